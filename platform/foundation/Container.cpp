@@ -1,0 +1,54 @@
+#include "platform/foundation/Container.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString g_home;
+QString g_bundle;
+
+QString ensured(const QString &path) {
+    QDir().mkpath(path);
+    return path;
+}
+}  // namespace
+
+void Container::setHome(const QString &home) {
+    g_home = QDir(home).absolutePath();
+}
+
+void Container::setBundle(const QString &bundle) {
+    g_bundle = QDir(bundle).absolutePath();
+}
+
+QString Container::home() {
+    if (g_home.isEmpty()) {
+        g_home = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/container";
+    }
+    return ensured(g_home);
+}
+
+QString Container::documents() { return ensured(home() + "/Documents"); }
+QString Container::caches() { return ensured(home() + "/Library/Caches"); }
+QString Container::preferences() { return ensured(home() + "/Library/Preferences"); }
+QString Container::appData() { return ensured(home() + "/Library/appdata"); }
+QString Container::tmp() { return ensured(home() + "/tmp"); }
+
+QString Container::bundle() {
+    if (g_bundle.isEmpty()) {
+        const QByteArray fromEnv = qgetenv("BREVANTO_BUNDLE");
+        g_bundle = fromEnv.isEmpty() ? QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR)
+                                     : QString::fromLocal8Bit(fromEnv);
+    }
+    return g_bundle;
+}
+
+QString Container::bundleFile(const QString &name) {
+    const QString path = bundle() + "/" + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString Container::documentsFile(const QString &relative) {
+    return documents() + "/" + relative;
+}

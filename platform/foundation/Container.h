@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The app's sandbox: a home folder holding Documents, Library/Caches, Library/Preferences,
+// Library/appdata and tmp, plus the read-only bundle of resources. Folders are created on first use.
+class Container final {
+public:
+    // Sets the home folder; the bundle defaults to the build's resources folder
+    // (BREVANTO_BUNDLE in the environment overrides it).
+    static void setHome(const QString &home);
+    static void setBundle(const QString &bundle);
+
+    [[nodiscard]] static QString home();
+    [[nodiscard]] static QString documents();
+    [[nodiscard]] static QString caches();
+    [[nodiscard]] static QString preferences();
+    [[nodiscard]] static QString appData();
+    [[nodiscard]] static QString tmp();
+    [[nodiscard]] static QString bundle();
+
+    // Path of a file inside the bundle, or empty when it does not exist.
+    [[nodiscard]] static QString bundleFile(const QString &name);
+    // Path of a file under Documents (the folder is created, the file is not).
+    [[nodiscard]] static QString documentsFile(const QString &relative);
+};

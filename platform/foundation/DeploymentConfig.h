@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// Deployment settings: resources/config.json (or the file given with --config), each value
+// overridable by an environment variable named BREVANTO_ plus the key in upper case
+// ("entryBaseUrl" -> BREVANTO_ENTRYBASEURL). No key is compiled into the code.
+class DeploymentConfig final {
+public:
+    static void load(const QString &path = {});   // empty: the bundle's config.json
+    static void setValue(const QString &key, const QString &value);  // tests and command line
+    static void reset();
+    [[nodiscard]] static QString value(const QString &key);
+
+    // Keys used by the app.
+    static constexpr const char *kEntryBaseUrl = "entryBaseUrl";      // ".../lomira-entry-mobile/"
+    static constexpr const char *kMapKey = "mapKey";
+    static constexpr const char *kMapWebKey = "mapWebKey";
+    static constexpr const char *kMapWebHost = "mapWebHost";
+    static constexpr const char *kChatAppKey = "chatAppKey";
+    static constexpr const char *kShareAppKey = "shareAppKey";
+    static constexpr const char *kAesKey = "aesKey";
+    static constexpr const char *kAesIv = "aesIv";
+    static constexpr const char *kPreviewCustomer = "previewCustomer";
+    static constexpr const char *kPreviewHost = "previewHost";
+    static constexpr const char *kWebHost = "webHost";
+};

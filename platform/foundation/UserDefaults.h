@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QByteArray>
+#include <QString>
+
+// The user settings store: values by key, kept in memory and persisted to
+// Library/Preferences/settings.plist by synchronize() (also on every change). A damaged
+// file reads as empty and is replaced on the next write.
+class UserDefaults final {
+public:
+    static UserDefaults &standard();
+    // Drops the in-memory state so the next access reads the file of the current container.
+    static void reset();
+
+    [[nodiscard]] QVariant objectForKey(const QString &key) const;
+    [[nodiscard]] QString stringForKey(const QString &key) const;      // "" when absent or not text
+    [[nodiscard]] qint64 integerForKey(const QString &key) const;      // 0 when absent
+    [[nodiscard]] bool boolForKey(const QString &key) const;           // false when absent
+    [[nodiscard]] QByteArray dataForKey(const QString &key) const;
+    [[nodiscard]] QVariantList arrayForKey(const QString &key) const;
+    [[nodiscard]] QVariantMap dictionaryForKey(const QString &key) const;
+    [[nodiscard]] bool contains(const QString &key) const;
+
+    void setObject(const QString &key, const QVariant &value);  // an invalid value removes the key
+    void setString(const QString &key, const QString &value);
+    void setInteger(const QString &key, qint64 value);
+    void setBool(const QString &key, bool value);
+    void removeObjectForKey(const QString &key);
+    bool synchronize();
+
+private:
+    UserDefaults();
+    void load();
+    QVariantMap values_;
+    QString path_;
+};

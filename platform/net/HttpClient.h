@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The HTTP client under the app's request wrapper. JSON replies are accepted only with a 2xx
+// status and a content type of "application/json", "text/json" or "text/javascript" whose body
+// parses; every other outcome is a failure without detail. Callbacks run on the main thread,
+// after the request call has returned.
+class HttpClient final : public QObject {
+    Q_OBJECT
+public:
+    using Success = std::function<void(const QJsonValue &json)>;
+    using RawSuccess = std::function<void(const QByteArray &body)>;
+    using Failure = std::function<void()>;
+    using Form = QList<QPair<QString, QString>>;
+
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    void setDefaultHeader(const QByteArray &name, const QByteArray &value);
+    [[nodiscard]] QMap<QByteArray, QByteArray> defaultHeaders() const { return headers_; }
+
+    // `query` parameters are appended to the URL's query ("?" or "&") as form-encoded pairs.
+    void get(const QString &url, const Form &query, Success success, Failure failure);
+    void postForm(const QString &url, const Form &form, Success success, Failure failure);
+    // Form parts first, then one file part.
+    void postMultipart(const QString &url, const Form &form, const QByteArray &fileData,
+                       const QString &partName, const QString &fileName, const QString &mimeType,
+                       Success success, Failure failure);
+    // Any 2xx reply is handed over as bytes (for the raw-data and XML modes of the wrapper).
+    void getRaw(const QString &url, const Form &query, RawSuccess success, Failure failure);
+    void postMultipartRaw(const QString &url, const Form &form, const QByteArray &fileData,
+                          const QString &partName, const QString &fileName,
+                          const QString &mimeType, RawSuccess success, Failure failure);
+    // Downloads to `destinationDir` under the server's suggested file name (or the URL's last
+    // path component); `destination` gets the file path when chosen, `done` the error state.
+    void download(const QString &url, const QString &destinationDir,
+                  std::function<void(const QString &path)> destination,
+                  std::function<void(bool ok)> done);
+
+    // Cancels every request of this client that has not finished; their callbacks are not called.
+    void cancelAll();
+    [[nodiscard]] int pendingCount() const;
+
+    // Used by every client: tests may route all requests elsewhere or limit time-outs.
+    static QNetworkAccessManager *sharedManager();
+
+private:
+    void track(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished);
+    QMap<QByteArray, QByteArray> headers_;
+    QList<QNetworkReply *> pending_;
+};
+
+// Reachability: 0 not reachable, 1 reachable through WWAN, 2 reachable through Wi-Fi/ethernet.
+class Reachability final : public QObject {
+    Q_OBJECT
+public:
+    static Reachability &shared();
+    void startMonitoring(std::function<void(int status)> handler);
+    [[nodiscard]] int status() const;
+    // Tests can force a status; every installed handler then receives it.
+    void setStatusForTesting(int status);
+private:
+    Reachability();
+    std::vector<std::function<void(int)>> handlers_;
+    int forced_ = -1;
+};
