@@ -9,7 +9,10 @@
 #include <vector>
 
 // Named notifications, delivered synchronously on the posting (main) thread to the observers in
-// the order they registered. An observer's owner that is destroyed is removed automatically.
+// the order they registered. An observer's owner that is destroyed is removed automatically, and
+// so is an observer whose sender filter object is destroyed. Handlers may add and remove
+// observers while a post is delivered: removed ones are not called any more, added ones are first
+// called by the next post. An observer added without an owner stays until reset().
 struct Notification {
     QString name;
     QObject *object = nullptr;
@@ -41,6 +44,10 @@ private:
         bool hadSender = false;
         Handler handler;
     };
+    [[nodiscard]] static bool isDead(const Entry &entry);
+    [[nodiscard]] static bool matches(const Entry &entry, const QString &name, QObject *object);
+    void purgeDead();
+
     std::vector<Entry> entries_;
     quint64 nextId_ = 1;
 };

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <optional>
 
+// A UID node: the object reference of keyed archives, carried in a QVariant.
+struct PlistUid {
+    quint64 value = 0;
+    friend bool operator==(const PlistUid &, const PlistUid &) = default;
+};
+Q_DECLARE_METATYPE(PlistUid)
+
 // Property lists on libplist. Values map to QVariant: dictionary <-> QVariantMap,
 // array <-> QVariantList, string <-> QString, integer <-> qint64, real <-> double,
-// boolean <-> bool, data <-> QByteArray, date <-> QDateTime.
+// boolean <-> bool, data <-> QByteArray, date <-> QDateTime, UID <-> PlistUid.
+// Other integer types, float, QStringList, QVariantHash and QUrl are written as their nearest
+// property-list type; invalid values and types with no text form are left out. XML dates keep
+// whole seconds, binary ones milliseconds.
 class PropertyList final {
 public:
     enum class Format { Xml, Binary };

@@ -9,7 +9,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A thin RAII wrapper of the SQLite C API. Nothing throws: each call reports success, and
-// lastError() holds SQLite's message.
+// lastError() holds SQLite's message. Statements may outlive close(): the connection is released
+// when its last statement is finalized.
 class SqliteStatement final {
 public:
     SqliteStatement() = default;
@@ -27,7 +28,11 @@ public:
     // Returns true while a row is available; false at the end or on error (see hasError()).
     bool step();
     [[nodiscard]] bool hasError() const { return error_; }
-    bool reset();
+    // SQLite's message for the statement's most recent failure ("" when none).
+    [[nodiscard]] QString errorMessage() const;
+    bool reset();           // back to the first step; bound values stay
+    bool clearBindings();   // every parameter back to NULL
+    [[nodiscard]] int parameterCount() const;
 
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] QString columnName(int column) const;
@@ -41,8 +46,11 @@ public:
 private:
     friend class SqliteDatabase;
     explicit SqliteStatement(sqlite3_stmt *stmt) : stmt_(stmt) {}
+    [[nodiscard]] bool hasColumn(int column) const;
+    bool checked(int rc);
     sqlite3_stmt *stmt_ = nullptr;
     bool error_ = false;
+    QString errorMessage_;
 };
 
 class SqliteDatabase final {
@@ -50,6 +58,8 @@ public:
     SqliteDatabase() = default;
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+    SqliteDatabase(SqliteDatabase &&other) noexcept;
+    SqliteDatabase &operator=(SqliteDatabase &&other) noexcept;
     ~SqliteDatabase();
 
     enum class Mode { ReadWriteCreate, ReadOnly };
@@ -66,8 +76,10 @@ public:
     bool execute(const QString &sql, const QVariantList &values = {});
     [[nodiscard]] qint64 lastInsertRowId() const;
     [[nodiscard]] int changes() const;
+    // The message of the most recent failure of this database or one of its statements.
     [[nodiscard]] QString lastError() const;
 
 private:
     sqlite3 *db_ = nullptr;
+    QString openError_;
 };

@@ -8,7 +8,9 @@
 
 // The user settings store: values by key, kept in memory and persisted to
 // Library/Preferences/settings.plist by synchronize() (also on every change). A damaged
-// file reads as empty and is replaced on the next write.
+// file reads as empty and is replaced on the next write. The file is a binary property list
+// written through a temporary file and a rename. Values keep their types as far as a property
+// list can hold them (other integer types come back as qint64, QStringList as a list).
 class UserDefaults final {
 public:
     static UserDefaults &standard();
@@ -16,9 +18,10 @@ public:
     static void reset();
 
     [[nodiscard]] QVariant objectForKey(const QString &key) const;
-    [[nodiscard]] QString stringForKey(const QString &key) const;      // "" when absent or not text
+    [[nodiscard]] QString stringForKey(const QString &key) const;      // text, or a number's text; else ""
     [[nodiscard]] qint64 integerForKey(const QString &key) const;      // 0 when absent
     [[nodiscard]] bool boolForKey(const QString &key) const;           // false when absent
+    [[nodiscard]] double doubleForKey(const QString &key) const;       // 0 when absent
     [[nodiscard]] QByteArray dataForKey(const QString &key) const;
     [[nodiscard]] QVariantList arrayForKey(const QString &key) const;
     [[nodiscard]] QVariantMap dictionaryForKey(const QString &key) const;
@@ -33,7 +36,9 @@ public:
 
 private:
     UserDefaults();
+    static UserDefaults &storage();
     void load();
     QVariantMap values_;
     QString path_;
+    bool loaded_ = false;
 };

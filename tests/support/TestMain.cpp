@@ -1,9 +1,17 @@
+#include "Sandbox.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // Qt WebEngine needs it before the app
     QApplication app(argc, argv);
+    QApplication::setApplicationName("brevanto-tests");
+    // The app's own font, so text measures the same in every test run.
+    QApplication::setFont(QFont("Noto Sans CJK SC", 14));
     ::testing::InitGoogleTest(&argc, argv);
+    Sandbox::install();
     return RUN_ALL_TESTS();
 }

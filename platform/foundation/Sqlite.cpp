@@ -1,0 +1,298 @@
+#include "platform/foundation/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+const char *const kNotOpen = "database is not open";
+
+QString messageOf(sqlite3 *db) {
+    if (!db || sqlite3_errcode(db) == SQLITE_OK) {
+        return {};
+    }
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+// ---- SqliteStatement
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)),
+      error_(std::exchange(other.error_, false)),
+      errorMessage_(std::move(other.errorMessage_)) {}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        error_ = std::exchange(other.error_, false);
+        errorMessage_ = std::move(other.errorMessage_);
+    }
+    return *this;
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+bool SqliteStatement::checked(int rc) {
+    if (rc == SQLITE_OK) {
+        return true;
+    }
+    error_ = true;
+    errorMessage_ = QString::fromUtf8(sqlite3_errstr(rc));
+    if (stmt_) {
+        const QString detail = messageOf(sqlite3_db_handle(stmt_));
+        if (!detail.isEmpty()) {
+            errorMessage_ = detail;
+        }
+    }
+    return false;
+}
+
+bool SqliteStatement::bind(int index, const QVariant &value) {
+    if (!stmt_) {
+        return false;
+    }
+    if (!value.isValid() || value.isNull()) {
+        return checked(sqlite3_bind_null(stmt_, index));
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return bindInt(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return checked(sqlite3_bind_double(stmt_, index, value.toDouble()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return checked(sqlite3_bind_blob64(stmt_, index, bytes.constData(),
+                                           static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT));
+    }
+    default:
+        return bindText(index, value.toString());
+    }
+}
+
+bool SqliteStatement::bindText(int index, const QString &value) {
+    if (!stmt_) {
+        return false;
+    }
+    const QByteArray utf8 = value.toUtf8();
+    // constData() of an empty array is "", so an empty text binds as '' and not as NULL.
+    return checked(sqlite3_bind_text64(stmt_, index, utf8.constData(),
+                                       static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8));
+}
+
+bool SqliteStatement::bindInt(int index, qint64 value) {
+    if (!stmt_) {
+        return false;
+    }
+    return checked(sqlite3_bind_int64(stmt_, index, value));
+}
+
+bool SqliteStatement::step() {
+    if (!stmt_) {
+        error_ = true;
+        errorMessage_ = QStringLiteral("invalid statement");
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        checked(rc);
+    }
+    return false;
+}
+
+QString SqliteStatement::errorMessage() const {
+    return errorMessage_;
+}
+
+bool SqliteStatement::reset() {
+    if (!stmt_) {
+        return false;
+    }
+    // sqlite3_reset repeats the failure of the last step, which is already reported.
+    sqlite3_reset(stmt_);
+    error_ = false;
+    errorMessage_.clear();
+    return true;
+}
+
+bool SqliteStatement::clearBindings() {
+    return stmt_ && checked(sqlite3_clear_bindings(stmt_));
+}
+
+int SqliteStatement::parameterCount() const {
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+}
+
+int SqliteStatement::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString SqliteStatement::columnName(int column) const {
+    if (!stmt_ || column < 0 || column >= sqlite3_column_count(stmt_)) {
+        return {};
+    }
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int SqliteStatement::columnIndex(const QString &name) const {
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool SqliteStatement::hasColumn(int column) const {
+    // Values exist only while the statement sits on a row.
+    return stmt_ && column >= 0 && column < sqlite3_data_count(stmt_);
+}
+
+QString SqliteStatement::columnText(int column) const {
+    if (!hasColumn(column)) {
+        return {};
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+    if (!text) {
+        return QStringLiteral("");
+    }
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
+qint64 SqliteStatement::columnInt(int column) const {
+    return hasColumn(column) ? sqlite3_column_int64(stmt_, column) : 0;
+}
+
+double SqliteStatement::columnDouble(int column) const {
+    return hasColumn(column) ? sqlite3_column_double(stmt_, column) : 0.0;
+}
+
+QByteArray SqliteStatement::columnBlob(int column) const {
+    if (!hasColumn(column)) {
+        return {};
+    }
+    const void *blob = sqlite3_column_blob(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return blob ? QByteArray(static_cast<const char *>(blob), size) : QByteArray();
+}
+
+bool SqliteStatement::columnIsNull(int column) const {
+    return !hasColumn(column) || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+// ---- SqliteDatabase
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)) {}
+
+SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
+    if (this != &other) {
+        close();
+        db_ = std::exchange(other.db_, nullptr);
+        openError_ = std::move(other.openError_);
+    }
+    return *this;
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    close();
+}
+
+bool SqliteDatabase::open(const QString &path, Mode mode) {
+    close();
+    openError_.clear();
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                             : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        openError_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+void SqliteDatabase::close() {
+    if (db_) {
+        // Deferred until the last statement is finalized, so open statements stay safe.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+SqliteStatement SqliteDatabase::prepare(const QString &sql) {
+    if (!db_) {
+        openError_ = QString::fromUtf8(kNotOpen);
+        return {};
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return SqliteStatement(stmt);
+}
+
+bool SqliteDatabase::exec(const QString &sql) {
+    if (!db_) {
+        openError_ = QString::fromUtf8(kNotOpen);
+        return false;
+    }
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool SqliteDatabase::execute(const QString &sql, const QVariantList &values) {
+    SqliteStatement statement = prepare(sql);
+    if (!statement.isValid()) {
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!statement.bind(i + 1, values.at(i))) {
+            return false;
+        }
+    }
+    while (statement.step()) {
+    }
+    return !statement.hasError();
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int SqliteDatabase::changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+QString SqliteDatabase::lastError() const {
+    return db_ ? messageOf(db_) : openError_;
+}

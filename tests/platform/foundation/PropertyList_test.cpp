@@ -1,0 +1,205 @@
+#include "platform/foundation/Container.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <gtest/gtest.h>
+#include <QDateTime>
+#include <QFile>
+#include <QTimeZone>
+
+namespace {
+
+QString docPath(const QString &name) {
+    return Container::documentsFile(name);
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QVariantMap sampleValue() {
+    return {
+        {"text", QString("课程表 <&> \"quoted\"")},
+        {"empty", QString("")},
+        {"integer", qint64(-123456789012)},
+        {"real", 3.141592653589793},
+        {"yes", true},
+        {"no", false},
+        {"data", QByteArray("\x00\xff\x10 bytes", 9)},
+        // Whole seconds: the XML form writes no fraction.
+        {"date", QDateTime(QDate(2026, 9, 1), QTime(8, 30, 15), QTimeZone::utc())},
+        {"list", QVariantList{qint64(1), QString("two"), QVariantList{}, QVariantMap{}}},
+        {"nested", QVariantMap{{"switchs", qint64(1)}}},
+    };
+}
+
+}  // namespace
+
+class PropertyListFormats : public testing::TestWithParam<PropertyList::Format> {};
+
+TEST_P(PropertyListFormats, EveryTypeSurvivesAFileRoundTrip) {
+    const QString path = docPath("sample.plist");
+    ASSERT_TRUE(PropertyList::writeFile(path, sampleValue(), GetParam()));
+
+    const auto read = PropertyList::readFile(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->toMap(), sampleValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PropertyListFormats,
+                         testing::Values(PropertyList::Format::Xml, PropertyList::Format::Binary),
+                         [](const auto &info) {
+                             return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
+                         });
+
+TEST(PropertyList, FormatsAreTheStandardOnes) {
+    EXPECT_TRUE(PropertyList::toData(sampleValue(), PropertyList::Format::Binary).startsWith("bplist00"));
+    const QByteArray xml = PropertyList::toData(QVariantMap{{"switchs", 1}}, PropertyList::Format::Xml);
+    EXPECT_TRUE(xml.contains("<key>switchs</key>"));
+    EXPECT_TRUE(xml.contains("<integer>1</integer>"));
+}
+
+TEST(PropertyList, ReadsTheBundledSwitchFile) {
+    const auto value = PropertyList::readFile(Container::bundleFile("switch.plist"));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toMap().value("switchs").toLongLong(), 1);
+}
+
+TEST(PropertyList, DamagedOrMissingInputReadsAsNothing) {
+    const QByteArray binary = PropertyList::toData(sampleValue(), PropertyList::Format::Binary);
+    const QByteArray xml = PropertyList::toData(sampleValue(), PropertyList::Format::Xml);
+    const QByteArray damaged[] = {
+        QByteArray(),
+        QByteArray("not a property list"),
+        binary.left(binary.size() / 2),
+        xml.left(xml.size() / 2),
+        QByteArray("bplist00"),
+    };
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        EXPECT_FALSE(PropertyList::fromData(bytes).has_value());
+    }
+    EXPECT_FALSE(PropertyList::readFile(docPath("missing.plist")).has_value());
+}
+
+TEST(PropertyList, FailedWriteKeepsTheOldFile) {
+    const QString path = docPath("keep.plist");
+    ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap{{"a", 1}}));
+    EXPECT_FALSE(PropertyList::writeFile(path, QVariant()));
+    EXPECT_EQ(PropertyList::readFile(path)->toMap().value("a").toLongLong(), 1);
+}
+
+// ---- keyed archives
+
+TEST(KeyedArchive, RecordRoundTripKeepsFieldsInOrder) {
+    const QString path = docPath("user.archive");
+    const QList<QPair<QString, QString>> fields = {
+        {"userId", "10086"}, {"userName", "韩梅梅"}, {"email", ""}, {"phone", "(null)"}};
+    ASSERT_TRUE(KeyedArchive::archiveRecord(path, "QX_UserEntity", fields));
+
+    QString className;
+    const auto read = KeyedArchive::unarchiveRecord(path, &className);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, fields);
+    EXPECT_EQ(className, "QX_UserEntity");
+}
+
+TEST(KeyedArchive, DictionaryRoundTrip) {
+    const QString path = docPath("modules.archive");
+    const QMap<QString, QString> dict{{"login", "http://a/"}, {"课程", "http://b/"}, {"empty", ""}};
+    ASSERT_TRUE(KeyedArchive::archiveDictionary(path, dict));
+    EXPECT_EQ(KeyedArchive::unarchiveDictionary(path), dict);
+
+    ASSERT_TRUE(KeyedArchive::archiveDictionary(path, {}));
+    const auto empty = KeyedArchive::unarchiveDictionary(path);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+}
+
+TEST(KeyedArchive, EmptyRootReadsAsNothing) {
+    const QString path = docPath("logout.archive");
+    ASSERT_TRUE(KeyedArchive::archiveRecord(path, "QX_UserEntity", {{"userId", "1"}}));
+    ASSERT_TRUE(KeyedArchive::archiveEmptyRoot(path));
+    EXPECT_FALSE(KeyedArchive::unarchiveRecord(path).has_value());
+    EXPECT_FALSE(KeyedArchive::unarchiveDictionary(path).has_value());
+}
+
+TEST(KeyedArchive, DamagedOrMissingFileReadsAsNothing) {
+    const QString path = docPath("damaged.archive");
+    ASSERT_TRUE(KeyedArchive::archiveRecord(path, "QX_UserEntity", {{"userId", "1"}}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+
+    const QVariantMap rootOutOfRange{
+        {"$archiver", "NSKeyedArchiver"},
+        {"$top", QVariantMap{{"root", QVariant::fromValue(PlistUid{7})}}},
+        {"$objects", QVariantList{"$null"}}};
+    const QByteArray damaged[] = {
+        whole.left(whole.size() - 12),
+        QByteArray("garbage"),
+        PropertyList::toData(QVariantMap{{"userId", "1"}}),  // a property list, not an archive
+        PropertyList::toData(rootOutOfRange, PropertyList::Format::Binary),
+    };
+    for (const QByteArray &bytes : damaged) {
+        writeRaw(path, bytes);
+        EXPECT_FALSE(KeyedArchive::unarchiveRecord(path).has_value());
+        EXPECT_FALSE(KeyedArchive::unarchiveDictionary(path).has_value());
+    }
+    EXPECT_FALSE(KeyedArchive::unarchiveRecord(docPath("missing.archive")).has_value());
+}
+
+TEST(KeyedArchive, RecordIsWrittenInTheKeyedArchiverShape) {
+    const QString path = docPath("shape.archive");
+    ASSERT_TRUE(KeyedArchive::archiveRecord(path, "QX_UserEntity", {{"userName", "李雷"}}));
+    const QVariantMap top = PropertyList::readFile(path)->toMap();
+
+    EXPECT_EQ(top.value("$archiver").toString(), "NSKeyedArchiver");
+    EXPECT_EQ(top.value("$version").toLongLong(), 100000);
+    const PlistUid root = top.value("$top").toMap().value("root").value<PlistUid>();
+    EXPECT_EQ(root.value, 1u);
+
+    const QVariantList objects = top.value("$objects").toList();
+    ASSERT_GE(objects.size(), 4);
+    EXPECT_EQ(objects[0].toString(), "$null");
+    const QVariantMap record = objects[1].toMap();
+    const auto field = record.value("userName").value<PlistUid>().value;
+    ASSERT_LT(field, quint64(objects.size()));
+    EXPECT_EQ(objects[int(field)].toString(), "李雷");
+    const auto cls = record.value("$class").value<PlistUid>().value;
+    ASSERT_LT(cls, quint64(objects.size()));
+    EXPECT_EQ(objects[int(cls)].toMap().value("$classname").toString(), "QX_UserEntity");
+    EXPECT_EQ(objects[int(cls)].toMap().value("$classes").toList(), QVariantList({"QX_UserEntity", "NSObject"}));
+}
+
+TEST(KeyedArchive, DictionaryIsWrittenInTheDictionaryShape) {
+    const QString path = docPath("dict.archive");
+    ASSERT_TRUE(KeyedArchive::archiveDictionary(path, {{"k", "v"}}));
+    const QVariantList objects = PropertyList::readFile(path)->toMap().value("$objects").toList();
+    const QVariantMap root = objects.value(1).toMap();
+    const QVariantList keys = root.value("NS.keys").toList();
+    const QVariantList values = root.value("NS.objects").toList();
+    ASSERT_EQ(keys.size(), 1);
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(objects.value(int(keys[0].value<PlistUid>().value)).toString(), "k");
+    EXPECT_EQ(objects.value(int(values[0].value<PlistUid>().value)).toString(), "v");
+    const QVariantMap cls = objects.value(int(root.value("$class").value<PlistUid>().value)).toMap();
+    EXPECT_EQ(cls.value("$classes").toList(),
+              QVariantList({"NSMutableDictionary", "NSDictionary", "NSObject"}));
+}
+
+TEST(KeyedArchive, ReadsTheXmlSpellingOfReferences) {
+    // The XML form spells each UID as {"CF$UID": n}; an archive saved that way must read the same.
+    const QString binaryPath = docPath("binary.archive");
+    const QString xmlPath = docPath("xml.archive");
+    const QList<QPair<QString, QString>> fields = {{"userId", "7"}, {"userName", "小明"}};
+    ASSERT_TRUE(KeyedArchive::archiveRecord(binaryPath, "QX_UserEntity", fields));
+    ASSERT_TRUE(PropertyList::writeFile(xmlPath, *PropertyList::readFile(binaryPath), PropertyList::Format::Xml));
+
+    QFile xml(xmlPath);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(xml.readAll().contains("CF$UID"));
+    EXPECT_EQ(KeyedArchive::unarchiveRecord(xmlPath), fields);
+}

@@ -1,0 +1,136 @@
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SqliteTest : public testing::Test {
+protected:
+    void SetUp() override {
+        path_ = Container::documentsFile("test.db");
+        ASSERT_TRUE(db_.open(path_)) << db_.lastError().toStdString();
+        ASSERT_TRUE(db_.exec("CREATE TABLE friends (id INTEGER PRIMARY KEY, name TEXT UNIQUE, "
+                             "score REAL, avatar BLOB, note TEXT)"));
+    }
+    QString path_;
+    SqliteDatabase db_;
+};
+
+}  // namespace
+
+TEST_F(SqliteTest, BoundValuesAreStoredAsGivenAndReadBackTyped) {
+    struct Row {
+        QVariant name;
+        QVariant score;
+        QVariant avatar;
+        QVariant note;
+    };
+    const Row rows[] = {
+        {QString("O'Brien \"quoted\" 100%"), 9.5, QByteArray("\x00\x01\x02", 3), QString("'); DROP TABLE friends; --")},
+        {QString("张_三%"), qint64(7), QByteArray(), QVariant()},
+        {QString(""), QVariant(), QVariant(), QString("")},
+    };
+    for (const Row &row : rows) {
+        ASSERT_TRUE(db_.execute("INSERT INTO friends (name, score, avatar, note) VALUES (?, ?, ?, ?)",
+                                {row.name, row.score, row.avatar, row.note}))
+            << db_.lastError().toStdString();
+    }
+    EXPECT_EQ(db_.lastInsertRowId(), 3);
+
+    SqliteStatement select = db_.prepare("SELECT id, name, score, avatar, note FROM friends WHERE name = ?");
+    ASSERT_TRUE(select.isValid());
+    EXPECT_EQ(select.parameterCount(), 1);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toString().toStdString());
+        select.reset();
+        ASSERT_TRUE(select.bind(1, row.name));
+        ASSERT_TRUE(select.step());
+        const int name = select.columnIndex("NAME");
+        const int score = select.columnIndex("score");
+        const int avatar = select.columnIndex("avatar");
+        const int note = select.columnIndex("note");
+        EXPECT_EQ(select.columnText(name), row.name.toString());
+        EXPECT_EQ(select.columnIsNull(score), row.score.isNull());
+        EXPECT_DOUBLE_EQ(select.columnDouble(score), row.score.toDouble());
+        EXPECT_EQ(select.columnBlob(avatar), row.avatar.toByteArray());
+        EXPECT_EQ(select.columnIsNull(note), !row.note.isValid());
+        EXPECT_EQ(select.columnText(note), row.note.toString());
+        EXPECT_FALSE(select.step());
+        EXPECT_FALSE(select.hasError());
+    }
+    EXPECT_EQ(select.columnIndex("missing"), -1);
+
+    // The SQL-looking note stayed a value: the table is still there with every row.
+    SqliteStatement count = db_.prepare("SELECT COUNT(*) FROM friends");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.columnInt(0), 3);
+}
+
+TEST_F(SqliteTest, ColumnReadsOutsideARowGiveDefaults) {
+    SqliteStatement select = db_.prepare("SELECT name FROM friends");
+    EXPECT_EQ(select.columnCount(), 1);
+    EXPECT_EQ(select.columnName(0), "name");
+    EXPECT_EQ(select.columnText(0), "");
+    EXPECT_EQ(select.columnText(5), "");
+    EXPECT_EQ(select.columnInt(-1), 0);
+    EXPECT_TRUE(select.columnIsNull(0));
+    EXPECT_FALSE(select.step());
+    EXPECT_FALSE(select.hasError());
+}
+
+TEST_F(SqliteTest, FailuresAreReportedNotThrown) {
+    ASSERT_TRUE(db_.execute("INSERT INTO friends (name) VALUES (?)", {"dup"}));
+
+    EXPECT_FALSE(db_.execute("INSERT INTO friends (name) VALUES (?)", {"dup"}));
+    EXPECT_TRUE(db_.lastError().contains("UNIQUE")) << db_.lastError().toStdString();
+
+    SqliteStatement bad = db_.prepare("SELEC name FROM friends");
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_TRUE(db_.lastError().contains("syntax error")) << db_.lastError().toStdString();
+    EXPECT_FALSE(bad.step());
+    EXPECT_TRUE(bad.hasError());
+    EXPECT_FALSE(bad.bind(1, 1));
+
+    EXPECT_FALSE(db_.exec("CREATE TABLE friends (x)"));
+    EXPECT_TRUE(db_.lastError().contains("already exists"));
+
+    SqliteStatement insert = db_.prepare("INSERT INTO friends (name) VALUES (?)");
+    ASSERT_TRUE(insert.bindText(1, "dup"));
+    EXPECT_FALSE(insert.step());
+    EXPECT_TRUE(insert.hasError());
+    EXPECT_TRUE(insert.errorMessage().contains("UNIQUE"));
+    EXPECT_FALSE(insert.bind(2, "no such parameter"));
+    insert.reset();
+    ASSERT_TRUE(insert.bindText(1, "new"));
+    EXPECT_FALSE(insert.step());
+    EXPECT_FALSE(insert.hasError());
+}
+
+TEST_F(SqliteTest, OpeningModesAndClosedDatabase) {
+    SqliteDatabase missing;
+    EXPECT_FALSE(missing.open(Container::documentsFile("absent.db"), SqliteDatabase::Mode::ReadOnly));
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(missing.lastError().isEmpty());
+    EXPECT_FALSE(missing.exec("SELECT 1"));
+    EXPECT_FALSE(missing.prepare("SELECT 1").isValid());
+
+    ASSERT_TRUE(db_.execute("INSERT INTO friends (name) VALUES (?)", {"a"}));
+    SqliteDatabase readOnly;
+    ASSERT_TRUE(readOnly.open(path_, SqliteDatabase::Mode::ReadOnly));
+    SqliteStatement select = readOnly.prepare("SELECT name FROM friends");
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.columnText(0), "a");
+    EXPECT_FALSE(readOnly.execute("INSERT INTO friends (name) VALUES (?)", {"b"}));
+    EXPECT_TRUE(readOnly.lastError().contains("readonly")) << readOnly.lastError().toStdString();
+
+    // A statement may outlive its database's close.
+    readOnly.close();
+    EXPECT_FALSE(select.step());
+}
+
+TEST_F(SqliteTest, ExecRunsSeveralStatementsAndChangesCountsRows) {
+    ASSERT_TRUE(db_.exec("INSERT INTO friends (name) VALUES ('x'); INSERT INTO friends (name) VALUES ('y');"));
+    ASSERT_TRUE(db_.execute("UPDATE friends SET score = ? WHERE score IS NULL", {1.5}));
+    EXPECT_EQ(db_.changes(), 2);
+}
