@@ -1,0 +1,123 @@
+#include "uikit/NSString_Common.h"
+#include "uikit/TextMeasure.h"
+#include "uikit/UIView_Common.h"
+#include "uikit/UIView_ViewStringRect.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+QString t(const char *text) { return QString::fromUtf8(text); }
+
+double oneLine(const QFont &font) {
+    return TextMeasure::boundingSize(t("中"), font, QSizeF(1000, 1000), TextMeasure::UsesLineFragmentOrigin).height();
+}
+
+TEST(TextMeasure, UsesTheNotoSansCjkSystemFontAtPixelSizes) {
+    const QFont font = TextMeasure::systemFont(14);
+    EXPECT_EQ(QFontInfo(font).family(), t("Noto Sans CJK SC"));
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_TRUE(TextMeasure::boldSystemFont(16).bold());
+    EXPECT_EQ(TextMeasure::boldSystemFont(16).pixelSize(), 16);
+}
+
+TEST(TextMeasure, ChineseWrapsPerCharacterWithinTheWidth) {
+    const QFont font = TextMeasure::systemFont(14);
+    const double line = oneLine(font);
+    const double glyph = TextMeasure::boundingSize(t("中"), font, QSizeF(1000, 1000), TextMeasure::NoOptions).width();
+    ASSERT_GT(glyph, 0);
+    const int perLine = static_cast<int>(std::floor(100 / glyph));
+    const QString text(30, QChar(0x4E2D));
+    const QSizeF box = TextMeasure::boundingSize(text, font, QSizeF(100, 1000), TextMeasure::UsesLineFragmentOrigin);
+    const int lines = (30 + perLine - 1) / perLine;
+    EXPECT_NEAR(box.height(), lines * line, 0.01);
+    EXPECT_LE(box.width(), 100);
+    EXPECT_NEAR(box.width(), perLine * glyph, 0.5);
+
+    // A Latin word too long for the line is broken anywhere, never wider than the box.
+    const QSizeF word = TextMeasure::boundingSize(QString(80, u'w'), font, QSizeF(100, 1000),
+                                                  TextMeasure::UsesLineFragmentOrigin);
+    EXPECT_LE(word.width(), 100);
+    EXPECT_GT(word.height(), 2 * line);
+
+    // Line breaks start new lines; without line fragments only the first line counts.
+    EXPECT_NEAR(TextMeasure::boundingSize(t("a\nb\r\nc"), font, QSizeF(300, 1000), TextMeasure::UsesLineFragmentOrigin)
+                    .height(),
+                3 * line, 0.01);
+    EXPECT_NEAR(TextMeasure::boundingSize(t("a\nb"), font, QSizeF(300, 1000), TextMeasure::NoOptions).height(), line,
+                0.01);
+    // Lines that do not fit the box height are left out (one line always counts).
+    EXPECT_NEAR(TextMeasure::boundingSize(text, font, QSizeF(100, 2.5 * line), TextMeasure::UsesLineFragmentOrigin)
+                    .height(),
+                2 * line, 0.01);
+    EXPECT_NEAR(TextMeasure::boundingSize(text, font, QSizeF(100, 1), TextMeasure::UsesLineFragmentOrigin).height(),
+                line, 0.01);
+    EXPECT_EQ(TextMeasure::boundingSize(QString(), font, QSizeF(100, 100), TextMeasure::UsesLineFragmentOrigin),
+              QSizeF(0, 0));
+}
+
+TEST(TextMeasure, PlatformSizeIsRoundedUpAndClamped) {
+    const QFont font = TextMeasure::systemFont(15);
+    const QString text = t("今天下午三点在图书馆三楼开会，请大家准时参加。Please bring your notes.");
+    struct Case {
+        QSizeF max;
+    } const cases[] = {{QSizeF(200, 1000)}, {QSizeF(200, 30)}, {QSizeF(1000, 1000)}, {QSizeF(50, 1000)}};
+    for (const Case &c : cases) {
+        const QSizeF size = NSString_Common::sizeWithFont(text, font, c.max);
+        EXPECT_EQ(size.width(), std::floor(size.width()));
+        EXPECT_EQ(size.height(), std::floor(size.height()));
+        EXPECT_LE(size.width(), c.max.width());
+        EXPECT_LE(size.height(), c.max.height());
+        const QSizeF exact = TextMeasure::boundingSize(text, font, c.max,
+                                                       TextMeasure::UsesLineFragmentOrigin | TextMeasure::UsesFontLeading);
+        EXPECT_EQ(size.width(), std::min(std::ceil(exact.width()), c.max.width()));
+    }
+    EXPECT_EQ(NSString_Common::sizeWithFont(QString(), font, QSizeF(100, 100)), QSizeF(0, 0));
+}
+
+TEST(TextMeasure, CountLengthWrapsAtTheScreenWidth) {
+    const QFont font = TextMeasure::systemFont(14);
+    const double shortWidth = NSString_Common::countLength(t("标签"), font);
+    EXPECT_GT(shortWidth, 0);
+    EXPECT_LT(shortWidth, 40);
+    EXPECT_EQ(shortWidth,
+              UIView_ViewStringRect::getRectWithStringStringFontWithLabelHeight(t("标签"), font, 20).width());
+    const double longWidth = NSString_Common::countLength(QString(60, QChar(0x4E2D)), font);
+    EXPECT_LE(longWidth, TextMeasure::screenWidth());
+    EXPECT_GT(longWidth, TextMeasure::screenWidth() - 14);
+}
+
+TEST(TextMeasure, LabelBoxes) {
+    const QFont font = TextMeasure::systemFont(14);
+    const double line = oneLine(font);
+    for (const char *absent : {"", "   ", " \t "}) {
+        EXPECT_EQ(UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(t(absent), font, 200), QSizeF(0, 0))
+            << '"' << absent << '"';
+    }
+    EXPECT_EQ(UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(QString(), font, 200), QSizeF(0, 0));
+    EXPECT_NEAR(UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(t("\n"), font, 200).height(), line, 0.01)
+        << "a line break is present text";
+    EXPECT_NEAR(UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(t("一\n二"), font, 200).height(),
+                2 * line, 0.01);
+
+    const QString longText(40, QChar(0x4E2D));
+    const QSizeF truncated = UIView_ViewStringRect::getRetureFlageRectWithString(longText, font, 120);
+    EXPECT_EQ(truncated.width(), 120);
+    EXPECT_NEAR(truncated.height(), line, 0.01);
+    EXPECT_NEAR(UIView_ViewStringRect::getRetureFlageRectWithString(t("一\n二"), font, 120).height(), line, 0.01);
+
+    QLabel label;
+    label.resize(100, 10);
+    const float height = UIView_Common::autoHeight(longText, &label, font);
+    EXPECT_GT(height, 3 * line - 0.01);
+    EXPECT_EQ(label.height(), qRound(height));
+    EXPECT_TRUE(label.wordWrap());
+    EXPECT_EQ(label.font(), font);
+}
+
+}  // namespace
