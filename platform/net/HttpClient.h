@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -57,9 +58,19 @@ public:
     static QNetworkAccessManager *sharedManager();
 
 private:
+    [[nodiscard]] QNetworkReply *send(const QString &method, const QString &url,
+                                      const QByteArray &body, const QByteArray &contentType);
+    [[nodiscard]] QNetworkReply *sendMultipart(const QString &url, const Form &form,
+                                               const QByteArray &fileData, const QString &partName,
+                                               const QString &fileName, const QString &mimeType);
     void track(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished);
+    // For requests that cannot be sent: fails later, like a reply would.
+    void failLater(Failure failure);
     QMap<QByteArray, QByteArray> headers_;
     QList<QNetworkReply *> pending_;
+    // Failures of unsendable requests still waiting to be delivered; cancelAll bumps it.
+    quint64 generation_ = 0;
+    int deferred_ = 0;
 };
 
 // Reachability: 0 not reachable, 1 reachable through WWAN, 2 reachable through Wi-Fi/ethernet.
@@ -71,8 +82,13 @@ public:
     [[nodiscard]] int status() const;
     // Tests can force a status; every installed handler then receives it.
     void setStatusForTesting(int status);
+    // Drops the handlers and the forced status.
+    void resetForTesting();
 private:
+    [[nodiscard]] int measuredStatus() const;
+    void deliver(int status);
     Reachability();
     std::vector<std::function<void(int)>> handlers_;
     int forced_ = -1;
+    bool connected_ = false;
 };

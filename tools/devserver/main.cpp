@@ -1,1 +1,114 @@
-int main() { return 0; }
+// The development server: serves tools/devserver/data (or --data DIR) on 127.0.0.1, deciphering
+// the app's enciphered URLs, and logs each request. See README.md.
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+#include "tools/devserver/lib/DataDirectory.h"
+#include "tools/devserver/lib/LoopbackServer.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE]\n"
+                         "  --port 0 (the default) picks a free port\n");
+}
+
+// Form values are not logged: they carry passwords.
+void logRequest(const LoopbackServer::Request &request, const LoopbackServer::Reply &reply) {
+    QString line = request.method + QLatin1Char(' ') + request.module + QLatin1Char('/') +
+                   request.endpoint;
+    if (!request.query.isEmpty()) {
+        line += QLatin1Char('?') + request.query;
+    }
+    if (request.enciphered && !request.clearQuery.isEmpty()) {
+        line += QStringLiteral(" [clear ?") + request.clearQuery + QLatin1Char(']');
+    }
+    QStringList fields;
+    for (const auto &field : request.form) {
+        fields << field.first;
+    }
+    for (const auto &part : request.parts) {
+        fields << part.name + (part.fileName.isEmpty() ? QString() : QStringLiteral("=<file>"));
+    }
+    if (!fields.isEmpty()) {
+        line += QStringLiteral(" fields: ") + fields.join(QLatin1Char(','));
+    }
+    line += QStringLiteral(" -> %1").arg(reply.status);
+    if (!request.enciphered) {
+        line += QStringLiteral(" (clear URL)");
+    }
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int port = 0;
+    QString dataDir = QStringLiteral(BREVANTO_DEVSERVER_DATA);
+    QString portFile;
+    const auto args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const auto &arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--port") && hasValue) {
+            bool ok = false;
+            port = args[++i].toInt(&ok);
+            if (!ok || port < 0 || port > 65535) {
+                usage();
+                return 2;
+            }
+        } else if (arg == QLatin1String("--data") && hasValue) {
+            dataDir = args[++i];
+        } else if (arg == QLatin1String("--port-file") && hasValue) {
+            portFile = args[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // SIGINT and SIGTERM are taken by sigwait below; the server threads inherit the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    LoopbackServer server;
+    if (!server.decipher().hasKey()) {
+        std::fprintf(stderr, "devserver: cannot read the private key %s; only clear URLs work\n",
+                     BREVANTO_DEV_PRIVATE_KEY);
+    }
+    const DataDirectory data(dataDir);
+    server.setFallback([&data, &server](const LoopbackServer::Request &request) {
+        return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
+    });
+    server.setObserver(logRequest);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    if (!portFile.isEmpty()) {
+        QFile file(portFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(QByteArray::number(server.port()) + '\n') < 0) {
+            std::fprintf(stderr, "devserver: cannot write %s\n", portFile.toUtf8().constData());
+            return 1;
+        }
+    }
+    std::printf("devserver listening on %s (data %s)\n", server.baseUrl().toUtf8().constData(),
+                dataDir.toUtf8().constData());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

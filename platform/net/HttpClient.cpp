@@ -1,0 +1,424 @@
+#include "platform/net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QList<QByteArray> kJsonContentTypes = {"application/json", "text/json", "text/javascript"};
+
+// Form encoding: UTF-8, every byte outside the unreserved set percent-escaped (also "+" and
+// "&", so that the server's "+"-is-space rule never bites).
+QByteArray encodeForm(const HttpClient::Form &form) {
+    QByteArray out;
+    for (const auto &[key, value] : form) {
+        if (!out.isEmpty()) {
+            out += '&';
+        }
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+QString withQuery(const QString &url, const HttpClient::Form &query) {
+    if (query.isEmpty()) {
+        return url;
+    }
+    return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           QString::fromLatin1(encodeForm(query));
+}
+
+// The URL exactly as given: the URL cipher's Base64 ("+", "/", "=") must reach the server
+// byte for byte, so nothing is re-encoded or normalised.
+QUrl requestUrl(const QString &text) {
+    const QUrl url(text, QUrl::TolerantMode);
+    const auto scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return {};
+    }
+    return url;
+}
+
+bool isSuccess(QNetworkReply *reply) {
+    const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+}
+
+// A JSON object or array from an accepted content type, or nothing.
+std::optional<QJsonValue> jsonOf(QNetworkReply *reply, const QByteArray &body) {
+    auto type = reply->rawHeader("Content-Type");
+    if (const auto semicolon = type.indexOf(';'); semicolon >= 0) {
+        type.truncate(semicolon);
+    }
+    type = type.trimmed().toLower();
+    if (!kJsonContentTypes.contains(type)) {
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return std::nullopt;
+    }
+    if (document.isObject()) {
+        return QJsonValue(document.object());
+    }
+    if (document.isArray()) {
+        return QJsonValue(document.array());
+    }
+    return std::nullopt;
+}
+
+// The server's suggested name, else the URL's last path component; never a path.
+QString downloadName(QNetworkReply *reply) {
+    QString name;
+    const auto disposition = QString::fromUtf8(reply->rawHeader("Content-Disposition"));
+    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*UTF-8''([^;]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(QStringLiteral("filename\\s*=\\s*\"?([^\";]+)\"?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = extended.match(disposition); match.hasMatch()) {
+        name = QUrl::fromPercentEncoding(match.captured(1).trimmed().toUtf8());
+    } else if (const auto match2 = plain.match(disposition); match2.hasMatch()) {
+        name = match2.captured(1).trimmed();
+    }
+    if (name.isEmpty()) {
+        name = reply->url().fileName();
+    }
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        name = QStringLiteral("download");
+    }
+    return name;
+}
+
+QByteArray quotedName(const QString &name) {
+    auto bytes = name.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent) {}
+
+HttpClient::~HttpClient() {
+    cancelAll();
+}
+
+QNetworkAccessManager *HttpClient::sharedManager() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    }
+    return manager;
+}
+
+void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &value) {
+    headers_.insert(name, value);
+}
+
+QNetworkReply *HttpClient::send(const QString &method, const QString &url, const QByteArray &body,
+                                const QByteArray &contentType) {
+    const auto target = requestUrl(url);
+    if (target.isEmpty()) {
+        return nullptr;
+    }
+    QNetworkRequest request(target);
+    for (auto it = headers_.cbegin(); it != headers_.cend(); ++it) {
+        request.setRawHeader(it.key(), it.value());
+    }
+    if (method == QLatin1String("GET")) {
+        return sharedManager()->get(request);
+    }
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return sharedManager()->post(request, body);
+}
+
+QNetworkReply *HttpClient::sendMultipart(const QString &url, const Form &form,
+                                         const QByteArray &fileData, const QString &partName,
+                                         const QString &fileName, const QString &mimeType) {
+    const auto target = requestUrl(url);
+    if (target.isEmpty()) {
+        return nullptr;
+    }
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[key, value] : form) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedName(key));
+        part.setBody(value.toUtf8());
+        multipart->append(part);
+    }
+    QHttpPart file;
+    file.setRawHeader("Content-Disposition", "form-data; name=" + quotedName(partName) +
+                                                 "; filename=" + quotedName(fileName));
+    file.setRawHeader("Content-Type", mimeType.isEmpty() ? QByteArray("application/octet-stream")
+                                                         : mimeType.toUtf8());
+    file.setBody(fileData);
+    multipart->append(file);
+
+    QNetworkRequest request(target);
+    for (auto it = headers_.cbegin(); it != headers_.cend(); ++it) {
+        request.setRawHeader(it.key(), it.value());
+    }
+    auto *reply = sharedManager()->post(request, multipart);
+    multipart->setParent(reply);
+    return reply;
+}
+
+void HttpClient::track(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished) {
+    pending_.append(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, finished = std::move(finished)] {
+        if (!pending_.removeOne(reply)) {
+            return;
+        }
+        reply->deleteLater();
+        finished(reply);
+    });
+}
+
+void HttpClient::failLater(Failure failure) {
+    ++deferred_;
+    QTimer::singleShot(0, this, [this, generation = generation_, failure = std::move(failure)] {
+        if (generation != generation_) {
+            return;
+        }
+        --deferred_;
+        if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::get(const QString &url, const Form &query, Success success, Failure failure) {
+    auto *reply = send(QStringLiteral("GET"), withQuery(url, query), {}, {});
+    if (!reply) {
+        failLater(std::move(failure));
+        return;
+    }
+    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
+        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
+        if (json) {
+            if (success) {
+                success(*json);
+            }
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::postForm(const QString &url, const Form &form, Success success, Failure failure) {
+    auto *reply = send(QStringLiteral("POST"), url, encodeForm(form),
+                       "application/x-www-form-urlencoded");
+    if (!reply) {
+        failLater(std::move(failure));
+        return;
+    }
+    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
+        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
+        if (json) {
+            if (success) {
+                success(*json);
+            }
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::postMultipart(const QString &url, const Form &form, const QByteArray &fileData,
+                               const QString &partName, const QString &fileName,
+                               const QString &mimeType, Success success, Failure failure) {
+    auto *reply = sendMultipart(url, form, fileData, partName, fileName, mimeType);
+    if (!reply) {
+        failLater(std::move(failure));
+        return;
+    }
+    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
+        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
+        if (json) {
+            if (success) {
+                success(*json);
+            }
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::getRaw(const QString &url, const Form &query, RawSuccess success,
+                        Failure failure) {
+    auto *reply = send(QStringLiteral("GET"), withQuery(url, query), {}, {});
+    if (!reply) {
+        failLater(std::move(failure));
+        return;
+    }
+    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
+        if (isSuccess(r)) {
+            const auto body = r->readAll();
+            if (success) {
+                success(body);
+            }
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::postMultipartRaw(const QString &url, const Form &form, const QByteArray &fileData,
+                                  const QString &partName, const QString &fileName,
+                                  const QString &mimeType, RawSuccess success, Failure failure) {
+    auto *reply = sendMultipart(url, form, fileData, partName, fileName, mimeType);
+    if (!reply) {
+        failLater(std::move(failure));
+        return;
+    }
+    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
+        if (isSuccess(r)) {
+            const auto body = r->readAll();
+            if (success) {
+                success(body);
+            }
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
+void HttpClient::download(const QString &url, const QString &destinationDir,
+                          std::function<void(const QString &path)> destination,
+                          std::function<void(bool ok)> done) {
+    auto *reply = send(QStringLiteral("GET"), url, {}, {});
+    if (!reply) {
+        failLater([done] {
+            if (done) {
+                done(false);
+            }
+        });
+        return;
+    }
+    track(reply, [destinationDir, destination = std::move(destination),
+                  done = std::move(done)](QNetworkReply *r) {
+        if (!isSuccess(r)) {
+            if (done) {
+                done(false);
+            }
+            return;
+        }
+        QDir().mkpath(destinationDir);
+        const auto path = QDir(destinationDir).filePath(downloadName(r));
+        if (destination) {
+            destination(path);
+        }
+        QFile file(path);
+        const auto body = r->readAll();
+        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                        file.write(body) == body.size() && file.flush();
+        if (done) {
+            done(ok);
+        }
+    });
+}
+
+void HttpClient::cancelAll() {
+    ++generation_;
+    deferred_ = 0;
+    const auto replies = std::exchange(pending_, {});
+    for (auto *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+int HttpClient::pendingCount() const {
+    return int(pending_.size()) + deferred_;
+}
+
+// Reachability ------------------------------------------------------------------------------------
+
+Reachability &Reachability::shared() {
+    static Reachability instance;
+    return instance;
+}
+
+Reachability::Reachability() {
+    if (!QNetworkInformation::instance()) {
+        QNetworkInformation::loadDefaultBackend();
+    }
+}
+
+int Reachability::measuredStatus() const {
+    const auto *info = QNetworkInformation::instance();
+    if (!info) {
+        // No backend on this machine: assume the network is there.
+        return 2;
+    }
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+        return 0;
+    case QNetworkInformation::Reachability::Online:
+        return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? 1 : 2;
+    default:
+        // Unknown, local or site only: the loopback servers of development still answer.
+        return 2;
+    }
+}
+
+int Reachability::status() const {
+    return forced_ >= 0 ? forced_ : measuredStatus();
+}
+
+void Reachability::deliver(int status) {
+    const auto handlers = handlers_;
+    for (const auto &handler : handlers) {
+        handler(status);
+    }
+}
+
+void Reachability::startMonitoring(std::function<void(int status)> handler) {
+    if (!handler) {
+        return;
+    }
+    if (!connected_) {
+        if (auto *info = QNetworkInformation::instance()) {
+            const auto changed = [this] {
+                if (forced_ < 0) {
+                    deliver(measuredStatus());
+                }
+            };
+            connect(info, &QNetworkInformation::reachabilityChanged, this, changed);
+            connect(info, &QNetworkInformation::transportMediumChanged, this, changed);
+        }
+        connected_ = true;
+    }
+    handlers_.push_back(handler);
+    // The first status arrives like a change does: later, on the main thread.
+    QTimer::singleShot(0, this, [this, handler] { handler(status()); });
+}
+
+void Reachability::setStatusForTesting(int status) {
+    forced_ = status;
+    deliver(status);
+}
+
+void Reachability::resetForTesting() {
+    handlers_.clear();
+    forced_ = -1;
+}

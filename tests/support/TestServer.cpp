@@ -1,0 +1,51 @@
+#include "TestServer.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TestServer::TestServer() {
+    if (!server_.start()) {
+        ADD_FAILURE() << "the loopback test server could not listen on 127.0.0.1";
+    }
+}
+
+TestServer::~TestServer() {
+    server_.stop();
+}
+
+void TestServer::on(const QString &module, const QString &endpoint, const QByteArray &body,
+                    int status, const QByteArray &contentType) {
+    server_.route(module, endpoint, Reply{status, contentType, body, {}});
+}
+
+void TestServer::on(const QString &module, const QString &endpoint, const QJsonObject &body,
+                    int status, const QByteArray &contentType) {
+    on(module, endpoint, QJsonDocument(body).toJson(QJsonDocument::Compact), status, contentType);
+}
+
+void TestServer::on(const QString &module, const QString &endpoint,
+                    LoopbackServer::Handler handler) {
+    server_.route(module, endpoint, std::move(handler));
+}
+
+QList<TestServer::Request> TestServer::requests(const QString &module,
+                                                const QString &endpoint) const {
+    QList<Request> matching;
+    for (const auto &request : server_.requests()) {
+        if (request.module == module && request.endpoint == endpoint) {
+            matching.append(request);
+        }
+    }
+    return matching;
+}
+
+TestServer::Request TestServer::lastRequest() const {
+    const auto all = server_.requests();
+    return all.isEmpty() ? Request{} : all.last();
+}
+
+bool TestServer::waitForRequests(int count, int timeoutMs) const {
+    return QTest::qWaitFor([this, count] { return server_.requestCount() >= count; }, timeoutMs);
+}

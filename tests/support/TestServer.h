@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "tools/devserver/lib/LoopbackServer.h"
+
+// The loopback server of one test: listens on a free port from construction to destruction,
+// answers from the routes the test sets, and records what the app sent. Route handlers run on
+// a server thread; everything else is read on the test's (main) thread.
+class TestServer final {
+public:
+    using Request = LoopbackServer::Request;
+    using Reply = LoopbackServer::Reply;
+
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+
+    // "http://127.0.0.1:<port>"
+    [[nodiscard]] QString baseUrl() const { return server_.baseUrl(); }
+    // "http://127.0.0.1:<port>/<module>/": a module's base URL as the module table holds it.
+    [[nodiscard]] QString moduleUrl(const QString &module) const { return server_.moduleUrl(module); }
+    [[nodiscard]] int port() const { return server_.port(); }
+
+    // Answers requests to <module>/<endpoint> (e.g. "lomira-entry-mobile", "applogin.json").
+    void on(const QString &module, const QString &endpoint, const QByteArray &body,
+            int status = 200, const QByteArray &contentType = "application/json");
+    void on(const QString &module, const QString &endpoint, const QJsonObject &body,
+            int status = 200, const QByteArray &contentType = "application/json");
+    void on(const QString &module, const QString &endpoint, LoopbackServer::Handler handler);
+
+    [[nodiscard]] QList<Request> requests() const { return server_.requests(); }
+    [[nodiscard]] QList<Request> requests(const QString &module, const QString &endpoint) const;
+    // The last recorded request (an empty one when none came).
+    [[nodiscard]] Request lastRequest() const;
+    // Runs the event loop until `count` requests have been recorded; false on time-out.
+    [[nodiscard]] bool waitForRequests(int count, int timeoutMs = 5000) const;
+    void clearRequests() { server_.clearRequests(); }
+
+    [[nodiscard]] LoopbackServer &server() { return server_; }
+
+private:
+    LoopbackServer server_;
+};
