@@ -1,0 +1,252 @@
+#include "app/net/QX_NetworkHandle.h"
+
+#include "app/net/QX_BrevantoCrypto.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+using Form = QList<QPair<QString, QString>>;
+
+Form toForm(const QX_NetworkHandle::Parameters &parameters) {
+    Form form;
+    form.reserve(parameters.size());
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
+        form.append({it.key(), it.value().toString()});
+    }
+    return form;
+}
+
+QByteArray encodeForm(const Form &form) {
+    QByteArray body;
+    for (const auto &[key, value] : form) {
+        if (!body.isEmpty()) {
+            body.append('&');
+        }
+        body.append(QUrl::toPercentEncoding(key));
+        body.append('=');
+        body.append(QUrl::toPercentEncoding(value));
+    }
+    return body;
+}
+
+// A local path or a file URL as a local path.
+QString localPath(const QString &fileUrl) {
+    const QUrl url(fileUrl);
+    return url.isLocalFile() ? url.toLocalFile() : fileUrl;
+}
+}  // namespace
+
+QX_NetworkHandle::QX_NetworkHandle() : sessionMgr_(std::make_unique<HttpClient>()) {
+    UserDefaults &settings = UserDefaults::standard();
+    const QString cert = settings.stringForKey(QStringLiteral("cert"));
+    settings.synchronize();
+    if (!cert.isEmpty()) {
+        sessionMgr_->setDefaultHeader("cert", cert.toUtf8());
+    }
+    sessionMgr_->setDefaultHeader("mode", "dev");
+}
+
+QX_NetworkHandle::~QX_NetworkHandle() {
+    cancelRequestOperation();
+}
+
+QX_BrevantoCrypto *QX_NetworkHandle::cry() {
+    if (!cry_) {
+        cry_ = QX_BrevantoCrypto::create();
+    }
+    return cry_.get();
+}
+
+void QX_NetworkHandle::setCry(std::unique_ptr<QX_BrevantoCrypto> cry) {
+    cry_ = std::move(cry);
+}
+
+QString QX_NetworkHandle::encipher(const QString &url) {
+    QX_BrevantoCrypto *crypto = cry();
+    if (!crypto) {
+        return QString();
+    }
+    return crypto->cryptoWithUrlString(url);
+}
+
+void QX_NetworkHandle::failLater(Fail fail) {
+    if (!fail) {
+        return;
+    }
+    Dispatch::async(std::move(fail), sessionMgr_.get());
+}
+
+std::function<void(const QByteArray &)> QX_NetworkHandle::rawSuccess(Success success) const {
+    return [success = std::move(success)](const QByteArray &body) {
+        if (success) {
+            success(QJsonValue(QString::fromUtf8(body)));
+        }
+    };
+}
+
+void QX_NetworkHandle::get(const QString &url, const Form &query, Success success, Fail fail) {
+    const QString enciphered = encipher(url);
+    if (enciphered.isEmpty()) {
+        failLater(std::move(fail));
+        return;
+    }
+    if (mode_ == ReplyMode::Json) {
+        sessionMgr_->get(enciphered, query, std::move(success), std::move(fail));
+    } else {
+        sessionMgr_->getRaw(enciphered, query, rawSuccess(std::move(success)), std::move(fail));
+    }
+}
+
+void QX_NetworkHandle::JSONDataWithUrl(const QString &url, Success success, Fail fail) {
+    get(url, {}, std::move(success), std::move(fail));
+}
+
+void QX_NetworkHandle::getJSONWithUrl(const QString &url, Success success, Fail fail) {
+    get(url, {{QStringLiteral("format"), QStringLiteral("get")}}, std::move(success), std::move(fail));
+}
+
+void QX_NetworkHandle::XMLDataWithUrl(const QString &url, Success success, Fail fail) {
+    mode_ = ReplyMode::Xml;
+    get(url, {{QStringLiteral("format"), QStringLiteral("xml")}}, std::move(success), std::move(fail));
+}
+
+void QX_NetworkHandle::postJSONWithUrl(const QString &url, const Parameters &parameters,
+                                       Success success, Fail fail) {
+    const QString enciphered = encipher(url);
+    if (enciphered.isEmpty()) {
+        failLater(std::move(fail));
+        return;
+    }
+    if (mode_ == ReplyMode::Json) {
+        sessionMgr_->postForm(enciphered, toForm(parameters), std::move(success), std::move(fail));
+    } else {
+        postFormRaw(enciphered, toForm(parameters), std::move(success), std::move(fail));
+    }
+}
+
+void QX_NetworkHandle::postFormRaw(const QString &url, const Form &form, Success success,
+                                   Fail fail) {
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const QMap<QByteArray, QByteArray> headers = sessionMgr_->defaultHeaders();
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        request.setRawHeader(it.key(), it.value());
+    }
+    QNetworkReply *reply = HttpClient::sharedManager()->post(request, encodeForm(form));
+    rawPending_.append(reply);
+    auto onBody = rawSuccess(std::move(success));
+    QObject::connect(reply, &QNetworkReply::finished, sessionMgr_.get(),
+                     [this, reply, onBody = std::move(onBody), fail = std::move(fail)]() {
+                         rawPending_.removeAll(reply);
+                         reply->deleteLater();
+                         const int status =
+                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                         if (reply->error() == QNetworkReply::NoError && status >= 200 &&
+                             status < 300) {
+                             onBody(reply->readAll());
+                         } else if (fail) {
+                             fail();
+                         }
+                     });
+}
+
+void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Parameters &parameters,
+                                                 const QByteArray &fileData, const QString &name,
+                                                 const QString &fileName, const QString &fileType,
+                                                 Success success, Fail fail) {
+    const QString enciphered = encipher(url);
+    if (enciphered.isEmpty()) {
+        failLater(std::move(fail));
+        return;
+    }
+    if (mode_ == ReplyMode::Json) {
+        sessionMgr_->postMultipart(enciphered, toForm(parameters), fileData, name, fileName,
+                                   fileType, std::move(success), std::move(fail));
+    } else {
+        sessionMgr_->postMultipartRaw(enciphered, toForm(parameters), fileData, name, fileName,
+                                      fileType, rawSuccess(std::move(success)), std::move(fail));
+    }
+}
+
+void QX_NetworkHandle::uploadFile(const QString &url, const Parameters &parameters,
+                                  const QString &fileUrl, const QString &fileName,
+                                  const QString &fileType, Success success, Fail fail) {
+    mode_ = ReplyMode::Raw;
+    QFile file(localPath(fileUrl));
+    if (fileUrl.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        failLater(std::move(fail));
+        return;
+    }
+    postUploadWithUrlFileData(url, parameters, file.readAll(), QStringLiteral("uploadFile"),
+                              fileName, fileType, std::move(success), std::move(fail));
+}
+
+void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const Parameters &parameters,
+                                                const QString &fileUrl, const QString &fileName,
+                                                const QString &fileType, Success success,
+                                                Fail fail) {
+    uploadFile(url, parameters, fileUrl, fileName, fileType, std::move(success), std::move(fail));
+}
+
+void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const QString &fileUrl,
+                                                Success success, Fail fail) {
+    const QString path = localPath(fileUrl);
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    uploadFile(url, {}, fileUrl, QFileInfo(path).fileName(), mime, std::move(success),
+               std::move(fail));
+}
+
+void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
+                                              std::function<void(const QString &path)> success,
+                                              Fail fail) {
+    // Escape what is not legal in a URL, keeping its structure and existing escapes.
+    const QString escaped = QString::fromLatin1(
+        QUrl::toPercentEncoding(url, QByteArrayLiteral("!#$&'()*+,/:;=?@[]~%")));
+    const QString enciphered = encipher(escaped);
+    if (enciphered.isEmpty()) {
+        failLater(std::move(fail));
+        return;
+    }
+    sessionMgr_->download(
+        enciphered, Container::caches(),
+        [success = std::move(success)](const QString &path) {
+            if (success) {
+                success(path);
+            }
+        },
+        [fail = std::move(fail)](bool ok) {
+            if (!ok && fail) {
+                fail();
+            }
+        });
+}
+
+void QX_NetworkHandle::cancelRequestOperation() {
+    if (!sessionMgr_) {
+        return;
+    }
+    sessionMgr_->cancelAll();
+    const QList<QPointer<QNetworkReply>> pending = std::exchange(rawPending_, {});
+    for (const QPointer<QNetworkReply> &reply : pending) {
+        if (reply) {
+            QObject::disconnect(reply, nullptr, sessionMgr_.get(), nullptr);
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+}
+
+void QX_NetworkHandle::netWorkStatus(ReachabilityHandler handler) {
+    Reachability::shared().startMonitoring(std::move(handler));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class HttpClient;
+class QNetworkReply;
+class QX_BrevantoCrypto;
+
+// The single door to the server. Each service object owns one handle. Every request URL goes
+// through the URL cipher afresh; every request carries "cert" (the settings value at the
+// moment the handle was created; absent when the setting is empty) and "mode" = "dev".
+//
+// Success handlers receive the parsed JSON reply (a QJsonValue, usually an object holding the
+// envelope read with QX_ReplyEnvelope). Failure handlers receive nothing: the service object
+// supplies the words. Handlers run on the main thread after the call returns; an unset handler
+// is not called. Parameters are a map of texts (field name -> value, sent in key order) and are
+// never enciphered.
+//
+// A handle whose URL cipher cannot be created (certificate missing or unusable), or whose URL
+// cannot be enciphered, fails the request; the next request tries to create the cipher again.
+class QX_NetworkHandle final {
+public:
+    using Success = std::function<void(const QJsonValue &reply)>;
+    using Fail = std::function<void()>;
+    using Parameters = QVariantMap;
+    using ReachabilityHandler = std::function<void(int status)>;
+
+    QX_NetworkHandle();
+    ~QX_NetworkHandle();
+    QX_NetworkHandle(const QX_NetworkHandle &) = delete;
+    QX_NetworkHandle &operator=(const QX_NetworkHandle &) = delete;
+
+    // GET of the enciphered URL; the caller has put its query into the URL.
+    void JSONDataWithUrl(const QString &url, Success success, Fail fail);
+    // POST of the parameters as a form body.
+    void postJSONWithUrl(const QString &url, const Parameters &parameters, Success success,
+                         Fail fail);
+    // GET with "format=get" appended in clear after the enciphered part ("?" or "&").
+    void getJSONWithUrl(const QString &url, Success success, Fail fail);
+    // Multipart POST: the parameters as form parts, then one file part from the bytes.
+    void postUploadWithUrlFileData(const QString &url, const Parameters &parameters,
+                                   const QByteArray &fileData, const QString &name,
+                                   const QString &fileName, const QString &fileType,
+                                   Success success, Fail fail);
+    // Cancels every request of this handle still in flight; their handlers are not called.
+    void cancelRequestOperation();
+    // Starts the shared reachability monitor; the handler gets every status (0 = unreachable).
+    static void netWorkStatus(ReachabilityHandler handler);
+
+    // Switches this handle to XML replies for good, then GETs the URL with "format=xml". In
+    // XML mode (and in raw mode below) success handlers receive the reply body as a JSON text
+    // value (UTF-8 decoded) instead of parsed JSON.
+    void XMLDataWithUrl(const QString &url, Success success, Fail fail);
+    // Downloads the (percent-escaped, enciphered) URL into Caches under the server's suggested
+    // file name; `success` gets the destination path when it is chosen, `fail` is called when
+    // the download ends with an error.
+    void sessionDownloadWithUrl(const QString &url, std::function<void(const QString &path)> success,
+                                Fail fail);
+    // Switches this handle to raw replies for good, then sends a multipart POST whose file part
+    // "uploadFile" is read from a local path or file URL. An unreadable file fails the request.
+    void postUploadWithUrlFileUrl(const QString &url, const Parameters &parameters,
+                                  const QString &fileUrl, const QString &fileName,
+                                  const QString &fileType, Success success, Fail fail);
+    // The same with no parameters; file name and MIME type come from the file itself.
+    void postUploadWithUrlFileUrl(const QString &url, const QString &fileUrl, Success success,
+                                  Fail fail);
+
+    [[nodiscard]] HttpClient *sessionMgr() const { return sessionMgr_.get(); }
+    // The cipher, created on demand; nullptr when it cannot be created.
+    [[nodiscard]] QX_BrevantoCrypto *cry();
+    void setCry(std::unique_ptr<QX_BrevantoCrypto> cry);
+
+private:
+    enum class ReplyMode { Json, Xml, Raw };
+    // The URL ready to send, or an empty text when the request must fail.
+    [[nodiscard]] QString encipher(const QString &url);
+    // Calls `fail` from the event loop, as the client would.
+    void failLater(Fail fail);
+    [[nodiscard]] std::function<void(const QByteArray &)> rawSuccess(Success success) const;
+    void get(const QString &url, const QList<QPair<QString, QString>> &query, Success success,
+             Fail fail);
+    void postFormRaw(const QString &url, const QList<QPair<QString, QString>> &form,
+                     Success success, Fail fail);
+    void uploadFile(const QString &url, const Parameters &parameters, const QString &fileUrl,
+                    const QString &fileName, const QString &fileType, Success success, Fail fail);
+
+    std::unique_ptr<HttpClient> sessionMgr_;
+    std::unique_ptr<QX_BrevantoCrypto> cry_;
+    ReplyMode mode_ = ReplyMode::Json;
+    // Raw form posts sent past the client (it has no raw form call); cancelled with the rest.
+    QList<QPointer<QNetworkReply>> rawPending_;
+};
