@@ -1,10 +1,13 @@
 #include "app/Launch.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[]) {
     LaunchOptions options = LaunchOptions::fromArguments(argc, argv);
     options.prepareEnvironment();  // before QApplication: picks the offscreen platform if needed
+    // Web pages need a GL context shared with the widgets, set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     return runApplication(qtApp, options);
 }

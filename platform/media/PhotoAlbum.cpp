@@ -1,0 +1,134 @@
+#include "platform/media/PhotoAlbum.h"
+
+#include "platform/foundation/Container.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+PhotoAlbum::Source &testSource() {
+    static PhotoAlbum::Source source;
+    return source;
+}
+
+void onMainQueue(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+void report(const std::optional<QList<MediaImage>> &images, const PhotoAlbum::Picked &picked,
+            const PhotoAlbum::Cancelled &cancelled) {
+    if (images && !images->isEmpty()) {
+        if (picked)
+            picked(*images);
+    } else if (cancelled) {
+        cancelled();
+    }
+}
+
+QList<MediaImage> readFiles(const QStringList &paths, int maxCount) {
+    QList<MediaImage> images;
+    for (const QString &path : paths) {
+        if (images.size() >= maxCount)
+            break;
+        MediaImage image = MediaImage::fromFile(path);
+        if (!image.isNull())
+            images.append(std::move(image));
+    }
+    return images;
+}
+
+}  // namespace
+
+void PhotoAlbum::setSource(Source source) {
+    testSource() = std::move(source);
+}
+
+bool PhotoAlbum::hasSource() {
+    return bool(testSource());
+}
+
+void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancelled cancelled) {
+    const int limit = qMax(1, maxCount);
+    if (testSource()) {
+        Source source = testSource();
+        onMainQueue([source, limit, picked = std::move(picked), cancelled = std::move(cancelled)] {
+            std::optional<QList<MediaImage>> images = source(limit);
+            if (images && images->size() > limit)
+                images->resize(limit);
+            report(images, picked, cancelled);
+        });
+        return;
+    }
+
+    auto *dialog = new QFileDialog(parent, QStringLiteral("选择照片"),
+                                   QDir::homePath(),
+                                   QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(limit == 1 ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Exactly one report per pick: whichever of the two signals comes first wins.
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [done, limit, picked, cancelled](const QStringList &files) {
+                         if (std::exchange(*done, true))
+                             return;
+                         const QList<MediaImage> images = readFiles(files, limit);
+                         onMainQueue([images, picked, cancelled] { report(images, picked, cancelled); });
+                     });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [done, cancelled] {
+        if (std::exchange(*done, true))
+            return;
+        onMainQueue([cancelled] { report(std::nullopt, {}, cancelled); });
+    });
+    dialog->open();
+}
+
+QString PhotoAlbum::picturesFolder() {
+    return Container::home() + QStringLiteral("/Pictures");
+}
+
+void PhotoAlbum::saveImage(const QImage &image, Saved completion) {
+    QString error;
+    const QString folder = picturesFolder();
+    if (image.isNull()) {
+        error = QStringLiteral("no picture to save");
+    } else if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        error = QStringLiteral("cannot create the album folder");
+    } else {
+        // Several saves within one millisecond still get their own files.
+        const QString stem = QStringLiteral("IMG_")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+        QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".jpg");
+        for (int n = 1; QFileInfo::exists(path); ++n)
+            path = folder + QLatin1Char('/') + stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            QImageWriter writer(&file, "jpeg");
+            writer.setQuality(100);
+            if (!writer.write(image)) {
+                error = writer.errorString();
+                file.cancelWriting();
+            } else if (!file.commit()) {
+                error = file.errorString();
+            }
+        }
+    }
+    onMainQueue([completion = std::move(completion), error] {
+        if (completion)
+            completion(error);
+    });
+}

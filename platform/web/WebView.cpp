@@ -1,0 +1,184 @@
+#include "platform/web/WebView.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+// The one object the page sees through the channel; it forwards calls to its view.
+class WebBridge final : public QObject {
+    Q_OBJECT
+public:
+    explicit WebBridge(WebView *view) : QObject(view), view_(view) {}
+    Q_INVOKABLE void invoke(const QString &name, const QString &argumentsJson) {
+        view_->callFromPage(name, argumentsJson);
+    }
+
+private:
+    WebView *view_;
+};
+
+namespace {
+
+const QString kScriptName = QStringLiteral("brevanto-native-bridge");
+const QString kChannelObject = QStringLiteral("brevantoNative");
+
+QString channelLibrary() {
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool isIdentifier(const QString &name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
+    return re.match(name).hasMatch();
+}
+
+// Calls made before the channel is up wait in a queue and go out in order once it is.
+const char *const kBridgeSetup = R"JS(
+(function () {
+  if (window.__brevantoBridge) return;
+  var bridge = { native: null, pending: [] };
+  bridge.send = function (name, args) {
+    var text = JSON.stringify(Array.prototype.slice.call(args));
+    if (bridge.native) bridge.native.invoke(name, text);
+    else bridge.pending.push([name, text]);
+  };
+  bridge.define = function (name) {
+    window[name] = function () { bridge.send(name, arguments); };
+  };
+  window.__brevantoBridge = bridge;
+  if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined') return;
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge.native = channel.objects.brevantoNative;
+    var queued = bridge.pending; bridge.pending = [];
+    for (var i = 0; i < queued.length; ++i) bridge.native.invoke(queued[i][0], queued[i][1]);
+  });
+})();
+)JS";
+
+}  // namespace
+
+WebView::WebView(QWidget *parent) : QWidget(parent) {
+    view_ = new QWebEngineView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+
+    bridge_ = new WebBridge(this);
+    channel_ = new QWebChannel(this);
+    channel_->registerObject(kChannelObject, bridge_);
+    view_->page()->setWebChannel(channel_, QWebEngineScript::MainWorld);
+    view_->page()->setBackgroundColor(Qt::white);
+    installBridgeScript();
+
+    connect(view_, &QWebEngineView::loadStarted, this, [this] {
+        loading_ = true;
+        emit loadStarted();
+    });
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loading_ = false;
+        emit loadFinished(ok);
+    });
+}
+
+WebView::~WebView() = default;
+
+void WebView::loadUrl(const QUrl &url) {
+    view_->load(url);
+}
+
+void WebView::loadHtml(const QString &html, const QUrl &baseUrl) {
+    view_->setHtml(html, baseUrl);
+}
+
+void WebView::reload() {
+    view_->reload();
+}
+
+void WebView::stop() {
+    view_->stop();
+}
+
+QUrl WebView::url() const {
+    return view_->url();
+}
+
+QString WebView::title() const {
+    return view_->title();
+}
+
+void WebView::evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> result) {
+    if (!result) {
+        view_->page()->runJavaScript(script, QWebEngineScript::MainWorld);
+        return;
+    }
+    QPointer<WebView> self(this);
+    view_->page()->runJavaScript(script, QWebEngineScript::MainWorld,
+                                 [self, result = std::move(result)](const QVariant &value) {
+                                     if (self)
+                                         result(value);
+                                 });
+}
+
+void WebView::registerFunction(const QString &name, NativeFunction function) {
+    if (!isIdentifier(name))
+        return;
+    functions_.insert(name, std::move(function));
+    installBridgeScript();
+    evaluateJavaScript(QStringLiteral("window.__brevantoBridge && window.__brevantoBridge.define('%1');").arg(name));
+}
+
+void WebView::unregisterFunction(const QString &name) {
+    if (functions_.remove(name) == 0)
+        return;
+    installBridgeScript();
+    evaluateJavaScript(QStringLiteral("try { delete window['%1']; } catch (e) {}").arg(name));
+}
+
+void WebView::setPageBackgroundColor(const QColor &color) {
+    view_->page()->setBackgroundColor(color);
+}
+
+void WebView::setScrollBounces(bool) {
+    // Desktop pages do not bounce; the setting is kept for the screens that switch it off.
+}
+
+QString WebView::functionDefinitions() const {
+    QString script;
+    for (const QString &name : functions_.keys())
+        script += QStringLiteral("window.__brevantoBridge.define('%1');\n").arg(name);
+    return script;
+}
+
+void WebView::installBridgeScript() {
+    QWebEngineScriptCollection &scripts = view_->page()->scripts();
+    for (const QWebEngineScript &old : scripts.find(kScriptName))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(kScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(channelLibrary() + QString::fromUtf8(kBridgeSetup) + functionDefinitions());
+    scripts.insert(script);
+}
+
+void WebView::callFromPage(const QString &name, const QString &argumentsJson) {
+    const auto it = functions_.constFind(name);
+    if (it == functions_.constEnd() || !*it)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(argumentsJson.toUtf8());
+    // Copy first: the function may unregister itself or close the view.
+    NativeFunction function = *it;
+    function(doc.isArray() ? doc.array() : QJsonArray());
+}
+
+#include "WebView.moc"

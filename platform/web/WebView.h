@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QJsonArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QWebChannel;
+class QWebEngineView;
+class WebBridge;
+
+// A web page view with a script bridge both ways: native code evaluates script in the page, and
+// the page calls native functions registered by name, as plain global functions of the page.
+// Everything reports on the main thread.
+class WebView final : public QWidget {
+    Q_OBJECT
+public:
+    // Gets the page's arguments of one call, in order, as JSON values.
+    using NativeFunction = std::function<void(const QJsonArray &arguments)>;
+
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    void loadUrl(const QUrl &url);
+    void loadHtml(const QString &html, const QUrl &baseUrl = {});
+    void reload();
+    void stop();
+    [[nodiscard]] QUrl url() const;
+    [[nodiscard]] bool isLoading() const { return loading_; }
+    [[nodiscard]] QString title() const;
+
+    // Runs `script` in the current page; `result` (when set) gets its value, or an invalid value
+    // when the script failed or the view was closed first.
+    void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> result = {});
+
+    // Makes `name` a global function of the current page and of every page loaded later; a call
+    // from the page runs `function` with the call's arguments. A second registration of a name
+    // replaces the first; names must be plain script identifiers.
+    void registerFunction(const QString &name, NativeFunction function);
+    void unregisterFunction(const QString &name);
+    [[nodiscard]] QStringList registeredFunctions() const { return functions_.keys(); }
+
+    void setPageBackgroundColor(const QColor &color);
+    void setScrollBounces(bool bounces);
+
+    [[nodiscard]] QWebEngineView *engineView() const { return view_; }
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+
+private:
+    friend class WebBridge;
+    void callFromPage(const QString &name, const QString &argumentsJson);
+    void installBridgeScript();
+    [[nodiscard]] QString functionDefinitions() const;
+
+    QWebEngineView *view_ = nullptr;
+    QWebChannel *channel_ = nullptr;
+    WebBridge *bridge_ = nullptr;
+    QMap<QString, NativeFunction> functions_;
+    bool loading_ = false;
+};

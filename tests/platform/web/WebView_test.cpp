@@ -1,0 +1,107 @@
+#include "platform/web/WebView.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char *const kPage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bridge</title>
+<script>
+var fromNative = [];
+function userInfoFromNative(text) { fromNative.push(text); }
+window.addEventListener('load', function () {
+  openPage('{"type":"1","realName":"王"}', 7);
+  call();
+});
+</script></head><body>页面</body></html>
+)HTML";
+
+QString writePage(const QTemporaryDir &dir, const QString &name, const QString &html) {
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(html.toUtf8());
+    file.close();
+    return file.fileName();
+}
+
+// Runs a script and waits for its value.
+QVariant evaluate(WebView &view, const QString &script) {
+    QVariant result;
+    bool done = false;
+    view.evaluateJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+    return result;
+}
+
+}  // namespace
+
+TEST(WebView, pageCallsRegisteredNativeFunctionsAndNativeAnswersInThePage) {
+    QTemporaryDir dir;
+    const QString path = writePage(dir, "bridge.html", QString::fromUtf8(kPage));
+
+    WebView view;
+    view.resize(375, 603);
+    view.show();
+    QList<QJsonArray> openPageCalls;
+    int callCalls = 0;
+    view.registerFunction("openPage", [&](const QJsonArray &args) {
+        openPageCalls << args;
+        // Native answers inside the page.
+        view.evaluateJavaScript(QStringLiteral("userInfoFromNative('%1')").arg(args.at(0).toString()));
+    });
+    view.registerFunction("call", [&](const QJsonArray &args) {
+        EXPECT_TRUE(args.isEmpty());
+        ++callCalls;
+    });
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.loadUrl(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(finished.first().first().toBool());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callCalls == 1 && openPageCalls.size() == 1; }, 10000));
+    // Arguments arrive in order with their script types.
+    EXPECT_EQ(openPageCalls.first().at(0).toString(), QStringLiteral("{\"type\":\"1\",\"realName\":\"王\"}"));
+    EXPECT_EQ(openPageCalls.first().at(1).toInt(), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return evaluate(view, "fromNative.join('|')").toString() == QStringLiteral("{\"type\":\"1\",\"realName\":\"王\"}");
+    }, 10000));
+
+    // Only registered names exist in the page.
+    EXPECT_EQ(evaluate(view, "typeof notRegistered").toString(), "undefined");
+    EXPECT_EQ(evaluate(view, "document.body.textContent.trim()").toString(), QStringLiteral("页面"));
+}
+
+TEST(WebView, aFunctionRegisteredLaterReachesTheOpenPageAndLaterPages) {
+    QTemporaryDir dir;
+    const QString first = writePage(dir, "one.html", "<html><body>one</body></html>");
+    const QString second = writePage(dir, "two.html", "<html><body>two<script>late('again')</script></body></html>");
+    WebView view;
+    view.resize(200, 200);
+    view.show();
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.loadUrl(QUrl::fromLocalFile(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+
+    QStringList received;
+    view.registerFunction("late", [&](const QJsonArray &args) { received << args.at(0).toString(); });
+    EXPECT_EQ(evaluate(view, "typeof late").toString(), "function");
+    view.evaluateJavaScript("late('now')");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 10000));
+    EXPECT_EQ(received, QStringList{"now"});
+
+    view.loadUrl(QUrl::fromLocalFile(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 30000));
+    EXPECT_EQ(received.last(), "again");
+
+    view.unregisterFunction("late");
+    EXPECT_EQ(evaluate(view, "typeof late").toString(), "undefined");
+}
