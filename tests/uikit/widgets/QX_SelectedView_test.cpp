@@ -1,0 +1,253 @@
+#include "KitTestSupport.h"
+
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitPickerToolbar.h"
+#include "uikit/QX_SelectedView.h"
+
+#include <QLabel>
+#include <QTimeZone>
+
+namespace {
+
+using Item = QX_SelectedView::Item;
+
+QStringList numbered(const QString &prefix, int count) {
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(prefix + QString::number(i));
+    }
+    return rows;
+}
+
+// Two provinces with two cities each, each city with two or three districts, in caller order.
+QList<Item> areas() {
+    return QX_SelectedView::areaTree({
+        {"江苏省", "南京市", "玄武区"}, {"江苏省", "南京市", "秦淮区"}, {"江苏省", "南京市", "鼓楼区"},
+        {"江苏省", "苏州市", "姑苏区"}, {"江苏省", "苏州市", "吴中区"},
+        {"浙江省", "杭州市", "西湖区"}, {"浙江省", "杭州市", "上城区"},
+        {"浙江省", "宁波市", "海曙区"}, {"浙江省", "宁波市", "江北区"},
+    });
+}
+
+struct Results {
+    QStringList texts;
+    QStringList codes;
+};
+
+class SelectedViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen_ = kit::makeScreen();
+        QX_SelectedView::setAreaCodeResolver({});
+    }
+    void TearDown() override { QX_SelectedView::setAreaCodeResolver({}); }
+
+    QX_SelectedView *show(QX_SelectedView *sheet) {
+        sheet->setParent(screen_.get());
+        sheet->setViewTitleWithTitleString(QStringLiteral("选择"), QStringLiteral("完成"));
+        sheet->getResultStringWithBlock([this](const QString &text) { results_.texts.append(text); });
+        sheet->show();
+        kit::spin();
+        return sheet;
+    }
+
+    std::unique_ptr<QWidget> screen_;
+    Results results_;
+};
+
+TEST_F(SelectedViewTest, SheetGeometrySitsUnderTheNavigationBar) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 5), {}));
+    EXPECT_EQ(sheet->geometry(), QRect(0, 0, 375, 603));
+    EXPECT_EQ(sheet->backButton()->geometry(), QRect(0, 0, 375, 363));
+    EXPECT_EQ(sheet->backGroundView()->geometry(), QRect(0, 363, 375, 240));
+    EXPECT_EQ(sheet->scrollViewWithTag(100)->contentSize(), QSize(375, 5 * 40 + 200));
+    EXPECT_EQ(sheet->tableViewWithTag(110)->geometry(), QRect(0, 80, 375, 200));
+    EXPECT_EQ(sheet->completeButton()->title(), QStringLiteral("完成"));
+}
+
+// A drag released 20 points past a row goes back to it; 21 points past goes on to the next.
+TEST_F(SelectedViewTest, ReleasedListSnapsToTheNearerRow) {
+    struct Case {
+        int releasedAt;
+        int restsAt;
+        QString chosen;
+    };
+    const Case cases[] = {{3 * 40 + 20, 120, "行3"}, {3 * 40 + 21, 160, "行4"}, {3 * 40 + 1, 120, "行3"},
+                          {3 * 40 + 39, 160, "行4"}, {0, 0, "行0"}};
+    for (const Case &c : cases) {
+        results_ = {};
+        QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 10), {}));
+        ScrollView *list = sheet->scrollViewWithTag(100);
+        kit::dragScrollTo(list, QPoint(0, c.releasedAt));
+        EXPECT_EQ(list->contentOffset().y(), c.restsAt) << c.releasedAt;
+        ASSERT_TRUE(sheet->completeButton()->isEnabled());
+        kit::tap(sheet->completeButton());
+        EXPECT_EQ(results_.texts, QStringList{c.chosen}) << c.releasedAt;
+        kit::spin();
+        EXPECT_TRUE(sheet.isNull()) << "the sheet removes itself after completing";
+    }
+}
+
+TEST_F(SelectedViewTest, CompleteButtonIsOffWhileAListMoves) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 10), {}));
+    ScrollView *list = sheet->scrollViewWithTag(100);
+    kit::dragScrollTo(list, QPoint(0, 95), /*release=*/false);
+    EXPECT_FALSE(sheet->completeButton()->isEnabled());
+    list->endDrag();
+    kit::spin();
+    EXPECT_TRUE(sheet->completeButton()->isEnabled());
+    EXPECT_EQ(list->contentOffset().y(), 80);
+}
+
+TEST_F(SelectedViewTest, PreselectsTheCurrentValueOrStaysAtRowZero) {
+    struct Case {
+        QStringList current;
+        int row;
+    };
+    const Case cases[] = {{{"行6"}, 6}, {{"不在列表"}, 0}, {{}, 0}};
+    for (const Case &c : cases) {
+        results_ = {};
+        QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 8), c.current));
+        EXPECT_EQ(sheet->chosenRowOfList(0), c.row);
+        kit::tap(sheet->completeButton());
+        EXPECT_EQ(results_.texts, QStringList{QStringLiteral("行%1").arg(c.row)});
+    }
+}
+
+TEST_F(SelectedViewTest, EmptyListCompletesWithoutCallingAndRemovesItself) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, QStringList(), {}));
+    kit::tap(sheet->completeButton());
+    kit::spin();
+    EXPECT_TRUE(results_.texts.isEmpty());
+    EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(SelectedViewTest, TapOnDimmedAreaCallsNothing) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(2, 2, areas(), {}));
+    sheet->getResultCodeWithBlock([this](const QString &code) { results_.codes.append(code); });
+    kit::tap(sheet->backButton());
+    kit::spin();
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_TRUE(results_.texts.isEmpty());
+    EXPECT_TRUE(results_.codes.isEmpty());
+}
+
+TEST_F(SelectedViewTest, TwoListsRestOnTheirCurrentValues) {
+    const QList<Item> data = {Item{"a", {Item{"x", {}}, Item{"y", {}}}}, Item{"b", {Item{"z", {}}}}};
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(1, 1, data, {"a", "y"}));
+    EXPECT_EQ(sheet->chosenRowOfList(0), 0);
+    EXPECT_EQ(sheet->chosenRowOfList(1), 1);
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"a,y"});
+}
+
+TEST_F(SelectedViewTest, TwoListsLinkedRefillTheSecondList) {
+    const QList<Item> data = {Item{"a", {Item{"x", {}}, Item{"y", {}}}}, Item{"b", {Item{"z", {}}}}};
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(1, 1, data, {"a", "y"}));
+    kit::dragScrollTo(sheet->scrollViewWithTag(220), QPoint(0, 40));
+    EXPECT_EQ(sheet->rowsOfList(1), QStringList{"z"});
+    EXPECT_EQ(sheet->chosenRowOfList(1), 0);
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"b,z"});
+}
+
+TEST_F(SelectedViewTest, ThreeListsFollowTheProvinceAndCity) {
+    QX_SelectedView::setAreaCodeResolver([](const QString &name) {
+        return name == QStringLiteral("浙江省,杭州市,西湖区") ? QStringLiteral("330106") : QString();
+    });
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(2, 2, areas(), {}));
+    sheet->getResultCodeWithBlock([this](const QString &code) { results_.codes.append(code); });
+    EXPECT_EQ(sheet->rowsOfList(1), (QStringList{"南京市", "苏州市"}));
+    EXPECT_EQ(sheet->rowsOfList(2), (QStringList{"玄武区", "秦淮区", "鼓楼区"}));
+
+    // Turning to a city of the first province refills the districts.
+    kit::dragScrollTo(sheet->scrollViewWithTag(331), QPoint(0, 40));
+    EXPECT_EQ(sheet->rowsOfList(2), (QStringList{"姑苏区", "吴中区"}));
+    kit::dragScrollTo(sheet->scrollViewWithTag(332), QPoint(0, 40));
+    EXPECT_EQ(sheet->chosenRowOfList(2), 1);
+
+    // Another province: its first city and that city's districts, every list at its top.
+    kit::dragScrollTo(sheet->scrollViewWithTag(330), QPoint(0, 40));
+    EXPECT_EQ(sheet->chosenRowOfList(0), 1);
+    EXPECT_EQ(sheet->rowsOfList(1), (QStringList{"杭州市", "宁波市"}));
+    EXPECT_EQ(sheet->rowsOfList(2), (QStringList{"西湖区", "上城区"}));
+    EXPECT_EQ(sheet->chosenRowOfList(1), 0);
+    EXPECT_EQ(sheet->chosenRowOfList(2), 0);
+
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"浙江省,杭州市,西湖区"});
+    EXPECT_EQ(results_.codes, QStringList{"330106"});
+}
+
+TEST_F(SelectedViewTest, ThreeListsPreselectAndCompleteWithTheCurrentNames) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(2, 2, areas(), {"浙江省", "宁波市", "江北区"}));
+    EXPECT_EQ(sheet->chosenRowOfList(0), 1);
+    EXPECT_EQ(sheet->chosenRowOfList(1), 1);
+    EXPECT_EQ(sheet->chosenRowOfList(2), 1);
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"浙江省,宁波市,江北区"});
+}
+
+TEST_F(SelectedViewTest, UnknownCityLeavesDistrictsEmptyAndAsksCodeForTwoNames) {
+    QStringList asked;
+    QX_SelectedView::setAreaCodeResolver([&asked](const QString &name) {
+        asked.append(name);
+        return QString();
+    });
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(2, 2, areas(), {"江苏省", "温州市", "鹿城区"}));
+    sheet->getResultCodeWithBlock([this](const QString &code) { results_.codes.append(code); });
+    EXPECT_TRUE(sheet->rowsOfList(2).isEmpty());
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"江苏省,南京市"});
+    EXPECT_EQ(asked, QStringList{"江苏省,南京市"});
+    EXPECT_EQ(results_.codes, QStringList{QString()});
+}
+
+TEST_F(SelectedViewTest, BlockThatDeletesTheSheetIsSafe) {
+    auto *sheet = new QX_SelectedView(0, 0, numbered("行", 3), {});
+    sheet->setParent(screen_.get());
+    sheet->show();
+    QPointer<QX_SelectedView> guard(sheet);
+    QString got;
+    sheet->getResultStringWithBlock([&got, sheet](const QString &text) {
+        got = text;
+        delete sheet;  // an owner that removes the sheet itself, at once
+    });
+    kit::tap(sheet->completeButton());
+    kit::spin();
+    EXPECT_EQ(got, QStringLiteral("行0"));
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(SelectedViewTest, DateFormGivesLocalTimeWithLiteralZeroZone) {
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 3, 9), QTimeZone("Asia/Shanghai"));
+    QPointer<QX_SelectedView> sheet =
+        show(new QX_SelectedView(QStringLiteral("出生日期"), when, QX_KitDatePicker::Mode::Date));
+    EXPECT_EQ(sheet->toolbar()->titleLabel()->text(), QStringLiteral("   出生日期"));
+    EXPECT_EQ(sheet->toolbar()->geometry(), QRect(0, 363, 375, 40));
+    EXPECT_EQ(sheet->datePicker()->geometry(), QRect(0, 403, 375, 200));
+    kit::tap(sheet->toolbar()->doneButton());
+    EXPECT_EQ(results_.texts, QStringList{"2024-03-05 14:03:09 +0000"});
+    kit::spin();
+    EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(SelectedViewTest, Screenshots) {
+    auto *one = show(new QX_SelectedView(0, 0, QStringList{"管理", "授课", "自学", "活动"}, {"授课"}));
+    one->setViewTitleWithTitleString(QStringLiteral("事件类型"), QStringLiteral("完成"));
+    kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-one-list"));
+    one->removeAction();
+    kit::spin();
+
+    auto *three = show(new QX_SelectedView(2, 2, areas(), {"浙江省", "杭州市", "上城区"}));
+    three->setViewTitleWithTitleString(QStringLiteral("居住地"), QStringLiteral("确认"));
+    kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-three-lists"));
+    three->removeAction();
+    kit::spin();
+
+    show(new QX_SelectedView(QStringLiteral("出生日期"),
+                             QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QX_KitDatePicker::Mode::Date));
+    kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-date"));
+}
+
+}  // namespace

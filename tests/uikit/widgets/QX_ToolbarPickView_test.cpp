@@ -1,0 +1,104 @@
+#include "KitTestSupport.h"
+
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitPickerToolbar.h"
+#include "uikit/QX_KitPickerView.h"
+#include "uikit/QX_ToolbarPickView.h"
+
+namespace {
+
+class PickListener : public QObject, public QX_ToolbarPickViewDelegate {
+public:
+    void toobarDonBtnHaveClick(QX_ToolbarPickView *, const QString &text) override { results.append(text); }
+    void pickerViewDoneBtnClicked(QX_ToolbarPickView *) override { ++done; }
+    QStringList results;
+    int done = 0;
+};
+
+QVariantList provinces() {
+    return {QVariantMap{{"江苏", QStringList{"南京", "苏州"}}}, QVariantMap{{"浙江", QStringList{"杭州", "宁波"}}}};
+}
+
+class ToolbarPickViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { screen_ = kit::makeScreen(); }
+    QX_ToolbarPickView *shown(QX_ToolbarPickView *view) {
+        view->setParent(screen_.get());
+        view->setDelegate(&listener_);
+        view->QWidget::show();
+        return view;
+    }
+    void pick(QX_ToolbarPickView *view, int component, int rows) {
+        QX_KitPickerView *wheels = view->pickerView();
+        const QRect wheel = wheels->rectForComponent(component);
+        const QPoint from(wheel.center().x(), wheels->height() / 2);
+        kit::drag(wheels, from, from - QPoint(0, rows * int(wheels->rowHeightForComponent(component))));
+    }
+    std::unique_ptr<QWidget> screen_;
+    PickListener listener_;
+};
+
+TEST_F(ToolbarPickViewTest, ListColumnsUnpickedGiveTheirFirstRows) {
+    QPointer<QX_ToolbarPickView> view = shown(new QX_ToolbarPickView(
+        QStringLiteral("选择"), QVariantList{QStringList{"A", "B"}, QStringList{"1", "2"}}, false, 0));
+    EXPECT_EQ(view->geometry(), QRect(0, 667 - 216 - 40, 375, 256));
+    kit::tap(view->toolbar()->doneButton());
+    EXPECT_EQ(listener_.results, QStringList{"A1"});
+    EXPECT_EQ(listener_.done, 1);
+    kit::spin();
+    EXPECT_TRUE(view.isNull());
+}
+
+TEST_F(ToolbarPickViewTest, ListColumnsJoinWhatWasPicked) {
+    auto *view = shown(new QX_ToolbarPickView(
+        QStringLiteral("选择"), QVariantList{QStringList{"A", "B"}, QStringList{"1", "2"}}, true, 0));
+    EXPECT_EQ(view->y(), 667 - 256 - 50);
+    pick(view, 1, 1);
+    EXPECT_EQ(view->resultString(), QStringLiteral("A2"));
+    kit::tap(view->toolbar()->doneButton());
+    EXPECT_EQ(listener_.results, QStringList{"A2"});
+}
+
+TEST_F(ToolbarPickViewTest, TwoLevelsUnpickedGiveTheFirstKeyAndItsFirstText) {
+    auto *view = shown(new QX_ToolbarPickView(QStringLiteral("城市"), provinces(), false, 0));
+    kit::tap(view->toolbar()->doneButton());
+    EXPECT_EQ(listener_.results, QStringList{"江苏南京"});
+}
+
+TEST_F(ToolbarPickViewTest, TwoLevelsFollowThePickedKeyAndPreset) {
+    auto *view = shown(new QX_ToolbarPickView(QStringLiteral("城市"), provinces(), false, 0));
+    view->selectComponent0WithStr0(QStringLiteral("浙江"), QStringLiteral("宁波"));
+    EXPECT_EQ(view->pickerView()->titleForSelectedRow(0), QStringLiteral("浙江"));
+    EXPECT_EQ(view->pickerView()->titleForSelectedRow(1), QStringLiteral("宁波"));
+    pick(view, 1, -1);
+    pick(view, 0, -1);
+    EXPECT_EQ(view->pickerView()->titleForSelectedRow(1), QStringLiteral("南京"));
+    kit::tap(view->toolbar()->doneButton());
+    // The city picked under 浙江 is dropped with the key: the answer is what the wheels show.
+    EXPECT_EQ(listener_.results, QStringList{"江苏南京"});
+}
+
+TEST_F(ToolbarPickViewTest, RemoveReportsAnEmptyText) {
+    QPointer<QX_ToolbarPickView> view =
+        shown(new QX_ToolbarPickView(QStringLiteral("选择"), QVariantList{"甲", "乙"}, false, 0));
+    view->remove();
+    EXPECT_EQ(listener_.results, QStringList{QString()});
+    EXPECT_EQ(listener_.done, 0);
+    kit::spin();
+    EXPECT_TRUE(view.isNull());
+}
+
+TEST_F(ToolbarPickViewTest, MissingPropertyListGivesAnEmptyPicker) {
+    auto *view = shown(new QX_ToolbarPickView(QStringLiteral("选择"), QStringLiteral("noSuchList"), false));
+    EXPECT_EQ(view->pickerView()->numberOfComponents(), 0);
+    kit::tap(view->toolbar()->doneButton());
+    EXPECT_EQ(listener_.results, QStringList{QString()});
+}
+
+TEST_F(ToolbarPickViewTest, Screenshot) {
+    auto *view = shown(new QX_ToolbarPickView(QStringLiteral("选择城市"), provinces(), false, 0));
+    view->selectComponent0WithStr0(QStringLiteral("浙江"), QStringLiteral("宁波"));
+    kit::screenshot(screen_.get(), QStringLiteral("uikit-toolbarpickview"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "uikit/QX_KitLongPressRecognizer.h"
+
+// A long press that carries the index path of its row.
+class IndexPathLongPressGestureRecognizer : public QX_KitLongPressRecognizer {
+    Q_OBJECT
+public:
+    explicit IndexPathLongPressGestureRecognizer(QWidget *view, Action action = {})
+        : QX_KitLongPressRecognizer(view, std::move(action)) {}
+
+    [[nodiscard]] IndexPath indexPath() const { return indexPath_; }
+    void setIndexPath(const IndexPath &indexPath) { indexPath_ = indexPath; }
+
+private:
+    IndexPath indexPath_;
+};

@@ -1,0 +1,30 @@
+#include "uikit/QX_IndexPathSwitch.h"
+
+#include <QPainter>
+
+QX_IndexPathSwitch::QX_IndexPathSwitch(QWidget *parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    resize(sizeHint());
+}
+
+QX_IndexPathSwitch::QX_IndexPathSwitch(const QRect &frame, QWidget *parent)
+    : QX_IndexPathSwitch(parent) {
+    // A switch keeps its own size; the frame gives its origin.
+    move(frame.topLeft());
+}
+
+void QX_IndexPathSwitch::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = track.height() / 2;
+    painter.setPen(isOn() ? Qt::NoPen : QPen(QColor(229, 229, 234), 1.5));
+    painter.setBrush(isOn() ? QColor(76, 217, 100) : QColor(Qt::white));
+    painter.drawRoundedRect(track, radius, radius);
+    const double knob = track.height() - 2;
+    const double x = isOn() ? track.right() - knob - 1 : track.left() + 1;
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(x, track.top() + 1, knob, knob));
+}
