@@ -1,0 +1,305 @@
+#include "platform/im/EMChatManager.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
+#include "platform/im/EMService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+EMConversationType conversationTypeFor(EMChatType chatType) {
+    switch (chatType) {
+    case EMChatTypeGroupChat: return EMConversationTypeGroupChat;
+    case EMChatTypeChatRoom: return EMConversationTypeChatRoom;
+    default: return EMConversationTypeChat;
+    }
+}
+
+// A file name's suffix when it is short and plain; the name itself never reaches the disk.
+QString safeSuffix(const QString &name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(name).suffix();
+    return plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+}
+
+EMError notSignedIn() {
+    return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+}
+
+}  // namespace
+
+EMChatManager::EMChatManager(EMClient *client) : QObject(client), client_(client) {}
+
+QList<EMConversationPtr> EMChatManager::getAllConversations() {
+    const auto store = client_->store();
+    if (!store) return {};
+    QList<EMConversationPtr> list;
+    for (const auto &row : store->conversations()) {
+        EMConversationPtr c = conversations_.value(row.conversationId);
+        if (!c) {
+            c = std::make_shared<EMConversation>(row.conversationId, EMConversationType(qBound(0, row.type, 2)),
+                                                 store);
+            conversations_.insert(row.conversationId, c);
+        }
+        list.append(c);
+    }
+    return list;
+}
+
+EMConversationPtr EMChatManager::getConversation(const QString &conversationId, EMConversationType type,
+                                                 bool createIfNotExist) {
+    const auto store = client_->store();
+    if (!store || conversationId.isEmpty()) return nullptr;
+    if (EMConversationPtr c = conversations_.value(conversationId)) {
+        if (store->conversationType(conversationId)) return c;
+        conversations_.remove(conversationId);
+    }
+    std::optional<int> stored = store->conversationType(conversationId);
+    if (!stored) {
+        if (!createIfNotExist || !store->createConversation(conversationId, type)) return nullptr;
+        stored = type;
+    }
+    auto c = std::make_shared<EMConversation>(conversationId, EMConversationType(qBound(0, *stored, 2)), store);
+    conversations_.insert(conversationId, c);
+    return c;
+}
+
+bool EMChatManager::deleteConversation(const QString &conversationId, bool isDeleteMessages) {
+    const auto store = client_->store();
+    if (!store) return false;
+    conversations_.remove(conversationId);
+    return store->deleteConversation(conversationId, isDeleteMessages);
+}
+
+EMMessagePtr EMChatManager::getMessageWithMessageId(const QString &messageId) {
+    const auto store = client_->store();
+    return store ? store->message(messageId) : nullptr;
+}
+
+bool EMChatManager::updateMessage(const EMMessagePtr &message) {
+    if (!message) return false;
+    EMConversationPtr c = getConversation(message->conversationId, conversationTypeFor(message->chatType), true);
+    return c && c->updateMessage(message);
+}
+
+bool EMChatManager::importMessages(const QList<EMMessagePtr> &messages) {
+    const auto store = client_->store();
+    if (!store) return false;
+    QSet<QString> created;
+    for (const EMMessagePtr &m : messages) {
+        if (!m || m->conversationId.isEmpty()) return false;
+        if (!created.contains(m->conversationId)) {
+            store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
+            created.insert(m->conversationId);
+        }
+    }
+    return store->saveMessages(messages);
+}
+
+void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, Completion completion) {
+    EMService *service = client_->service();
+    if (!message || !service) {
+        // Still reported later, as every send outcome is.
+        const EMError error{EMErrorMessageInvalid, QStringLiteral("nothing to send")};
+        QMetaObject::invokeMethod(
+            this, [message, completion, error] { if (completion) completion(message, error); }, Qt::QueuedConnection);
+        return;
+    }
+    message->direction = EMMessageDirectionSend;
+    message->isRead = true;
+    message->status = EMMessageStatusDelivering;
+    if (client_->isLoggedIn()) {
+        if (message->from.isEmpty()) message->from = client_->currentUsername();
+        if (!storeIfKnown(message)) updateMessage(message);
+    }
+    service->submitSend(client_, message, std::move(progress), std::move(completion));
+}
+
+void EMChatManager::resendMessage(const EMMessagePtr &message, Progress progress, Completion completion) {
+    sendMessage(message, std::move(progress), std::move(completion));
+}
+
+void EMChatManager::finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
+                               const Completion &completion) {
+    if (!error && progress && message->fileBody()) progress(100);
+    message->status = error ? EMMessageStatusFailed : EMMessageStatusSucceed;
+    storeIfKnown(message);
+    if (completion) completion(message, error);
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didMessageStatusChanged(message, error); });
+}
+
+bool EMChatManager::storeIfKnown(const EMMessagePtr &message) {
+    const auto store = client_->store();
+    if (!store || !store->message(message->messageId)) return false;
+    return store->saveMessage(message);
+}
+
+QString EMChatManager::filesFolder() const {
+    const QString dir = Container::appData() + QStringLiteral("/im/") + client_->currentUsername() +
+                        QStringLiteral("/files");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void EMChatManager::downloadMessageAttachment(const EMMessagePtr &message, Progress progress,
+                                              Completion completion) {
+    download(message, false, std::move(progress), std::move(completion));
+}
+
+void EMChatManager::downloadMessageThumbnail(const EMMessagePtr &message, Progress progress,
+                                             Completion completion) {
+    download(message, true, std::move(progress), std::move(completion));
+}
+
+void EMChatManager::download(const EMMessagePtr &message, bool thumbnail, Progress progress,
+                             Completion completion) {
+    EMService *service = client_->service();
+    if (!service) return;
+    EMFileMessageBody *file = message ? message->fileBody() : nullptr;
+    if (file && !thumbnail) file->downloadStatus = EMDownloadStatusDownloading;
+    QPointer<EMChatManager> self(this);
+    service->post([self, message, thumbnail, progress, completion] {
+        if (!self) return;
+        EMChatManager &me = *self;
+        EMErrorOpt error;
+        EMFileMessageBody *file = message ? message->fileBody() : nullptr;
+        if (!me.client_->isLoggedIn()) error = notSignedIn();
+        else if (!file) error = EMError{EMErrorMessageInvalid, QStringLiteral("no attachment")};
+        else if (!me.client_->isConnected()) error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+        QString *localPath = nullptr;
+        EMDownloadStatus *status = nullptr;
+        QString remote;
+        if (!error) {
+            if (auto *image = message->bodyAs<EMImageMessageBody>(); image && thumbnail) {
+                localPath = &image->thumbnailLocalPath;
+                status = &image->thumbnailDownloadStatus;
+                remote = image->thumbnailRemotePath;
+            } else if (auto *video = message->bodyAs<EMVideoMessageBody>(); video && thumbnail) {
+                localPath = &video->thumbnailLocalPath;
+                status = &video->thumbnailDownloadStatus;
+                remote = video->thumbnailRemotePath;
+            } else if (thumbnail) {
+                error = EMError{EMErrorMessageInvalid, QStringLiteral("no thumbnail")};
+            } else {
+                localPath = &file->localPath;
+                status = &file->downloadStatus;
+                remote = file->remotePath;
+            }
+        }
+        if (!error) {
+            const QString source = me.client_->service()->attachmentFile(remote);
+            const QString target = me.filesFolder() + QLatin1Char('/') + Uuid::create() +
+                                   (thumbnail ? QStringLiteral("_thumb") : QString()) + safeSuffix(file->displayName);
+            if (source.isEmpty() || !QFile::copy(source, target)) {
+                error = EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")};
+                *status = EMDownloadStatusFailed;
+            } else {
+                *localPath = target;
+                *status = EMDownloadStatusSucceed;
+                if (!thumbnail && file->fileLength == 0) file->fileLength = QFileInfo(target).size();
+            }
+            me.storeIfKnown(message);
+        }
+        if (!error && progress) progress(100);
+        if (completion) completion(message, error);
+        if (message) {
+            me.delegates_.forEach(
+                [&](EMChatManagerDelegate *d) { d->didMessageAttachmentsStatusChanged(message, error); });
+        }
+    });
+}
+
+void EMChatManager::sendMessageReadAck(const EMMessagePtr &message, Completion completion) {
+    EMService *service = client_->service();
+    if (!service || !message) return;
+    message->isReadAcked = true;
+    storeIfKnown(message);
+    service->submitReadAck(client_, message);
+    if (completion) {
+        service->post([message, completion] { completion(message, std::nullopt); });
+    }
+}
+
+void EMChatManager::addDelegate(EMChatManagerDelegate *delegate, QObject *owner) {
+    delegates_.add(delegate, owner);
+}
+
+void EMChatManager::removeDelegate(EMChatManagerDelegate *delegate) {
+    delegates_.remove(delegate);
+}
+
+void EMChatManager::accountChanged() {
+    conversations_.clear();
+}
+
+void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
+    const auto store = client_->store();
+    if (!store || !routed) return;
+    auto m = std::make_shared<EMMessage>(*routed);
+    m->direction = EMMessageDirectionReceive;
+    m->status = EMMessageStatusSucceed;
+    m->isRead = false;
+    m->isReadAcked = false;
+    m->localTime = Clock::nowMs();
+    m->conversationId = m->chatType == EMChatTypeChat ? m->from : m->to;
+
+    if (m->bodyType() == EMMessageBodyTypeCmd) {
+        const QList<EMMessagePtr> list{m};
+        delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveCmdMessages(list); });
+        return;
+    }
+
+    // The receiver starts without the attachment; thumbnails and voice come along at once.
+    EMService *service = client_->service();
+    auto fetch = [&](const QString &remote, const QString &suffix, QString &local, EMDownloadStatus &status) {
+        local.clear();
+        status = EMDownloadStatusPending;
+        const QString source = service ? service->attachmentFile(remote) : QString();
+        if (source.isEmpty()) return;
+        const QString target = filesFolder() + QLatin1Char('/') + Uuid::create() + suffix;
+        if (QFile::copy(source, target)) {
+            local = target;
+            status = EMDownloadStatusSucceed;
+        } else {
+            status = EMDownloadStatusFailed;
+        }
+    };
+    if (EMFileMessageBody *file = m->fileBody()) {
+        file->localPath.clear();
+        file->downloadStatus = EMDownloadStatusPending;
+        if (m->bodyType() == EMMessageBodyTypeVoice)
+            fetch(file->remotePath, safeSuffix(file->displayName), file->localPath, file->downloadStatus);
+    }
+    if (auto *image = m->bodyAs<EMImageMessageBody>())
+        fetch(image->thumbnailRemotePath, QStringLiteral("_thumb"), image->thumbnailLocalPath,
+              image->thumbnailDownloadStatus);
+    if (auto *video = m->bodyAs<EMVideoMessageBody>())
+        fetch(video->thumbnailRemotePath, QStringLiteral("_thumb"), video->thumbnailLocalPath,
+              video->thumbnailDownloadStatus);
+
+    const bool isNew = !store->conversationType(m->conversationId).has_value();
+    store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
+    store->saveMessage(m);
+    if (isNew) {
+        const QList<EMConversationPtr> all = getAllConversations();
+        delegates_.forEach([&](EMChatManagerDelegate *d) { d->didUpdateConversationList(all); });
+    }
+    const QList<EMMessagePtr> list{m};
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveMessages(list); });
+}
+
+void EMChatManager::receiveReadAck(const QString &messageId) {
+    EMMessagePtr m = getMessageWithMessageId(messageId);
+    if (!m) return;
+    m->isReadAcked = true;
+    storeIfKnown(m);
+    const QList<EMMessagePtr> list{m};
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasReadAcks(list); });
+}

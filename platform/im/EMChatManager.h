@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/im/EMConversation.h"
+#include "platform/im/EMDelegateList.h"
+#include "platform/im/EMError.h"
+#include "platform/im/EMMessage.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class EMClient;
+
+// Chat events. Every method has an empty default; all are called on the main thread.
+class EMChatManagerDelegate {
+public:
+    virtual ~EMChatManagerDelegate() = default;
+    virtual void didUpdateConversationList(const QList<EMConversationPtr> &) {}
+    virtual void didReceiveMessages(const QList<EMMessagePtr> &) {}
+    virtual void didReceiveCmdMessages(const QList<EMMessagePtr> &) {}
+    virtual void didReceiveHasReadAcks(const QList<EMMessagePtr> &) {}
+    virtual void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &) {}
+    virtual void didMessageStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
+    virtual void didMessageAttachmentsStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
+};
+
+// Conversations, sending and attachment downloads of the signed-in account.
+class EMChatManager final : public QObject {
+    Q_OBJECT
+public:
+    using Progress = std::function<void(int percent)>;
+    using Completion = std::function<void(const EMMessagePtr &message, const EMErrorOpt &error)>;
+
+    explicit EMChatManager(EMClient *client);
+
+    // Newest activity first (conversations without messages last). Empty when signed out.
+    [[nodiscard]] QList<EMConversationPtr> getAllConversations();
+    // The conversation, created when asked to; null when absent (or signed out).
+    [[nodiscard]] EMConversationPtr getConversation(const QString &conversationId, EMConversationType type,
+                                                    bool createIfNotExist);
+    bool deleteConversation(const QString &conversationId, bool isDeleteMessages);
+    // The stored message with that id in any conversation, or null.
+    [[nodiscard]] EMMessagePtr getMessageWithMessageId(const QString &messageId);
+    // Saves the message's current fields in its conversation.
+    bool updateMessage(const EMMessagePtr &message);
+    // Stores many messages at once (history import); their conversations are created.
+    bool importMessages(const QList<EMMessagePtr> &messages);
+
+    // Sends asynchronously. The message is stored at once with status delivering; attachments
+    // go to the service's store. Progress and completion come later on the main thread, never
+    // inside this call; the completion comes before any event that the send causes.
+    void sendMessage(const EMMessagePtr &message, Progress progress, Completion completion);
+    // Sends a failed message again (the same object).
+    void resendMessage(const EMMessagePtr &message, Progress progress, Completion completion);
+    // Fetches the attachment of a received message into this account's files; the body's
+    // localPath and downloadStatus change in place.
+    void downloadMessageAttachment(const EMMessagePtr &message, Progress progress, Completion completion);
+    void downloadMessageThumbnail(const EMMessagePtr &message, Progress progress, Completion completion);
+    // Tells the sender that a received message was read (the sender's read-ack event).
+    void sendMessageReadAck(const EMMessagePtr &message, Completion completion = {});
+
+    void addDelegate(EMChatManagerDelegate *delegate, QObject *owner = nullptr);
+    void removeDelegate(EMChatManagerDelegate *delegate);
+
+    // Service side: a message routed to this account, and the outcome of a send.
+    void receiveMessage(const EMMessagePtr &routed);
+    void receiveReadAck(const QString &messageId);
+    void finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
+                    const Completion &completion);
+    void accountChanged();
+
+private:
+    void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
+    [[nodiscard]] QString filesFolder() const;
+    bool storeIfKnown(const EMMessagePtr &message);
+
+    EMClient *client_ = nullptr;
+    EMDelegateList<EMChatManagerDelegate> delegates_;
+    QHash<QString, EMConversationPtr> conversations_;
+};

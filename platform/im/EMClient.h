@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/im/EMDelegateList.h"
+#include "platform/im/EMError.h"
+#include "platform/im/EMOptions.h"
+#include "platform/im/EMPushOptions.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class EMCallManager;
+class EMChatManager;
+class EMContactManager;
+class EMGroupManager;
+class EMMessageStore;
+class EMService;
+
+enum EMConnectionState {
+    EMConnectionConnected = 0,
+    EMConnectionDisconnected = 1,
+};
+
+// Client events. Empty defaults; called on the main thread.
+class EMClientDelegate {
+public:
+    virtual ~EMClientDelegate() = default;
+    virtual void didConnectionStateChanged(EMConnectionState) {}
+    // The automatic sign-in at start-up finished (no error = signed in).
+    virtual void didAutoLoginWithError(const EMErrorOpt &) {}
+    // The account signed in on another device; this client is signed out already.
+    virtual void didLoginFromOtherDevice() {}
+};
+
+// The messaging client of one device. The app uses sharedClient(); a test may create more
+// clients (another user of the same process) on the same service. Everything runs on the main
+// thread; logout() and answerCall() may also be called from a worker thread and then run on the
+// main thread while the caller waits.
+class EMClient final : public QObject {
+    Q_OBJECT
+public:
+    // A null service means EMService::defaultService().
+    explicit EMClient(EMService *service = nullptr, QObject *parent = nullptr);
+    ~EMClient() override;
+
+    [[nodiscard]] static EMClient *sharedClient();
+    // Drops the shared client (signed out without touching the stored sign-in); the next
+    // sharedClient() call makes a fresh one, as a new process would.
+    static void resetSharedClient();
+
+    // Keeps the options; when the automatic sign-in was switched on for a signed-in account,
+    // signs that account in again shortly after and reports didAutoLoginWithError.
+    EMErrorOpt initializeSDKWithOptions(const EMOptions &options);
+    [[nodiscard]] const EMOptions &options() const { return options_; }
+
+    // Synchronous. The account must be decimal digits (it names the account's folder).
+    EMErrorOpt loginWithUsername(const QString &username, const QString &password);
+    EMErrorOpt logout(bool unbindDeviceToken);
+    [[nodiscard]] bool isLoggedIn() const { return loggedIn_; }
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] const QString &currentUsername() const { return account_; }
+
+    // Sign in again by itself at the next start (kept with the stored sign-in).
+    void setIsAutoLogin(bool isAutoLogin);
+    [[nodiscard]] bool isAutoLogin() const { return autoLogin_; }
+
+    EMErrorOpt bindDeviceToken(const QByteArray &deviceToken);
+    EMErrorOpt setApnsNickname(const QString &nickname);
+    // Reads the account's push options from the service; the returned object is also the one
+    // pushOptions() gives, and updatePushOptionsToServer() sends it as it is then.
+    EMPushOptionsPtr getPushOptionsFromServerWithError(EMError *error = nullptr);
+    [[nodiscard]] EMPushOptionsPtr pushOptions() const { return pushOptions_; }
+    EMErrorOpt updatePushOptionsToServer();
+
+    // While in the background, messages wait at the service (and count as offline pushes);
+    // back in the foreground they are delivered.
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    [[nodiscard]] bool isInBackground() const { return background_; }
+
+    [[nodiscard]] EMChatManager *chatManager() const { return chatManager_; }
+    [[nodiscard]] EMGroupManager *groupManager() const { return groupManager_; }
+    [[nodiscard]] EMContactManager *contactManager() const { return contactManager_; }
+    [[nodiscard]] EMCallManager *callManager() const { return callManager_; }
+    [[nodiscard]] EMService *service() const { return service_; }
+
+    void addDelegate(EMClientDelegate *delegate, QObject *owner = nullptr);
+    void removeDelegate(EMClientDelegate *delegate);
+
+    // Service side.
+    [[nodiscard]] std::shared_ptr<EMMessageStore> store() const { return store_; }
+    void handleConnectionChanged(bool connected);
+    void handleLoginFromOtherDevice();
+
+private:
+    EMErrorOpt signInAs(const QString &account);
+    void signOutLocally();
+    void autoLogin();
+    void saveSignIn() const;
+    void clearSignIn() const;
+
+    QPointer<EMService> service_;
+    EMOptions options_;
+    QString account_;
+    QString token_;
+    bool loggedIn_ = false;
+    bool autoLogin_ = false;
+    bool background_ = false;
+    std::shared_ptr<EMMessageStore> store_;
+    EMPushOptionsPtr pushOptions_;
+    EMChatManager *chatManager_ = nullptr;
+    EMGroupManager *groupManager_ = nullptr;
+    EMContactManager *contactManager_ = nullptr;
+    EMCallManager *callManager_ = nullptr;
+    EMDelegateList<EMClientDelegate> delegates_;
+};

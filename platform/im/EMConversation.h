@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/im/EMError.h"
+#include "platform/im/EMMessage.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class EMMessageStore;
+
+enum EMConversationType {
+    EMConversationTypeChat = 0,
+    EMConversationTypeGroupChat = 1,
+    EMConversationTypeChatRoom = 2,
+};
+
+enum EMMessageSearchDirection {
+    EMMessageSearchDirectionUp = 0,    // older messages
+    EMMessageSearchDirectionDown = 1,  // newer messages
+};
+
+// One conversation of the signed-in account: single chat (id = the peer's account) or group
+// (id = the group id). Works on the account's store; after sign-out every operation is a no-op.
+class EMConversation final {
+public:
+    EMConversation(QString conversationId, EMConversationType type, std::weak_ptr<EMMessageStore> store);
+
+    [[nodiscard]] const QString &conversationId() const { return conversationId_; }
+    [[nodiscard]] EMConversationType type() const { return type_; }
+
+    [[nodiscard]] int unreadMessagesCount() const;
+    [[nodiscard]] int messagesCount() const;
+    [[nodiscard]] EMMessagePtr latestMessage() const;
+    // Up to `count` messages before (Up) or after (Down) `messageId`, oldest first. An empty id
+    // starts at the newest message (Up) or the oldest (Down).
+    [[nodiscard]] QList<EMMessagePtr> loadMessagesStartFromId(const QString &messageId, int count,
+                                                              EMMessageSearchDirection direction) const;
+    [[nodiscard]] EMMessagePtr loadMessageWithId(const QString &messageId) const;
+
+    bool markAllMessagesAsRead(EMError *error = nullptr);
+    bool markMessageAsReadWithId(const QString &messageId, EMError *error = nullptr);
+    // Stores a message here without sending it (its conversation id becomes this one's).
+    bool insertMessage(const EMMessagePtr &message, EMError *error = nullptr);
+    // Saves the message's current fields (inserting it when it is not stored yet).
+    bool updateMessage(const EMMessagePtr &message, EMError *error = nullptr);
+    bool deleteMessageWithId(const QString &messageId, EMError *error = nullptr);
+    bool deleteAllMessages(EMError *error = nullptr);
+
+private:
+    [[nodiscard]] std::shared_ptr<EMMessageStore> store(EMError *error) const;
+
+    QString conversationId_;
+    EMConversationType type_ = EMConversationTypeChat;
+    std::weak_ptr<EMMessageStore> store_;
+};
+
+using EMConversationPtr = std::shared_ptr<EMConversation>;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/im/EMMessageBody.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+enum EMChatType {
+    EMChatTypeChat = 0,
+    EMChatTypeGroupChat = 1,
+    EMChatTypeChatRoom = 2,
+};
+
+enum EMMessageDirection {
+    EMMessageDirectionSend = 0,
+    EMMessageDirectionReceive = 1,
+};
+
+enum EMMessageStatus {
+    EMMessageStatusPending = 0,
+    EMMessageStatusDelivering = 1,
+    EMMessageStatusSucceed = 2,
+    EMMessageStatusFailed = 3,
+};
+
+// Extension: string values, and for the key "fmt@fmt" a list of string maps. Stored as JSON.
+using EMMessageExt = QVariantMap;
+
+// A message is a shared reference object: the sender's copy is updated in place by the send
+// (status) and by downloads (local path, download status), and the same object is handed to
+// every callback and returned by loads while anyone holds it.
+class EMMessage final {
+public:
+    EMMessage() = default;
+    EMMessage(const QString &conversationId, const QString &from, const QString &to,
+              EMMessageBody body, EMMessageExt ext = {});
+
+    [[nodiscard]] static std::shared_ptr<EMMessage> create(const QString &conversationId,
+                                                           const QString &from, const QString &to,
+                                                           EMMessageBody body,
+                                                           EMMessageExt ext = {});
+
+    [[nodiscard]] EMMessageBodyType bodyType() const { return bodyTypeOf(body); }
+    template <class T>
+    [[nodiscard]] T *bodyAs() { return std::get_if<T>(&body); }
+    template <class T>
+    [[nodiscard]] const T *bodyAs() const { return std::get_if<T>(&body); }
+    // The file part of an image, voice, video or file body; null for the other kinds.
+    [[nodiscard]] EMFileMessageBody *fileBody();
+    [[nodiscard]] const EMFileMessageBody *fileBody() const;
+
+    QString messageId;
+    QString conversationId;
+    QString from;
+    QString to;
+    EMChatType chatType = EMChatTypeChat;
+    EMMessageDirection direction = EMMessageDirectionSend;
+    qint64 timestamp = 0;  // ms since 1970, service time
+    qint64 localTime = 0;  // ms since 1970, when this device stored it
+    bool isRead = false;
+    bool isReadAcked = false;
+    bool isDeliverAcked = false;
+    EMMessageStatus status = EMMessageStatusPending;
+    EMMessageExt ext;
+    EMMessageBody body;
+};
+
+using EMMessagePtr = std::shared_ptr<EMMessage>;

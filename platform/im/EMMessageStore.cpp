@@ -1,0 +1,372 @@
+#include "platform/im/EMMessageStore.h"
+
+#include "platform/foundation/Clock.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "messageId, conversationId, fromUser, toUser, chatType, direction, timestamp, localTime, "
+    "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body");
+
+QJsonObject fileJson(const EMFileMessageBody &b) {
+    return QJsonObject{{"displayName", b.displayName},
+                       {"localPath", b.localPath},
+                       {"remotePath", b.remotePath},
+                       {"fileLength", double(b.fileLength)},
+                       {"downloadStatus", int(b.downloadStatus)}};
+}
+
+void readFile(const QJsonObject &o, EMFileMessageBody &b) {
+    b.displayName = o.value("displayName").toString();
+    b.localPath = o.value("localPath").toString();
+    b.remotePath = o.value("remotePath").toString();
+    b.fileLength = qint64(o.value("fileLength").toDouble());
+    const int status = o.value("downloadStatus").toInt(EMDownloadStatusPending);
+    b.downloadStatus = (status >= 0 && status <= 3) ? EMDownloadStatus(status) : EMDownloadStatusPending;
+    // A download cut short by the end of the process did not finish.
+    if (b.downloadStatus == EMDownloadStatusDownloading) b.downloadStatus = EMDownloadStatusFailed;
+}
+
+EMDownloadStatus statusFrom(const QJsonValue &v) {
+    const int status = v.toInt(EMDownloadStatusPending);
+    if (status == EMDownloadStatusDownloading) return EMDownloadStatusFailed;
+    return (status >= 0 && status <= 3) ? EMDownloadStatus(status) : EMDownloadStatusPending;
+}
+
+QByteArray encodeBody(const EMMessageBody &body) {
+    QJsonObject o;
+    if (auto *b = std::get_if<EMTextMessageBody>(&body)) {
+        o["text"] = b->text;
+    } else if (auto *b = std::get_if<EMImageMessageBody>(&body)) {
+        o = fileJson(*b);
+        o["width"] = b->size.width();
+        o["height"] = b->size.height();
+        o["thumbnailLocalPath"] = b->thumbnailLocalPath;
+        o["thumbnailRemotePath"] = b->thumbnailRemotePath;
+        o["thumbnailDownloadStatus"] = int(b->thumbnailDownloadStatus);
+    } else if (auto *b = std::get_if<EMVideoMessageBody>(&body)) {
+        o = fileJson(*b);
+        o["duration"] = b->duration;
+        o["thumbnailLocalPath"] = b->thumbnailLocalPath;
+        o["thumbnailRemotePath"] = b->thumbnailRemotePath;
+        o["thumbnailDownloadStatus"] = int(b->thumbnailDownloadStatus);
+    } else if (auto *b = std::get_if<EMLocationMessageBody>(&body)) {
+        o["latitude"] = b->latitude;
+        o["longitude"] = b->longitude;
+        o["address"] = b->address;
+    } else if (auto *b = std::get_if<EMVoiceMessageBody>(&body)) {
+        o = fileJson(*b);
+        o["duration"] = b->duration;
+    } else if (auto *b = std::get_if<EMFileMessageBody>(&body)) {
+        o = fileJson(*b);
+    } else if (auto *b = std::get_if<EMCmdMessageBody>(&body)) {
+        o["action"] = b->action;
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A stored body of an unknown kind or a damaged text still gives a message (an empty text).
+EMMessageBody decodeBody(int type, const QByteArray &json) {
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    switch (type) {
+    case EMMessageBodyTypeImage: {
+        EMImageMessageBody b;
+        readFile(o, b);
+        b.size = QSize(o.value("width").toInt(), o.value("height").toInt());
+        if (!b.size.isValid()) b.size = QSize();
+        b.thumbnailLocalPath = o.value("thumbnailLocalPath").toString();
+        b.thumbnailRemotePath = o.value("thumbnailRemotePath").toString();
+        b.thumbnailDownloadStatus = statusFrom(o.value("thumbnailDownloadStatus"));
+        return b;
+    }
+    case EMMessageBodyTypeVideo: {
+        EMVideoMessageBody b;
+        readFile(o, b);
+        b.duration = o.value("duration").toInt();
+        b.thumbnailLocalPath = o.value("thumbnailLocalPath").toString();
+        b.thumbnailRemotePath = o.value("thumbnailRemotePath").toString();
+        b.thumbnailDownloadStatus = statusFrom(o.value("thumbnailDownloadStatus"));
+        return b;
+    }
+    case EMMessageBodyTypeLocation:
+        return EMLocationMessageBody{o.value("latitude").toDouble(), o.value("longitude").toDouble(),
+                                     o.value("address").toString()};
+    case EMMessageBodyTypeVoice: {
+        EMVoiceMessageBody b;
+        readFile(o, b);
+        b.duration = o.value("duration").toInt();
+        return b;
+    }
+    case EMMessageBodyTypeFile: {
+        EMFileMessageBody b;
+        readFile(o, b);
+        return b;
+    }
+    case EMMessageBodyTypeCmd:
+        return EMCmdMessageBody{o.value("action").toString()};
+    default:
+        return EMTextMessageBody{o.value("text").toString()};
+    }
+}
+
+QByteArray encodeExt(const EMMessageExt &ext) {
+    return QJsonDocument(QJsonObject::fromVariantMap(ext)).toJson(QJsonDocument::Compact);
+}
+
+EMMessageExt decodeExt(const QByteArray &json) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.isObject() ? doc.object().toVariantMap() : EMMessageExt{};
+}
+
+template <class E>
+E enumIn(qint64 value, qint64 low, qint64 high, E fallback) {
+    return (value >= low && value <= high) ? E(value) : fallback;
+}
+
+}  // namespace
+
+bool EMMessageStore::open(const QString &path) {
+    close();
+    if (db_.open(path) && createSchema()) return true;
+    db_.close();
+    // Keep the unreadable file for inspection and start an empty history beside it.
+    if (QFile::exists(path)) {
+        const QString aside = path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs());
+        if (!QFile::rename(path, aside)) return false;
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+    }
+    if (db_.open(path) && createSchema()) return true;
+    db_.close();
+    return false;
+}
+
+void EMMessageStore::close() {
+    db_.close();
+    live_.clear();
+}
+
+bool EMMessageStore::createSchema() {
+    return db_.exec(QStringLiteral(
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS conversations("
+        " conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE IF NOT EXISTS messages("
+        " seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE, conversationId TEXT NOT NULL,"
+        " fromUser TEXT, toUser TEXT, chatType INTEGER, direction INTEGER, timestamp INTEGER,"
+        " localTime INTEGER, isRead INTEGER, isReadAcked INTEGER, isDeliverAcked INTEGER,"
+        " status INTEGER, ext TEXT, bodyType INTEGER, body TEXT);"
+        "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
+        "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);"));
+}
+
+QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
+    QList<ConversationRow> rows;
+    SqliteStatement s = db_.prepare(QStringLiteral(
+        "SELECT c.conversationId, c.type,"
+        " (SELECT MAX(m.timestamp) FROM messages m WHERE m.conversationId = c.conversationId) AS t"
+        " FROM conversations c ORDER BY t IS NULL, t DESC, c.rowid DESC"));
+    while (s.isValid() && s.step()) rows.append({s.columnText(0), int(s.columnInt(1))});
+    return rows;
+}
+
+std::optional<int> EMMessageStore::conversationType(const QString &conversationId) {
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT type FROM conversations WHERE conversationId = ?"));
+    if (!s.isValid()) return std::nullopt;
+    s.bindText(1, conversationId);
+    if (!s.step()) return std::nullopt;
+    return int(s.columnInt(0));
+}
+
+bool EMMessageStore::createConversation(const QString &conversationId, int type) {
+    return db_.execute(QStringLiteral("INSERT OR IGNORE INTO conversations(conversationId, type) VALUES(?, ?)"),
+                       {conversationId, type});
+}
+
+bool EMMessageStore::deleteConversation(const QString &conversationId, bool deleteMessages) {
+    if (!conversationType(conversationId)) return false;
+    if (deleteMessages) {
+        if (!db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ?"), {conversationId}))
+            return false;
+        for (auto it = live_.begin(); it != live_.end();) {
+            const EMMessagePtr m = it->lock();
+            if (!m || m->conversationId == conversationId) it = live_.erase(it);
+            else ++it;
+        }
+    }
+    return db_.execute(QStringLiteral("DELETE FROM conversations WHERE conversationId = ?"), {conversationId});
+}
+
+bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
+    if (!m || m->messageId.isEmpty() || m->conversationId.isEmpty()) return false;
+    const bool ok = db_.execute(
+        QStringLiteral("INSERT INTO messages(") + kColumns +
+            QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(messageId) DO UPDATE SET"
+                           " conversationId=excluded.conversationId, fromUser=excluded.fromUser,"
+                           " toUser=excluded.toUser, chatType=excluded.chatType, direction=excluded.direction,"
+                           " timestamp=excluded.timestamp, localTime=excluded.localTime, isRead=excluded.isRead,"
+                           " isReadAcked=excluded.isReadAcked, isDeliverAcked=excluded.isDeliverAcked,"
+                           " status=excluded.status, ext=excluded.ext, bodyType=excluded.bodyType,"
+                           " body=excluded.body"),
+        {m->messageId, m->conversationId, m->from, m->to, int(m->chatType), int(m->direction),
+         m->timestamp, m->localTime, int(m->isRead), int(m->isReadAcked), int(m->isDeliverAcked),
+         int(m->status), QString::fromUtf8(encodeExt(m->ext)), int(m->bodyType()),
+         QString::fromUtf8(encodeBody(m->body))});
+    if (ok) remember(m);
+    return ok;
+}
+
+bool EMMessageStore::saveMessages(const QList<EMMessagePtr> &messages) {
+    if (!db_.exec(QStringLiteral("BEGIN"))) return false;
+    for (const EMMessagePtr &m : messages) {
+        if (!saveMessage(m)) {
+            db_.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    }
+    return db_.exec(QStringLiteral("COMMIT"));
+}
+
+void EMMessageStore::remember(const EMMessagePtr &message) {
+    // Drop dead references now and then so the map stays about as large as what is held.
+    if (live_.size() > 4096 && live_.size() % 4096 == 0) {
+        for (auto it = live_.begin(); it != live_.end();) it = it->expired() ? live_.erase(it) : std::next(it);
+    }
+    live_.insert(message->messageId, message);
+}
+
+EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
+    const QString id = s.columnText(0);
+    if (EMMessagePtr live = live_.value(id).lock()) return live;
+    auto m = std::make_shared<EMMessage>();
+    m->messageId = id;
+    m->conversationId = s.columnText(1);
+    m->from = s.columnText(2);
+    m->to = s.columnText(3);
+    m->chatType = enumIn(s.columnInt(4), 0, 2, EMChatTypeChat);
+    m->direction = enumIn(s.columnInt(5), 0, 1, EMMessageDirectionReceive);
+    m->timestamp = s.columnInt(6);
+    m->localTime = s.columnInt(7);
+    m->isRead = s.columnInt(8) != 0;
+    m->isReadAcked = s.columnInt(9) != 0;
+    m->isDeliverAcked = s.columnInt(10) != 0;
+    m->status = enumIn(s.columnInt(11), 0, 3, EMMessageStatusFailed);
+    // A send that the end of the process cut short did not reach the service.
+    if (m->status == EMMessageStatusDelivering || m->status == EMMessageStatusPending) {
+        if (m->direction == EMMessageDirectionSend) m->status = EMMessageStatusFailed;
+    }
+    m->ext = decodeExt(s.columnText(12).toUtf8());
+    m->body = decodeBody(int(s.columnInt(13)), s.columnText(14).toUtf8());
+    remember(m);
+    return m;
+}
+
+QList<EMMessagePtr> EMMessageStore::collect(SqliteStatement &s) {
+    QList<EMMessagePtr> list;
+    while (s.isValid() && s.step()) list.append(messageFromRow(s));
+    return list;
+}
+
+EMMessagePtr EMMessageStore::message(const QString &messageId) {
+    if (EMMessagePtr live = live_.value(messageId).lock()) return live;
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM messages WHERE messageId = ?"));
+    if (!s.isValid()) return nullptr;
+    s.bindText(1, messageId);
+    return s.step() ? messageFromRow(s) : nullptr;
+}
+
+EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM messages WHERE conversationId = ?"
+                                                   " ORDER BY timestamp DESC, seq DESC LIMIT 1"));
+    if (!s.isValid()) return nullptr;
+    s.bindText(1, conversationId);
+    return s.step() ? messageFromRow(s) : nullptr;
+}
+
+QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, const QString &fromId,
+                                                 int count, bool older) {
+    if (count <= 0) return {};
+    const QString order = older ? QStringLiteral(" ORDER BY timestamp DESC, seq DESC LIMIT ?")
+                                : QStringLiteral(" ORDER BY timestamp ASC, seq ASC LIMIT ?");
+    SqliteStatement s;
+    if (fromId.isEmpty()) {
+        s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+                        QStringLiteral(" FROM messages WHERE conversationId = ?") + order);
+        if (!s.isValid()) return {};
+        s.bindText(1, conversationId);
+        s.bindInt(2, count);
+    } else {
+        SqliteStatement anchor = db_.prepare(
+            QStringLiteral("SELECT timestamp, seq FROM messages WHERE messageId = ? AND conversationId = ?"));
+        if (!anchor.isValid()) return {};
+        anchor.bindText(1, fromId);
+        anchor.bindText(2, conversationId);
+        if (!anchor.step()) return {};
+        const qint64 time = anchor.columnInt(0);
+        const qint64 seq = anchor.columnInt(1);
+        const QString cmp = older ? QStringLiteral(" AND (timestamp < ? OR (timestamp = ? AND seq < ?))")
+                                  : QStringLiteral(" AND (timestamp > ? OR (timestamp = ? AND seq > ?))");
+        s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+                        QStringLiteral(" FROM messages WHERE conversationId = ?") + cmp + order);
+        if (!s.isValid()) return {};
+        s.bindText(1, conversationId);
+        s.bindInt(2, time);
+        s.bindInt(3, time);
+        s.bindInt(4, seq);
+        s.bindInt(5, count);
+    }
+    QList<EMMessagePtr> list = collect(s);
+    if (older) std::reverse(list.begin(), list.end());
+    return list;
+}
+
+int EMMessageStore::unreadCount(const QString &conversationId) {
+    SqliteStatement s = db_.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM messages WHERE conversationId = ? AND isRead = 0 AND direction = 1"));
+    if (!s.isValid()) return 0;
+    s.bindText(1, conversationId);
+    return s.step() ? int(s.columnInt(0)) : 0;
+}
+
+int EMMessageStore::messagesCount(const QString &conversationId) {
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversationId = ?"));
+    if (!s.isValid()) return 0;
+    s.bindText(1, conversationId);
+    return s.step() ? int(s.columnInt(0)) : 0;
+}
+
+bool EMMessageStore::markRead(const QString &conversationId, const QString &messageId) {
+    bool ok = false;
+    if (messageId.isEmpty()) {
+        ok = db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND isRead = 0"),
+                         {conversationId});
+    } else {
+        ok = db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND messageId = ?"),
+                         {conversationId, messageId});
+        ok = ok && db_.changes() > 0;
+    }
+    if (!ok) return false;
+    for (const auto &weak : std::as_const(live_)) {
+        const EMMessagePtr m = weak.lock();
+        if (m && m->conversationId == conversationId && (messageId.isEmpty() || m->messageId == messageId))
+            m->isRead = true;
+    }
+    return true;
+}
+
+bool EMMessageStore::deleteMessage(const QString &conversationId, const QString &messageId) {
+    if (!db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ? AND messageId = ?"),
+                     {conversationId, messageId}))
+        return false;
+    if (db_.changes() == 0) return false;
+    live_.remove(messageId);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/foundation/Sqlite.h"
+#include "platform/im/EMMessage.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// One signed-in account's conversations and messages in SQLite (kept open while signed in).
+// Loads hand out the live message object when someone still holds it, so a change made through
+// one reference is seen through all.
+class EMMessageStore final {
+public:
+    struct ConversationRow {
+        QString conversationId;
+        int type = 0;
+    };
+
+    // Opens (creating) the database. A file that is not a usable database is moved aside
+    // ("<name>.damaged-<ms>") and a new one started, so nothing stored is overwritten.
+    bool open(const QString &path);
+    void close();
+    [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
+
+    // Conversations ordered by their latest message, newest first; empty ones last.
+    [[nodiscard]] QList<ConversationRow> conversations();
+    [[nodiscard]] std::optional<int> conversationType(const QString &conversationId);
+    bool createConversation(const QString &conversationId, int type);
+    bool deleteConversation(const QString &conversationId, bool deleteMessages);
+
+    // Inserts or updates by message id (an update keeps the message's place in the history).
+    bool saveMessage(const EMMessagePtr &message);
+    bool saveMessages(const QList<EMMessagePtr> &messages);  // one transaction
+    [[nodiscard]] EMMessagePtr message(const QString &messageId);
+    [[nodiscard]] EMMessagePtr latestMessage(const QString &conversationId);
+    // Up to `count` messages next to `fromId` (exclusive; empty = from the newest when `older`,
+    // from the oldest otherwise), returned oldest first. An unknown `fromId` gives nothing.
+    [[nodiscard]] QList<EMMessagePtr> loadMessages(const QString &conversationId, const QString &fromId,
+                                                   int count, bool older);
+    [[nodiscard]] int unreadCount(const QString &conversationId);
+    [[nodiscard]] int messagesCount(const QString &conversationId);
+    // Marks one message (or all when messageId is empty) of the conversation read.
+    bool markRead(const QString &conversationId, const QString &messageId);
+    bool deleteMessage(const QString &conversationId, const QString &messageId);
+
+private:
+    bool createSchema();
+    EMMessagePtr messageFromRow(SqliteStatement &row);
+    void remember(const EMMessagePtr &message);
+    QList<EMMessagePtr> collect(SqliteStatement &statement);
+
+    SqliteDatabase db_;
+    QHash<QString, std::weak_ptr<EMMessage>> live_;
+};

@@ -1,0 +1,586 @@
+#include "platform/im/EMService.h"
+
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/im/EMCallManager.h"
+#include "platform/im/EMClient.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+EMService *gDefaultService = nullptr;
+
+const QString kStoreScheme = QStringLiteral("im-store://");
+
+QString storeFolder() {
+    const QString dir = Container::appData() + QStringLiteral("/im/store");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QByteArray randomBytes(int count) {
+    QByteArray bytes(count, '\0');
+    for (char &b : bytes) b = char(QRandomGenerator::system()->bounded(256));
+    return bytes;
+}
+
+EMGroupPtr snapshot(const EMGroup &group) {
+    return std::make_shared<EMGroup>(group);
+}
+
+}  // namespace
+
+EMService::EMService(QObject *parent) : QObject(parent) {}
+
+EMService::~EMService() {
+    for (const QPointer<EMClient> &client : std::as_const(clients_)) {
+        if (client) client->handleConnectionChanged(false);
+    }
+}
+
+EMService *EMService::defaultService() {
+    if (!gDefaultService) gDefaultService = new EMService();
+    return gDefaultService;
+}
+
+void EMService::resetDefaultService() {
+    EMClient::resetSharedClient();
+    delete gDefaultService;
+    gDefaultService = nullptr;
+}
+
+// ---- event queue ----
+
+void EMService::post(std::function<void()> job) {
+    queue_.push_back(std::move(job));
+    scheduleDrain();
+}
+
+void EMService::scheduleDrain() {
+    if (drainScheduled_ || queue_.empty()) return;
+    drainScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] { drainOne(); }, Qt::QueuedConnection);
+}
+
+void EMService::drainOne() {
+    drainScheduled_ = false;
+    if (queue_.empty()) return;
+    std::function<void()> job = std::move(queue_.front());
+    queue_.pop_front();
+    // The next event is scheduled first so that a job running a nested event loop (a modal
+    // alert) does not hold up the ones behind it, which still run in order.
+    scheduleDrain();
+    job();
+}
+
+// ---- accounts and sessions ----
+
+QByteArray EMService::digest(const QByteArray &salt, const QString &password) {
+    return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+EMErrorOpt EMService::createAccount(const QString &username, const QString &password) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
+    if (!digits.match(username).hasMatch()) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
+    if (password.isEmpty()) return EMError{EMErrorInvalidPassword, QStringLiteral("no password")};
+    if (accounts_.contains(username)) return EMError{EMErrorUserAlreadyExist, QStringLiteral("account exists")};
+    const QByteArray salt = randomBytes(16);
+    accounts_.insert(username, Account{salt, digest(salt, password)});
+    return std::nullopt;
+}
+
+bool EMService::hasAccount(const QString &username) const {
+    return accounts_.contains(username);
+}
+
+void EMService::setOpensAccountsOnSignIn(bool opens) {
+    opensAccounts_ = opens;
+}
+
+bool EMService::isSignedIn(const QString &username) const {
+    return !clientsOf(username, false).isEmpty();
+}
+
+EMErrorOpt EMService::authenticate(const QString &username, const QString &password) {
+    auto it = accounts_.constFind(username);
+    if (it == accounts_.constEnd()) {
+        if (!opensAccounts_) return EMError{EMErrorUserNotFound, QStringLiteral("unknown account")};
+        return createAccount(username, password);
+    }
+    if (digest(it->salt, password) != it->digest)
+        return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong password")};
+    return std::nullopt;
+}
+
+QString EMService::issueToken(const QString &username) {
+    const QString token = QString::fromLatin1(randomBytes(24).toHex());
+    tokens_.insert(token, username);
+    return token;
+}
+
+bool EMService::checkToken(const QString &username, const QString &token) const {
+    return !token.isEmpty() && tokens_.value(token) == username && accounts_.contains(username);
+}
+
+void EMService::revokeToken(const QString &token) {
+    tokens_.remove(token);
+}
+
+void EMService::attach(EMClient *client) {
+    clients_.append(client);
+}
+
+void EMService::detach(EMClient *client) {
+    clients_.removeAll(client);
+    clients_.removeAll(nullptr);
+}
+
+QList<EMClient *> EMService::clientsOf(const QString &account, bool reachableOnly) const {
+    QList<EMClient *> list;
+    for (const QPointer<EMClient> &client : clients_) {
+        if (!client || !client->isLoggedIn() || client->currentUsername() != account) continue;
+        if (reachableOnly && (client->isInBackground() || dropped_.contains(account))) continue;
+        list.append(client);
+    }
+    return list;
+}
+
+void EMService::clientBecameReachable(EMClient *client) {
+    flushOffline(client);
+}
+
+void EMService::clientSignedOut(EMClient *client, bool unbindDeviceToken) {
+    const QString account = client->currentUsername();
+    if (unbindDeviceToken) deviceTokens_.remove(account);
+    for (const CallRecord &call : std::as_const(calls_)) {
+        if (!call.ended && (call.caller == account || call.callee == account) && clientsOf(account, false).size() <= 1)
+            endCall(call.id, EMCallEndReasonHangup);
+    }
+}
+
+void EMService::bindDeviceToken(const QString &account, const QByteArray &token) {
+    deviceTokens_.insert(account, token);
+}
+
+EMPushOptions EMService::pushOptions(const QString &account) const {
+    return pushOptions_.value(account);
+}
+
+void EMService::setPushOptions(const QString &account, const EMPushOptions &options) {
+    pushOptions_.insert(account, options);
+}
+
+void EMService::dropConnection(const QString &account) {
+    const QList<EMClient *> clients = clientsOf(account, false);
+    dropped_.insert(account);
+    for (EMClient *client : clients) {
+        QPointer<EMClient> c(client);
+        post([c] {
+            if (c) c->handleConnectionChanged(false);
+        });
+    }
+    for (const CallRecord &call : std::as_const(calls_)) {
+        if (!call.ended && (call.caller == account || call.callee == account)) endCall(call.id, EMCallEndReasonFailed);
+    }
+}
+
+void EMService::restoreConnection(const QString &account) {
+    if (!dropped_.remove(account)) return;
+    for (EMClient *client : clientsOf(account, false)) {
+        QPointer<EMClient> c(client);
+        post([c] {
+            if (c) c->handleConnectionChanged(true);
+        });
+        flushOffline(client);
+    }
+}
+
+void EMService::signInElsewhere(const QString &account) {
+    for (auto it = tokens_.begin(); it != tokens_.end();) {
+        it = it.value() == account ? tokens_.erase(it) : std::next(it);
+    }
+    for (EMClient *client : clientsOf(account, false)) {
+        QPointer<EMClient> c(client);
+        post([c] {
+            if (c) c->handleLoginFromOtherDevice();
+        });
+    }
+}
+
+// ---- groups and contacts ----
+
+QString EMService::createGroup(const QString &subject, const QString &owner, const QStringList &members,
+                               const QString &groupId) {
+    QString id = groupId;
+    while (id.isEmpty() || groups_.contains(id)) {
+        if (!groupId.isEmpty()) return {};
+        id = QString::number(1000000000000LL + nextGroupNumber_++);
+    }
+    EMGroup group;
+    group.groupId = id;
+    group.subject = subject;
+    group.owner = owner;
+    if (!owner.isEmpty()) group.members.append(owner);
+    for (const QString &m : members) {
+        if (!group.members.contains(m)) group.members.append(m);
+    }
+    groups_.insert(id, group);
+    return id;
+}
+
+EMGroupPtr EMService::group(const QString &groupId) const {
+    auto it = groups_.constFind(groupId);
+    return it == groups_.constEnd() ? nullptr : snapshot(*it);
+}
+
+QList<EMGroupPtr> EMService::groupsOf(const QString &account) const {
+    QList<EMGroupPtr> list;
+    for (const EMGroup &g : groups_) {
+        if (g.members.contains(account)) list.append(snapshot(g));
+    }
+    std::sort(list.begin(), list.end(), [](const EMGroupPtr &a, const EMGroupPtr &b) { return a->groupId < b->groupId; });
+    return list;
+}
+
+bool EMService::addGroupMember(const QString &groupId, const QString &account, const QString &inviter,
+                               const QString &message) {
+    auto it = groups_.find(groupId);
+    if (it == groups_.end() || it->members.contains(account)) return false;
+    it->members.append(account);
+    postGroupEvent(account, EMGroupEventKind::Joined, snapshot(*it), inviter, message, 0);
+    return true;
+}
+
+bool EMService::removeGroupMember(const QString &groupId, const QString &account, EMGroupLeaveReason reason) {
+    auto it = groups_.find(groupId);
+    if (it == groups_.end() || !it->members.removeOne(account)) return false;
+    postGroupEvent(account, EMGroupEventKind::Left, snapshot(*it), QString(), QString(), reason);
+    return true;
+}
+
+bool EMService::destroyGroup(const QString &groupId) {
+    auto it = groups_.find(groupId);
+    if (it == groups_.end()) return false;
+    const EMGroup group = *it;
+    groups_.erase(it);
+    for (const QString &member : group.members)
+        postGroupEvent(member, EMGroupEventKind::Left, snapshot(group), QString(), QString(),
+                       EMGroupLeaveReasonDestroyed);
+    return true;
+}
+
+void EMService::raiseGroupEvent(const QString &account, EMGroupEventKind kind, const QString &groupId,
+                                const QString &username, const QString &text, int reason) {
+    EMGroupPtr g = group(groupId);
+    if (!g) {
+        g = std::make_shared<EMGroup>();
+        g->groupId = groupId;
+    }
+    postGroupEvent(account, kind, g, username, text, reason);
+}
+
+void EMService::postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,
+                               const QString &username, const QString &text, int reason) {
+    const QList<EMGroupPtr> joined = kind == EMGroupEventKind::ListUpdated ? groupsOf(account) : QList<EMGroupPtr>{};
+    for (EMClient *client : clientsOf(account, false)) {
+        QPointer<EMClient> c(client);
+        post([c, kind, group, username, text, reason, joined] {
+            if (c && c->isLoggedIn())
+                c->groupManager()->handleGroupEvent(kind, group, username, text, reason, joined);
+        });
+    }
+}
+
+void EMService::addContact(const QString &a, const QString &b) {
+    contacts_[a].insert(b);
+    contacts_[b].insert(a);
+}
+
+void EMService::removeContact(const QString &a, const QString &b) {
+    contacts_[a].remove(b);
+    contacts_[b].remove(a);
+}
+
+QStringList EMService::contactsOf(const QString &account) const {
+    QStringList list = contacts_.value(account).values();
+    list.sort();
+    return list;
+}
+
+void EMService::raiseContactEvent(const QString &account, EMContactEventKind kind, const QString &fromAccount,
+                                  const QString &message) {
+    for (EMClient *client : clientsOf(account, false)) {
+        QPointer<EMClient> c(client);
+        post([c, kind, fromAccount, message] {
+            if (c && c->isLoggedIn()) c->contactManager()->handleContactEvent(kind, fromAccount, message);
+        });
+    }
+}
+
+// ---- messages ----
+
+QString EMService::storeAttachment(const QString &localPath) {
+    if (!QFileInfo(localPath).isFile()) return {};
+    const QString id = Uuid::create();
+    if (!QFile::copy(localPath, storeFolder() + QLatin1Char('/') + id)) return {};
+    return kStoreScheme + id;
+}
+
+QString EMService::attachmentFile(const QString &remotePath) const {
+    static const QRegularExpression id(QStringLiteral("^[0-9A-Fa-f-]{36}$"));
+    if (!remotePath.startsWith(kStoreScheme)) return {};
+    const QString key = remotePath.mid(kStoreScheme.size());
+    if (!id.match(key).hasMatch()) return {};
+    const QString path = storeFolder() + QLatin1Char('/') + key;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+EMErrorOpt EMService::storeAttachments(const EMMessagePtr &message) {
+    EMFileMessageBody *file = message->fileBody();
+    if (!file) return std::nullopt;
+    if (attachmentFile(file->remotePath).isEmpty()) {
+        const QString remote = storeAttachment(file->localPath);
+        if (remote.isEmpty()) return EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")};
+        file->remotePath = remote;
+        if (file->fileLength == 0) file->fileLength = QFileInfo(file->localPath).size();
+    }
+    // A missing thumbnail leaves the receiver without one; the message still goes.
+    auto thumb = [this](const QString &local, QString &remote) {
+        if (!local.isEmpty() && attachmentFile(remote).isEmpty()) remote = storeAttachment(local);
+    };
+    if (auto *image = message->bodyAs<EMImageMessageBody>()) thumb(image->thumbnailLocalPath, image->thumbnailRemotePath);
+    if (auto *video = message->bodyAs<EMVideoMessageBody>()) thumb(video->thumbnailLocalPath, video->thumbnailRemotePath);
+    return std::nullopt;
+}
+
+EMErrorOpt EMService::route(const EMMessagePtr &message, const QString &from) {
+    QStringList recipients;
+    if (message->chatType == EMChatTypeChat) {
+        if (message->to.isEmpty()) return EMError{EMErrorMessageInvalid, QStringLiteral("no receiver")};
+        recipients.append(message->to);
+    } else {
+        auto it = groups_.constFind(message->to);
+        if (it == groups_.constEnd()) return EMError{EMErrorGroupInvalidId, QStringLiteral("unknown group")};
+        recipients = it->members;
+        recipients.removeAll(from);
+    }
+    auto routed = std::make_shared<EMMessage>(*message);
+    routed->from = from;
+    routed_.append(routed);
+    for (const QString &account : std::as_const(recipients)) deliverTo(account, routed);
+    return std::nullopt;
+}
+
+void EMService::deliverTo(const QString &account, const EMMessagePtr &message) {
+    const QList<EMClient *> clients = clientsOf(account);
+    if (clients.isEmpty()) {
+        offline_[account].append(message);
+        if (deviceTokens_.contains(account) && message->bodyType() != EMMessageBodyTypeCmd)
+            pushes_[account].append(EMOfflinePush{account, message->from, message->messageId,
+                                                  pushOptions_.value(message->from).nickname});
+        return;
+    }
+    for (EMClient *client : clients) {
+        QPointer<EMClient> c(client);
+        post([c, message] {
+            if (c && c->isLoggedIn()) c->chatManager()->receiveMessage(message);
+        });
+    }
+}
+
+void EMService::flushOffline(EMClient *client) {
+    const QString account = client->currentUsername();
+    if (!clientsOf(account).contains(client)) return;
+    const QList<EMMessagePtr> waiting = offline_.take(account);
+    QPointer<EMClient> c(client);
+    for (const EMMessagePtr &message : waiting) {
+        post([this, c, message, account] {
+            if (c && c->isLoggedIn() && c->currentUsername() == account) c->chatManager()->receiveMessage(message);
+            else offline_[account].append(message);
+        });
+    }
+}
+
+void EMService::submitSend(EMClient *client, const EMMessagePtr &message, EMChatManager::Progress progress,
+                           EMChatManager::Completion completion) {
+    QPointer<EMClient> c(client);
+    post([this, c, message, progress, completion] {
+        if (!c) return;
+        const QString account = c->currentUsername();
+        EMErrorOpt error;
+        if (!c->isLoggedIn()) {
+            error = EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+        } else if (dropped_.contains(account)) {
+            error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+        } else if (failNext_.contains(account)) {
+            error = failNext_.take(account);
+        } else if (message->chatType != EMChatTypeChat && !groups_.value(message->to).members.contains(account)) {
+            error = groups_.contains(message->to) ? EMError{EMErrorGroupNotJoined, QStringLiteral("not a member")}
+                                                  : EMError{EMErrorGroupInvalidId, QStringLiteral("unknown group")};
+        } else {
+            error = storeAttachments(message);
+        }
+        if (!error && message->chatType == EMChatTypeChat && message->to.isEmpty())
+            error = EMError{EMErrorMessageInvalid, QStringLiteral("no receiver")};
+        c->chatManager()->finishSend(message, error, progress, completion);
+        if (!error) route(message, account);
+    });
+}
+
+void EMService::submitReadAck(EMClient *client, const EMMessagePtr &message) {
+    if (!client->isLoggedIn() || message->chatType != EMChatTypeChat) return;
+    for (EMClient *sender : clientsOf(message->from)) {
+        QPointer<EMClient> c(sender);
+        const QString id = message->messageId;
+        post([c, id] {
+            if (c && c->isLoggedIn()) c->chatManager()->receiveReadAck(id);
+        });
+    }
+}
+
+void EMService::failNextSend(const QString &account, const EMError &error) {
+    failNext_.insert(account, error);
+}
+
+EMErrorOpt EMService::deliverMessage(const EMMessagePtr &message) {
+    if (!message || message->from.isEmpty()) return EMError{EMErrorMessageInvalid, QStringLiteral("no sender")};
+    if (EMErrorOpt error = storeAttachments(message)) return error;
+    message->status = EMMessageStatusSucceed;
+    return route(message, message->from);
+}
+
+QString EMService::deliverTextMessage(const QString &from, const QString &to, const QString &text,
+                                      const EMMessageExt &ext, EMChatType chatType) {
+    auto message = EMMessage::create(to, from, to, EMTextMessageBody{text}, ext);
+    message->chatType = chatType;
+    return deliverMessage(message) ? QString() : message->messageId;
+}
+
+QString EMService::deliverCmdMessage(const QString &from, const QString &to, const QString &action,
+                                     const EMMessageExt &ext, EMChatType chatType) {
+    auto message = EMMessage::create(to, from, to, EMCmdMessageBody{action}, ext);
+    message->chatType = chatType;
+    return deliverMessage(message) ? QString() : message->messageId;
+}
+
+// ---- calls ----
+
+QString EMService::startCall(EMClient *client, const QString &remote, EMCallType type, EMError *error) {
+    const QString account = client->currentUsername();
+    auto fail = [error](int code, const QString &text) {
+        if (error) *error = EMError{code, text};
+        return QString();
+    };
+    if (!client->isLoggedIn()) return fail(EMErrorUserNotLogin, QStringLiteral("not signed in"));
+    if (dropped_.contains(account)) return fail(EMErrorNetworkUnavailable, QStringLiteral("offline"));
+    if (remote.isEmpty() || remote == account) return fail(EMErrorInvalidUsername, QStringLiteral("invalid callee"));
+    if (!accounts_.contains(remote)) return fail(EMErrorUserNotFound, QStringLiteral("unknown account"));
+    CallRecord call;
+    call.id = Uuid::create();
+    call.caller = account;
+    call.callee = remote;
+    call.type = type;
+    calls_.insert(call.id, call);
+    lastCallId_ = call.id;
+    auto session = std::make_shared<EMCallSession>(call.id, remote, type, true);
+    client->callManager()->registerOutgoing(session);
+    postCallEvent(call, CallEvent::Incoming, 0);
+    postCallEvent(call, CallEvent::Connected, 0);
+    return call.id;
+}
+
+QString EMService::ringIncomingCall(const QString &from, const QString &to, EMCallType type) {
+    CallRecord call;
+    call.id = Uuid::create();
+    call.caller = from;
+    call.callee = to;
+    call.type = type;
+    calls_.insert(call.id, call);
+    lastCallId_ = call.id;
+    postCallEvent(call, CallEvent::Incoming, 0);
+    postCallEvent(call, CallEvent::Connected, 0);
+    return call.id;
+}
+
+EMErrorOpt EMService::answerCall(const QString &sessionId) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
+    if (it->status == EMCallSessionStatusAccepted) return std::nullopt;
+    it->status = EMCallSessionStatusAccepted;
+    postCallEvent(*it, CallEvent::Accepted, 0);
+    return std::nullopt;
+}
+
+EMErrorOpt EMService::answerCallFrom(EMClient *client, const QString &sessionId) {
+    auto it = calls_.constFind(sessionId);
+    if (it == calls_.constEnd() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
+    if (it->callee != client->currentUsername())
+        return EMError{EMErrorCallInvalidId, QStringLiteral("not the callee")};
+    if (dropped_.contains(client->currentUsername()))
+        return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    return answerCall(sessionId);
+}
+
+EMErrorOpt EMService::endCall(const QString &sessionId, EMCallEndReason reason) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
+    it->ended = true;
+    it->status = EMCallSessionStatusDisconnected;
+    postCallEvent(*it, CallEvent::Terminated, reason);
+    return std::nullopt;
+}
+
+EMErrorOpt EMService::endCallFrom(EMClient *client, const QString &sessionId, EMCallEndReason reason) {
+    auto it = calls_.constFind(sessionId);
+    if (it == calls_.constEnd() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
+    const QString account = client->currentUsername();
+    if (it->caller != account && it->callee != account)
+        return EMError{EMErrorCallInvalidId, QStringLiteral("not in this call")};
+    return endCall(sessionId, reason);
+}
+
+void EMService::changeCallNetwork(const QString &sessionId, EMCallNetworkStatus status) {
+    auto it = calls_.constFind(sessionId);
+    if (it != calls_.constEnd() && !it->ended) postCallEvent(*it, CallEvent::NetworkChanged, status);
+}
+
+bool EMService::isCallActive(const QString &sessionId) const {
+    auto it = calls_.constFind(sessionId);
+    return it != calls_.constEnd() && !it->ended;
+}
+
+EMCallSessionStatus EMService::callStatus(const QString &sessionId) const {
+    auto it = calls_.constFind(sessionId);
+    return it == calls_.constEnd() ? EMCallSessionStatusDisconnected : it->status;
+}
+
+void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value) {
+    QList<QPair<QPointer<EMClient>, bool>> parties;  // client, is the caller
+    if (event != CallEvent::Incoming) {
+        for (EMClient *c : clientsOf(call.caller, false)) parties.append({c, true});
+    }
+    for (EMClient *c : clientsOf(call.callee, false)) parties.append({c, false});
+    for (const auto &[client, isCaller] : parties) {
+        const QString id = call.id;
+        const QString remote = isCaller ? call.callee : call.caller;
+        const EMCallType type = call.type;
+        const QPointer<EMClient> c = client;
+        post([c, event, id, remote, type, value] {
+            if (!c) return;
+            EMCallManager *calls = c->callManager();
+            switch (event) {
+            case CallEvent::Incoming: calls->handleIncoming(id, remote, type); break;
+            case CallEvent::Connected: calls->handleConnected(id); break;
+            case CallEvent::Accepted: calls->handleAccepted(id); break;
+            case CallEvent::Terminated: calls->handleTerminated(id, value); break;
+            case CallEvent::NetworkChanged: calls->handleNetworkChanged(id, value); break;
+            }
+        });
+    }
+}

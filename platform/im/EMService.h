@@ -1,0 +1,192 @@
+#pragma once
+
+#include "platform/im/EMCallSession.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMContactManager.h"
+#include "platform/im/EMError.h"
+#include "platform/im/EMGroup.h"
+#include "platform/im/EMGroupManager.h"
+#include "platform/im/EMMessage.h"
+#include "platform/im/EMPushOptions.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class EMClient;
+
+// A message the service kept for an account that was not reachable, with a push if the
+// account had bound a device token.
+struct EMOfflinePush {
+    QString toAccount;
+    QString fromAccount;
+    QString messageId;
+    QString nickname;  // the sender's push nickname
+};
+
+// The in-process messaging service: accounts, routing between the clients of this process,
+// the attachment store (Library/appdata/im/store), groups, contacts and call signalling.
+// Everything it reports to clients goes through one queue and runs on the main thread, one
+// event per turn of the event loop, in the order the service produced them.
+//
+// A test (or the development tools) plays every other party through the "other side"
+// operations: deliver a message or a command from any account, raise group and contact events,
+// ring a call and answer or end it, fail the next send, drop the connection, sign an account in
+// elsewhere.
+class EMService final : public QObject {
+    Q_OBJECT
+public:
+    explicit EMService(QObject *parent = nullptr);
+    ~EMService() override;
+
+    [[nodiscard]] static EMService *defaultService();
+    // A fresh default service; the shared client is reset with it.
+    static void resetDefaultService();
+
+    // Accounts. Passwords are kept only as salted digests.
+    EMErrorOpt createAccount(const QString &username, const QString &password);
+    [[nodiscard]] bool hasAccount(const QString &username) const;
+    // When on, a sign-in with an unknown account opens it with the given password (the
+    // development run, where no server opens accounts). Off by default.
+    void setOpensAccountsOnSignIn(bool opens);
+    [[nodiscard]] bool isSignedIn(const QString &username) const;
+
+    // Groups.
+    QString createGroup(const QString &subject, const QString &owner, const QStringList &members,
+                        const QString &groupId = {});
+    [[nodiscard]] EMGroupPtr group(const QString &groupId) const;
+    [[nodiscard]] QList<EMGroupPtr> groupsOf(const QString &account) const;
+    // Adds a member and tells them (joined group, from `inviter`).
+    bool addGroupMember(const QString &groupId, const QString &account, const QString &inviter = {},
+                        const QString &message = {});
+    // Removes a member and tells them (left group with the reason).
+    bool removeGroupMember(const QString &groupId, const QString &account,
+                           EMGroupLeaveReason reason = EMGroupLeaveReasonBeRemoved);
+    // Every member is told the group was destroyed (left, reason destroyed).
+    bool destroyGroup(const QString &groupId);
+    // Any other group event, as the service would raise it for `account`.
+    void raiseGroupEvent(const QString &account, EMGroupEventKind kind, const QString &groupId,
+                         const QString &username = {}, const QString &text = {}, int reason = 0);
+
+    // Contacts.
+    void addContact(const QString &a, const QString &b);
+    void removeContact(const QString &a, const QString &b);
+    [[nodiscard]] QStringList contactsOf(const QString &account) const;
+    void raiseContactEvent(const QString &account, EMContactEventKind kind, const QString &fromAccount,
+                           const QString &message = {});
+
+    // Messages from the other side. The message's `from` may be any account; `to` is the
+    // receiver or the group id; a local attachment is stored first. Returns an error when it
+    // cannot be routed.
+    EMErrorOpt deliverMessage(const EMMessagePtr &message);
+    QString deliverTextMessage(const QString &from, const QString &to, const QString &text,
+                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
+    QString deliverCmdMessage(const QString &from, const QString &to, const QString &action,
+                              const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
+    // Everything the service routed, in order (copies as the receivers get them).
+    [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }
+    // The next send from this account fails with the error.
+    void failNextSend(const QString &account,
+                      const EMError &error = EMError{EMErrorGeneral, QStringLiteral("send failed")});
+
+    // Connection and sessions.
+    void dropConnection(const QString &account);
+    void restoreConnection(const QString &account);
+    [[nodiscard]] bool isConnectionDropped(const QString &account) const { return dropped_.contains(account); }
+    // Signs the account's clients out, telling them it signed in on another device.
+    void signInElsewhere(const QString &account);
+
+    // Calls from the other side. ringIncomingCall returns the session id.
+    QString ringIncomingCall(const QString &from, const QString &to, EMCallType type);
+    EMErrorOpt answerCall(const QString &sessionId);
+    EMErrorOpt endCall(const QString &sessionId, EMCallEndReason reason);
+    void changeCallNetwork(const QString &sessionId, EMCallNetworkStatus status);
+    [[nodiscard]] bool isCallActive(const QString &sessionId) const;
+    [[nodiscard]] EMCallSessionStatus callStatus(const QString &sessionId) const;
+    [[nodiscard]] QString lastCallSessionId() const { return lastCallId_; }
+
+    // Attachments: remote paths are "im-store://<id>".
+    [[nodiscard]] QString storeAttachment(const QString &localPath);
+    [[nodiscard]] QString attachmentFile(const QString &remotePath) const;
+
+    // Push.
+    [[nodiscard]] QByteArray deviceToken(const QString &account) const { return deviceTokens_.value(account); }
+    [[nodiscard]] EMPushOptions pushOptions(const QString &account) const;
+    [[nodiscard]] QList<EMOfflinePush> offlinePushes(const QString &account) const {
+        return pushes_.value(account);
+    }
+
+    // The event queue.
+    void post(std::function<void()> job);
+    [[nodiscard]] bool isIdle() const { return queue_.empty(); }
+
+    // Client side (called by EMClient and its managers).
+    void attach(EMClient *client);
+    void detach(EMClient *client);
+    EMErrorOpt authenticate(const QString &username, const QString &password);
+    QString issueToken(const QString &username);
+    [[nodiscard]] bool checkToken(const QString &username, const QString &token) const;
+    void revokeToken(const QString &token);
+    void clientBecameReachable(EMClient *client);
+    void clientSignedOut(EMClient *client, bool unbindDeviceToken);
+    void bindDeviceToken(const QString &account, const QByteArray &token);
+    void setPushOptions(const QString &account, const EMPushOptions &options);
+    void submitSend(EMClient *client, const EMMessagePtr &message, EMChatManager::Progress progress,
+                    EMChatManager::Completion completion);
+    void submitReadAck(EMClient *client, const EMMessagePtr &message);
+    QString startCall(EMClient *client, const QString &remote, EMCallType type, EMError *error);
+    EMErrorOpt answerCallFrom(EMClient *client, const QString &sessionId);
+    EMErrorOpt endCallFrom(EMClient *client, const QString &sessionId, EMCallEndReason reason);
+
+private:
+    struct Account {
+        QByteArray salt;
+        QByteArray digest;
+    };
+    struct CallRecord {
+        QString id;
+        QString caller;
+        QString callee;
+        EMCallType type = EMCallTypeVoice;
+        EMCallSessionStatus status = EMCallSessionStatusConnecting;
+        bool ended = false;
+    };
+    enum class CallEvent { Incoming, Connected, Accepted, Terminated, NetworkChanged };
+
+    [[nodiscard]] QList<EMClient *> clientsOf(const QString &account, bool reachableOnly = true) const;
+    EMErrorOpt route(const EMMessagePtr &message, const QString &from);
+    EMErrorOpt storeAttachments(const EMMessagePtr &message);
+    void deliverTo(const QString &account, const EMMessagePtr &message);
+    void flushOffline(EMClient *client);
+    void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,
+                        const QString &username, const QString &text, int reason);
+    void postCallEvent(const CallRecord &call, CallEvent event, int value);
+    void scheduleDrain();
+    void drainOne();
+    static QByteArray digest(const QByteArray &salt, const QString &password);
+
+    QHash<QString, Account> accounts_;
+    bool opensAccounts_ = false;
+    QHash<QString, QString> tokens_;  // token -> account
+    QList<QPointer<EMClient>> clients_;
+    QHash<QString, EMGroup> groups_;
+    QHash<QString, QSet<QString>> contacts_;
+    QHash<QString, QList<EMMessagePtr>> offline_;
+    QHash<QString, QList<EMOfflinePush>> pushes_;
+    QHash<QString, EMError> failNext_;
+    QSet<QString> dropped_;
+    QHash<QString, CallRecord> calls_;
+    QString lastCallId_;
+    QHash<QString, QByteArray> deviceTokens_;
+    QHash<QString, EMPushOptions> pushOptions_;
+    QList<EMMessagePtr> routed_;
+    std::deque<std::function<void()>> queue_;
+    bool drainScheduled_ = false;
+    qint64 nextGroupNumber_ = 1;
+};
