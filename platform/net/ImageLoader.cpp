@@ -1,0 +1,192 @@
+#include "platform/net/ImageLoader.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/net/HttpClient.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+ImageLoader *instance = nullptr;
+constexpr int kMemoryLimit = 200;  // images kept in memory before the cache is emptied
+
+QString keyFor(const QUrl &url) {
+    return url.toString(QUrl::FullyEncoded);
+}
+}  // namespace
+
+ImageLoader &ImageLoader::shared() {
+    if (!instance) {
+        instance = new ImageLoader;
+    }
+    return *instance;
+}
+
+void ImageLoader::reset() {
+    ImageLoader &loader = shared();
+    loader.memory_.clear();
+    loader.waiting_.clear();
+}
+
+QString ImageLoader::cacheDirectory() const {
+    return Container::caches() + QStringLiteral("/ImageCache");
+}
+
+QString ImageLoader::cachePathForURL(const QUrl &url) const {
+    const QByteArray hash = QCryptographicHash::hash(keyFor(url).toUtf8(), QCryptographicHash::Md5).toHex();
+    return cacheDirectory() + QLatin1Char('/') + QString::fromLatin1(hash);
+}
+
+QPixmap ImageLoader::cachedImage(const QUrl &url) {
+    if (!url.isValid() || url.isEmpty()) {
+        return {};
+    }
+    const QString key = keyFor(url);
+    if (auto it = memory_.constFind(key); it != memory_.constEnd()) {
+        return *it;
+    }
+    QPixmap pix;
+    const QString path = cachePathForURL(url);
+    if (QFileInfo::exists(path) && pix.load(path)) {
+        if (memory_.size() >= kMemoryLimit) {
+            memory_.clear();
+        }
+        memory_.insert(key, pix);
+        return pix;
+    }
+    return {};
+}
+
+void ImageLoader::storeImage(const QUrl &url, const QByteArray &data) {
+    QPixmap pix;
+    if (!pix.loadFromData(data)) {
+        return;
+    }
+    if (memory_.size() >= kMemoryLimit) {
+        memory_.clear();
+    }
+    memory_.insert(keyFor(url), pix);
+    QDir().mkpath(cacheDirectory());
+    QSaveFile file(cachePathForURL(url));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.commit();
+    }
+}
+
+void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
+    const QString key = keyFor(url);
+    Waiter waiter{std::move(callback), context, context != nullptr};
+    const bool fetchable = url.isValid() && !url.isEmpty() &&
+                           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+                            url.isLocalFile());
+    if (!fetchable) {
+        QTimer::singleShot(0, this, [this, url, w = std::move(waiter)]() mutable {
+            if (w.callback && (!w.hadContext || w.context)) {
+                w.callback(QPixmap(), url);
+            }
+        });
+        return;
+    }
+    const QPixmap cached = cachedImage(url);
+    if (!cached.isNull()) {
+        QTimer::singleShot(0, this, [url, cached, w = std::move(waiter)]() mutable {
+            if (w.callback && (!w.hadContext || w.context)) {
+                w.callback(cached, url);
+            }
+        });
+        return;
+    }
+    const bool inFlight = waiting_.contains(key);
+    waiting_[key].append(std::move(waiter));
+    if (inFlight) {
+        return;
+    }
+    if (url.isLocalFile()) {
+        QTimer::singleShot(0, this, [this, key, url] {
+            QFile file(url.toLocalFile());
+            QByteArray data;
+            if (file.open(QIODevice::ReadOnly)) {
+                data = file.readAll();
+            }
+            storeImage(url, data);
+            deliver(key, url, memory_.value(key));
+        });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = HttpClient::sharedManager()->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
+}
+
+void ImageLoader::finished(const QString &key, QNetworkReply *reply) {
+    reply->deleteLater();
+    const QUrl url(key, QUrl::StrictMode);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QPixmap pix;
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        const QByteArray data = reply->readAll();
+        storeImage(url, data);
+        pix = memory_.value(key);
+    }
+    deliver(key, url, pix);
+}
+
+void ImageLoader::deliver(const QString &key, const QUrl &url, const QPixmap &image) {
+    const QList<Waiter> waiters = waiting_.take(key);
+    for (const Waiter &w : waiters) {
+        if (w.callback && (!w.hadContext || w.context)) {
+            w.callback(image, url);
+        }
+    }
+}
+
+qint64 ImageLoader::diskSize() const {
+    qint64 total = 0;
+    QDirIterator it(cacheDirectory(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+int ImageLoader::diskCount() const {
+    int count = 0;
+    QDirIterator it(cacheDirectory(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+void ImageLoader::clearMemory() {
+    memory_.clear();
+}
+
+void ImageLoader::removeExpired(qint64 maxAgeSeconds) {
+    const QDateTime limit = Clock::now().addSecs(-maxAgeSeconds);
+    QDirIterator it(cacheDirectory(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileInfo().lastModified() < limit) {
+            QFile::remove(it.filePath());
+        }
+    }
+}
+
+void ImageLoader::removeAll() {
+    QDir(cacheDirectory()).removeRecursively();
+    QDir().mkpath(cacheDirectory());
+}

@@ -1,0 +1,256 @@
+#include "platform/ui/AlertController.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kAlertWidth = 270;
+constexpr int kSheetMargin = 10;
+constexpr int kButtonHeight = 44;
+const QColor kTint(0, 122, 255);
+const QColor kDestructive(255, 59, 48);
+
+QString buttonStyle(AlertController::ActionStyle style) {
+    const QColor c = style == AlertController::ActionStyle::Destructive ? kDestructive : kTint;
+    const QString weight = style == AlertController::ActionStyle::Cancel ? "bold" : "normal";
+    return QStringLiteral("QPushButton { color: %1; font-size: 17px; font-weight: %2; border: none;"
+                          " border-top: 1px solid rgb(219,219,223); background: transparent; }"
+                          "QPushButton:pressed { background: rgb(230,230,230); }"
+                          "QPushButton:disabled { color: rgb(160,160,160); }")
+        .arg(c.name(), weight);
+}
+}  // namespace
+
+AlertController::AlertController(const QString &title, const QString &message, Style style)
+    : ViewController(nullptr), title_(title), message_(message), style_(style) {
+    setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    setAutoFillBackground(false);
+    setObjectName(QStringLiteral("alertController"));
+}
+
+AlertController *AlertController::alertControllerWithTitle(const QString &title,
+                                                           const QString &message, Style style) {
+    return new AlertController(title, message, style);
+}
+
+void AlertController::addAction(const QString &title, ActionStyle style,
+                                std::function<void()> handler) {
+    addAction(Action{title, style, std::move(handler), true});
+}
+
+void AlertController::addAction(const Action &action) {
+    actions_.append(action);
+    if (isViewLoaded()) {
+        viewDidLoad();
+    }
+}
+
+void AlertController::addTextField(std::function<void(QLineEdit *)> configure) {
+    if (style_ != Style::Alert) {
+        return;
+    }
+    auto *field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("alertTextField"));
+    field->hide();
+    fields_.append(field);
+    if (configure) {
+        configure(field);
+    }
+    if (isViewLoaded()) {
+        viewDidLoad();
+    }
+}
+
+void AlertController::setMessage(const QString &message) {
+    message_ = message;
+    if (isViewLoaded()) {
+        viewDidLoad();
+    }
+}
+
+QStringList AlertController::actionTitles() const {
+    QStringList out;
+    for (const Action &a : actions_) {
+        out.append(a.title);
+    }
+    return out;
+}
+
+bool AlertController::tapAction(const QString &title) {
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].title == title && actions_[i].enabled) {
+            trigger(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AlertController::presentOnKeyWindow() {
+    Window *window = Application::shared().keyWindow();
+    if (!window || !window->topPresentedOrRoot()) {
+        return;
+    }
+    window->topPresentedOrRoot()->presentViewController(this, true);
+}
+
+void AlertController::viewDidLoad() {
+    // Rebuilt whole when actions or fields change after loading.
+    for (QLineEdit *field : fields_) {
+        field->setParent(this);
+        field->hide();
+    }
+    delete box_;
+    box_ = new QWidget(this);
+    box_->setObjectName(QStringLiteral("alertBox"));
+    box_->setAttribute(Qt::WA_StyledBackground);
+    box_->setStyleSheet(QStringLiteral("#alertBox { background: rgb(248,248,248); border-radius: 13px; }"));
+    auto *layout = new QVBoxLayout(box_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *top = new QVBoxLayout;
+    top->setContentsMargins(16, 18, 16, 14);
+    top->setSpacing(6);
+    if (!title_.isEmpty()) {
+        auto *titleLabel = new QLabel(title_, box_);
+        titleLabel->setObjectName(QStringLiteral("alertTitle"));
+        titleLabel->setAlignment(Qt::AlignCenter);
+        titleLabel->setWordWrap(true);
+        titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: black;"));
+        top->addWidget(titleLabel);
+    }
+    if (!message_.isEmpty()) {
+        auto *messageLabel = new QLabel(message_, box_);
+        messageLabel->setObjectName(QStringLiteral("alertMessage"));
+        messageLabel->setAlignment(Qt::AlignCenter);
+        messageLabel->setWordWrap(true);
+        messageLabel->setStyleSheet(QStringLiteral("font-size: 13px; color: black;"));
+        top->addWidget(messageLabel);
+    }
+    for (QLineEdit *field : fields_) {
+        field->setParent(box_);
+        field->setMinimumHeight(28);
+        top->addWidget(field);
+        field->show();
+    }
+    if (!title_.isEmpty() || !message_.isEmpty() || !fields_.isEmpty()) {
+        layout->addLayout(top);
+    }
+
+    // Cancel goes last in a sheet (in its own block) and left in a two-button alert.
+    QList<int> order;
+    int cancel = -1;
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].style == ActionStyle::Cancel && cancel < 0) {
+            cancel = i;
+        } else {
+            order.append(i);
+        }
+    }
+    auto makeButton = [this](int index, QWidget *parent) {
+        auto *button = new QPushButton(actions_[index].title, parent);
+        button->setObjectName(QStringLiteral("alertAction"));
+        button->setMinimumHeight(kButtonHeight);
+        button->setEnabled(actions_[index].enabled);
+        button->setStyleSheet(buttonStyle(actions_[index].style));
+        connect(button, &QPushButton::clicked, this, [this, index] { trigger(index); });
+        return button;
+    };
+    if (style_ == Style::Alert) {
+        if (actions_.size() == 2) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(0);
+            const QList<int> rowOrder = cancel >= 0 ? QList<int>{cancel, order.value(0)} : QList<int>{0, 1};
+            for (int index : rowOrder) {
+                row->addWidget(makeButton(index, box_));
+            }
+            layout->addLayout(row);
+        } else {
+            for (int index : order) {
+                layout->addWidget(makeButton(index, box_));
+            }
+            if (cancel >= 0) {
+                layout->addWidget(makeButton(cancel, box_));
+            }
+        }
+    } else {
+        for (int index : order) {
+            layout->addWidget(makeButton(index, box_));
+        }
+        if (cancel >= 0) {
+            auto *cancelBox = new QWidget(box_);
+            cancelBox->setObjectName(QStringLiteral("alertCancelBox"));
+            auto *cancelLayout = new QVBoxLayout(cancelBox);
+            cancelLayout->setContentsMargins(0, kSheetMargin, 0, 0);
+            cancelLayout->addWidget(makeButton(cancel, cancelBox));
+            layout->addWidget(cancelBox);
+        }
+    }
+    box_->show();
+    layoutBox();
+}
+
+void AlertController::layoutBox() {
+    if (!box_) {
+        return;
+    }
+    if (style_ == Style::Alert) {
+        box_->setFixedWidth(kAlertWidth);
+        box_->adjustSize();
+        box_->move((width() - kAlertWidth) / 2, (height() - box_->height()) / 2);
+    } else {
+        const int w = width() - 2 * kSheetMargin;
+        box_->setFixedWidth(w);
+        box_->adjustSize();
+        box_->move(kSheetMargin, height() - kSheetMargin - box_->height());
+    }
+}
+
+void AlertController::resizeEvent(QResizeEvent *event) {
+    ViewController::resizeEvent(event);
+    layoutBox();
+}
+
+void AlertController::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 102));
+}
+
+void AlertController::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+    if (style_ != Style::ActionSheet || (box_ && box_->geometry().contains(event->position().toPoint()))) {
+        return;
+    }
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].style == ActionStyle::Cancel) {
+            trigger(i);
+            return;
+        }
+    }
+}
+
+void AlertController::trigger(int index) {
+    if (triggered_ || index < 0 || index >= actions_.size()) {
+        return;
+    }
+    triggered_ = true;
+    const std::function<void()> handler = actions_[index].handler;
+    if (presentingViewController()) {
+        dismissViewController(true);
+    } else {
+        hide();
+        deleteLater();
+    }
+    if (handler) {
+        handler();
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// An alert (centred box) or action sheet (bottom sheet) presented modally over the key window
+// (over full screen: the screens below stay appeared). Tapping an action dismisses the
+// controller, then runs the action's handler. Buttons carry the action titles as their text and
+// the object name "alertAction"; the title and message labels are named "alertTitle" and
+// "alertMessage".
+class AlertController final : public ViewController {
+    Q_OBJECT
+public:
+    enum class Style { Alert, ActionSheet };
+    enum class ActionStyle { Default, Cancel, Destructive };
+    struct Action {
+        QString title;
+        ActionStyle style = ActionStyle::Default;
+        std::function<void()> handler;
+        bool enabled = true;
+    };
+
+    AlertController(const QString &title, const QString &message, Style style = Style::Alert);
+    static AlertController *alertControllerWithTitle(const QString &title, const QString &message,
+                                                     Style style = Style::Alert);
+
+    void addAction(const QString &title, ActionStyle style, std::function<void()> handler = {});
+    void addAction(const Action &action);
+    // Alerts only; `configure` runs at once with the new field (placeholder, echo mode...).
+    void addTextField(std::function<void(QLineEdit *field)> configure = {});
+
+    [[nodiscard]] QString alertTitle() const { return title_; }
+    [[nodiscard]] QString message() const { return message_; }
+    void setMessage(const QString &message);
+    [[nodiscard]] Style preferredStyle() const { return style_; }
+    [[nodiscard]] QList<Action> actions() const { return actions_; }
+    [[nodiscard]] QStringList actionTitles() const;
+    [[nodiscard]] QList<QLineEdit *> textFields() const { return fields_; }
+
+    // Same as a tap on the action's button; false when there is no such enabled action.
+    bool tapAction(const QString &title);
+
+    // Presents over the top of the key window's controllers (nothing without a key window).
+    void presentOnKeyWindow();
+
+protected:
+    void viewDidLoad() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void trigger(int index);
+    void layoutBox();
+
+    QString title_;
+    QString message_;
+    Style style_;
+    QList<Action> actions_;
+    QList<QLineEdit *> fields_;
+    QList<std::function<void(QLineEdit *)>> fieldConfigs_;
+    QWidget *box_ = nullptr;
+    bool triggered_ = false;
+};

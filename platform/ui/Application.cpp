@@ -1,0 +1,117 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/Window.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace {
+Application *instance = nullptr;
+}
+
+Application &Application::shared() {
+    if (!instance) {
+        instance = new Application;
+    }
+    return *instance;
+}
+
+void Application::reset() {
+    Application &app = shared();
+    app.delegate_ = nullptr;
+    app.keyWindow_ = nullptr;
+    app.handlers_.clear();
+    app.opened_.clear();
+    app.badge_ = 0;
+    app.state_ = State::Active;
+    app.statusBarStyle_ = StatusBarStyle::Default;
+    app.statusBarHidden_ = false;
+}
+
+Window *Application::keyWindow() const {
+    return keyWindow_;
+}
+
+void Application::setKeyWindow(Window *window) {
+    keyWindow_ = window;
+}
+
+void Application::setApplicationIconBadgeNumber(int number) {
+    number = qMax(0, number);
+    if (badge_ != number) {
+        badge_ = number;
+        emit iconBadgeNumberChanged(number);
+    }
+}
+
+void Application::setUrlHandler(const QString &scheme, UrlHandler handler) {
+    if (handler) {
+        handlers_[scheme.toLower()] = std::move(handler);
+    } else {
+        handlers_.erase(scheme.toLower());
+    }
+}
+
+bool Application::canOpenURL(const QUrl &url) const {
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (handlers_.count(scheme)) {
+        return true;
+    }
+    return (scheme == "http" || scheme == "https") &&
+           QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+bool Application::openURL(const QUrl &url) {
+    opened_.append(url);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (auto it = handlers_.find(scheme); it != handlers_.end()) {
+        UrlHandler handler = it->second;  // the handler may replace itself
+        return handler(url);
+    }
+    if ((scheme == "http" || scheme == "https") &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        return QDesktopServices::openUrl(url);
+    }
+    return false;
+}
+
+void Application::enterBackground() {
+    if (state_ == State::Background) {
+        return;
+    }
+    if (state_ == State::Active) {
+        state_ = State::Inactive;
+        if (auto *d = delegate_.get()) {
+            d->applicationWillResignActive(this);
+        }
+    }
+    state_ = State::Background;
+    if (auto *d = delegate_.get()) {
+        d->applicationDidEnterBackground(this);
+    }
+    emit didEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (state_ == State::Active) {
+        return;
+    }
+    if (state_ == State::Background) {
+        state_ = State::Inactive;
+        if (auto *d = delegate_.get()) {
+            d->applicationWillEnterForeground(this);
+        }
+        emit willEnterForeground();
+    }
+    state_ = State::Active;
+    if (auto *d = delegate_.get()) {
+        d->applicationDidBecomeActive(this);
+    }
+    emit didBecomeActive();
+}

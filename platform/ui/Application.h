@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <map>
+
+#include "platform/ui/WeakDelegate.h"
+
+class Application;
+class Window;
+
+// Receives the app's life-cycle events. The app's own delegate (the session record) derives
+// from it; Application::shared().delegate() gives it back.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationWillResignActive(Application *application) { Q_UNUSED(application) }
+    virtual void applicationDidEnterBackground(Application *application) { Q_UNUSED(application) }
+    virtual void applicationWillEnterForeground(Application *application) { Q_UNUSED(application) }
+    virtual void applicationDidBecomeActive(Application *application) { Q_UNUSED(application) }
+    virtual void applicationWillTerminate(Application *application) { Q_UNUSED(application) }
+};
+
+// The shared application: delegate, key window, icon badge, URL opening, background and
+// foreground transitions (enterBackground/enterForeground, called by tests and the app's shell),
+// status bar flags.
+class Application final : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Active, Inactive, Background };
+    enum class StatusBarStyle { Default, LightContent };
+    using UrlHandler = std::function<bool(const QUrl &url)>;
+
+    static Application &shared();
+    // Forgets the delegate, key window, handlers, opened URLs, badge and state (tests).
+    static void reset();
+
+    void setDelegate(ApplicationDelegate *delegate) { delegate_ = delegate; }
+    [[nodiscard]] ApplicationDelegate *delegate() const { return delegate_.get(); }
+
+    [[nodiscard]] Window *keyWindow() const;
+    void setKeyWindow(Window *window);
+
+    [[nodiscard]] int applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(int number);
+
+    // Opening URLs ("tel:", "telprompt:", "http:", "https:", app routes...). Every attempt is
+    // recorded in openedURLs(). A handler registered for the URL's scheme (lower case, without
+    // ":") decides and its answer is returned; without one, http(s) URLs go to the desktop's
+    // browser (not on the offscreen platform) and everything else reports false.
+    void setUrlHandler(const QString &scheme, UrlHandler handler);
+    [[nodiscard]] bool canOpenURL(const QUrl &url) const;
+    bool openURL(const QUrl &url);
+    [[nodiscard]] QList<QUrl> openedURLs() const { return opened_; }
+    void clearOpenedURLs() { opened_.clear(); }
+
+    [[nodiscard]] State applicationState() const { return state_; }
+    // Active -> (will resign active) -> Background (did enter background).
+    void enterBackground();
+    // Background -> (will enter foreground) -> Active (did become active).
+    void enterForeground();
+
+    [[nodiscard]] StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+    [[nodiscard]] bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+
+signals:
+    void didEnterBackground();
+    void willEnterForeground();
+    void didBecomeActive();
+    void iconBadgeNumberChanged(int number);
+
+private:
+    Application() = default;
+    WeakDelegate<ApplicationDelegate> delegate_;
+    QPointer<Window> keyWindow_;
+    std::map<QString, UrlHandler> handlers_;
+    QList<QUrl> opened_;
+    int badge_ = 0;
+    State state_ = State::Active;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool statusBarHidden_ = false;
+};

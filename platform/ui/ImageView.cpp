@@ -1,0 +1,175 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/net/ImageLoader.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
+
+ImageView::ImageView(const QPixmap &image, QWidget *parent) : QWidget(parent), image_(image) {
+    if (!image.isNull()) {
+        resize(image.size());
+    }
+}
+
+ImageView::~ImageView() = default;
+
+void ImageView::setImage(const QPixmap &image) {
+    ++request_;
+    loading_ = false;
+    url_ = QUrl();
+    image_ = image;
+    update();
+    emit imageChanged();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mode_ = mode;
+    update();
+}
+
+void ImageView::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
+void ImageView::setBackgroundColor(const QColor &color) {
+    background_ = color;
+    update();
+}
+
+void ImageView::setImageWithURL(const QString &url, const QPixmap &placeholder,
+                                std::function<void(const QPixmap &)> completion) {
+    setImageWithURL(QUrl(url), placeholder, std::move(completion));
+}
+
+void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder,
+                                std::function<void(const QPixmap &)> completion) {
+    const quint64 request = ++request_;
+    url_ = url;
+    QPixmap cached = url.isValid() && !url.isEmpty() ? ImageLoader::shared().cachedImage(url) : QPixmap();
+    if (!cached.isNull()) {
+        loading_ = false;
+        image_ = cached;
+        update();
+        emit imageChanged();
+        if (completion) {
+            completion(cached);
+        }
+        return;
+    }
+    image_ = placeholder;
+    update();
+    emit imageChanged();
+    loading_ = true;
+    QPointer<ImageView> self(this);
+    ImageLoader::shared().load(
+        url,
+        [self, request, completion = std::move(completion)](const QPixmap &image, const QUrl &) {
+            if (!self || self->request_ != request) {
+                return;
+            }
+            self->loading_ = false;
+            if (!image.isNull()) {
+                self->image_ = image;
+                self->update();
+                emit self->imageChanged();
+            }
+            if (completion) {
+                completion(image);
+            }
+        },
+        this);
+}
+
+void ImageView::setAnimationImages(const QList<QPixmap> &images) {
+    frames_ = images;
+    frame_ = 0;
+    update();
+}
+
+void ImageView::startAnimating() {
+    if (frames_.isEmpty()) {
+        return;
+    }
+    if (!animation_) {
+        animation_ = new QTimer(this);
+        connect(animation_, &QTimer::timeout, this, &ImageView::advanceFrame);
+    }
+    const int duration = durationMs_ > 0 ? durationMs_ : int(frames_.size()) * 1000 / 30;
+    animation_->start(qMax(1, duration / int(frames_.size())));
+    frame_ = 0;
+    update();
+}
+
+void ImageView::stopAnimating() {
+    if (animation_) {
+        animation_->stop();
+    }
+    update();
+}
+
+bool ImageView::isAnimating() const {
+    return animation_ && animation_->isActive();
+}
+
+void ImageView::advanceFrame() {
+    if (frames_.isEmpty()) {
+        return;
+    }
+    frame_ = (frame_ + 1) % frames_.size();
+    update();
+}
+
+QSize ImageView::sizeHint() const {
+    if (!image_.isNull()) {
+        return image_.deviceIndependentSize().toSize();
+    }
+    return QWidget::sizeHint();
+}
+
+void ImageView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (cornerRadius_ > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+        p.setClipPath(path);
+    }
+    if (background_.isValid()) {
+        p.fillRect(rect(), background_);
+    }
+    const QPixmap pix = isAnimating() && !frames_.isEmpty() ? frames_.value(frame_) : image_;
+    if (pix.isNull()) {
+        return;
+    }
+    const QSizeF src = pix.deviceIndependentSize();
+    const QRectF area(rect());
+    QRectF target;
+    switch (mode_) {
+    case ContentMode::ScaleToFill:
+        target = area;
+        break;
+    case ContentMode::ScaleAspectFit: {
+        const QSizeF s = src.scaled(area.size(), Qt::KeepAspectRatio);
+        target = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2,
+                        s.width(), s.height());
+        break;
+    }
+    case ContentMode::ScaleAspectFill: {
+        const QSizeF s = src.scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+        target = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2,
+                        s.width(), s.height());
+        break;
+    }
+    case ContentMode::Center:
+        target = QRectF(area.center().x() - src.width() / 2, area.center().y() - src.height() / 2,
+                        src.width(), src.height());
+        break;
+    }
+    p.drawPixmap(target, pix, QRectF(QPointF(0, 0), QSizeF(pix.size())));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QTimer;
+
+// Shows an image with a content mode, optionally rounded, or an animation of images. It can
+// load a URL through the shared ImageLoader: the placeholder shows until the image arrives; a
+// later URL (or setImage) replaces an earlier request whose answer is then ignored.
+class ImageView : public QWidget {
+    Q_OBJECT
+public:
+    enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const QPixmap &image, QWidget *parent = nullptr);
+    ~ImageView() override;
+
+    [[nodiscard]] QPixmap image() const { return image_; }
+    void setImage(const QPixmap &image);  // cancels a pending URL
+    [[nodiscard]] ContentMode contentMode() const { return mode_; }
+    void setContentMode(ContentMode mode);
+    void setCornerRadius(double radius);
+    void setBackgroundColor(const QColor &color);
+
+    // `completion` (may be unset) gets the image (null on failure) once loading ends; it is not
+    // called when a later request replaced this one or the view died.
+    void setImageWithURL(const QUrl &url, const QPixmap &placeholder = {},
+                         std::function<void(const QPixmap &image)> completion = {});
+    void setImageWithURL(const QString &url, const QPixmap &placeholder = {},
+                         std::function<void(const QPixmap &image)> completion = {});
+    [[nodiscard]] QUrl imageURL() const { return url_; }
+    [[nodiscard]] bool isLoading() const { return loading_; }
+
+    // Animation of a sequence of images over `durationMs`, repeating.
+    void setAnimationImages(const QList<QPixmap> &images);
+    [[nodiscard]] QList<QPixmap> animationImages() const { return frames_; }
+    void setAnimationDuration(int durationMs) { durationMs_ = durationMs; }
+    void startAnimating();
+    void stopAnimating();
+    [[nodiscard]] bool isAnimating() const;
+    [[nodiscard]] int currentFrame() const { return frame_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    void imageChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void advanceFrame();
+
+    QPixmap image_;
+    QColor background_;
+    ContentMode mode_ = ContentMode::ScaleToFill;
+    double cornerRadius_ = 0;
+    QUrl url_;
+    quint64 request_ = 0;
+    bool loading_ = false;
+    QList<QPixmap> frames_;
+    int durationMs_ = 0;
+    int frame_ = 0;
+    QTimer *animation_ = nullptr;
+};

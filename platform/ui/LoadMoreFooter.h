@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+// Load-more control below a scroll view's content: when the content is scrolled so that the
+// footer comes fully into view (and the content is not empty), it begins loading and runs the
+// action once; endLoading() makes it ready again; endLoadingWithNoMoreData() shows
+// "没有更多数据了" and stops triggering until resetNoMoreData(). Texts: "点击或上拉加载更多",
+// "正在加载更多的数据...". A hidden footer never triggers and takes no space.
+class LoadMoreFooter final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 44;
+    enum class State { Idle, Loading, NoMoreData };
+
+    explicit LoadMoreFooter(std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void beginLoading();
+    void endLoading();
+    void endLoadingWithNoMoreData();
+    void resetNoMoreData();
+    [[nodiscard]] bool isLoading() const { return state_ == State::Loading; }
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] QString text() const;
+    // Use these rather than QWidget::hide(): the scroll view shows the footer whenever it has content.
+    void setFooterHidden(bool hidden);
+    [[nodiscard]] bool isFooterHidden() const { return footerHidden_; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setState(State state);
+    std::function<void()> action_;
+    QLabel *label_ = nullptr;
+    State state_ = State::Idle;
+    bool footerHidden_ = false;
+};

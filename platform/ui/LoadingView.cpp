@@ -1,0 +1,69 @@
+#include "platform/ui/LoadingView.h"
+
+#include "platform/ui/ImageView.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+namespace {
+constexpr int kImageSide = 40;
+}
+
+LoadingView::LoadingView(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loadingView"));
+    blackBt_ = new QPushButton(this);
+    blackBt_->setObjectName(QStringLiteral("loadingCover"));
+    blackBt_->setFlat(true);
+    blackBt_->setStyleSheet(QStringLiteral("background: rgba(0,0,0,128); border: none;"));
+    connect(blackBt_, &QPushButton::clicked, this, &LoadingView::blackButtonClicked);
+    progressView_ = new ImageView(this);
+    progressView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    hide();
+}
+
+void LoadingView::setAnimationImages(const QList<QPixmap> &images, int durationMs) {
+    progressView_->setAnimationImages(images);
+    progressView_->setAnimationDuration(durationMs);
+    if (!images.isEmpty()) {
+        progressView_->setImage(images.first());
+    }
+}
+
+void LoadingView::startAnimation(QWidget *host) {
+    if (host && parentWidget() != host) {
+        setParent(host);
+    }
+    cover();
+    show();
+    raise();
+    progressView_->startAnimating();
+}
+
+void LoadingView::stopAnimation() {
+    progressView_->stopAnimating();
+    hide();
+}
+
+bool LoadingView::isAnimating() const {
+    return progressView_->isAnimating();
+}
+
+void LoadingView::cover() {
+    if (QWidget *host = parentWidget()) {
+        setGeometry(host->rect());
+    }
+}
+
+void LoadingView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    blackBt_->setGeometry(rect());
+    progressView_->setGeometry((width() - kImageSide) / 2, (height() - kImageSide) / 2, kImageSide,
+                               kImageSide);
+}
+
+bool LoadingView::event(QEvent *event) {
+    if (event->type() == QEvent::ParentChange) {
+        cover();
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,351 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kDragSlop = 8;
+}
+
+ScrollView::ScrollView(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+ScrollView::~ScrollView() = default;
+
+QWidget *ScrollView::contentView() {
+    if (!contentView_) {
+        contentView_ = new QWidget(this);
+        contentView_->setObjectName(QStringLiteral("scrollContent"));
+        contentView_->lower();
+        contentView_->show();
+        layoutContent();
+    }
+    return contentView_;
+}
+
+void ScrollView::setContentSize(const QSize &size) {
+    if (contentSize_ == size) {
+        return;
+    }
+    contentSize_ = size;
+    if (!dragging_) {
+        const QPoint c = clamped(offset_);
+        if (c != offset_) {
+            applyOffset(c);
+            return;
+        }
+    }
+    layoutContent();
+}
+
+void ScrollView::setContentInset(const QMargins &inset) {
+    inset_ = inset;
+    layoutContent();
+}
+
+QMargins ScrollView::effectiveInset() const {
+    QMargins m = inset_;
+    if (refreshHeader_ && refreshHeader_->isRefreshing()) {
+        m.setTop(m.top() + RefreshHeader::kHeight);
+    }
+    if (loadMoreFooter_ && !loadMoreFooter_->isFooterHidden() && contentSize_.height() > 0) {
+        m.setBottom(m.bottom() + LoadMoreFooter::kHeight);
+    }
+    return m;
+}
+
+QPoint ScrollView::minimumContentOffset() const {
+    const QMargins m = effectiveInset();
+    return {-m.left(), -m.top()};
+}
+
+QPoint ScrollView::maximumContentOffset() const {
+    const QMargins m = effectiveInset();
+    const QPoint min = minimumContentOffset();
+    return {qMax(min.x(), contentSize_.width() + m.right() - width()),
+            qMax(min.y(), contentSize_.height() + m.bottom() - height())};
+}
+
+QPoint ScrollView::clamped(const QPoint &offset) const {
+    const QPoint min = minimumContentOffset();
+    const QPoint max = maximumContentOffset();
+    return {qBound(min.x(), offset.x(), max.x()), qBound(min.y(), offset.y(), max.y())};
+}
+
+QPoint ScrollView::snapped(const QPoint &offset) const {
+    if (!paging_ || width() <= 0 || height() <= 0) {
+        return offset;
+    }
+    const auto snap = [](int value, int page) {
+        return int(qRound(double(value) / page)) * page;
+    };
+    const bool horizontal = contentSize_.width() > width();
+    QPoint p = offset;
+    if (horizontal) {
+        const int page = snap(offset.x(), width());
+        const int start = dragStartOffset_.x();
+        // A drag of more than a few points moves at least one page in its direction.
+        int target = page;
+        if (offset.x() - start > kDragSlop * 4 && page <= start) {
+            target = (start / width() + 1) * width();
+        } else if (start - offset.x() > kDragSlop * 4 && page >= start) {
+            target = (start / width() - 1) * width();
+        }
+        p.setX(target);
+    }
+    if (contentSize_.height() > height()) {
+        p.setY(snap(offset.y(), height()));
+    }
+    return clamped(p);
+}
+
+void ScrollView::setContentOffset(const QPoint &offset, bool animated) {
+    const bool changed = offset != offset_;
+    if (changed) {
+        applyOffset(offset);
+    } else {
+        layoutContent();
+    }
+    if (animated) {
+        QPointer<ScrollView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self) {
+                return;
+            }
+            emit self->didEndScrollingAnimation();
+            if (auto *d = self->delegate_.get()) {
+                d->scrollViewDidEndScrollingAnimation(self);
+            }
+        });
+    }
+}
+
+void ScrollView::applyOffset(const QPoint &offset) {
+    if (offset == offset_) {
+        layoutContent();
+        return;
+    }
+    offset_ = offset;
+    layoutContent();
+    emit didScroll();
+    if (auto *d = delegate_.get()) {
+        d->scrollViewDidScroll(this);
+    }
+    if (refreshHeader_ && dragging_) {
+        refreshHeader_->pulled(minimumContentOffset().y() - offset_.y());
+    }
+    checkLoadMore();
+}
+
+void ScrollView::checkLoadMore() {
+    if (!loadMoreFooter_ || loadMoreFooter_->isFooterHidden() ||
+        loadMoreFooter_->state() != LoadMoreFooter::State::Idle || contentSize_.height() <= 0 ||
+        (refreshHeader_ && refreshHeader_->isRefreshing())) {
+        return;
+    }
+    if (!dragging_ && offset_.y() <= minimumContentOffset().y()) {
+        return;  // a table that fits on screen loads more only when pulled up
+    }
+    const int footerBottom = contentSize_.height() + LoadMoreFooter::kHeight;
+    if (offset_.y() + height() >= footerBottom + inset_.bottom()) {
+        loadMoreFooter_->beginLoading();
+    }
+}
+
+void ScrollView::layoutContent() {
+    if (contentView_) {
+        contentView_->setGeometry(-offset_.x(), -offset_.y(), qMax(contentSize_.width(), width()),
+                                  qMax(contentSize_.height(), 0));
+    }
+    placeAccessories();
+}
+
+void ScrollView::placeAccessories() {
+    if (refreshHeader_) {
+        refreshHeader_->setGeometry(-offset_.x(), -RefreshHeader::kHeight - offset_.y(), width(),
+                                    RefreshHeader::kHeight);
+        refreshHeader_->setVisible(offset_.y() < 0);
+        refreshHeader_->raise();
+    }
+    if (loadMoreFooter_) {
+        const bool show = contentSize_.height() > 0 && !loadMoreFooter_->isFooterHidden();
+        loadMoreFooter_->setGeometry(-offset_.x(), contentSize_.height() - offset_.y(), width(),
+                                     LoadMoreFooter::kHeight);
+        loadMoreFooter_->setVisible(show);
+        loadMoreFooter_->raise();
+    }
+}
+
+void ScrollView::setRefreshHeader(RefreshHeader *header) {
+    if (refreshHeader_ == header) {
+        return;
+    }
+    delete refreshHeader_;
+    refreshHeader_ = header;
+    if (header) {
+        header->setParent(this);
+        header->show();
+    }
+    setAlwaysBounceVertical(true);
+    layoutContent();
+}
+
+void ScrollView::setLoadMoreFooter(LoadMoreFooter *footer) {
+    if (loadMoreFooter_ == footer) {
+        return;
+    }
+    delete loadMoreFooter_;
+    loadMoreFooter_ = footer;
+    if (footer) {
+        footer->setParent(this);
+        footer->show();
+    }
+    layoutContent();
+}
+
+void ScrollView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const QPoint c = clamped(offset_);
+    if (c != offset_ && !dragging_) {
+        applyOffset(c);
+    } else {
+        layoutContent();
+    }
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event) {
+    if (!scrollEnabled_) {
+        event->ignore();
+        return;
+    }
+    QPoint delta = event->pixelDelta();
+    if (delta.isNull()) {
+        delta = event->angleDelta() / 2;
+    }
+    const bool canVertical = maximumContentOffset().y() > minimumContentOffset().y();
+    const bool canHorizontal = maximumContentOffset().x() > minimumContentOffset().x();
+    if (!canVertical && canHorizontal && delta.x() == 0) {
+        delta = QPoint(delta.y(), 0);
+    }
+    const QPoint target = clamped(offset_ - QPoint(canHorizontal ? delta.x() : 0,
+                                                   canVertical ? delta.y() : 0));
+    if (target == offset_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    applyOffset(target);
+    if (loadMoreFooter_ && offset_.y() >= maximumContentOffset().y()) {
+        dragging_ = true;  // a wheel scroll to the end counts as the user's scroll
+        checkLoadMore();
+        dragging_ = false;
+    }
+}
+
+void ScrollView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressed_ = true;
+    pressPos_ = event->globalPosition().toPoint();
+    event->accept();
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent *event) {
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    const QPoint delta = event->globalPosition().toPoint() - pressPos_;
+    if (!dragging_) {
+        if (!scrollEnabled_ || delta.manhattanLength() < kDragSlop) {
+            return;
+        }
+        beginDrag();
+    }
+    dragTo(dragStartOffset_ - delta);
+    event->accept();
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    pressed_ = false;
+    event->accept();
+    if (dragging_) {
+        endDrag();
+    } else {
+        tapAt(mapFromGlobal(event->globalPosition().toPoint()));
+    }
+}
+
+void ScrollView::beginDrag() {
+    dragging_ = true;
+    dragStartOffset_ = offset_;
+    emit willBeginDragging();
+    if (auto *d = delegate_.get()) {
+        d->scrollViewWillBeginDragging(this);
+    }
+}
+
+void ScrollView::dragTo(const QPoint &offset) {
+    if (!dragging_) {
+        beginDrag();
+    }
+    const QPoint min = minimumContentOffset();
+    const QPoint max = maximumContentOffset();
+    const bool vertical = max.y() > min.y() || alwaysBounceVertical_;
+    const bool horizontal = max.x() > min.x() || alwaysBounceHorizontal_;
+    QPoint target(horizontal ? offset.x() : offset_.x(), vertical ? offset.y() : offset_.y());
+    if (!bounces_) {
+        target = clamped(target);
+    }
+    applyOffset(target);
+}
+
+void ScrollView::endDrag() {
+    if (!dragging_) {
+        return;
+    }
+    bool refreshing = false;
+    if (refreshHeader_) {
+        refreshing = refreshHeader_->released(minimumContentOffset().y() - offset_.y());
+    }
+    dragging_ = false;
+    QPoint target = snapped(clamped(offset_));
+    if (refreshing) {
+        target = QPoint(target.x(), minimumContentOffset().y());
+    }
+    const bool decelerate = target != offset_;
+    emit didEndDragging(decelerate);
+    if (auto *d = delegate_.get()) {
+        d->scrollViewDidEndDragging(this, decelerate);
+    }
+    if (!decelerate) {
+        checkLoadMore();
+        return;
+    }
+    QPointer<ScrollView> self(this);
+    QTimer::singleShot(0, this, [self, target, refreshing] {
+        if (!self) {
+            return;
+        }
+        self->applyOffset(self->dragging_ ? self->offset_ : target);
+        if (refreshing && self->refreshHeader_) {
+            self->refreshHeader_->runAction();
+        }
+        emit self->didEndDecelerating();
+        if (auto *d = self->delegate_.get()) {
+            d->scrollViewDidEndDecelerating(self);
+        }
+    });
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "platform/ui/WeakDelegate.h"
+
+class ScrollView;
+class RefreshHeader;
+class LoadMoreFooter;
+
+// Scroll events. "Came to rest" after a drag is scrollViewDidEndDecelerating (when
+// didEndDragging said willDecelerate) and after an animated setContentOffset is
+// scrollViewDidEndScrollingAnimation.
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView *scrollView) { Q_UNUSED(scrollView) }
+    virtual void scrollViewWillBeginDragging(ScrollView *scrollView) { Q_UNUSED(scrollView) }
+    virtual void scrollViewDidEndDragging(ScrollView *scrollView, bool willDecelerate) {
+        Q_UNUSED(scrollView) Q_UNUSED(willDecelerate)
+    }
+    virtual void scrollViewDidEndDecelerating(ScrollView *scrollView) { Q_UNUSED(scrollView) }
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView *scrollView) { Q_UNUSED(scrollView) }
+};
+
+// A scroll view: content of contentSize() seen through this widget at contentOffset() (the
+// content point at the widget's top-left). Generic content goes into contentView(), a child
+// that moves with the offset; TableView and CollectionView position their own children.
+//
+// Scrolling: mouse wheel, and dragging with the mouse (a press that moves more than a few
+// points; a press without movement stays a tap of the widget below). While dragging, the
+// content follows the pointer exactly, past the edges too when bounces() is on.
+// On release the view settles at once (no kinetic scrolling): with paging on it snaps to the
+// nearest page, out of range it returns to the nearest edge; in both cases didEndDragging
+// reports willDecelerate = true and didEndDecelerating follows from the event loop (never
+// synchronously). A release that needs no settling reports willDecelerate = false.
+// setContentOffset(..., animated = true) moves at once and reports
+// didEndScrollingAnimation from the event loop.
+class ScrollView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScrollView(QWidget *parent = nullptr);
+    ~ScrollView() override;
+
+    [[nodiscard]] QSize contentSize() const { return contentSize_; }
+    void setContentSize(const QSize &size);
+    [[nodiscard]] QPoint contentOffset() const { return offset_; }
+    void setContentOffset(const QPoint &offset, bool animated = false);
+    [[nodiscard]] QMargins contentInset() const { return inset_; }
+    void setContentInset(const QMargins &inset);
+
+    // Offset range for the current size, content size and insets.
+    [[nodiscard]] QPoint minimumContentOffset() const;
+    [[nodiscard]] QPoint maximumContentOffset() const;
+
+    [[nodiscard]] bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool enabled) { paging_ = enabled; }
+    [[nodiscard]] bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    [[nodiscard]] bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    // Vertical-only or horizontal-only scrolling follows from the content size; these force
+    // bouncing on an axis whose content fits.
+    void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+    void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
+    // Scroll indicators are not drawn; the flags are kept for screens that set them.
+    void setShowsVerticalScrollIndicator(bool on) { showsVertical_ = on; }
+    void setShowsHorizontalScrollIndicator(bool on) { showsHorizontal_ = on; }
+
+    [[nodiscard]] bool isDragging() const { return dragging_; }
+
+    void setDelegate(ScrollViewDelegate *delegate) { delegate_ = delegate; }
+    [[nodiscard]] ScrollViewDelegate *scrollDelegate() const { return delegate_.get(); }
+
+    // Created on first use; moves with the offset and has the content size.
+    [[nodiscard]] QWidget *contentView();
+
+    // Pull-down refresh and load-more footer (owned by the scroll view once set).
+    void setRefreshHeader(RefreshHeader *header);
+    [[nodiscard]] RefreshHeader *refreshHeader() const { return refreshHeader_; }
+    void setLoadMoreFooter(LoadMoreFooter *footer);
+    [[nodiscard]] LoadMoreFooter *loadMoreFooter() const { return loadMoreFooter_; }
+
+    // Drag simulation used by the mouse handling and by tests: begin at the current offset, move
+    // the content to `offset` (as a finger would), release.
+    void beginDrag();
+    void dragTo(const QPoint &offset);
+    void endDrag();
+
+signals:
+    void didScroll();
+    void willBeginDragging();
+    void didEndDragging(bool willDecelerate);
+    void didEndDecelerating();
+    void didEndScrollingAnimation();
+
+protected:
+    // Called after every change of offset, size, content size or insets: place children here.
+    virtual void layoutContent();
+    // Content inset plus what the refresh header / load-more footer add while they work.
+    [[nodiscard]] QMargins effectiveInset() const;
+
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Forgets the current press (a subclass took over the gesture).
+    void cancelPress() { pressed_ = false; }
+    // A press without drag (a tap) at a point of this widget; TableView selects rows with it.
+    virtual void tapAt(const QPoint &point) { Q_UNUSED(point) }
+
+private:
+    friend class RefreshHeader;
+    friend class LoadMoreFooter;
+    void applyOffset(const QPoint &offset);
+    [[nodiscard]] QPoint clamped(const QPoint &offset) const;
+    [[nodiscard]] QPoint snapped(const QPoint &offset) const;
+    void placeAccessories();
+    void checkLoadMore();
+
+    QSize contentSize_;
+    QPoint offset_;
+    QMargins inset_;
+    QWidget *contentView_ = nullptr;
+    RefreshHeader *refreshHeader_ = nullptr;
+    LoadMoreFooter *loadMoreFooter_ = nullptr;
+    WeakDelegate<ScrollViewDelegate> delegate_;
+    QPoint dragStartOffset_;
+    QPoint pressPos_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    bool paging_ = false;
+    bool scrollEnabled_ = true;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool showsVertical_ = true;
+    bool showsHorizontal_ = true;
+};

@@ -1,0 +1,940 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+constexpr int kSwipeSlop = 10;
+constexpr int kSwipeOpenDistance = 30;
+constexpr int kMinActionWidth = 74;
+constexpr int kGroupedHeaderHeight = 18;
+const IndexPath kNoPath{-1, -1};
+
+int roundHeight(double h) {
+    return qMax(0, int(qRound(h)));
+}
+}  // namespace
+
+TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), style_(style) {
+    setObjectName(QStringLiteral("tableView"));
+    setAlwaysBounceVertical(true);
+    background_ = style == Style::Grouped ? QColor(239, 239, 244) : QColor(Qt::white);
+    connect(this, &ScrollView::willBeginDragging, this, &TableView::hideSwipeActions);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(TableViewDataSource *dataSource) {
+    dataSource_ = dataSource;
+    reloadData();
+}
+
+void TableView::setDelegate(TableViewDelegate *delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(delegate);
+    reloadData();
+}
+
+void TableView::setRowHeight(int height) {
+    rowHeight_ = height;
+    reloadData();
+}
+
+void TableView::setSectionHeaderHeight(double height) {
+    headerHeight_ = height;
+    reloadData();
+}
+
+void TableView::setSectionFooterHeight(double height) {
+    footerHeight_ = height;
+    reloadData();
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style) {
+    separatorStyle_ = style;
+    for (auto &[path, cell] : visible_) {
+        cell->update();
+    }
+}
+
+void TableView::setSeparatorColor(const QColor &color) {
+    separatorColor_ = color;
+    if (!color.isValid() || color.alpha() == 0) {
+        separatorStyle_ = SeparatorStyle::None;
+    }
+    for (auto &[path, cell] : visible_) {
+        cell->update();
+    }
+}
+
+void TableView::setBackgroundColor(const QColor &color) {
+    background_ = color;
+    update();
+}
+
+void TableView::setTableHeaderView(QWidget *view) {
+    if (tableHeader_ == view) {
+        return;
+    }
+    delete tableHeader_;
+    tableHeader_ = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    reloadData();
+}
+
+void TableView::setTableFooterView(QWidget *view) {
+    if (tableFooter_ == view) {
+        return;
+    }
+    delete tableFooter_;
+    tableFooter_ = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    reloadData();
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier) {
+    auto it = pool_.find(identifier);
+    if (it == pool_.end() || it->isEmpty()) {
+        return nullptr;
+    }
+    TableViewCell *cell = it->takeLast();
+    cell->setSwipeOffset(0);
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> factory) {
+    factories_.insert(identifier, std::move(factory));
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &path) {
+    Q_UNUSED(path)
+    if (TableViewCell *cell = dequeueReusableCell(identifier)) {
+        return cell;
+    }
+    auto it = factories_.find(identifier);
+    if (it == factories_.end() || !*it) {
+        return nullptr;
+    }
+    TableViewCell *cell = (*it)();
+    if (cell && cell->reuseIdentifier_.isEmpty()) {
+        cell->reuseIdentifier_ = identifier;
+    }
+    return cell;
+}
+
+// ---- layout cache -------------------------------------------------------------------------
+
+int TableView::askHeight(const IndexPath &path) const {
+    ++heightQueries_;
+    int h = -1;
+    if (auto *d = delegate_.get()) {
+        h = d->heightForRow(const_cast<TableView *>(this), path);
+    }
+    return h < 0 ? rowHeight_ : h;
+}
+
+void TableView::ensureLayout() const {
+    if (layoutDirty_) {
+        rebuildLayout();
+    }
+}
+
+void TableView::rebuildLayout() const {
+    auto *self = const_cast<TableView *>(this);
+    layoutDirty_ = false;
+    sections_.clear();
+    TableViewDataSource *ds = dataSource_.get();
+    TableViewDelegate *dg = delegate_.get();
+    const int count = ds ? qMax(0, ds->numberOfSections(self)) : 0;
+    sections_.resize(count);
+    for (int s = 0; s < count; ++s) {
+        Section &sec = sections_[s];
+        double hh = dg ? dg->heightForHeader(self, s) : -1;
+        if (hh < 0) {
+            hh = headerHeight_ >= 0 ? headerHeight_ : (style_ == Style::Grouped ? kGroupedHeaderHeight : 0);
+        }
+        double fh = dg ? dg->heightForFooter(self, s) : -1;
+        if (fh < 0) {
+            fh = footerHeight_ >= 0 ? footerHeight_ : 0;
+        }
+        sec.headerHeight = roundHeight(hh);
+        sec.footerHeight = roundHeight(fh);
+        const int rows = qMax(0, ds->numberOfRows(self, s));
+        sec.heights.resize(rows);
+        for (int r = 0; r < rows; ++r) {
+            sec.heights[r] = askHeight({s, r});
+        }
+    }
+    recomputeTops();
+}
+
+void TableView::recomputeTops() const {
+    int y = tableHeader_ ? tableHeader_->height() : 0;
+    for (Section &sec : sections_) {
+        sec.top = y;
+        sec.rowTops.resize(sec.heights.size() + 1);
+        int acc = 0;
+        for (size_t r = 0; r < sec.heights.size(); ++r) {
+            sec.rowTops[r] = acc;
+            acc += sec.heights[r];
+        }
+        sec.rowTops[sec.heights.size()] = acc;
+        sec.rowsHeight = acc;
+        y += sec.headerHeight + acc + sec.footerHeight;
+    }
+    if (tableFooter_) {
+        y += tableFooter_->height();
+    }
+    const_cast<TableView *>(this)->setContentSize(QSize(width(), y));
+}
+
+int TableView::contentTopOfSections() const {
+    return tableHeader_ ? tableHeader_->height() : 0;
+}
+
+int TableView::numberOfSections() const {
+    ensureLayout();
+    return int(sections_.size());
+}
+
+int TableView::numberOfRows(int section) const {
+    ensureLayout();
+    return section >= 0 && section < int(sections_.size()) ? int(sections_[section].heights.size()) : 0;
+}
+
+QRect TableView::rectForRow(const IndexPath &path) const {
+    ensureLayout();
+    if (path.section < 0 || path.section >= int(sections_.size())) {
+        return {};
+    }
+    const Section &sec = sections_[path.section];
+    if (path.row < 0 || path.row >= int(sec.heights.size())) {
+        return {};
+    }
+    return QRect(0, sec.top + sec.headerHeight + sec.rowTops[path.row], width(), sec.heights[path.row]);
+}
+
+QRect TableView::rectForHeader(int section) const {
+    ensureLayout();
+    if (section < 0 || section >= int(sections_.size())) {
+        return {};
+    }
+    return QRect(0, sections_[section].top, width(), sections_[section].headerHeight);
+}
+
+QRect TableView::rectForFooter(int section) const {
+    ensureLayout();
+    if (section < 0 || section >= int(sections_.size())) {
+        return {};
+    }
+    const Section &sec = sections_[section];
+    return QRect(0, sec.top + sec.headerHeight + sec.rowsHeight, width(), sec.footerHeight);
+}
+
+QRect TableView::rectForSection(int section) const {
+    ensureLayout();
+    if (section < 0 || section >= int(sections_.size())) {
+        return {};
+    }
+    const Section &sec = sections_[section];
+    return QRect(0, sec.top, width(), sec.headerHeight + sec.rowsHeight + sec.footerHeight);
+}
+
+IndexPath TableView::indexPathForRowAt(const QPoint &contentPoint) const {
+    ensureLayout();
+    const int y = contentPoint.y();
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section &sec = sections_[s];
+        const int rowsTop = sec.top + sec.headerHeight;
+        if (y < rowsTop || y >= rowsTop + sec.rowsHeight) {
+            continue;
+        }
+        const int rel = y - rowsTop;
+        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), rel);
+        const int row = int(it - sec.rowTops.begin()) - 1;
+        if (row >= 0 && row < int(sec.heights.size())) {
+            return {s, row};
+        }
+    }
+    return kNoPath;
+}
+
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const {
+    for (const auto &[path, c] : visible_) {
+        if (c == cell) {
+            return path;
+        }
+    }
+    return kNoPath;
+}
+
+// ---- reloading ----------------------------------------------------------------------------
+
+void TableView::recycle(TableViewCell *cell) {
+    for (auto it = visible_.begin(); it != visible_.end(); ++it) {
+        if (it->second == cell) {
+            if (it->first == swiped_) {
+                swiped_ = kNoPath;
+                swipeActions_.clear();
+            }
+            visible_.erase(it);
+            break;
+        }
+    }
+    cell->hide();
+    cell->setSwipeOffset(0);
+    if (cell->reuseIdentifier().isEmpty()) {
+        cell->deleteLater();
+    } else {
+        pool_[cell->reuseIdentifier()].append(cell);
+    }
+}
+
+void TableView::recycleAll() {
+    while (!visible_.empty()) {
+        recycle(visible_.begin()->second);
+    }
+}
+
+void TableView::dropHeaders() {
+    for (auto &[s, view] : headers_) {
+        if (view) {
+            view->deleteLater();
+            view->hide();
+        }
+    }
+    headers_.clear();
+    for (auto &[s, view] : footers_) {
+        if (view) {
+            view->deleteLater();
+            view->hide();
+        }
+    }
+    footers_.clear();
+}
+
+void TableView::reloadData() {
+    hideSwipeActions();
+    recycleAll();
+    dropHeaders();
+    layoutDirty_ = true;
+    // Selections of rows that no longer exist go.
+    QList<IndexPath> kept;
+    ensureLayout();
+    for (const IndexPath &p : selected_) {
+        if (p.section < int(sections_.size()) && p.row < int(sections_[p.section].heights.size())) {
+            kept.append(p);
+        }
+    }
+    selected_ = kept;
+    layoutContent();
+}
+
+void TableView::reloadRows(const QList<IndexPath> &paths) {
+    ensureLayout();
+    bool changed = false;
+    for (const IndexPath &p : paths) {
+        if (p.section < 0 || p.section >= int(sections_.size()) || p.row < 0 ||
+            p.row >= int(sections_[p.section].heights.size())) {
+            continue;
+        }
+        sections_[p.section].heights[p.row] = askHeight(p);
+        changed = true;
+        auto it = visible_.find(p);
+        if (it != visible_.end()) {
+            recycle(it->second);
+        }
+    }
+    if (changed) {
+        recomputeTops();
+    }
+    layoutContent();
+}
+
+void TableView::reloadSections(const QList<int> &sections) {
+    Q_UNUSED(sections)
+    reloadData();
+}
+
+void TableView::insertRows(const QList<IndexPath> &paths) {
+    ensureLayout();
+    hideSwipeActions();
+    recycleAll();
+    QList<IndexPath> sorted = paths;
+    std::sort(sorted.begin(), sorted.end());
+    for (const IndexPath &p : sorted) {
+        if (p.section < 0 || p.section >= int(sections_.size())) {
+            continue;
+        }
+        auto &heights = sections_[p.section].heights;
+        const int row = qBound(0, p.row, int(heights.size()));
+        heights.insert(heights.begin() + row, askHeight({p.section, row}));
+        for (IndexPath &sel : selected_) {
+            if (sel.section == p.section && sel.row >= row) {
+                ++sel.row;
+            }
+        }
+    }
+    // The data source decides: a count that does not match what was inserted rebuilds all.
+    TableViewDataSource *ds = dataSource_.get();
+    bool consistent = ds && ds->numberOfSections(this) == int(sections_.size());
+    for (int s = 0; consistent && s < int(sections_.size()); ++s) {
+        consistent = ds->numberOfRows(this, s) == int(sections_[s].heights.size());
+    }
+    if (!consistent) {
+        reloadData();
+        return;
+    }
+    recomputeTops();
+    layoutContent();
+}
+
+void TableView::deleteRows(const QList<IndexPath> &paths) {
+    ensureLayout();
+    hideSwipeActions();
+    recycleAll();
+    QList<IndexPath> sorted = paths;
+    std::sort(sorted.begin(), sorted.end(), [](const IndexPath &a, const IndexPath &b) { return b < a; });
+    for (const IndexPath &p : sorted) {
+        if (p.section < 0 || p.section >= int(sections_.size())) {
+            continue;
+        }
+        auto &heights = sections_[p.section].heights;
+        if (p.row < 0 || p.row >= int(heights.size())) {
+            continue;
+        }
+        heights.erase(heights.begin() + p.row);
+        QList<IndexPath> kept;
+        for (IndexPath sel : selected_) {
+            if (sel == p) {
+                continue;
+            }
+            if (sel.section == p.section && sel.row > p.row) {
+                --sel.row;
+            }
+            kept.append(sel);
+        }
+        selected_ = kept;
+    }
+    TableViewDataSource *ds = dataSource_.get();
+    bool consistent = ds && ds->numberOfSections(this) == int(sections_.size());
+    for (int s = 0; consistent && s < int(sections_.size()); ++s) {
+        consistent = ds->numberOfRows(this, s) == int(sections_[s].heights.size());
+    }
+    if (!consistent) {
+        reloadData();
+        return;
+    }
+    recomputeTops();
+    layoutContent();
+}
+
+// ---- placing ------------------------------------------------------------------------------
+
+void TableView::placeCell(TableViewCell *cell, const IndexPath &path) {
+    const QRect r = rectForRow(path);
+    cell->setGeometry(r.x() - contentOffset().x(), r.y() - contentOffset().y(), width(), r.height());
+}
+
+void TableView::applySelectionToCell(TableViewCell *cell, const IndexPath &path) {
+    cell->setSelected(selected_.contains(path));
+    cell->setEditingState(editing_, editing_ && multiEditing_);
+}
+
+void TableView::layoutContent() {
+    if (inLayout_) {
+        return;
+    }
+    inLayout_ = true;
+    ensureLayout();
+    if (contentSize().width() != width()) {
+        setContentSize(QSize(width(), contentSize().height()));
+    }
+    ScrollView::layoutContent();
+    const int top = contentOffset().y();
+    const int bottom = top + height();
+    const int ox = contentOffset().x();
+
+    // Rows on screen.
+    std::vector<IndexPath> wanted;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section &sec = sections_[s];
+        const int rowsTop = sec.top + sec.headerHeight;
+        if (rowsTop + sec.rowsHeight <= top || rowsTop >= bottom || sec.heights.empty()) {
+            continue;
+        }
+        const int relTop = top - rowsTop;
+        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end() - 1, relTop);
+        int row = qMax(0, int(first - sec.rowTops.begin()) - 1);
+        for (; row < int(sec.heights.size()) && rowsTop + sec.rowTops[row] < bottom; ++row) {
+            if (sec.heights[row] > 0 || rowsTop + sec.rowTops[row] >= top) {
+                wanted.push_back({s, row});
+            }
+        }
+    }
+    std::vector<TableViewCell *> leaving;
+    for (const auto &[path, cell] : visible_) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), path)) {
+            leaving.push_back(cell);
+        }
+    }
+    for (TableViewCell *cell : leaving) {
+        recycle(cell);
+    }
+    TableViewDataSource *ds = dataSource_.get();
+    for (const IndexPath &path : wanted) {
+        auto it = visible_.find(path);
+        TableViewCell *cell = it != visible_.end() ? it->second : nullptr;
+        if (!cell) {
+            if (!ds) {
+                break;
+            }
+            cell = ds->cellForRow(this, path);
+            if (!cell) {
+                continue;
+            }
+            for (auto &list : pool_) {
+                list.removeAll(cell);
+            }
+            if (!cell->table_) {
+                ++createdCells_;
+            }
+            cell->table_ = this;
+            if (cell->parentWidget() != this) {
+                cell->setParent(this);
+            }
+            visible_[path] = cell;
+            applySelectionToCell(cell, path);
+            placeCell(cell, path);
+            if (auto *d = delegate_.get()) {
+                d->willDisplayCell(this, cell, path);
+            }
+            cell->show();
+        } else {
+            placeCell(cell, path);
+        }
+    }
+
+    // Section headers and footers on screen; plain style pins the header of the top section.
+    TableViewDelegate *dg = delegate_.get();
+    const int pinTop = top + effectiveInset().top();
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section &sec = sections_[s];
+        QRect hr(0, sec.top, width(), sec.headerHeight);
+        if (style_ == Style::Plain && sec.headerHeight > 0) {
+            const int sectionBottom = sec.top + sec.headerHeight + sec.rowsHeight + sec.footerHeight;
+            hr.moveTop(qMin(qMax(sec.top, pinTop), sectionBottom - sec.headerHeight));
+        }
+        const bool headerOn = sec.headerHeight > 0 && hr.bottom() >= top && hr.top() < bottom;
+        auto hit = headers_.find(s);
+        if (headerOn) {
+            if (hit == headers_.end()) {
+                QWidget *view = dg ? dg->viewForHeader(this, s) : nullptr;
+                hit = headers_.emplace(s, view).first;
+                if (view) {
+                    view->setParent(this);
+                    view->show();
+                }
+            }
+            if (hit->second) {
+                hit->second->setGeometry(hr.x() - ox, hr.y() - top, width(), hr.height());
+                hit->second->raise();
+            }
+        } else if (hit != headers_.end()) {
+            if (hit->second) {
+                hit->second->hide();
+                hit->second->deleteLater();
+            }
+            headers_.erase(hit);
+        }
+        const QRect fr(0, sec.top + sec.headerHeight + sec.rowsHeight, width(), sec.footerHeight);
+        const bool footerOn = sec.footerHeight > 0 && fr.bottom() >= top && fr.top() < bottom;
+        auto fit = footers_.find(s);
+        if (footerOn) {
+            if (fit == footers_.end()) {
+                QWidget *view = dg ? dg->viewForFooter(this, s) : nullptr;
+                fit = footers_.emplace(s, view).first;
+                if (view) {
+                    view->setParent(this);
+                    view->show();
+                }
+            }
+            if (fit->second) {
+                fit->second->setGeometry(fr.x() - ox, fr.y() - top, width(), fr.height());
+            }
+        } else if (fit != footers_.end()) {
+            if (fit->second) {
+                fit->second->hide();
+                fit->second->deleteLater();
+            }
+            footers_.erase(fit);
+        }
+    }
+    if (style_ == Style::Plain) {
+        for (auto &[s, view] : headers_) {
+            if (view) {
+                view->raise();
+            }
+        }
+    }
+    if (tableHeader_) {
+        tableHeader_->setGeometry(-ox, -top, width(), tableHeader_->height());
+    }
+    if (tableFooter_) {
+        int y = contentTopOfSections();
+        for (const Section &sec : sections_) {
+            y += sec.headerHeight + sec.rowsHeight + sec.footerHeight;
+        }
+        tableFooter_->setGeometry(-ox, y - top, width(), tableFooter_->height());
+    }
+    if (refreshHeader()) {
+        refreshHeader()->raise();
+    }
+    inLayout_ = false;
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+QList<TableViewCell *> TableView::visibleCells() const {
+    QList<TableViewCell *> out;
+    for (const auto &[path, cell] : visible_) {
+        out.append(cell);
+    }
+    return out;
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows() const {
+    QList<IndexPath> out;
+    for (const auto &[path, cell] : visible_) {
+        out.append(path);
+    }
+    return out;
+}
+
+TableViewCell *TableView::cellForRow(const IndexPath &path) const {
+    auto it = visible_.find(path);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+QWidget *TableView::headerView(int section) const {
+    auto it = headers_.find(section);
+    return it == headers_.end() ? nullptr : it->second.data();
+}
+
+QWidget *TableView::footerView(int section) const {
+    auto it = footers_.find(section);
+    return it == footers_.end() ? nullptr : it->second.data();
+}
+
+void TableView::scrollToRow(const IndexPath &path, ScrollPosition position, bool animated) {
+    const QRect r = rectForRow(path);
+    if (r.isNull() && r.height() == 0 && !r.isValid()) {
+        return;
+    }
+    const int viewTop = contentOffset().y() + effectiveInset().top();
+    const int viewHeight = height() - effectiveInset().top();
+    int y = contentOffset().y();
+    switch (position) {
+    case ScrollPosition::Top:
+        y = r.top() - effectiveInset().top();
+        break;
+    case ScrollPosition::Middle:
+        y = r.top() + r.height() / 2 - height() / 2;
+        break;
+    case ScrollPosition::Bottom:
+        y = r.top() + r.height() - height();
+        break;
+    case ScrollPosition::None:
+        if (r.top() < viewTop) {
+            y = r.top() - effectiveInset().top();
+        } else if (r.top() + r.height() > viewTop + viewHeight) {
+            y = r.top() + r.height() - height();
+        }
+        break;
+    }
+    y = qBound(minimumContentOffset().y(), y, maximumContentOffset().y());
+    setContentOffset(QPoint(contentOffset().x(), y), animated);
+}
+
+// ---- selection ----------------------------------------------------------------------------
+
+void TableView::selectRow(const IndexPath &path, bool animated, ScrollPosition position) {
+    if (rectForRow(path).height() < 0 || path.section < 0 || path.section >= numberOfSections() ||
+        path.row < 0 || path.row >= numberOfRows(path.section)) {
+        return;
+    }
+    if (!(editing_ && multiEditing_)) {
+        for (const IndexPath &p : selected_) {
+            if (TableViewCell *c = cellForRow(p)) {
+                c->setSelected(false, animated);
+            }
+        }
+        selected_.clear();
+    }
+    if (!selected_.contains(path)) {
+        selected_.append(path);
+    }
+    if (TableViewCell *c = cellForRow(path)) {
+        c->setSelected(true, animated);
+    }
+    if (position != ScrollPosition::None) {
+        scrollToRow(path, position, animated);
+    }
+}
+
+void TableView::deselectRow(const IndexPath &path, bool animated) {
+    selected_.removeAll(path);
+    if (TableViewCell *c = cellForRow(path)) {
+        c->setSelected(false, animated);
+    }
+}
+
+IndexPath TableView::indexPathForSelectedRow() const {
+    QList<IndexPath> rows = indexPathsForSelectedRows();
+    return rows.isEmpty() ? kNoPath : rows.first();
+}
+
+QList<IndexPath> TableView::indexPathsForSelectedRows() const {
+    QList<IndexPath> rows = selected_;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+    Q_UNUSED(animated)
+    if (editing_ == editing) {
+        return;
+    }
+    hideSwipeActions();
+    editing_ = editing;
+    for (const IndexPath &p : selected_) {
+        if (TableViewCell *c = cellForRow(p)) {
+            c->setSelected(false);
+        }
+    }
+    selected_.clear();
+    for (auto &[path, cell] : visible_) {
+        applySelectionToCell(cell, path);
+    }
+}
+
+void TableView::tapAt(const QPoint &point) {
+    if (swiped_.isValid()) {
+        hideSwipeActions();
+        return;
+    }
+    const IndexPath path = indexPathForRowAt(point + contentOffset());
+    if (!path.isValid()) {
+        return;
+    }
+    TableViewDelegate *dg = delegate_.get();
+    if (editing_) {
+        if (!multiEditing_) {
+            return;
+        }
+        if (selected_.contains(path)) {
+            deselectRow(path, false);
+            if (dg) {
+                dg->didDeselectRow(this, path);
+            }
+        } else {
+            selectRow(path, false, ScrollPosition::None);
+            emit rowSelected(path);
+            if (dg) {
+                dg->didSelectRow(this, path);
+            }
+        }
+        return;
+    }
+    if (!allowsSelection_) {
+        return;
+    }
+    const QList<IndexPath> previous = selected_;
+    selectRow(path, false, ScrollPosition::None);
+    for (const IndexPath &p : previous) {
+        if (p != path && dg) {
+            dg->didDeselectRow(this, p);
+        }
+    }
+    emit rowSelected(path);
+    if (auto *d = delegate_.get()) {
+        d->didSelectRow(this, path);
+    }
+}
+
+// ---- swipe actions ------------------------------------------------------------------------
+
+QList<TableSwipeAction> TableView::actionsFor(const IndexPath &path) {
+    QList<TableSwipeAction> actions;
+    if (auto *d = delegate_.get()) {
+        actions = d->trailingSwipeActions(this, path);
+    }
+    if (actions.isEmpty()) {
+        TableViewDataSource *ds = dataSource_.get();
+        if (ds && ds->canEditRow(this, path)) {
+            QString title = QStringLiteral("删除");
+            if (auto *d = delegate_.get()) {
+                title = d->titleForDeleteConfirmation(this, path);
+            }
+            QPointer<TableView> self(this);
+            actions.append(TableSwipeAction{title, QColor(255, 59, 48), [self](const IndexPath &p) {
+                                                if (self && self->dataSource_.get()) {
+                                                    self->dataSource_->commitEditingStyle(self, p);
+                                                }
+                                            }});
+        }
+    }
+    return actions;
+}
+
+void TableView::showSwipeActions(const IndexPath &path) {
+    hideSwipeActions();
+    if (editing_) {
+        return;
+    }
+    TableViewCell *cell = cellForRow(path);
+    if (!cell) {
+        return;
+    }
+    const QList<TableSwipeAction> actions = actionsFor(path);
+    if (actions.isEmpty()) {
+        cell->setSwipeOffset(0);
+        return;
+    }
+    auto *box = new QWidget(cell);
+    box->setObjectName(QStringLiteral("swipeActions"));
+    QList<QPushButton *> buttons;
+    int total = 0;
+    const QFontMetrics fm(font());
+    // The first action is the right-most.
+    for (int i = actions.size() - 1; i >= 0; --i) {
+        auto *button = new QPushButton(actions[i].title, box);
+        button->setObjectName(QStringLiteral("swipeAction"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                             " font-size: 15px; }")
+                                  .arg(actions[i].color.name()));
+        const int w = qMax(kMinActionWidth, fm.horizontalAdvance(actions[i].title) + 30);
+        button->setGeometry(total, 0, w, cell->height());
+        total += w;
+        const QString title = actions[i].title;
+        connect(button, &QPushButton::clicked, this, [this, title] { tapSwipeAction(title); });
+        button->show();
+    }
+    box->resize(total, cell->height());
+    if (cell->actionsView_) {
+        cell->actionsView_->deleteLater();
+    }
+    cell->actionsView_ = box;
+    box->show();
+    swiped_ = path;
+    swipeActions_ = actions;
+    cell->setSwipeOffset(-total);
+}
+
+void TableView::hideSwipeActions() {
+    if (!swiped_.isValid()) {
+        return;
+    }
+    if (TableViewCell *cell = cellForRow(swiped_)) {
+        cell->setSwipeOffset(0);
+    }
+    swiped_ = kNoPath;
+    swipeActions_.clear();
+}
+
+QStringList TableView::swipeActionTitles() const {
+    QStringList out;
+    for (const TableSwipeAction &a : swipeActions_) {
+        out.append(a.title);
+    }
+    return out;
+}
+
+bool TableView::tapSwipeAction(const QString &title) {
+    for (const TableSwipeAction &a : swipeActions_) {
+        if (a.title == title) {
+            const IndexPath path = swiped_;
+            const auto handler = a.handler;
+            hideSwipeActions();
+            if (handler) {
+                handler(path);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void TableView::mousePressEvent(QMouseEvent *event) {
+    swiping_ = false;
+    swipeStart_ = event->globalPosition().toPoint();
+    swipeCandidate_ = event->button() == Qt::LeftButton
+                          ? indexPathForRowAt(mapFromGlobal(swipeStart_) + contentOffset())
+                          : kNoPath;
+    ScrollView::mousePressEvent(event);
+}
+
+void TableView::mouseMoveEvent(QMouseEvent *event) {
+    const QPoint delta = event->globalPosition().toPoint() - swipeStart_;
+    if (!swiping_ && !isDragging() && swipeCandidate_.isValid() && !editing_ &&
+        qAbs(delta.x()) >= kSwipeSlop && qAbs(delta.x()) > qAbs(delta.y())) {
+        if (swiped_ == swipeCandidate_ || !actionsFor(swipeCandidate_).isEmpty()) {
+            swiping_ = true;
+            if (swiped_ != swipeCandidate_) {
+                hideSwipeActions();
+            }
+        } else {
+            swipeCandidate_ = kNoPath;
+        }
+    }
+    if (swiping_) {
+        if (TableViewCell *cell = cellForRow(swipeCandidate_); cell && swiped_ != swipeCandidate_) {
+            cell->setSwipeOffset(qMin(0, delta.x()));
+        }
+        event->accept();
+        return;
+    }
+    ScrollView::mouseMoveEvent(event);
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!swiping_) {
+        ScrollView::mouseReleaseEvent(event);
+        return;
+    }
+    swiping_ = false;
+    cancelPress();
+    event->accept();
+    const int dx = event->globalPosition().toPoint().x() - swipeStart_.x();
+    if (swiped_ == swipeCandidate_) {
+        if (dx > kSwipeOpenDistance) {
+            hideSwipeActions();
+        }
+        return;
+    }
+    if (dx < -kSwipeOpenDistance) {
+        showSwipeActions(swipeCandidate_);
+    } else if (TableViewCell *cell = cellForRow(swipeCandidate_)) {
+        cell->setSwipeOffset(0);
+    }
+}
+
+void TableView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), background_);
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WeakDelegate.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+class TableView;
+class TableViewCell;
+
+// A trailing swipe action of a row (right to left swipe reveals the buttons, first action
+// right-most). Tapping one closes the swipe and runs the handler with the row.
+struct TableSwipeAction {
+    QString title;
+    QColor color{255, 59, 48};
+    std::function<void(const IndexPath &)> handler;
+};
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    [[nodiscard]] virtual int numberOfSections(TableView *tableView) {
+        Q_UNUSED(tableView)
+        return 1;
+    }
+    [[nodiscard]] virtual int numberOfRows(TableView *tableView, int section) = 0;
+    // Return tableView->dequeueReusableCell(identifier) or a new cell with that identifier.
+    [[nodiscard]] virtual TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) = 0;
+    [[nodiscard]] virtual bool canEditRow(TableView *tableView, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+        return false;
+    }
+    // The swipe's delete button ("删除" unless the delegate renames it) was tapped.
+    virtual void commitEditingStyle(TableView *tableView, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+    }
+};
+
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    // Negative: the table's rowHeight().
+    [[nodiscard]] virtual int heightForRow(TableView *tableView, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+        return -1;
+    }
+    // Negative: the table's sectionHeaderHeight() / sectionFooterHeight().
+    [[nodiscard]] virtual double heightForHeader(TableView *tableView, int section) {
+        Q_UNUSED(tableView) Q_UNUSED(section)
+        return -1;
+    }
+    [[nodiscard]] virtual double heightForFooter(TableView *tableView, int section) {
+        Q_UNUSED(tableView) Q_UNUSED(section)
+        return -1;
+    }
+    // A new view each time the section's header/footer comes into view (the table owns it and
+    // deletes it when it scrolls out or the table reloads). Null: an empty band.
+    [[nodiscard]] virtual QWidget *viewForHeader(TableView *tableView, int section) {
+        Q_UNUSED(tableView) Q_UNUSED(section)
+        return nullptr;
+    }
+    [[nodiscard]] virtual QWidget *viewForFooter(TableView *tableView, int section) {
+        Q_UNUSED(tableView) Q_UNUSED(section)
+        return nullptr;
+    }
+    virtual void willDisplayCell(TableView *tableView, TableViewCell *cell, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(cell) Q_UNUSED(path)
+    }
+    virtual void didSelectRow(TableView *tableView, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+    }
+    virtual void didDeselectRow(TableView *tableView, const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+    }
+    // Trailing swipe actions; empty: a single delete action when the data source can edit the row.
+    [[nodiscard]] virtual QList<TableSwipeAction> trailingSwipeActions(TableView *tableView,
+                                                                       const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+        return {};
+    }
+    [[nodiscard]] virtual QString titleForDeleteConfirmation(TableView *tableView,
+                                                             const IndexPath &path) {
+        Q_UNUSED(tableView) Q_UNUSED(path)
+        return QStringLiteral("删除");
+    }
+};
+
+// A list of rows in sections. Only the cells on screen exist as widgets; a cell that scrolls out
+// goes to a reuse pool by identifier and the data source gets it back from
+// dequeueReusableCell(). Row heights come from the delegate (or rowHeight()); they are asked for
+// every row after reloadData (cached; a 10,000-row table asks 10,000 heights, creates only the
+// cells that fit) and again for changed rows after reloadRows/insert/delete.
+//
+// Layout of the content, top to bottom: tableHeaderView, then per section header, rows, footer,
+// then tableFooterView. Plain style keeps a section's header pinned at the top while its rows
+// scroll under it; grouped style scrolls headers with the rows and has a grey background.
+//
+// Selection: a tap on a row selects it (single selection) and calls didSelectRow; in editing
+// mode with allowsMultipleSelectionDuringEditing taps toggle rows and each cell shows a check
+// mark circle. Swiping a row to the left reveals its trailing actions.
+class TableView : public ScrollView {
+    Q_OBJECT
+public:
+    enum class Style { Plain, Grouped };
+    enum class ScrollPosition { None, Top, Middle, Bottom };
+    enum class SeparatorStyle { None, SingleLine };
+
+    explicit TableView(Style style = Style::Plain, QWidget *parent = nullptr);
+    ~TableView() override;
+
+    [[nodiscard]] Style style() const { return style_; }
+    void setDataSource(TableViewDataSource *dataSource);
+    [[nodiscard]] TableViewDataSource *dataSource() const { return dataSource_.get(); }
+    void setDelegate(TableViewDelegate *delegate);
+    [[nodiscard]] TableViewDelegate *delegate() const { return delegate_.get(); }
+
+    void setRowHeight(int height);
+    [[nodiscard]] int rowHeight() const { return rowHeight_; }
+    void setSectionHeaderHeight(double height);
+    [[nodiscard]] double sectionHeaderHeight() const { return headerHeight_; }
+    void setSectionFooterHeight(double height);
+    [[nodiscard]] double sectionFooterHeight() const { return footerHeight_; }
+
+    void setSeparatorStyle(SeparatorStyle style);
+    [[nodiscard]] SeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorColor(const QColor &color);
+    [[nodiscard]] QColor separatorColor() const { return separatorColor_; }
+    void setBackgroundColor(const QColor &color);
+
+    // Owned by the table; its height is kept, its width follows the table.
+    void setTableHeaderView(QWidget *view);
+    [[nodiscard]] QWidget *tableHeaderView() const { return tableHeader_; }
+    void setTableFooterView(QWidget *view);
+    [[nodiscard]] QWidget *tableFooterView() const { return tableFooter_; }
+
+    // A pooled cell with that identifier (prepared for reuse), or null.
+    [[nodiscard]] TableViewCell *dequeueReusableCell(const QString &identifier);
+    // With a factory registered, dequeueReusableCell(identifier, path) never returns null.
+    void registerCell(const QString &identifier, std::function<TableViewCell *()> factory);
+    [[nodiscard]] TableViewCell *dequeueReusableCell(const QString &identifier, const IndexPath &path);
+
+    void reloadData();
+    void reloadRows(const QList<IndexPath> &paths);
+    void reloadSections(const QList<int> &sections);
+    // The data source must already report the new counts.
+    void insertRows(const QList<IndexPath> &paths);
+    void deleteRows(const QList<IndexPath> &paths);
+
+    [[nodiscard]] int numberOfSections() const;
+    [[nodiscard]] int numberOfRows(int section) const;
+
+    // Geometry in content coordinates.
+    [[nodiscard]] QRect rectForRow(const IndexPath &path) const;
+    [[nodiscard]] QRect rectForHeader(int section) const;
+    [[nodiscard]] QRect rectForFooter(int section) const;
+    [[nodiscard]] QRect rectForSection(int section) const;
+    // The row at a point of the content; invalid ({-1, -1}) when none.
+    [[nodiscard]] IndexPath indexPathForRowAt(const QPoint &contentPoint) const;
+    [[nodiscard]] IndexPath indexPathForCell(const TableViewCell *cell) const;
+
+    void scrollToRow(const IndexPath &path, ScrollPosition position, bool animated);
+
+    // Cells on screen; cellForRow gives null for a row that is not on screen.
+    [[nodiscard]] QList<TableViewCell *> visibleCells() const;
+    [[nodiscard]] QList<IndexPath> indexPathsForVisibleRows() const;
+    [[nodiscard]] TableViewCell *cellForRow(const IndexPath &path) const;
+    // The header/footer view of a section on screen, or null.
+    [[nodiscard]] QWidget *headerView(int section) const;
+    [[nodiscard]] QWidget *footerView(int section) const;
+
+    // Selection.
+    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+    void setAllowsMultipleSelectionDuringEditing(bool allows) { multiEditing_ = allows; }
+    [[nodiscard]] bool allowsMultipleSelectionDuringEditing() const { return multiEditing_; }
+    void selectRow(const IndexPath &path, bool animated, ScrollPosition position);
+    void deselectRow(const IndexPath &path, bool animated);
+    [[nodiscard]] IndexPath indexPathForSelectedRow() const;  // invalid when none
+    [[nodiscard]] QList<IndexPath> indexPathsForSelectedRows() const;  // sorted
+
+    // Editing mode (multi-selection when allowed).
+    void setEditing(bool editing, bool animated = false);
+    [[nodiscard]] bool isEditing() const { return editing_; }
+
+    // Swipe actions: open on a row as a left swipe of its cell does, and close.
+    void showSwipeActions(const IndexPath &path);
+    void hideSwipeActions();
+    [[nodiscard]] IndexPath swipedRow() const { return swiped_; }
+    // The titles of the open swipe's buttons, right-most first.
+    [[nodiscard]] QStringList swipeActionTitles() const;
+    // Runs the open swipe's action with that title; false when there is none.
+    bool tapSwipeAction(const QString &title);
+
+    // How many cell widgets the table has created in its life (visible + pooled + dropped).
+    [[nodiscard]] int createdCellCount() const { return createdCells_; }
+    [[nodiscard]] int heightQueryCount() const { return heightQueries_; }
+
+signals:
+    void rowSelected(const IndexPath &path);
+
+protected:
+    void layoutContent() override;
+    void tapAt(const QPoint &point) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class TableViewCell;
+    struct Section {
+        int headerHeight = 0;
+        int footerHeight = 0;
+        int top = 0;               // content y of the header
+        std::vector<int> rowTops;  // content y of each row, relative to the section's first row
+        std::vector<int> heights;
+        int rowsHeight = 0;
+    };
+    void ensureLayout() const;
+    void rebuildLayout() const;
+    void recomputeTops() const;
+    [[nodiscard]] int askHeight(const IndexPath &path) const;
+    void recycle(TableViewCell *cell);
+    void recycleAll();
+    void dropHeaders();
+    void placeCell(TableViewCell *cell, const IndexPath &path);
+    [[nodiscard]] QList<TableSwipeAction> actionsFor(const IndexPath &path);
+    void applySelectionToCell(TableViewCell *cell, const IndexPath &path);
+    [[nodiscard]] int contentTopOfSections() const;
+
+    Style style_;
+    WeakDelegate<TableViewDataSource> dataSource_;
+    WeakDelegate<TableViewDelegate> delegate_;
+    int rowHeight_ = 44;
+    double headerHeight_ = -1;  // negative: style default (plain 0 without a view, grouped 18)
+    double footerHeight_ = -1;
+    SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
+    QColor separatorColor_{200, 199, 204};
+    QColor background_;
+    QPointer<QWidget> tableHeader_;
+    QPointer<QWidget> tableFooter_;
+
+    mutable std::vector<Section> sections_;
+    mutable bool layoutDirty_ = true;
+    mutable int heightQueries_ = 0;
+    int createdCells_ = 0;
+
+    std::map<IndexPath, TableViewCell *> visible_;
+    QHash<QString, QList<TableViewCell *>> pool_;
+    QHash<QString, std::function<TableViewCell *()>> factories_;
+    std::map<int, QPointer<QWidget>> headers_;
+    std::map<int, QPointer<QWidget>> footers_;
+
+    QList<IndexPath> selected_;
+    bool allowsSelection_ = true;
+    bool multiEditing_ = false;
+    bool editing_ = false;
+
+    IndexPath swiped_{-1, -1};
+    QList<TableSwipeAction> swipeActions_;
+    // Horizontal swipe tracking on a row.
+    IndexPath swipeCandidate_{-1, -1};
+    QPoint swipeStart_;
+    bool swiping_ = false;
+    bool inLayout_ = false;
+};

@@ -1,0 +1,249 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+
+#include <QPalette>
+
+ViewController::ViewController(QWidget *parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+ViewController::~ViewController() {
+    // Child widgets (child controllers, a presented modal) die after this body, inside
+    // ~QWidget, when this object's members are already gone: they must not reach back.
+    for (const QPointer<ViewController> &child : std::as_const(children_)) {
+        if (child && child->parentController_ == this) {
+            child->parentController_ = nullptr;
+        }
+    }
+    if (presented_ && presented_->presenter_ == this) {
+        presented_->presenter_ = nullptr;
+    }
+    if (parentController_) {
+        parentController_->detachChild(this);
+    }
+    if (presenter_ && presenter_->presented_ == this) {
+        presenter_->presented_ = nullptr;
+    }
+}
+
+QWidget *ViewController::view() {
+    loadViewIfNeeded();
+    return this;
+}
+
+void ViewController::loadViewIfNeeded() {
+    if (viewLoaded_ || loadingView_) {
+        return;
+    }
+    loadingView_ = true;
+    viewLoaded_ = true;
+    viewDidLoad();
+    loadingView_ = false;
+}
+
+void ViewController::setVisible(bool visible) {
+    if (visible) {
+        loadViewIfNeeded();
+    }
+    QWidget::setVisible(visible);
+}
+
+void ViewController::setTitle(const QString &title) {
+    title_ = title;
+    if (tabBarItem_) {
+        tabBarItem_->setTitle(title);
+    }
+    if (auto *nav = navigationController()) {
+        nav->updateBar();
+    }
+}
+
+NavigationController *ViewController::navigationController() const {
+    for (ViewController *p = parentController_; p; p = p->parentController_) {
+        if (auto *nav = qobject_cast<NavigationController *>(p)) {
+            return nav;
+        }
+    }
+    return nullptr;
+}
+
+TabBarController *ViewController::tabBarController() const {
+    for (ViewController *p = parentController_; p; p = p->parentController_) {
+        if (auto *tabs = qobject_cast<TabBarController *>(p)) {
+            return tabs;
+        }
+    }
+    return nullptr;
+}
+
+TabBarItem *ViewController::tabBarItem() {
+    if (!tabBarItem_) {
+        tabBarItem_ = new TabBarItem(this);
+        tabBarItem_->setTitle(title_);
+    }
+    return tabBarItem_;
+}
+
+void ViewController::attachChild(ViewController *child) {
+    if (!children_.contains(child)) {
+        children_.append(child);
+    }
+    child->parentController_ = this;
+}
+
+void ViewController::detachChild(ViewController *child) {
+    children_.removeAll(child);
+    children_.removeAll(nullptr);
+    if (child->parentController_ == this) {
+        child->parentController_ = nullptr;
+    }
+}
+
+void ViewController::addChildViewController(ViewController *child) {
+    if (!child || child == this || child->parentController_ == this) {
+        return;
+    }
+    if (child->parentController_) {
+        child->parentController_->detachChild(child);
+    }
+    child->willMoveToParentViewController(this);
+    attachChild(child);
+    if (!isAncestorOf(child)) {
+        child->setParent(this);
+    }
+    child->didMoveToParentViewController(this);
+}
+
+void ViewController::removeFromParentViewController() {
+    ViewController *parent = parentController_;
+    if (!parent) {
+        return;
+    }
+    willMoveToParentViewController(nullptr);
+    parent->detachChild(this);
+    setParent(nullptr);
+    didMoveToParentViewController(nullptr);
+}
+
+QList<ViewController *> ViewController::childViewControllers() const {
+    QList<ViewController *> out;
+    for (const auto &c : children_) {
+        if (c) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QList<ViewController *> ViewController::childViewControllersForAppearance() const {
+    return childViewControllers();
+}
+
+ViewController *ViewController::rootAncestor() const {
+    auto *vc = const_cast<ViewController *>(this);
+    while (vc->parentController_) {
+        vc = vc->parentController_;
+    }
+    return vc;
+}
+
+void ViewController::presentViewController(ViewController *controller, bool animated,
+                                           std::function<void()> completion) {
+    if (!controller || controller == this) {
+        return;
+    }
+    Window *win = qobject_cast<Window *>(window());
+    if (!win) {
+        win = Application::shared().keyWindow();
+    }
+    if (!win) {
+        return;
+    }
+    ViewController *presenter = rootAncestor();
+    while (presenter->presented_) {
+        presenter = presenter->presented_;
+    }
+    controller->presenter_ = presenter;
+    presenter->presented_ = controller;
+    controller->beingPresented_ = true;
+    win->presentOver(presenter, controller, animated);
+    controller->beingPresented_ = false;
+    if (completion) {
+        completion();
+    }
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    ViewController *root = rootAncestor();
+    ViewController *target = root->presented_ ? root->presented_.data() : nullptr;
+    if (!target && root->presenter_) {
+        target = root;
+    }
+    if (target) {
+        Window *win = qobject_cast<Window *>(target->window());
+        if (!win) {
+            win = Application::shared().keyWindow();
+        }
+        target->beingDismissed_ = true;
+        if (win) {
+            win->dismissFrom(target, animated);
+        }
+        target->beingDismissed_ = false;
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+ViewController *ViewController::presentedViewController() const {
+    return rootAncestor()->presented_;
+}
+
+ViewController *ViewController::presentingViewController() const {
+    return rootAncestor()->presenter_;
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    if (appearing) {
+        if (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing) {
+            return;
+        }
+        loadViewIfNeeded();
+        appearance_ = Appearance::Appearing;
+        appearanceAnimated_ = animated;
+        viewWillAppear(animated);
+    } else {
+        if (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing) {
+            return;
+        }
+        appearance_ = Appearance::Disappearing;
+        appearanceAnimated_ = animated;
+        viewWillDisappear(animated);
+    }
+    for (ViewController *child : childViewControllersForAppearance()) {
+        child->beginAppearanceTransition(appearing, animated);
+    }
+}
+
+void ViewController::endAppearanceTransition() {
+    if (appearance_ == Appearance::Appearing) {
+        appearance_ = Appearance::Appeared;
+        viewDidAppear(appearanceAnimated_);
+    } else if (appearance_ == Appearance::Disappearing) {
+        appearance_ = Appearance::Disappeared;
+        viewDidDisappear(appearanceAnimated_);
+    } else {
+        return;
+    }
+    for (ViewController *child : childViewControllers()) {
+        child->endAppearanceTransition();
+    }
+}

@@ -1,0 +1,230 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+
+#include <QShowEvent>
+
+namespace {
+bool isOverlay(ViewController *vc) {
+    return vc->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen;
+}
+}  // namespace
+
+Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    resize(size);
+}
+
+Window::~Window() = default;
+
+ViewController *Window::rootViewController() const {
+    return root_;
+}
+
+void Window::makeKeyAndVisible() {
+    Application::shared().setKeyWindow(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+QList<ViewController *> Window::presentedControllers() const {
+    QList<ViewController *> out;
+    for (const auto &vc : modals_) {
+        if (vc) {
+            out.append(vc);
+        }
+    }
+    return out;
+}
+
+ViewController *Window::topPresentedOrRoot() const {
+    const QList<ViewController *> modals = presentedControllers();
+    return modals.isEmpty() ? root_.data() : modals.last();
+}
+
+// The layers on screen, top first: modals down to the first full-screen one, else the root too.
+static QList<ViewController *> visibleLayers(ViewController *root,
+                                             const QList<ViewController *> &modals) {
+    QList<ViewController *> out;
+    for (int i = modals.size() - 1; i >= 0; --i) {
+        out.append(modals[i]);
+        if (!isOverlay(modals[i])) {
+            return out;
+        }
+    }
+    if (root) {
+        out.append(root);
+    }
+    return out;
+}
+
+ViewController *Window::below(int index) const {
+    const QList<ViewController *> modals = presentedControllers();
+    return index <= 0 ? root_.data() : modals.value(index - 1);
+}
+
+void Window::setRootViewController(ViewController *controller) {
+    ViewController *old = root_;
+    if (old == controller) {
+        return;
+    }
+    const QList<ViewController *> modals = presentedControllers();
+    const bool rootOnScreen = shown_ && old && visibleLayers(old, modals).contains(old);
+    if (rootOnScreen) {
+        old->beginAppearanceTransition(false, false);
+    }
+    root_ = controller;
+    const bool newOnScreen = shown_ && controller && visibleLayers(controller, modals).contains(controller);
+    if (controller) {
+        if (newOnScreen) {
+            controller->beginAppearanceTransition(true, false);
+        }
+        if (controller->parentWidget() != this) {
+            controller->setParent(this);
+        }
+        controller->setGeometry(rect());
+        controller->setVisible(visibleLayers(controller, modals).contains(controller));
+        controller->lower();
+    }
+    if (old) {
+        old->hide();
+        if (rootOnScreen) {
+            old->endAppearanceTransition();
+        }
+        old->deleteLater();
+    }
+    if (controller && newOnScreen) {
+        controller->endAppearanceTransition();
+    }
+}
+
+static void applyLayers(const QList<ViewController *> &before, const QList<ViewController *> &after,
+                        bool animate, bool onScreen) {
+    QList<ViewController *> going;
+    QList<ViewController *> coming;
+    for (ViewController *vc : before) {
+        if (!after.contains(vc)) {
+            going.append(vc);
+        }
+    }
+    for (ViewController *vc : after) {
+        if (!before.contains(vc)) {
+            coming.append(vc);
+        }
+    }
+    for (int i = coming.size() - 1; i >= 0; --i) {
+        coming[i]->loadViewIfNeeded();
+    }
+    if (onScreen) {
+        for (ViewController *vc : going) {
+            vc->beginAppearanceTransition(false, animate);
+        }
+        for (int i = coming.size() - 1; i >= 0; --i) {
+            coming[i]->beginAppearanceTransition(true, animate);
+        }
+    }
+    for (int i = coming.size() - 1; i >= 0; --i) {
+        coming[i]->show();
+        coming[i]->raise();
+    }
+    for (ViewController *vc : going) {
+        vc->hide();
+    }
+    if (onScreen) {
+        for (ViewController *vc : going) {
+            vc->endAppearanceTransition();
+        }
+        for (int i = coming.size() - 1; i >= 0; --i) {
+            coming[i]->endAppearanceTransition();
+        }
+    }
+}
+
+void Window::presentOver(ViewController *presenterRoot, ViewController *controller, bool animated) {
+    Q_UNUSED(presenterRoot)
+    const QList<ViewController *> before = visibleLayers(root_, presentedControllers());
+    modals_.removeAll(nullptr);
+    modals_.append(controller);
+    if (controller->parentWidget() != this) {
+        controller->setParent(this);
+    }
+    controller->setGeometry(rect());
+    controller->hide();
+    const QList<ViewController *> after = visibleLayers(root_, presentedControllers());
+    applyLayers(before, after, animated, shown_);
+    controller->raise();
+}
+
+void Window::dismissFrom(ViewController *controller, bool animated) {
+    const QList<ViewController *> modals = presentedControllers();
+    const int index = modals.indexOf(controller);
+    if (index < 0) {
+        return;
+    }
+    const QList<ViewController *> before = visibleLayers(root_, modals);
+    const QList<ViewController *> removed = modals.mid(index);
+    modals_.clear();
+    for (ViewController *vc : modals.mid(0, index)) {
+        modals_.append(vc);
+    }
+    const QList<ViewController *> after = visibleLayers(root_, presentedControllers());
+    for (ViewController *vc : removed) {
+        vc->beingDismissed_ = true;
+    }
+    applyLayers(before, after, animated, shown_);
+    for (ViewController *vc : removed) {
+        vc->beingDismissed_ = false;
+        if (vc->presenter_ && vc->presenter_->presented_ == vc) {
+            vc->presenter_->presented_ = nullptr;
+        }
+        vc->presenter_ = nullptr;
+        vc->hide();
+        vc->deleteLater();
+    }
+}
+
+void Window::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    const QList<ViewController *> layers = visibleLayers(root_, presentedControllers());
+    for (int i = layers.size() - 1; i >= 0; --i) {
+        layers[i]->beginAppearanceTransition(true, false);
+    }
+    for (int i = layers.size() - 1; i >= 0; --i) {
+        layers[i]->endAppearanceTransition();
+    }
+}
+
+void Window::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    if (!shown_ || event->spontaneous()) {
+        return;
+    }
+    shown_ = false;
+    const QList<ViewController *> layers = visibleLayers(root_, presentedControllers());
+    for (ViewController *vc : layers) {
+        vc->beginAppearanceTransition(false, false);
+    }
+    for (ViewController *vc : layers) {
+        vc->endAppearanceTransition();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (root_) {
+        root_->setGeometry(rect());
+    }
+    for (ViewController *vc : presentedControllers()) {
+        vc->setGeometry(rect());
+    }
+}

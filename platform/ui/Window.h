@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class ViewController;
+
+// The app's window (375 x 667 points by default): holds the root view controller, filling it,
+// and the modally presented controllers stacked above it. Showing the window makes the root
+// appear; replacing the root makes the old one disappear (and deletes it later).
+class Window final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(const QSize &size = QSize(375, 667), QWidget *parent = nullptr);
+    ~Window() override;
+
+    void setRootViewController(ViewController *controller);
+    [[nodiscard]] ViewController *rootViewController() const;
+
+    // Makes this the application's key window and shows it.
+    void makeKeyAndVisible();
+
+    // Controllers presented modally over the root, bottom first.
+    [[nodiscard]] QList<ViewController *> presentedControllers() const;
+    // The top-most presented controller, else the root.
+    [[nodiscard]] ViewController *topPresentedOrRoot() const;
+
+    // Used by ViewController's present/dismiss.
+    void presentOver(ViewController *presenterRoot, ViewController *controller, bool animated);
+    void dismissFrom(ViewController *controller, bool animated);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The controller whose appearance a modal at `index` covers (root for index 0).
+    [[nodiscard]] ViewController *below(int index) const;
+
+    QPointer<ViewController> root_;
+    QList<QPointer<ViewController>> modals_;
+    bool shown_ = false;
+};

@@ -1,0 +1,280 @@
+#include "Ui.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
+
+namespace {
+
+// Rows of varying height (40, 60, 80, repeating), labelled "row <n>".
+class Rows final : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit Rows(int count) : count(count) {}
+    int count;
+    bool editable = false;
+    QList<IndexPath> selectedLog;
+    QList<IndexPath> deleted;
+    int cellRequests = 0;
+
+    static int heightOf(int row) { return 40 + (row % 3) * 20; }
+
+    int numberOfRows(TableView *, int) override { return count; }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override {
+        ++cellRequests;
+        TableViewCell *cell = table->dequeueReusableCell("row");
+        if (!cell) {
+            cell = new TableViewCell("row");
+        }
+        cell->textLabel()->setText(QString("row %1").arg(path.row));
+        return cell;
+    }
+    int heightForRow(TableView *, const IndexPath &path) override { return heightOf(path.row); }
+    void didSelectRow(TableView *, const IndexPath &path) override { selectedLog.append(path); }
+    bool canEditRow(TableView *, const IndexPath &) override { return editable; }
+    void commitEditingStyle(TableView *table, const IndexPath &path) override {
+        deleted.append(path);
+        --count;
+        table->deleteRows({path});
+    }
+};
+
+int expectedTop(int row) {
+    int y = 0;
+    for (int r = 0; r < row; ++r) {
+        y += Rows::heightOf(r);
+    }
+    return y;
+}
+
+class TableViewTest : public ::testing::Test {
+protected:
+    TableViewTest() : table(TableView::Style::Plain) {
+        table.resize(375, 600);
+        table.show();
+    }
+    void attach(Rows &rows) {
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+    }
+    // Every visible cell sits where its row is and shows its row's text.
+    void expectCellsMatchRows() {
+        for (TableViewCell *cell : table.visibleCells()) {
+            const IndexPath path = table.indexPathForCell(cell);
+            ASSERT_TRUE(path.isValid());
+            EXPECT_EQ(cell->y() + table.contentOffset().y(), expectedTop(path.row)) << path.row;
+            EXPECT_EQ(cell->height(), Rows::heightOf(path.row)) << path.row;
+            EXPECT_EQ(cell->textLabel()->text(), QString("row %1").arg(path.row));
+        }
+    }
+    TableView table;
+};
+
+TEST_F(TableViewTest, TenThousandRowsCreateOnlyTheCellsThatFit) {
+    Rows rows(10000);
+    attach(rows);
+    const int allHeights = expectedTop(10000);
+    EXPECT_EQ(table.contentSize().height(), allHeights);
+
+    // 600 points of rows 40..80 high: at most 600/40 + 1 cells at a time.
+    const int maxOnScreen = 600 / 40 + 2;
+    EXPECT_LE(table.visibleCells().size(), maxOnScreen);
+    EXPECT_EQ(table.indexPathsForVisibleRows().first(), (IndexPath{0, 0}));
+    expectCellsMatchRows();
+
+    // Scroll through the whole table in screen-sized steps, checking positions on the way.
+    for (int y = 0; y < allHeights; y += 577) {
+        table.setContentOffset(QPoint(0, qMin(y, table.maximumContentOffset().y())));
+        expectCellsMatchRows();
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_LE(table.createdCellCount(), 2 * maxOnScreen) << "cells are reused, not created per row";
+    EXPECT_EQ(table.indexPathsForVisibleRows().last(), (IndexPath{0, 9999}));
+    EXPECT_EQ(table.contentOffset().y(), allHeights - 600);
+
+    // A row out of view has no cell; scrolling to it brings one at the asked position.
+    EXPECT_EQ(table.cellForRow({0, 5000}), nullptr);
+    table.scrollToRow({0, 5000}, TableView::ScrollPosition::Top, false);
+    ASSERT_NE(table.cellForRow({0, 5000}), nullptr);
+    EXPECT_EQ(table.cellForRow({0, 5000})->y(), 0);
+    table.scrollToRow({0, 5000}, TableView::ScrollPosition::Bottom, false);
+    EXPECT_EQ(table.cellForRow({0, 5000})->geometry().bottom() + 1, 600);
+    table.scrollToRow({0, 5000}, TableView::ScrollPosition::Middle, false);
+    EXPECT_NEAR(table.cellForRow({0, 5000})->geometry().center().y(), 300, 1);
+
+    // Back at the top, rows sit at the sums of the heights above them.
+    table.setContentOffset(QPoint(0, 0));
+    EXPECT_EQ(table.cellForRow({0, 2})->y(), 100);
+}
+
+TEST_F(TableViewTest, WheelAndDragScrollAndTapSelects) {
+    Rows rows(200);
+    attach(rows);
+    QWheelEvent wheel(QPointF(100, 100), table.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&table, &wheel);
+    EXPECT_EQ(table.contentOffset().y(), 120);
+    expectCellsMatchRows();
+
+    ui::dragScrollView(&table, QPoint(0, 500));
+    EXPECT_EQ(table.contentOffset().y(), 500);
+    expectCellsMatchRows();
+
+    TableViewCell *cell = table.cellForRow(table.indexPathForRowAt(QPoint(10, 500 + 300)));
+    ASSERT_NE(cell, nullptr);
+    const IndexPath path = table.indexPathForCell(cell);
+    ui::tap(cell->textLabel());
+    EXPECT_EQ(rows.selectedLog, QList<IndexPath>{path});
+    EXPECT_EQ(table.indexPathForSelectedRow(), path);
+    EXPECT_TRUE(cell->isSelected());
+}
+
+TEST_F(TableViewTest, SwipeDeleteAndCustomActions) {
+    Rows rows(20);
+    rows.editable = true;
+    attach(rows);
+
+    // Swipe row 1 to the left with the mouse.
+    TableViewCell *cell = table.cellForRow({0, 1});
+    ASSERT_NE(cell, nullptr);
+    const QPoint start = cell->geometry().center();
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(type, QPointF(pos), QPointF(table.mapToGlobal(pos)), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(&table, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start - QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start - QPoint(120, 2), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start - QPoint(120, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(table.swipedRow(), (IndexPath{0, 1}));
+    EXPECT_EQ(table.swipeActionTitles(), QStringList{"删除"});
+    EXPECT_EQ(table.contentOffset().y(), 0) << "a horizontal swipe does not scroll";
+    EXPECT_TRUE(rows.selectedLog.isEmpty());
+
+    ASSERT_TRUE(ui::tap(ui::find<QWidget>("删除")));
+    EXPECT_EQ(rows.deleted, QList<IndexPath>{(IndexPath{0, 1})});
+    EXPECT_EQ(table.numberOfRows(0), 19);
+    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), "row 1") << "asked again after the delete";
+
+    // Custom actions: first one right-most, handlers get the row.
+    struct Custom : TableViewDelegate {
+        QStringList ran;
+        QList<TableSwipeAction> trailingSwipeActions(TableView *, const IndexPath &path) override {
+            return {{"删除", QColor(Qt::red), [this](const IndexPath &p) { ran << QString("delete %1").arg(p.row); }},
+                    {"置顶", QColor(Qt::gray), [this](const IndexPath &p) { ran << QString("top %1").arg(p.row); }}};
+            Q_UNUSED(path)
+        }
+    } custom;
+    table.setDelegate(&custom);
+    table.showSwipeActions({0, 3});
+    EXPECT_EQ(table.swipeActionTitles(), QStringList({"删除", "置顶"}));
+    QWidget *top = ui::find<QWidget>("置顶");
+    QWidget *del = ui::find<QWidget>("删除");
+    ASSERT_TRUE(top && del);
+    EXPECT_GT(del->mapTo(&table, QPoint()).x(), top->mapTo(&table, QPoint()).x());
+    ui::tap(top);
+    EXPECT_EQ(custom.ran, QStringList{"top 3"});
+    EXPECT_FALSE(table.swipedRow().isValid());
+}
+
+TEST_F(TableViewTest, EditingModeSelectsSeveralRows) {
+    Rows rows(30);
+    attach(rows);
+    table.setAllowsMultipleSelectionDuringEditing(true);
+    table.setEditing(true);
+    for (int row : {4, 1, 2}) {
+        ui::tap(table.cellForRow({0, row}));
+    }
+    ui::tap(table.cellForRow({0, 2}));  // a second tap deselects
+    EXPECT_EQ(table.indexPathsForSelectedRows(), (QList<IndexPath>{{0, 1}, {0, 4}}));
+    EXPECT_TRUE(table.cellForRow({0, 1})->isSelected());
+    EXPECT_TRUE(table.cellForRow({0, 1})->isEditing());
+
+    // Selection survives cell reuse.
+    table.setContentOffset(QPoint(0, 1000));
+    table.setContentOffset(QPoint(0, 0));
+    EXPECT_TRUE(table.cellForRow({0, 4})->isSelected());
+    EXPECT_FALSE(table.cellForRow({0, 3})->isSelected());
+
+    table.setEditing(false);
+    EXPECT_TRUE(table.indexPathsForSelectedRows().isEmpty());
+    EXPECT_FALSE(table.cellForRow({0, 1})->isEditing());
+}
+
+TEST_F(TableViewTest, SectionsHeadersAndPinnedHeader) {
+    struct Sections : TableViewDataSource, TableViewDelegate {
+        int numberOfSections(TableView *) override { return 3; }
+        int numberOfRows(TableView *, int) override { return 10; }
+        TableViewCell *cellForRow(TableView *t, const IndexPath &p) override {
+            auto *c = t->dequeueReusableCell("c", p);
+            c->textLabel()->setText(QString("%1-%2").arg(p.section).arg(p.row));
+            return c;
+        }
+        double heightForHeader(TableView *, int) override { return 30; }
+        QWidget *viewForHeader(TableView *, int section) override {
+            return new QLabel(QString("header %1").arg(section));
+        }
+    } data;
+    table.registerCell("c", [] { return new TableViewCell; });
+    table.setDataSource(&data);
+    table.setDelegate(&data);
+    EXPECT_EQ(table.contentSize().height(), 3 * (30 + 10 * 44));
+    EXPECT_EQ(table.rectForRow({1, 0}).y(), 30 + 440 + 30);
+    ASSERT_NE(table.headerView(0), nullptr);
+    EXPECT_EQ(table.headerView(0)->y(), 0);
+
+    // Scrolled into section 0's rows, its header stays pinned at the top (plain style).
+    table.setContentOffset(QPoint(0, 200));
+    ASSERT_NE(table.headerView(0), nullptr);
+    EXPECT_EQ(table.headerView(0)->y(), 0);
+    EXPECT_EQ(qobject_cast<QLabel *>(table.headerView(0))->text(), "header 0");
+    // Section 1's header pushes it out as it arrives.
+    table.setContentOffset(QPoint(0, 460));
+    EXPECT_EQ(table.headerView(1)->y(), 470 - 460);
+    EXPECT_EQ(table.headerView(0)->y(), 470 - 30 - 460);
+    EXPECT_EQ(table.indexPathForRowAt(QPoint(5, 505)), (IndexPath{1, 0}));
+}
+
+TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
+    Rows rows(30);
+    attach(rows);
+    int refreshes = 0;
+    int loads = 0;
+    table.setRefreshHeader(new RefreshHeader([&] { ++refreshes; }));
+    table.setLoadMoreFooter(new LoadMoreFooter([&] { ++loads; }));
+
+    ui::dragScrollView(&table, QPoint(0, -30));
+    EXPECT_EQ(refreshes, 0) << "not pulled far enough";
+    EXPECT_EQ(table.contentOffset().y(), 0);
+
+    ui::dragScrollView(&table, QPoint(0, -80));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(table.refreshHeader()->isRefreshing());
+    EXPECT_EQ(table.contentOffset().y(), -RefreshHeader::kHeight) << "the header stays open";
+    table.refreshHeader()->endRefreshing();
+    EXPECT_EQ(table.contentOffset().y(), 0);
+
+    // Scrolling to the end shows the footer and loads once.
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(table.loadMoreFooter()->isLoading());
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y() - 10));
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
+    EXPECT_EQ(loads, 1) << "no second load while one runs";
+    rows.count = 40;
+    table.reloadData();
+    table.loadMoreFooter()->endLoadingWithNoMoreData();
+    EXPECT_EQ(table.loadMoreFooter()->text(), "没有更多数据了");
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
+    EXPECT_EQ(loads, 1);
+}
+
+}  // namespace
