@@ -1,16 +1,16 @@
 #include "app/Launch.h"
 
+#include "app/AppDelegate.h"
+#include "platform/im/EMService.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdio>
 
 LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {
@@ -57,17 +57,31 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     }
     DeploymentConfig::load(options.config);
 
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setFixedSize(options.size);
-    window->setStyleSheet("background: white;");
-    auto *layout = new QVBoxLayout(window);
-    layout->addWidget(new QLabel(QStringLiteral("Brevanto"), window), 0, Qt::AlignCenter);
-    window->show();
+    // The development run has no server that opens messaging accounts: the in-process service
+    // opens them on first sign-in, and greetings from the system account wait for the account
+    // named by "devMessagingAccount" (the sample user's), so the quick-message tab has unread mail.
+    const QString devAccount = DeploymentConfig::value(QStringLiteral("devMessagingAccount"));
+    if (!devAccount.isEmpty()) {
+        EMService *service = EMService::defaultService();
+        service->setOpensAccountsOnSignIn(true);
+        service->deliverTextMessage(QStringLiteral("100000"), devAccount, QStringLiteral("欢迎来到 Brevanto！"));
+        service->deliverTextMessage(QStringLiteral("100000"), devAccount,
+                                    QStringLiteral("在“奔跑”里排好一周课表，在“快信”里和同学保持联系。"));
+    }
+
+    // The session record lives as long as the process; its launch creates the window and
+    // chooses the first screen.
+    auto *appDelegate = new AppDelegate(&qtApp);
+    appDelegate->screenSize = options.size;
+    appDelegate->didFinishLaunchingWithOptions();
+    if (Window *window = appDelegate->window) {
+        window->setFixedSize(options.size);
+    }
 
     if (!options.screenshot.isEmpty()) {
-        QTimer::singleShot(1500, &qtApp, [window, path = options.screenshot] {
-            const bool ok = window->grab().save(path);
+        QTimer::singleShot(1500, &qtApp, [path = options.screenshot] {
+            Window *key = Application::shared().keyWindow();
+            const bool ok = key && key->grab().save(path);
             std::fprintf(stderr, "brevanto: %s %s\n", ok ? "screenshot written to" : "could not write",
                          qPrintable(path));
             QApplication::exit(ok ? 0 : 1);

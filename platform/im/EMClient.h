@@ -4,6 +4,7 @@
 #include "platform/im/EMError.h"
 #include "platform/im/EMOptions.h"
 #include "platform/im/EMPushOptions.h"
+#include "platform/im/EMService.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/im/EMPushOptions.h"
+#include "platform/map/GeoCodeSearch.h"
+#include "platform/map/LocationService.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MapManager;
+class QX_CustomProgressView;
+class QX_EMChatManager;
+struct QX_UserLoginEntity;
+class QX_RunningRootServers;
+class ViewController;
+class Window;
+
+// Where the launch fix put the user. Read by the jobs, training, college and trade screens.
+struct QX_PositionModel {
+    float latitude = 0;
+    float longitude = 0;
+    QString provinceStr;
+    QString cityStr;
+    QString districtStr;
+    QString streetStr;
+    QString streetNum;
+    QString addressStr;
+};
+
+// The application delegate: starts the app and is the process-wide session record of the
+// signed-in user. Every screen reaches it through AppDelegate::shared().
+class AppDelegate final : public QObject,
+                          public ApplicationDelegate,
+                          public LocationServiceDelegate,
+                          public GeoCodeSearchDelegate,
+                          public UserNotificationCenterDelegate {
+    Q_OBJECT
+public:
+    // The unread total of the messaging client's conversations (tests may replace the source).
+    using UnreadSource = std::function<qint64()>;
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of the shared application, or null before launch.
+    [[nodiscard]] static AppDelegate *shared();
+
+    // The launch, steps 1 to 13; makes this the shared application's delegate. Always true.
+    bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
+
+    [[nodiscard]] bool isFirstUseApp() const;
+    // Unarchives the user record; when there is one copies name, portrait, id and account number
+    // into the session.
+    bool isLogin();
+
+    // A login's session fields: id, name, portrait, account number and the login time.
+    void signInWithRecord(const QX_UserLoginEntity &record);
+
+    void getLocationLatAndLongtitute();
+    void sendPointToSurvice();
+    void share();
+
+    void setupUnreadMessageCount();
+    void setUnreadMessageNumberWithRootView(ViewController *root);
+    void setFooterTitle(qint64 number);
+
+    static void setUnreadSource(UnreadSource source);
+
+    // Life cycle.
+    void applicationDidEnterBackground(Application *application) override;
+    void applicationWillEnterForeground(Application *application) override;
+
+    // Notifications.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const QString &error) override;
+    void didReceiveLocalNotification(const LocalNotification &notification) override;
+    void willPresentNotification(UserNotificationCenter *center, const LocalNotification &notification,
+                                 const std::function<void(int options)> &completion) override;
+    void didReceiveNotificationResponse(UserNotificationCenter *center, const LocalNotification &notification,
+                                        const std::function<void()> &completion) override;
+
+    // Map callbacks.
+    void didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) override;
+    void onGetReverseGeoCodeResult(GeoCodeSearch *searcher, const ReverseGeoCodeResult &result,
+                                   int error) override;
+
+    // Created empty on first read.
+    [[nodiscard]] LocalNotification &notification();
+
+    // The platform's version text; the notification-centre path is taken from version 10 on.
+    QString systemVersion = QStringLiteral("10.3.1");
+    // The main screen's size, the window's size.
+    QSize screenSize{375, 667};
+
+    // Session record. A null QString stands for nil (nobody signed in).
+    QPointer<Window> window;
+    QString idUser;
+    QString myName;
+    QString myPortrait;
+    QString phoneNumber;
+    QString logInDate;          // "MM-dd HH:mm" of the last launch, login or return to foreground
+    unsigned loginType = 0;     // messaging sign-in: 0 done, 1 signing in, 2..5 the failed step
+    bool qualifiedResume = false;
+    QX_EMChatManager *manager = nullptr;
+    EMPushOptionsPtr pushOptions;
+    QDateTime lastPlaySoundDate;
+    bool ifBackGround = false;
+    QString currentChatGFId;
+    QString unreadMssageNum;
+    QX_PositionModel locModel;
+    QPointer<QX_CustomProgressView> loadingView;
+    std::unique_ptr<MapManager> mapManager;
+    QPointer<LocationService> locationservice;
+    QPointer<GeoCodeSearch> geoCodeSearch;
+
+private:
+    [[nodiscard]] static QString bundleShortVersion();
+    void showAlert(const QString &title, const QString &message, std::function<void()> onConfirm = {});
+
+    std::optional<LocalNotification> notification_;
+    std::unique_ptr<QX_RunningRootServers> positionServers_;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LoadingView.h"
+#include "platform/ui/NoticeView.h"
+#include "platform/ui/NoticeView.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+class AppDelegate;
+class NoticeView;
+class QLabel;
+class QPushButton;
+
+// The loading view every screen owns: it covers the whole screen, swallows taps under a black
+// veil and animates the images "1.png" to "14.png" once a second.
+class QX_CustomProgressView final : public LoadingView {
+    Q_OBJECT
+public:
+    explicit QX_CustomProgressView(QWidget *parent = nullptr);
+
+    // Shows the view over `host` (its current parent when null) and starts the animation.
+    void startAnimation(QWidget *host = nullptr);
+    void stopAnimation();
+    // A fresh notice for 1.0 second, every call (two calls show two notices).
+    void showNoticeView(const QString &text);
+    void createNoticeView();
+    void clicked() {}
+
+    [[nodiscard]] NoticeView *viewNetError() const { return viewNetError_; }
+
+private:
+    QPointer<NoticeView> viewNetError_;
+};
+
+// Base of every full screen: grey page, its own 64-point navigation bar (title, back, cancel and
+// done), the module base URLs of the module table as stored at the last login, a loading view
+// and a 2-second error notice at the bottom of the key window.
+//
+// A screen's viewDidLoad calls the base first, then configureNavigation(), layoutSubviews() and
+// dataRequest(), in this order.
+class QX_BaseViewController : public ViewController, public GestureRecognizerDelegate {
+    Q_OBJECT
+public:
+    explicit QX_BaseViewController(QWidget *parent = nullptr);
+    ~QX_BaseViewController() override;
+
+    // The hooks each screen fills.
+    virtual void configureNavigation() {}
+    virtual void layoutSubviews() {}
+    virtual void dataRequest() {}
+
+    virtual void backClick();
+    void blackBtClick() {}
+
+    // Shows `text` for 2 seconds at the bottom of the key window; a text that arrives while the
+    // notice is visible is dropped.
+    void showNoticeView(const QString &text);
+
+    [[nodiscard]] QX_CustomProgressView *viewDataLoading() const { return viewDataLoading_; }
+    void setViewDataLoading(QX_CustomProgressView *view) { viewDataLoading_ = view; }
+    [[nodiscard]] NoticeView *viewNetError() const { return viewNetError_; }
+    void setViewNetError(NoticeView *notice) { viewNetError_ = notice; }
+    [[nodiscard]] AppDelegate *appDelegate() const;
+
+    // Refuses the gesture while this screen holds exactly one child controller or while the
+    // one-day schedule list is on top of the stack.
+    bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;
+
+    // Configuration from a dictionary (app routes): keys naming a declared property of the
+    // screen set it; any other key is skipped.
+    void setValuesForKeysWithDictionary(const QVariantMap &values);
+    virtual void setValueForUndefinedKey(const QString &key, const QVariant &value);
+
+    // Size of the main screen (the key window), 375 x 667 before there is one.
+    [[nodiscard]] static QSize screenSize();
+
+protected:
+    void viewDidLoad() override;
+
+    QWidget *navView = nullptr;
+    QLabel *titleLab = nullptr;
+    QPushButton *backBgBtn = nullptr;
+    QPushButton *cancelBtn = nullptr;
+    QPushButton *buttonDone = nullptr;
+
+public:
+    QString ipLoginAddress;
+    QString ipRunAddress;
+    QString ipMineAddress;
+    QString ipActivityAddress;
+    QString ipTradeAddress;
+    QString ipChatAddress;
+    QString ipJobAddress;
+    QString ipTrainAddress;
+    QString ipCooperateAddress;
+    QString ipShareAddress;
+    QString ipCommonAddress;
+    QString ipVellicordAddress;
+
+private:
+    void readModuleAddresses();
+
+    QPointer<QX_CustomProgressView> viewDataLoading_;
+    QPointer<NoticeView> viewNetError_;
+};
+
+// Places a phone call for the contact buttons of the detail screens.
+class QX_MakeCallManger final {
+public:
+    // Opens "telprompt:<number>" so the user is asked before dialling. The number comes from
+    // the server: only digits, "+", "-" and spaces are accepted; anything else does nothing.
+    static bool makeCallNoticeToBack(const QString &number);
+};
+
+// Base of a few records and services; offers one text measure.
+class QX_BaseEntity {
+public:
+    virtual ~QX_BaseEntity() = default;
+    // Bounding box of `text` in the system font of `fontSize` within `width`, at most 1000 high.
+    [[nodiscard]] static QRectF getStringRectWithString(const QString &text, int fontSize,
+                                                        double width);
+};

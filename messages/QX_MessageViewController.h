@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/QX_BaseViewController.h"
+
+// Root screen of the quick-message tab.
+class QX_MessageViewController final : public QX_BaseViewController {
+    Q_OBJECT
+public:
+    explicit QX_MessageViewController(QWidget *parent = nullptr);
+
+    void configureNavigation() override;
+
+protected:
+    void viewDidLoad() override;
+    // The unread total is recounted whenever the list is shown or hidden.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+};

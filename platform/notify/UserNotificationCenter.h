@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/ui/WeakDelegate.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+// A local notification: identifier, alert title and body, sound and badge, the app's own
+// "userInfo", and the time it fires.
+struct LocalNotification {
+    QString identifier;
+    QString alertTitle;
+    QString alertBody;
+    QString soundName;
+    int applicationIconBadgeNumber = 0;
+    QVariantMap userInfo;
+    QDateTime fireDate;  // invalid: at once
+};
+
+class UserNotificationCenter;
+
+// Delivery of notifications to the app.
+class UserNotificationCenterDelegate {
+public:
+    virtual ~UserNotificationCenterDelegate() = default;
+    // A notification fires while the app is in the foreground; `completion` takes the
+    // presentation options (0: the system shows nothing itself).
+    virtual void willPresentNotification(UserNotificationCenter *center, const LocalNotification &notification,
+                                         const std::function<void(int options)> &completion) {
+        Q_UNUSED(center) Q_UNUSED(notification)
+        completion(0);
+    }
+    // The user answered a delivered notification.
+    virtual void didReceiveNotificationResponse(UserNotificationCenter *center,
+                                                const LocalNotification &notification,
+                                                const std::function<void()> &completion) {
+        Q_UNUSED(center) Q_UNUSED(notification)
+        completion();
+    }
+    // The older path: a local notification reaches the app directly (always called on delivery,
+    // after willPresentNotification when the app is in the foreground).
+    virtual void didReceiveLocalNotification(const LocalNotification &notification) { Q_UNUSED(notification) }
+    // Remote-notification registration results.
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken) {
+        Q_UNUSED(deviceToken)
+    }
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const QString &error) { Q_UNUSED(error) }
+};
+
+// Notification permission, remote-notification registration and local notifications of the
+// device. Permission answers follow a policy that tests (and a deployment without a notification
+// service) can set; remote registration yields a device token made on this machine, or the
+// configured failure. Local notifications fire on the app's clock (Dispatch::after, virtual time
+// while the clock is fixed); fired ones stay "delivered" until removed by identifier.
+class UserNotificationCenter final : public QObject {
+    Q_OBJECT
+public:
+    enum AuthorizationOption { Badge = 0x1, Sound = 0x2, Alert = 0x4 };
+    enum class Policy { Grant, Deny, Error };
+
+    static UserNotificationCenter &current();
+    static void reset();
+
+    void setDelegate(UserNotificationCenterDelegate *delegate) { delegate_ = delegate; }
+    [[nodiscard]] UserNotificationCenterDelegate *delegate() const { return delegate_.get(); }
+
+    // The answer arrives from the event loop: (granted, error text; empty when none).
+    void requestAuthorizationWithOptions(int options,
+                                         std::function<void(bool granted, const QString &error)> completion);
+    [[nodiscard]] int requestedOptions() const { return requestedOptions_; }
+    [[nodiscard]] bool isAuthorized() const { return authorized_; }
+    void setAuthorizationPolicy(Policy policy) { authorizationPolicy_ = policy; }
+
+    // Reports to the delegate from the event loop.
+    void registerForRemoteNotifications();
+    [[nodiscard]] bool isRegisteredForRemoteNotifications() const { return registeredRemote_; }
+    [[nodiscard]] int remoteRegistrationCount() const { return remoteRegistrations_; }
+    void setRemoteRegistrationFailure(const QString &error) { remoteFailure_ = error; }
+
+    void scheduleLocalNotification(const LocalNotification &notification);
+    void cancelLocalNotification(const QString &identifier);
+    [[nodiscard]] QList<LocalNotification> scheduledLocalNotifications() const { return scheduled_; }
+    // Fires a scheduled notification now (also used when its time comes).
+    void deliver(const QString &identifier);
+    // Delivers a notification that was never scheduled (a test or a push turned into a notice).
+    void deliverNotification(const LocalNotification &notification);
+    [[nodiscard]] QList<LocalNotification> deliveredNotifications() const { return delivered_; }
+    void removeDeliveredNotificationsWithIdentifiers(const QStringList &identifiers);
+    void removeAllDeliveredNotifications() { delivered_.clear(); }
+
+private:
+    UserNotificationCenter() = default;
+
+    WeakDelegate<UserNotificationCenterDelegate> delegate_;
+    QList<LocalNotification> scheduled_;
+    QList<LocalNotification> delivered_;
+    QString remoteFailure_;
+    Policy authorizationPolicy_ = Policy::Grant;
+    int requestedOptions_ = 0;
+    int remoteRegistrations_ = 0;
+    bool authorized_ = false;
+    bool registeredRemote_ = false;
+};

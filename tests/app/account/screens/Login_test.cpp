@@ -1,0 +1,157 @@
+#include "../../shell/ShellFixture.h"
+
+#include "app/QX_NewGuideController.h"
+#include "app/QX_RootTabBarController.h"
+#include "app/account/QX_LoginController.h"
+#include "app/account/QX_RegistAndChangePwdController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+namespace {
+QJsonObject loginReply(const TestServer &server) {
+    QJsonArray modules;
+    for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2"}) {
+        modules.append(QJsonObject{{"symbol", module}, {"apiUrl", server.moduleUrl(QString::fromLatin1(module))}});
+    }
+    return QJsonObject{{"status", 1},
+                       {"msg", "登录成功"},
+                       {"data", QJsonObject{{"name", "林晓"},
+                                            {"userId", "10001"},
+                                            {"portraitURL", "http://img.example/p.png"},
+                                            {"cert", "CERT-1"},
+                                            {"modules", modules}}}};
+}
+}  // namespace
+
+class LoginScreen : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        UserDefaults::standard().setString("welcome", "logined");
+    }
+    QX_LoginController *show() {
+        launch();
+        nav_ = qobject_cast<NavigationController *>(session_->window->rootViewController());
+        return nav_ ? qobject_cast<QX_LoginController *>(nav_->topViewController()) : nullptr;
+    }
+    QLineEdit *phone() { return ui::find<QLineEdit>("手机号"); }
+    QLineEdit *password() { return ui::find<QLineEdit>("密码"); }
+    NavigationController *nav_ = nullptr;
+};
+
+TEST_F(LoginScreen, LayoutAndPrefilledFields) {
+    UserDefaults::standard().setString("userName", "13912345678");
+    UserDefaults::standard().setString("passWord", "abc123");
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(phone(), nullptr);
+    EXPECT_EQ(phone()->text(), "13912345678");
+    EXPECT_EQ(password()->text(), "abc123");
+    EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
+    QWidget *panel = login->findChild<QWidget *>("loginPanel");
+    EXPECT_EQ(panel->geometry(), QRect(10, 100, 355, 101));
+    EXPECT_EQ(ui::find<QWidget>("登录")->geometry(), QRect(10, 231, 355, 50));
+    EXPECT_EQ(ui::find<QWidget>("立即注册")->geometry(), QRect(10, 296, 60, 20));
+    EXPECT_EQ(ui::find<QWidget>("忘记密码")->geometry(), QRect(305, 296, 60, 20));
+    ui::screenshot("login_screen");
+}
+
+TEST_F(LoginScreen, LoadingTheScreenMarksTheWelcomePagerAsSeen) {
+    UserDefaults::standard().removeObjectForKey("welcome");
+    auto *login = new QX_LoginController;
+    login->loadViewIfNeeded();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("welcome"), "logined");
+    delete login;
+}
+
+TEST_F(LoginScreen, PhoneFieldKeepsTheFirst11Characters) {
+    show();
+    QApplication::clipboard()->setText("1380000000099");
+    phone()->setFocus();
+    phone()->paste();
+    EXPECT_EQ(phone()->text(), "13800000000");
+    ui::type(phone(), "5");
+    EXPECT_EQ(phone()->text(), "13800000000");
+    ui::type(password(), QString("x").repeated(40));
+    EXPECT_EQ(password()->text().size(), 40) << "the password has no limit";
+}
+
+TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
+    UserDefaults::standard().setString("userName", "13900000000");
+    show();
+    phone()->clear();
+    server_.on(kEntry, "applogin.json", QJsonObject{{"status", 0}, {"msg", "用户不存在"}});
+    ASSERT_TRUE(ui::tap("登录"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "");
+    ASSERT_TRUE(server_.waitForRequests(1));
+    const TestServer::Request request = server_.lastRequest();
+    EXPECT_EQ(request.endpoint, "applogin.json");
+    EXPECT_TRUE(request.hasFormField("phoneNumber"));
+    EXPECT_EQ(request.formValue("phoneNumber"), "");
+    EXPECT_EQ(request.formValue("password"), "");
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "failure notice"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"用户不存在"});
+}
+
+TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessaging) {
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    QX_LoginController *login = show();
+    ui::type(phone(), "13800000000");
+    password()->clear();
+    ui::type(password(), "123456");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_NewGuideController *>(nav_->topViewController()); }, 5000,
+                            "guide"));
+    EXPECT_EQ(nav_->viewControllers().first(), login) << "the login screen stays beneath";
+    EXPECT_EQ(session_->idUser, "10001");
+    EXPECT_EQ(session_->myName, "林晓");
+    EXPECT_EQ(session_->phoneNumber, "13800000000");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "13800000000");
+
+    QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
+    const QString chat = server_.moduleUrl("lomira-chat-mobile2");
+    EXPECT_EQ(login->ipChatAddress, chat);
+    EXPECT_EQ(hub->lastGroupListUrl(), chat + "grouplist.json?userId=10001");
+    EXPECT_EQ(hub->lastUserBookUrl(), chat + "userbookinfo.json?userId=10001&userType=2");
+    EXPECT_EQ(hub->lastShieldUrl(), chat + "queryshield.json?");
+    EXPECT_EQ(hub->lastShieldParameters(), (QVariantMap{{"userId", "10001"}}));
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
+    EXPECT_EQ(session_->loginType, 0u);
+}
+
+TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails) {
+    UserDefaults::standard().setString("Newguide", "guide");
+    EMService::defaultService()->setOpensAccountsOnSignIn(false);
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    QX_LoginController *login = show();
+    ui::type(phone(), "13800000000");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(nav_->topViewController()); }, 5000,
+                            "tab root"));
+    EXPECT_EQ(nav_->viewControllers().first(), login);
+    EXPECT_EQ(session_->loginType, 2u) << "the failed messaging sign-in is recorded";
+}
+
+TEST_F(LoginScreen, RegisterAndForgotPushStep1AndASecondTapReplacesTheKeptScreen) {
+    QX_LoginController *login = show();
+    ASSERT_TRUE(ui::tap("立即注册"));
+    auto *first = qobject_cast<QX_RegistAndChangePwdController *>(nav_->topViewController());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->ifChangePassWord());
+    EXPECT_EQ(login->registOrChangePwd(), first);
+    EXPECT_TRUE(ui::visibleTexts().contains("注册"));
+    nav_->popViewController(false);
+    ui::processEvents();
+    ASSERT_TRUE(ui::tap("忘记密码"));
+    auto *second = qobject_cast<QX_RegistAndChangePwdController *>(nav_->topViewController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->ifChangePassWord());
+    EXPECT_EQ(login->registOrChangePwd(), second);
+    EXPECT_TRUE(ui::visibleTexts().contains("找回密码"));
+}

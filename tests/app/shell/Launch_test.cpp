@@ -1,0 +1,360 @@
+#include "ShellFixture.h"
+
+#include "app/QX_BaseViewController.h"
+#include "app/QX_RootTabBarController.h"
+#include "app/QX_TabBarItemBadge.h"
+#include "app/QX_WelcomeViewController.h"
+#include "app/account/QX_LoginController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "schedule/calendar/QX_RunningRootController.h"
+
+#include "platform/map/MapManager.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+namespace {
+ViewController *rootOf(AppDelegate *session) {
+    return session->window ? session->window->rootViewController() : nullptr;
+}
+
+template <typename T>
+T *navRoot(ViewController *root) {
+    auto *nav = qobject_cast<NavigationController *>(root);
+    return nav && !nav->viewControllers().isEmpty() ? qobject_cast<T *>(nav->viewControllers().first()) : nullptr;
+}
+
+void markLoginScreenSeen() {
+    UserDefaults::standard().setString("welcome", "logined");
+}
+}  // namespace
+
+using Launch = ShellTest;
+
+TEST_F(Launch, FirstStartShowsTheWelcomePagerInANavigationControllerEvenWithAStoredUser) {
+    storeSignedInUser();
+    AppDelegate *session = launch();
+    EXPECT_NE(navRoot<QX_WelcomeViewController>(rootOf(session)), nullptr);
+    EXPECT_TRUE(session->isFirstUseApp());
+    EXPECT_TRUE(session->idUser.isNull()) << "the pager path does not read the record";
+}
+
+TEST_F(Launch, StoredUserGetsTheBareTabRootWithTheSessionFilledBeforeItsScreensLoad) {
+    markLoginScreenSeen();
+    storeSignedInUser("10001");
+    QString idWhenTabsCounted;
+    AppDelegate::setUnreadSource([&] {
+        if (idWhenTabsCounted.isNull() && AppDelegate::shared()) {
+            idWhenTabsCounted = AppDelegate::shared()->idUser;
+        }
+        return qint64(0);
+    });
+    AppDelegate *session = launch();
+    auto *tabs = qobject_cast<QX_RootTabBarController *>(rootOf(session));
+    ASSERT_NE(tabs, nullptr) << "the tab bar is the window's root, without a navigation controller";
+    EXPECT_EQ(idWhenTabsCounted, "10001");
+    EXPECT_EQ(session->idUser, "10001");
+    EXPECT_EQ(session->myName, "林晓");
+    EXPECT_EQ(session->myPortrait, "http://img.example/p.png");
+    EXPECT_EQ(session->phoneNumber, "13800000000");
+    EXPECT_EQ(tabs->navigationController(), nullptr);
+}
+
+TEST_F(Launch, NoUserShowsTheLoginScreenInANavigationController) {
+    markLoginScreenSeen();
+    AppDelegate *session = launch();
+    EXPECT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
+    EXPECT_TRUE(session->idUser.isNull());
+}
+
+TEST_F(Launch, DamagedUserRecordCountsAsSignedOut) {
+    markLoginScreenSeen();
+    QFile file(QX_UserLoginEntity::archivePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a property list");
+    file.close();
+    AppDelegate *session = launch();
+    EXPECT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
+}
+
+TEST_F(Launch, StartsTheSdksInOrderWithTheDeploymentKeys) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 5), QTimeZone("Asia/Shanghai")));
+    markLoginScreenSeen();
+    AppDelegate *session = launch();
+    EXPECT_FALSE(session->qualifiedResume);
+    EXPECT_EQ(session->logInDate, "03-09 08:05");
+    EXPECT_EQ(Application::shared().statusBarStyle(), Application::StatusBarStyle::LightContent);
+    EXPECT_NE(session->loadingView, nullptr);
+    EXPECT_FALSE(session->loadingView->isVisible());
+    ASSERT_NE(session->mapManager, nullptr);
+    EXPECT_TRUE(session->mapManager->isStarted());
+    EXPECT_EQ(EMClient::sharedClient()->options().appkey, DeploymentConfig::value("chatAppKey"));
+    EXPECT_EQ(EMClient::sharedClient()->options().apnsCertName, "push");
+    EXPECT_EQ(session->manager, QX_EMChatManager::defaultQX_EMChatManager());
+    EXPECT_EQ(ShareSDK::activePlatforms(), (QList<int>{1, 997, 998, 6, 22, 23, 24}));
+    EXPECT_EQ(ShareSDK::appKey(), DeploymentConfig::value("shareAppKey"));
+    EXPECT_EQ(ShareSDK::connectedLibraries(998), (QStringList{"QQApiInterface", "TencentOAuth"}));
+    EXPECT_EQ(ShareSDK::platformConfiguration(998).value("authType"), "both");
+    EXPECT_EQ(ShareSDK::platformConfiguration(997).value("appId"), DeploymentConfig::value("wechatAppId"));
+    EXPECT_TRUE(ShareSDK::platformConfiguration(22).isEmpty());
+}
+
+TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {
+    struct Case {
+        QString version;
+        UserNotificationCenter::Policy policy;
+        int registrations;
+    };
+    for (const Case &c : {Case{"10.3.1", UserNotificationCenter::Policy::Grant, 1},
+                          Case{"10.0", UserNotificationCenter::Policy::Deny, 1},
+                          Case{"11.2", UserNotificationCenter::Policy::Error, 0},
+                          Case{"9.3", UserNotificationCenter::Policy::Grant, 0}}) {
+        SCOPED_TRACE(c.version.toStdString());
+        freshProcess();
+        markLoginScreenSeen();
+        UserNotificationCenter::current().setAuthorizationPolicy(c.policy);
+        session_ = std::make_unique<AppDelegate>();
+        session_->systemVersion = c.version;
+        session_->didFinishLaunchingWithOptions();
+        ui::processEvents(5);
+        EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), c.registrations);
+        if (c.version.startsWith('9')) {
+            EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 0);
+        } else {
+            EXPECT_EQ(UserNotificationCenter::current().requestedOptions(),
+                      UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert);
+        }
+        session_.reset();
+    }
+}
+
+TEST_F(Launch, FailedRemoteRegistrationShowsTheOfflinePushAlert) {
+    markLoginScreenSeen();
+    UserNotificationCenter::current().setRemoteRegistrationFailure("no aps environment");
+    launch();
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "alert"));
+    const ui::AlertInfo alert = ui::readAlert();
+    EXPECT_EQ(alert.title, "apns.failToRegisterApns");
+    EXPECT_EQ(alert.message, "离线消息推送注册失败！");
+    EXPECT_EQ(alert.actions, QStringList{"确定"});
+}
+
+// ---- position post ----------------------------------------------------------------------------
+
+class PositionPost : public ShellTest {
+protected:
+    void configureFix() {
+        DeploymentConfig::setValue("devLatitude", "30.2741");
+        DeploymentConfig::setValue("devLongitude", "120.1551");
+    }
+    QList<TestServer::Request> posts() const { return server_.requests("lomira-personal-mobile2", "startaddnew.json"); }
+};
+
+TEST_F(PositionPost, FirstFixIsPostedWithSixDecimalsEvenWhenGeocodingFails) {
+    configureFix();
+    DeploymentConfig::setValue("devGeoAddress", "");
+    markLoginScreenSeen();
+    storeSignedInUser("10001");
+    server_.on("lomira-personal-mobile2", "startaddnew.json", QJsonObject{{"status", 1}});
+    AppDelegate *session = launch();
+    ASSERT_TRUE(ui::waitFor([&] { return posts().size() == 1; }, 5000, "position post"));
+    const TestServer::Request post = posts().first();
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.formValue("userId"), "10001");
+    EXPECT_EQ(post.formValue("channelId"), "appstore");
+    EXPECT_EQ(post.formValue("versionCode"), "1.0.0");
+    EXPECT_EQ(post.formValue("lon"), QString::asprintf("%f", double(float(120.1551))));
+    EXPECT_EQ(post.formValue("lat"), QString::asprintf("%f", double(float(30.2741))));
+    EXPECT_EQ(post.formValue("lat").section('.', 1).size(), 6);
+    EXPECT_TRUE(session->locModel.addressStr.isEmpty());
+    EXPECT_FALSE(session->locationservice->isRunning()) << "one fix only";
+}
+
+TEST_F(PositionPost, GeocoderAnswerFillsTheLocationRecord) {
+    configureFix();
+    DeploymentConfig::setValue("devGeoAddress", "浙江省杭州市西湖区文三路 90 号");
+    DeploymentConfig::setValue("devGeoProvince", "浙江省");
+    DeploymentConfig::setValue("devGeoCity", "杭州市");
+    DeploymentConfig::setValue("devGeoDistrict", "西湖区");
+    DeploymentConfig::setValue("devGeoStreet", "文三路");
+    DeploymentConfig::setValue("devGeoStreetNumber", "90号");
+    markLoginScreenSeen();
+    AppDelegate *session = launch();
+    ASSERT_TRUE(ui::waitFor([&] { return !session->locModel.cityStr.isEmpty(); }, 5000, "geocoded"));
+    EXPECT_EQ(session->locModel.provinceStr, "浙江省");
+    EXPECT_EQ(session->locModel.districtStr, "西湖区");
+    EXPECT_EQ(session->locModel.streetStr, "文三路");
+    EXPECT_EQ(session->locModel.streetNum, "90号");
+    EXPECT_EQ(session->locModel.addressStr, "浙江省杭州市西湖区文三路 90 号");
+}
+
+TEST_F(PositionPost, NothingIsPostedWithoutAUserOrWithoutAModuleTable) {
+    configureFix();
+    markLoginScreenSeen();
+    storeModuleTable();
+    server_.on("lomira-personal-mobile2", "startaddnew.json", QJsonObject{{"status", 1}});
+    AppDelegate *session = launch();
+    ASSERT_TRUE(ui::waitFor([&] { return session->locModel.latitude != 0; }, 5000, "fix"));
+    ui::processEvents();
+    session->idUser = QStringLiteral(" \t ");
+    session->sendPointToSurvice();
+    // A post with a user afterwards is the only one the server sees.
+    session->idUser = QStringLiteral("10002");
+    session->sendPointToSurvice();
+    ASSERT_TRUE(server_.waitForRequests(1));
+    ui::processEvents();
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts().first().formValue("userId"), "10002");
+
+    QFile::remove(QX_ModuleTable::path());
+    server_.clearRequests();
+    session->sendPointToSurvice();
+    ui::processEvents();
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(PositionPost, NoConfiguredPositionMeansNoFixAndZerosLater) {
+    markLoginScreenSeen();
+    storeSignedInUser("10001");
+    server_.on("lomira-personal-mobile2", "startaddnew.json", QJsonObject{{"status", 1}});
+    AppDelegate *session = launch();
+    ui::processEvents(5);
+    EXPECT_TRUE(session->locationservice->isRunning()) << "waiting for a fix that never comes";
+    session->sendPointToSurvice();
+    ASSERT_TRUE(server_.waitForRequests(1));
+    EXPECT_EQ(posts().first().formValue("lat"), "0.000000");
+    EXPECT_EQ(posts().first().formValue("lon"), "0.000000");
+}
+
+// ---- unread total and badge ---------------------------------------------------------------------
+
+using Unread = ShellTest;
+
+TEST_F(Unread, IconBadgeIsZeroWithoutAUserWhileTheTextKeepsTheTotal) {
+    markLoginScreenSeen();
+    AppDelegate::setUnreadSource([] { return qint64(7); });
+    AppDelegate *session = launch();
+    int posted = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, "unreadMssageNAction", [&](const Notification &) { ++posted; });
+    session->setupUnreadMessageCount();
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(session->unreadMssageNum, "7");
+    EXPECT_EQ(posted, 1);
+    session->idUser = "10001";
+    session->setupUnreadMessageCount();
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 7);
+}
+
+TEST_F(Unread, SumsTheMessagingClientsConversations) {
+    markLoginScreenSeen();
+    storeSignedInUser("10001");
+    AppDelegate *session = launch();
+    EMService *service = EMService::defaultService();
+    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("110001", QX_EMChatManager::passwordForAccount("110001")));
+    service->deliverTextMessage("110002", "110001", "你好");
+    service->deliverTextMessage("110002", "110001", "在吗");
+    service->deliverTextMessage("110003", "110001", "收到");
+    ASSERT_TRUE(ui::waitFor([&] {
+        session->setupUnreadMessageCount();
+        return session->unreadMssageNum == "3";
+    }, 5000, "three unread"));
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3);
+}
+
+TEST_F(Unread, RootViewBadgeOnlyForATabRootOrANavigationControllerAroundOne) {
+    markLoginScreenSeen();
+    AppDelegate *session = launch();
+    session->unreadMssageNum = "5";
+    auto *login = qobject_cast<NavigationController *>(rootOf(session));
+    ASSERT_NE(login, nullptr);
+    session->setUnreadMessageNumberWithRootView(login);
+    session->setUnreadMessageNumberWithRootView(nullptr);
+
+    auto *tabs = new QX_RootTabBarController;
+    auto *nav = new NavigationController(tabs);
+    session->window->setRootViewController(nav);
+    ui::processEvents();
+    session->unreadMssageNum = "5";
+    session->setUnreadMessageNumberWithRootView(nav);
+    QX_TabBarItemBadge *badge = QX_TabBarItemBadge::messageNL(tabs->tabBar(), 1);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "5");
+    session->unreadMssageNum = "0";
+    session->setUnreadMessageNumberWithRootView(tabs);
+    EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(Unread, BackgroundCountsAndForegroundRestampsTheLoginTime) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 5), QTimeZone("Asia/Shanghai")));
+    markLoginScreenSeen();
+    storeSignedInUser();
+    AppDelegate::setUnreadSource([] { return qint64(4); });
+    AppDelegate *session = launch();
+    Application::shared().setApplicationIconBadgeNumber(0);
+    Application::shared().enterBackground();
+    EXPECT_TRUE(session->ifBackGround);
+    EXPECT_TRUE(EMClient::sharedClient()->isInBackground());
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 4);
+    Clock::advance(90 * 60 * 1000);
+    Application::shared().enterForeground();
+    EXPECT_FALSE(session->ifBackGround);
+    EXPECT_FALSE(EMClient::sharedClient()->isInBackground());
+    EXPECT_EQ(session->logInDate, "03-09 09:35");
+}
+
+// ---- local notices ------------------------------------------------------------------------------
+
+using Notices = ShellTest;
+
+TEST_F(Notices, LocalNotificationNeedsANotiIdForItsAlert) {
+    markLoginScreenSeen();
+    AppDelegate *session = launch();
+    LocalNotification without;
+    without.alertBody = "您在教学楼有一件待办事件!";
+    without.userInfo = {{"other", "1"}};
+    session->didReceiveLocalNotification(without);
+    ui::processEvents();
+    EXPECT_FALSE(ui::readAlert().present);
+
+    LocalNotification with = without;
+    with.userInfo = {{"notiId", "42"}};
+    session->didReceiveLocalNotification(with);
+    ASSERT_TRUE(ui::readAlert().present);
+    EXPECT_EQ(ui::readAlert().title, "提醒");
+    EXPECT_EQ(ui::readAlert().message, "您在教学楼有一件待办事件!");
+    EXPECT_EQ(ui::readAlert().actions, QStringList{"确定"});
+}
+
+TEST_F(Notices, ForegroundNoticeShowsEveryNotificationAndConfirmRemovesItByIdentifier) {
+    markLoginScreenSeen();
+    launch();
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    LocalNotification first;
+    first.identifier = "event-1";
+    first.alertBody = "事件提醒";
+    LocalNotification second;
+    second.identifier = "event-2";
+    second.alertBody = "事件提醒";  // the same text: only the identifier tells them apart
+    center.deliverNotification(second);
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    ui::processEvents();
+    center.deliverNotification(first);
+    ASSERT_TRUE(ui::readAlert().present);
+    EXPECT_EQ(ui::readAlert().title, "提醒");
+    EXPECT_EQ(ui::readAlert().message, "事件提醒");
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    EXPECT_TRUE(center.deliveredNotifications().isEmpty());
+
+    center.deliverNotification(first);
+    center.deliverNotification(second);
+    ui::processEvents();
+    // Confirming the top alert removes only its own notification.
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    ASSERT_EQ(center.deliveredNotifications().size(), 1);
+}

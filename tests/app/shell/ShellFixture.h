@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/account/QX_ModuleTable.h"
+#include "app/account/QX_UserLoginEntity.h"
+#include "im/QX_EMChatManager.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMService.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "platform/share/ShareSDK.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "support/TestServer.h"
+#include "support/Ui.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh process for each test: no application delegate, messaging client, hub, share
+// registration or notification centre left from an earlier test, and the entry module on the
+// test's loopback server.
+class ShellTest : public ::testing::Test {
+protected:
+    static constexpr const char *kEntry = "lomira-entry-mobile";
+
+    void SetUp() override {
+        freshProcess();
+        DeploymentConfig::setValue(DeploymentConfig::kEntryBaseUrl, server_.moduleUrl(kEntry));
+        DeploymentConfig::setValue("devLatitude", "");
+        DeploymentConfig::setValue("devLongitude", "");
+        EMService::defaultService()->setOpensAccountsOnSignIn(true);
+    }
+
+    void TearDown() override {
+        session_.reset();
+        freshProcess();
+        ui::processEvents();
+    }
+
+    static void freshProcess() {
+        Application::reset();
+        QX_EMChatManager::reset();
+        EMService::resetDefaultService();
+        ShareSDK::reset();
+        UserNotificationCenter::reset();
+        AppDelegate::setUnreadSource({});
+    }
+
+    // Launches as the app does: the session record chooses the first screen.
+    AppDelegate *launch() {
+        session_ = std::make_unique<AppDelegate>();
+        session_->didFinishLaunchingWithOptions();
+        ui::processEvents();
+        return session_.get();
+    }
+
+    // What a successful login stores: the user record and a module table on the test server.
+    void storeSignedInUser(const QString &userId = "10001") {
+        QX_UserLoginEntity record;
+        record.userId = userId;
+        record.name = QStringLiteral("林晓");
+        record.portraitURL = QStringLiteral("http://img.example/p.png");
+        record.acountNum = QStringLiteral("13800000000");
+        ASSERT_TRUE(record.archive());
+        storeModuleTable();
+    }
+
+    void storeModuleTable() {
+        QX_ModuleTable::Table table;
+        for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2"}) {
+            table.insert(QString::fromLatin1(module), server_.moduleUrl(QString::fromLatin1(module)));
+        }
+        ASSERT_TRUE(QX_ModuleTable::write(table));
+    }
+
+    TestServer server_;
+    std::unique_ptr<AppDelegate> session_;
+};
