@@ -1,0 +1,142 @@
+#include "app/account/QX_ModifyNumController.h"
+
+#include "app/AppDelegate.h"
+#include "app/QX_ObjectJudge.h"
+#include "app/account/QX_SetupServers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+constexpr int kViewTop = 64;
+}  // namespace
+
+QX_ModifyNumController::QX_ModifyNumController(QWidget *parent) : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+QX_ModifyNumController::~QX_ModifyNumController() = default;
+
+QX_SetupServers &QX_ModifyNumController::setupServers() {
+    if (!setupServers_) {
+        setupServers_ = std::make_unique<QX_SetupServers>();
+    }
+    return *setupServers_;
+}
+
+void QX_ModifyNumController::viewDidLoad() {
+    QX_BaseViewController::viewDidLoad();
+    configureNavigation();
+    layoutSubviews();
+    dataRequest();
+}
+
+void QX_ModifyNumController::configureNavigation() {
+    titleLab->setText(QStringLiteral("修改手机号"));
+    backBgBtn->show();
+    cancelBtn->hide();
+    buttonDone->setText(QStringLiteral("保存"));
+    buttonDone->show();
+    connect(buttonDone, &QPushButton::clicked, this, [this] { modifyNumSaveBtnClicked(); });
+}
+
+void QX_ModifyNumController::layoutSubviews() {
+    const QSize screen = screenSize();
+    const QString phoneNumber = appDelegate() ? appDelegate()->phoneNumber : QString();
+    modifyNumView_ =
+        new QX_ModifyNumView(QRect(0, kViewTop, screen.width(), screen.height() - kViewTop), phoneNumber, this);
+    modifyNumView_->setDelegate(this);
+}
+
+void QX_ModifyNumController::viewWillAppear(bool animated) {
+    QX_BaseViewController::viewWillAppear(animated);
+    // A countdown stopped while the screen was covered goes on, so the button cannot stay locked.
+    if (modifyNumView_) {
+        modifyNumView_->resumeTimer();
+    }
+}
+
+void QX_ModifyNumController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    if (modifyNumView_) {
+        modifyNumView_->stopTimer();
+    }
+}
+
+void QX_ModifyNumController::modifyNumViewVertificateButtonClicked(QPushButton *button) {
+    Q_UNUSED(button)
+    viewDataLoading()->startAnimation(this);
+    QPointer<QX_ModifyNumController> guard(this);
+    setupServers().getVertificationCodeWithUrlString(
+        ipLoginAddress + QStringLiteral("appgetcode.json"),
+        {{QStringLiteral("phoneNumber"), modifyNumView_->newnumTf()->text()},
+         {QStringLiteral("isValidate"), QStringLiteral("1")},
+         {QStringLiteral("moduleType"), QStringLiteral("1")}},
+        [guard](const QString &code, const QString &encryptStr) {
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            guard->code_ = code;
+            guard->encryptStr_ = encryptStr;
+        },
+        [guard](const QString &message) {
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            guard->showNoticeView(message);
+            guard->modifyNumView_->resetGetVerificateBtn();
+        });
+}
+
+void QX_ModifyNumController::modifyNumSaveBtnClicked() {
+    modifyNumView_->resignTextFieldFirstResponder();
+    const QString newNumber = modifyNumView_->newnumTf()->text();
+    if (!QX_ObjectJudge::isExistWithString(QVariant(newNumber))) {
+        showNoticeView(QStringLiteral("手机号码不能为空！"));
+        return;
+    }
+    const QString checkCode = modifyNumView_->verificateTf()->text();
+    if (!QX_ObjectJudge::isExistWithString(QVariant(checkCode))) {
+        showNoticeView(QStringLiteral("验证码不能为空！"));
+        return;
+    }
+    // The record keeps only a hash of the password typed at login.
+    const auto record = setupServers().selectUserEntity();
+    if (!record || !record->checkPassword(modifyNumView_->passwordTf()->text())) {
+        showNoticeView(QStringLiteral("密码输入错误！"));
+        return;
+    }
+    if (!QX_ObjectJudge::isExistWithString(QVariant(encryptStr_))) {
+        encryptStr_ = QStringLiteral("");
+    }
+
+    AppDelegate *session = appDelegate();
+    viewDataLoading()->startAnimation(this);
+    QPointer<QX_ModifyNumController> guard(this);
+    setupServers().saveNewPhoneNumberWithUrlString(
+        ipLoginAddress + QStringLiteral("updatenoteusername.json"),
+        {{QStringLiteral("userId"), session ? session->idUser : QString()},
+         {QStringLiteral("oldUserName"), session ? session->phoneNumber : QString()},
+         {QStringLiteral("newUserName"), newNumber},
+         {QStringLiteral("checkCode"), checkCode},
+         {QStringLiteral("cert"), encryptStr_}},
+        [guard](const QString &message) {
+            QX_SetupServers::scheduleLogoutAfterAccountChange(kLogoutDelayMs);
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            guard->showNoticeView(message);
+        },
+        [guard](const QString &message) {
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            guard->showNoticeView(message);
+        });
+}

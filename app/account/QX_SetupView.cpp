@@ -1,0 +1,83 @@
+#include "app/account/QX_SetupView.h"
+
+#include "platform/ui/AlertController.h"
+#include "uikit/QX_FieldButton.h"
+#include "uikit/QX_KitScreen.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+constexpr int kRowHeight = 50;
+constexpr int kRowPitch = 51;
+const char *const kTagProperty = "tag";
+}  // namespace
+
+QX_SetupView::QX_SetupView(const QRect &frame, QWidget *parent) : QWidget(parent) {
+    setGeometry(frame);
+    const int width = frame.width();
+    accountSecurityBtn_ = createButtonWithButtonFrame(QRect(0, 0, width, kRowHeight), QStringLiteral("账号安全"),
+                                                      kAccountSecurityTag);
+    clearCacheBtn_ = createButtonWithButtonFrame(QRect(0, kRowPitch, width, kRowHeight), QStringLiteral("清除缓存"),
+                                                 kClearCacheTag);
+    aboutBrevantoBtn_ = createButtonWithButtonFrame(QRect(0, 2 * kRowPitch, width, kRowHeight), QStringLiteral("关于"),
+                                                    kAboutTag);
+
+    exitBtn_ = new QPushButton(QStringLiteral("退出登录"), this);
+    exitBtn_->setObjectName(QStringLiteral("exitBtn"));
+    exitBtn_->setGeometry(15, aboutBrevantoBtn_->geometry().bottom() + 1 + 15, width - 30, kRowHeight);
+    QFont bold(QStringLiteral("Helvetica"));
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    exitBtn_->setFont(bold);
+    exitBtn_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgb(52, 141, 254); border: none; border-radius: 5px; }"));
+    connect(exitBtn_, &QPushButton::clicked, this, [this] { exitBtnClicked(); });
+}
+
+QX_FieldButton *QX_SetupView::createButtonWithButtonFrame(const QRect &frame, const QString &title, int tag) {
+    auto *button = new QX_FieldButton(frame, this);
+    button->setTitle(title);
+    button->setProperty(kTagProperty, tag);
+    button->setTitleRect(QRectF(10, 0, QX_KitScreen::width() / 3.0 - 10, kRowHeight));
+    button->setTitleColor(QX_KitScreen::rgb(85, 85, 85));
+    button->setFont(QX_KitScreen::systemFont(16));
+    button->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("buttonHighLight")),
+                               QX_KitButton::State::Highlighted);
+    connect(button, &QPushButton::clicked, this, [this, button] { setupCellBtnClicked(button); });
+    return button;
+}
+
+void QX_SetupView::setupCellBtnClicked(QX_FieldButton *button) {
+    QX_SetupViewDelegate *target = delegate_.get();
+    if (!button || !target) {
+        return;
+    }
+    switch (button->property(kTagProperty).toInt()) {
+    case kAccountSecurityTag:
+        target->setupViewAccountSecurityButtonClicked(button);
+        break;
+    case kClearCacheTag:
+        target->setupViewClearCacheButtonClicked(button);
+        break;
+    case kAboutTag:
+        target->setupViewAboutBrevantoButtonClicked(button);
+        break;
+    default:
+        break;
+    }
+}
+
+void QX_SetupView::exitBtnClicked() {
+    auto *sheet = AlertController::alertControllerWithTitle(QString(), QString(), AlertController::Style::ActionSheet);
+    QPointer<QX_SetupView> guard(this);
+    sheet->addAction(QStringLiteral("退出登录"), AlertController::ActionStyle::Default, [guard] {
+        if (guard) {
+            if (QX_SetupViewDelegate *target = guard->delegate_.get()) {
+                target->setupViewExitButtonClicked();
+            }
+        }
+    });
+    sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    sheet->presentOnKeyWindow();
+}
