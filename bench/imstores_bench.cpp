@@ -1,0 +1,89 @@
+// The user book opens and closes its file around every operation. Measured here as the chat
+// screens meet it: one person looked up by user id in a book of 5,000 people, and the friend
+// search over the same book.
+#include "app/AppDelegate.h"
+#include "im/QX_EMUserBookDB.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
+#include "platform/ui/Application.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kPeople = 5000;
+
+// Fills the signed-in user's book in one transaction (the store itself writes row by row).
+void fillBook(QX_EMUserBookDB *book) {
+    SqliteDatabase db;
+    if (!db.open(book->databasePath())) {
+        return;
+    }
+    db.exec(QStringLiteral("BEGIN"));
+    const QString table = QStringLiteral("'%") + book->keyString() + QStringLiteral("%'");
+    for (int i = 1; i <= kPeople; ++i) {
+        db.execute(QStringLiteral("insert into ") + table +
+                       QStringLiteral(" (userId,name,isFriends,blacklist) values (?,?,?,?)"),
+                   {QString::number(i), QStringLiteral("Person %1").arg(i), QStringLiteral("1"),
+                    QStringLiteral("0")});
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    db.close();
+}
+
+void BM_UserBookLookupAmong5000(benchmark::State &state) {
+    QTemporaryDir home;
+    Container::setHome(home.path());
+    AppDelegate session;
+    session.idUser = QStringLiteral("12");
+    Application::shared().setDelegate(&session);
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    fillBook(book);
+
+    int i = 0;
+    for (auto _ : state) {
+        const QX_UserBookEntity person = book->getOneUserBookModelWithUserId(QString::number(1 + (i * 997) % kPeople));
+        benchmark::DoNotOptimize(person.name);
+        ++i;
+    }
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    Application::shared().setDelegate(nullptr);
+}
+BENCHMARK(BM_UserBookLookupAmong5000)->Unit(benchmark::kMicrosecond);
+
+void BM_UserBookSearchAmong5000(benchmark::State &state) {
+    QTemporaryDir home;
+    Container::setHome(home.path());
+    AppDelegate session;
+    session.idUser = QStringLiteral("12");
+    Application::shared().setDelegate(&session);
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    fillBook(book);
+
+    qint64 found = 0;
+    for (auto _ : state) {
+        const auto groups = book->selectUserBookModelWithLikeString(QStringLiteral("son 42"));
+        found = groups.value(QStringLiteral("P")).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    Application::shared().setDelegate(nullptr);
+}
+BENCHMARK(BM_UserBookSearchAmong5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "im/QX_AddressListServers.h"
+
+#include "app/net/QX_NetworkHandle.h"
+#include "app/net/QX_ReplyEnvelope.h"
+#include "app/RecordFill.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_IMStoreSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+QX_AddressListServers::QX_AddressListServers() = default;
+QX_AddressListServers::~QX_AddressListServers() = default;
+
+QX_NetworkHandle *QX_AddressListServers::afHandle() {
+    if (!afHandle_) {
+        afHandle_ = std::make_unique<QX_NetworkHandle>();
+    }
+    return afHandle_.get();
+}
+
+void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succeed succeed, Failed failed) {
+    afHandle()->JSONDataWithUrl(
+        url,
+        [this, succeed, failed](const QJsonValue &reply) {
+            const QX_ReplyEnvelope envelope(reply);
+            if (!envelope.isSuccess()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            QList<QX_UserBookEntity> entities;
+            for (const QJsonValue &element : envelope.dataArray()) {
+                QX_UserBookEntity entity = QX_UserBookEntity::fromReply(element.toObject());
+                entity.isFriends = QStringLiteral("1");
+                entities.append(entity);
+            }
+            saveDataWithDataMutArray(entities);
+            if (succeed) {
+                succeed(loadDataWithUserBookDBWithFriendFlage(false));
+            }
+        },
+        [failed] {
+            if (failed) {
+                failed();
+            }
+        });
+}
+
+void QX_AddressListServers::saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities) {
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    book->createTableAction();
+    for (const QX_UserBookEntity &entity : entities) {
+        if (!book->getOneUserBookModelWithUserId(entity.userId).userId.isEmpty()) {
+            book->deleteObjectWithUserId(entity.userId);
+        }
+        book->insertUserBookEntity(entity);
+    }
+}
+
+QX_FriendList QX_AddressListServers::friendList(const QX_EMUserBookDB::GroupedBook &groups) {
+    return {QX_EMUserBookDB::sortAllKeysWithKeysArray(groups.keys()), groups};
+}
+
+QX_FriendList QX_AddressListServers::loadDataWithUserBookDBWithFriendFlage(bool flag) {
+    return friendList(QX_EMUserBookDB::defaultUserBookDB()->selectFriendWithUserBookModelWithAndIsFriendMark(
+        flag ? QStringLiteral("0") : QStringLiteral("1")));
+}
+
+QX_FriendList QX_AddressListServers::loadDataWithSearchString(const QString &text) {
+    if (text.isEmpty()) {
+        return loadDataWithUserBookDBWithFriendFlage(false);
+    }
+    return friendList(QX_EMUserBookDB::defaultUserBookDB()->selectUserBookModelWithLikeString(text));
+}
+
+void QX_AddressListServers::storeShieldElement(const QJsonObject &element) {
+    QX_EMIsShieldDB *store = QX_EMIsShieldDB::defaultEMIsShieldDB();
+    store->createTableAction();
+    const QString account = fillText(element, QStringLiteral("easemobUserName"));
+    if (!store->getOneIsShieldModelWithEasemobUserName(account).easemobUserName.isEmpty()) {
+        return;
+    }
+    QX_EMIsShieldEntity row;
+    row.easemobUserName = QString::number(QX_IMStoreSupport::integerValue(account) - 100000);
+    row.headPortrait = fillText(element, QStringLiteral("headPortrait"));
+    row.isShield = fillText(element, QStringLiteral("isShield"));
+    row.realName = fillText(element, QStringLiteral("realName"));
+    store->insertNewIsShieldEntity(row);
+}
+
+void QX_AddressListServers::requestedShieldDataWithShieldURLString(const QString &url, const QVariantMap &parameters,
+                                                                   ShieldSucceed succeed, Failed failed) {
+    afHandle()->postJSONWithUrl(
+        url, parameters,
+        [succeed, failed](const QJsonValue &reply) {
+            const QX_ReplyEnvelope envelope(reply);
+            if (!envelope.isSuccess()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            if (reply.toObject().size() >= 2) {
+                for (const QJsonValue &element : envelope.dataArray()) {
+                    storeShieldElement(element.toObject());
+                }
+            }
+            if (succeed) {
+                succeed();
+            }
+        },
+        [failed] {
+            if (failed) {
+                failed();
+            }
+        });
+}

@@ -1,0 +1,65 @@
+#include "im/QX_EMGroupServers.h"
+
+#include "app/net/QX_NetworkHandle.h"
+#include "app/net/QX_ReplyEnvelope.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_IMStoreSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+QX_EMGroupServers::QX_EMGroupServers() = default;
+QX_EMGroupServers::~QX_EMGroupServers() = default;
+
+QX_NetworkHandle *QX_EMGroupServers::afHandle() {
+    if (!afHandle_) {
+        afHandle_ = std::make_unique<QX_NetworkHandle>();
+    }
+    return afHandle_.get();
+}
+
+QX_EMGroupDB *QX_EMGroupServers::groupDB() {
+    if (!groupDB_) {
+        groupDB_ = QX_EMGroupDB::defaultEMGroupDB();
+        groupDB_->createTableAction();
+    }
+    return groupDB_;
+}
+
+void QX_EMGroupServers::requestGroupListWithUrl(const QString &url, Succeed succeed, Failed failed) {
+    afHandle()->JSONDataWithUrl(
+        url,
+        [this, succeed, failed](const QJsonValue &reply) {
+            groupDB()->deleteGroupModelAllObject();
+            const QX_ReplyEnvelope envelope(reply);
+            if (!envelope.isSuccess()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            for (const QJsonValue &element : envelope.dataArray()) {
+                const QX_EMGroupEntity circle = QX_EMGroupEntity::fromReply(element.toObject());
+                if (QX_IMStoreSupport::hasText(circle.easemobGroupId)) {
+                    groupDB()->deleteObjectWithGroupId(circle.groupId);
+                    groupDB()->insertGroupModel(circle);
+                }
+            }
+            if (succeed) {
+                succeed(groupDB()->getAllgroupListModelToArray());
+            }
+        },
+        [failed] {
+            if (failed) {
+                failed();
+            }
+        });
+}
+
+QList<QX_EMGroupEntity> QX_EMGroupServers::loadAllGroupData() {
+    return groupDB()->getAllgroupListModelToArray();
+}
+
+QList<QX_EMGroupEntity> QX_EMGroupServers::loadGroupDataWithKeyString(const QString &text) {
+    return groupDB()->selectgroupListModelWithLikeString(text);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "im/QX_UserBookEntity.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class SqliteStatement;
+
+// The signed-in user's user book: Documents/<id>Data/<id>userBookCenters.db with the one table
+// '%<id>userBook%', one row per person (userId is UNIQUE).
+//
+// The store follows the session: before each operation it compares the session's user id with
+// the one it was set up for and sets itself up again when they differ, so nothing is read from or
+// written into an earlier user's book. The id becomes part of a path and a table name, so only a
+// decimal id is accepted; with any other id (or nobody signed in) every operation does nothing
+// and readers get an empty result. Each operation opens the file and closes it before returning.
+//
+// Writers save an entry as delete-then-insert: an insert of an existing userId fails and keeps
+// the old row.
+class QX_EMUserBookDB final {
+public:
+    // Group key ("A".."Z" or "#") to the records under it, in the order the rows were read.
+    using GroupedBook = QMap<QString, QList<QX_UserBookEntity>>;
+
+    [[nodiscard]] static QX_EMUserBookDB *defaultUserBookDB();
+    // Forgets the shared store (tests start each case from a new one).
+    static void resetDefaultUserBookDB();
+
+    QX_EMUserBookDB();
+
+    // Sets the store up for the session's current user: folder, key, file and table.
+    void createTableAction();
+    bool createTable();
+
+    void insertUserBookEntity(const QX_UserBookEntity &entity);
+    // The last matching row, or a record with every field absent.
+    [[nodiscard]] QX_UserBookEntity getOneUserBookModelWithUserId(const QString &userId);
+    void deleteObjectWithUserId(const QString &userId);
+    void deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId);
+    void deleteUserBookAllObject();
+    void updataUserId(const QString &oldId, const QString &newId);
+    void updataUserName(const QString &name, const QString &userId);
+    void updataUserIconImage(const QString &image, const QString &userId);
+    void updateUserIdWithStickString(const QString &userId, const QString &value);
+    void updateUserIdWithDisturbListString(const QString &userId, const QString &value);
+    void updateUserIdWithBlackListString(const QString &userId, const QString &value);
+    void updateUserIdWithFriendremarkNameString(const QString &userId, const QString &value);
+
+    [[nodiscard]] GroupedBook getAllUserBookModelToDictionary();
+    // People (not black-listed: blacklist exactly "0") whose remark, real, nick or name contains
+    // the text, each listed once. The text is matched literally ("%" and "_" are no wildcards).
+    [[nodiscard]] GroupedBook selectUserBookModelWithLikeString(const QString &text);
+    [[nodiscard]] GroupedBook selectFriendOrBlackUserBookModelWithFriendMark(const QString &mark);
+    // Rows whose isFriends contains the mark, black-listed ones ("1") left out.
+    [[nodiscard]] GroupedBook selectFriendWithUserBookModelWithAndIsFriendMark(const QString &mark);
+
+    // "A".."Z" (numeric-aware order) with "#" moved to the end.
+    [[nodiscard]] static QStringList sortAllKeysWithKeysArray(const QStringList &keys);
+    // The group key of a record's display name: upper-case ASCII letter, pinyin initial, or "#".
+    [[nodiscard]] static QString groupKeyOf(const QX_UserBookEntity &entity);
+    // Adds the record under its key unless a record with the same userId is already there.
+    static void addModel(const QX_UserBookEntity &entity, GroupedBook &dict);
+    [[nodiscard]] static QX_UserBookEntity userBookEntityWith(const SqliteStatement &row);
+
+    [[nodiscard]] QString keyString() const { return keyString_; }
+    [[nodiscard]] QString databasePath() const { return path_; }
+
+private:
+    bool followCurrentUser();
+    [[nodiscard]] QString tableName() const;
+    [[nodiscard]] QString named(const QString &sql) const;
+    void run(const QString &sql, const QVariantList &values);
+    // Runs a query and hands each row's record to the visitor.
+    template <typename Visit>
+    void query(const QString &sql, const QVariantList &values, Visit &&visit);
+    [[nodiscard]] GroupedBook likeQuery(const QString &column, const QString &text,
+                                        bool (*keep)(const QX_UserBookEntity &));
+
+    QString userId_;
+    bool ready_ = false;
+    QString keyString_;
+    QString path_;
+};

@@ -1,0 +1,78 @@
+#include "im/QX_IMStoreSupport.h"
+
+#include "app/AppDelegate.h"
+#include "platform/foundation/Sqlite.h"
+
+#include <limits>
+
+namespace QX_IMStoreSupport {
+
+bool isDecimalId(const QString &id) {
+    if (id.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : id) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString currentUserId() {
+    const AppDelegate *session = AppDelegate::shared();
+    return session ? session->idUser : QString();
+}
+
+QVariant bound(const QString &value) {
+    return value.isNull() ? QVariant() : QVariant(value);
+}
+
+QString column(const SqliteStatement &row, const char *name) {
+    const int index = row.columnIndex(QLatin1String(name));
+    if (index < 0 || row.columnIsNull(index)) {
+        return {};
+    }
+    return row.columnText(index);
+}
+
+QString containsPattern(const QString &text) {
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            pattern.append(QLatin1Char('\\'));
+        }
+        pattern.append(c);
+    }
+    pattern.append(QLatin1Char('%'));
+    return pattern;
+}
+
+qint64 integerValue(const QString &text) {
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i).isSpace()) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        // Saturate rather than overflow on absurdly long digit runs.
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) {
+            break;
+        }
+        value = value * 10 + (text.at(i).unicode() - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+bool hasText(const QString &text) {
+    return !text.trimmed().isEmpty();
+}
+
+}  // namespace QX_IMStoreSupport

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The conventions every chat message follows on top of the messaging service: the identities,
+// the eight-key extension with its "attribute" text, tagged texts, cards and rich links. Senders,
+// receivers and the conversation list all read and write through these helpers.
+class QX_MessageFormat final {
+public:
+    QX_MessageFormat() = delete;
+
+    // Extension keys.
+    static const QString kFromId;
+    static const QString kFromName;
+    static const QString kFromImage;
+    static const QString kFromToId;
+    static const QString kGroupName;
+    static const QString kGroupImage;
+    static const QString kGroupRealName;
+    static const QString kAttribute;
+    static const QString kFmt;  // "fmt@fmt": the rich-link entries
+    // Tags of tagged texts.
+    static const QString kCardTag;
+    static const QString kTranspondTag;
+    static const QString kVoiceCallTag;
+    static const QString kVideoCallTag;
+    static const QString kNoticeTag;
+    static const QString kRevokeTag;
+    static const QString kBlackboardTag;
+    // The body text of a rich link; clients that do not know "fmt@fmt" show it unchanged.
+    static const QString kRichLinkNotice;
+
+    // Identities: account = user id + 100000; circle number = circle id + 1000000000; both on
+    // the integer value of the text.
+    [[nodiscard]] static QString accountForUserId(const QString &userId);
+    [[nodiscard]] static QString userIdForAccount(const QString &account);
+    [[nodiscard]] static QString circleNumberForCircleId(const QString &circleId);
+    // The system senders "100000" and "100100".
+    [[nodiscard]] static bool isSystemSender(const QString &account);
+
+    // The "attribute" text: seven fields joined by ";". Fields holding ";" would shift the ones
+    // behind them, so a ";" inside a value is written as "；" (full-width) instead.
+    [[nodiscard]] static QString attributeText(const QString &idUser, const QString &myPortrait,
+                                               const QString &groupNickName, const QString &groupId,
+                                               const QString &myName, const QString &groupImage,
+                                               const QString &groupName);
+    // The seven fields under the keys idUser, myPortrait, groupNickName, groupId, myName,
+    // groupImage, groupName; missing fields are empty.
+    [[nodiscard]] static QVariantMap parseAttribute(const QString &attribute);
+
+    // The eight-key extension of a single chat (sender → friend, user ids).
+    [[nodiscard]] static QVariantMap singleExtension(const QString &fromId, const QString &fromName,
+                                                     const QString &fromImage, const QString &friendId);
+    // The eight-key extension of a circle chat.
+    [[nodiscard]] static QVariantMap circleExtension(const QString &fromId, const QString &fromName,
+                                                     const QString &fromImage, const QString &imGroupId,
+                                                     const QString &groupNickName, const QString &groupImage,
+                                                     const QString &groupName);
+    // One rich-link entry ("msgType" "txt"); absent values become empty texts.
+    [[nodiscard]] static QVariantMap richLinkEntry(const QString &title, const QString &imgUrl,
+                                                   const QString &description, const QString &url);
+
+    // Tagged texts.
+    [[nodiscard]] static QStringList fields(const QString &text);
+    [[nodiscard]] static QString tagOf(const QString &text);
+    [[nodiscard]] static bool hasTag(const QString &text, const QString &tag);
+    [[nodiscard]] static QString friendCardText(const QString &userId, const QString &avatar, const QString &name);
+    [[nodiscard]] static QString circleCardText(const QString &circleId, const QString &icon, const QString &name);
+    [[nodiscard]] static QString revokeNoticeText(const QString &fromName);
+    [[nodiscard]] static QString voiceCallText(const QString &duration);
+    [[nodiscard]] static QString videoCallText(const QString &duration);
+    [[nodiscard]] static QString transpondText(const QString &resourcesId, const QString &resTitle);
+
+    // A rich link: the notice text with a non-empty "fmt@fmt" list; the system kind also needs a
+    // system sender.
+    [[nodiscard]] static bool isRichLink(const QString &text, const QVariantMap &ext);
+    [[nodiscard]] static bool isSystemRichLink(const QString &text, const QVariantMap &ext, const QString &from);
+
+    // The conversation-list summary of a text ("[名片]", "[转发]"…); the text itself otherwise.
+    [[nodiscard]] static QString summaryOf(const QString &text, const QVariantMap &ext);
+
+private:
+    [[nodiscard]] static QString field(const QString &value);
+};

@@ -1,0 +1,192 @@
+#include "im/QX_AddressListServers.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMGroupServers.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMUserBookDB.h"
+
+#include "app/AppDelegate.h"
+#include "platform/ui/Application.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+using ui::processEvents;
+using ui::waitFor;
+
+const QString kChat = QStringLiteral("lomira-chat-mobile2");
+
+QJsonObject json(const char *text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+class AddressDataLoaders : public testing::Test {
+protected:
+    void SetUp() override {
+        resetStores();
+        Application::shared().setDelegate(&session_);
+        session_.idUser = QStringLiteral("12");
+    }
+    void TearDown() override {
+        resetStores();
+        Application::shared().setDelegate(nullptr);
+    }
+    static void resetStores() {
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+    }
+    QString url(const QString &endpoint, const QString &query = {}) const {
+        return server_.moduleUrl(kChat) + endpoint + query;
+    }
+
+    // Runs the user-book download; true when success was called.
+    bool loadBook(QX_AddressListServers &servers, QX_FriendList *out = nullptr) {
+        int outcome = 0;
+        servers.requestAddressListWithUrl(
+            url("userbookinfo.json?", "userId=12&userType=2"),
+            [&](const QX_FriendList &friends) {
+                outcome = 1;
+                if (out) {
+                    *out = friends;
+                }
+            },
+            [&] { outcome = 2; });
+        EXPECT_TRUE(waitFor([&] { return outcome != 0; }));
+        return outcome == 1;
+    }
+    bool loadCircles(QList<QX_EMGroupEntity> *out = nullptr) {
+        QX_EMGroupServers servers;
+        int outcome = 0;
+        servers.requestGroupListWithUrl(
+            url("grouplist.json?", "userId=12"),
+            [&](const QList<QX_EMGroupEntity> &circles) {
+                outcome = 1;
+                if (out) {
+                    *out = circles;
+                }
+            },
+            [&] { outcome = 2; });
+        EXPECT_TRUE(waitFor([&] { return outcome != 0; }));
+        return outcome == 1;
+    }
+    bool loadShields(QX_AddressListServers &servers) {
+        int outcome = 0;
+        servers.requestedShieldDataWithShieldURLString(url("queryshield.json?"), {{"userId", "12"}},
+                                                       [&] { outcome = 1; }, [&] { outcome = 2; });
+        EXPECT_TRUE(waitFor([&] { return outcome != 0; }));
+        return outcome == 1;
+    }
+
+    AppDelegate session_;
+    TestServer server_;
+};
+
+TEST_F(AddressDataLoaders, UserBookIsSavedAsFriendsWithTheLaterOfTwoEntriesKept) {
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"msg":"","data":[
+        {"userId":"5","name":"Zhang","isFriends":"0","sex":"男"},
+        {"userId":"6","name":"李"},
+        {"userId":"7","name":"9x"},
+        {"userId":"8","name":""},
+        {"userId":"5","name":"Zhou","age":3}]})"));
+    QX_AddressListServers servers;
+    QX_FriendList friends;
+    ASSERT_TRUE(loadBook(servers, &friends));
+
+    const QX_UserBookEntity zhou = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("5");
+    EXPECT_EQ(zhou.name, "Zhou");
+    EXPECT_EQ(zhou.isFriends, "1");
+    EXPECT_TRUE(zhou.sex.isNull());
+    // Nobody is black-listed ("0") by the download, so the friend list is read as the server sent it;
+    // rows with an empty blacklist are kept.
+    EXPECT_EQ(friends.keys, (QStringList{"L", "Z", "#"}));
+    EXPECT_EQ(friends.groups.value("#").size(), 2);
+
+    const auto request = server_.requests(kChat, "userbookinfo.json").value(0);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.query, "userId=12&userType=2");
+}
+
+TEST_F(AddressDataLoaders, FriendSearchFindsStrangersThatAreNotBlackListed) {
+    QX_AddressListServers servers;
+    QX_UserBookEntity a;
+    a.userId = "1";
+    a.nickName = "Anna";
+    a.isFriends = "0";
+    a.blacklist = "0";
+    QX_UserBookEntity b = a;
+    b.userId = "2";
+    b.blacklist = "";
+    servers.saveDataWithDataMutArray({a, b});
+
+    const QX_FriendList found = servers.loadDataWithSearchString("a");
+    EXPECT_EQ(found.keys, QStringList{"#"});  // no name: the member number
+    ASSERT_EQ(found.groups.value("#").size(), 1);
+    EXPECT_EQ(found.groups.value("#").first().userId, "1");
+    EXPECT_TRUE(servers.loadDataWithSearchString("").keys.isEmpty());
+    EXPECT_EQ(servers.loadDataWithUserBookDBWithFriendFlage(true).groups.value("#").size(), 2);
+}
+
+TEST_F(AddressDataLoaders, UserBookFailuresCallFailureAndStoreNothing) {
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":0,"data":[{"userId":"5"}]})"));
+    QX_AddressListServers servers;
+    EXPECT_FALSE(loadBook(servers));
+    server_.on(kChat, "userbookinfo.json", QByteArray("not json"));
+    EXPECT_FALSE(loadBook(servers));
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"data":{"userId":"5"}})"));
+    EXPECT_TRUE(loadBook(servers));
+    EXPECT_TRUE(QX_EMUserBookDB::defaultUserBookDB()->getAllUserBookModelToDictionary().isEmpty());
+}
+
+TEST_F(AddressDataLoaders, CircleListRebuildsTheTableFromCirclesWithAnIMGroup) {
+    QX_EMGroupEntity added;
+    added.groupId = "3";
+    added.easemobGroupId = "g3";
+    added.other5 = "MessageAdd";
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(added);
+
+    server_.on(kChat, "grouplist.json", json(R"({"status":1,"data":[
+        {"circleId":"10","circleName":"Ten","easemobGroupId":"g10","cnt":4},
+        {"circleId":"9","circleName":"Nine","easemobGroupId":"g9"},
+        {"circleId":"11","circleName":"No IM"}]})"));
+    QList<QX_EMGroupEntity> circles;
+    ASSERT_TRUE(loadCircles(&circles));
+    ASSERT_EQ(circles.size(), 2);
+    EXPECT_EQ(circles.at(0).groupName, "Nine");
+    EXPECT_EQ(circles.at(1).groupMemberNumberString(), "4");
+    EXPECT_EQ(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("3"), QX_EMGroupEntity{});
+
+    QX_EMGroupServers local;
+    EXPECT_EQ(local.loadGroupDataWithKeyString("te").size(), 1);
+    EXPECT_EQ(local.loadAllGroupData().size(), 2);
+
+    server_.on(kChat, "grouplist.json", json(R"({"status":0})"));
+    EXPECT_FALSE(loadCircles());
+    EXPECT_TRUE(local.loadAllGroupData().isEmpty());
+}
+
+TEST_F(AddressDataLoaders, ShieldListIsStoredUnderAppUserIds) {
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[
+        {"easemobUserName":"100025","headPortrait":"h.png","isShield":"1","realName":"Li"}]})"));
+    QX_AddressListServers servers;
+    ASSERT_TRUE(loadShields(servers));
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").realName, "Li");
+
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[
+        {"easemobUserName":"100025","headPortrait":"h.png","isShield":"0","realName":"Li"}]})"));
+    ASSERT_TRUE(loadShields(servers));
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "0");
+
+    const auto request = server_.requests(kChat, "queryshield.json").value(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_TRUE(request.form.contains(qMakePair(QString("userId"), QString("12"))));
+
+    server_.on(kChat, "queryshield.json", json(R"({"status":2})"));
+    EXPECT_FALSE(loadShields(servers));
+}
+
+}  // namespace
