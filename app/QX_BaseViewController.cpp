@@ -1,9 +1,8 @@
 #include "app/QX_BaseViewController.h"
 
 #include "app/AppDelegate.h"
-#include "platform/foundation/Container.h"
+#include "app/account/QX_ModuleTable.h"
 #include "platform/foundation/DeploymentConfig.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -183,7 +182,7 @@ void QX_BaseViewController::viewDidLoad() {
 }
 
 void QX_BaseViewController::readModuleAddresses() {
-    const auto table = KeyedArchive::unarchiveDictionary(Container::documentsFile("modulesFile.plist"));
+    const auto table = QX_ModuleTable::read();
     if (!table || table->isEmpty()) {
         return;
     }
