@@ -47,19 +47,9 @@ QX_EMGroupDB::QX_EMGroupDB() {
 
 void QX_EMGroupDB::createTableAction() {
     userId_ = currentUserId();
-    ready_ = false;
-    keyString_.clear();
-    path_.clear();
-    if (!isDecimalId(userId_)) {
-        return;
-    }
-    const QString folder = QDir(Container::documents()).filePath(userId_ + QStringLiteral("Data"));
-    if (!QDir().mkpath(folder)) {
-        return;
-    }
-    keyString_ = userId_ + QStringLiteral("GroupBook");
-    path_ = QDir(folder).filePath(userId_ + QStringLiteral("GroupModelCenters.db"));
-    ready_ = createTable();
+    ready_ = perUserStoreLocation(userId_, QStringLiteral("GroupBook"), QStringLiteral("GroupModelCenters.db"), &keyString_,
+                                  &path_) &&
+             createTable();
 }
 
 bool QX_EMGroupDB::createTable() {

@@ -37,19 +37,9 @@ QX_EMIsShieldDB::QX_EMIsShieldDB() {
 
 void QX_EMIsShieldDB::createTableAction() {
     userId_ = currentUserId();
-    ready_ = false;
-    keyString_.clear();
-    path_.clear();
-    if (!isDecimalId(userId_)) {
-        return;
-    }
-    const QString folder = QDir(Container::documents()).filePath(userId_ + QStringLiteral("Data"));
-    if (!QDir().mkpath(folder)) {
-        return;
-    }
-    keyString_ = userId_ + QStringLiteral("IsShieldBook");
-    path_ = QDir(folder).filePath(userId_ + QStringLiteral("IsShieldEntity.db"));
-    ready_ = createTable();
+    ready_ = perUserStoreLocation(userId_, QStringLiteral("IsShieldBook"), QStringLiteral("IsShieldEntity.db"), &keyString_,
+                                  &path_) &&
+             createTable();
 }
 
 bool QX_EMIsShieldDB::createTable() {

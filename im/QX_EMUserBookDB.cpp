@@ -48,19 +48,9 @@ QX_EMUserBookDB::QX_EMUserBookDB() {
 
 void QX_EMUserBookDB::createTableAction() {
     userId_ = currentUserId();
-    ready_ = false;
-    keyString_.clear();
-    path_.clear();
-    if (!isDecimalId(userId_)) {
-        return;
-    }
-    const QString folder = QDir(Container::documents()).filePath(userId_ + QStringLiteral("Data"));
-    if (!QDir().mkpath(folder)) {
-        return;
-    }
-    keyString_ = userId_ + QStringLiteral("userBook");
-    path_ = QDir(folder).filePath(userId_ + QStringLiteral("userBookCenters.db"));
-    ready_ = createTable();
+    ready_ = perUserStoreLocation(userId_, QStringLiteral("userBook"), QStringLiteral("userBookCenters.db"), &keyString_,
+                                  &path_) &&
+             createTable();
 }
 
 bool QX_EMUserBookDB::createTable() {

@@ -1,5 +1,9 @@
 #include "im/QX_IMStoreSupport.h"
 
+#include <QDir>
+
+#include "platform/foundation/Container.h"
+
 #include "app/AppDelegate.h"
 #include "platform/foundation/Sqlite.h"
 
@@ -73,6 +77,22 @@ qint64 integerValue(const QString &text) {
 
 bool hasText(const QString &text) {
     return !text.trimmed().isEmpty();
+}
+
+bool perUserStoreLocation(const QString &userId, const QString &keySuffix, const QString &fileSuffix,
+                          QString *keyString, QString *path) {
+    keyString->clear();
+    path->clear();
+    if (!isDecimalId(userId)) {
+        return false;
+    }
+    const QString folder = QDir(Container::documents()).filePath(userId + QStringLiteral("Data"));
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    *keyString = userId + keySuffix;
+    *path = QDir(folder).filePath(userId + fileSuffix);
+    return true;
 }
 
 }  // namespace QX_IMStoreSupport

@@ -27,6 +27,12 @@ namespace QX_IMStoreSupport {
 // The decimal number at the start of a text, after optional spaces and a sign; 0 when none.
 [[nodiscard]] qint64 integerValue(const QString &text);
 
+// Where a per-user store of `userId` lives: Documents/<id>Data/<id><fileSuffix> (the folder is
+// created) and its table key <id><keySuffix>. False, with both left empty, when the id is not
+// decimal digits or the folder cannot be made.
+bool perUserStoreLocation(const QString &userId, const QString &keySuffix, const QString &fileSuffix,
+                          QString *keyString, QString *path);
+
 // Non-empty after trimming spaces at both ends.
 [[nodiscard]] bool hasText(const QString &text);
 
