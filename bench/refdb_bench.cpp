@@ -11,11 +11,12 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "platform/foundation/SourceTree.h"
 
 namespace {
 
 void BM_CityPickerThreeColumns(benchmark::State &state) {
-    Container::setBundle(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR));
+    Container::setBundle(sourceTreeBundleDir());
     QX_SqliteManager::resetDataBase();
     QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
     db->createDataBase();
@@ -33,7 +34,7 @@ BENCHMARK(BM_CityPickerThreeColumns)->Unit(benchmark::kMicrosecond);
 
 // A picked place turned back into its district code (reverse geocoding to the area table).
 void BM_PlaceTextToDistrictCode(benchmark::State &state) {
-    Container::setBundle(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR));
+    Container::setBundle(sourceTreeBundleDir());
     QX_SqliteManager::resetDataBase();
     QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
     db->createDataBase();

@@ -4,7 +4,6 @@ add_executable(gen_pinyin_table ${CMAKE_SOURCE_DIR}/scripts/gen-pinyin-table/gen
 target_link_libraries(gen_pinyin_table PRIVATE PkgConfig::ICU)
 brevanto_warnings(gen_pinyin_table)
 
-set(BREVANTO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${BREVANTO_GENERATED_DIR}/PinyinTable.inc
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BREVANTO_GENERATED_DIR}

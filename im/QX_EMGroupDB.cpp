@@ -14,7 +14,7 @@ using namespace QX_IMStoreSupport;
 
 namespace {
 
-std::unique_ptr<QX_EMGroupDB> &sharedStore() {
+std::unique_ptr<QX_EMGroupDB> &sharedGroupDB() {
     static std::unique_ptr<QX_EMGroupDB> store;
     return store;
 }
@@ -30,7 +30,7 @@ QVariantList values(const QX_EMGroupEntity &entity) {
 }  // namespace
 
 QX_EMGroupDB *QX_EMGroupDB::defaultEMGroupDB() {
-    auto &store = sharedStore();
+    auto &store = sharedGroupDB();
     if (!store) {
         store = std::make_unique<QX_EMGroupDB>();
     }
@@ -38,7 +38,7 @@ QX_EMGroupDB *QX_EMGroupDB::defaultEMGroupDB() {
 }
 
 void QX_EMGroupDB::resetDefaultEMGroupDB() {
-    sharedStore().reset();
+    sharedGroupDB().reset();
 }
 
 QX_EMGroupDB::QX_EMGroupDB() {

@@ -12,7 +12,7 @@ using namespace QX_IMStoreSupport;
 
 namespace {
 
-std::unique_ptr<QX_EMIsShieldDB> &sharedStore() {
+std::unique_ptr<QX_EMIsShieldDB> &sharedIsShieldDB() {
     static std::unique_ptr<QX_EMIsShieldDB> store;
     return store;
 }
@@ -20,7 +20,7 @@ std::unique_ptr<QX_EMIsShieldDB> &sharedStore() {
 }  // namespace
 
 QX_EMIsShieldDB *QX_EMIsShieldDB::defaultEMIsShieldDB() {
-    auto &store = sharedStore();
+    auto &store = sharedIsShieldDB();
     if (!store) {
         store = std::make_unique<QX_EMIsShieldDB>();
     }
@@ -28,7 +28,7 @@ QX_EMIsShieldDB *QX_EMIsShieldDB::defaultEMIsShieldDB() {
 }
 
 void QX_EMIsShieldDB::resetDefaultEMIsShieldDB() {
-    sharedStore().reset();
+    sharedIsShieldDB().reset();
 }
 
 QX_EMIsShieldDB::QX_EMIsShieldDB() {

@@ -11,7 +11,7 @@ using namespace QX_IMStoreSupport;
 
 namespace {
 
-std::unique_ptr<QX_EMMessageExtDB> &sharedStore() {
+std::unique_ptr<QX_EMMessageExtDB> &sharedMessageExtDB() {
     static std::unique_ptr<QX_EMMessageExtDB> store;
     return store;
 }
@@ -19,7 +19,7 @@ std::unique_ptr<QX_EMMessageExtDB> &sharedStore() {
 }  // namespace
 
 QX_EMMessageExtDB *QX_EMMessageExtDB::defaultEMMessageExtDB() {
-    auto &store = sharedStore();
+    auto &store = sharedMessageExtDB();
     if (!store) {
         store = std::make_unique<QX_EMMessageExtDB>();
     }
@@ -27,7 +27,7 @@ QX_EMMessageExtDB *QX_EMMessageExtDB::defaultEMMessageExtDB() {
 }
 
 void QX_EMMessageExtDB::resetDefaultEMMessageExtDB() {
-    sharedStore().reset();
+    sharedMessageExtDB().reset();
 }
 
 QX_EMMessageExtDB::QX_EMMessageExtDB() {

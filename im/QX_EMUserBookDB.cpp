@@ -15,7 +15,7 @@ using namespace QX_IMStoreSupport;
 
 namespace {
 
-std::unique_ptr<QX_EMUserBookDB> &sharedStore() {
+std::unique_ptr<QX_EMUserBookDB> &sharedUserBookDB() {
     static std::unique_ptr<QX_EMUserBookDB> store;
     return store;
 }
@@ -31,7 +31,7 @@ QString columnList() {
 }  // namespace
 
 QX_EMUserBookDB *QX_EMUserBookDB::defaultUserBookDB() {
-    auto &store = sharedStore();
+    auto &store = sharedUserBookDB();
     if (!store) {
         store = std::make_unique<QX_EMUserBookDB>();
     }
@@ -39,7 +39,7 @@ QX_EMUserBookDB *QX_EMUserBookDB::defaultUserBookDB() {
 }
 
 void QX_EMUserBookDB::resetDefaultUserBookDB() {
-    sharedStore().reset();
+    sharedUserBookDB().reset();
 }
 
 QX_EMUserBookDB::QX_EMUserBookDB() {

@@ -43,7 +43,7 @@ constexpr std::array<Pair, 6> kBeginTime{{
 constexpr std::array<const char *, 7> kSectionDays{{"周一", "周二", "周三", "周四", "周五", "周六", "周日"}};
 
 template <std::size_t N>
-QString lookup(const std::array<Pair, N> &table, const QString &key, bool forward) {
+QString lookupCode(const std::array<Pair, N> &table, const QString &key, bool forward) {
     for (const auto &[left, right] : table) {
         if (key == QString::fromUtf8(forward ? left : right)) {
             return QString::fromUtf8(forward ? right : left);
@@ -277,33 +277,33 @@ QString NSString_Common::firstCharacterOfString(const QString &text) {
 }
 
 QString NSString_Common::getCatalogueNumStringToChineseString(const QString &code) {
-    return lookup(kCatalogue, code, true);
+    return lookupCode(kCatalogue, code, true);
 }
 
 QString NSString_Common::getCatalogueChineseStringTonumString(const QString &name) {
     if (name == QString::fromUtf8(kAllName)) {
         return QString();
     }
-    return lookup(kCatalogue, name, false);
+    return lookupCode(kCatalogue, name, false);
 }
 
-QString NSString_Common::getOrderChineseStringToNumString(const QString &name) { return lookup(kOrder, name, true); }
+QString NSString_Common::getOrderChineseStringToNumString(const QString &name) { return lookupCode(kOrder, name, true); }
 
-QString NSString_Common::getOrderNumStringToChineseString(const QString &code) { return lookup(kOrder, code, false); }
+QString NSString_Common::getOrderNumStringToChineseString(const QString &code) { return lookupCode(kOrder, code, false); }
 
 QString NSString_Common::getDistanceChineseStringToNumString(const QString &name) {
-    const QString code = lookup(kDistance, name, true);
+    const QString code = lookupCode(kDistance, name, true);
     return code.isEmpty() ? QStringLiteral("1") : code;
 }
 
-QString NSString_Common::getPriceChineseStringToNumString(const QString &name) { return lookup(kPrice, name, true); }
+QString NSString_Common::getPriceChineseStringToNumString(const QString &name) { return lookupCode(kPrice, name, true); }
 
 QString NSString_Common::getClassTypeChineseStringToNumString(const QString &name) {
-    return lookup(kClassType, name, true);
+    return lookupCode(kClassType, name, true);
 }
 
 QString NSString_Common::getBeginTimeChineseStringToNumString(const QString &name) {
-    return lookup(kBeginTime, name, true);
+    return lookupCode(kBeginTime, name, true);
 }
 
 QString NSString_Common::getStartClassTime(const QString &text) { return text.section(u'-', 0, 0); }

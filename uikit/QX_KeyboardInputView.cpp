@@ -9,7 +9,7 @@
 namespace {
 constexpr int kBarHeight = 30;
 constexpr int kButtonWidth = 25;
-constexpr int kButtonHeight = 18;
+constexpr int kDoneButtonHeight = 18;
 // The toolbar's margin before its last item.
 constexpr int kTrailingMargin = 16;
 }  // namespace
@@ -29,8 +29,8 @@ QX_KeyboardInputView::QX_KeyboardInputView(const QRect &, QWidget *parent) : QWi
 void QX_KeyboardInputView::resizeEvent(QResizeEvent *) {
     // A flexible space, then the button as a custom item: the toolbar lays it out at its
     // trailing edge, centred vertically.
-    button_->setGeometry(width() - kTrailingMargin - kButtonWidth, (height() - kButtonHeight) / 2,
-                         kButtonWidth, kButtonHeight);
+    button_->setGeometry(width() - kTrailingMargin - kButtonWidth, (height() - kDoneButtonHeight) / 2,
+                         kButtonWidth, kDoneButtonHeight);
 }
 
 void QX_KeyboardInputView::paintEvent(QPaintEvent *) {

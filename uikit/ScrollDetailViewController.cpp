@@ -8,7 +8,7 @@
 
 namespace {
 const QString kDefaultTitle = QStringLiteral("Brevanto");
-constexpr int kNavigationBarHeight = 64;
+constexpr int kScrollDetailNavBarHeight = 64;
 }  // namespace
 
 ScrollDetailViewController::ScrollDetailViewController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -55,7 +55,7 @@ void ScrollDetailViewController::setupWebview() {
     const QSize screen = screenSize();
     webView_ = new WebView(this);
     webView_->setObjectName(QStringLiteral("webView"));
-    webView_->setGeometry(0, kNavigationBarHeight, screen.width(), screen.height() - kNavigationBarHeight);
+    webView_->setGeometry(0, kScrollDetailNavBarHeight, screen.width(), screen.height() - kScrollDetailNavBarHeight);
     webView_->setPageBackgroundColor(Qt::white);
     webView_->loadUrl(escapedUrl(webViewUrl_));
     webView_->show();

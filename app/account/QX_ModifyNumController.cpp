@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kViewTop = 64;
+constexpr int kModifyNumViewTop = 64;
 }  // namespace
 
 QX_ModifyNumController::QX_ModifyNumController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -46,7 +46,7 @@ void QX_ModifyNumController::layoutSubviews() {
     const QSize screen = screenSize();
     const QString phoneNumber = appDelegate() ? appDelegate()->phoneNumber : QString();
     modifyNumView_ =
-        new QX_ModifyNumView(QRect(0, kViewTop, screen.width(), screen.height() - kViewTop), phoneNumber, this);
+        new QX_ModifyNumView(QRect(0, kModifyNumViewTop, screen.width(), screen.height() - kModifyNumViewTop), phoneNumber, this);
     modifyNumView_->setDelegate(this);
 }
 

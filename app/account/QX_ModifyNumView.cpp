@@ -12,8 +12,8 @@
 
 namespace {
 constexpr int kPhoneLength = 11;
-constexpr int kFieldHeight = 40;
-const QString kFieldStyle = QStringLiteral(
+constexpr int kModifyNumFieldHeight = 40;
+const QString kModifyNumFieldStyle = QStringLiteral(
     "QLineEdit { background: white; color: rgb(102, 102, 102); border: 1px solid rgb(200, 200, 200);"
     " border-radius: 5px; padding-left: 4px; }");
 const QString kButtonStyle =
@@ -33,24 +33,24 @@ QX_ModifyNumView::QX_ModifyNumView(const QRect &frame, const QString &oldPhoneNu
     oldNumLab_->setFont(QX_KitScreen::systemFont(14));
     oldNumLab_->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102); background: transparent;"));
 
-    newnumTf_ = createTextFieldWithFrame(QRect(10, 40, w - 20, kFieldHeight), QStringLiteral("新手机号"));
+    newnumTf_ = createTextFieldWithFrame(QRect(10, 40, w - 20, kModifyNumFieldHeight), QStringLiteral("新手机号"));
     newnumTf_->setObjectName(QStringLiteral("newnumTf"));
     newnumTf_->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(newnumTf_, &QLineEdit::textChanged, this, [this] { textFieldDidChange(); });
 
     const int codeWidth = (w - 20) * 2 / 3;
-    verificateTf_ = createTextFieldWithFrame(QRect(10, 90, codeWidth, kFieldHeight), QStringLiteral("验证码"));
+    verificateTf_ = createTextFieldWithFrame(QRect(10, 90, codeWidth, kModifyNumFieldHeight), QStringLiteral("验证码"));
     verificateTf_->setObjectName(QStringLiteral("verificateTf"));
     verificateTf_->setInputMethodHints(Qt::ImhDigitsOnly);
 
     getVerificateBtn_ = new QPushButton(QStringLiteral("获取验证码"), this);
     getVerificateBtn_->setObjectName(QStringLiteral("getVerificateBtn"));
-    getVerificateBtn_->setGeometry(10 + codeWidth + 10, 90, (w - 20) / 3 - 10, kFieldHeight);
+    getVerificateBtn_->setGeometry(10 + codeWidth + 10, 90, (w - 20) / 3 - 10, kModifyNumFieldHeight);
     getVerificateBtn_->setFont(QX_KitScreen::systemFont(16));
     setButtonLook(false);
     connect(getVerificateBtn_, &QPushButton::clicked, this, [this] { getVerificateBtnClicked(); });
 
-    passwordTf_ = createTextFieldWithFrame(QRect(10, 140, w - 20, kFieldHeight), QStringLiteral("Brevanto登录密码"));
+    passwordTf_ = createTextFieldWithFrame(QRect(10, 140, w - 20, kModifyNumFieldHeight), QStringLiteral("Brevanto登录密码"));
     passwordTf_->setObjectName(QStringLiteral("passwordTf"));
     passwordTf_->setEchoMode(QLineEdit::Password);
 }
@@ -62,7 +62,7 @@ QLineEdit *QX_ModifyNumView::createTextFieldWithFrame(const QRect &frame, const 
     field->setGeometry(frame);
     field->setPlaceholderText(placeholder);
     field->setFont(QX_KitScreen::systemFont(18));
-    field->setStyleSheet(kFieldStyle);
+    field->setStyleSheet(kModifyNumFieldStyle);
     connect(field, &QLineEdit::returnPressed, this, [this] { resignTextFieldFirstResponder(); });
     return field;
 }

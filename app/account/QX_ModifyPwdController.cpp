@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kViewTop = 64;
+constexpr int kModifyPwdViewTop = 64;
 }  // namespace
 
 QX_ModifyPwdController::QX_ModifyPwdController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -46,7 +46,7 @@ void QX_ModifyPwdController::configureNavigation() {
 
 void QX_ModifyPwdController::layoutSubviews() {
     const QSize screen = screenSize();
-    modifyPwdView_ = new QX_ModifyPwdView(QRect(0, kViewTop, screen.width(), screen.height() - kViewTop), this);
+    modifyPwdView_ = new QX_ModifyPwdView(QRect(0, kModifyPwdViewTop, screen.width(), screen.height() - kModifyPwdViewTop), this);
 }
 
 void QX_ModifyPwdController::modifyPwdSaveBtnClicked() {

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kFieldHeight = 40;
+constexpr int kModifyPwdFieldHeight = 40;
 constexpr int kEyeSize = 25;
-const QString kFieldStyle = QStringLiteral(
+const QString kModifyPwdFieldStyle = QStringLiteral(
     "QLineEdit { background: white; color: rgb(102, 102, 102); border: 1px solid rgb(200, 200, 200);"
     " border-radius: 5px; padding-left: 4px; }");
 }  // namespace
@@ -16,9 +16,9 @@ const QString kFieldStyle = QStringLiteral(
 QX_ModifyPwdView::QX_ModifyPwdView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
     const int w = frame.width();
-    oldPwdTf_ = createTextFieldWithFrame(QRect(10, 10, w - 20, kFieldHeight), QStringLiteral("请输入旧密码"));
+    oldPwdTf_ = createTextFieldWithFrame(QRect(10, 10, w - 20, kModifyPwdFieldHeight), QStringLiteral("请输入旧密码"));
     oldPwdTf_->setObjectName(QStringLiteral("oldPwdTf"));
-    newpwdTf_ = createTextFieldWithFrame(QRect(10, 60, w - 20, kFieldHeight), QStringLiteral("请输入新密码"));
+    newpwdTf_ = createTextFieldWithFrame(QRect(10, 60, w - 20, kModifyPwdFieldHeight), QStringLiteral("请输入新密码"));
     newpwdTf_->setObjectName(QStringLiteral("newpwdTf"));
     eyesBtn_ = textFieldRightView(newpwdTf_);
 }
@@ -28,7 +28,7 @@ QLineEdit *QX_ModifyPwdView::createTextFieldWithFrame(const QRect &frame, const 
     field->setGeometry(frame);
     field->setPlaceholderText(placeholder);
     field->setFont(QX_KitScreen::systemFont(18));
-    field->setStyleSheet(kFieldStyle);
+    field->setStyleSheet(kModifyPwdFieldStyle);
     field->setEchoMode(QLineEdit::Password);
     connect(field, &QLineEdit::returnPressed, this, [this] { resignTextFieldFirstResponder(); });
     return field;

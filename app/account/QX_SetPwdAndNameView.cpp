@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kBoxedField = QStringLiteral(
+const QString kSetPwdBoxedField = QStringLiteral(
     "QLineEdit { background: white; border: 1px solid rgb(200, 200, 200); border-radius: 5px; padding-left: 6px; }");
 }  // namespace
 
@@ -22,7 +22,7 @@ QX_SetPwdAndNameView::QX_SetPwdAndNameView(const QRect &frame, bool isFindPassWo
         nameTf_->setObjectName(QStringLiteral("nameTf"));
         nameTf_->setGeometry(15, 16, w - 30, 50);
         nameTf_->setPlaceholderText(QStringLiteral("姓名"));
-        nameTf_->setStyleSheet(kBoxedField);
+        nameTf_->setStyleSheet(kSetPwdBoxedField);
         // Text still being composed by an input method is not part of text() yet, so it is never cut.
         connect(nameTf_, &QLineEdit::textChanged, this, [this] { nameEdited(); });
     }
@@ -32,7 +32,7 @@ QX_SetPwdAndNameView::QX_SetPwdAndNameView(const QRect &frame, bool isFindPassWo
     pwdTf_->setGeometry(15, isFindPassWord_ ? 16 : 81, w - 30, 50);
     pwdTf_->setPlaceholderText(QStringLiteral("输入6-18位数字和字母组合"));
     pwdTf_->setEchoMode(QLineEdit::Password);
-    pwdTf_->setStyleSheet(kBoxedField);
+    pwdTf_->setStyleSheet(kSetPwdBoxedField);
 
     swBt_ = new QPushButton(this);
     swBt_->setObjectName(QStringLiteral("swBt"));

@@ -12,7 +12,7 @@
 #include <QPointer>
 
 namespace {
-constexpr int kViewTop = 65;
+constexpr int kSetupViewTop = 65;
 }  // namespace
 
 QX_SetupController::QX_SetupController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -44,7 +44,7 @@ void QX_SetupController::configureNavigation() {
 
 void QX_SetupController::layoutSubviews() {
     const QSize screen = screenSize();
-    setupView_ = new QX_SetupView(QRect(0, kViewTop, screen.width(), screen.height() - kViewTop), this);
+    setupView_ = new QX_SetupView(QRect(0, kSetupViewTop, screen.width(), screen.height() - kSetupViewTop), this);
     setupView_->setDelegate(this);
     setupView_->clearCacheBtn()->rightTf()->setText(setupServers().getCacheSize());
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include "platform/foundation/SourceTree.h"
 
 namespace {
 QString g_home;
@@ -38,7 +39,7 @@ QString Container::tmp() { return ensured(home() + "/tmp"); }
 QString Container::bundle() {
     if (g_bundle.isEmpty()) {
         const QByteArray fromEnv = qgetenv("BREVANTO_BUNDLE");
-        g_bundle = fromEnv.isEmpty() ? QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR)
+        g_bundle = fromEnv.isEmpty() ? sourceTreeBundleDir()
                                      : QString::fromLocal8Bit(fromEnv);
     }
     return g_bundle;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include "platform/foundation/PlistNode.h"
 
 // The archive layout: a top dictionary {"$version", "$archiver", "$top": {"root": UID},
 // "$objects": [...]}. Object 0 is "$null"; every other object is referenced by its index in
@@ -21,15 +22,6 @@ namespace {
 
 constexpr uint64_t kArchiveVersion = 100000;
 const char *const kArchiverName = "NSKeyedArchiver";
-
-struct PlistDeleter {
-    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-plist_t newString(const QString &text) {
-    return plist_new_string(text.toUtf8().constData());
-}
 
 // Collects "$objects" and hands out their indexes.
 class ArchiveWriter final {
@@ -48,13 +40,13 @@ public:
         plist_array_append_item(objects_, node);
         return plist_array_get_size(objects_) - 1;
     }
-    uint64_t addString(const QString &text) { return add(newString(text)); }
+    uint64_t addString(const QString &text) { return add(newPlistString(text)); }
     uint64_t addClass(const QString &className, const QStringList &classes) {
         plist_t cls = plist_new_dict();
-        plist_dict_set_item(cls, "$classname", newString(className));
+        plist_dict_set_item(cls, "$classname", newPlistString(className));
         plist_t chain = plist_new_array();
         for (const QString &name : classes) {
-            plist_array_append_item(chain, newString(name));
+            plist_array_append_item(chain, newPlistString(name));
         }
         plist_dict_set_item(cls, "$classes", chain);
         return add(cls);

@@ -14,20 +14,12 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include "platform/foundation/PlistNode.h"
 
 namespace {
 
 // Seconds from 1970-01-01 to 2001-01-01, the epoch of property-list dates.
 constexpr qint64 kPlistEpochOffsetMs = 978307200000LL;
-
-struct PlistDeleter {
-    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-plist_t newString(const QString &text) {
-    return plist_new_string(text.toUtf8().constData());
-}
 
 plist_t newDate(const QDateTime &date) {
     const qint64 ms = date.toMSecsSinceEpoch() - kPlistEpochOffsetMs;
@@ -99,7 +91,7 @@ plist_t toNode(const QVariant &value) {
     case QMetaType::QString:
     case QMetaType::QChar:
     case QMetaType::QUrl:
-        return newString(value.toString());
+        return newPlistString(value.toString());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
@@ -118,7 +110,7 @@ plist_t toNode(const QVariant &value) {
         break;
     }
     if (value.canConvert<QString>()) {
-        return newString(value.toString());
+        return newPlistString(value.toString());
     }
     return nullptr;
 }

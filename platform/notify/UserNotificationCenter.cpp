@@ -10,14 +10,14 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<UserNotificationCenter> &instance() {
+std::unique_ptr<UserNotificationCenter> &sharedCenter() {
     static std::unique_ptr<UserNotificationCenter> center;
     return center;
 }
 }  // namespace
 
 UserNotificationCenter &UserNotificationCenter::current() {
-    auto &center = instance();
+    auto &center = sharedCenter();
     if (!center) {
         center.reset(new UserNotificationCenter);
     }
@@ -25,7 +25,7 @@ UserNotificationCenter &UserNotificationCenter::current() {
 }
 
 void UserNotificationCenter::reset() {
-    instance().reset();
+    sharedCenter().reset();
 }
 
 void UserNotificationCenter::requestAuthorizationWithOptions(

@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 
 namespace {
-Application *instance = nullptr;
+Application *g_application = nullptr;
 }
 
 Application &Application::shared() {
-    if (!instance) {
-        instance = new Application;
+    if (!g_application) {
+        g_application = new Application;
     }
-    return *instance;
+    return *g_application;
 }
 
 void Application::reset() {

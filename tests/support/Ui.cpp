@@ -305,7 +305,7 @@ QString screenshot(const QString &name, QWidget *widget) {
     if (!target) {
         return {};
     }
-    const QString dir = QStringLiteral(BREVANTO_TEST_ARTIFACTS);
+    const QString dir = artifactsDir();
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return target->grab().save(path) ? path : QString();

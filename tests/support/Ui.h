@@ -89,8 +89,12 @@ template <typename T>
     return qobject_cast<T *>(topViewController());
 }
 
-// Saves a picture of the key window (or `widget`) to BREVANTO_TEST_ARTIFACTS/<name>.png; the
-// path written, empty on failure.
+// Where screen tests save their pictures for review: $BREVANTO_TEST_ARTIFACTS, else
+// test-artifacts in the build folder.
+[[nodiscard]] QString artifactsDir();
+
+// Saves a picture of the key window (or `widget`) to artifactsDir()/<name>.png; the path
+// written, empty on failure.
 QString screenshot(const QString &name, QWidget *widget = nullptr);
 
 // Drags the scroll view's content to `offset` with the mouse (press, moves, release) and lets

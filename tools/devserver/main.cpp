@@ -10,6 +10,7 @@
 
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/LoopbackServer.h"
+#include "tools/devserver/lib/DevPaths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void logRequest(const LoopbackServer::Request &request, const LoopbackServer::Re
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int port = 0;
-    QString dataDir = QStringLiteral(BREVANTO_DEVSERVER_DATA);
+    QString dataDir = devServerDataDir();
     QString portFile;
     const auto args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -84,7 +85,7 @@ int main(int argc, char **argv) {
     LoopbackServer server;
     if (!server.decipher().hasKey()) {
         std::fprintf(stderr, "devserver: cannot read the private key %s; only clear URLs work\n",
-                     BREVANTO_DEV_PRIVATE_KEY);
+                     qUtf8Printable(devPrivateKeyPath()));
     }
     const DataDirectory data(dataDir);
     server.setFallback([&data, &server](const LoopbackServer::Request &request) {

@@ -5,10 +5,10 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include "Text.h"
 
 namespace {
 
-QString t(const char *text) { return QString::fromUtf8(text); }
 
 TEST(QX_TypeExchange, EventTypesMapBothWaysAndUnknownTypesFallBack) {
     const char *const types[] = {"管理", "授课", "自学", "活动"};

@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <functional>
 #include <optional>
+#include "tools/devserver/lib/DevPaths.h"
 
 // A bundle of the test's own: the real certificate copied in (unless told otherwise) and a
 // switch.plist written by the test. The previous bundle comes back afterwards.
@@ -52,7 +53,7 @@ private:
 
 // The server's side of the URL cipher: the development private key.
 inline const UrlDecipher &devDecipher() {
-    static const UrlDecipher decipher{QStringLiteral(BREVANTO_DEV_PRIVATE_KEY)};
+    static const UrlDecipher decipher{devPrivateKeyPath()};
     return decipher;
 }
 

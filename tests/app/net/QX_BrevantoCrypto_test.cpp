@@ -10,7 +10,7 @@
 #include <openssl/x509.h>
 
 namespace {
-const QString kSchedule = QStringLiteral("lomira-schedule-mobile2");
+const QString kScheduleModule = QStringLiteral("lomira-schedule-mobile2");
 // 2026-12-14 05:00:00 UTC: a 13-digit stamp, so the plain tail is the rest plus 14 bytes.
 const qint64 kNowMs = 1797224400000;
 
@@ -244,10 +244,10 @@ TEST(UrlCipherValues, TextsMapsAndListsAreEncipheredPieceByPiece) {
 TEST(UrlCipherOnTheWire, ScheduleRequestArrivesEncipheredAndDeciphers) {
     Clock::setNow(fixedNow());
     TestServer server;
-    server.on(kSchedule, "eventInfoListByWeek.json", QJsonObject{{"status", 1}});
+    server.on(kScheduleModule, "eventInfoListByWeek.json", QJsonObject{{"status", 1}});
     QX_NetworkHandle handle;
     Outcome outcome;
-    handle.JSONDataWithUrl(server.moduleUrl(kSchedule) + "eventInfoListByWeek.json?userId=42&week=50",
+    handle.JSONDataWithUrl(server.moduleUrl(kScheduleModule) + "eventInfoListByWeek.json?userId=42&week=50",
                            outcome.success(), outcome.fail());
     ASSERT_TRUE(outcome.wait());
     EXPECT_EQ(outcome.successes, 1);
@@ -264,7 +264,7 @@ TEST(UrlCipherOnTheWire, ScheduleRequestArrivesEncipheredAndDeciphers) {
 TEST(UrlCipherOnTheWire, SwitchOffSendsClearUrlsAndPlainHostsPassInClear) {
     const ScopedBundle bundle;
     TestServer server;
-    server.on(kSchedule, "a.json", QJsonObject{{"status", 1}});
+    server.on(kScheduleModule, "a.json", QJsonObject{{"status", 1}});
     server.on("pages", "b.json", QJsonObject{{"status", 1}});
     QX_NetworkHandle handle;
 
@@ -276,7 +276,7 @@ TEST(UrlCipherOnTheWire, SwitchOffSendsClearUrlsAndPlainHostsPassInClear) {
 
     bundle.writeSwitch(QStringLiteral("<integer>0</integer>"));
     Outcome off;
-    handle.JSONDataWithUrl(server.moduleUrl(kSchedule) + "a.json?y=2", off.success(), off.fail());
+    handle.JSONDataWithUrl(server.moduleUrl(kScheduleModule) + "a.json?y=2", off.success(), off.fail());
     ASSERT_TRUE(off.wait());
     EXPECT_EQ(off.successes, 1);
     EXPECT_EQ(server.lastRequest().rawPath, "/lomira-schedule-mobile2/a.json?y=2");

@@ -7,20 +7,21 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include "platform/foundation/SourceTree.h"
 
 namespace {
 
 class ReferenceDatabase : public testing::Test {
 protected:
     void SetUp() override {
-        Container::setBundle(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR));
+        Container::setBundle(sourceTreeBundleDir());
         QX_SqliteManager::resetDataBase();
         db_ = QX_SqliteManager::shareSqliteManager();
         db_->createDataBase();
     }
     void TearDown() override {
         QX_SqliteManager::resetDataBase();
-        Container::setBundle(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR));
+        Container::setBundle(sourceTreeBundleDir());
     }
 
     // A bundle of its own holding an external.db made by `sql`.

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 
 namespace {
-const QJsonObject kCodeReply{{"status", 1}, {"msg", "验证码已发送"},
+const QJsonObject kSecurityCodeReply{{"status", 1}, {"msg", "验证码已发送"},
                              {"data", QJsonObject{{"code", "246810"}, {"encryptStr", "ENC-1"}}}};
 using Form = QList<QPair<QString, QString>>;
 }  // namespace
@@ -118,7 +118,7 @@ TEST_F(AccountSecurity, NumberFormLayoutAndCodeButtonRule) {
 
 TEST_F(AccountSecurity, CodeRequestAndCountdownOnTheTestClock) {
     ASSERT_NE(openNumber(), nullptr);
-    server_.on(kEntry, "appgetcode.json", kCodeReply);
+    server_.on(kEntry, "appgetcode.json", kSecurityCodeReply);
     QPushButton *button = numberForm()->getVerificateBtn();
     ui::type(numberForm()->newnumTf(), "13912345678");
     ASSERT_TRUE(ui::tap(button));
@@ -208,7 +208,7 @@ TEST_F(AccountSecurity, NumberChangeWithoutACodeRequestSendsAnEmptyCertThenLogsO
 
 TEST_F(AccountSecurity, NumberChangeAfterACodeSendsItsCertAndARefusalKeepsTheScreen) {
     ASSERT_NE(openNumber(), nullptr);
-    server_.on(kEntry, "appgetcode.json", kCodeReply);
+    server_.on(kEntry, "appgetcode.json", kSecurityCodeReply);
     server_.on(kEntry, "updatenoteusername.json", QJsonObject{{"status", 0}, {"msg", "验证码错误或已失效"}});
     ui::type(numberForm()->newnumTf(), "13912345678");
     ASSERT_TRUE(ui::tap(numberForm()->getVerificateBtn()));
@@ -228,7 +228,7 @@ TEST_F(AccountSecurity, NumberChangeAfterACodeSendsItsCertAndARefusalKeepsTheScr
 
 TEST_F(AccountSecurity, LeavingTheScreenStopsTheCountdown) {
     ASSERT_NE(openNumber(), nullptr);
-    server_.on(kEntry, "appgetcode.json", kCodeReply);
+    server_.on(kEntry, "appgetcode.json", kSecurityCodeReply);
     ui::type(numberForm()->newnumTf(), "13912345678");
     ASSERT_TRUE(ui::tap(numberForm()->getVerificateBtn()));
     EXPECT_TRUE(numberForm()->hasTimer());

@@ -12,6 +12,7 @@
 #include "TestServer.h"
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/lib/DataDirectory.h"
+#include "tools/devserver/lib/DevPaths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void write(const QString &path, const QByteArray &content) {
 } // namespace
 
 TEST(DevServerDataTest, SampleLoginChecksThePasswordAndPointsEveryModuleAtTheServer) {
-    DataServer dev(QStringLiteral(BREVANTO_DEVSERVER_DATA));
+    DataServer dev(devServerDataDir());
     const auto url = dev.server.moduleUrl(kEntry) + QStringLiteral("applogin.json");
 
     const auto ok = post(url, {{QStringLiteral("phoneNumber"), QStringLiteral("13800000000")},

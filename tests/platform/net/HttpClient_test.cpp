@@ -27,7 +27,7 @@ struct Outcome {
 };
 
 // Records the outcome of one JSON request.
-struct Recorder {
+struct HttpRecorder {
     Outcome outcome;
     HttpClient::Success success() {
         return [this](const QJsonValue &json) {
@@ -73,9 +73,9 @@ TEST(HttpClientTest, JsonIsAcceptedOnlyWithA2xxStatusAnAcceptedTypeAndAParsableB
         server.on(kModule, endpoint, c.body, c.status, c.contentType);
 
         HttpClient client;
-        Recorder get;
+        HttpRecorder get;
         client.get(server.moduleUrl(kModule) + endpoint, {}, get.success(), get.failure());
-        Recorder post;
+        HttpRecorder post;
         client.postForm(server.moduleUrl(kModule) + endpoint, {{"k", "v"}}, post.success(),
                         post.failure());
         ASSERT_TRUE(get.wait());
@@ -103,7 +103,7 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
     for (const auto &url : urls) {
         SCOPED_TRACE(url.toStdString());
         HttpClient client;
-        Recorder recorder;
+        HttpRecorder recorder;
         client.get(url, {}, recorder.success(), recorder.failure());
         ASSERT_TRUE(recorder.wait());
         EXPECT_FALSE(recorder.outcome.ok);
@@ -114,8 +114,8 @@ TEST(HttpClientTest, CallbacksComeAfterTheCallReturnedAndUnsetOnesAreSkipped) {
     TestServer server;
     server.on(kModule, QStringLiteral("ok.json"), QJsonObject{{"status", 1}});
     HttpClient client;
-    Recorder ok;
-    Recorder bad;
+    HttpRecorder ok;
+    HttpRecorder bad;
     client.get(server.moduleUrl(kModule) + QStringLiteral("ok.json"), {}, ok.success(),
                ok.failure());
     client.get(QStringLiteral("::"), {}, bad.success(), bad.failure());
@@ -161,7 +161,7 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
 
     // The client stays usable, and a later reply proves the event loop has run past the
     // cancelled ones.
-    Recorder later;
+    HttpRecorder later;
     client.get(server.moduleUrl(kModule) + QStringLiteral("fast.json"), {}, later.success(),
                later.failure());
     ASSERT_TRUE(later.wait());
@@ -182,7 +182,7 @@ TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
         {QStringLiteral("realName"), QStringLiteral("林晓")},
         {QStringLiteral("empty"), QString()},
     };
-    Recorder post;
+    HttpRecorder post;
     client.postForm(server.moduleUrl(kModule) + QStringLiteral("applogin.json"), form,
                     post.success(), post.failure());
     ASSERT_TRUE(post.wait());
@@ -196,7 +196,7 @@ TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
 
     // Without a default header nothing of it is sent.
     HttpClient bare;
-    Recorder get;
+    HttpRecorder get;
     bare.get(server.moduleUrl(kModule) + QStringLiteral("applogin.json"), {}, get.success(),
              get.failure());
     ASSERT_TRUE(get.wait());
@@ -209,12 +209,12 @@ TEST(HttpClientTest, GetQueryIsAppendedWithQuestionMarkOrAmpersand) {
     HttpClient client;
     const auto base = server.moduleUrl(kModule) + QStringLiteral("list.json");
     const HttpClient::Form format = {{QStringLiteral("format"), QStringLiteral("get")}};
-    Recorder first;
+    HttpRecorder first;
     client.get(base, format, first.success(), first.failure());
     ASSERT_TRUE(first.wait());
     EXPECT_TRUE(server.lastRequest().rawPath.endsWith("/list.json?format=get"));
 
-    Recorder second;
+    HttpRecorder second;
     client.get(base + QStringLiteral("?page=2"), {{QStringLiteral("q"), QStringLiteral("林 晓")}},
                second.success(), second.failure());
     ASSERT_TRUE(second.wait());
@@ -230,7 +230,7 @@ TEST(HttpClientTest, MultipartSendsFormPartsThenOneFilePart) {
     HttpClient client;
     client.setDefaultHeader("mode", "dev");
     QByteArray image("\x89PNG\r\n\x1a\n\0\0\0binary", 18);
-    Recorder upload;
+    HttpRecorder upload;
     client.postMultipart(server.moduleUrl(QStringLiteral("lomira-file-common")) +
                              QStringLiteral("upload.json"),
                          {{QStringLiteral("userId"), QStringLiteral("10001")},

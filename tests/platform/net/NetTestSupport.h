@@ -11,12 +11,13 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include "platform/foundation/SourceTree.h"
 
 namespace nettest {
 
 inline EVP_PKEY *developmentPublicKey() {
     static EVP_PKEY *key = [] {
-        QFile file(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR "/public_key.der"));
+        QFile file(sourceTreeBundleDir() + QStringLiteral("/public_key.der"));
         if (!file.open(QIODevice::ReadOnly)) {
             return static_cast<EVP_PKEY *>(nullptr);
         }

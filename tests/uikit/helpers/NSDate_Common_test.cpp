@@ -8,10 +8,10 @@
 #include <QTimeZone>
 
 #include <ctime>
+#include "Text.h"
 
 namespace {
 
-QString t(const char *text) { return QString::fromUtf8(text); }
 
 // Sets the device time zone for one test and puts the previous one back.
 class DeviceZone final {

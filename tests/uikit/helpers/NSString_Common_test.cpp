@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include "Text.h"
 
 namespace {
 
-QString t(const char *text) { return QString::fromUtf8(text); }
 
 struct ValidatorCase {
     const char *text;

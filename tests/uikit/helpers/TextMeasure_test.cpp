@@ -9,10 +9,10 @@
 #include <QLabel>
 
 #include <cmath>
+#include "Text.h"
 
 namespace {
 
-QString t(const char *text) { return QString::fromUtf8(text); }
 
 double oneLine(const QFont &font) {
     return TextMeasure::boundingSize(t("中"), font, QSizeF(1000, 1000), TextMeasure::UsesLineFragmentOrigin).height();

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct RecordingDelegate final : QX_PhotoViewControllerDelegate {
+struct PhotoViewDelegate final : QX_PhotoViewControllerDelegate {
     QList<QList<QX_PhotoDataModel>> calls;
     std::function<void()> onCall;
     void getImageArray(const QList<QX_PhotoDataModel> &imageArr) override {
@@ -88,7 +88,7 @@ protected:
 
     Window *window_ = nullptr;
     ViewController *root_ = nullptr;
-    RecordingDelegate delegate_;
+    PhotoViewDelegate delegate_;
 };
 
 }  // namespace

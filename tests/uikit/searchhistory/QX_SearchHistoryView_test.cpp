@@ -12,7 +12,7 @@
 
 namespace {
 
-class RecordingDelegate final : public QX_SearchHistoryViewDelegate {
+class HistoryViewDelegate final : public QX_SearchHistoryViewDelegate {
 public:
     void _tableView(TableView *tableView, const IndexPath &indexPath, const QX_SearchHistoryEntity &entity) override {
         Q_UNUSED(tableView)
@@ -72,7 +72,7 @@ protected:
 
     AppDelegate session_;
     QWidget host_;
-    RecordingDelegate delegate_;
+    HistoryViewDelegate delegate_;
 };
 
 TEST_F(SearchHistoryView, ShowsTheChoosersRowsNewestFirstUnderItsHeader) {

@@ -3,6 +3,7 @@
 // Driving the kit's widgets in tests: a phone-sized host, finger gestures sent as mouse events,
 // waiting on the event loop, and screenshots saved as test artifacts.
 
+#include "Ui.h"
 #include "platform/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
@@ -94,18 +95,12 @@ inline void dragScrollTo(ScrollView *view, const QPoint &offset, bool release = 
     }
 }
 
-// Saves the widget's picture as BREVANTO_TEST_ARTIFACTS/<name>.png for review.
+// Saves the widget's picture for review once pending layout has run.
 inline QString screenshot(QWidget *widget, const QString &name) {
-    QString dir = qEnvironmentVariable("BREVANTO_TEST_ARTIFACTS");
-    if (dir.isEmpty()) {
-        dir = QStringLiteral(BREVANTO_TEST_ARTIFACTS);
-    }
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     spin(2);
-    const bool saved = widget->grab().save(path);
-    EXPECT_TRUE(saved) << path.toStdString();
-    return saved ? path : QString();
+    const QString path = ui::screenshot(name, widget);
+    EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+    return path;
 }
 
 }  // namespace kit

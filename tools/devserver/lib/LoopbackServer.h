@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tools/devserver/lib/UrlDecipher.h"
+#include "tools/devserver/lib/DevPaths.h"
 
 namespace httplib {
 class Server;
@@ -67,7 +68,7 @@ public:
     using Handler = std::function<Reply(const Request &request)>;
     using Observer = std::function<void(const Request &request, const Reply &reply)>;
 
-    explicit LoopbackServer(const QString &privateKeyPemPath = QStringLiteral(BREVANTO_DEV_PRIVATE_KEY));
+    explicit LoopbackServer(const QString &privateKeyPemPath = devPrivateKeyPath());
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer &) = delete;
     LoopbackServer &operator=(const LoopbackServer &) = delete;
