@@ -43,13 +43,40 @@ void BM_EncipherTwoBlockRequestUrl(benchmark::State &state) {
 }
 BENCHMARK(BM_EncipherTwoBlockRequestUrl);
 
-// The URL rule alone, with the switch read each time, minus the RSA work.
+// The same request without the switch check: the URL rule, the stamp, Base64 and the RSA work.
+void BM_EncipherTypicalUrlWithoutSwitch(benchmark::State &state) {
+    const auto crypto = cipher();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crypto->cryptoWithString(kTypicalUrl));
+    }
+}
+BENCHMARK(BM_EncipherTypicalUrlWithoutSwitch);
+
+// One RSA block through the cipher's own call, to compare with the bare operation below.
+void BM_EncipherBlockOnly(benchmark::State &state) {
+    const auto crypto = cipher();
+    const QByteArray block(89, 'a');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crypto->encryptWithData(block));
+    }
+}
+BENCHMARK(BM_EncipherBlockOnly);
+
+// The switch check alone: while switch.plist is unchanged, one look at its size and times.
 void BM_SwitchRead(benchmark::State &state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(QX_BrevantoCrypto::isEncrypt());
     }
 }
 BENCHMARK(BM_SwitchRead);
+
+// What each new service pays before its first request: a cipher from the bundle's certificate.
+void BM_CreateCipherFromBundle(benchmark::State &state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QX_BrevantoCrypto::create());
+    }
+}
+BENCHMARK(BM_CreateCipherFromBundle);
 
 // One bare RSA-1024 PKCS#1 v1.5 public-key operation on 80 bytes, the same key, no Qt.
 void BM_BareRsa1024PublicKeyOperation(benchmark::State &state) {
