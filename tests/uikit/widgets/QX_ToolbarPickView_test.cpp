@@ -60,8 +60,8 @@ TEST_F(ToolbarPickViewTest, ListColumnsJoinWhatWasPicked) {
 }
 
 TEST_F(ToolbarPickViewTest, LinkedThirdColumnAnswersWithItsTextAtThePickedRow) {
-    // Rule 2: a pick in the second column turns the third to the same row; the third column here
-    // is shorter than the second.
+    // Linked columns (linkageStutas 2): a pick in the second column turns the third to the same
+    // row; the third column here is shorter than the second.
     auto *view = shown(new QX_ToolbarPickView(
         QStringLiteral("选择"),
         QVariantList{QStringList{"A", "B"}, QStringList{"1", "2", "3"}, QStringList{"x", "y"}}, false, 2));
