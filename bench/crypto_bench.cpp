@@ -27,40 +27,17 @@ std::unique_ptr<QX_BrevantoCrypto> cipher() {
     return crypto;
 }
 
-void BM_EncipherTypicalRequestUrl(benchmark::State &state) {
+// A request URL through the cipher as the HTTP wrapper runs it (the switch checked first), or
+// without the switch check: the URL rule, the stamp, Base64 and the RSA work.
+void BM_Encipher(benchmark::State &state, const QString &url, bool checkSwitch) {
     const auto crypto = cipher();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->cryptoWithUrlString(kTypicalUrl));
+        benchmark::DoNotOptimize(checkSwitch ? crypto->cryptoWithUrlString(url) : crypto->cryptoWithString(url));
     }
 }
-BENCHMARK(BM_EncipherTypicalRequestUrl);
-
-void BM_EncipherTwoBlockRequestUrl(benchmark::State &state) {
-    const auto crypto = cipher();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->cryptoWithUrlString(kLongUrl));
-    }
-}
-BENCHMARK(BM_EncipherTwoBlockRequestUrl);
-
-// The same request without the switch check: the URL rule, the stamp, Base64 and the RSA work.
-void BM_EncipherTypicalUrlWithoutSwitch(benchmark::State &state) {
-    const auto crypto = cipher();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->cryptoWithString(kTypicalUrl));
-    }
-}
-BENCHMARK(BM_EncipherTypicalUrlWithoutSwitch);
-
-// One RSA block through the cipher's own call, to compare with the bare operation below.
-void BM_EncipherBlockOnly(benchmark::State &state) {
-    const auto crypto = cipher();
-    const QByteArray block(89, 'a');
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->encryptWithData(block));
-    }
-}
-BENCHMARK(BM_EncipherBlockOnly);
+BENCHMARK_CAPTURE(BM_Encipher, TypicalRequestUrl, kTypicalUrl, true);
+BENCHMARK_CAPTURE(BM_Encipher, TwoBlockRequestUrl, kLongUrl, true);
+BENCHMARK_CAPTURE(BM_Encipher, TypicalUrlWithoutSwitch, kTypicalUrl, false);
 
 // The switch check alone: while switch.plist is unchanged, one look at its size and times.
 void BM_SwitchRead(benchmark::State &state) {
