@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -298,9 +299,19 @@ MediaError VideoFileWriter::open(const QString &path, const Settings &settings) 
         state->audio.reset(avcodec_alloc_context3(codec));
         AVCodecContext *c = state->audio.get();
         c->sample_rate = settings.audioSampleRate;
+        // An encoder with a fixed list of rates (AAC) gets the nearest one; samples are converted.
+        if (codec->supported_samplerates) {
+            int nearest = 0;
+            for (const int *rate = codec->supported_samplerates; *rate != 0; ++rate) {
+                if (nearest == 0 || std::abs(*rate - settings.audioSampleRate) < std::abs(nearest - settings.audioSampleRate)) {
+                    nearest = *rate;
+                }
+            }
+            c->sample_rate = nearest;
+        }
         av_channel_layout_default(&c->ch_layout, settings.audioChannels);
         c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        c->time_base = AVRational{1, settings.audioSampleRate};
+        c->time_base = AVRational{1, c->sample_rate};
         c->bit_rate = 64'000 * settings.audioChannels;
         if (globalHeader) {
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

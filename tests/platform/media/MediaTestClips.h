@@ -119,6 +119,7 @@ struct ClipSpec {
     int framesPerSecond = 10;
     QSize size{160, 120};
     bool sound = true;
+    int soundRate = 44100;
     QString videoCodec = QStringLiteral("libx264");
     QString audioCodec = QStringLiteral("aac");
     int rotationDegrees = 0;
@@ -130,7 +131,7 @@ inline QString writeClip(const QString &path, const ClipSpec &spec = {}) {
     VideoFileWriter::Settings settings;
     settings.size = spec.size;
     settings.framesPerSecond = spec.framesPerSecond;
-    settings.audioSampleRate = spec.sound ? 44100 : 0;
+    settings.audioSampleRate = spec.sound ? spec.soundRate : 0;
     settings.videoCodec = spec.videoCodec;
     settings.audioCodec = spec.audioCodec;
     settings.rotationDegrees = spec.rotationDegrees;
@@ -144,7 +145,7 @@ inline QString writeClip(const QString &path, const ClipSpec &spec = {}) {
     }
     if (spec.sound) {
         const int ms = spec.frames * 1000 / spec.framesPerSecond;
-        if (MediaError e = writer.writeAudio(tone(ms, 440, PcmFormat{44100, 1})); !e.ok()) {
+        if (MediaError e = writer.writeAudio(tone(ms, 440, PcmFormat{spec.soundRate, 1})); !e.ok()) {
             return e.message;
         }
     }

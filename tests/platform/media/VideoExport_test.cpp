@@ -61,6 +61,7 @@ protected:
         spec.size = QSize(240, 320);
         spec.videoCodec = "mpeg4";
         spec.audioCodec = "pcm_s16le";
+        spec.soundRate = 48000;
         return spec;
     }
 
@@ -106,7 +107,7 @@ TEST_F(VideoExporting, recordedTakeBecomesACompleteMp4WithH264AndAac) {
     EXPECT_EQ(info->size, QSize(240, 320));
     EXPECT_EQ(info->videoFrames, 45) << "every picture of the take";
     EXPECT_NEAR(double(info->durationMs), 3000.0, 150.0);
-    EXPECT_EQ(info->audioSampleRate, 44100);
+    EXPECT_EQ(info->audioSampleRate, 48000);
     const QByteArray bytes = readAll(mp4);
     EXPECT_EQ(bytes.mid(8, 4), QByteArray("isom")) << "an MPEG-4 file, not a QuickTime one";
     const QStringList boxes = topLevelBoxes(bytes);
@@ -115,6 +116,21 @@ TEST_F(VideoExporting, recordedTakeBecomesACompleteMp4WithH264AndAac) {
     EXPECT_EQ(boxes.last(), QString("mdat")) << "nothing after the pictures: the file is complete";
     EXPECT_TRUE(QFile::exists(take)) << "the take is left to its owner";
     EXPECT_EQ(files(), (QStringList{"1700000000417.MOV", "1700000000417.mp4"})) << "no temporary file left";
+}
+
+TEST_F(VideoExporting, soundAtARateAacLacksIsConvertedToTheNearestOne) {
+    mediatest::ClipSpec spec = takeSpec(1000);
+    spec.soundRate = 37800;
+    const QString take = dir_.filePath("odd.mov");
+    ASSERT_EQ(mediatest::writeClip(take, spec), QString());
+    const QString mp4 = dir_.filePath("odd.mp4");
+    const MediaError error = VideoExporter::exportToMp4(take, mp4);
+    ASSERT_TRUE(error.ok()) << error.message.toStdString();
+    const std::optional<VideoFileInfo> info = VideoFileInfo::read(mp4);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->audioCodec, QString("aac"));
+    EXPECT_EQ(info->audioSampleRate, 32000);
+    EXPECT_NEAR(double(info->durationMs), 1000.0, 100.0);
 }
 
 TEST_F(VideoExporting, failedExportReportsAndLeavesNoFile) {
