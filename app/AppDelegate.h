@@ -54,7 +54,8 @@ public:
     // The delegate of the shared application, or null before launch.
     [[nodiscard]] static AppDelegate *shared();
 
-    // The launch, steps 1 to 13; makes this the shared application's delegate. Always true.
+    // The launch: window and first screen, map, notification permission, position fix, share
+    // and messaging; makes this the shared application's delegate. Always true.
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
 
     [[nodiscard]] bool isFirstUseApp() const;
