@@ -55,6 +55,12 @@ protected:
         environment.insert("BREVANTO_ENTRYBASEURL", server_.moduleUrl("lomira-entry-mobile"));
         app_->setProcessEnvironment(environment);
         app_->setProcessChannelMode(QProcess::SeparateChannels);
+        // As from a terminal, whatever this test program inherited (a background job ignores
+        // SIGINT, and the app keeps a signal its parent ignores).
+        app_->setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        });
         app_->start(QStringLiteral(BREVANTO_APP_BINARY), QStringList{"--home", Sandbox::homePath()} + arguments);
         EXPECT_TRUE(app_->waitForStarted(kAppProcessTimeoutMs)) << BREVANTO_APP_BINARY;
         return *app_;

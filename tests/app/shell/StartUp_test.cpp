@@ -28,6 +28,7 @@ protected:
         QX_SelectedView::setAreaCodeResolver({});
         TerminationSignals::uninstall();
         QApplication::setApplicationName("brevanto-tests");
+        QApplication::setOrganizationName(QString());
         ShellTest::TearDown();
     }
 
@@ -154,6 +155,13 @@ TEST_F(StartUpTest, ClosingTheLastWindowOrATerminationSignalEndsTheRunWithStatus
         const char *way;
         std::function<void()> end;
     };
+    // As from a terminal, whatever this program inherited: a background job ignores SIGINT, and
+    // the app keeps a signal its parent ignores.
+    struct sigaction inherited[2];
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &byDefault, &inherited[0]);
+    ::sigaction(SIGINT, &byDefault, &inherited[1]);
     TerminationSignals::install();
     const QList<Case> cases = {
         {"last window closed", [] { Application::shared().keyWindow()->close(); }},
@@ -175,6 +183,9 @@ TEST_F(StartUpTest, ClosingTheLastWindowOrATerminationSignalEndsTheRunWithStatus
         EXPECT_TRUE(window.isNull()) << "and so is its window";
         EXPECT_FALSE(Application::shared().isFollowingSystemState());
     }
+    TerminationSignals::uninstall();
+    ::sigaction(SIGTERM, &inherited[0], nullptr);
+    ::sigaction(SIGINT, &inherited[1], nullptr);
 }
 
 // ---- command line -------------------------------------------------------------------------------
