@@ -131,6 +131,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     pal.setColor(QPalette::Window, Qt::white);
     win->setPalette(pal);
     window = win;
+    // This window is the main screen: the first screen, built and laid out before the window
+    // shows, takes its size from it.
+    Application::shared().setKeyWindow(win);
 
     ViewController *root = nullptr;
     if (isFirstUseApp()) {

@@ -89,6 +89,19 @@ TEST_F(StartUpTest, ShippedSettingsSeedNoMessagesAndTheUsersMessagingAccountStil
     EXPECT_TRUE(EMClient::sharedClient()->chatManager()->getAllConversations().isEmpty());
 }
 
+TEST_F(StartUpTest, FirstScreenIsLaidOutForTheWindowSizeAsked) {
+    LaunchOptions small = options();
+    small.size = QSize(320, 568);
+    started_ = startApplication(small);
+    ui::processEvents();
+    ASSERT_NE(started_->window, nullptr);
+    EXPECT_EQ(started_->window->size(), QSize(320, 568));
+    QWidget *skip = ui::findWidget("QPushButton", "点击跳过");
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->geometry(), QRect(240, 30, 60, 20)) << "80 points from the right edge of the window";
+    ui::screenshot("startup-320x568");
+}
+
 // ---- background and foreground ------------------------------------------------------------------
 
 TEST_F(StartUpTest, LeavingTheAppEntersTheBackgroundAndComingBackTheForeground) {
