@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGuiApplication>
 
 namespace {
@@ -18,6 +19,7 @@ Application &Application::shared() {
 
 void Application::reset() {
     Application &app = shared();
+    app.stopFollowingSystemState();
     app.delegate_ = nullptr;
     app.keyWindow_ = nullptr;
     app.handlers_.clear();
@@ -33,7 +35,12 @@ Window *Application::keyWindow() const {
 }
 
 void Application::setKeyWindow(Window *window) {
+    if (keyWindow_ == window) {
+        return;
+    }
+    watchKeyWindow(false);
     keyWindow_ = window;
+    watchKeyWindow(following_);
 }
 
 void Application::setApplicationIconBadgeNumber(int number) {
@@ -114,4 +121,55 @@ void Application::enterForeground() {
         d->applicationDidBecomeActive(this);
     }
     emit didBecomeActive();
+}
+
+void Application::followSystemState() {
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (following_ || !gui) {
+        return;
+    }
+    following_ = true;
+    systemActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    systemState_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                           [this](Qt::ApplicationState state) {
+                               systemActive_ = state == Qt::ApplicationActive;
+                               followSystem();
+                           });
+    watchKeyWindow(true);
+}
+
+void Application::stopFollowingSystemState() {
+    if (!following_) {
+        return;
+    }
+    following_ = false;
+    disconnect(systemState_);
+    watchKeyWindow(false);
+}
+
+void Application::watchKeyWindow(bool watch) {
+    if (!keyWindow_) {
+        return;
+    }
+    if (watch) {
+        keyWindow_->installEventFilter(this);
+    } else {
+        keyWindow_->removeEventFilter(this);
+    }
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event) {
+    if (following_ && event->type() == QEvent::WindowStateChange && watched == keyWindow_.data()) {
+        followSystem();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::followSystem() {
+    const bool away = !systemActive_ || (keyWindow_ && keyWindow_->isMinimized());
+    if (away) {
+        enterBackground();
+    } else {
+        enterForeground();
+    }
 }

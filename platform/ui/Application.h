@@ -26,8 +26,8 @@ public:
 };
 
 // The shared application: delegate, key window, icon badge, URL opening, background and
-// foreground transitions (enterBackground/enterForeground, called by tests and the app's shell),
-// status bar flags.
+// foreground transitions, status bar flags. Transitions come from followSystemState() in a real
+// run; tests may also call enterBackground/enterForeground directly.
 class Application final : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +64,15 @@ public:
     // Background -> (will enter foreground) -> Active (did become active).
     void enterForeground();
 
+    // Turns the desktop's signs of the user leaving and coming back into the transitions above:
+    // the app is away while none of its windows is active (Qt's application state, which a
+    // phone-like platform also reports as hidden or suspended) or while the key window is
+    // minimised, and back when neither holds. Only changes count, so the state the app starts in
+    // stays until the first one. reset() stops following.
+    void followSystemState();
+    void stopFollowingSystemState();
+    [[nodiscard]] bool isFollowingSystemState() const { return following_; }
+
     [[nodiscard]] StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
     [[nodiscard]] bool isStatusBarHidden() const { return statusBarHidden_; }
@@ -75,8 +84,15 @@ signals:
     void didBecomeActive();
     void iconBadgeNumberChanged(int number);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Application() = default;
+    void watchKeyWindow(bool watch);
+    // Enters the background or the foreground as the system's state says.
+    void followSystem();
+
     WeakDelegate<ApplicationDelegate> delegate_;
     QPointer<Window> keyWindow_;
     std::map<QString, UrlHandler> handlers_;
@@ -85,4 +101,7 @@ private:
     State state_ = State::Active;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    bool following_ = false;
+    bool systemActive_ = true;  // Qt's application state, as last reported
+    QMetaObject::Connection systemState_;
 };
