@@ -10,7 +10,20 @@ Camera::Source &cameraSource() {
     return source;
 }
 
+Camera::Authorization &cameraVideoAuthorization() {
+    static Camera::Authorization status = Camera::Authorization::NotDetermined;
+    return status;
+}
+
 }  // namespace
+
+Camera::Authorization Camera::videoAuthorizationStatus() {
+    return cameraVideoAuthorization();
+}
+
+void Camera::setVideoAuthorizationStatus(Authorization status) {
+    cameraVideoAuthorization() = status;
+}
 
 void Camera::setSource(Source source) {
     cameraSource() = std::move(source);

@@ -14,6 +14,8 @@ public:
     using Source = std::function<std::optional<MediaImage>()>;
     using Shot = std::function<void(const MediaImage &image)>;
     using Cancelled = std::function<void()>;
+    // The user's answer about using the camera for video, as the platform keeps it.
+    enum class Authorization { NotDetermined, Restricted, Denied, Authorized };
 
     static void setSource(Source source);
     [[nodiscard]] static bool isSourceAvailable();
@@ -21,4 +23,9 @@ public:
     // Takes one picture over `parent`; later, on the main thread, exactly one of `shot` or
     // `cancelled` runs. Without a camera this is a cancel.
     static void takePicture(QWidget *parent, Shot shot, Cancelled cancelled);
+
+    // NotDetermined until an answer is set (a desktop has no prompt; tests and the development
+    // run set one).
+    [[nodiscard]] static Authorization videoAuthorizationStatus();
+    static void setVideoAuthorizationStatus(Authorization status);
 };

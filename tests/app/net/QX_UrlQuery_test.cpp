@@ -54,3 +54,13 @@ TEST(UrlQuery, DecimalIds) {
         EXPECT_EQ(QX_UrlQuery::isDecimalId(QString::fromUtf8(text)), ok) << text;
     }
 }
+
+TEST(UrlQuery, DecimalIdLists) {
+    const std::pair<const char *, bool> cases[] = {
+        {"12", true}, {"12,13", true}, {"12,13,7", true}, {"", false},      {",", false},
+        {"12,", false}, {",12", false}, {"12,,13", false}, {"12, 13", false}, {"12,13&x=1", false},
+    };
+    for (const auto &[text, ok] : cases) {
+        EXPECT_EQ(QX_UrlQuery::isDecimalIdList(QString::fromUtf8(text)), ok) << text;
+    }
+}
