@@ -70,7 +70,7 @@ public:
                                              const QList<EMConversationPtr> &conversations);
 
     // The sender's extension of a message the user did not send (empty for the user's own).
-    [[nodiscard]] QX_EMMessageExtEntity getExtEntityWithEMMessage(const EMMessagePtr &message);
+    QX_EMMessageExtEntity getExtEntityWithEMMessage(const EMMessagePtr &message);
     // "HH:mm" for a message of today, "MM-dd HH:mm" otherwise; empty without a message.
     [[nodiscard]] static QString lastMessageTime(const EMMessagePtr &message);
     // The one-line summary of a message ("[图片]", "[名片]", the text itself...).
