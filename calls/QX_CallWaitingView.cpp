@@ -5,6 +5,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <QLabel>
@@ -208,7 +209,12 @@ void QX_CallWaitingView::buildVideoLayout(int width, int height) {
 
 void QX_CallWaitingView::showPortrait(const QPixmap &image) {
     if (potrait_) {
-        potrait_->setIcon(QIcon(callViewRounded(image, potrait_->size(), 8)));
+        // The avatar button takes no taps but shows its picture in full colour.
+        const QPixmap rounded = callViewRounded(image, potrait_->size(), 8);
+        QIcon icon;
+        icon.addPixmap(rounded, QIcon::Normal);
+        icon.addPixmap(rounded, QIcon::Disabled);
+        potrait_->setIcon(icon);
     }
 }
 
@@ -230,6 +236,10 @@ void QX_CallWaitingView::showView() {
     setGeometry(window->rect());
     raise();
     show();
+    // Alerts and sheets presented before stay above the call.
+    for (ViewController *presented : window->presentedControllers()) {
+        presented->raise();
+    }
 }
 
 void QX_CallWaitingView::dismissAction() {
