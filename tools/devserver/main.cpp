@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DataDirectory.h"
+#include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 
@@ -88,7 +90,16 @@ int main(int argc, char **argv) {
                      qUtf8Printable(devPrivateKeyPath()));
     }
     const DataDirectory data(dataDir);
-    server.setFallback([&data, &server](const LoopbackServer::Request &request) {
+    // The chat module and the member centre keep state for the run; every other reply is a file.
+    ChatData chat(dataDir);
+    MemberCenterData memberCentre(dataDir, chat.people());
+    server.setFallback([&data, &server, &chat, &memberCentre](const LoopbackServer::Request &request) {
+        if (auto reply = chat.reply(request, server.baseUrl())) {
+            return *reply;
+        }
+        if (auto reply = memberCentre.reply(request, server.baseUrl())) {
+            return *reply;
+        }
         return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
     });
     server.setObserver(logRequest);
