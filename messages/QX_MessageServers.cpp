@@ -8,12 +8,12 @@
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_MessageCellTarget.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
-#include "uikit/NSDate_Common.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,14 +195,16 @@ QString QX_MessageServers::lastMessageTime(const EMMessagePtr &message) {
     if (!message) {
         return QString(QLatin1String(""));
     }
+    // Whole seconds in the device's time zone, written "MM-dd HH:mm" (digits only, so no locale
+    // is needed); today's messages show "HH:mm". The whole date is compared: the same day of an
+    // earlier year is not "today".
     const QDateTime date = QDateTime::fromSecsSinceEpoch(message->timestamp / 1000);
-    const QString text = NSDate_Common::dateToString(date, QStringLiteral("MM-dd HH:mm"));
-    // The whole date is compared: the same day of an earlier year is not "today".
-    if (NSDate_Common::dateToString(date, QStringLiteral("yyyy-MM-dd")) ==
-        NSDate_Common::nowTime(QStringLiteral("yyyy-MM-dd"))) {
-        return text.mid(6);
+    const QTime time = date.time();
+    if (date.date() == Clock::now().toLocalTime().date()) {
+        return QString::asprintf("%02d:%02d", time.hour(), time.minute());
     }
-    return text;
+    return QString::asprintf("%02d-%02d %02d:%02d", date.date().month(), date.date().day(), time.hour(),
+                             time.minute());
 }
 
 QString QX_MessageServers::lastMessageType(const EMMessagePtr &message) {

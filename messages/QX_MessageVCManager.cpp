@@ -33,26 +33,22 @@ bool QX_MessageVCManager::isPinned(const EMConversationPtr &conversation) {
 QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
     conversations_ = client()->chatManager()->getAllConversations();
     messArray_.clear();
-    for (const EMConversationPtr &conversation : std::as_const(conversations_)) {
-        if (conversation && conversation->latestMessage()) {
-            messArray_.append(conversation);
-        }
-    }
-
-    // Latest messages are read once: each read goes to the client's store.
+    // Each latest message is read once: every read goes to the client's store.
     QList<QPair<EMConversationPtr, qint64>> rest;
     QList<EMConversationPtr> pinned;
-    for (const EMConversationPtr &conversation : std::as_const(messArray_)) {
+    for (const EMConversationPtr &conversation : std::as_const(conversations_)) {
+        const EMMessagePtr latest = conversation ? conversation->latestMessage() : nullptr;
+        if (!latest) {
+            continue;
+        }
         if (isPinned(conversation)) {
             pinned.append(conversation);
         } else {
-            rest.append({conversation, conversation->latestMessage()->timestamp});
+            rest.append({conversation, latest->timestamp});
         }
     }
     std::stable_sort(rest.begin(), rest.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
-
-    messArray_.clear();
     for (const auto &entry : std::as_const(rest)) {
         messArray_.append(entry.first);
     }
