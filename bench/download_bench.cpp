@@ -177,10 +177,22 @@ BENCHMARK(BM_PlainNetworkAccessManagerRead)
     ->UseRealTime()
     ->Iterations(3);
 
+// One small download first, so that the network stack's one-time set-up is not counted as
+// memory the first measured download adds.
+void warmUpDownloads() {
+    QEventLoop loop;
+    DownloadTask task(benchUrl(1), benchFiles().target());
+    task.setCompletion([&](DownloadTask::Error) { loop.quit(); });
+    task.resume();
+    loop.exec();
+    QFile::remove(benchFiles().target());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    warmUpDownloads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -84,11 +84,11 @@ signals:
 
 private:
     Application() = default;
-    WeakDelegate<ApplicationDelegate> delegate_;
-    QPointer<Window> keyWindow_;
     bool openOnDesktop(const QUrl &url) const;
     bool showDialPrompt(const QUrl &url);
 
+    WeakDelegate<ApplicationDelegate> delegate_;
+    QPointer<Window> keyWindow_;
     std::map<QString, UrlHandler> handlers_;
     UrlHandler desktopOpener_;
     QList<QUrl> opened_;

@@ -202,10 +202,10 @@ TEST_F(DownloadTaskTest, AFileThatIsAlreadyCompleteFinishesWithoutBytes) {
 }
 
 TEST_F(DownloadTaskTest, PauseKeepsTheBytesAndResumeAsksForTheRest) {
-    const QByteArray data = downloadPayload(4000);
+    const QByteArray data = downloadPayload(8000);
     LoopbackServer::FileServing slow;
     slow.chunkBytes = 200;
-    slow.chunkDelayMs = 10;
+    slow.chunkDelayMs = 20;
     server.onFile(kDownloadModule, "course.pdf", data, slow);
     DownloadRun run;
     DownloadTask task(url("course.pdf"), target());
