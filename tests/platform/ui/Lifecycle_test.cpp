@@ -239,7 +239,9 @@ TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {
     });
     EXPECT_TRUE(app.openURL(QUrl("telprompt://13800000000")));
     EXPECT_EQ(dialled, QUrl("telprompt://13800000000"));
-    EXPECT_FALSE(app.openURL(QUrl("tel:110"))) << "no phone here and no handler";
+    EXPECT_TRUE(app.openURL(QUrl("tel:110"))) << "without a handler a dial prompt shows";
+    EXPECT_EQ(ui::readAlert().title, "110");
+    ui::tapAlertAction("取消");
     EXPECT_EQ(app.openedURLs().size(), 2);
     app.setApplicationIconBadgeNumber(3);
     EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
