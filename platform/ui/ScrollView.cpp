@@ -352,7 +352,12 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event) {
                 return;
             }
         }
+        event->accept();
+        QPointer<ScrollView> self(this);
         beginFingerDrag();
+        if (!self || !dragging_) {
+            return;  // the delegate's answer to the drag's start ended it
+        }
     }
     dragTo(dragStartOffset_ - delta);
     event->accept();
@@ -360,12 +365,15 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event) {
 
 void ScrollView::beginFingerDrag() {
     forgetPressInEnclosingViews();
+    QPointer<ScrollView> self(this);
     beginDrag();
     // The drag owns the press now: the content under the finger must not take it as a tap.
-    if (QWidget *target = pressTarget_; target && target != this) {
+    if (QWidget *target = pressTarget_; self && target && target != this) {
         cancellingContentPress_ = true;
         GestureRecognizer::cancelPress(target);
-        cancellingContentPress_ = false;
+        if (self) {
+            cancellingContentPress_ = false;
+        }
     }
 }
 
