@@ -9,7 +9,7 @@
 namespace {
 constexpr int kPanelWidth = 130;
 constexpr int kRowPitch = 45;
-constexpr int kRowHeight = 44;
+constexpr int kMenuRowHeight = 44;
 constexpr int kFirstTag = 1050;
 }  // namespace
 
@@ -29,7 +29,7 @@ QX_MenuView::QX_MenuView(const QRect &frame, const QStringList &titlesArr,
     backView_->setPalette(panel);
 
     for (int i = 0; i < titlesArr.size(); ++i) {
-        auto *button = new QX_ImageButton(QRect(0, kRowPitch * i, kPanelWidth, kRowHeight), backView_);
+        auto *button = new QX_ImageButton(QRect(0, kRowPitch * i, kPanelWidth, kMenuRowHeight), backView_);
         const double w = button->width();
         const double h = button->height();
         button->setImageRect(QRectF((w * 0.3 - 20) * 0.5, (h - 20) * 0.5, 20, 20));
