@@ -71,11 +71,14 @@ bool LoopbackServer::Request::hasFormField(const QString &name) const {
 }
 
 QString LoopbackServer::Request::queryValue(const QString &name) const {
-    if (const auto *item = findItem(parseQuery(query), name)) {
+    // The parsed items must outlive the pointer into them.
+    const auto items = parseQuery(query);
+    if (const auto *item = findItem(items, name)) {
         return item->second;
     }
     if (enciphered) {
-        if (const auto *item = findItem(parseQuery(clearQuery), name)) {
+        const auto clearItems = parseQuery(clearQuery);
+        if (const auto *item = findItem(clearItems, name)) {
             return item->second;
         }
     }
