@@ -24,6 +24,15 @@ void QX_RunningEventButton::setTitleTopInset(double top) {
 }
 
 QStringList QX_RunningEventButton::shownLines() const {
+    if (text() != linesText_ || frame_.size() != linesSize_) {
+        lines_ = wrapLines();
+        linesText_ = text();
+        linesSize_ = frame_.size();
+    }
+    return lines_;
+}
+
+QStringList QX_RunningEventButton::wrapLines() const {
     const QString all = text();
     if (all.isEmpty()) {
         return {};

@@ -27,7 +27,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    [[nodiscard]] QStringList wrapLines() const;
+
     QRectF frame_;
+    // The lines last wrapped, and what they were wrapped for.
+    mutable QStringList lines_;
+    mutable QString linesText_;
+    mutable QSizeF linesSize_;
     int tag_ = 0;
     double titleTopInset_ = 0;
 };

@@ -37,6 +37,14 @@ QX_RunningRootCell::QX_RunningRootCell(double unit, QWidget *parent) : Collectio
     connect(addBtn_, &QPushButton::clicked, this, [this] { addBtnClicked(); });
 }
 
+void QX_RunningRootCell::setItem(int item) {
+    if (item_ != item) {
+        item_ = item;
+        // The outer edges of the last column and row are drawn by their cells.
+        update();
+    }
+}
+
 void QX_RunningRootCell::setBgViewFrame(const QRectF &frame) {
     bgViewFrame_ = frame;
     bgView_->setGeometry(QX_RunningGeometry::pixelRect(frame));

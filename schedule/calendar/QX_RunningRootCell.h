@@ -31,7 +31,7 @@ public:
 
     // The grid item this cell shows (set by the grid's data source).
     [[nodiscard]] int item() const { return item_; }
-    void setItem(int item) { item_ = item; }
+    void setItem(int item);
 
     // Frames in points: the shade in the cell, the line in the shade.
     [[nodiscard]] QRectF bgViewFrame() const { return bgViewFrame_; }

@@ -11,6 +11,7 @@
 #include "uikit/QX_TwoTitleButton.h"
 
 #include <QLabel>
+#include <QPainter>
 
 #include <utility>
 
@@ -19,6 +20,51 @@ constexpr int kRunAllDayTagBase = 10000;
 constexpr int kRunSpreadMs = 500;
 constexpr int kRunAnimationStepMs = 16;
 const QString kRunDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Hundreds of buttons shown, hidden and moved at once: the containers repaint once at the end
+// rather than adding every button's rectangle to the dirty region one by one.
+class QX_RunningBatchUpdates final {
+public:
+    explicit QX_RunningBatchUpdates(std::initializer_list<QWidget *> widgets) {
+        for (QWidget *widget : widgets) {
+            if (widget && widget->updatesEnabled()) {
+                widget->setUpdatesEnabled(false);
+                widgets_.append(widget);
+            }
+        }
+    }
+    ~QX_RunningBatchUpdates() {
+        for (QWidget *widget : widgets_) {
+            widget->setUpdatesEnabled(true);
+        }
+    }
+    QX_RunningBatchUpdates(const QX_RunningBatchUpdates &) = delete;
+    QX_RunningBatchUpdates &operator=(const QX_RunningBatchUpdates &) = delete;
+
+private:
+    QList<QWidget *> widgets_;
+};
+
+// The "+ n" count of a day's further all-day items: a 2-point grey frame, the text centred in
+// the whole label (the label is only 9 points high).
+class QX_RunningCountLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        Q_UNUSED(event)
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QPen pen(QColor(180, 180, 180));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(Qt::darkGray);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 QColor runEventColor(const QString &color) {
     const QColor parsed(QLatin1Char('#') + color.mid(1));
@@ -232,23 +278,22 @@ void QX_RunningRootView::setRunEventArr(const QList<QX_RunningRootEntity> &event
     notAllDayEventBtnArr_.clear();
     const QX_RunningEventLayout layout(events, runningView_->topDateArr(), unit_);
     QWidget *strip = runningView_->allDayBgView();
-    QWidget *grid = runningView_->eventColView();
-    ScrollView *hourArea = runningView_->verticalScrollView();
+    const QX_RunningBatchUpdates batch{strip, runningView_->eventColView()};
     const QList<QX_RunningEventLayout::Placement> &placements = layout.placements();
     for (qsizetype p = 0; p < events.size(); ++p) {
         const QX_RunningEventLayout::Placement &placement = placements[p];
-        auto *button = new QX_RunningEventButton(placement.allDay ? strip : grid);
-        button->setObjectName(QStringLiteral("runEventBtn"));
+        QX_RunningEventButton *button = dequeueEventButton(placement.allDay);
         configureEventButtonWithFrame(button, placement.frame, events[p], !placement.titled);
         if (placement.allDay) {
             button->setTag(kRunAllDayTagBase + int(p));
             button->setTitleTopInset(-5);
             allDaysEventArr_.append(button);
-            panRelay_->watch(button);
         } else {
+            button->setTag(0);
+            button->setTitleTopInset(0);
             notAllDayEventBtnArr_.append(button);
-            panRelay_->watch(button, hourArea);
         }
+        button->raise();
         button->show();
         eventBtnArr_.append(button);
     }
@@ -263,12 +308,11 @@ void QX_RunningRootView::setRunEventArr(const QList<QX_RunningRootEntity> &event
         if (counts[i] < 2) {
             continue;
         }
-        auto *label = new QLabel(QStringLiteral("+ %1").arg(counts[i] - 1), strip);
+        auto *label = new QX_RunningCountLabel(QStringLiteral("+ %1").arg(counts[i] - 1), strip);
         label->setObjectName(QStringLiteral("allDayCountLabel"));
         QX_RunningGeometry::setFrame(label, QRectF(c * (i + 1) + 2.5, c - 10, c - 5, 9));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(QX_RunningGeometry::boldFont(8));
-        label->setStyleSheet(QStringLiteral("color: #555555; border: 2px solid #b4b4b4; background: white;"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->show();
     }
@@ -291,27 +335,41 @@ void QX_RunningRootView::configureEventButtonWithFrame(QX_RunningEventButton *bu
     }
     button->setFrame(frame);
     button->setBackgroundColor(runEventColor(entity.color));
-    if (!isRepeat) {
-        button->setText(text);
+    button->setText(isRepeat ? QString() : text);
+}
+
+QX_RunningEventButton *QX_RunningRootView::dequeueEventButton(bool allDay) {
+    QList<QPointer<QX_RunningEventButton>> &pool = allDay ? allDayButtonPool_ : timedButtonPool_;
+    while (!pool.isEmpty()) {
+        if (QX_RunningEventButton *button = pool.takeLast()) {
+            return button;
+        }
     }
-    button->setAccessibleName(text);
+    QWidget *parent = allDay ? runningView_->allDayBgView() : static_cast<QWidget *>(runningView_->eventColView());
+    auto *button = new QX_RunningEventButton(parent);
+    button->setObjectName(QStringLiteral("runEventBtn"));
     connect(button, &QPushButton::clicked, this, [this, button] { eventButtonClicked(button); });
+    panRelay_->watch(button, allDay ? nullptr : runningView_->verticalScrollView());
+    return button;
 }
 
 void QX_RunningRootView::removeEventBtnFromSuperview() {
     QWidget *strip = runningView_->allDayBgView();
+    const QX_RunningBatchUpdates batch{strip, runningView_->eventColView()};
     for (QObject *child : strip->children()) {
-        auto *button = qobject_cast<QX_RunningEventButton *>(child);
-        auto *label = qobject_cast<QLabel *>(child);
-        if ((button && button->tag() >= kRunAllDayTagBase) || label) {
-            static_cast<QWidget *>(child)->hide();
-            child->deleteLater();
+        if (auto *label = qobject_cast<QLabel *>(child)) {
+            label->hide();
+            label->deleteLater();
+        } else if (auto *button = qobject_cast<QX_RunningEventButton *>(child);
+                   button && button->tag() >= kRunAllDayTagBase && !button->isHidden()) {
+            button->hide();
+            allDayButtonPool_.append(button);
         }
     }
     for (QObject *child : runningView_->eventColView()->children()) {
-        if (auto *button = qobject_cast<QX_RunningEventButton *>(child)) {
+        if (auto *button = qobject_cast<QX_RunningEventButton *>(child); button && !button->isHidden()) {
             button->hide();
-            button->deleteLater();
+            timedButtonPool_.append(button);
         }
     }
 }

@@ -123,6 +123,7 @@ private:
     void animateFrames(QList<FrameStep> steps, std::function<void()> done);
     void finishAnimation();
     [[nodiscard]] QX_RunningView *makePage(const QRect &frame, const QDate &sunday);
+    [[nodiscard]] QX_RunningEventButton *dequeueEventButton(bool allDay);
 
     double unit_ = 0;
     QDate firstDate_;
@@ -139,6 +140,9 @@ private:
     QList<QPointer<QX_RunningEventButton>> notAllDayEventBtnArr_;
     QList<QPointer<QX_RunningEventButton>> allDaysEventArr_;
     int allDayMaxCount_ = 0;
+    // Buttons taken off the middle page, hidden, kept for the next layout.
+    QList<QPointer<QX_RunningEventButton>> timedButtonPool_;
+    QList<QPointer<QX_RunningEventButton>> allDayButtonPool_;
     QWidget *bgLineView_ = nullptr;
     QRectF bgLineRect_;
     QX_RunningPanRelay *panRelay_ = nullptr;

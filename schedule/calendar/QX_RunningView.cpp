@@ -251,7 +251,19 @@ void QX_RunningView::hiddenAddButton() {
 }
 
 void QX_RunningView::reloadGrid() {
-    eventColView_->reloadData();
+    gridNow_ = Clock::now();
+    // Once every slot is on screen the cells are brought up to date where they stand, which
+    // is what a reload gives without taking 168 cells down and putting them up again.
+    const QList<CollectionViewCell *> cells = eventColView_->visibleCells();
+    if (cells.size() == kRunSlotCount) {
+        for (CollectionViewCell *visible : cells) {
+            auto *cell = static_cast<QX_RunningRootCell *>(visible);
+            configureCell(cell, cell->item());
+        }
+    } else {
+        eventColView_->reloadData();
+    }
+    gridNow_ = QDateTime();
 }
 
 QX_RunningRootCell *QX_RunningView::visibleCell(int item) const {
@@ -272,22 +284,24 @@ CollectionViewCell *QX_RunningView::cellForItem(CollectionView *view, const Inde
     if (!cell) {
         return nullptr;
     }
-    const int item = path.item();
+    configureCell(cell, path.item());
+    return cell;
+}
+
+void QX_RunningView::configureCell(QX_RunningRootCell *cell, int item) {
     cell->setItem(item);
     cell->setDelegate(this);
     cell->addBtn()->setVisible(item == currentItemIndex_);
     const QString date = topDateArr_.value(item % 7);
     const QString time = hourTexts().value(item / 7);
     cell->bgView()->setHidden(calculateCurrentTimeLineWithDateString(date, time, cell));
-    cell->update();
-    return cell;
 }
 
 bool QX_RunningView::calculateCurrentTimeLineWithDateString(const QString &dateString, const QString &timeString,
                                                             QX_RunningRootCell *currentCell) {
     const QDate slotDay = QDate::fromString(dateString, QStringLiteral("yyyy-MM-dd"));
     const int slotHour = timeString.section(QLatin1Char(':'), 0, 0).toInt();
-    const QDateTime now = Clock::now();
+    const QDateTime now = gridNow_.isValid() ? gridNow_ : Clock::now();
     const QDate today = now.date();
     const int hour = now.time().hour();
     const double cw = currentCell->unit();

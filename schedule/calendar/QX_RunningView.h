@@ -6,6 +6,7 @@
 #include "schedule/calendar/QX_RunningRootCell.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -99,6 +100,7 @@ private:
     void allDaysAddBtnClicked(int index);
     void spreadAllDaysBtnClicked(QX_ButtonInButton *cell);
     [[nodiscard]] QX_RunningRootCell *visibleCell(int item) const;
+    void configureCell(QX_RunningRootCell *cell, int item);
 
     double unit_ = 0;
     QDate firstDate_;
@@ -113,4 +115,6 @@ private:
     QPointer<QX_ButtonInButton> currentAllDaysBtn_;
     WeakDelegate<QX_RunningViewDelegate> delegate_;
     LineBlock cellBgLineBlock_;
+    // "Now" of the reload in progress: one reading of the clock for all 168 slots.
+    QDateTime gridNow_;
 };
