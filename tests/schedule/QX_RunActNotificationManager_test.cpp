@@ -2,7 +2,14 @@
 
 #include "schedule/calendar/QX_RunActNotificationManager.h"
 
-using namespace schedtest;
+using schedtest::at;
+using schedtest::entity;
+using schedtest::jsonReply;
+using schedtest::kModule;
+using schedtest::kWeekEndpoint;
+using schedtest::occ;
+using schedtest::ScheduleTest;
+using schedtest::spin;
 
 namespace {
 // Reminders on the test clock, through the platform's notification centre.

@@ -12,7 +12,14 @@
 
 #include <QLabel>
 
-using namespace schedtest;
+using schedtest::at;
+using schedtest::entity;
+using schedtest::jsonReply;
+using schedtest::kModule;
+using schedtest::kWeekEndpoint;
+using schedtest::occ;
+using schedtest::ScheduleTest;
+using schedtest::spin;
 
 namespace {
 QJsonArray dayRows(const QString &date) {

@@ -15,7 +15,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-using namespace schedtest;
+using schedtest::at;
+using schedtest::entity;
+using schedtest::jsonReply;
+using schedtest::kModule;
+using schedtest::kWeekEndpoint;
+using schedtest::occ;
+using schedtest::ScheduleTest;
+using schedtest::spin;
 
 namespace {
 const QString kCouseList = QStringLiteral("queryEventListPage.json");

@@ -18,7 +18,14 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace schedtest;
+using schedtest::at;
+using schedtest::entity;
+using schedtest::jsonReply;
+using schedtest::kModule;
+using schedtest::kWeekEndpoint;
+using schedtest::occ;
+using schedtest::ScheduleTest;
+using schedtest::spin;
 
 namespace {
 constexpr double kRootC = 375.0 / 8.0;

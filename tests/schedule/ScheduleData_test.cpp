@@ -16,7 +16,14 @@
 #include <QLineEdit>
 #include <QSet>
 
-using namespace schedtest;
+using schedtest::at;
+using schedtest::entity;
+using schedtest::jsonReply;
+using schedtest::kModule;
+using schedtest::kWeekEndpoint;
+using schedtest::occ;
+using schedtest::ScheduleTest;
+using schedtest::spin;
 
 namespace {
 // The development server as `devserver` runs it: sample files, and the schedule module.
