@@ -8,24 +8,24 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kRowHeight = 50;
-constexpr int kRowPitch = 51;
-const char *const kTagProperty = "tag";
+constexpr int kSetupRowHeight = 50;
+constexpr int kSetupRowPitch = 51;
+const char *const kSetupTagProperty = "tag";
 }  // namespace
 
 QX_SetupView::QX_SetupView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
     const int width = frame.width();
-    accountSecurityBtn_ = createButtonWithButtonFrame(QRect(0, 0, width, kRowHeight), QStringLiteral("账号安全"),
+    accountSecurityBtn_ = createButtonWithButtonFrame(QRect(0, 0, width, kSetupRowHeight), QStringLiteral("账号安全"),
                                                       kAccountSecurityTag);
-    clearCacheBtn_ = createButtonWithButtonFrame(QRect(0, kRowPitch, width, kRowHeight), QStringLiteral("清除缓存"),
+    clearCacheBtn_ = createButtonWithButtonFrame(QRect(0, kSetupRowPitch, width, kSetupRowHeight), QStringLiteral("清除缓存"),
                                                  kClearCacheTag);
-    aboutBrevantoBtn_ = createButtonWithButtonFrame(QRect(0, 2 * kRowPitch, width, kRowHeight), QStringLiteral("关于"),
+    aboutBrevantoBtn_ = createButtonWithButtonFrame(QRect(0, 2 * kSetupRowPitch, width, kSetupRowHeight), QStringLiteral("关于"),
                                                     kAboutTag);
 
     exitBtn_ = new QPushButton(QStringLiteral("退出登录"), this);
     exitBtn_->setObjectName(QStringLiteral("exitBtn"));
-    exitBtn_->setGeometry(15, aboutBrevantoBtn_->geometry().bottom() + 1 + 15, width - 30, kRowHeight);
+    exitBtn_->setGeometry(15, aboutBrevantoBtn_->geometry().bottom() + 1 + 15, width - 30, kSetupRowHeight);
     QFont bold(QStringLiteral("Helvetica"));
     bold.setBold(true);
     bold.setPixelSize(18);
@@ -38,8 +38,8 @@ QX_SetupView::QX_SetupView(const QRect &frame, QWidget *parent) : QWidget(parent
 QX_FieldButton *QX_SetupView::createButtonWithButtonFrame(const QRect &frame, const QString &title, int tag) {
     auto *button = new QX_FieldButton(frame, this);
     button->setTitle(title);
-    button->setProperty(kTagProperty, tag);
-    button->setTitleRect(QRectF(10, 0, QX_KitScreen::width() / 3.0 - 10, kRowHeight));
+    button->setProperty(kSetupTagProperty, tag);
+    button->setTitleRect(QRectF(10, 0, QX_KitScreen::width() / 3.0 - 10, kSetupRowHeight));
     button->setTitleColor(QX_KitScreen::rgb(85, 85, 85));
     button->setFont(QX_KitScreen::systemFont(16));
     button->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("buttonHighLight")),
@@ -53,7 +53,7 @@ void QX_SetupView::setupCellBtnClicked(QX_FieldButton *button) {
     if (!button || !target) {
         return;
     }
-    switch (button->property(kTagProperty).toInt()) {
+    switch (button->property(kSetupTagProperty).toInt()) {
     case kAccountSecurityTag:
         target->setupViewAccountSecurityButtonClicked(button);
         break;

@@ -14,6 +14,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 using Form = QList<QPair<QString, QString>>;
 
@@ -218,15 +220,16 @@ void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
         failLater(std::move(fail));
         return;
     }
+    // Success only once the whole file is in place, with its path; a failure leaves no file.
+    auto path = std::make_shared<QString>();
     sessionMgr_->download(
-        enciphered, Container::caches(),
-        [success = std::move(success)](const QString &path) {
-            if (success) {
-                success(path);
-            }
-        },
-        [fail = std::move(fail)](bool ok) {
-            if (!ok && fail) {
+        enciphered, Container::caches(), [path](const QString &written) { *path = written; },
+        [path, success = std::move(success), fail = std::move(fail)](bool ok) {
+            if (ok) {
+                if (success) {
+                    success(*path);
+                }
+            } else if (fail) {
                 fail();
             }
         });

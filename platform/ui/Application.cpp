@@ -1,14 +1,43 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 Application *g_application = nullptr;
+
+bool isDesktopScheme(const QString &scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+bool isDialScheme(const QString &scheme) {
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("telprompt");
+}
+
+// The number of a "tel:<n>" / "telprompt://<n>" URL when it holds only phone characters.
+QString dialNumber(const QUrl &url) {
+    QString rest = url.toString(QUrl::FullyDecoded).mid(url.scheme().size() + 1);
+    while (rest.startsWith(QLatin1Char('/'))) {
+        rest.remove(0, 1);
+    }
+    rest = rest.trimmed();
+    static const QRegularExpression phone(QStringLiteral("^[0-9+()\\- ]{1,32}$"));
+    if (!phone.match(rest).hasMatch() || !rest.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        return {};
+    }
+    return rest;
+}
+
+bool isOpenableFile(const QUrl &url) {
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+}
+}  // namespace
 
 Application &Application::shared() {
     if (!g_application) {
@@ -23,6 +52,7 @@ void Application::reset() {
     app.delegate_ = nullptr;
     app.keyWindow_ = nullptr;
     app.handlers_.clear();
+    app.desktopOpener_ = {};
     app.opened_.clear();
     app.badge_ = 0;
     app.state_ = State::Active;
@@ -68,8 +98,15 @@ bool Application::canOpenURL(const QUrl &url) const {
     if (handlers_.count(scheme)) {
         return true;
     }
-    return (scheme == "http" || scheme == "https") &&
-           QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (isDialScheme(scheme)) {
+        return !dialNumber(url).isEmpty();
+    }
+    if (scheme == QLatin1String("file")) {
+        return isOpenableFile(url) &&
+               (desktopOpener_ || QGuiApplication::platformName() != QLatin1String("offscreen"));
+    }
+    return isDesktopScheme(scheme) &&
+           (desktopOpener_ || QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
 bool Application::openURL(const QUrl &url) {
@@ -82,11 +119,44 @@ bool Application::openURL(const QUrl &url) {
         UrlHandler handler = it->second;  // the handler may replace itself
         return handler(url);
     }
-    if ((scheme == "http" || scheme == "https") &&
-        QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        return QDesktopServices::openUrl(url);
+    if (isDialScheme(scheme)) {
+        return showDialPrompt(url);
+    }
+    if (scheme == QLatin1String("file")) {
+        return isOpenableFile(url) && openOnDesktop(url);
+    }
+    if (isDesktopScheme(scheme)) {
+        return openOnDesktop(url);
     }
     return false;
+}
+
+bool Application::openOnDesktop(const QUrl &url) const {
+    if (desktopOpener_) {
+        return desktopOpener_(url);
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool Application::showDialPrompt(const QUrl &url) {
+    const QString number = dialNumber(url);
+    Window *window = keyWindow();
+    if (number.isEmpty() || !window || !window->topPresentedOrRoot()) {
+        return false;
+    }
+    // Nothing here dials: the prompt is what a phone shows before it calls, and "呼叫" offers the
+    // number to whatever the desktop uses for phone calls.
+    auto *prompt = AlertController::alertControllerWithTitle(number, QString());
+    prompt->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    QString digits = number;
+    digits.remove(QLatin1Char(' '));
+    prompt->addAction(QStringLiteral("呼叫"), AlertController::ActionStyle::Default,
+                      [this, digits] { openOnDesktop(QUrl(QStringLiteral("tel:") + digits)); });
+    prompt->presentOnKeyWindow();
+    return true;
 }
 
 void Application::enterBackground() {
