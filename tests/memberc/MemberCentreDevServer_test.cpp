@@ -14,9 +14,7 @@ namespace {
 class MemberCentreDevServer : public testing::Test {
 protected:
     void SetUp() override {
-        server_.server().setFallback([this](const TestServer::Request &request) {
-            return members_.reply(request, server_.baseUrl()).value_or(LoopbackServer::notFound());
-        });
+        members_.install(server_.server());
     }
     QString base() const { return server_.moduleUrl("lomira-schedule-mobile2"); }
     QStringList groups(const QString &userId = "10001") {

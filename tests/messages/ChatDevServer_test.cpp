@@ -1,5 +1,6 @@
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMSettingServers.h"
+#include "platform/net/HttpClient.h"
 
 #include "tests/messages/MessagesFixture.h"
 #include "tools/devserver/lib/ChatData.h"
@@ -13,9 +14,11 @@ protected:
     void SetUp() override {
         MessagesFixture::SetUp();
         session_.idUser = "10001";
-        server_.server().setFallback([this](const TestServer::Request &request) {
-            return chat_.reply(request, server_.baseUrl()).value_or(LoopbackServer::notFound());
-        });
+        chat_.install(server_.server());
+    }
+    void TearDown() override {
+        server_.server().clearRoutes();
+        MessagesFixture::TearDown();
     }
     template <class Ready>
     void wait(Ready ready) {
@@ -96,6 +99,40 @@ TEST_F(ChatDevServer, CircleOwnershipIsCheckedAndMembersChange) {
     wait([&] { return !left.isEmpty(); });
     EXPECT_EQ(left, "退出圈子成功!");
     EXPECT_FALSE(members("2").contains("10001"));
+}
+
+TEST_F(ChatDevServer, OnlyTheOwnerChangesACirclesPictureWhichIsThenServed) {
+    const QByteArray jpeg("\xff\xd8\xff\xe0 circle picture");
+    QString outcome;
+    settings_.setGroupIconImageWithURLString(QX_EMSettingServers::postUrl(chatBase(), "updategroupimage.json"),
+                                             QX_EMSettingServers::updategroupimageForm("10001", "2"), jpeg, "file",
+                                             "20160504101010.jpg", "jpg", [&] { outcome = "ok"; },
+                                             [&](const QString &) { outcome = "refused"; });
+    wait([&] { return !outcome.isEmpty(); });
+    EXPECT_EQ(outcome, "refused") << "circle 2 belongs to 10002";
+
+    outcome.clear();
+    settings_.setGroupIconImageWithURLString(QX_EMSettingServers::postUrl(chatBase(), "updategroupimage.json"),
+                                             QX_EMSettingServers::updategroupimageForm("10001", "1"), jpeg, "file",
+                                             "20160504101010.jpg", "jpg", [&] { outcome = "ok"; },
+                                             [&](const QString &) { outcome = "refused"; });
+    wait([&] { return !outcome.isEmpty(); });
+    ASSERT_EQ(outcome, "ok");
+
+    std::optional<QX_EMGroupEntity> circle;
+    settings_.requestEMGroupControllerWithUrl(QX_EMSettingServers::groupinfoUrl(chatBase(), "10001", "1"),
+                                              [&](const QList<QX_EMGroupEntity> &rows) { circle = rows.value(0); }, {});
+    wait([&] { return circle.has_value(); });
+    ASSERT_FALSE(circle->image.isEmpty());
+    QByteArray served;
+    bool fetched = false;
+    HttpClient client;
+    client.getRaw(circle->image, {}, [&](const QByteArray &body) {
+        served = body;
+        fetched = true;
+    }, [&] { fetched = true; });
+    wait([&] { return fetched; });
+    EXPECT_EQ(served, jpeg);
 }
 
 TEST_F(ChatDevServer, PrivacySwitchesAreKeptForTheRun) {

@@ -92,21 +92,16 @@ int main(int argc, char **argv) {
                      qUtf8Printable(devPrivateKeyPath()));
     }
     const DataDirectory data(dataDir);
-    // The chat module and the member centre keep state for the run; every other reply is a file.
-    ChatData chat(dataDir);
-    MemberCenterData memberCentre(dataDir, chat.people());
-    server.setFallback([&data, &server, &chat, &memberCentre](const LoopbackServer::Request &request) {
-        if (auto reply = chat.reply(request, server.baseUrl())) {
-            return *reply;
-        }
-        if (auto reply = memberCentre.reply(request, server.baseUrl())) {
-            return *reply;
-        }
+    server.setFallback([&data, &server](const LoopbackServer::Request &request) {
         return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
     });
     StaticMapImage::install(server);
     ScheduleData schedule;
     schedule.install(server);
+    ChatData chat(dataDir);
+    chat.install(server);
+    MemberCenterData memberCentre(dataDir, chat.people());
+    memberCentre.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -113,11 +113,8 @@ QHash<QString, QJsonObject> ChatData::people() const {
     return out;
 }
 
-std::optional<LoopbackServer::Reply> ChatData::reply(const LoopbackServer::Request &request, const QString &baseUrl) {
-    if (request.module != QLatin1String(kModule)) {
-        return std::nullopt;
-    }
-    static const QHash<QString, Handler> handlers{
+const QHash<QString, ChatData::Handler> &ChatData::handlers() {
+    static const QHash<QString, Handler> table{
         {QStringLiteral("userbookinfo.json"), &ChatData::userBook},
         {QStringLiteral("grouplist.json"), &ChatData::groupList},
         {QStringLiteral("queryshield.json"), &ChatData::shieldList},
@@ -147,15 +144,25 @@ std::optional<LoopbackServer::Reply> ChatData::reply(const LoopbackServer::Reque
         {QStringLiteral("userexactquery.json"), &ChatData::exactQuery},
         {QStringLiteral("getphonenumquery.json"), &ChatData::phoneQuery},
     };
-    Handler handler = handlers.value(request.endpoint);
-    if (!handler && request.endpoint.startsWith(QLatin1String("circleicon"))) {
-        handler = &ChatData::circleIconFile;
+    return table;
+}
+
+void ChatData::install(LoopbackServer &server) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        server_ = &server;
     }
-    if (!handler) {
-        return std::nullopt;
+    const QString module = QString::fromLatin1(kModule);
+    for (auto it = handlers().constBegin(); it != handlers().constEnd(); ++it) {
+        const Handler handler = it.value();
+        server.route(module, it.key(),
+                     [this, handler](const LoopbackServer::Request &request) { return serve(handler, request); });
     }
+}
+
+LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Request &request) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    baseUrl_ = baseUrl;
+    baseUrl_ = server_ ? server_->baseUrl() : QString();
     return (this->*handler)(request);
 }
 
@@ -489,6 +496,11 @@ LoopbackServer::Reply ChatData::circleImage(const LoopbackServer::Request &reque
         return chatRefuse(QStringLiteral("没有图片"));
     }
     circleIcons_.insert(it->circleId, file->data);
+    if (server_) {
+        // The picture is served from then on; the route may be added from a handler.
+        server_->route(QString::fromLatin1(kModule), QStringLiteral("circleicon") + it->circleId + QStringLiteral(".jpg"),
+                       [this](const LoopbackServer::Request &iconRequest) { return serve(&ChatData::circleIconFile, iconRequest); });
+    }
     return chatOk();
 }
 

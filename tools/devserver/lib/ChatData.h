@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <mutex>
-#include <optional>
 
 // The chat module of the development server with state: people, friendships and each user's
 // settings for a friend (remark, pin, do-not-disturb, black list, shield), circles with their
@@ -25,9 +24,8 @@ public:
 
     explicit ChatData(const QString &dataDir);
 
-    // The reply to a chat-module request this class serves; nothing for any other request.
-    [[nodiscard]] std::optional<LoopbackServer::Reply> reply(const LoopbackServer::Request &request,
-                                                             const QString &baseUrl);
+    // Answers the chat module's endpoints on `server` (which must outlive this object's use).
+    void install(LoopbackServer &server);
 
     // The people of the sample (user id -> record), for the member centre.
     [[nodiscard]] QHash<QString, QJsonObject> people() const;
@@ -69,6 +67,9 @@ private:
     };
     using Handler = LoopbackServer::Reply (ChatData::*)(const LoopbackServer::Request &request);
 
+    [[nodiscard]] static const QHash<QString, Handler> &handlers();
+    LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
+
     [[nodiscard]] QJsonObject personFor(const QString &viewer, const QString &userId) const;
     [[nodiscard]] QJsonObject circleFor(const QString &viewer, const Circle &circle) const;
     [[nodiscard]] bool areFriends(const QString &a, const QString &b) const;
@@ -106,6 +107,7 @@ private:
     LoopbackServer::Reply phoneQuery(const LoopbackServer::Request &request);
 
     mutable std::mutex mutex_;
+    LoopbackServer *server_ = nullptr;
     QString baseUrl_;
     QMap<QString, QJsonObject> people_;             // user id -> the person's own fields
     QSet<QPair<QString, QString>> friendships_;     // both orders

@@ -75,11 +75,7 @@ MemberCenterData::MemberCenterData(const QString &dataDir, QHash<QString, QJsonO
     }
 }
 
-std::optional<LoopbackServer::Reply> MemberCenterData::reply(const LoopbackServer::Request &request,
-                                                             const QString &baseUrl) {
-    if (request.module != QLatin1String(kModule)) {
-        return std::nullopt;
-    }
+void MemberCenterData::install(LoopbackServer &server) {
     static const QHash<QString, Handler> handlers{
         {QStringLiteral("findByGroupList.json"), &MemberCenterData::groups},
         {QStringLiteral("findByMemberList.json"), &MemberCenterData::members},
@@ -101,12 +97,21 @@ std::optional<LoopbackServer::Reply> MemberCenterData::reply(const LoopbackServe
         {QStringLiteral("findScorePageList.json"), &MemberCenterData::scores},
         {QStringLiteral("findByAttenceHistoryDateList.json"), &MemberCenterData::history},
     };
-    const Handler handler = handlers.value(request.endpoint);
-    if (!handler) {
-        return std::nullopt;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        server_ = &server;
     }
+    const QString module = QString::fromLatin1(kModule);
+    for (auto it = handlers.constBegin(); it != handlers.constEnd(); ++it) {
+        const Handler handler = it.value();
+        server.route(module, it.key(),
+                     [this, handler](const LoopbackServer::Request &request) { return serve(handler, request); });
+    }
+}
+
+LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackServer::Request &request) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    baseUrl_ = baseUrl;
+    baseUrl_ = server_ ? server_->baseUrl() : QString();
     return (this->*handler)(request);
 }
 

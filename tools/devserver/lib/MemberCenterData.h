@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <mutex>
-#include <optional>
 
 // The member centre of the schedule module on the development server, with state: the groups of
 // each event with their members and the people awaiting confirmation, roll calls and their
@@ -24,9 +23,8 @@ public:
     // `people`: user id -> {realName, imager, studentNo...}.
     MemberCenterData(const QString &dataDir, QHash<QString, QJsonObject> people);
 
-    // The reply to a member-centre request; nothing for any other request.
-    [[nodiscard]] std::optional<LoopbackServer::Reply> reply(const LoopbackServer::Request &request,
-                                                             const QString &baseUrl);
+    // Answers the member centre's endpoints on `server` (which must outlive this object's use).
+    void install(LoopbackServer &server);
 
 private:
     struct Group {
@@ -57,6 +55,8 @@ private:
     };
     using Handler = LoopbackServer::Reply (MemberCenterData::*)(const LoopbackServer::Request &request);
 
+    LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
+
     [[nodiscard]] Event *event(const QString &eventId);
     [[nodiscard]] Group *group(Event &event, const QString &groupId);
     [[nodiscard]] QJsonObject member(const QString &accountId, const Group &group, const QString &rosterId) const;
@@ -83,6 +83,7 @@ private:
     LoopbackServer::Reply history(const LoopbackServer::Request &request);
 
     mutable std::mutex mutex_;
+    LoopbackServer *server_ = nullptr;
     QString baseUrl_;
     QHash<QString, QJsonObject> people_;
     QMap<QString, Event> events_;
