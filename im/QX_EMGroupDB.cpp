@@ -3,6 +3,7 @@
 #include "im/QX_IMStoreSupport.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,7 +142,7 @@ QList<QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelToArray() {
     QList<QX_EMGroupEntity> all = rows("SELECT * FROM {T}", {});
     all.removeIf([](const QX_EMGroupEntity &row) { return hasText(row.other5); });
     std::stable_sort(all.begin(), all.end(), [](const QX_EMGroupEntity &a, const QX_EMGroupEntity &b) {
-        return integerValue(a.groupId) < integerValue(b.groupId);
+        return TextNumber::integerValue(a.groupId) < TextNumber::integerValue(b.groupId);
     });
     return all;
 }

@@ -24,9 +24,6 @@ namespace QX_IMStoreSupport {
 // character are escaped, to be used with ESCAPE '\'.
 [[nodiscard]] QString containsPattern(const QString &text);
 
-// The decimal number at the start of a text, after optional spaces and a sign; 0 when none.
-[[nodiscard]] qint64 integerValue(const QString &text);
-
 // Where a per-user store of `userId` lives: Documents/<id>Data/<id><fileSuffix> (the folder is
 // created) and its table key <id><keySuffix>. False, with both left empty, when the id is not
 // decimal digits or the folder cannot be made.

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kBarHeight = 30;
+constexpr int kKeyboardInputBarHeight = 30;
 constexpr int kButtonWidth = 25;
 constexpr int kDoneButtonHeight = 18;
 // The toolbar's margin before its last item.
@@ -15,7 +15,7 @@ constexpr int kTrailingMargin = 16;
 }  // namespace
 
 QX_KeyboardInputView::QX_KeyboardInputView(const QRect &, QWidget *parent) : QWidget(parent) {
-    setGeometry(0, 0, QX_KitScreen::width(), kBarHeight);
+    setGeometry(0, 0, QX_KitScreen::width(), kKeyboardInputBarHeight);
     button_ = new QX_KitButton(this);
     button_->setObjectName(QStringLiteral("keyboardDismissButton"));
     button_->setImageNamed(QStringLiteral("keyboard"));
@@ -68,7 +68,7 @@ void QX_KeyboardInputView::showAboveKeyboard() {
     if (parentWidget() != window) {
         setParent(window);
     }
-    setGeometry(0, window->height() - kBarHeight, window->width(), kBarHeight);
+    setGeometry(0, window->height() - kKeyboardInputBarHeight, window->width(), kKeyboardInputBarHeight);
     raise();
     show();
 }

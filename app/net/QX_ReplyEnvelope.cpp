@@ -1,32 +1,10 @@
 #include "app/net/QX_ReplyEnvelope.h"
 
 #include "app/RecordFill.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <cmath>
 
-namespace {
-// The leading decimal integer of a text, as the platform's integer reading of a text does:
-// leading white space, an optional sign, digits; no digits give 0.
-qint64 leadingInteger(const QString &text) {
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) {
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        }
-        value = value * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
-}  // namespace
 
 QX_ReplyEnvelope::QX_ReplyEnvelope(const QJsonValue &reply) : reply_(reply.toObject()) {}
 
@@ -41,7 +19,7 @@ qint64 QX_ReplyEnvelope::status() const {
         return static_cast<qint64>(d);
     }
     case QJsonValue::String:
-        return leadingInteger(status.toString());
+        return TextNumber::integerValue(status.toString());
     case QJsonValue::Bool:
         return status.toBool() ? 1 : 0;
     default:
