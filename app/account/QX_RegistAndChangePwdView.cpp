@@ -132,7 +132,8 @@ void QX_RegistAndChangePwdView::nextClicked() {
     QString error;
     if (!NSString_Common::isMobile(phone)) {
         error = QStringLiteral("手机号码不正确");
-    } else if (phone != phoneNum_ || codeTf_->text() != codeStr_) {
+    } else if (phone != phoneNum_ || codeStr_.isEmpty() || codeTf_->text() != codeStr_) {
+        // No code received (a reply without one) matches nothing typed, not even an empty field.
         error = QStringLiteral("验证码不正确");
     }
     if (!target) {

@@ -6,38 +6,19 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 namespace {
-using Form = QList<QPair<QString, QString>>;
-
-Form toForm(const QX_NetworkHandle::Parameters &parameters) {
-    Form form;
-    form.reserve(parameters.size());
-    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
-        form.append({it.key(), it.value().toString()});
-    }
-    return form;
-}
-
-QByteArray encodeForm(const Form &form) {
-    QByteArray body;
-    for (const auto &[key, value] : form) {
-        if (!body.isEmpty()) {
-            body.append('&');
-        }
-        body.append(QUrl::toPercentEncoding(key));
-        body.append('=');
-        body.append(QUrl::toPercentEncoding(value));
-    }
-    return body;
-}
+// A request kept by the application, not by its sender, until its handlers have run.
+class NetworkDetachedRequest final : public QObject {
+public:
+    explicit NetworkDetachedRequest(QObject *application) : QObject(application) {}
+    QX_NetworkHandle handle;
+};
 
 // A local path or a file URL as a local path.
 QString localPath(const QString &fileUrl) {
@@ -94,7 +75,8 @@ std::function<void(const QByteArray &)> QX_NetworkHandle::rawSuccess(Success suc
     };
 }
 
-void QX_NetworkHandle::get(const QString &url, const Form &query, Success success, Fail fail) {
+void QX_NetworkHandle::get(const QString &url, const QList<QPair<QString, QString>> &query,
+                           Success success, Fail fail) {
     const QString enciphered = encipher(url);
     if (enciphered.isEmpty()) {
         failLater(std::move(fail));
@@ -128,37 +110,34 @@ void QX_NetworkHandle::postJSONWithUrl(const QString &url, const Parameters &par
         return;
     }
     if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postForm(enciphered, toForm(parameters), std::move(success), std::move(fail));
+        sessionMgr_->postForm(enciphered, parameters.fields(), std::move(success), std::move(fail));
     } else {
-        postFormRaw(enciphered, toForm(parameters), std::move(success), std::move(fail));
+        sessionMgr_->postFormRaw(enciphered, parameters.fields(), rawSuccess(std::move(success)),
+                                 std::move(fail));
     }
 }
 
-void QX_NetworkHandle::postFormRaw(const QString &url, const Form &form, Success success,
-                                   Fail fail) {
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QMap<QByteArray, QByteArray> headers = sessionMgr_->defaultHeaders();
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
-        request.setRawHeader(it.key(), it.value());
+void QX_NetworkHandle::postJSONWithUrlDetached(const QString &url, const Parameters &parameters,
+                                               Success success, Fail fail) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        return;
     }
-    QNetworkReply *reply = HttpClient::sharedManager()->post(request, encodeForm(form));
-    rawPending_.append(reply);
-    auto onBody = rawSuccess(std::move(success));
-    QObject::connect(reply, &QNetworkReply::finished, sessionMgr_.get(),
-                     [this, reply, onBody = std::move(onBody), fail = std::move(fail)]() {
-                         rawPending_.removeAll(reply);
-                         reply->deleteLater();
-                         const int status =
-                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         if (reply->error() == QNetworkReply::NoError && status >= 200 &&
-                             status < 300) {
-                             onBody(reply->readAll());
-                         } else if (fail) {
-                             fail();
-                         }
-                     });
+    auto *request = new NetworkDetachedRequest(app);
+    request->handle.postJSONWithUrl(
+        url, parameters,
+        [request, success = std::move(success)](const QJsonValue &reply) {
+            request->deleteLater();
+            if (success) {
+                success(reply);
+            }
+        },
+        [request, fail = std::move(fail)] {
+            request->deleteLater();
+            if (fail) {
+                fail();
+            }
+        });
 }
 
 void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Parameters &parameters,
@@ -171,10 +150,10 @@ void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Param
         return;
     }
     if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postMultipart(enciphered, toForm(parameters), fileData, name, fileName,
+        sessionMgr_->postMultipart(enciphered, parameters.fields(), fileData, name, fileName,
                                    fileType, std::move(success), std::move(fail));
     } else {
-        sessionMgr_->postMultipartRaw(enciphered, toForm(parameters), fileData, name, fileName,
+        sessionMgr_->postMultipartRaw(enciphered, parameters.fields(), fileData, name, fileName,
                                       fileType, rawSuccess(std::move(success)), std::move(fail));
     }
 }
@@ -237,14 +216,6 @@ void QX_NetworkHandle::cancelRequestOperation() {
         return;
     }
     sessionMgr_->cancelAll();
-    const QList<QPointer<QNetworkReply>> pending = std::exchange(rawPending_, {});
-    for (const QPointer<QNetworkReply> &reply : pending) {
-        if (reply) {
-            QObject::disconnect(reply, nullptr, sessionMgr_.get(), nullptr);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
 }
 
 void QX_NetworkHandle::netWorkStatus(ReachabilityHandler handler) {

@@ -5,8 +5,34 @@
 
 #include <cmath>
 
-
 QX_ReplyEnvelope::QX_ReplyEnvelope(const QJsonValue &reply) : reply_(reply.toObject()) {}
+
+QX_ReplyEnvelope::Handlers QX_ReplyEnvelope::handlers(const QString &requestFailure, Accepted accepted,
+                                                      Refused refused) {
+    Handlers out;
+    out.success = [requestFailure, accepted = std::move(accepted), refused](const QJsonValue &reply) {
+        if (!reply.isObject()) {
+            if (refused) {
+                refused(requestFailure);
+            }
+            return;
+        }
+        const QX_ReplyEnvelope envelope(reply);
+        if (envelope.isSuccess()) {
+            if (accepted) {
+                accepted(envelope);
+            }
+        } else if (refused) {
+            refused(envelope.msg());
+        }
+    };
+    out.fail = [requestFailure, refused = std::move(refused)] {
+        if (refused) {
+            refused(requestFailure);
+        }
+    };
+    return out;
+}
 
 qint64 QX_ReplyEnvelope::status() const {
     const QJsonValue status = reply_.value(QStringLiteral("status"));

@@ -92,9 +92,7 @@ TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
     ASSERT_TRUE(server_.waitForRequests(1));
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "applogin.json");
-    EXPECT_TRUE(request.hasFormField("phoneNumber"));
-    EXPECT_EQ(request.formValue("phoneNumber"), "");
-    EXPECT_EQ(request.formValue("password"), "");
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"phoneNumber", ""}, {"password", ""}}));
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "failure notice"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{"用户不存在"});
 }
