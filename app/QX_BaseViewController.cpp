@@ -179,6 +179,10 @@ void QX_BaseViewController::viewDidLoad() {
     viewDataLoading_ = new QX_CustomProgressView;
     viewDataLoading_->hide();
     viewNetError_ = makeNotice();
+
+    configureNavigation();
+    layoutSubviews();
+    dataRequest();
 }
 
 void QX_BaseViewController::readModuleAddresses() {

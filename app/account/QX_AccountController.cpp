@@ -17,13 +17,6 @@ QX_AccountController::QX_AccountController(QWidget *parent) : QX_BaseViewControl
 
 QX_AccountController::~QX_AccountController() = default;
 
-void QX_AccountController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_AccountController::configureNavigation() {
     titleLab->setText(QStringLiteral("账户安全"));
     backBgBtn->show();

@@ -26,13 +26,6 @@ QX_SetupServers &QX_ModifyNumController::setupServers() {
     return *setupServers_;
 }
 
-void QX_ModifyNumController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_ModifyNumController::configureNavigation() {
     titleLab->setText(QStringLiteral("修改手机号"));
     backBgBtn->show();

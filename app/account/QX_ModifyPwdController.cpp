@@ -28,13 +28,6 @@ QX_SetupServers &QX_ModifyPwdController::setupServers() {
     return *setupServers_;
 }
 
-void QX_ModifyPwdController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_ModifyPwdController::configureNavigation() {
     titleLab->setText(QStringLiteral("修改密码"));
     backBgBtn->show();

@@ -22,13 +22,6 @@ QX_LoginUserServers &QX_RegistAndChangePwdController::loginServerse() {
     return *loginServerse_;
 }
 
-void QX_RegistAndChangePwdController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_RegistAndChangePwdController::configureNavigation() {
     titleLab->setText(ifChangePassWord_ ? QStringLiteral("找回密码") : QStringLiteral("注册"));
 }

@@ -11,9 +11,6 @@ QX_RunningRootController::QX_RunningRootController(QWidget *parent) : QX_BaseVie
 
 void QX_RunningRootController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
     if (AppDelegate *session = appDelegate()) {
         session->setupUnreadMessageCount();
     }
