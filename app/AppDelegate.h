@@ -54,7 +54,9 @@ public:
     // The delegate of the shared application, or null before launch.
     [[nodiscard]] static AppDelegate *shared();
 
-    // The launch, steps 1 to 13; makes this the shared application's delegate. Always true.
+    // The launch: the window with its first screen (welcome pager, tab root or login), the loading
+    // view, location, notification permission, sharing and messaging; makes this the shared
+    // application's delegate. Always true.
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
 
     [[nodiscard]] bool isFirstUseApp() const;

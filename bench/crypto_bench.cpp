@@ -27,29 +27,33 @@ std::unique_ptr<QX_BrevantoCrypto> cipher() {
     return crypto;
 }
 
-void BM_EncipherTypicalRequestUrl(benchmark::State &state) {
+// A request URL through the cipher as the HTTP wrapper runs it (the switch checked first), or
+// without the switch check: the URL rule, the stamp, Base64 and the RSA work.
+void BM_Encipher(benchmark::State &state, const QString &url, bool checkSwitch) {
     const auto crypto = cipher();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->cryptoWithUrlString(kTypicalUrl));
+        benchmark::DoNotOptimize(checkSwitch ? crypto->cryptoWithUrlString(url) : crypto->cryptoWithString(url));
     }
 }
-BENCHMARK(BM_EncipherTypicalRequestUrl);
+BENCHMARK_CAPTURE(BM_Encipher, TypicalRequestUrl, kTypicalUrl, true);
+BENCHMARK_CAPTURE(BM_Encipher, TwoBlockRequestUrl, kLongUrl, true);
+BENCHMARK_CAPTURE(BM_Encipher, TypicalUrlWithoutSwitch, kTypicalUrl, false);
 
-void BM_EncipherTwoBlockRequestUrl(benchmark::State &state) {
-    const auto crypto = cipher();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(crypto->cryptoWithUrlString(kLongUrl));
-    }
-}
-BENCHMARK(BM_EncipherTwoBlockRequestUrl);
-
-// The URL rule alone, with the switch read each time, minus the RSA work.
+// The switch check alone: while switch.plist is unchanged, one look at its size and times.
 void BM_SwitchRead(benchmark::State &state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(QX_BrevantoCrypto::isEncrypt());
     }
 }
 BENCHMARK(BM_SwitchRead);
+
+// What each new service pays before its first request: a cipher from the bundle's certificate.
+void BM_CreateCipherFromBundle(benchmark::State &state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QX_BrevantoCrypto::create());
+    }
+}
+BENCHMARK(BM_CreateCipherFromBundle);
 
 // One bare RSA-1024 PKCS#1 v1.5 public-key operation on 80 bytes, the same key, no Qt.
 void BM_BareRsa1024PublicKeyOperation(benchmark::State &state) {

@@ -1,141 +1,32 @@
 #include "im/QX_EMGroupDB.h"
 
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/Container.h"
-#include "platform/foundation/Sqlite.h"
 #include "platform/foundation/TextNumber.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStringList>
 #include <algorithm>
-#include <memory>
 
-using namespace QX_IMStoreSupport;
-
-namespace {
-
-std::unique_ptr<QX_EMGroupDB> &sharedGroupDB() {
-    static std::unique_ptr<QX_EMGroupDB> store;
-    return store;
-}
-
-QVariantList values(const QX_EMGroupEntity &entity) {
-    QVariantList out;
-    for (const auto &[name, field] : QX_EMGroupEntity::columns()) {
-        out.append(bound(entity.*field));
-    }
-    return out;
-}
-
-}  // namespace
+using QX_IMStoreSupport::hasText;
 
 QX_EMGroupDB *QX_EMGroupDB::defaultEMGroupDB() {
-    auto &store = sharedGroupDB();
-    if (!store) {
-        store = std::make_unique<QX_EMGroupDB>();
-    }
-    return store.get();
+    return shared<QX_EMGroupDB>();
 }
 
 void QX_EMGroupDB::resetDefaultEMGroupDB() {
-    sharedGroupDB().reset();
+    resetShared<QX_EMGroupDB>();
 }
 
-QX_EMGroupDB::QX_EMGroupDB() {
-    createTableAction();
-}
-
-void QX_EMGroupDB::createTableAction() {
-    userId_ = currentUserId();
-    ready_ = perUserStoreLocation(userId_, QStringLiteral("GroupBook"), QStringLiteral("GroupModelCenters.db"), &keyString_,
-                                  &path_) &&
-             createTable();
-}
-
-bool QX_EMGroupDB::createTable() {
-    if (path_.isEmpty()) {
-        return false;
-    }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
-        return false;
-    }
-    QStringList columns;
-    for (const auto &[name, field] : QX_EMGroupEntity::columns()) {
-        columns.append(QLatin1String(name) + QStringLiteral(" Varchar DEFAULT NULL"));
-    }
-    const bool made = db.exec(named("CREATE TABLE IF NOT EXISTS {T} (" + columns.join(',') + ")"));
-    db.close();
-    return made;
-}
-
-bool QX_EMGroupDB::followCurrentUser() {
-    if (!ready_ || currentUserId() != userId_ || !QFileInfo::exists(path_)) {
-        createTableAction();
-    }
-    return ready_;
-}
-
-QString QX_EMGroupDB::named(const QString &sql) const {
-    // Statements name the table once the store follows the current user.
-    return QString(sql).replace(QStringLiteral("{T}"), tableName());
-}
-
-QString QX_EMGroupDB::tableName() const {
-    // The key is validated digits and a fixed word, so quoting it is enough.
-    return QStringLiteral("'%") + keyString_ + QStringLiteral("%'");
-}
-
-QString QX_EMGroupDB::insertStatement() const {
-    QStringList names;
-    QStringList marks;
-    for (const auto &[name, field] : QX_EMGroupEntity::columns()) {
-        names.append(QLatin1String(name));
-        marks.append(QStringLiteral("?"));
-    }
-    return "insert into {T} (" + names.join(',') + ") values (" + marks.join(',') + ")";
-}
-
-void QX_EMGroupDB::run(const QStringList &statements, const QVariantList &values) {
-    if (!followCurrentUser()) {
-        return;
-    }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
-        return;
-    }
-    for (const QString &sql : statements) {
-        db.execute(named(sql), values);
-    }
-    db.close();
-}
+QX_EMGroupDB::QX_EMGroupDB()
+    : QX_StoreDB(PerUser{QStringLiteral("GroupBook"), QStringLiteral("GroupModelCenters.db")},
+                 definitionsOf(namesOf(QX_EMGroupEntity::columns()))) {}
 
 QList<QX_EMGroupEntity> QX_EMGroupDB::rows(const QString &sql, const QVariantList &values) {
     QList<QX_EMGroupEntity> out;
-    if (!followCurrentUser()) {
-        return out;
-    }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
-        return out;
-    }
-    {
-        SqliteStatement statement = db.prepare(named(sql));
-        bool boundAll = statement.isValid();
-        for (int i = 0; boundAll && i < values.size(); ++i) {
-            boundAll = statement.bind(i + 1, values.at(i));
-        }
-        while (boundAll && statement.step()) {
-            out.append(groupEntityWith(statement));
-        }
-    }
-    db.close();
+    query(sql, values, [&](const SqliteStatement &row) { out.append(groupEntityWith(row)); });
     return out;
 }
 
 void QX_EMGroupDB::insertGroupModel(const QX_EMGroupEntity &entity) {
-    run({insertStatement()}, values(entity));
+    insertRecord(entity, QX_EMGroupEntity::columns());
 }
 
 QList<QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelToArray() {
@@ -193,9 +84,5 @@ void QX_EMGroupDB::updataGroupId(const QString &groupId, const QX_EMGroupEntity 
 }
 
 QX_EMGroupEntity QX_EMGroupDB::groupEntityWith(const SqliteStatement &row) {
-    QX_EMGroupEntity entity;
-    for (const auto &[name, field] : QX_EMGroupEntity::columns()) {
-        entity.*field = column(row, name);
-    }
-    return entity;
+    return recordFrom<QX_EMGroupEntity>(row, QX_EMGroupEntity::columns());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QX_StoreDB.h"
 #include "im/QX_EMGroupEntity.h"
 
 #include <QList>
@@ -11,19 +12,14 @@ class SqliteStatement;
 // The signed-in user's circles: Documents/<id>Data/<id>GroupModelCenters.db with the one table
 // '%<id>GroupBook%'. No key: several rows may share a circle id; lookups return the last one.
 //
-// The store follows the session: before each operation it compares the session's user id with
-// the one it was bound to and binds itself again when they differ, so one user never reads or
-// writes another's circles. Only a decimal id names a file and a table; with any other id every
-// operation does nothing and readers get an empty result.
-class QX_EMGroupDB final {
+// A per-user store (QX_StoreDB): it follows the signed-in user and refuses ids that are not
+// decimal digits.
+class QX_EMGroupDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMGroupDB *defaultEMGroupDB();
     static void resetDefaultEMGroupDB();
 
     QX_EMGroupDB();
-
-    void createTableAction();
-    bool createTable();
 
     void insertGroupModel(const QX_EMGroupEntity &entity);
     // Rows of the user's own list (other5 empty), by ascending circle id as a number.
@@ -42,19 +38,6 @@ public:
 
     [[nodiscard]] static QX_EMGroupEntity groupEntityWith(const SqliteStatement &row);
 
-    [[nodiscard]] QString keyString() const { return keyString_; }
-    [[nodiscard]] QString databasePath() const { return path_; }
-
 private:
-    bool followCurrentUser();
-    [[nodiscard]] QString tableName() const;
-    [[nodiscard]] QString named(const QString &sql) const;
-    void run(const QStringList &statements, const QVariantList &values);
     [[nodiscard]] QList<QX_EMGroupEntity> rows(const QString &sql, const QVariantList &values);
-    [[nodiscard]] QString insertStatement() const;
-
-    QString userId_;
-    bool ready_ = false;
-    QString keyString_;
-    QString path_;
 };

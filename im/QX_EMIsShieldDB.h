@@ -1,28 +1,25 @@
 #pragma once
 
+#include "app/QX_StoreDB.h"
 #include "im/QX_EMIsShieldEntity.h"
 
 #include <QString>
-#include <QVariantList>
 
 class SqliteStatement;
 
 // The signed-in user's shield list: Documents/<id>Data/<id>IsShieldEntity.db with the one table
 // '%<id>IsShieldBook%'. Writers keep one row per user (insertNewIsShieldEntity).
 //
-// The store follows the session like the other per-user stores: a change of user re-binds it
-// before the next operation; only a decimal id names a file and a table, any other id makes
-// every operation do nothing.
-class QX_EMIsShieldDB final {
+// A per-user store (QX_StoreDB): a change of user re-targets it before the next operation; only
+// a decimal id names a file and a table, any other id makes every operation do nothing.
+class QX_EMIsShieldDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMIsShieldDB *defaultEMIsShieldDB();
     static void resetDefaultEMIsShieldDB();
 
     QX_EMIsShieldDB();
 
-    void createTableAction();
-    bool createTable();
-
+    // Stores the user id, picture, flag and name; the spare texts are left NULL.
     void insertIsShieldEntity(const QX_EMIsShieldEntity &entity);
     // The last row of that app user id, or a record with every field absent (not shielded).
     [[nodiscard]] QX_EMIsShieldEntity getOneIsShieldModelWithEasemobUserName(const QString &userId);
@@ -31,16 +28,4 @@ public:
     void insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity);
 
     [[nodiscard]] static QX_EMIsShieldEntity isShieldEntityWith(const SqliteStatement &row);
-
-    [[nodiscard]] QString keyString() const { return keyString_; }
-    [[nodiscard]] QString databasePath() const { return path_; }
-
-private:
-    bool followCurrentUser();
-    [[nodiscard]] QString named(const QString &sql) const;
-
-    QString userId_;
-    bool ready_ = false;
-    QString keyString_;
-    QString path_;
 };

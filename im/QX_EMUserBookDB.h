@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QX_StoreDB.h"
 #include "im/QX_UserBookEntity.h"
 
 #include <QList>
@@ -13,15 +14,12 @@ class SqliteStatement;
 // The signed-in user's user book: Documents/<id>Data/<id>userBookCenters.db with the one table
 // '%<id>userBook%', one row per person (userId is UNIQUE).
 //
-// The store follows the session: before each operation it compares the session's user id with
-// the one it was set up for and sets itself up again when they differ, so nothing is read from or
-// written into an earlier user's book. The id becomes part of a path and a table name, so only a
-// decimal id is accepted; with any other id (or nobody signed in) every operation does nothing
-// and readers get an empty result. Each operation opens the file and closes it before returning.
+// A per-user store (QX_StoreDB): it follows the signed-in user, so nothing is read from or
+// written into an earlier user's book, and refuses ids that are not decimal digits.
 //
 // Writers save an entry as delete-then-insert: an insert of an existing userId fails and keeps
 // the old row.
-class QX_EMUserBookDB final {
+class QX_EMUserBookDB final : public QX_StoreDB {
 public:
     // Group key ("A".."Z" or "#") to the records under it, in the order the rows were read.
     using GroupedBook = QMap<QString, QList<QX_UserBookEntity>>;
@@ -31,10 +29,6 @@ public:
     static void resetDefaultUserBookDB();
 
     QX_EMUserBookDB();
-
-    // Sets the store up for the session's current user: folder, key, file and table.
-    void createTableAction();
-    bool createTable();
 
     void insertUserBookEntity(const QX_UserBookEntity &entity);
     // The last matching row, or a record with every field absent.
@@ -66,22 +60,10 @@ public:
     static void addModel(const QX_UserBookEntity &entity, GroupedBook &dict);
     [[nodiscard]] static QX_UserBookEntity userBookEntityWith(const SqliteStatement &row);
 
-    [[nodiscard]] QString keyString() const { return keyString_; }
-    [[nodiscard]] QString databasePath() const { return path_; }
-
 private:
-    bool followCurrentUser();
-    [[nodiscard]] QString tableName() const;
-    [[nodiscard]] QString named(const QString &sql) const;
-    void run(const QString &sql, const QVariantList &values);
     // Runs a query and hands each row's record to the visitor.
-    template <typename Visit>
-    void query(const QString &sql, const QVariantList &values, Visit &&visit);
+    void records(const QString &sql, const QVariantList &values,
+                 const std::function<void(const QX_UserBookEntity &)> &visit);
     [[nodiscard]] GroupedBook likeQuery(const QString &column, const QString &text,
                                         bool (*keep)(const QX_UserBookEntity &));
-
-    QString userId_;
-    bool ready_ = false;
-    QString keyString_;
-    QString path_;
 };

@@ -1,33 +1,51 @@
 #pragma once
 
+#include "platform/im/EMMessage.h"
 #include "platform/ui/IndexPath.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QVariant>
 
-// A button of a chat message row: it carries the row's message (the instant-messaging client's
-// message handle, kept alive while the button holds it), the index path, the row's link label
-// and the friend id of the conversation.
+// A button of a chat message row: it carries the row's message, the index path, the row's link
+// label and the friend id of the conversation.
+//
+// The message is shared with the messaging client and stays alive while the button holds it. The
+// label is held too: one that belongs to no widget (never placed, or taken out of its cell) is
+// owned by the button and deleted when the button lets it go; one inside a view belongs to that
+// view.
 class IndexPathButton : public QX_KitButton {
     Q_OBJECT
 public:
     explicit IndexPathButton(QWidget *parent = nullptr) : QX_KitButton(parent) {}
     explicit IndexPathButton(const QRect &frame, QWidget *parent = nullptr)
         : QX_KitButton(frame, parent) {}
+    ~IndexPathButton() override { releaseLabel(); }
 
-    [[nodiscard]] QVariant message() const { return message_; }
-    void setMessage(const QVariant &message) { message_ = message; }
+    [[nodiscard]] EMMessagePtr message() const { return message_; }
+    void setMessage(EMMessagePtr message) { message_ = std::move(message); }
     [[nodiscard]] IndexPath indexPath() const { return indexPath_; }
     void setIndexPath(const IndexPath &indexPath) { indexPath_ = indexPath; }
     [[nodiscard]] QLabel *label() const { return label_; }
-    void setLabel(QLabel *label) { label_ = label; }
+    void setLabel(QLabel *label) {
+        if (label == label_) {
+            return;
+        }
+        releaseLabel();
+        label_ = label;
+    }
     [[nodiscard]] QString messageFriendId() const { return messageFriendId_; }
     void setMessageFriendId(const QString &friendId) { messageFriendId_ = friendId; }
 
 private:
-    QVariant message_;
+    void releaseLabel() {
+        if (label_ && !label_->parent()) {
+            delete label_.data();
+        }
+        label_ = nullptr;
+    }
+
+    EMMessagePtr message_;
     IndexPath indexPath_;
     QPointer<QLabel> label_;
     QString messageFriendId_;

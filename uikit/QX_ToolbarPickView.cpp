@@ -199,6 +199,11 @@ void QX_ToolbarPickView::didSelectRow(int row, int component) {
             if (linkageStutas_ == 2 && component == 1 && pickerView_->numberOfComponents() > 2) {
                 pickerView_->selectRow(row, 2, true);
                 pickerView_->reloadComponent(2);
+                // The third column answers with its text at the picked row; a shorter column has
+                // none there (the wheel itself stops at its last row).
+                setResult(pickerView_->titleForSelectedRow(0) + pickerView_->titleForSelectedRow(1) +
+                          textAt(row, 2));
+                return;
             }
             setResult(joinedSelection());
         }

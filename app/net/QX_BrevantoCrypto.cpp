@@ -4,10 +4,13 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <mutex>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <sys/stat.h>
 
 namespace {
 const QString kProductWord = QStringLiteral("lomira");
@@ -15,6 +18,72 @@ const QString kProductWord = QStringLiteral("lomira");
 // kBlockBytes plus a remainder block. Both values are part of the wire format.
 constexpr qsizetype kSingleBlockLimit = 102;
 constexpr qsizetype kBlockBytes = 100;
+
+// A bundle file's bytes, read again only when the file may have changed: another size, identity,
+// modification or status-change time (a replacement by rename changes the status-change time even
+// when it keeps the modification time). File systems stamp times in coarse ticks, so a write in
+// the same tick as an earlier read leaves every stamp as it was: a file modified less than two
+// seconds ago is read on every call, and only bytes that differ count as a change.
+class CryptoBundleFile final {
+public:
+    explicit CryptoBundleFile(QString name) : name_(std::move(name)) {}
+
+    // Brings the bytes up to date; true when they differ from before (also when the file appears
+    // or goes away, or on the first call).
+    bool refresh() {
+        const QString path = Container::bundle() + QLatin1Char('/') + name_;
+        if (path != path_) {
+            path_ = path;
+            encodedPath_ = QFile::encodeName(path);
+        }
+        struct stat info {};
+        std::optional<Stamp> stamp;
+        if (::stat(encodedPath_.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            stamp = Stamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                          nanoseconds(info.st_ctim)};
+        }
+        const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+        const bool recent = stamp && nowNs - stamp->modifiedNs < kCryptoRecentWriteNs;
+        if (read_ && stamp == stamp_ && path_ == readPath_ && !recent) {
+            return false;
+        }
+        std::optional<QByteArray> bytes;
+        if (stamp) {
+            QFile file(path_);
+            if (file.open(QIODevice::ReadOnly)) {
+                bytes = file.readAll();
+            }
+        }
+        const bool changed = !read_ || bytes != bytes_;
+        read_ = true;
+        readPath_ = path_;
+        stamp_ = stamp;
+        bytes_ = std::move(bytes);
+        return changed;
+    }
+    // Nothing when the file is missing or cannot be read.
+    [[nodiscard]] const std::optional<QByteArray> &bytes() const { return bytes_; }
+
+private:
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    static constexpr qint64 kCryptoRecentWriteNs = qint64(2) * 1000 * 1000 * 1000;
+    static qint64 nanoseconds(const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+    QString name_;
+    QString path_;
+    QByteArray encodedPath_;
+    QString readPath_;
+    bool read_ = false;
+    std::optional<Stamp> stamp_;
+    std::optional<QByteArray> bytes_;
+};
 
 // The decimal text the platform gives for a property-list value.
 QString decimalText(const QVariant &value) {
@@ -27,65 +96,13 @@ QString decimalText(const QVariant &value) {
         return value.toString();
     }
 }
-}  // namespace
-
-std::unique_ptr<QX_BrevantoCrypto> QX_BrevantoCrypto::create() {
-    const QString path = Container::bundleFile(QStringLiteral("public_key.der"));
-    if (path.isEmpty()) {
-        return nullptr;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return nullptr;
-    }
-    return createWithCertificate(file.readAll());
-}
-
-std::unique_ptr<QX_BrevantoCrypto> QX_BrevantoCrypto::createWithCertificate(const QByteArray &der) {
-    if (der.isEmpty()) {
-        return nullptr;
-    }
-    std::unique_ptr<QX_BrevantoCrypto> crypto(new QX_BrevantoCrypto);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
-    crypto->certificate_ = d2i_X509(nullptr, &bytes, der.size());
-    if (!crypto->certificate_) {
-        return nullptr;
-    }
-    // The certificate is self-signed and deployed with the app: only its key matters, so no
-    // chain is evaluated.
-    crypto->publicKey_ = X509_get_pubkey(crypto->certificate_);
-    if (!crypto->publicKey_ || EVP_PKEY_get_base_id(crypto->publicKey_) != EVP_PKEY_RSA) {
-        return nullptr;
-    }
-    crypto->context_ = EVP_PKEY_CTX_new(crypto->publicKey_, nullptr);
-    if (!crypto->context_ || EVP_PKEY_encrypt_init(crypto->context_) <= 0 ||
-        EVP_PKEY_CTX_set_rsa_padding(crypto->context_, RSA_PKCS1_PADDING) <= 0) {
-        return nullptr;
-    }
-    const int size = EVP_PKEY_get_size(crypto->publicKey_);
-    if (size <= 0) {
-        return nullptr;
-    }
-    crypto->maxPlainLen_ = static_cast<quint64>(size);
-    return crypto;
-}
-
-QX_BrevantoCrypto::~QX_BrevantoCrypto() {
-    EVP_PKEY_CTX_free(context_);
-    EVP_PKEY_free(publicKey_);
-    X509_free(certificate_);
-}
-
-QString QX_BrevantoCrypto::cryptoWithUrlString(const QString &url) const {
-    return isEncrypt() ? cryptoWithString(url) : url;
-}
-
-bool QX_BrevantoCrypto::isEncrypt() {
-    const QString path = Container::bundleFile(QStringLiteral("switch.plist"));
-    if (path.isEmpty()) {
+// The switch in switch.plist's bytes: off only when "switchs" reads as "0"; a missing or damaged
+// file leaves the cipher on.
+bool switchIsOn(const std::optional<QByteArray> &bytes) {
+    if (!bytes) {
         return true;
     }
-    const std::optional<QVariant> plist = PropertyList::readFile(path);
+    const std::optional<QVariant> plist = PropertyList::fromData(*bytes);
     if (!plist || plist->typeId() != QMetaType::QVariantMap) {
         return true;
     }
@@ -95,6 +112,93 @@ bool QX_BrevantoCrypto::isEncrypt() {
         return true;
     }
     return decimalText(*it) != QStringLiteral("0");
+}
+}  // namespace
+
+struct QX_BrevantoCrypto::Certificate {
+    Certificate() = default;
+    Certificate(const Certificate &) = delete;
+    Certificate &operator=(const Certificate &) = delete;
+    ~Certificate() {
+        EVP_PKEY_free(publicKey);
+        X509_free(x509);
+    }
+    X509 *x509 = nullptr;
+    EVP_PKEY *publicKey = nullptr;
+};
+
+std::unique_ptr<QX_BrevantoCrypto> QX_BrevantoCrypto::create() {
+    static std::mutex mutex;
+    static CryptoBundleFile file(QStringLiteral("public_key.der"));
+    static std::shared_ptr<const Certificate> certificate;
+    std::shared_ptr<const Certificate> current;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (file.refresh()) {
+            certificate = file.bytes() ? parseCertificate(*file.bytes()) : nullptr;
+        }
+        current = certificate;
+    }
+    return withCertificate(std::move(current));
+}
+
+std::unique_ptr<QX_BrevantoCrypto> QX_BrevantoCrypto::createWithCertificate(const QByteArray &der) {
+    return withCertificate(parseCertificate(der));
+}
+
+std::shared_ptr<const QX_BrevantoCrypto::Certificate> QX_BrevantoCrypto::parseCertificate(const QByteArray &der) {
+    if (der.isEmpty()) {
+        return nullptr;
+    }
+    auto certificate = std::make_shared<Certificate>();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+    certificate->x509 = d2i_X509(nullptr, &bytes, der.size());
+    if (!certificate->x509) {
+        return nullptr;
+    }
+    // The certificate is self-signed and deployed with the app: only its key matters, so no
+    // chain is evaluated.
+    certificate->publicKey = X509_get_pubkey(certificate->x509);
+    if (!certificate->publicKey || EVP_PKEY_get_base_id(certificate->publicKey) != EVP_PKEY_RSA ||
+        EVP_PKEY_get_size(certificate->publicKey) <= 0) {
+        return nullptr;
+    }
+    return certificate;
+}
+
+std::unique_ptr<QX_BrevantoCrypto> QX_BrevantoCrypto::withCertificate(std::shared_ptr<const Certificate> certificate) {
+    if (!certificate) {
+        return nullptr;
+    }
+    std::unique_ptr<QX_BrevantoCrypto> crypto(new QX_BrevantoCrypto);
+    // Each cipher has its own operation context; the key itself is only read.
+    crypto->context_ = EVP_PKEY_CTX_new(certificate->publicKey, nullptr);
+    if (!crypto->context_ || EVP_PKEY_encrypt_init(crypto->context_) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(crypto->context_, RSA_PKCS1_PADDING) <= 0) {
+        return nullptr;
+    }
+    crypto->maxPlainLen_ = static_cast<quint64>(EVP_PKEY_get_size(certificate->publicKey));
+    crypto->certificate_ = std::move(certificate);
+    return crypto;
+}
+
+QX_BrevantoCrypto::~QX_BrevantoCrypto() {
+    EVP_PKEY_CTX_free(context_);
+}
+
+QString QX_BrevantoCrypto::cryptoWithUrlString(const QString &url) const {
+    return isEncrypt() ? cryptoWithString(url) : url;
+}
+
+bool QX_BrevantoCrypto::isEncrypt() {
+    static std::mutex mutex;
+    static CryptoBundleFile file(QStringLiteral("switch.plist"));
+    static bool encrypt = true;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (file.refresh()) {
+        encrypt = switchIsOn(file.bytes());
+    }
+    return encrypt;
 }
 
 QString QX_BrevantoCrypto::cryptoWithString(const QString &url) const {

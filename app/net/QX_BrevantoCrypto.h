@@ -6,9 +6,7 @@
 #include <memory>
 #include <optional>
 
-struct evp_pkey_st;
 struct evp_pkey_ctx_st;
-struct x509_st;
 
 // The URL cipher. The part of a request URL after its module's context path is prefixed with
 // the current time in milliseconds and "/", enciphered with the server's RSA public key
@@ -20,7 +18,9 @@ struct x509_st;
 //               length is a multiple of 100)
 //   plain tail  "<ms since 1970>/" + the rest of the URL after the prefix
 // The key comes from the bundle's certificate public_key.der; the bundle's switch.plist
-// ("switchs" = 0) turns the cipher off for the whole app.
+// ("switchs" = 0) turns the cipher off for the whole app. A changed switch takes effect on the next
+// request, a changed certificate for ciphers created after the change; neither file is read again
+// while it is unchanged.
 //
 // A block that cannot be enciphered fails the whole URL (an empty result) rather than giving a
 // shorter cipher text that the server would misread.
@@ -38,7 +38,8 @@ public:
     // The entry point of the HTTP wrapper: the URL unchanged while the switch is off, else
     // cryptoWithString(). An empty result means there is no URL to send.
     [[nodiscard]] QString cryptoWithUrlString(const QString &url) const;
-    // Reads switch.plist on every call: false only when "switchs" reads as "0".
+    // The switch as switch.plist holds it now: false only when "switchs" reads as "0". The file is
+    // read again only when it may have changed since the last call.
     [[nodiscard]] static bool isEncrypt();
     // Empty and URLs without the product word "lomira" come back unchanged; others are
     // enciphered by cryptoWith().
@@ -74,9 +75,15 @@ public:
     [[nodiscard]] QVariant cryptoWithArray(const QVariantList &list) const;
 
 private:
+    // A parsed certificate and its RSA public key, shared by the ciphers made from the same bytes.
+    struct Certificate;
+
     QX_BrevantoCrypto() = default;
-    x509_st *certificate_ = nullptr;
-    evp_pkey_st *publicKey_ = nullptr;
+    [[nodiscard]] static std::shared_ptr<const Certificate> parseCertificate(const QByteArray &der);
+    [[nodiscard]] static std::unique_ptr<QX_BrevantoCrypto> withCertificate(
+        std::shared_ptr<const Certificate> certificate);
+
+    std::shared_ptr<const Certificate> certificate_;
     evp_pkey_ctx_st *context_ = nullptr;
     quint64 maxPlainLen_ = 0;
 };

@@ -24,8 +24,9 @@ class SqliteStatement;
 // Every value reaches SQL as a bound parameter: a name holding a quote simply matches nothing,
 // and in the LIKE searches "%" and "_" typed by the user match themselves.
 //
-// Single-value lookups give the value of the last row the statement yields. Lookups documented as
-// giving "nothing" return a null QString when no row matches; the others return "" (not null).
+// Single-value lookups give the value of the last row the statement yields. Lookups whose comment
+// says they give "nothing" return a null QString when no row matches; the others return "" (not
+// null).
 class QX_SqliteManager final {
 public:
     QX_SqliteManager() = default;

@@ -6,10 +6,17 @@
 #include "platform/ui/Application.h"
 
 #include <QCryptographicHash>
-#include <climits>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
+
+// The longest single wait of the system-clock timer; later dates are reached in several steps.
+constexpr qint64 kNotifyWakeStepMs = qint64(24) * 60 * 60 * 1000;
+
 std::unique_ptr<UserNotificationCenter> &sharedCenter() {
     static std::unique_ptr<UserNotificationCenter> center;
     return center;
@@ -22,6 +29,12 @@ UserNotificationCenter &UserNotificationCenter::current() {
         center.reset(new UserNotificationCenter);
     }
     return *center;
+}
+
+UserNotificationCenter::UserNotificationCenter() : wakeTimer_(new QTimer(this)) {
+    wakeTimer_->setSingleShot(true);
+    wakeTimer_->setTimerType(Qt::PreciseTimer);
+    connect(wakeTimer_, &QTimer::timeout, this, &UserNotificationCenter::wake);
 }
 
 void UserNotificationCenter::reset() {
@@ -69,30 +82,99 @@ void UserNotificationCenter::registerForRemoteNotifications() {
 }
 
 void UserNotificationCenter::scheduleLocalNotification(const LocalNotification &notification) {
-    LocalNotification entry = notification;
-    if (entry.identifier.isEmpty()) {
-        entry.identifier = Uuid::create();
+    PendingNotification entry;
+    entry.notification = notification;
+    if (entry.notification.identifier.isEmpty()) {
+        entry.notification.identifier = Uuid::create();
     }
-    cancelLocalNotification(entry.identifier);
+    entry.dueMs = notification.fireDate.isValid() ? notification.fireDate.toMSecsSinceEpoch() : Clock::nowMs();
+    // The same identifier replaces the earlier notification, time included.
+    const QString identifier = entry.notification.identifier;
+    scheduled_.removeIf([&](const PendingNotification &p) { return p.notification.identifier == identifier; });
     scheduled_.append(entry);
-    const qint64 delay = entry.fireDate.isValid() ? qMax<qint64>(0, Clock::now().msecsTo(entry.fireDate)) : 0;
-    const QString identifier = entry.identifier;
-    Dispatch::after(static_cast<int>(qMin<qint64>(delay, INT_MAX)), [this, identifier] { deliver(identifier); },
-                    this);
+    armWake();
 }
 
 void UserNotificationCenter::cancelLocalNotification(const QString &identifier) {
-    scheduled_.removeIf([&](const LocalNotification &n) { return n.identifier == identifier; });
+    scheduled_.removeIf([&](const PendingNotification &p) { return p.notification.identifier == identifier; });
+    armWake();
+}
+
+QList<LocalNotification> UserNotificationCenter::scheduledLocalNotifications() const {
+    QList<LocalNotification> out;
+    out.reserve(scheduled_.size());
+    for (const PendingNotification &p : scheduled_) {
+        out.append(p.notification);
+    }
+    return out;
 }
 
 void UserNotificationCenter::deliver(const QString &identifier) {
-    for (int i = 0; i < scheduled_.size(); ++i) {
-        if (scheduled_[i].identifier == identifier) {
-            const LocalNotification notification = scheduled_.takeAt(i);
+    for (qsizetype i = 0; i < scheduled_.size(); ++i) {
+        if (scheduled_[i].notification.identifier == identifier) {
+            const LocalNotification notification = scheduled_.takeAt(i).notification;
+            QPointer<UserNotificationCenter> self(this);
             deliverNotification(notification);
+            if (self) {
+                armWake();
+            }
             return;
         }
     }
+}
+
+qsizetype UserNotificationCenter::earliestDueIndex(qint64 untilMs) const {
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < scheduled_.size(); ++i) {
+        // Equal times keep their scheduling order.
+        if (scheduled_[i].dueMs <= untilMs && (best < 0 || scheduled_[i].dueMs < scheduled_[best].dueMs)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+void UserNotificationCenter::cancelWake() {
+    wakeTimer_->stop();
+    if (virtualWake_ != 0) {
+        Clock::cancel(virtualWake_);
+        virtualWake_ = 0;
+    }
+}
+
+void UserNotificationCenter::armWake() {
+    cancelWake();
+    const qsizetype next = earliestDueIndex(std::numeric_limits<qint64>::max());
+    if (next < 0) {
+        return;
+    }
+    const qint64 dueMs = scheduled_[next].dueMs;
+    if (Clock::isFixed()) {
+        virtualWake_ = Clock::schedule(dueMs, [this] { wake(); }, this);
+        return;
+    }
+    // A timer takes at most INT_MAX milliseconds (about 24.8 days); a later date is reached in
+    // steps, each wake-up checking the clock again, so nothing fires before its date.
+    const qint64 remaining = std::max<qint64>(0, dueMs - Clock::nowMs());
+    wakeTimer_->start(static_cast<int>(std::min(remaining, kNotifyWakeStepMs)));
+}
+
+void UserNotificationCenter::wake() {
+    virtualWake_ = 0;
+    QPointer<UserNotificationCenter> self(this);
+    for (;;) {
+        // A delegate may schedule, cancel or deliver while it handles a notification.
+        const qsizetype due = earliestDueIndex(Clock::nowMs());
+        if (due < 0) {
+            break;
+        }
+        const LocalNotification notification = scheduled_.takeAt(due).notification;
+        deliverNotification(notification);
+        if (!self) {
+            return;
+        }
+    }
+    armWake();
 }
 
 void UserNotificationCenter::deliverNotification(const LocalNotification &notification) {

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtGlobal>
 #include <functional>
+
+class QTimer;
 
 // A local notification: identifier, alert title and body, sound and badge, the app's own
 // "userInfo", and the time it fires.
@@ -56,8 +59,12 @@ public:
 // Notification permission, remote-notification registration and local notifications of the
 // device. Permission answers follow a policy that tests (and a deployment without a notification
 // service) can set; remote registration yields a device token made on this machine, or the
-// configured failure. Local notifications fire on the app's clock (Dispatch::after, virtual time
-// while the clock is fixed); fired ones stay "delivered" until removed by identifier.
+// configured failure.
+//
+// Local notifications fire at their fire date on the app's clock (in virtual time while the clock
+// is fixed, see Clock.h), earliest first, one scheduled with the same identifier replacing the
+// earlier one and its time. However far ahead the date lies, nothing fires before it. Fired ones
+// stay "delivered" until removed by identifier.
 class UserNotificationCenter final : public QObject {
     Q_OBJECT
 public:
@@ -85,7 +92,8 @@ public:
 
     void scheduleLocalNotification(const LocalNotification &notification);
     void cancelLocalNotification(const QString &identifier);
-    [[nodiscard]] QList<LocalNotification> scheduledLocalNotifications() const { return scheduled_; }
+    // Pending notifications in scheduling order.
+    [[nodiscard]] QList<LocalNotification> scheduledLocalNotifications() const;
     // Fires a scheduled notification now (also used when its time comes).
     void deliver(const QString &identifier);
     // Delivers a notification that was never scheduled (a test or a push turned into a notice).
@@ -95,10 +103,21 @@ public:
     void removeAllDeliveredNotifications() { delivered_.clear(); }
 
 private:
-    UserNotificationCenter() = default;
+    struct PendingNotification {
+        LocalNotification notification;
+        qint64 dueMs = 0;  // milliseconds since 1970 on the app's clock
+    };
+
+    UserNotificationCenter();
+    // Sets the one wake-up to the earliest pending notification (or none).
+    void armWake();
+    void cancelWake();
+    // Delivers every pending notification that is due, earliest first, then sets the next wake-up.
+    void wake();
+    [[nodiscard]] qsizetype earliestDueIndex(qint64 untilMs) const;
 
     WeakDelegate<UserNotificationCenterDelegate> delegate_;
-    QList<LocalNotification> scheduled_;
+    QList<PendingNotification> scheduled_;
     QList<LocalNotification> delivered_;
     QString remoteFailure_;
     Policy authorizationPolicy_ = Policy::Grant;
@@ -106,4 +125,6 @@ private:
     int remoteRegistrations_ = 0;
     bool authorized_ = false;
     bool registeredRemote_ = false;
+    QTimer *wakeTimer_ = nullptr;  // system clock
+    quint64 virtualWake_ = 0;      // fixed clock
 };

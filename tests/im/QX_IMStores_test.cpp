@@ -104,6 +104,86 @@ TEST_F(IMStores, EachPerUserStoreHasItsFileAndTable) {
     EXPECT_EQ(db.prepare("SELECT * FROM '%12GroupBook%'").columnCount(), 23);
 }
 
+// Files written by earlier versions of the app keep opening: the stores make exactly these
+// tables, and read and extend a table made this way.
+TEST_F(IMStores, StoredFilesKeepTheirTablesAndColumns) {
+    auto varchars = [](const QString &names) {
+        QStringList columns = names.split(',');
+        for (QString &c : columns) {
+            c += c == "userId" ? " Varchar UNIQUE DEFAULT NULL" : " Varchar DEFAULT NULL";
+        }
+        return columns.join(',');
+    };
+    struct Case {
+        QString file;
+        QString table;
+        QString columns;
+        QString keyColumn;
+        std::function<QString(const QString &key)> read;  // the stored row's key column, read through the store
+        std::function<void()> write;                      // appends a row through the store
+    };
+    const Case cases[] = {
+        {"12Data/12userBookCenters.db", "'%12userBook%'",
+         varchars("userId,isVerify,userName,name,imager,isFriends,signature,remarkName,school,realName,stickTime,"
+                  "queryNum,shield,blacklist,sex,disturb,stick,image,string5,string4,string3,string2,string1,string0,"
+                  "isShield,headPortrait,easemobUserName,nickName"),
+         "userId", [](const QString &key) { return book()->getOneUserBookModelWithUserId(key).userId; },
+         [] { book()->insertUserBookEntity(person("new", "Wen")); }},
+        {"12Data/12GroupModelCenters.db", "'%12GroupBook%'",
+         varchars("circleIntroduce,image,groupName,groupId,easemobGroupId,num,circleType,idType,groupImage,oldUserId,"
+                  "stickTime,stick,groupType,disturb,groupRemarkName,other0,other1,other2,other3,other4,other5,"
+                  "groupNum,realName"),
+         "groupId", [](const QString &key) { return circles()->getOnegroupListModelWithGroupId(key).groupId; },
+         [] { circles()->insertGroupModel(QX_EMGroupEntity{}); }},
+        {"12Data/12IsShieldEntity.db", "'%12IsShieldBook%'",
+         varchars("easemobUserName,headPortrait,isShield,realName,string5,string4,string3,string2,string1,string0"),
+         "easemobUserName",
+         [](const QString &key) { return shields()->getOneIsShieldModelWithEasemobUserName(key).easemobUserName; },
+         [] { shields()->insertIsShieldEntity(QX_EMIsShieldEntity{}); }},
+        {"MessageExtEntity.db", "MessageExtCenter",
+         varchars("keyString,fromId,fromName,fromImage,fromToId,groupName,groupImage,groupRealName,attribute,string1,"
+                  "string2,string3,string4,string5"),
+         "keyString",
+         [](const QString &key) {
+             return QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(key).keyString;
+         },
+         [] { QX_EMMessageExtDB::defaultEMMessageExtDB()->insertMessageExtEntity(QX_EMMessageExtEntity{}); }},
+    };
+    auto schema = [](const QString &file) {
+        SqliteDatabase db;
+        QStringList out;
+        if (db.open(file, SqliteDatabase::Mode::ReadOnly)) {
+            SqliteStatement s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'table'");
+            while (s.step()) {
+                out.append(s.columnText(0));
+            }
+        }
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString expected = "CREATE TABLE " + c.table + " (" + c.columns + ")";
+        // A fresh file.
+        resetAll();
+        c.write();
+        EXPECT_EQ(schema(documentsFile(c.file)), QStringList{expected});
+
+        // A file made before, with a row in it.
+        resetAll();
+        ASSERT_TRUE(QFile::remove(documentsFile(c.file)));
+        {
+            SqliteDatabase db;
+            ASSERT_TRUE(db.open(documentsFile(c.file)));
+            ASSERT_TRUE(db.exec(expected));
+            ASSERT_TRUE(db.execute("insert into " + c.table + " (" + c.keyColumn + ") values (?)", {"earlier"}));
+        }
+        EXPECT_EQ(c.read("earlier"), "earlier");
+        c.write();
+        EXPECT_EQ(c.read("earlier"), "earlier");
+        EXPECT_EQ(schema(documentsFile(c.file)), QStringList{expected});
+    }
+}
+
 TEST_F(IMStores, UserBookInsertOfAnExistingIdKeepsTheOldRowSoSavesDeleteFirst) {
     book()->insertUserBookEntity(person("5", "Old"));
     book()->insertUserBookEntity(person("5", "New"));

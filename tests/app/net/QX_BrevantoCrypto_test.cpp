@@ -64,6 +64,14 @@ QByteArray certificateWithKeyBits(int bits) {
     return out;
 }
 
+// Gives a bundle file the modification time of an hour ago, as one written long before it is read.
+void ageBundleFile(const QString &path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600).addMSecs(-123),
+                                 QFileDevice::FileModificationTime));
+}
+
 class UrlCipher : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,6 +190,34 @@ TEST(UrlCipherCreation, MissingOrDamagedCertificateGivesNoCipher) {
     EXPECT_FALSE(QX_BrevantoCrypto::createWithCertificate({}));
 }
 
+// The certificate is not read again for every cipher, yet a changed one is used by the ciphers
+// made after the change; ciphers made before keep their key.
+TEST(UrlCipherCreation, ACertificateChangeReachesCiphersMadeAfterIt) {
+    const ScopedBundle bundle;
+    const QString certificateFile = bundle.path() + "/public_key.der";
+    ageBundleFile(certificateFile);
+    const auto first = QX_BrevantoCrypto::create();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->maxPlainLen(), 128u);
+    ASSERT_TRUE(QX_BrevantoCrypto::create());
+
+    {
+        QFile file(certificateFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray small = certificateWithKeyBits(512);
+        ASSERT_EQ(file.write(small), small.size());
+    }
+    ageBundleFile(certificateFile);
+    const auto after = QX_BrevantoCrypto::create();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->maxPlainLen(), 64u);
+
+    const QString url = QStringLiteral("http://h/lomira-schedule-mobile2/a.json");
+    const auto split = decipherAfter(first->cryptoWith(url), "http://h/lomira-schedule-mobile2/");
+    ASSERT_TRUE(split);
+    EXPECT_TRUE(split->plain.endsWith("/a.json"));
+}
+
 TEST(UrlCipherSwitch, OnlyZeroTurnsTheCipherOff) {
     const ScopedBundle bundle;
     struct Case {
@@ -207,7 +243,7 @@ TEST(UrlCipherSwitch, OnlyZeroTurnsTheCipherOff) {
     EXPECT_TRUE(QX_BrevantoCrypto::isEncrypt());
 }
 
-TEST(UrlCipherSwitch, IsReadOnEveryCall) {
+TEST(UrlCipherSwitch, ChangesWrittenInQuickSuccessionTakeEffectAtOnce) {
     const ScopedBundle bundle;
     auto crypto = QX_BrevantoCrypto::create();
     ASSERT_TRUE(crypto);
@@ -238,6 +274,60 @@ TEST(UrlCipherValues, TextsMapsAndListsAreEncipheredPieceByPiece) {
 
     EXPECT_EQ(QX_BrevantoCrypto::encodeBase64(QStringLiteral("奔跑")), QStringLiteral("5aWU6LeR"));
     EXPECT_EQ(QX_BrevantoCrypto::decodeBase64(QStringLiteral("5aWU6LeR")), QStringLiteral("奔跑"));
+}
+
+// The switch file is not read on every request, yet whatever way it changes, the next request
+// follows it: rewritten in place with the same size and its old modification time put back, or
+// replaced by another file.
+TEST(UrlCipherOnTheWire, ASwitchChangeTakesEffectOnTheNextRequest) {
+    const ScopedBundle bundle;
+    const QString switchFile = bundle.path() + "/switch.plist";
+    TestServer server;
+    server.on(kScheduleModule, "a.json", QJsonObject{{"status", 1}});
+    QX_NetworkHandle handle;
+    auto sendRequest = [&] {
+        Outcome outcome;
+        handle.JSONDataWithUrl(server.moduleUrl(kScheduleModule) + "a.json?x=1", outcome.success(), outcome.fail());
+        EXPECT_TRUE(outcome.wait());
+        EXPECT_EQ(outcome.successes, 1);
+        return server.lastRequest().enciphered;
+    };
+
+    bundle.writeSwitch(QStringLiteral("<integer>0</integer>"));
+    ageBundleFile(switchFile);
+    const QDateTime written = QFileInfo(switchFile).lastModified();
+    EXPECT_FALSE(sendRequest());
+    EXPECT_FALSE(sendRequest());
+
+    // Rewritten in place: same size, the old modification time put back.
+    bundle.writeSwitch(QStringLiteral("<integer>1</integer>"));
+    {
+        QFile file(switchFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(switchFile).lastModified(), written);
+    EXPECT_TRUE(sendRequest());
+
+    // Replaced by another file that says "0" and carries the same modification time.
+    const QString replacement = bundle.path() + "/switch.plist.new";
+    ASSERT_TRUE(QFile::copy(switchFile, replacement));
+    {
+        QFile file(replacement);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray off = file.readAll().replace("<integer>1</integer>", "<integer>0</integer>");
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(off), off.size());
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(switchFile));
+    ASSERT_TRUE(QFile::rename(replacement, switchFile));
+    EXPECT_FALSE(sendRequest());
+
+    // Gone: the cipher is on again.
+    ASSERT_TRUE(QFile::remove(switchFile));
+    EXPECT_TRUE(sendRequest());
 }
 
 // Through the HTTP wrapper to the loopback server, which deciphers with the development key.

@@ -292,8 +292,11 @@ TEST_F(IMTest, FailedSendIsMarkedFailedAndResendsTheSameMessage) {
     EXPECT_EQ(message->status, EMMessageStatusFailed);
     auto conversation = alice_->chatManager()->getConversation(kBob, EMConversationTypeChat, false);
     EXPECT_EQ(conversation->latestMessage()->status, EMMessageStatusFailed);
-    QTest::qWait(20);
-    EXPECT_TRUE(bobEvents_.messages.isEmpty());
+    // The service reports in order: once a later message reaches Bob, the failed one would have.
+    const QString marker = service_->deliverTextMessage(kCarol, kBob, "marker");
+    ASSERT_TRUE(waitFor([&] { return !bobEvents_.messages.isEmpty(); }));
+    ASSERT_EQ(bobEvents_.messages.size(), 1);
+    EXPECT_EQ(bobEvents_.messages.first()->messageId, marker);
 
     bool done = false;
     alice_->chatManager()->resendMessage(message, nullptr, [&](const EMMessagePtr &m, const EMErrorOpt &e) {
@@ -301,9 +304,9 @@ TEST_F(IMTest, FailedSendIsMarkedFailedAndResendsTheSameMessage) {
         EXPECT_EQ(m, message);
         done = true;
     });
-    ASSERT_TRUE(waitFor([&] { return done && bobEvents_.messages.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return done && bobEvents_.messages.size() == 2; }));
     EXPECT_EQ(message->status, EMMessageStatusSucceed);
-    EXPECT_EQ(bobEvents_.messages.first()->messageId, message->messageId);
+    EXPECT_EQ(bobEvents_.messages.last()->messageId, message->messageId);
     EXPECT_EQ(conversation->messagesCount(), 1);
 }
 
@@ -613,7 +616,10 @@ TEST_F(IMTest, AutomaticSignInAfterARestart) {
     EMClient bob(service_.get());
     bob.addDelegate(&events);
     EXPECT_FALSE(bob.initializeSDKWithOptions(EMOptions{"org#app", "push"}));
-    QTest::qWait(20);
+    // A sign-in would be reported from the service's queue before this later event.
+    bool markerRan = false;
+    service_->post([&] { markerRan = true; });
+    ASSERT_TRUE(waitFor([&] { return markerRan; }));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(bob.isLoggedIn());
     EXPECT_EQ(bob.initializeSDKWithOptions(EMOptions{}) ->code, EMErrorInvalidAppkey);
@@ -625,7 +631,10 @@ TEST_F(IMTest, MessagesWaitForAnAccountThatIsAwayAndCountAsPushes) {
     bob_->applicationDidEnterBackground();
     auto m = textTo(kBob, "while away");
     ASSERT_FALSE(send(*alice_, m));
-    QTest::qWait(20);
+    // Contact events reach an account that is away; this one is raised after the message, so
+    // once it has arrived the message would have too.
+    service_->raiseContactEvent(kBob, EMContactEventKind::Added, kCarol);
+    ASSERT_TRUE(waitFor([&] { return log_.contains("bob:added by " + kCarol); }));
     EXPECT_TRUE(bobEvents_.messages.isEmpty());
     ASSERT_EQ(service_->offlinePushes(kBob).size(), 1);
     EXPECT_EQ(service_->offlinePushes(kBob).first().messageId, m->messageId);

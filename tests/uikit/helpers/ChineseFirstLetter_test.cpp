@@ -31,27 +31,23 @@ TEST(ChineseFirstLetter, TableCoversExactlyTheUnifiedIdeographBlockUpToU9FA5) {
     EXPECT_EQ(chineseFirstLetter(QChar(0x4E00)), 'y');
 }
 
-TEST(ChineseFirstLetter, FirstAndLastEntriesMatchTheReference) {
-    // Reference: "ydkqsxnw". U+4E06 (丆) has the reading "han" in ICU and in Unihan's kMandarin;
-    // the reference table has 'n' there.
+TEST(ChineseFirstLetter, FirstAndLastIdeographsGiveTheirReadingsInitials) {
+    // 一 丁 丂 七 丄 丅 丆 万: U+4E06 (丆) reads "han" in ICU and in Unihan's kMandarin.
     EXPECT_EQ(letters(0x4E00, 0x4E07), "ydkqsxhw");
     EXPECT_EQ(letters(0x9FA2, 0x9FA5), "hjxy");
 }
 
-TEST(ChineseFirstLetter, LetterCountsMatchTheReferenceUpToMeasuredReadingDifferences) {
-    // Reference count and the measured difference of the ICU-generated table. Characters with
-    // several readings (and readings that differ between sources) move a few dozen entries per
-    // letter; the reference has about 500 more 'n' entries, where ICU gives the characters'
-    // own readings. Ten characters have no Mandarin reading in ICU (nor in Unihan) and hold '#'.
+TEST(ChineseFirstLetter, LettersShareTheBlockAsTheReadingsGive) {
+    // How many ideographs of the block each initial covers, as ICU's Mandarin transliteration
+    // reads them. A change of the generator or of ICU's readings shows here. Ten characters have no
+    // Mandarin reading in ICU (nor in Unihan) and hold '#'; no reading starts with i, u or v.
     struct Count {
         char letter;
-        int reference;
-        int difference;
+        int expected;
     } const counts[] = {
-        {'a', 194, 3},   {'b', 859, 36},  {'c', 1301, 36},  {'d', 954, 43},   {'e', 168, 13},  {'f', 602, 21},
-        {'g', 804, 21},  {'h', 1036, 27}, {'j', 1582, 23},  {'k', 545, 7},    {'l', 1552, 16}, {'m', 781, 29},
-        {'n', 984, -504}, {'o', 28, 6},   {'p', 589, 7},    {'q', 1000, 13},  {'r', 319, 4},   {'s', 1267, 46},
-        {'t', 874, 11},  {'w', 609, 22},  {'x', 1293, 37},  {'y', 1906, 47},  {'z', 1655, 26}, {'#', 0, 10},
+        {'a', 197},  {'b', 895},  {'c', 1337}, {'d', 997},  {'e', 181},  {'f', 623},  {'g', 825},  {'h', 1063},
+        {'j', 1605}, {'k', 552},  {'l', 1568}, {'m', 810},  {'n', 480},  {'o', 34},   {'p', 596},  {'q', 1013},
+        {'r', 323},  {'s', 1313}, {'t', 885},  {'w', 631},  {'x', 1330}, {'y', 1953}, {'z', 1681}, {'#', 10},
     };
     std::map<char, int> measured;
     for (int code = ChineseFirstLetterTable::kFirst; code <= ChineseFirstLetterTable::kLast; ++code) {
@@ -59,7 +55,7 @@ TEST(ChineseFirstLetter, LetterCountsMatchTheReferenceUpToMeasuredReadingDiffere
     }
     int total = 0;
     for (const Count &c : counts) {
-        EXPECT_EQ(measured[c.letter], c.reference + c.difference) << c.letter;
+        EXPECT_EQ(measured[c.letter], c.expected) << c.letter;
         total += measured[c.letter];
     }
     EXPECT_EQ(total, ChineseFirstLetterTable::kSize) << "only the 23 letters and '#' occur";

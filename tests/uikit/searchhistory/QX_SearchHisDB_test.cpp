@@ -66,6 +66,47 @@ TEST_F(SearchHistory, StoresEachUserInTheirOwnFileAndTable) {
     EXPECT_EQ(columns.columnName(2), "schoolCorde");
 }
 
+// A file written by an earlier version of the app keeps opening: the store makes exactly this
+// table, and reads and extends a table made this way.
+TEST_F(SearchHistory, StoredFilesKeepTheirTableAndColumns) {
+    const QString expected =
+        "CREATE TABLE '%123SearchHistory%' (searchSchoolName Varchar DEFAULT NULL,searchPlace Varchar DEFAULT "
+        "NULL,schoolCorde Varchar DEFAULT NULL,areaName Varchar DEFAULT NULL,areaCode Varchar DEFAULT NULL,other2 "
+        "Varchar DEFAULT NULL,other3 Varchar DEFAULT NULL,other4 Varchar DEFAULT NULL,other5 Varchar DEFAULT NULL)";
+    auto schema = [] {
+        SqliteDatabase db;
+        QStringList out;
+        if (db.open(userFile("123"), SqliteDatabase::Mode::ReadOnly)) {
+            SqliteStatement s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'table'");
+            while (s.step()) {
+                out.append(s.columnText(0));
+            }
+        }
+        return out;
+    };
+    pick("清华大学", "1");
+    EXPECT_EQ(schema(), QStringList{expected});
+
+    QX_SearchHisDB::resetDefaultSearchHistoryDB();
+    ASSERT_TRUE(QFile::remove(userFile("123")));
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(userFile("123")));
+        ASSERT_TRUE(db.exec(expected));
+        ASSERT_TRUE(db.execute("insert into '%123SearchHistory%' (searchSchoolName,searchPlace,areaCode) values "
+                               "(?,?,?)",
+                               {"北京大学", "2", "110000"}));
+    }
+    pick("复旦大学", "2");
+    const QList<QX_SearchHistoryEntity> rows = store()->getAllSearchHistoryEntityToArrayWithTypeString("2");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.first().searchSchoolName, "北京大学");
+    EXPECT_EQ(rows.first().areaCode, "110000");
+    EXPECT_TRUE(rows.first().other5.isNull());
+    EXPECT_EQ(rows.last().searchSchoolName, "复旦大学");
+    EXPECT_EQ(schema(), QStringList{expected});
+}
+
 TEST_F(SearchHistory, RowsComeBackPerPlaceOldestFirstWithRepeatsMovedToTheEnd) {
     pick("清华大学", "1");
     pick("北京大学", "1");

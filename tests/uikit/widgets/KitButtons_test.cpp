@@ -87,12 +87,6 @@ TEST_F(KitButtonsTest, PayloadCarriersTellTheHandlerWhichRowWasTouched) {
     kit::tap(buttons[0]);
     EXPECT_EQ(touched, (QList<IndexPath>{{1, 2}, {1, 0}}));
 
-    IndexPathButton chatButton(QRect(0, 0, 40, 40), screen_.get());
-    chatButton.setMessageFriendId(QStringLiteral("100123"));
-    chatButton.setMessage(QVariant::fromValue(QStringLiteral("msg-1")));
-    EXPECT_EQ(chatButton.messageFriendId(), QStringLiteral("100123"));
-    EXPECT_EQ(chatButton.message().toString(), QStringLiteral("msg-1"));
-
     QX_IndexPathSwitch toggle(QRect(300, 10, 51, 31), screen_.get());
     toggle.setIndexPath({0, 4});
     toggle.show();
@@ -101,6 +95,54 @@ TEST_F(KitButtonsTest, PayloadCarriersTellTheHandlerWhichRowWasTouched) {
     kit::tap(&toggle);
     EXPECT_TRUE(toggle.isOn());
     EXPECT_EQ(switched, (IndexPath{0, 4}));
+}
+
+// The chat row's button keeps its message and its label alive for the handler that reads them.
+TEST_F(KitButtonsTest, ChatRowButtonHoldsItsMessageAndLabel) {
+    auto chatButton = std::make_unique<IndexPathButton>(QRect(0, 0, 40, 40), screen_.get());
+    chatButton->setMessageFriendId(QStringLiteral("100123"));
+    chatButton->setIndexPath({0, 3});
+    std::weak_ptr<EMMessage> watched;
+    {
+        EMMessagePtr message =
+            EMMessage::create(QStringLiteral("100123"), QStringLiteral("100001"), QStringLiteral("100123"),
+                              EMTextMessageBody{QStringLiteral("你好")}, {});
+        watched = message;
+        chatButton->setMessage(message);
+    }
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(chatButton->message(), watched.lock());
+    EXPECT_EQ(chatButton->message()->bodyAs<EMTextMessageBody>()->text, QStringLiteral("你好"));
+    EXPECT_EQ(chatButton->messageFriendId(), QStringLiteral("100123"));
+
+    // A label of no view lives as long as the button holds it.
+    QPointer<QLabel> loose = new QLabel(QStringLiteral("撤回"));
+    chatButton->setLabel(loose);
+    kit::spin();
+    ASSERT_FALSE(loose.isNull());
+    EXPECT_EQ(chatButton->label(), loose.data());
+    // Taken out of its cell, a held label is the button's to keep.
+    auto *cell = new QWidget(screen_.get());
+    QPointer<QLabel> inCell = new QLabel(QStringLiteral("链接"), cell);
+    chatButton->setLabel(inCell);
+    EXPECT_TRUE(loose.isNull());
+    inCell->setParent(nullptr);
+    delete cell;
+    ASSERT_FALSE(inCell.isNull());
+    EXPECT_EQ(chatButton->label(), inCell.data());
+
+    chatButton.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(inCell.isNull());
+
+    // A label that stays in its view belongs to the view.
+    auto *row = new QWidget(screen_.get());
+    QPointer<QLabel> placed = new QLabel(QStringLiteral("状态"), row);
+    {
+        IndexPathButton statusButton(QRect(0, 0, 40, 40), row);
+        statusButton.setLabel(placed);
+    }
+    EXPECT_FALSE(placed.isNull());
 }
 
 TEST_F(KitButtonsTest, GestureRecognizersCarryTheirRow) {

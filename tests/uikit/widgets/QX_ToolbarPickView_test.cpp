@@ -59,6 +59,22 @@ TEST_F(ToolbarPickViewTest, ListColumnsJoinWhatWasPicked) {
     EXPECT_EQ(listener_.results, QStringList{"A2"});
 }
 
+TEST_F(ToolbarPickViewTest, LinkedThirdColumnAnswersWithItsTextAtThePickedRow) {
+    // Linked columns (linkageStutas 2): a pick in the second column turns the third to the same
+    // row; the third column here is shorter than the second.
+    auto *view = shown(new QX_ToolbarPickView(
+        QStringLiteral("选择"),
+        QVariantList{QStringList{"A", "B"}, QStringList{"1", "2", "3"}, QStringList{"x", "y"}}, false, 2));
+    pick(view, 1, 1);
+    EXPECT_EQ(view->pickerView()->titleForSelectedRow(2), QStringLiteral("y"));
+    EXPECT_EQ(view->resultString(), QStringLiteral("A2y"));
+    pick(view, 1, 1);
+    EXPECT_EQ(view->pickerView()->selectedRowInComponent(1), 2);
+    EXPECT_EQ(view->resultString(), QStringLiteral("A3"));
+    kit::tap(view->toolbar()->doneButton());
+    EXPECT_EQ(listener_.results, QStringList{"A3"});
+}
+
 TEST_F(ToolbarPickViewTest, TwoLevelsUnpickedGiveTheFirstKeyAndItsFirstText) {
     auto *view = shown(new QX_ToolbarPickView(QStringLiteral("城市"), provinces(), false, 0));
     kit::tap(view->toolbar()->doneButton());

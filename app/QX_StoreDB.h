@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class SqliteStatement;
+
+// The base of the app's small SQLite stores: one file holding one table, a shared instance per
+// kind of store, and statements that always bind their values. Statements name the table "{T}".
+//
+// A per-user store keeps the signed-in user's data in Documents/<id>Data/<id><file suffix>, table
+// '%<id><key suffix>%'. It follows the session: before each operation it compares the session's
+// user id with the one it was set up for and sets itself up again when they differ, or when its
+// file went away (a new container, the user's folder removed), so one user never reads or writes
+// another's data and writes never go into a file without the table. The id becomes part of a
+// path and a table name, so only a decimal id is accepted; with any other id (or nobody signed
+// in) every operation does nothing and readers get an empty result.
+//
+// A store of the whole phone keeps one file in Documents and a fixed table for every user.
+//
+// Each operation opens the file and closes it before returning; a write first makes the table
+// again if the file lost it.
+class QX_StoreDB {
+public:
+    // A column of a record: its name in the table and the field it fills.
+    template <class Record>
+    using Column = std::pair<const char *, QString Record::*>;
+
+    QX_StoreDB(const QX_StoreDB &) = delete;
+    QX_StoreDB &operator=(const QX_StoreDB &) = delete;
+
+    // The one shared store of a kind, made on first use.
+    template <class Store>
+    [[nodiscard]] static Store *shared() {
+        std::unique_ptr<Store> &store = instance<Store>();
+        if (!store) {
+            store = std::make_unique<Store>();
+        }
+        return store.get();
+    }
+    // Forgets the shared store (tests start each case from a new one).
+    template <class Store>
+    static void resetShared() {
+        instance<Store>().reset();
+    }
+
+    // Sets the store up: for a per-user store, for the session's current user (folder, key, file
+    // and table).
+    void createTableAction();
+    // Creates the table when absent; false when the file cannot be opened or written.
+    bool createTable();
+
+    // "<id><key suffix>" of the user a per-user store is set up for; empty while it refuses, and
+    // for a store of the whole phone.
+    [[nodiscard]] QString keyString() const { return keyString_; }
+    // The database file; empty while a per-user store refuses.
+    [[nodiscard]] QString databasePath() const { return path_; }
+
+    // Ids that become part of a folder, a file or a table name: decimal digits only.
+    [[nodiscard]] static bool isDecimalId(const QString &id);
+    // The session's signed-in user id (empty when nobody is signed in).
+    [[nodiscard]] static QString currentUserId();
+    // Documents/<id>Data, made when absent; empty when the id is not decimal digits or the folder
+    // cannot be made.
+    [[nodiscard]] static QString userDataFolder(const QString &userId);
+
+protected:
+    struct PerUser {
+        QString keySuffix;
+        QString fileSuffix;
+    };
+    struct WholePhone {
+        QString fileName;
+        QString tableName;
+    };
+    // `columnDefinitions` is the inside of the table's CREATE TABLE statement.
+    QX_StoreDB(PerUser location, QString columnDefinitions);
+    QX_StoreDB(WholePhone location, QString columnDefinitions);
+    ~QX_StoreDB() = default;
+
+    // Runs the statements, each with the same values, in one opening of the file.
+    void run(const QStringList &statements, const QVariantList &values = {});
+    // Runs a query and hands each row to the visitor.
+    void query(const QString &sql, const QVariantList &values,
+               const std::function<void(const SqliteStatement &row)> &visit);
+
+    // A record field as a bound value: an absent (null) text binds NULL.
+    [[nodiscard]] static QVariant bound(const QString &value);
+    // A column of the current row by name; NULL and a missing column give an absent (null) text.
+    [[nodiscard]] static QString column(const SqliteStatement &row, const char *name);
+    // The "contains" pattern of a LIKE search with the text taken literally: "%", "_" and the
+    // escape character are escaped, to be used with ESCAPE '\'.
+    [[nodiscard]] static QString containsPattern(const QString &text);
+
+    // Column tables of records: {name, field} pairs, every column a "Varchar DEFAULT NULL" text.
+    template <class Columns>
+    [[nodiscard]] static QStringList namesOf(const Columns &columns) {
+        QStringList names;
+        for (const auto &[name, field] : columns) {
+            names.append(QLatin1String(name));
+        }
+        return names;
+    }
+    // The inside of CREATE TABLE for these columns; `uniqueColumn`, when given, is UNIQUE.
+    [[nodiscard]] static QString definitionsOf(const QStringList &names, const char *uniqueColumn = nullptr);
+    // "insert into {T} (names) values (?,...)".
+    [[nodiscard]] static QString insertOf(const QStringList &names);
+    // Appends the record as a new row.
+    template <class Record, class Columns>
+    void insertRecord(const Record &record, const Columns &columns) {
+        run({insertOf(namesOf(columns))}, valuesOf(record, columns));
+    }
+    template <class Record, class Columns>
+    [[nodiscard]] static QVariantList valuesOf(const Record &record, const Columns &columns) {
+        QVariantList values;
+        for (const auto &[name, field] : columns) {
+            values.append(bound(record.*field));
+        }
+        return values;
+    }
+    template <class Record, class Columns>
+    [[nodiscard]] static Record recordFrom(const SqliteStatement &row, const Columns &columns) {
+        Record record;
+        for (const auto &[name, field] : columns) {
+            record.*field = column(row, name);
+        }
+        return record;
+    }
+
+private:
+    template <class Store>
+    static std::unique_ptr<Store> &instance() {
+        static std::unique_ptr<Store> store;
+        return store;
+    }
+
+    // Sets the store up again when it must (see above); false when it refuses.
+    bool followCurrentUser();
+    [[nodiscard]] QString named(const QString &sql) const;
+    [[nodiscard]] QString createStatement() const;
+
+    const bool perUser_;
+    const QString fileSuffixOrName_;   // per user: the file suffix; whole phone: the file name
+    const QString keySuffixOrTable_;   // per user: the key suffix; whole phone: the table name
+    const QString columnDefinitions_;
+    QString userId_;      // the session id a per-user store was last set up for
+    bool ready_ = false;  // set up successfully
+    QString keyString_;
+    QString tableName_;
+    QString path_;
+};
