@@ -9,7 +9,7 @@
 
 namespace {
 constexpr double kZoomStep = 0.8;
-constexpr double kMaximumZoom = 3.0;
+constexpr double kIconTapMaximumZoom = 3.0;
 constexpr int kRemoveMs = 500;
 }  // namespace
 
@@ -40,7 +40,7 @@ void QX_IconTapScrollView::tapIconWithIconURLString(const QString &url) {
     iconImageView_->setObjectName(QStringLiteral("iconImageView"));
     iconImageView_->setProperty("tag", kIconTag);
     backGroundView_->setMinimumZoomScale(1);
-    backGroundView_->setMaximumZoomScale(kMaximumZoom);
+    backGroundView_->setMaximumZoomScale(kIconTapMaximumZoom);
     backGroundView_->setDidZoom([this] { scrollViewDidZoom(); });
     backGroundView_->setZoomView(iconImageView_, QSize(W, W));
     backGroundView_->setZoomScale(1);
@@ -66,7 +66,7 @@ void QX_IconTapScrollView::twoTapIconImageAction() {
     if (!backGroundView_)
         return;
     backGroundView_->setZoomScale(backGroundView_->zoomScale() + kZoomStep, false);
-    if (backGroundView_->zoomScale() >= kMaximumZoom)
+    if (backGroundView_->zoomScale() >= kIconTapMaximumZoom)
         backGroundView_->setZoomScale(1, false);
 }
 

@@ -4,7 +4,7 @@
 #include "uikit/UIView_ViewStringRect.h"
 
 namespace {
-QRect pixelFrame(const QRectF &frame) {
+QRect labelViewPixelFrame(const QRectF &frame) {
     return QRect(qRound(frame.x()), qRound(frame.y()), qCeil(frame.width()), qCeil(frame.height()));
 }
 }  // namespace
@@ -33,7 +33,7 @@ QLabel *QX_LabelView::creatLableWithFrame(const QRectF &frame, const QFont &font
     palette.setColor(QPalette::WindowText, fontColor_);
     label->setPalette(palette);
     // Sized to fit while still empty: the origin stays, the size is nothing.
-    label->setGeometry(pixelFrame(QRectF(frame.topLeft(), QSizeF(0, 0))));
+    label->setGeometry(labelViewPixelFrame(QRectF(frame.topLeft(), QSizeF(0, 0))));
     return label;
 }
 
@@ -44,7 +44,7 @@ void QX_LabelView::getLabelFrameWithOldFrame(const QRectF &oldFrame, const QStri
                                 : UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
                                       labelText, font, oldFrame.width());
     const QRectF frame(oldFrame.topLeft(), measured);
-    label->setGeometry(pixelFrame(frame));
+    label->setGeometry(labelViewPixelFrame(frame));
     if (label == tagLabel_) {
         tagRect_ = frame;
     } else if (label == titleLabel_) {

@@ -9,7 +9,7 @@
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("searchMake");
-constexpr int kRowHeight = 40;
+constexpr int kSearchHistoryRowHeight = 40;
 constexpr double kBandHeight = 0.01;
 }  // namespace
 
@@ -47,7 +47,7 @@ void QX_SearchHistoryView::setSubViewsAction() {
 
     searchList_ = new TableView(TableView::Style::Grouped, this);
     searchList_->setGeometry(0, 40, width, frames_.height() - 30);
-    searchList_->setRowHeight(kRowHeight);
+    searchList_->setRowHeight(kSearchHistoryRowHeight);
     searchList_->setSectionHeaderHeight(kBandHeight);
     searchList_->setSectionFooterHeight(kBandHeight);
     searchList_->setDataSource(this);
@@ -82,7 +82,7 @@ TableViewCell *QX_SearchHistoryView::cellForRow(TableView *tableView, const Inde
 
 int QX_SearchHistoryView::heightForRow(TableView *tableView, const IndexPath &path) {
     Q_UNUSED(tableView) Q_UNUSED(path)
-    return kRowHeight;
+    return kSearchHistoryRowHeight;
 }
 
 double QX_SearchHistoryView::heightForHeader(TableView *tableView, int section) {

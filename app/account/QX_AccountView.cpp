@@ -2,6 +2,7 @@
 
 #include "app/account/QX_SettingsRowButton.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/UIView_Common.h"
 
 QX_AccountView::QX_AccountView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
@@ -20,7 +21,7 @@ void QX_AccountView::accountCellBtnClicked(QX_FieldButton *button) {
     if (!button || !target) {
         return;
     }
-    switch (QX_SettingsRowButton::tagOf(button)) {
+    switch (UIView_Common::tag(button)) {
     case kModifyNumberTag:
         target->accountViewModifyNumberButtonClicked(button);
         break;

@@ -11,15 +11,15 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kPhoneLength = 11;
+constexpr int kModifyNumPhoneLength = 11;
 constexpr int kModifyNumFieldHeight = 40;
 const QString kModifyNumFieldStyle = QStringLiteral(
     "QLineEdit { background: white; color: rgb(102, 102, 102); border: 1px solid rgb(200, 200, 200);"
     " border-radius: 5px; padding-left: 4px; }");
-const QString kButtonStyle =
+const QString kModifyNumButtonStyle =
     QStringLiteral("QPushButton { color: white; border: none; border-radius: 5px; background: %1; }");
-const QString kBlue = QStringLiteral("rgb(52, 141, 254)");
-const QString kLightGrey = QStringLiteral("rgb(170, 170, 170)");
+const QString kModifyNumBlue = QStringLiteral("rgb(52, 141, 254)");
+const QString kModifyNumLightGrey = QStringLiteral("rgb(170, 170, 170)");
 }  // namespace
 
 QX_ModifyNumView::QX_ModifyNumView(const QRect &frame, const QString &oldPhoneNumber, QWidget *parent)
@@ -69,14 +69,14 @@ QLineEdit *QX_ModifyNumView::createTextFieldWithFrame(const QRect &frame, const 
 
 void QX_ModifyNumView::setButtonLook(bool enabled) {
     getVerificateBtn_->setEnabled(enabled);
-    getVerificateBtn_->setStyleSheet(kButtonStyle.arg(enabled ? kBlue : kLightGrey));
+    getVerificateBtn_->setStyleSheet(kModifyNumButtonStyle.arg(enabled ? kModifyNumBlue : kModifyNumLightGrey));
 }
 
 void QX_ModifyNumView::textFieldDidChange() {
     const QString text = newnumTf_->text();
-    if (text.size() > kPhoneLength) {
+    if (text.size() > kModifyNumPhoneLength) {
         // Setting the text edits the field again; that pass applies the button rule.
-        newnumTf_->setText(text.left(kPhoneLength));
+        newnumTf_->setText(text.left(kModifyNumPhoneLength));
         return;
     }
     if (isClicked_) {

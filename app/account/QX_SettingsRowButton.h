@@ -7,7 +7,8 @@ class QX_FieldButton;
 
 // The rows of the settings and account security pages: full width, 50 high and 1 apart (row i at
 // y 51 * i), a dark grey title in the system font 16 inside the left third, and the
-// "buttonHighLight" background while pressed. The row carries its tag for the page's dispatch.
+// "buttonHighLight" background while pressed. The row carries its tag (UIView_Common::tag) for the
+// page's dispatch.
 class QX_SettingsRowButton final {
 public:
     QX_SettingsRowButton() = delete;
@@ -17,6 +18,4 @@ public:
 
     [[nodiscard]] static QX_FieldButton *createButtonWithButtonFrame(QWidget *page, int row, const QString &title,
                                                                      int tag);
-    // The tag a row was made with; 0 for anything else.
-    [[nodiscard]] static int tagOf(const QX_FieldButton *button);
 };

@@ -20,12 +20,12 @@ const QString QX_SetupServers::kRequestFailure = QStringLiteral("数据请求失
 const QString QX_SetupServers::kEmptyCache = QStringLiteral("暂无缓存");
 
 namespace {
-const QString kNotice = QStringLiteral("提示");
-const QString kConfirm = QStringLiteral("确定");
+const QString kSetupNoticeTitle = QStringLiteral("提示");
+const QString kSetupConfirm = QStringLiteral("确定");
 
-void showPlainAlert(const QString &title, const QString &message) {
+void showSetupAlert(const QString &title, const QString &message) {
     auto *alert = AlertController::alertControllerWithTitle(title, message);
-    alert->addAction(kConfirm, AlertController::ActionStyle::Default);
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default);
     alert->presentOnKeyWindow();
 }
 }  // namespace
@@ -65,7 +65,7 @@ QString QX_SetupServers::getCacheSize() const {
 void QX_SetupServers::cleanCache() {
     const QString size = getCacheSize();
     if (size == kEmptyCache) {
-        showPlainAlert(kNotice, QStringLiteral("没有要清理的缓存"));
+        showSetupAlert(kSetupNoticeTitle, QStringLiteral("没有要清理的缓存"));
         return;
     }
     auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("清除") + size,
@@ -73,7 +73,7 @@ void QX_SetupServers::cleanCache() {
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     // The alert may outlive this service (its screen popped meanwhile): then nothing is cleared.
     QPointer<QX_SetupServers> guard(this);
-    alert->addAction(kConfirm, AlertController::ActionStyle::Default, [guard] {
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default, [guard] {
         if (guard) {
             guard->clearCacheConfirmed();
         }
@@ -86,7 +86,7 @@ void QX_SetupServers::clearCacheConfirmed() {
     cache.clearMemory();
     cache.removeExpired();
     cache.removeAll();
-    showPlainAlert(kNotice, QStringLiteral("清除成功"));
+    showSetupAlert(kSetupNoticeTitle, QStringLiteral("清除成功"));
     if (reloadBlock_) {
         reloadBlock_();
     }
@@ -185,7 +185,7 @@ void QX_SetupServers::getVertificationCodeWithUrlString(const QString &url,
 }
 
 namespace {
-QX_ReplyEnvelope::Accepted messageOnly(QX_SetupServers::MessageSuccess success) {
+QX_ReplyEnvelope::Accepted setupMessageOnly(QX_SetupServers::MessageSuccess success) {
     return [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
         if (success) {
             success(envelope.msg());
@@ -196,15 +196,15 @@ QX_ReplyEnvelope::Accepted messageOnly(QX_SetupServers::MessageSuccess success) 
 
 void QX_SetupServers::saveNewPhoneNumberWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                       MessageSuccess success, Failed failed) {
-    postForm(url, parameters, Reach::PastThisService, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::PastThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }
 
 void QX_SetupServers::saveNewPasswordWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                    MessageSuccess success, Failed failed) {
-    postForm(url, parameters, Reach::PastThisService, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::PastThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }
 
 void QX_SetupServers::feedBackWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                             MessageSuccess success, Failed failed) {
-    postForm(url, parameters, Reach::WithThisService, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::WithThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }

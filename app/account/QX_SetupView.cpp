@@ -3,6 +3,7 @@
 #include "app/account/QX_SettingsRowButton.h"
 #include "platform/ui/AlertController.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/UIView_Common.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -38,7 +39,7 @@ void QX_SetupView::setupCellBtnClicked(QX_FieldButton *button) {
     if (!button || !target) {
         return;
     }
-    switch (QX_SettingsRowButton::tagOf(button)) {
+    switch (UIView_Common::tag(button)) {
     case kAccountSecurityTag:
         target->setupViewAccountSecurityButtonClicked(button);
         break;

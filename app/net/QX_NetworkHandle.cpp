@@ -21,7 +21,7 @@ public:
 };
 
 // A local path or a file URL as a local path.
-QString localPath(const QString &fileUrl) {
+QString handleLocalPath(const QString &fileUrl) {
     const QUrl url(fileUrl);
     return url.isLocalFile() ? url.toLocalFile() : fileUrl;
 }
@@ -75,18 +75,25 @@ std::function<void(const QByteArray &)> QX_NetworkHandle::rawSuccess(Success suc
     };
 }
 
-void QX_NetworkHandle::get(const QString &url, const QList<QPair<QString, QString>> &query,
-                           Success success, Fail fail) {
+void QX_NetworkHandle::sendEnciphered(const QString &url, Fail fail,
+                                      const std::function<void(const QString &target, Fail fail)> &send) {
     const QString enciphered = encipher(url);
     if (enciphered.isEmpty()) {
         failLater(std::move(fail));
         return;
     }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->get(enciphered, query, std::move(success), std::move(fail));
-    } else {
-        sessionMgr_->getRaw(enciphered, query, rawSuccess(std::move(success)), std::move(fail));
-    }
+    send(enciphered, std::move(fail));
+}
+
+void QX_NetworkHandle::get(const QString &url, const QList<QPair<QString, QString>> &query,
+                           Success success, Fail fail) {
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->get(target, query, std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->getRaw(target, query, rawSuccess(std::move(success)), std::move(onFail));
+        }
+    });
 }
 
 void QX_NetworkHandle::JSONDataWithUrl(const QString &url, Success success, Fail fail) {
@@ -104,17 +111,14 @@ void QX_NetworkHandle::XMLDataWithUrl(const QString &url, Success success, Fail 
 
 void QX_NetworkHandle::postJSONWithUrl(const QString &url, const Parameters &parameters,
                                        Success success, Fail fail) {
-    const QString enciphered = encipher(url);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postForm(enciphered, parameters.fields(), std::move(success), std::move(fail));
-    } else {
-        sessionMgr_->postFormRaw(enciphered, parameters.fields(), rawSuccess(std::move(success)),
-                                 std::move(fail));
-    }
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->postForm(target, parameters.fields(), std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->postFormRaw(target, parameters.fields(), rawSuccess(std::move(success)),
+                                     std::move(onFail));
+        }
+    });
 }
 
 void QX_NetworkHandle::postJSONWithUrlDetached(const QString &url, const Parameters &parameters,
@@ -144,25 +148,22 @@ void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Param
                                                  const QByteArray &fileData, const QString &name,
                                                  const QString &fileName, const QString &fileType,
                                                  Success success, Fail fail) {
-    const QString enciphered = encipher(url);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postMultipart(enciphered, parameters.fields(), fileData, name, fileName,
-                                   fileType, std::move(success), std::move(fail));
-    } else {
-        sessionMgr_->postMultipartRaw(enciphered, parameters.fields(), fileData, name, fileName,
-                                      fileType, rawSuccess(std::move(success)), std::move(fail));
-    }
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->postMultipart(target, parameters.fields(), fileData, name, fileName, fileType,
+                                       std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->postMultipartRaw(target, parameters.fields(), fileData, name, fileName, fileType,
+                                          rawSuccess(std::move(success)), std::move(onFail));
+        }
+    });
 }
 
 void QX_NetworkHandle::uploadFile(const QString &url, const Parameters &parameters,
                                   const QString &fileUrl, const QString &fileName,
                                   const QString &fileType, Success success, Fail fail) {
     mode_ = ReplyMode::Raw;
-    QFile file(localPath(fileUrl));
+    QFile file(handleLocalPath(fileUrl));
     if (fileUrl.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         failLater(std::move(fail));
         return;
@@ -180,7 +181,7 @@ void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const Parame
 
 void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const QString &fileUrl,
                                                 Success success, Fail fail) {
-    const QString path = localPath(fileUrl);
+    const QString path = handleLocalPath(fileUrl);
     const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
     uploadFile(url, {}, fileUrl, QFileInfo(path).fileName(), mime, std::move(success),
                std::move(fail));
@@ -192,23 +193,20 @@ void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
     // Escape what is not legal in a URL, keeping its structure and existing escapes.
     const QString escaped = QString::fromLatin1(
         QUrl::toPercentEncoding(url, QByteArrayLiteral("!#$&'()*+,/:;=?@[]~%")));
-    const QString enciphered = encipher(escaped);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    sessionMgr_->download(
-        enciphered, Container::caches(),
-        [success = std::move(success)](const QString &path) {
-            if (success) {
-                success(path);
-            }
-        },
-        [fail = std::move(fail)](bool ok) {
-            if (!ok && fail) {
-                fail();
-            }
-        });
+    sendEnciphered(escaped, std::move(fail), [&](const QString &target, Fail onFail) {
+        sessionMgr_->download(
+            target, Container::caches(),
+            [success = std::move(success)](const QString &path) {
+                if (success) {
+                    success(path);
+                }
+            },
+            [onFail = std::move(onFail)](bool ok) {
+                if (!ok && onFail) {
+                    onFail();
+                }
+            });
+    });
 }
 
 void QX_NetworkHandle::cancelRequestOperation() {

@@ -87,6 +87,10 @@ private:
     [[nodiscard]] QString encipher(const QString &url);
     // Calls `fail` from the event loop, as the client would.
     void failLater(Fail fail);
+    // Hands the URL, enciphered afresh, to `send`; a URL that cannot be enciphered fails later
+    // instead, as a sent request would.
+    void sendEnciphered(const QString &url, Fail fail,
+                        const std::function<void(const QString &target, Fail fail)> &send);
     [[nodiscard]] std::function<void(const QByteArray &)> rawSuccess(Success success) const;
     void get(const QString &url, const QList<QPair<QString, QString>> &query, Success success,
              Fail fail);
