@@ -29,6 +29,7 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "uikit/NSDate_Common.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 #include <climits>
 
@@ -102,8 +103,12 @@ AppDelegate::~AppDelegate() {
     if (UserNotificationCenter::current().delegate() == this) {
         UserNotificationCenter::current().setDelegate(nullptr);
     }
-    delete loadingView;
-    delete window;
+    // Widgets can only be destroyed while the application exists; the launch destroys the
+    // session before it. A session outliving the application leaves them to the process's end.
+    if (QCoreApplication::instance()) {
+        delete loadingView;
+        delete window;
+    }
 }
 
 AppDelegate *AppDelegate::shared() {
@@ -127,6 +132,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     pal.setColor(QPalette::Window, Qt::white);
     win->setPalette(pal);
     window = win;
+    // This window is the main screen: the first screen, built and laid out before the window
+    // shows, takes its size from it.
+    Application::shared().setKeyWindow(win);
 
     ViewController *root = nullptr;
     if (isFirstUseApp()) {
@@ -140,7 +148,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     win->makeKeyAndVisible();
 
     Application::shared().setStatusBarStyle(Application::StatusBarStyle::LightContent);
-    loadingView = new QX_CustomProgressView;
+    // A child of the window, so it never stands on its own as a second top-level window.
+    loadingView = new QX_CustomProgressView(win);
     loadingView->hide();
 
     mapManager = std::make_unique<MapManager>();

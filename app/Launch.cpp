@@ -1,37 +1,176 @@
 #include "app/Launch.h"
 
 #include "app/AppDelegate.h"
-#include "platform/im/EMService.h"
+#include "app/refdb/QX_SqliteManager.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/im/EMService.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "uikit/QX_SelectedView.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
-LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {
+namespace {
+// How often start-up is looked at, and for how many looks in a row it must stay quiet: long
+// enough for a reply that starts the next request to be seen as one chain.
+constexpr int kLaunchSettlePollMs = 50;
+constexpr int kLaunchSettleQuietPolls = 6;
+// A screenshot is taken after this long even if something still runs (a stalled server).
+constexpr int kLaunchScreenshotMaxWaitMs = 15000;
+constexpr int kLaunchMaxSizePoints = 10000;
+
+// Reads "--name value" or "--name=value"; false when `arg` is another option.
+bool takeLaunchValue(const QString &name, const QString &arg, const QStringList &arguments, int &i,
+                     QString &value, QString &error) {
+    if (arg == name) {
+        // The next option is no value: "--home --size 320x480" lacks the folder.
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty() ||
+            arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("%1 needs a value").arg(name);
+            return true;
+        }
+        value = arguments.at(++i);
+        return true;
+    }
+    if (arg.startsWith(name + QLatin1Char('='))) {
+        value = arg.mid(name.size() + 1);
+        if (value.isEmpty()) {
+            error = QStringLiteral("%1 needs a value").arg(name);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool parseLaunchSize(const QString &text, QSize &size) {
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width <= 0 || height <= 0 || width > kLaunchMaxSizePoints || height > kLaunchMaxSizePoints) {
+        return false;
+    }
+    size = QSize(width, height);
+    return true;
+}
+
+constexpr int kTerminationSignalNumbers[] = {SIGTERM, SIGINT};
+
+int g_terminationPipe[2] = {-1, -1};
+struct sigaction g_previousTerminationActions[2];
+bool g_terminationReceived = false;
+QPointer<QSocketNotifier> g_terminationNotifier;
+
+void writeTerminationByte(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already holds a pending request: dropping this byte loses nothing.
+    [[maybe_unused]] const ssize_t written = ::write(g_terminationPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// Polls until start-up has been quiet for a few looks in a row, or until the time is up.
+class LaunchSettleWatch final : public QObject {
+public:
+    LaunchSettleWatch(QWidget *window, int maxWaitMs, std::function<void()> settled)
+        : QObject(window), window_(window), maxWaitMs_(maxWaitMs), settled_(std::move(settled)) {
+        elapsed_.start();
+        connect(&poll_, &QTimer::timeout, this, &LaunchSettleWatch::look);
+        poll_.start(kLaunchSettlePollMs);
+    }
+
+private:
+    void look() {
+        quietPolls_ = isStartupQuiet(window_) ? quietPolls_ + 1 : 0;
+        if (quietPolls_ < kLaunchSettleQuietPolls && elapsed_.elapsed() < maxWaitMs_) {
+            return;
+        }
+        poll_.stop();
+        std::function<void()> settled = std::move(settled_);
+        deleteLater();
+        if (settled) {
+            settled();
+        }
+    }
+
+    QPointer<QWidget> window_;
+    int maxWaitMs_ = 0;
+    std::function<void()> settled_;
+    QTimer poll_;
+    QElapsedTimer elapsed_;
+    int quietPolls_ = 0;
+};
+}  // namespace
+
+LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
     LaunchOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--home" && hasValue) {
-            options.home = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--config" && hasValue) {
-            options.config = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--size" && hasValue) {
-            const QStringList wh = QString::fromLocal8Bit(argv[++i]).split('x');
-            if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) {
-                options.size = QSize(wh[0].toInt(), wh[1].toInt());
+    for (int i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
+        const QString &arg = arguments.at(i);
+        QString size;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+        } else if (takeLaunchValue(QStringLiteral("--home"), arg, arguments, i, options.home, options.error) ||
+                   takeLaunchValue(QStringLiteral("--config"), arg, arguments, i, options.config, options.error) ||
+                   takeLaunchValue(QStringLiteral("--screenshot"), arg, arguments, i, options.screenshot,
+                                   options.error)) {
+            continue;
+        } else if (takeLaunchValue(QStringLiteral("--size"), arg, arguments, i, size, options.error)) {
+            if (options.error.isEmpty() && !parseLaunchSize(size, options.size)) {
+                options.error = QStringLiteral("--size takes the window size in points as WxH (for example "
+                                               "375x667), not \"%1\"")
+                                    .arg(size);
             }
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            options.error = QStringLiteral("unknown option \"%1\"").arg(arg);
+        } else {
+            options.error = QStringLiteral("unexpected argument \"%1\"").arg(arg);
+        }
+    }
+    if (options.error.isEmpty() && !options.config.isEmpty()) {
+        const QFileInfo config(options.config);
+        if (!config.isFile() || !config.isReadable()) {
+            options.error = QStringLiteral("cannot read the settings file \"%1\"").arg(options.config);
         }
     }
     return options;
+}
+
+LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return fromArguments(arguments);
+}
+
+QString LaunchOptions::usage() {
+    return QStringLiteral(
+        "usage: brevanto [--home DIR] [--config FILE] [--screenshot FILE] [--size WxH]\n"
+        "  --home DIR         the app's container (Documents, Library, tmp)\n"
+        "  --config FILE      deployment settings (default: the bundle's config.json)\n"
+        "  --screenshot FILE  run offscreen, save a picture once start-up settles, quit\n"
+        "  --size WxH         window size in points (default 375x667)\n"
+        "  --help             print this usage\n");
 }
 
 void LaunchOptions::prepareEnvironment() {
@@ -48,44 +187,149 @@ void LaunchOptions::prepareEnvironment() {
     }
 }
 
-int runApplication(QApplication &qtApp, const LaunchOptions &options) {
-    QApplication::setApplicationName("brevanto");
-    QApplication::setOrganizationName("Brevanto");
-    QApplication::setFont(QFont("Noto Sans CJK SC", 14));
+std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     if (!options.home.isEmpty()) {
         Container::setHome(options.home);
     }
     DeploymentConfig::load(options.config);
 
-    // The development run has no server that opens messaging accounts: the in-process service
-    // opens them on first sign-in, and greetings from the system account wait for the account
-    // named by "devMessagingAccount" (the sample user's), so the quick-message tab has unread mail.
-    const QString devAccount = DeploymentConfig::value(QStringLiteral("devMessagingAccount"));
-    if (!devAccount.isEmpty()) {
-        EMService *service = EMService::defaultService();
-        service->setOpensAccountsOnSignIn(true);
-        service->deliverTextMessage(QStringLiteral("100000"), devAccount, QStringLiteral("欢迎来到 Brevanto！"));
-        service->deliverTextMessage(QStringLiteral("100000"), devAccount,
-                                    QStringLiteral("在“奔跑”里排好一周课表，在“快信”里和同学保持联系。"));
-    }
+    // The in-process messaging service stands in for the messaging server, which opens a user's
+    // account when the entry module creates the user; here the account opens on its first sign-in.
+    EMService::defaultService()->setOpensAccountsOnSignIn(true);
 
-    // The session record lives as long as the process; its launch creates the window and
-    // chooses the first screen.
-    auto *appDelegate = new AppDelegate(&qtApp);
-    appDelegate->screenSize = options.size;
-    appDelegate->didFinishLaunchingWithOptions();
-    if (Window *window = appDelegate->window) {
+    // The three-list area picker names a district; its code comes from the reference database.
+    QX_SelectedView::setAreaCodeResolver([](const QString &areaRealName) {
+        QX_SqliteManager *reference = QX_SqliteManager::shareSqliteManager();
+        reference->createDataBase();
+        return reference->selectAreaCodeWithAreaRealNameString(areaRealName);
+    });
+
+    // The session record chooses the first screen and creates the window.
+    auto session = std::make_unique<AppDelegate>();
+    session->screenSize = options.size;
+    session->didFinishLaunchingWithOptions();
+    if (Window *window = session->window) {
         window->setFixedSize(options.size);
     }
+    Application::shared().followSystemState();
+    return session;
+}
+
+bool isStartupQuiet(QWidget *window) {
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) {
+        return false;
+    }
+    const auto replies = HttpClient::sharedManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QNetworkReply *reply : replies) {
+        if (reply->isRunning()) {
+            return false;
+        }
+    }
+    const auto animations = window->findChildren<QAbstractAnimation *>();
+    for (const QAbstractAnimation *animation : animations) {
+        if (animation->state() == QAbstractAnimation::Running) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void whenStartupSettled(QWidget *window, int maxWaitMs, std::function<void()> settled) {
+    if (window) {
+        new LaunchSettleWatch(window, maxWaitMs, std::move(settled));
+    }
+}
+
+int runApplication(QApplication &qtApp, const LaunchOptions &options) {
+    QApplication::setApplicationName("brevanto");
+    QApplication::setOrganizationName("Brevanto");
+    QApplication::setFont(QFont("Noto Sans CJK SC", 14));
+
+    std::unique_ptr<AppDelegate> session = startApplication(options);
+    TerminationSignals::watch(&qtApp, [] { QCoreApplication::quit(); });
 
     if (!options.screenshot.isEmpty()) {
-        QTimer::singleShot(1500, &qtApp, [path = options.screenshot] {
+        whenStartupSettled(session->window, kLaunchScreenshotMaxWaitMs, [path = options.screenshot] {
             Window *key = Application::shared().keyWindow();
             const bool ok = key && key->grab().save(path);
             std::fprintf(stderr, "brevanto: %s %s\n", ok ? "screenshot written to" : "could not write",
                          qPrintable(path));
-            QApplication::exit(ok ? 0 : 1);
+            QCoreApplication::exit(ok ? 0 : 1);
         });
     }
-    return qtApp.exec();
+    // A signal taken while start-up ran its own events has already asked for the end.
+    const int status = TerminationSignals::received() ? 0 : qtApp.exec();
+
+    // The session and its window go while the application and its platform still exist.
+    Application::shared().stopFollowingSystemState();
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}
+
+// ---- termination signals ------------------------------------------------------------------------
+
+bool TerminationSignals::install() {
+    if (g_terminationPipe[0] >= 0) {
+        return true;
+    }
+    if (::pipe2(g_terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_terminationPipe[0] = g_terminationPipe[1] = -1;
+        return false;
+    }
+    g_terminationReceived = false;
+    struct sigaction action = {};
+    action.sa_handler = writeTerminationByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 2; ++i) {
+        ::sigaction(kTerminationSignalNumbers[i], &action, &g_previousTerminationActions[i]);
+        // A signal the parent chose to ignore (a background job, nohup) stays ignored.
+        if (g_previousTerminationActions[i].sa_handler == SIG_IGN) {
+            ::sigaction(kTerminationSignalNumbers[i], &g_previousTerminationActions[i], nullptr);
+        }
+    }
+    return true;
+}
+
+void TerminationSignals::watch(QObject *owner, std::function<void()> onSignal) {
+    if (g_terminationPipe[0] < 0 || !owner) {
+        return;
+    }
+    delete g_terminationNotifier;
+    g_terminationReceived = false;
+    auto *notifier = new QSocketNotifier(g_terminationPipe[0], QSocketNotifier::Read, owner);
+    g_terminationNotifier = notifier;
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [callback = std::move(onSignal)] {
+        char bytes[16];
+        bool any = false;
+        while (::read(g_terminationPipe[0], bytes, sizeof bytes) > 0) {
+            any = true;
+        }
+        if (!any) {
+            return;
+        }
+        g_terminationReceived = true;
+        if (callback) {
+            callback();
+        }
+    });
+}
+
+bool TerminationSignals::received() {
+    return g_terminationReceived;
+}
+
+void TerminationSignals::uninstall() {
+    if (g_terminationPipe[0] < 0) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        ::sigaction(kTerminationSignalNumbers[i], &g_previousTerminationActions[i], nullptr);
+    }
+    delete g_terminationNotifier;
+    ::close(g_terminationPipe[0]);
+    ::close(g_terminationPipe[1]);
+    g_terminationPipe[0] = g_terminationPipe[1] = -1;
+    g_terminationReceived = false;
 }

@@ -2,28 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
-
-#include <QMouseEvent>
-
-namespace {
-// A page that reports a single tap (press and release inside without a drag in between).
-class GuidePage final : public ImageView {
-public:
-    GuidePage(const QPixmap &image, QX_NewGuideView *guide, QWidget *parent)
-        : ImageView(image, parent), guide_(guide) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        ImageView::mouseReleaseEvent(event);
-        if (rect().contains(event->position().toPoint()) && guide_) {
-            guide_->jumpNext();
-        }
-    }
-
-private:
-    QX_NewGuideView *guide_;
-};
-}  // namespace
+#include "uikit/QX_KitTapRecognizer.h"
 
 QX_NewGuideView::QX_NewGuideView(const QRect &frame, QWidget *parent) : QWidget(parent), defaultFrame_(frame) {
     setGeometry(frame);
@@ -52,10 +31,13 @@ void QX_NewGuideView::layoutNewGuideScroll() {
     guideScroll_->setPagingEnabled(true);
     guideScroll_->setContentOffset(QPoint(0, 0));
     for (int i = 0; i < pages.size(); ++i) {
-        auto *page = new GuidePage(Images::named(pages[i]), this, guideScroll_->contentView());
+        auto *page = new ImageView(Images::named(pages[i]), guideScroll_->contentView());
         page->setObjectName(pages[i]);
         page->setContentMode(ImageView::ContentMode::ScaleAspectFill);
         page->setGeometry(i * w, 0, w, h);
+        // A tap is a press and release without a drag: the guide's scroll view takes a press
+        // that becomes a drag away from the page, and the tap fails.
+        new QX_KitTapRecognizer(page, [this](QX_KitTapRecognizer *) { jumpNext(); });
     }
 }
 

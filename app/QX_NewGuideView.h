@@ -14,7 +14,8 @@ public:
 };
 
 // The one-time guide after the first login: full-screen pages; a tap moves one page on, and a
-// tap or the start of a drag on the last page leaves the guide (jumpToRoot).
+// tap or the start of a drag on the last page leaves the guide (jumpToRoot). A swipe turns the
+// page as the scroll view's paging does, and is never also a tap.
 class QX_NewGuideView final : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:

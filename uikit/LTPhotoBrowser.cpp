@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/LTPhotoView.h"
 #include "uikit/TextMeasure.h"
@@ -9,7 +10,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 
 // The page dots under the counter: one dot per picture, the current one in its own picture.
 // Takes no touches.
@@ -111,10 +111,7 @@ void LTPhotoBrowser::show() {
 
     QWidget::show();
     raise();
-    slide_ = new QPropertyAnimation(this, "geometry", this);
-    slide_->setDuration(kSlideMs);
-    slide_->setEndValue(QRect(0, 0, W, H));
-    slide_->start(QAbstractAnimation::DeleteWhenStopped);
+    slide_ = ViewAnimation::animate(this, "geometry", QRect(0, 0, W, H), kSlideMs);
 }
 
 void LTPhotoBrowser::close() {
@@ -122,14 +119,10 @@ void LTPhotoBrowser::close() {
         return;
     if (slide_)
         slide_->stop();
-    auto *out = new QPropertyAnimation(this, "geometry", this);
-    out->setDuration(kSlideMs);
-    out->setEndValue(QRect(screenW(), 0, screenW(), screenH()));
-    connect(out, &QPropertyAnimation::finished, this, [this] {
+    ViewAnimation::animate(this, "geometry", QRect(screenW(), 0, screenW(), screenH()), kSlideMs, [this] {
         hide();
         deleteLater();
     });
-    out->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void LTPhotoBrowser::addScrollView() {

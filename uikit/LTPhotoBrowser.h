@@ -8,7 +8,7 @@
 
 class LTPhotoView;
 class QLabel;
-class QPropertyAnimation;
+class ViewAnimation;
 class QX_PhotoPageDots;
 
 // A full-screen, circular browser of picture URLs laid over the key window (not pushed): it
@@ -63,6 +63,6 @@ private:
     ScrollView *myScorllView_ = nullptr;
     QLabel *myLabel_ = nullptr;
     QX_PhotoPageDots *myPageView_ = nullptr;
-    QPointer<QPropertyAnimation> slide_;
+    QPointer<ViewAnimation> slide_;
     bool closing_ = false;
 };

@@ -7,8 +7,8 @@
 #include <QResizeEvent>
 
 namespace {
-constexpr double kMinimumZoom = 0.5;
-constexpr double kMaximumZoom = 2.0;
+constexpr double kPhotoMinimumZoom = 0.5;
+constexpr double kPhotoMaximumZoom = 2.0;
 constexpr double kZoomRectSide = 50.0;
 }  // namespace
 
@@ -40,8 +40,8 @@ void LTPhotoView::loadNibName() {
 void LTPhotoView::loadUI() {
     contentView_->setParent(this);
     contentView_->show();
-    scrollView_->setMinimumZoomScale(kMinimumZoom);
-    scrollView_->setMaximumZoomScale(kMaximumZoom);
+    scrollView_->setMinimumZoomScale(kPhotoMinimumZoom);
+    scrollView_->setMaximumZoomScale(kPhotoMaximumZoom);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setDidZoom([this] { scrollViewDidZoom(); });
@@ -74,7 +74,7 @@ void LTPhotoView::tapHandler(const QPointF &point) {
     const double scale = scrollView_->zoomScale();
     if (scale > 1) {
         scrollView_->setZoomScale(1, true);
-    } else if (scale < kMaximumZoom) {
+    } else if (scale < kPhotoMaximumZoom) {
         const double half = kZoomRectSide / 2;
         scrollView_->zoomToRect(QRectF(point.x() - half, point.y() - half, kZoomRectSide, kZoomRectSide), true);
     }

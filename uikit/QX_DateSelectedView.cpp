@@ -1,6 +1,7 @@
 #include "uikit/QX_DateSelectedView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/ViewAnimation.h"
 #include "uikit/NSDate_Common.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerView.h"
@@ -11,13 +12,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QPointer>
 
 namespace {
 
 constexpr int kCopies = 50;
-constexpr double kRowHeight = 50;
+constexpr double kDateWheelRowHeight = 50;
 constexpr int kFadeMs = 350;
 
 // Modulo that stays in 0..n-1 for negative values too.
@@ -89,7 +89,7 @@ void QX_DateSelectedView::initViews() {
     source.numberOfComponents = [this] { return dateViewType_ == 1 ? 2 : 3; };
     source.numberOfRowsInComponent = [this](int component) { return numberOfRows(component); };
     source.titleForRow = [this](int row, int component) { return titleForRow(row, component); };
-    source.rowHeightForComponent = [](int) { return kRowHeight; };
+    source.rowHeightForComponent = [](int) { return kDateWheelRowHeight; };
     source.didSelectRow = [this](int row, int component) { didSelectRow(row, component); };
     picker_->setDataSource(source);
 
@@ -305,30 +305,25 @@ void QX_DateSelectedView::fadeIn() {
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0);
     setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", this);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
     QPointer<QX_DateSelectedView> self(this);
-    connect(animation, &QPropertyAnimation::finished, this, [self] {
+    ViewAnimation::animate(effect, "opacity", 1.0, kFadeMs, [self] {
         if (self) {
             // Fully shown: drop the effect so the card paints directly.
             self->setGraphicsEffect(nullptr);
         }
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void QX_DateSelectedView::fadeOut() {
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(1);
     setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", this);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(1.0);
-    animation->setEndValue(0.0);
-    connect(animation, &QPropertyAnimation::finished, this, &QX_DateSelectedView::removeNow);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    QPointer<QX_DateSelectedView> self(this);
+    ViewAnimation::animate(effect, "opacity", 0.0, kFadeMs, [self] {
+        if (self) {
+            self->removeNow();
+        }
+    });
 }
 
 void QX_DateSelectedView::mousePressEvent(QMouseEvent *event) {

@@ -7,7 +7,7 @@
 namespace {
 constexpr double kMargin = 15;
 constexpr double kGap = 15;
-constexpr double kButtonHeight = 25;
+constexpr double kDynamicTagHeight = 25;
 constexpr double kTextPadding = 20;
 }  // namespace
 
@@ -37,11 +37,11 @@ void QX_DynamicLabel::layoutLabelViewWithTitles(const QStringList &titles) {
         // the whole row (the first row then stays empty).
         if (x + w > defaultFrame_.width()) {
             x = kMargin;
-            y = y_ + kButtonHeight + kGap;
+            y = y_ + kDynamicTagHeight + kGap;
         }
-        button->setGeometry(qRound(x), qRound(y), qCeil(w), qRound(kButtonHeight));
+        button->setGeometry(qRound(x), qRound(y), qCeil(w), qRound(kDynamicTagHeight));
         setGeometry(defaultFrame_.x(), defaultFrame_.y(), defaultFrame_.width(),
-                    qRound(y + kButtonHeight + kMargin));
+                    qRound(y + kDynamicTagHeight + kMargin));
         y_ = y;
         x_ = x + w + kGap;
         connect(button, &QAbstractButton::clicked, this, [this, button] { keywordsClick(button); });

@@ -1,15 +1,15 @@
 #include "uikit/QX_IconTapScrollView.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "uikit/QX_ZoomScrollView.h"
 
-#include <QTimer>
 
 namespace {
 constexpr double kZoomStep = 0.8;
-constexpr double kIconTapMaximumZoom = 3.0;
+constexpr double kIconMaximumZoom = 3.0;
 constexpr int kRemoveMs = 500;
 }  // namespace
 
@@ -40,7 +40,7 @@ void QX_IconTapScrollView::tapIconWithIconURLString(const QString &url) {
     iconImageView_->setObjectName(QStringLiteral("iconImageView"));
     iconImageView_->setProperty("tag", kIconTag);
     backGroundView_->setMinimumZoomScale(1);
-    backGroundView_->setMaximumZoomScale(kIconTapMaximumZoom);
+    backGroundView_->setMaximumZoomScale(kIconMaximumZoom);
     backGroundView_->setDidZoom([this] { scrollViewDidZoom(); });
     backGroundView_->setZoomView(iconImageView_, QSize(W, W));
     backGroundView_->setZoomScale(1);
@@ -66,7 +66,7 @@ void QX_IconTapScrollView::twoTapIconImageAction() {
     if (!backGroundView_)
         return;
     backGroundView_->setZoomScale(backGroundView_->zoomScale() + kZoomStep, false);
-    if (backGroundView_->zoomScale() >= kIconTapMaximumZoom)
+    if (backGroundView_->zoomScale() >= kIconMaximumZoom)
         backGroundView_->setZoomScale(1, false);
 }
 
@@ -77,12 +77,15 @@ void QX_IconTapScrollView::oneTapIconImageAction() {
         auto block = removeBlock_;
         block();
     }
-    QTimer::singleShot(kRemoveMs, this, [this] {
-        delete backGroundView_;
-        backGroundView_ = nullptr;
-        iconImageView_ = nullptr;
-        Application::shared().setStatusBarHidden(false);
-        hide();
-        deleteLater();
-    });
+    Dispatch::after(
+        kRemoveMs,
+        [this] {
+            delete backGroundView_;
+            backGroundView_ = nullptr;
+            iconImageView_ = nullptr;
+            Application::shared().setStatusBarHidden(false);
+            hide();
+            deleteLater();
+        },
+        this);
 }

@@ -4,9 +4,6 @@
 #include "uikit/UIView_ViewStringRect.h"
 
 namespace {
-QRect pixelFrame(const QRectF &frame) {
-    return QRect(qRound(frame.x()), qRound(frame.y()), qCeil(frame.width()), qCeil(frame.height()));
-}
 // The platform's default label font until the owner sets a caption size.
 constexpr double kDefaultLabelFontSize = 17;
 }  // namespace
@@ -27,13 +24,13 @@ QX_ImgWordView::QX_ImgWordView(const QRect &frame, const QRectF &titleFrame, con
 void QX_ImgWordView::layoutImgWordSubviews() {
     imgView_ = new QLabel(this);
     imgView_->setObjectName(QStringLiteral("imgView"));
-    imgView_->setGeometry(pixelFrame(imgRect_));
+    imgView_->setGeometry(QX_KitScreen::pixelFrame(imgRect_));
     imgView_->setPixmap(lableImg_);
     imgView_->setScaledContents(true);
 
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setGeometry(pixelFrame(titleRect_));
+    titleLabel_->setGeometry(QX_KitScreen::pixelFrame(titleRect_));
     titleLabel_->setText(labeltitle_);
     titleLabel_->setWordWrap(true);
     titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -41,7 +38,7 @@ void QX_ImgWordView::layoutImgWordSubviews() {
 
     maxY_ = qMax(imgRect_.bottom(), titleRect_.bottom());
     if (titleLabel_->height() < titleRect_.height()) {
-        titleLabel_->setGeometry(pixelFrame(titleRect_));
+        titleLabel_->setGeometry(QX_KitScreen::pixelFrame(titleRect_));
     }
     setGeometry(x(), y(), width(), qCeil(maxY_));
 }
@@ -59,11 +56,11 @@ void QX_ImgWordView::setTitle(const QString &title) {
     const QSizeF measured = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
         title, QX_KitScreen::systemFont(titleSize_), QX_KitScreen::width() - titleRect_.x());
     const QRectF caption(titleRect_.topLeft(), measured);
-    titleLabel_->setGeometry(pixelFrame(caption));
+    titleLabel_->setGeometry(QX_KitScreen::pixelFrame(caption));
     if (caption.bottom() > height()) {
         setGeometry(x(), y(), width(), qCeil(caption.bottom()));
     }
     if (caption.height() < titleRect_.height()) {
-        titleLabel_->setGeometry(pixelFrame(titleRect_));
+        titleLabel_->setGeometry(QX_KitScreen::pixelFrame(titleRect_));
     }
 }

@@ -21,9 +21,8 @@ QX_KeyboardInputView::QX_KeyboardInputView(const QRect &, QWidget *parent) : QWi
     button_->setImageNamed(QStringLiteral("keyboard"));
     connect(button_, &QAbstractButton::clicked, this, &QX_KeyboardInputView::keyBoardDismissKeyBoard);
     resizeEvent(nullptr);
-    if (!parent) {
-        hide();
-    }
+    // Shown only while its input has the focus.
+    hide();
 }
 
 void QX_KeyboardInputView::resizeEvent(QResizeEvent *) {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QRect>
+#include <QtMath>
 #include <QSize>
 #include <QString>
 
@@ -27,6 +29,11 @@ namespace QX_KitScreen {
 [[nodiscard]] inline QColor accentBlue() { return rgb(52, 141, 254); }
 // The pickers' thin separator line.
 [[nodiscard]] inline QColor separatorGrey() { return rgb(237, 236, 243); }
+
+// A frame in points as whole pixels: the origin rounded, the size rounded up so text never clips.
+[[nodiscard]] inline QRect pixelFrame(const QRectF &frame) {
+    return QRect(qRound(frame.x()), qRound(frame.y()), qCeil(frame.width()), qCeil(frame.height()));
+}
 
 // A bundle picture by name (without extension); a null pixmap when the bundle has none.
 [[nodiscard]] QPixmap imageNamed(const QString &name);

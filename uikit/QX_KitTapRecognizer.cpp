@@ -1,23 +1,25 @@
 #include "uikit/QX_KitTapRecognizer.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 QX_KitTapRecognizer::QX_KitTapRecognizer(QWidget *view, Action action)
-    : QObject(view), view_(view), action_(std::move(action)) {
+    : GestureRecognizer(view, view), action_(std::move(action)) {
     if (view) {
         view->installEventFilter(this);
     }
 }
 
 bool QX_KitTapRecognizer::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != view_ || !enabled_) {
-        return QObject::eventFilter(watched, event);
+    if (watched != view()) {
+        return GestureRecognizer::eventFilter(watched, event);
     }
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {  // a quick second press arrives as a double click
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
-            tracking_ = true;
+            tracking_ = isEnabled();
             pressAt_ = mouse->position().toPoint();
         }
         break;
@@ -31,25 +33,30 @@ bool QX_KitTapRecognizer::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (tracking_ && mouse->button() == Qt::LeftButton) {
-            tracking_ = false;
-            const QPoint at = mouse->position().toPoint();
-            if ((at - pressAt_).manhattanLength() <= kSlop && view_->rect().contains(at)) {
-                location_ = at;
-                // The action may delete the view (and this recognizer with it).
-                QPointer<QX_KitTapRecognizer> self(this);
-                emit recognized(this);
-                if (self && action_) {
-                    auto action = action_;
-                    action(this);
-                }
-                return self.isNull();
-            }
+        if (!tracking_ || mouse->button() != Qt::LeftButton) {
+            break;
         }
-        break;
+        tracking_ = false;
+        const QPoint at = mouse->position().toPoint();
+        if (isCancelledPress(mouse) || (at - pressAt_).manhattanLength() > kSlop ||
+            !view()->rect().contains(at) || !shouldBegin()) {
+            break;
+        }
+        location_ = at;
+        // The action may delete the view (and this recognizer with it).
+        QPointer<QX_KitTapRecognizer> self(this);
+        emit recognized(this);
+        if (self && action_) {
+            auto action = action_;
+            action(this);
+        }
+        return self.isNull();
     }
+    case QEvent::Hide:
+        tracking_ = false;
+        break;
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return GestureRecognizer::eventFilter(watched, event);
 }

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QObject>
+#include "platform/ui/GestureRecognizer.h"
+
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
-// A one-finger tap on a view: press and release inside the view without moving further than
-// a finger's slop. The action runs (and `recognized` is emitted) on release.
-class QX_KitTapRecognizer : public QObject {
+// A one-finger tap on a view: a press and a release inside the view, without a drag in between.
+// The tap fails when the finger moves further than a finger's slop, when another gesture takes
+// the press over (a scroll view that begins dragging, a long press that begins: see
+// GestureRecognizer::cancelPress) or when the recognizer is off or its delegate refuses. The
+// action runs (and `recognized` is emitted) on release.
+class QX_KitTapRecognizer : public GestureRecognizer {
     Q_OBJECT
 public:
     using Action = std::function<void(QX_KitTapRecognizer *recognizer)>;
 
     explicit QX_KitTapRecognizer(QWidget *view, Action action = {});
 
-    [[nodiscard]] QWidget *view() const { return view_; }
     void setAction(Action action) { action_ = std::move(action); }
-    [[nodiscard]] bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
     // Where the last recognized tap was, in the view's coordinates.
     [[nodiscard]] QPoint locationInView() const { return location_; }
 
@@ -30,10 +30,8 @@ protected:
 
 private:
     static constexpr int kSlop = 10;
-    QPointer<QWidget> view_;
     Action action_;
     QPoint pressAt_;
     QPoint location_;
     bool tracking_ = false;
-    bool enabled_ = true;
 };

@@ -3,12 +3,6 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/UIView_ViewStringRect.h"
 
-namespace {
-QRect labelViewPixelFrame(const QRectF &frame) {
-    return QRect(qRound(frame.x()), qRound(frame.y()), qCeil(frame.width()), qCeil(frame.height()));
-}
-}  // namespace
-
 QX_LabelView::QX_LabelView(const QRect &frame, const QRectF &tagFrame, const QRectF &titleFrame,
                            double fontSize, const QColor &textColor, QWidget *parent)
     : QWidget(parent),
@@ -33,7 +27,7 @@ QLabel *QX_LabelView::creatLableWithFrame(const QRectF &frame, const QFont &font
     palette.setColor(QPalette::WindowText, fontColor_);
     label->setPalette(palette);
     // Sized to fit while still empty: the origin stays, the size is nothing.
-    label->setGeometry(labelViewPixelFrame(QRectF(frame.topLeft(), QSizeF(0, 0))));
+    label->setGeometry(QX_KitScreen::pixelFrame(QRectF(frame.topLeft(), QSizeF(0, 0))));
     return label;
 }
 
@@ -44,7 +38,7 @@ void QX_LabelView::getLabelFrameWithOldFrame(const QRectF &oldFrame, const QStri
                                 : UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
                                       labelText, font, oldFrame.width());
     const QRectF frame(oldFrame.topLeft(), measured);
-    label->setGeometry(labelViewPixelFrame(frame));
+    label->setGeometry(QX_KitScreen::pixelFrame(frame));
     if (label == tagLabel_) {
         tagRect_ = frame;
     } else if (label == titleLabel_) {

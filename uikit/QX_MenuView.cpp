@@ -8,8 +8,8 @@
 
 namespace {
 constexpr int kPanelWidth = 130;
-constexpr int kRowPitch = 45;
-constexpr int kRowHeight = 44;
+constexpr int kMenuRowPitch = 45;
+constexpr int kMenuRowHeight = 44;
 constexpr int kFirstTag = 1050;
 }  // namespace
 
@@ -22,14 +22,14 @@ QX_MenuView::QX_MenuView(const QRect &frame, const QStringList &titlesArr,
     backView_ = new QWidget(this);
     backView_->setObjectName(QStringLiteral("menuBackView"));
     backView_->setGeometry(frame.width() - kPanelWidth, 0, kPanelWidth,
-                           kRowPitch * int(titlesArr.size()));
+                           kMenuRowPitch * int(titlesArr.size()));
     backView_->setAutoFillBackground(true);
     QPalette panel = backView_->palette();
     panel.setColor(QPalette::Window, QX_KitScreen::rgb(68, 68, 68));
     backView_->setPalette(panel);
 
     for (int i = 0; i < titlesArr.size(); ++i) {
-        auto *button = new QX_ImageButton(QRect(0, kRowPitch * i, kPanelWidth, kRowHeight), backView_);
+        auto *button = new QX_ImageButton(QRect(0, kMenuRowPitch * i, kPanelWidth, kMenuRowHeight), backView_);
         const double w = button->width();
         const double h = button->height();
         button->setImageRect(QRectF((w * 0.3 - 20) * 0.5, (h - 20) * 0.5, 20, 20));

@@ -497,10 +497,24 @@ void QX_SelectedView::setViewTitleWithTitleString(const QString &title,
 
 void QX_SelectedView::setBackGroundViewFrame(const QRect &backGroundViewFrame,
                                              const QRect &backButtonFrame) {
+    // A widget shows and takes touches only inside its own rectangle, so the sheet grows to hold
+    // the panel and the dimming button wherever they go (over the whole window, the panel reaches
+    // below the sheet's first frame).
+    QRect needed = rect().united(backButtonFrame);
     if (backGroundView_) {
-        backGroundView_->setGeometry(backGroundViewFrame);
+        needed = needed.united(backGroundViewFrame);
     }
-    backButton_->setGeometry(backButtonFrame);
+    const QPoint shift = -needed.topLeft();  // children keep their place on screen
+    if (needed != rect()) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            child->move(child->pos() + shift);
+        }
+        setGeometry(QRect(pos() - shift, needed.size()));
+    }
+    if (backGroundView_) {
+        backGroundView_->setGeometry(backGroundViewFrame.translated(shift));
+    }
+    backButton_->setGeometry(backButtonFrame.translated(shift));
 }
 
 void QX_SelectedView::setUpDatePickerWithDatePickerMode(QX_KitDatePicker::Mode mode,

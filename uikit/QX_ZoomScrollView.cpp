@@ -1,13 +1,12 @@
 #include "uikit/QX_ZoomScrollView.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <QApplication>
-#include <QTimer>
 #include <QtMath>
 
 QX_ZoomScrollView::QX_ZoomScrollView(QWidget *parent) : ScrollView(parent) {
-    tapTimer_ = new QTimer(this);
-    tapTimer_->setSingleShot(true);
-    connect(tapTimer_, &QTimer::timeout, this, &QX_ZoomScrollView::fireSingleTap);
+    tapTimer_ = new RepeatingTimer(QApplication::doubleClickInterval(), false, [this] { fireSingleTap(); }, this);
     connect(this, &ScrollView::didScroll, this, &QX_ZoomScrollView::placeZoomView);
 }
 
@@ -98,7 +97,7 @@ void QX_ZoomScrollView::tapAt(const QPoint &point) {
         return;
     }
     pendingTap_ = at;
-    tapTimer_->start(QApplication::doubleClickInterval());
+    tapTimer_->start();
 }
 
 void QX_ZoomScrollView::fireSingleTap() {

@@ -7,11 +7,13 @@
 #include <QSize>
 #include <functional>
 
-class QTimer;
+class RepeatingTimer;
 
 // A scroll view that zooms one view of its content (the zoom view) between a minimum and a
 // maximum scale, and tells single taps from double taps: a single tap is reported only once the
-// time for a second tap has passed without one. Used by the photo pages and the avatar viewer.
+// time for a second tap (the platform's double-click interval, on the project's clock) has passed
+// without one. A tap is a press and release without a drag. Used by the photo pages and the
+// avatar viewer.
 class QX_ZoomScrollView final : public ScrollView {
     Q_OBJECT
 public:
@@ -67,6 +69,6 @@ private:
     std::function<void()> didZoom_;
     TapHandler singleTap_;
     TapHandler doubleTap_;
-    QTimer *tapTimer_ = nullptr;
+    RepeatingTimer *tapTimer_ = nullptr;
     QPointF pendingTap_;
 };

@@ -19,11 +19,11 @@ QImage rotated(const QImage &image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
 }
 
-QImage cropBitmap(const QImage &image, const QRectF &rect) {
+}  // namespace
+
+QImage UIImage_Common::cropBitmap(const QImage &image, const QRectF &rect) {
     return image.copy(rect.toAlignedRect().intersected(image.rect()));
 }
-
-}  // namespace
 
 QImage UIImage_Common::scaledToSize(const QImage &image, QSizeF size) {
     if (image.isNull() || QSizeF(image.size()) == size)

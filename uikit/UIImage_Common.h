@@ -41,4 +41,7 @@ public:
     // A crop of the picture shaped like `rect` (only its size counts): centred when `centerBool`
     // is set, else anchored as the rule for wide or tall shapes says. Not scaled.
     [[nodiscard]] static QImage getSubImage(const QImage &image, const QRectF &rect, bool centerBool);
+    // The pixels of `rect`: a crop takes whole pixels, so the rectangle grows outward to pixel
+    // edges, and it stays inside the picture.
+    [[nodiscard]] static QImage cropBitmap(const QImage &image, const QRectF &rect);
 };

@@ -1,5 +1,7 @@
 #include "uikit/UIImage_cutFigure.h"
 
+#include "uikit/UIImage_Common.h"
+
 #include <QPainter>
 #include <QRectF>
 #include <QtMath>
@@ -14,11 +16,6 @@ QImage blankCanvas(QSizeF size) {
     QImage canvas(canvasSize(size), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     return canvas;
-}
-
-// A crop takes whole pixels: the rectangle grows outward to pixel edges and stays inside the bitmap.
-QImage cutFigureCropBitmap(const QImage &image, const QRectF &rect) {
-    return image.copy(rect.toAlignedRect().intersected(image.rect()));
 }
 
 }  // namespace
@@ -49,7 +46,7 @@ QImage UIImage_cutFigure::handleImage(const QImage &image, QSizeF size) {
     QImage canvas = blankCanvas(size);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, a, b), cutFigureCropBitmap(image, crop));
+    painter.drawImage(QRectF(0, 0, a, b), UIImage_Common::cropBitmap(image, crop));
     painter.end();
     return canvas;
 }

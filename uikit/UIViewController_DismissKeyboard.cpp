@@ -38,7 +38,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::MouseButtonPress && screen_) {
+        // A quick second press arrives as a double click.
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && screen_) {
             auto *target = qobject_cast<QWidget *>(watched);
             QWidget *focus = QApplication::focusWidget();
             if (isInside(target, screen_) && focus && target != focus && !focus->isAncestorOf(target)) {

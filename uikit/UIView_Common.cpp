@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kTagProperty[] = "tag";
+constexpr char kViewTagProperty[] = "tag";
 
 QWidget *makeLine(const QRectF &frame, const QColor &color, QWidget *parent) {
     auto *line = new QWidget(parent);
@@ -55,12 +55,12 @@ void UIView_Common::setHeight(QWidget *view, double height) {
 
 void UIView_Common::setTag(QWidget *view, qint64 tag) {
     if (view) {
-        view->setProperty(kTagProperty, tag);
+        view->setProperty(kViewTagProperty, tag);
     }
 }
 
 qint64 UIView_Common::tag(const QWidget *view) {
-    return view ? view->property(kTagProperty).toLongLong() : 0;
+    return view ? view->property(kViewTagProperty).toLongLong() : 0;
 }
 
 QRectF UIView_Common::frameWithoutNavTab() {
@@ -83,7 +83,7 @@ void UIView_Common::removeViewWithTag(QWidget *view, qint64 tag) {
     }
     const auto children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
-        if (child->property(kTagProperty).isValid() && UIView_Common::tag(child) == tag) {
+        if (child->property(kViewTagProperty).isValid() && UIView_Common::tag(child) == tag) {
             child->hide();
             child->setParent(nullptr);
             child->deleteLater();

@@ -12,6 +12,8 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 // A request kept by the application, not by its sender, until its handlers have run.
 class NetworkDetachedRequest final : public QObject {
@@ -194,15 +196,16 @@ void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
     const QString escaped = QString::fromLatin1(
         QUrl::toPercentEncoding(url, QByteArrayLiteral("!#$&'()*+,/:;=?@[]~%")));
     sendEnciphered(escaped, std::move(fail), [&](const QString &target, Fail onFail) {
+        // Success only once the whole file is in place, with its path; a failure leaves no file.
+        auto path = std::make_shared<QString>();
         sessionMgr_->download(
-            target, Container::caches(),
-            [success = std::move(success)](const QString &path) {
-                if (success) {
-                    success(path);
-                }
-            },
-            [onFail = std::move(onFail)](bool ok) {
-                if (!ok && onFail) {
+            target, Container::caches(), [path](const QString &written) { *path = written; },
+            [path, success = std::move(success), onFail = std::move(onFail)](bool ok) {
+                if (ok) {
+                    if (success) {
+                        success(*path);
+                    }
+                } else if (onFail) {
                     onFail();
                 }
             });

@@ -63,8 +63,9 @@ public:
     // value (UTF-8 decoded) instead of parsed JSON.
     void XMLDataWithUrl(const QString &url, Success success, Fail fail);
     // Downloads the (percent-escaped, enciphered) URL into Caches under the server's suggested
-    // file name; `success` gets the destination path when it is chosen, `fail` is called when
-    // the download ends with an error.
+    // file name, streaming to disk. Exactly one of the two follows: `success` with the file's path
+    // once the whole file is written, or `fail` when the download ends with an error (no file is
+    // left then).
     void sessionDownloadWithUrl(const QString &url, std::function<void(const QString &path)> success,
                                 Fail fail);
     // Switches this handle to raw replies for good, then sends a multipart POST whose file part

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/map/LocationService.h"
+#include "platform/map/PlaceTable.h"
 #include "platform/ui/WeakDelegate.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 struct AddressComponent {
     QString province;
@@ -32,11 +34,16 @@ public:
     }
 };
 
-// Reverse geocoding. There is no geocoding service here: the answer is the address configured for
-// the deployment ("devGeoAddress", "devGeoProvince", "devGeoCity", "devGeoDistrict",
-// "devGeoStreet", "devGeoStreetNumber"); without an address the result carries the error code
-// "devGeoError" (kErrorResultNotFound when that is not a number). The answer arrives from the event
-// loop; a request for a coordinate out of range is refused at once.
+// Reverse geocoding from a table of places (PlaceTable: the deployment's, or one set on this
+// searcher): the nearest place whose radius holds the point gives the address and its parts, and
+// the result's location is the point asked about. The deployment's own position may carry an
+// address too ("devGeoAddress", with "devGeoProvince", "devGeoCity", "devGeoDistrict",
+// "devGeoStreet", "devGeoStreetNumber"): it counts as one more place at "devLatitude" /
+// "devLongitude". A point near no place is answered with the error "devGeoError"
+// (kErrorResultNotFound when that is not a positive number).
+//
+// The answer arrives from the event loop; a request for a coordinate out of range is refused at
+// once.
 class GeoCodeSearch final : public QObject {
     Q_OBJECT
 public:
@@ -47,10 +54,18 @@ public:
 
     void setDelegate(GeoCodeSearchDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] GeoCodeSearchDelegate *delegate() const { return delegate_.get(); }
+    // Answers from this table instead of the deployment's.
+    void setPlaceTable(PlaceTable table) { table_ = std::move(table); }
 
     // True when the request was accepted (the answer will follow).
     bool reverseGeoCode(const LocationCoordinate &coordinate);
 
+    // The answer for a point, as the delegate will get it.
+    [[nodiscard]] ReverseGeoCodeResult lookUp(const LocationCoordinate &coordinate, int *error) const;
+
 private:
+    [[nodiscard]] PlaceTable places() const;
+
     WeakDelegate<GeoCodeSearchDelegate> delegate_;
+    std::optional<PlaceTable> table_;
 };

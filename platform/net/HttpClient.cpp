@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/DownloadTask.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -83,30 +85,6 @@ std::optional<QJsonValue> jsonOf(QNetworkReply *reply, const QByteArray &body) {
         return QJsonValue(document.array());
     }
     return std::nullopt;
-}
-
-// The server's suggested name, else the URL's last path component; never a path.
-QString downloadName(QNetworkReply *reply) {
-    QString name;
-    const auto disposition = QString::fromUtf8(reply->rawHeader("Content-Disposition"));
-    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*UTF-8''([^;]+)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plain(QStringLiteral("filename\\s*=\\s*\"?([^\";]+)\"?"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (const auto match = extended.match(disposition); match.hasMatch()) {
-        name = QUrl::fromPercentEncoding(match.captured(1).trimmed().toUtf8());
-    } else if (const auto match2 = plain.match(disposition); match2.hasMatch()) {
-        name = match2.captured(1).trimmed();
-    }
-    if (name.isEmpty()) {
-        name = reply->url().fileName();
-    }
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        name = QStringLiteral("download");
-    }
-    return name;
 }
 
 QByteArray quotedName(const QString &name) {
@@ -285,8 +263,7 @@ void HttpClient::postMultipartRaw(const QString &url, const Form &form, const QB
 void HttpClient::download(const QString &url, const QString &destinationDir,
                           std::function<void(const QString &path)> destination,
                           std::function<void(bool ok)> done) {
-    auto *reply = send(QStringLiteral("GET"), url, {}, {});
-    if (!reply) {
+    if (requestUrl(url).isEmpty()) {
         failLater([done] {
             if (done) {
                 done(false);
@@ -294,32 +271,49 @@ void HttpClient::download(const QString &url, const QString &destinationDir,
         });
         return;
     }
-    track(reply, [destinationDir, destination = std::move(destination),
-                  done = std::move(done)](QNetworkReply *r) {
-        if (!isSuccess(r)) {
-            if (done) {
-                done(false);
-            }
-            return;
+    QDir().mkpath(destinationDir);
+    const QString partial = QDir(destinationDir).filePath(
+        QStringLiteral(".download-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    auto *task = new DownloadTask(url, partial, this);
+    task->setUsesRange(false);
+    for (auto it = headers_.cbegin(); it != headers_.cend(); ++it) {
+        task->setRawHeader(it.key(), it.value());
+    }
+    downloads_.append(task);
+    task->setCompletion([this, task, partial, destinationDir, destination = std::move(destination),
+                         done = std::move(done)](DownloadTask::Error error) {
+        downloads_.removeOne(task);
+        task->setCompletion({});
+        task->deleteLater();
+        bool ok = false;
+        QString path;
+        if (error == DownloadTask::Error::None) {
+            path = QDir(destinationDir).filePath(task->suggestedFileName());
+            QFile::remove(path);
+            ok = QFile::rename(partial, path);
         }
-        QDir().mkpath(destinationDir);
-        const auto path = QDir(destinationDir).filePath(downloadName(r));
-        if (destination) {
+        if (!ok) {
+            QFile::remove(partial);
+        } else if (destination) {
             destination(path);
         }
-        QFile file(path);
-        const auto body = r->readAll();
-        const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                        file.write(body) == body.size() && file.flush();
         if (done) {
             done(ok);
         }
     });
+    task->resume();
 }
 
 void HttpClient::cancelAll() {
     ++generation_;
     deferred_ = 0;
+    const auto downloads = std::exchange(downloads_, {});
+    for (DownloadTask *task : downloads) {
+        task->setCompletion({});
+        task->cancel();
+        QFile::remove(task->filePath());
+        task->deleteLater();
+    }
     const auto replies = std::exchange(pending_, {});
     for (const QPointer<QNetworkReply> &reply : replies) {
         // Gone already when the network manager went first (at the application's end).
@@ -334,7 +328,7 @@ void HttpClient::cancelAll() {
 int HttpClient::pendingCount() const {
     const auto live = std::count_if(pending_.cbegin(), pending_.cend(),
                                     [](const QPointer<QNetworkReply> &reply) { return !reply.isNull(); });
-    return int(live) + deferred_;
+    return int(live + downloads_.size()) + deferred_;
 }
 
 // Reachability ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class DownloadTask;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -48,7 +49,9 @@ public:
                           const QString &partName, const QString &fileName,
                           const QString &mimeType, RawSuccess success, Failure failure);
     // Downloads to `destinationDir` under the server's suggested file name (or the URL's last
-    // path component); `destination` gets the file path when chosen, `done` the error state.
+    // path component), streaming into a hidden partial file that takes its name only once all of
+    // it is written. Then `destination` gets the file's path and `done` true; on any failure
+    // `done` gets false and no file is left. Each callback runs at most once.
     void download(const QString &url, const QString &destinationDir,
                   std::function<void(const QString &path)> destination,
                   std::function<void(bool ok)> done);
@@ -73,6 +76,7 @@ private:
     void failLater(Failure failure);
     QMap<QByteArray, QByteArray> headers_;
     QList<QPointer<QNetworkReply>> pending_;
+    QList<DownloadTask *> downloads_;
     // Failures of unsendable requests still waiting to be delivered; cancelAll bumps it.
     quint64 generation_ = 0;
     int deferred_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/share/ShareSDK.h"
 
+#include "platform/foundation/Dispatch.h"
+
 namespace {
 struct Registration {
     bool registered = false;
@@ -12,6 +14,27 @@ struct Registration {
 Registration &registration() {
     static Registration value;
     return value;
+}
+
+struct ShareActivity {
+    QList<ShareSDK::Record> records;
+    QMap<int, ShareSDK::Client> clients;
+};
+
+ShareActivity &shareActivity() {
+    static ShareActivity value;
+    return value;
+}
+
+bool isRegisteredPlatform(int platform) {
+    const QList<int> &platforms = registration().platforms;
+    return registration().registered &&
+           (platforms.contains(platform) || platforms.contains(ShareSDK::familyOf(platform)));
+}
+
+QString clientMissingText(int platform) {
+    return ShareSDK::familyOf(platform) == ShareSDK::QQ ? QStringLiteral("尚未安装QQ或者QQ空间客户端")
+                                                        : QStringLiteral("尚未安装客户端");
 }
 }  // namespace
 
@@ -46,4 +69,62 @@ QStringList ShareSDK::connectedLibraries(int platform) { return registration().l
 QVariantMap ShareSDK::platformConfiguration(int platform) {
     return registration().configurations.value(platform);
 }
-void ShareSDK::reset() { registration() = Registration{}; }
+void ShareSDK::reset() {
+    registration() = Registration{};
+    shareActivity() = ShareActivity{};
+}
+
+int ShareSDK::familyOf(int platform) {
+    switch (platform) {
+    case WechatSession:
+    case WechatTimeline:
+        return Wechat;
+    case QQFriend:
+    case QQSpace:
+        return QQ;
+    default:
+        return platform;
+    }
+}
+
+void ShareSDK::setClientForTesting(int platform, Client client) {
+    if (client) {
+        shareActivity().clients.insert(platform, std::move(client));
+    } else {
+        shareActivity().clients.remove(platform);
+    }
+}
+
+QList<ShareSDK::Record> ShareSDK::shareRecords() {
+    return shareActivity().records;
+}
+
+void ShareSDK::share(int platform, const ShareParams &params, StateHandler handler) {
+    const std::optional<ShareContent> content = params.contentFor(platform);
+    shareActivity().records.append(Record{platform, content});
+    ResponseState outcome = ResponseState::Fail;
+    Error error;
+    if (!isRegisteredPlatform(platform)) {
+        error = {kErrorNotRegistered, QStringLiteral("分享平台未注册")};
+    } else if (!content) {
+        error = {kErrorNoContent, QStringLiteral("分享内容为空")};
+    } else if (const Client client = shareActivity().clients.value(platform)) {
+        outcome = client(platform, *content);
+        if (outcome == ResponseState::Fail) {
+            error = {kErrorClientFailed, QStringLiteral("分享失败")};
+        }
+    } else {
+        error = {kErrorClientNotInstalled, clientMissingText(platform)};
+    }
+    if (outcome == ResponseState::Begin) {
+        outcome = ResponseState::Fail;
+        error = {kErrorClientFailed, QStringLiteral("分享失败")};
+    }
+    Dispatch::async([handler = std::move(handler), outcome, error] {
+        if (!handler) {
+            return;
+        }
+        handler(ResponseState::Begin, Error{});
+        handler(outcome, error);
+    });
+}

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "platform/share/ShareParams.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 
-// The social-share SDK's registration. There are no share clients on this machine, so
-// registration records what the app asked for: the application key, the platform codes in order,
-// the client libraries connected per code and each platform's configuration (ids, keys,
-// secrets, redirect address, authorisation type) exactly as the configuration hook set it.
+// The social-share SDK. Registration records what the app asked for: the application key, the
+// platform codes in order, the client libraries connected per code and each platform's
+// configuration (ids, keys, secrets, redirect address, authorisation type) exactly as the
+// configuration hook set it.
+//
+// Sharing: share() reports Begin, then the outcome, from the event loop of the main thread. This
+// machine has no share client: every registered platform fails with kErrorClientNotInstalled and
+// the SDK's description "尚未安装客户端" ("尚未安装QQ或者QQ空间客户端" for the QQ family), unless
+// a test stands in for the client (setClientForTesting). A platform that was not registered, or
+// a parameter set without an entry for it, fails with its own description. Every call is recorded
+// in shareRecords().
 class ShareSDK final {
 public:
     // Platform codes of the share vendor.
@@ -28,6 +37,24 @@ public:
     using ImportHook = std::function<QStringList(int platform)>;
     using ConfigurationHook = std::function<void(int platform, QVariantMap &appInfo)>;
 
+    enum class ResponseState { Begin, Success, Fail, Cancel };
+    struct Error {
+        int code = 0;
+        QString description;
+    };
+    using StateHandler = std::function<void(ResponseState state, const Error &error)>;
+    // What a stand-in client answers for one share: Success, Fail or Cancel.
+    using Client = std::function<ResponseState(int platform, const ShareContent &content)>;
+    struct Record {
+        int platform = 0;
+        std::optional<ShareContent> content;
+    };
+
+    static constexpr int kErrorNotRegistered = 200;
+    static constexpr int kErrorNoContent = 201;
+    static constexpr int kErrorClientNotInstalled = 208;
+    static constexpr int kErrorClientFailed = 209;
+
     ShareSDK() = delete;
 
     static void registerApp(const QString &appKey, const QList<int> &platforms, const ImportHook &onImport,
@@ -38,5 +65,13 @@ public:
     [[nodiscard]] static QList<int> activePlatforms();
     [[nodiscard]] static QStringList connectedLibraries(int platform);
     [[nodiscard]] static QVariantMap platformConfiguration(int platform);
+    // Forgets the registration, the records and the stand-in clients.
     static void reset();
+
+    static void share(int platform, const ShareParams &params, StateHandler handler);
+    [[nodiscard]] static QList<Record> shareRecords();
+    // WechatSession / WechatTimeline -> Wechat, QQFriend / QQSpace -> QQ, others themselves.
+    [[nodiscard]] static int familyOf(int platform);
+    // An empty client removes it.
+    static void setClientForTesting(int platform, Client client);
 };

@@ -1,13 +1,43 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
 
 #include <QDesktopServices>
+#include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 Application *g_application = nullptr;
+
+bool isDesktopScheme(const QString &scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+bool isDialScheme(const QString &scheme) {
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("telprompt");
+}
+
+// The number of a "tel:<n>" / "telprompt://<n>" URL when it holds only phone characters.
+QString dialNumber(const QUrl &url) {
+    QString rest = url.toString(QUrl::FullyDecoded).mid(url.scheme().size() + 1);
+    while (rest.startsWith(QLatin1Char('/'))) {
+        rest.remove(0, 1);
+    }
+    rest = rest.trimmed();
+    static const QRegularExpression phone(QStringLiteral("^[0-9+()\\- ]{1,32}$"));
+    if (!phone.match(rest).hasMatch() || !rest.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        return {};
+    }
+    return rest;
+}
+
+bool isOpenableFile(const QUrl &url) {
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+}
+}  // namespace
 
 Application &Application::shared() {
     if (!g_application) {
@@ -18,9 +48,11 @@ Application &Application::shared() {
 
 void Application::reset() {
     Application &app = shared();
+    app.stopFollowingSystemState();
     app.delegate_ = nullptr;
     app.keyWindow_ = nullptr;
     app.handlers_.clear();
+    app.desktopOpener_ = {};
     app.opened_.clear();
     app.badge_ = 0;
     app.state_ = State::Active;
@@ -33,7 +65,12 @@ Window *Application::keyWindow() const {
 }
 
 void Application::setKeyWindow(Window *window) {
+    if (keyWindow_ == window) {
+        return;
+    }
+    watchKeyWindow(false);
     keyWindow_ = window;
+    watchKeyWindow(following_);
 }
 
 void Application::setApplicationIconBadgeNumber(int number) {
@@ -60,8 +97,15 @@ bool Application::canOpenURL(const QUrl &url) const {
     if (handlers_.count(scheme)) {
         return true;
     }
-    return (scheme == "http" || scheme == "https") &&
-           QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (isDialScheme(scheme)) {
+        return !dialNumber(url).isEmpty();
+    }
+    if (scheme == QLatin1String("file")) {
+        return isOpenableFile(url) &&
+               (desktopOpener_ || QGuiApplication::platformName() != QLatin1String("offscreen"));
+    }
+    return isDesktopScheme(scheme) &&
+           (desktopOpener_ || QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
 bool Application::openURL(const QUrl &url) {
@@ -74,11 +118,44 @@ bool Application::openURL(const QUrl &url) {
         UrlHandler handler = it->second;  // the handler may replace itself
         return handler(url);
     }
-    if ((scheme == "http" || scheme == "https") &&
-        QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        return QDesktopServices::openUrl(url);
+    if (isDialScheme(scheme)) {
+        return showDialPrompt(url);
+    }
+    if (scheme == QLatin1String("file")) {
+        return isOpenableFile(url) && openOnDesktop(url);
+    }
+    if (isDesktopScheme(scheme)) {
+        return openOnDesktop(url);
     }
     return false;
+}
+
+bool Application::openOnDesktop(const QUrl &url) const {
+    if (desktopOpener_) {
+        return desktopOpener_(url);
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool Application::showDialPrompt(const QUrl &url) {
+    const QString number = dialNumber(url);
+    Window *window = keyWindow();
+    if (number.isEmpty() || !window || !window->topPresentedOrRoot()) {
+        return false;
+    }
+    // Nothing here dials: the prompt is what a phone shows before it calls, and "呼叫" offers the
+    // number to whatever the desktop uses for phone calls.
+    auto *prompt = AlertController::alertControllerWithTitle(number, QString());
+    prompt->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    QString digits = number;
+    digits.remove(QLatin1Char(' '));
+    prompt->addAction(QStringLiteral("呼叫"), AlertController::ActionStyle::Default,
+                      [this, digits] { openOnDesktop(QUrl(QStringLiteral("tel:") + digits)); });
+    prompt->presentOnKeyWindow();
+    return true;
 }
 
 void Application::enterBackground() {
@@ -114,4 +191,55 @@ void Application::enterForeground() {
         d->applicationDidBecomeActive(this);
     }
     emit didBecomeActive();
+}
+
+void Application::followSystemState() {
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (following_ || !gui) {
+        return;
+    }
+    following_ = true;
+    systemActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    systemState_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                           [this](Qt::ApplicationState state) {
+                               systemActive_ = state == Qt::ApplicationActive;
+                               followSystem();
+                           });
+    watchKeyWindow(true);
+}
+
+void Application::stopFollowingSystemState() {
+    if (!following_) {
+        return;
+    }
+    following_ = false;
+    disconnect(systemState_);
+    watchKeyWindow(false);
+}
+
+void Application::watchKeyWindow(bool watch) {
+    if (!keyWindow_) {
+        return;
+    }
+    if (watch) {
+        keyWindow_->installEventFilter(this);
+    } else {
+        keyWindow_->removeEventFilter(this);
+    }
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event) {
+    if (following_ && event->type() == QEvent::WindowStateChange && watched == keyWindow_.data()) {
+        followSystem();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::followSystem() {
+    const bool away = !systemActive_ || (keyWindow_ && keyWindow_->isMinimized());
+    if (away) {
+        enterBackground();
+    } else {
+        enterForeground();
+    }
 }

@@ -26,8 +26,8 @@ public:
 };
 
 // The shared application: delegate, key window, icon badge, URL opening, background and
-// foreground transitions (enterBackground/enterForeground, called by tests and the app's shell),
-// status bar flags.
+// foreground transitions, status bar flags. Transitions come from followSystemState() in a real
+// run; tests may also call enterBackground/enterForeground directly.
 class Application final : public QObject {
     Q_OBJECT
 public:
@@ -48,11 +48,18 @@ public:
     [[nodiscard]] int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int number);
 
-    // Opening URLs ("tel:", "telprompt:", "http:", "https:", app routes...). Every attempt is
-    // recorded in openedURLs(). A handler registered for the URL's scheme (lower case, without
-    // ":") decides and its answer is returned; without one, http(s) URLs go to the desktop's
-    // browser (not on the offscreen platform) and everything else reports false.
+    // Opening URLs ("tel:", "telprompt:", "http:", "https:", "file:", app routes...). Every
+    // attempt is recorded in openedURLs(). A handler registered for the URL's scheme (lower case,
+    // without ":") decides and its answer is returned. Without one: http(s) URLs and file URLs of
+    // existing local files go to the desktop opener (the desktop's browser or the application the
+    // desktop associates with the file); "tel"/"telprompt" URLs with a phone number (digits, "+",
+    // "-", "(", ")", spaces) show a dial prompt over the key window, the number as its title with
+    // "取消" and "呼叫", and "呼叫" hands "tel:<number>" to the desktop opener; everything else
+    // reports false, as does a prompt with no key window to show it on.
     void setUrlHandler(const QString &scheme, UrlHandler handler);
+    // What hands URLs to the desktop; by default QDesktopServices, which does nothing on the
+    // offscreen platform. Tests set one that records (an empty opener brings the default back).
+    void setDesktopOpener(UrlHandler opener) { desktopOpener_ = std::move(opener); }
     [[nodiscard]] bool canOpenURL(const QUrl &url) const;
     bool openURL(const QUrl &url);
     [[nodiscard]] QList<QUrl> openedURLs() const { return opened_; }
@@ -63,6 +70,15 @@ public:
     void enterBackground();
     // Background -> (will enter foreground) -> Active (did become active).
     void enterForeground();
+
+    // Turns the desktop's signs of the user leaving and coming back into the transitions above:
+    // the app is away while none of its windows is active (Qt's application state, which a
+    // phone-like platform also reports as hidden or suspended) or while the key window is
+    // minimised, and back when neither holds. Only changes count, so the state the app starts in
+    // stays until the first one. reset() stops following.
+    void followSystemState();
+    void stopFollowingSystemState();
+    [[nodiscard]] bool isFollowingSystemState() const { return following_; }
 
     [[nodiscard]] StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
@@ -75,14 +91,27 @@ signals:
     void didBecomeActive();
     void iconBadgeNumberChanged(int number);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Application() = default;
+    void watchKeyWindow(bool watch);
+    // Enters the background or the foreground as the system's state says.
+    void followSystem();
+    bool openOnDesktop(const QUrl &url) const;
+    bool showDialPrompt(const QUrl &url);
+
     WeakDelegate<ApplicationDelegate> delegate_;
     QPointer<Window> keyWindow_;
     std::map<QString, UrlHandler> handlers_;
+    UrlHandler desktopOpener_;
     QList<QUrl> opened_;
     int badge_ = 0;
     State state_ = State::Active;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    bool following_ = false;
+    bool systemActive_ = true;  // Qt's application state, as last reported
+    QMetaObject::Connection systemState_;
 };

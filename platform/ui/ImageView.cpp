@@ -1,11 +1,11 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/net/ImageLoader.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
 
@@ -95,12 +95,10 @@ void ImageView::startAnimating() {
     if (frames_.isEmpty()) {
         return;
     }
-    if (!animation_) {
-        animation_ = new QTimer(this);
-        connect(animation_, &QTimer::timeout, this, &ImageView::advanceFrame);
-    }
     const int duration = durationMs_ > 0 ? durationMs_ : int(frames_.size()) * 1000 / 30;
-    animation_->start(qMax(1, duration / int(frames_.size())));
+    delete animation_;
+    animation_ = new RepeatingTimer(qMax(1, duration / int(frames_.size())), true, [this] { advanceFrame(); }, this);
+    animation_->start();
     frame_ = 0;
     update();
 }

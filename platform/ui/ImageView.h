@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-class QTimer;
+class RepeatingTimer;
 
 // Shows an image with a content mode, optionally rounded, or an animation of images. It can
 // load a URL through the shared ImageLoader: the placeholder shows until the image arrives; a
@@ -37,7 +37,7 @@ public:
     [[nodiscard]] QUrl imageURL() const { return url_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
 
-    // Animation of a sequence of images over `durationMs`, repeating.
+    // Animation of a sequence of images over `durationMs`, repeating, on the project's clock.
     void setAnimationImages(const QList<QPixmap> &images);
     [[nodiscard]] QList<QPixmap> animationImages() const { return frames_; }
     void setAnimationDuration(int durationMs) { durationMs_ = durationMs; }
@@ -67,5 +67,5 @@ private:
     QList<QPixmap> frames_;
     int durationMs_ = 0;
     int frame_ = 0;
-    QTimer *animation_ = nullptr;
+    RepeatingTimer *animation_ = nullptr;
 };

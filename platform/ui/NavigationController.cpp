@@ -282,8 +282,8 @@ void NavigationController::notifyTabBar() {
 
 bool NavigationController::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease) {
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         return false;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -291,9 +291,15 @@ bool NavigationController::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     auto *mouse = static_cast<QMouseEvent *>(event);
+    if (GestureRecognizer::isCancelledPress(mouse)) {
+        // Another gesture took the press over (a scroll view that began dragging); the edge
+        // swipe, once it begins, still has the last word.
+        return false;
+    }
     const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
     switch (type) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // a quick second press arrives as a double click
         if (edge_ == Edge::Candidate && pressTarget_) {
             return false;  // the same press propagating to a parent
         }
@@ -320,12 +326,7 @@ bool NavigationController::eventFilter(QObject *watched, QEvent *event) {
             edge_ = Edge::Active;
             // The widget under the press must not see a click any more.
             if (pressTarget_) {
-                QMouseEvent cancel(QEvent::MouseButtonRelease, QPointF(-10000, -10000),
-                                   QPointF(-10000, -10000), Qt::LeftButton, Qt::NoButton,
-                                   Qt::NoModifier);
-                edge_ = Edge::Refused;  // let the cancel through this filter
-                QApplication::sendEvent(pressTarget_, &cancel);
-                edge_ = Edge::Active;
+                GestureRecognizer::cancelPress(pressTarget_);
             }
             return true;
         }

@@ -9,7 +9,7 @@
 namespace {
 constexpr int kPaddingH = 16;
 constexpr int kPaddingV = 12;
-constexpr int kSideMargin = 20;
+constexpr int kNoticeSideMargin = 20;
 }  // namespace
 
 NoticeView::NoticeView(QWidget *parent) : QWidget(parent) {
@@ -53,7 +53,7 @@ void NoticeView::place() {
     if (!host) {
         return;
     }
-    const int maxText = qMax(40, host->width() - 2 * kSideMargin - 2 * kPaddingH);
+    const int maxText = qMax(40, host->width() - 2 * kNoticeSideMargin - 2 * kPaddingH);
     const QFontMetrics fm(label_->font());
     QRect textRect = fm.boundingRect(QRect(0, 0, maxText, 10000), Qt::TextWordWrap | Qt::AlignCenter,
                                      label_->text());

@@ -1,11 +1,12 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kDragSlop = 8;
 
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
+    wheelSettle_ = new RepeatingTimer(kWheelSettleMs, false, [this] { wheelSettled(); }, this);
 }
 
 ScrollView::~ScrollView() = default;
@@ -114,15 +116,20 @@ void ScrollView::setContentOffset(const QPoint &offset, bool animated) {
     }
     if (animated) {
         QPointer<ScrollView> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self) {
-                return;
-            }
-            emit self->didEndScrollingAnimation();
-            if (auto *d = self->delegate_.get()) {
-                d->scrollViewDidEndScrollingAnimation(self);
-            }
-        });
+        Dispatch::async(
+            [self] {
+                if (!self) {
+                    return;
+                }
+                emit self->didEndScrollingAnimation();
+                if (auto *d = self->delegate_.get()) {
+                    d->scrollViewDidEndScrollingAnimation(self);
+                }
+                if (self) {
+                    emit self->cameToRest();
+                }
+            },
+            this);
     }
 }
 
@@ -220,7 +227,7 @@ void ScrollView::resizeEvent(QResizeEvent *event) {
 }
 
 void ScrollView::wheelEvent(QWheelEvent *event) {
-    if (!scrollEnabled_) {
+    if (!scrollEnabled_ || pressed_ || (dragging_ && !wheeling_)) {
         event->ignore();
         return;
     }
@@ -235,17 +242,77 @@ void ScrollView::wheelEvent(QWheelEvent *event) {
     }
     const QPoint target = clamped(offset_ - QPoint(canHorizontal ? delta.x() : 0,
                                                    canVertical ? delta.y() : 0));
+    if (wheeling_) {
+        wheelSettle_->start();  // every event of the stream, moving or not, keeps it going
+    }
     if (target == offset_) {
+        // Nothing to move (an edge, or a phase event without distance): enclosing widgets may
+        // take it.
         event->ignore();
         return;
     }
     event->accept();
-    applyOffset(target);
-    if (loadMoreFooter_ && offset_.y() >= maximumContentOffset().y()) {
-        dragging_ = true;  // a wheel scroll to the end counts as the user's scroll
-        checkLoadMore();
-        dragging_ = false;
+    if (!wheeling_) {
+        wheeling_ = true;
+        beginDrag();
     }
+    applyOffset(target);
+    wheelSettle_->start();
+}
+
+void ScrollView::wheelSettled() {
+    if (wheeling_) {
+        wheeling_ = false;
+        endDrag();
+    }
+}
+
+void ScrollView::endWheelScroll() {
+    wheelSettle_->stop();
+    wheelSettled();
+}
+
+ScrollView *ScrollView::enclosingScrollView() const {
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *outer = qobject_cast<ScrollView *>(w)) {
+            return outer;
+        }
+    }
+    return nullptr;
+}
+
+void ScrollView::notePress(const QPoint &globalPos, QWidget *target) {
+    if (wheeling_) {
+        endWheelScroll();
+    } else if (dragging_) {
+        endDrag();  // a drag whose release never came here
+    }
+    pressed_ = true;
+    pressPos_ = globalPos;
+    pressTarget_ = target;
+}
+
+void ScrollView::notePressInside(const QPoint &globalPos, QWidget *target) {
+    notePress(globalPos, target);
+}
+
+void ScrollView::forgetPressInEnclosingViews() {
+    for (ScrollView *outer = enclosingScrollView(); outer; outer = outer->enclosingScrollView()) {
+        if (!outer->dragging_) {
+            outer->pressed_ = false;
+        }
+    }
+}
+
+bool ScrollView::canDragAlong(const QPoint &delta) const {
+    if (!scrollEnabled_) {
+        return false;
+    }
+    const QPoint min = minimumContentOffset();
+    const QPoint max = maximumContentOffset();
+    const bool vertical = max.y() > min.y() || alwaysBounceVertical_;
+    const bool horizontal = max.x() > min.x() || alwaysBounceHorizontal_;
+    return qAbs(delta.x()) >= qAbs(delta.y()) ? horizontal : vertical;
 }
 
 void ScrollView::mousePressEvent(QMouseEvent *event) {
@@ -253,8 +320,11 @@ void ScrollView::mousePressEvent(QMouseEvent *event) {
         event->ignore();
         return;
     }
-    pressed_ = true;
-    pressPos_ = event->globalPosition().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    notePress(global, GestureRecognizer::pressTargetAt(this, event->position().toPoint()));
+    for (ScrollView *outer = enclosingScrollView(); outer; outer = outer->enclosingScrollView()) {
+        outer->notePressInside(global, pressTarget_);
+    }
     event->accept();
 }
 
@@ -265,16 +335,62 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event) {
     }
     const QPoint delta = event->globalPosition().toPoint() - pressPos_;
     if (!dragging_) {
-        if (!scrollEnabled_ || delta.manhattanLength() < kDragSlop) {
+        if (delta.manhattanLength() < kDragSlop) {
+            event->accept();
             return;
         }
-        beginDrag();
+        if (!canDragAlong(delta)) {
+            if (enclosingScrollView()) {
+                // Not this view's drag: the move goes on to the enclosing scroll views, which
+                // saw the press too.
+                pressed_ = false;
+                event->ignore();
+                return;
+            }
+            if (!scrollEnabled_) {
+                event->accept();
+                return;
+            }
+        }
+        event->accept();
+        QPointer<ScrollView> self(this);
+        beginFingerDrag();
+        if (!self || !dragging_) {
+            return;  // the delegate's answer to the drag's start ended it
+        }
     }
     dragTo(dragStartOffset_ - delta);
     event->accept();
 }
 
+void ScrollView::beginFingerDrag() {
+    forgetPressInEnclosingViews();
+    QPointer<ScrollView> self(this);
+    beginDrag();
+    // The drag owns the press now: the content under the finger must not take it as a tap.
+    if (QWidget *target = pressTarget_; self && target && target != this) {
+        cancellingContentPress_ = true;
+        GestureRecognizer::cancelPress(target);
+        if (self) {
+            cancellingContentPress_ = false;
+        }
+    }
+}
+
 void ScrollView::mouseReleaseEvent(QMouseEvent *event) {
+    if (GestureRecognizer::isCancelledPress(event)) {
+        // Another gesture took the press: forget it, and let the enclosing widgets see the
+        // cancel too. The cancel this view's own drag sent to its content changes nothing here.
+        if (!cancellingContentPress_) {
+            const bool fingerDrag = pressed_ && dragging_ && !wheeling_;
+            pressed_ = false;
+            if (fingerDrag) {
+                endDrag();
+            }
+        }
+        event->ignore();
+        return;
+    }
     if (!pressed_) {
         event->ignore();
         return;
@@ -284,6 +400,7 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event) {
     if (dragging_) {
         endDrag();
     } else {
+        forgetPressInEnclosingViews();
         tapAt(mapFromGlobal(event->globalPosition().toPoint()));
     }
 }
@@ -316,6 +433,11 @@ void ScrollView::endDrag() {
     if (!dragging_) {
         return;
     }
+    if (wheeling_) {
+        // A drag ended from code while the wheel stream was running ends the stream with it.
+        wheeling_ = false;
+        wheelSettle_->stop();
+    }
     bool refreshing = false;
     if (refreshHeader_) {
         refreshing = refreshHeader_->released(minimumContentOffset().y() - offset_.y());
@@ -326,26 +448,39 @@ void ScrollView::endDrag() {
         target = QPoint(target.x(), minimumContentOffset().y());
     }
     const bool decelerate = target != offset_;
+    QPointer<ScrollView> self(this);
     emit didEndDragging(decelerate);
     if (auto *d = delegate_.get()) {
         d->scrollViewDidEndDragging(this, decelerate);
     }
-    if (!decelerate) {
-        checkLoadMore();
+    if (!self) {
         return;
     }
-    QPointer<ScrollView> self(this);
-    QTimer::singleShot(0, this, [self, target, refreshing] {
-        if (!self) {
-            return;
-        }
-        self->applyOffset(self->dragging_ ? self->offset_ : target);
-        if (refreshing && self->refreshHeader_) {
-            self->refreshHeader_->runAction();
-        }
-        emit self->didEndDecelerating();
-        if (auto *d = self->delegate_.get()) {
-            d->scrollViewDidEndDecelerating(self);
-        }
-    });
+    if (!decelerate) {
+        checkLoadMore();
+        reportRest();
+        return;
+    }
+    Dispatch::async(
+        [self, target, refreshing] {
+            if (!self) {
+                return;
+            }
+            self->applyOffset(self->dragging_ ? self->offset_ : target);
+            if (refreshing && self->refreshHeader_) {
+                self->refreshHeader_->runAction();
+            }
+            emit self->didEndDecelerating();
+            if (auto *d = self->delegate_.get()) {
+                d->scrollViewDidEndDecelerating(self);
+            }
+            if (self) {
+                self->reportRest();
+            }
+        },
+        this);
+}
+
+void ScrollView::reportRest() {
+    emit cameToRest();
 }

@@ -10,11 +10,13 @@
 
 class ScrollView;
 class RefreshHeader;
+class RepeatingTimer;
 class LoadMoreFooter;
 
-// Scroll events. "Came to rest" after a drag is scrollViewDidEndDecelerating (when
-// didEndDragging said willDecelerate) and after an animated setContentOffset is
-// scrollViewDidEndScrollingAnimation.
+// Scroll events. "Came to rest" after a drag or a wheel scroll is scrollViewDidEndDecelerating
+// (when didEndDragging said willDecelerate) or didEndDragging itself (when it said it would not),
+// and after an animated setContentOffset it is scrollViewDidEndScrollingAnimation. Every one of
+// these is followed by the scroll view's cameToRest() signal.
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
@@ -31,18 +33,31 @@ public:
 // content point at the widget's top-left). Generic content goes into contentView(), a child
 // that moves with the offset; TableView and CollectionView position their own children.
 //
-// Scrolling: mouse wheel, and dragging with the mouse (a press that moves more than a few
-// points; a press without movement stays a tap of the widget below). While dragging, the
-// content follows the pointer exactly, past the edges too when bounces() is on.
+// Dragging with the mouse: a press that moves more than a few points drags; a press without
+// movement stays a tap of the widget below. When the drag begins, the widget under the press
+// loses the press (GestureRecognizer::cancelPress), so a drag never ends as a tap of the content.
+// While dragging, the content follows the pointer exactly, past the edges too when bounces() is
+// on. Scroll views inside scroll views: a drag that the inner view cannot follow (its content fits
+// along the drag's main direction) goes to the nearest enclosing scroll view that can.
 // On release the view settles at once (no kinetic scrolling): with paging on it snaps to the
 // nearest page, out of range it returns to the nearest edge; in both cases didEndDragging
 // reports willDecelerate = true and didEndDecelerating follows from the event loop (never
 // synchronously). A release that needs no settling reports willDecelerate = false.
-// setContentOffset(..., animated = true) moves at once and reports
-// didEndScrollingAnimation from the event loop.
+//
+// Mouse wheel and trackpad: a stream of wheel events scrolls like a drag that cannot pass the
+// edges (willBeginDragging at its first event, isDragging() while it lasts). The stream ends when
+// no wheel event came for kWheelSettleMs, on the project's clock (virtual time while the clock
+// is fixed); it then settles and reports exactly as a released drag does. A wheel event that would
+// move nothing is left to the enclosing widgets.
+//
+// setContentOffset(..., animated = true) moves at once and reports didEndScrollingAnimation from
+// the event loop.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
+    // Quiet time after the last wheel event that ends a wheel scroll.
+    static constexpr int kWheelSettleMs = 150;
+
     explicit ScrollView(QWidget *parent = nullptr);
     ~ScrollView() override;
 
@@ -85,8 +100,8 @@ public:
     void setLoadMoreFooter(LoadMoreFooter *footer);
     [[nodiscard]] LoadMoreFooter *loadMoreFooter() const { return loadMoreFooter_; }
 
-    // Drag simulation used by the mouse handling and by tests: begin at the current offset, move
-    // the content to `offset` (as a finger would), release.
+    // The steps of a drag, as the mouse and wheel handling take them: begin at the current
+    // offset, move the content to `offset` (as a finger would), release.
     void beginDrag();
     void dragTo(const QPoint &offset);
     void endDrag();
@@ -97,6 +112,8 @@ signals:
     void didEndDragging(bool willDecelerate);
     void didEndDecelerating();
     void didEndScrollingAnimation();
+    // After every way of scrolling has come to rest (see the delegate's events above).
+    void cameToRest();
 
 protected:
     // Called after every change of offset, size, content size or insets: place children here.
@@ -111,8 +128,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Forgets the current press (a subclass took over the gesture).
     void cancelPress() { pressed_ = false; }
+    [[nodiscard]] bool isPressed() const { return pressed_; }
     // A press without drag (a tap) at a point of this widget; TableView selects rows with it.
     virtual void tapAt(const QPoint &point) { Q_UNUSED(point) }
+    // A press inside a scroll view within this one: this view may take its drag over. Subclasses
+    // that track presses of their own reset them here.
+    virtual void notePressInside(const QPoint &globalPos, QWidget *target);
 
 private:
     friend class RefreshHeader;
@@ -122,6 +143,15 @@ private:
     [[nodiscard]] QPoint snapped(const QPoint &offset) const;
     void placeAccessories();
     void checkLoadMore();
+    // The drag the finger started: whether this view follows a move by `delta` (global points).
+    [[nodiscard]] bool canDragAlong(const QPoint &delta) const;
+    [[nodiscard]] ScrollView *enclosingScrollView() const;
+    void notePress(const QPoint &globalPos, QWidget *target);
+    void forgetPressInEnclosingViews();
+    void beginFingerDrag();
+    void wheelSettled();
+    void endWheelScroll();
+    void reportRest();
 
     QSize contentSize_;
     QPoint offset_;
@@ -132,8 +162,12 @@ private:
     WeakDelegate<ScrollViewDelegate> delegate_;
     QPoint dragStartOffset_;
     QPoint pressPos_;
+    QPointer<QWidget> pressTarget_;
+    RepeatingTimer *wheelSettle_ = nullptr;
     bool pressed_ = false;
     bool dragging_ = false;
+    bool wheeling_ = false;
+    bool cancellingContentPress_ = false;
     bool paging_ = false;
     bool scrollEnabled_ = true;
     bool bounces_ = true;

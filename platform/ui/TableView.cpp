@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -889,9 +890,26 @@ void TableView::mousePressEvent(QMouseEvent *event) {
     ScrollView::mousePressEvent(event);
 }
 
+void TableView::notePressInside(const QPoint &globalPos, QWidget *target) {
+    // A press in a scroll view inside a row: this table may scroll with it, but never swipe.
+    swiping_ = false;
+    swipeCandidate_ = kNoPath;
+    ScrollView::notePressInside(globalPos, target);
+}
+
+void TableView::dropSwipeCandidate() {
+    if (swiping_ && swiped_ != swipeCandidate_) {
+        if (TableViewCell *cell = cellForRow(swipeCandidate_)) {
+            cell->setSwipeOffset(0);
+        }
+    }
+    swiping_ = false;
+    swipeCandidate_ = kNoPath;
+}
+
 void TableView::mouseMoveEvent(QMouseEvent *event) {
     const QPoint delta = event->globalPosition().toPoint() - swipeStart_;
-    if (!swiping_ && !isDragging() && swipeCandidate_.isValid() && !editing_ &&
+    if (!swiping_ && !isDragging() && isPressed() && swipeCandidate_.isValid() && !editing_ &&
         qAbs(delta.x()) >= kSwipeSlop && qAbs(delta.x()) > qAbs(delta.y())) {
         if (swiped_ == swipeCandidate_ || !actionsFor(swipeCandidate_).isEmpty()) {
             swiping_ = true;
@@ -913,6 +931,12 @@ void TableView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent *event) {
+    if (GestureRecognizer::isCancelledPress(event)) {
+        // A gesture of a row (a long press) took the press: no swipe, no selection.
+        dropSwipeCandidate();
+        ScrollView::mouseReleaseEvent(event);
+        return;
+    }
     if (!swiping_) {
         ScrollView::mouseReleaseEvent(event);
         return;

@@ -210,10 +210,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void notePressInside(const QPoint &globalPos, QWidget *target) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class TableViewCell;
+    void dropSwipeCandidate();
     struct Section {
         int headerHeight = 0;
         int footerHeight = 0;

@@ -9,7 +9,7 @@
 namespace {
 constexpr int kEditingIndent = 38;
 constexpr int kAccessoryWidth = 30;
-constexpr int kSideMargin = 15;
+constexpr int kCellSideMargin = 15;
 const QColor kSelectedBackground(217, 217, 217);
 const QColor kCheckBlue(0, 122, 255);
 
@@ -130,7 +130,7 @@ void TableViewCell::layoutCell() {
     int right = 0;
     if (accessoryView_) {
         const QSize s = accessoryView_->sizeHint().isValid() ? accessoryView_->size() : QSize(20, 20);
-        right = s.width() + kSideMargin;
+        right = s.width() + kCellSideMargin;
         accessoryView_->setGeometry(width() - right + swipeOffset_, (height() - s.height()) / 2,
                                     s.width(), s.height());
     } else if (accessory_ != AccessoryType::None && !editing_) {
@@ -148,13 +148,13 @@ void TableViewCell::layoutCell() {
 void TableViewCell::layoutSubviews() {
     const int w = contentView_->width();
     const int h = contentView_->height();
-    int x = kSideMargin;
+    int x = kCellSideMargin;
     if (imageLabel_ && imageLabel_->pixmap().isNull() == false) {
         const QSize s = imageLabel_->pixmap().deviceIndependentSize().toSize().boundedTo(QSize(h, h));
         imageLabel_->setGeometry(x, (h - s.height()) / 2, s.width(), s.height());
-        x += s.width() + kSideMargin;
+        x += s.width() + kCellSideMargin;
     }
-    const int textWidth = qMax(0, w - x - kSideMargin);
+    const int textWidth = qMax(0, w - x - kCellSideMargin);
     if (style_ == Style::Subtitle && detailLabel_) {
         if (textLabel_) {
             textLabel_->setGeometry(x, h / 2 - 22, textWidth, 22);

@@ -30,6 +30,13 @@ void TestServer::on(const QString &module, const QString &endpoint,
     server_.route(module, endpoint, std::move(handler));
 }
 
+void TestServer::onFile(const QString &module, const QString &endpoint, const QByteArray &data,
+                        const LoopbackServer::FileServing &serving, const QByteArray &contentType) {
+    server_.route(module, endpoint, [data, serving, contentType](const Request &request) {
+        return LoopbackServer::bytesReply(request, data, contentType, serving);
+    });
+}
+
 QList<TestServer::Request> TestServer::requests(const QString &module,
                                                 const QString &endpoint) const {
     QList<Request> matching;

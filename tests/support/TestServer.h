@@ -32,6 +32,11 @@ public:
     void on(const QString &module, const QString &endpoint, const QJsonObject &body,
             int status = 200, const QByteArray &contentType = "application/json");
     void on(const QString &module, const QString &endpoint, LoopbackServer::Handler handler);
+    // Serves `data` as a file at <module>/<endpoint>, in chunks and with Range requests answered,
+    // as `serving` says (slowly, cut after N bytes, or ignoring Range).
+    void onFile(const QString &module, const QString &endpoint, const QByteArray &data,
+                const LoopbackServer::FileServing &serving = {},
+                const QByteArray &contentType = "application/octet-stream");
 
     [[nodiscard]] QList<Request> requests() const { return server_.requests(); }
     [[nodiscard]] QList<Request> requests(const QString &module, const QString &endpoint) const;

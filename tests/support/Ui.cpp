@@ -1,6 +1,7 @@
 #include "Ui.h"
 
 #include "Sandbox.h"
+#include "platform/foundation/Clock.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -25,6 +26,11 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <cmath>
 
 namespace {
 // Before every test: no application state, no image caches, and no window left showing by an
@@ -63,6 +69,101 @@ QList<QWidget *> searchRoots() {
 
 bool shown(const QWidget *w) {
     return w && w->isVisible();
+}
+
+// ---- the finger ------------------------------------------------------------------------------
+
+Qt::MouseButtons g_fingerButtons;
+QPointer<QWindow> g_fingerWindow;
+QPointF g_fingerAt;  // in g_fingerWindow
+
+// Event time in milliseconds: it follows the project's clock (virtual or real), never runs
+// backwards, and jumps well past Qt's double-click time when the clock was set back or far ahead
+// (a new test), so no press pairs up with one of another test.
+int fingerTime() {
+    static qint64 lastSource = 0;
+    static qint64 time = 0;
+    const qint64 source = Clock::nowMs();
+    qint64 step = source - lastSource;
+    if (step < 0 || step > 3600 * 1000) {
+        step = 10 * 1000;
+    }
+    lastSource = source;
+    time += step;
+    return int(time % (qint64(1) << 30));
+}
+
+QString describe(const QWidget *w) {
+    if (!w) {
+        return QStringLiteral("nothing");
+    }
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) {
+        text += QStringLiteral(" \"%1\"").arg(w->objectName());
+    } else if (const QString shows = ui::textOf(w); !shows.isEmpty()) {
+        text += QStringLiteral(" showing \"%1\"").arg(shows);
+    }
+    return text;
+}
+
+QPoint orCentre(const QWidget *widget, QPoint pos) {
+    return pos == QPoint(-1, -1) ? widget->rect().center() : pos;
+}
+
+// The widget a press at `pos` of `widget` reaches: the one Qt picks in the top-level window.
+QWidget *widgetUnder(QWidget *widget, QPoint pos) {
+    QWidget *top = widget->window();
+    const QPoint inTop = widget->mapTo(top, pos);
+    if (!top->rect().contains(inTop)) {
+        return nullptr;
+    }
+    QWidget *hit = top->childAt(inTop);
+    return hit ? hit : top;
+}
+
+bool reaches(QWidget *widget, QPoint pos, const char *gesture) {
+    QWidget *hit = widgetUnder(widget, pos);
+    if (hit == widget || (hit && widget->isAncestorOf(hit))) {
+        return true;
+    }
+    ADD_FAILURE() << gesture << ": " << describe(widget).toStdString() << " at (" << pos.x() << ", " << pos.y()
+                  << ") is not what a finger touches there; it reaches " << describe(hit).toStdString()
+                  << (hit ? "" : " (outside the window)");
+    return false;
+}
+
+// The part of `widget` that its parents do not clip, in its own coordinates.
+QRect unclippedRect(const QWidget *widget) {
+    QRect visible = widget->rect();
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        visible &= QRect(w->mapTo(widget->window(), QPoint(0, 0)) - widget->mapTo(widget->window(), QPoint(0, 0)),
+                         w->size());
+    }
+    return visible;
+}
+
+void sendFingerToWindow(QWindow *window, const QPointF &local, QEvent::Type type) {
+    if (type == QEvent::MouseButtonPress) {
+        g_fingerButtons |= Qt::LeftButton;
+    } else if (type == QEvent::MouseButtonRelease) {
+        g_fingerButtons &= ~Qt::MouseButtons(Qt::LeftButton);
+    }
+    g_fingerWindow = window;
+    g_fingerAt = local;
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), g_fingerButtons,
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier,
+                        fingerTime());
+    QCoreApplication::processEvents();
+}
+
+void sendFinger(QWidget *widget, QPoint pos, QEvent::Type type) {
+    QWidget *top = widget ? widget->window() : nullptr;
+    QWindow *window = top ? top->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "finger: the widget's window is not showing";
+        return;
+    }
+    sendFingerToWindow(window, window->mapFromGlobal(widget->mapToGlobal(QPointF(pos))), type);
 }
 }  // namespace
 
@@ -148,15 +249,43 @@ QStringList visibleTexts() {
     return out;
 }
 
+bool press(QWidget *widget, QPoint pos) {
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "press: widget missing or not visible";
+        return false;
+    }
+    sendFinger(widget, orCentre(widget, pos), QEvent::MouseButtonPress);
+    return true;
+}
+
+void moveTo(QWidget *widget, QPoint pos) {
+    sendFinger(widget, pos, QEvent::MouseMove);
+}
+
+void release(QWidget *widget, QPoint pos) {
+    if (widget) {
+        sendFinger(widget, orCentre(widget, pos), QEvent::MouseButtonRelease);
+    } else if (g_fingerWindow) {
+        sendFingerToWindow(g_fingerWindow, g_fingerAt, QEvent::MouseButtonRelease);
+    } else {
+        ADD_FAILURE() << "release: the finger is not on any window";
+    }
+}
+
 bool tap(QWidget *widget, QPoint pos) {
     if (!widget || !widget->isVisible()) {
         ADD_FAILURE() << "tap: widget missing or not visible";
         return false;
     }
-    if (pos == QPoint(-1, -1)) {
-        pos = widget->rect().center();
+    pos = orCentre(widget, pos);
+    if (!reaches(widget, pos, "tap")) {
+        return false;
     }
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QPointer<QWidget> guard(widget);
+    sendFinger(widget, pos, QEvent::MouseButtonPress);
+    if (guard) {
+        sendFinger(widget, pos, QEvent::MouseButtonRelease);
+    }
     processEvents();
     return true;
 }
@@ -168,6 +297,135 @@ bool tap(const QString &textOrName) {
         return false;
     }
     return tap(w);
+}
+
+bool doubleTap(QWidget *widget, QPoint pos) {
+    if (!tap(widget, pos)) {
+        return false;
+    }
+    if (Clock::isFixed()) {
+        Clock::advance(100);
+    }
+    return tap(widget, pos);
+}
+
+bool longPress(QWidget *widget, int holdMs, QPoint pos) {
+    if (!Clock::isFixed()) {
+        ADD_FAILURE() << "longPress: fix the clock first (Clock::setNow); the hold runs in virtual time";
+        return false;
+    }
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "longPress: widget missing or not visible";
+        return false;
+    }
+    pos = orCentre(widget, pos);
+    if (!reaches(widget, pos, "longPress")) {
+        return false;
+    }
+    sendFinger(widget, pos, QEvent::MouseButtonPress);
+    Clock::advance(holdMs);
+    processEvents();
+    release();
+    processEvents();
+    return true;
+}
+
+bool drag(QWidget *widget, QPoint from, QPoint to, int steps, bool release) {
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "drag: widget missing or not visible";
+        return false;
+    }
+    if (!reaches(widget, from, "drag")) {
+        return false;
+    }
+    // Moves are given in the window's coordinates: the widget may move or go away under the finger.
+    QWidget *top = widget->window();
+    const QPoint a = widget->mapTo(top, from);
+    const QPoint b = widget->mapTo(top, to);
+    sendFinger(top, a, QEvent::MouseButtonPress);
+    steps = qMax(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        sendFinger(top, a + (b - a) * i / steps, QEvent::MouseMove);
+    }
+    if (release) {
+        sendFinger(top, b, QEvent::MouseButtonRelease);
+    }
+    processEvents();
+    return true;
+}
+
+void dragScrollView(ScrollView *view, const QPoint &offset, bool release) {
+    if (!view || !view->isVisible()) {
+        ADD_FAILURE() << "dragScrollView: no scroll view showing";
+        return;
+    }
+    const QRect visible = unclippedRect(view).adjusted(2, 2, -2, -2);
+    if (visible.isEmpty()) {
+        ADD_FAILURE() << "dragScrollView: the scroll view is clipped away";
+        return;
+    }
+    const QPoint delta = view->contentOffset() - offset;  // the finger moves against the content
+    // Start so that the finger's path stays on the view where it can.
+    QPoint start = visible.center() - delta / 2;
+    start.setX(qBound(visible.left(), start.x(), visible.right()));
+    start.setY(qBound(visible.top(), start.y(), visible.bottom()));
+    if (!reaches(view, start, "dragScrollView")) {
+        return;
+    }
+    QWidget *top = view->window();
+    const QPoint a = view->mapTo(top, start);
+    QList<QPoint> path;
+    constexpr int kSteps = 6;
+    constexpr int kBeyondThreshold = 20;
+    if (delta.manhattanLength() < kBeyondThreshold) {
+        // Too short to start a drag on its own: out past the threshold, then back.
+        QPoint unit = delta;
+        if (unit.isNull()) {
+            unit = view->maximumContentOffset().y() > view->minimumContentOffset().y() ? QPoint(0, 1) : QPoint(1, 0);
+        }
+        const double length = std::hypot(double(unit.x()), double(unit.y()));
+        const QPoint out = delta + QPoint(qRound(unit.x() / length * kBeyondThreshold),
+                                          qRound(unit.y() / length * kBeyondThreshold));
+        for (int i = 1; i <= kSteps / 2; ++i) {
+            path.append(a + out * i / (kSteps / 2));
+        }
+        for (int i = 1; i <= kSteps / 2; ++i) {
+            path.append(a + out + (delta - out) * i / (kSteps / 2));
+        }
+    } else {
+        for (int i = 1; i <= kSteps; ++i) {
+            path.append(a + delta * i / kSteps);
+        }
+    }
+    sendFinger(top, a, QEvent::MouseButtonPress);
+    for (const QPoint &p : path) {
+        sendFinger(top, p, QEvent::MouseMove);
+    }
+    if (release) {
+        sendFinger(top, a + delta, QEvent::MouseButtonRelease);
+    }
+    processEvents();
+}
+
+void wheel(QWidget *widget, QPoint angleDelta, QPoint pos, Qt::ScrollPhase phase, QPoint pixelDelta) {
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "wheel: widget missing or not visible";
+        return;
+    }
+    QWindow *window = widget->window()->windowHandle();
+    if (!window) {
+        ADD_FAILURE() << "wheel: the widget's window is not showing";
+        return;
+    }
+    const QPointF global = widget->mapToGlobal(QPointF(orCentre(widget, pos)));
+    QWheelEvent event(window->mapFromGlobal(global), global, pixelDelta, angleDelta, g_fingerButtons,
+                      Qt::NoModifier, phase, false);
+    event.setTimestamp(ulong(fingerTime()));
+    // As the window system delivers it: to the window, which picks the widget under the pointer;
+    // a widget that ignores it passes it on to its parents.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+    QCoreApplication::processEvents();
 }
 
 bool type(QWidget *edit, const QString &text) {
@@ -309,37 +567,6 @@ QString screenshot(const QString &name, QWidget *widget) {
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return target->grab().save(path) ? path : QString();
-}
-
-void dragScrollView(ScrollView *view, const QPoint &offset, bool release) {
-    if (!view) {
-        ADD_FAILURE() << "dragScrollView: no scroll view";
-        return;
-    }
-    const QPoint delta = view->contentOffset() - offset;  // the finger moves against the content
-    if (delta.manhattanLength() < 10) {
-        view->beginDrag();
-        view->dragTo(offset);
-        if (release) {
-            view->endDrag();
-        }
-        processEvents();
-        return;
-    }
-    const QPoint start = view->rect().center();
-    auto send = [view](QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view, &event);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    constexpr int kSteps = 6;
-    for (int i = 1; i <= kSteps; ++i) {
-        send(QEvent::MouseMove, start + delta * i / kSteps, Qt::NoButton, Qt::LeftButton);
-    }
-    if (release) {
-        send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
-    }
-    processEvents();
 }
 
 }  // namespace ui

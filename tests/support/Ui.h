@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <ostream>
 
 class ViewController;
 class AlertController;
@@ -50,11 +51,45 @@ template <typename T>
 // The text a widget shows: button/label/line edit/text edit text, else "".
 [[nodiscard]] QString textOf(const QWidget *widget);
 
-// A left click at the centre (or at `pos`) of the widget; fails the test when it is null or
-// not visible. Returns false in that case.
+// ---- the finger: real mouse and wheel events, delivered as Qt delivers them ----------------------
+// Every gesture below enters through the widget's top-level window (its QWindow), as events from
+// the window system do: Qt hands a press to the widget drawn on top at that point, keeps sending
+// the moves and the release to that widget (the implicit grab), and events a widget ignores travel
+// up to its parents. A quick second press at the same place arrives as a double click. Event
+// times follow the project's clock while it is fixed (Clock::setNow), else real time, so timers
+// of gestures (long press, double tap, wheel settling) and Qt's double-click time agree.
+// Positions are in the coordinates of the widget given; the widget's window must be showing.
+
+// A left-button press / move / release at `pos` of `widget` (default: its centre). press()
+// fails the test (and returns false) when the widget is missing or hidden. release() without a
+// widget lifts the finger where it last was.
+bool press(QWidget *widget, QPoint pos = QPoint(-1, -1));
+void moveTo(QWidget *widget, QPoint pos);
+void release(QWidget *widget = nullptr, QPoint pos = QPoint(-1, -1));
+
+// A press and release at the centre (or at `pos`) of the widget. Fails the test and returns false
+// when it is missing or not visible, or when another widget covers it at that point (the tap
+// would reach that one instead).
 bool tap(QWidget *widget, QPoint pos = QPoint(-1, -1));
 // Finds a visible widget by text or object name (any type) and taps it.
 bool tap(const QString &textOrName);
+// Two taps at the same place in quick succession (100 ms apart on a fixed clock).
+bool doubleTap(QWidget *widget, QPoint pos = QPoint(-1, -1));
+// Presses, holds still for `holdMs` of virtual time (the clock must be fixed), releases.
+bool longPress(QWidget *widget, int holdMs, QPoint pos = QPoint(-1, -1));
+// Presses at `from`, moves in `steps` steps to `to`, releases (unless `release` is false).
+bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8, bool release = true);
+
+// Drags the scroll view's content to `offset` with the mouse, the finger pressed on the visible
+// part of the view (the content there gets the press, as it would), and lets the event loop run so
+// "came to rest" events arrive. A move shorter than the drag threshold goes out and back.
+void dragScrollView(ScrollView *view, const QPoint &offset, bool release = true);
+
+// One wheel event at `pos` of `widget` (default: its centre): `angleDelta` in eighths of a degree
+// (120 = one notch of a mouse wheel; a trackpad gives `pixelDelta` too), with its scroll phase.
+void wheel(QWidget *widget, QPoint angleDelta, QPoint pos = QPoint(-1, -1),
+           Qt::ScrollPhase phase = Qt::NoScrollPhase, QPoint pixelDelta = QPoint());
+
 // Focuses the line edit / text edit and types `text` (QTest::keyClicks).
 bool type(QWidget *edit, const QString &text);
 
@@ -97,8 +132,12 @@ template <typename T>
 // written, empty on failure.
 QString screenshot(const QString &name, QWidget *widget = nullptr);
 
-// Drags the scroll view's content to `offset` with the mouse (press, moves, release) and lets
-// the event loop run so "came to rest" events arrive.
-void dragScrollView(ScrollView *view, const QPoint &offset, bool release = true);
-
 }  // namespace ui
+
+// Readable texts in test failures.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os) {
+    *os << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}

@@ -11,6 +11,8 @@
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
+#include "tools/devserver/lib/StaticMapImage.h"
+#include "tools/devserver/lib/ScheduleData.h"
 
 namespace {
 
@@ -91,6 +93,9 @@ int main(int argc, char **argv) {
     server.setFallback([&data, &server](const LoopbackServer::Request &request) {
         return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
     });
+    StaticMapImage::install(server);
+    ScheduleData schedule;
+    schedule.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

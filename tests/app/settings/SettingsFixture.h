@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QThreadPool>
 
@@ -56,7 +57,15 @@ protected:
     // Launches signed in and signs in to messaging as the login would.
     QX_RootTabBarController *launchSignedIn() {
         storeUserWithPassword();
+        // The schedule tab loads its week as the tab root shows: an empty week, and the count of
+        // requests starts afresh once it has been asked for.
+        server_.on("lomira-schedule-mobile2", "eventInfoListByWeek.json",
+                   QJsonObject{{"status", 1}, {"data", QJsonArray{}}});
         launch();
+        ui::waitFor([this] { return !server_.requests("lomira-schedule-mobile2", "eventInfoListByWeek.json").isEmpty(); },
+                    5000, "the schedule tab's week");
+        ui::processEvents();
+        server_.clearRequests();
         const QString account = QStringLiteral("110001");
         const QString password =
             QString::fromLatin1(QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Md5).toHex());

@@ -225,7 +225,7 @@ TEST_F(PositionPost, NoConfiguredPositionMeansNoFixAndZerosLater) {
     ui::processEvents(5);
     EXPECT_TRUE(session->locationservice->isRunning()) << "waiting for a fix that never comes";
     session->sendPointToSurvice();
-    ASSERT_TRUE(server_.waitForRequests(1));
+    ASSERT_TRUE(ui::waitFor([&] { return !posts().isEmpty(); }, 5000, "position post"));
     EXPECT_EQ(posts().first().formValue("lat"), "0.000000");
     EXPECT_EQ(posts().first().formValue("lon"), "0.000000");
 }

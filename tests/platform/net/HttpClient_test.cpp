@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kHttpClientModule = QStringLiteral("lomira-entry-mobile");
+const QString kModule = QStringLiteral("lomira-entry-mobile");
 
 struct Outcome {
     bool done = false;
@@ -70,13 +70,13 @@ TEST(HttpClientTest, JsonIsAcceptedOnlyWithA2xxStatusAnAcceptedTypeAndAParsableB
         SCOPED_TRACE(std::string(c.contentType) + " " + std::to_string(c.status) + " " +
                      c.body.toStdString());
         const auto endpoint = QStringLiteral("case%1.json").arg(index++);
-        server.on(kHttpClientModule, endpoint, c.body, c.status, c.contentType);
+        server.on(kModule, endpoint, c.body, c.status, c.contentType);
 
         HttpClient client;
         HttpRecorder get;
-        client.get(server.moduleUrl(kHttpClientModule) + endpoint, {}, get.success(), get.failure());
+        client.get(server.moduleUrl(kModule) + endpoint, {}, get.success(), get.failure());
         HttpRecorder post;
-        client.postForm(server.moduleUrl(kHttpClientModule) + endpoint, {{"k", "v"}}, post.success(),
+        client.postForm(server.moduleUrl(kModule) + endpoint, {{"k", "v"}}, post.success(),
                         post.failure());
         ASSERT_TRUE(get.wait());
         ASSERT_TRUE(post.wait());
@@ -91,7 +91,7 @@ TEST(HttpClientTest, JsonIsAcceptedOnlyWithA2xxStatusAnAcceptedTypeAndAParsableB
 TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
     LoopbackServer closed;
     ASSERT_TRUE(closed.start());
-    const auto refusedUrl = closed.moduleUrl(kHttpClientModule) + QStringLiteral("applogin.json");
+    const auto refusedUrl = closed.moduleUrl(kModule) + QStringLiteral("applogin.json");
     closed.stop();
 
     const QString urls[] = {
@@ -112,11 +112,11 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
 
 TEST(HttpClientTest, CallbacksComeAfterTheCallReturnedAndUnsetOnesAreSkipped) {
     TestServer server;
-    server.on(kHttpClientModule, QStringLiteral("ok.json"), QJsonObject{{"status", 1}});
+    server.on(kModule, QStringLiteral("ok.json"), QJsonObject{{"status", 1}});
     HttpClient client;
     HttpRecorder ok;
     HttpRecorder bad;
-    client.get(server.moduleUrl(kHttpClientModule) + QStringLiteral("ok.json"), {}, ok.success(),
+    client.get(server.moduleUrl(kModule) + QStringLiteral("ok.json"), {}, ok.success(),
                ok.failure());
     client.get(QStringLiteral("::"), {}, bad.success(), bad.failure());
     EXPECT_FALSE(ok.outcome.done);
@@ -128,7 +128,7 @@ TEST(HttpClientTest, CallbacksComeAfterTheCallReturnedAndUnsetOnesAreSkipped) {
     EXPECT_EQ(client.pendingCount(), 0);
 
     // No handlers at all: the reply is parsed and dropped.
-    client.get(server.moduleUrl(kHttpClientModule) + QStringLiteral("ok.json"), {}, {}, {});
+    client.get(server.moduleUrl(kModule) + QStringLiteral("ok.json"), {}, {}, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.pendingCount() == 0; }, 5000));
 }
 
@@ -137,16 +137,16 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
-    server.on(kHttpClientModule, QStringLiteral("slow.json"), [&](const LoopbackServer::Request &) {
+    server.on(kModule, QStringLiteral("slow.json"), [&](const LoopbackServer::Request &) {
         std::unique_lock lock(mutex);
         released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
         return LoopbackServer::Reply{200, "application/json", R"({"status":1})", {}};
     });
-    server.on(kHttpClientModule, QStringLiteral("fast.json"), QJsonObject{{"status", 1}});
+    server.on(kModule, QStringLiteral("fast.json"), QJsonObject{{"status", 1}});
 
     HttpClient client;
     int called = 0;
-    client.get(server.moduleUrl(kHttpClientModule) + QStringLiteral("slow.json"), {},
+    client.get(server.moduleUrl(kModule) + QStringLiteral("slow.json"), {},
                [&](const QJsonValue &) { ++called; }, [&] { ++called; });
     ASSERT_TRUE(server.waitForRequests(1));
     // An unsendable request fails later, unless cancelled first.
@@ -162,7 +162,7 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     // The client stays usable, and a later reply proves the event loop has run past the
     // cancelled ones.
     HttpRecorder later;
-    client.get(server.moduleUrl(kHttpClientModule) + QStringLiteral("fast.json"), {}, later.success(),
+    client.get(server.moduleUrl(kModule) + QStringLiteral("fast.json"), {}, later.success(),
                later.failure());
     ASSERT_TRUE(later.wait());
     EXPECT_TRUE(later.outcome.ok);
@@ -172,7 +172,7 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
 
 TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
     TestServer server;
-    server.on(kHttpClientModule, QStringLiteral("applogin.json"), QJsonObject{{"status", 1}});
+    server.on(kModule, QStringLiteral("applogin.json"), QJsonObject{{"status", 1}});
     HttpClient client;
     client.setDefaultHeader("cert", "dev-cert-1");
     client.setDefaultHeader("mode", "dev");
@@ -183,7 +183,7 @@ TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
         {QStringLiteral("empty"), QString()},
     };
     HttpRecorder post;
-    client.postForm(server.moduleUrl(kHttpClientModule) + QStringLiteral("applogin.json"), form,
+    client.postForm(server.moduleUrl(kModule) + QStringLiteral("applogin.json"), form,
                     post.success(), post.failure());
     ASSERT_TRUE(post.wait());
 
@@ -197,7 +197,7 @@ TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
     // Without a default header nothing of it is sent.
     HttpClient bare;
     HttpRecorder get;
-    bare.get(server.moduleUrl(kHttpClientModule) + QStringLiteral("applogin.json"), {}, get.success(),
+    bare.get(server.moduleUrl(kModule) + QStringLiteral("applogin.json"), {}, get.success(),
              get.failure());
     ASSERT_TRUE(get.wait());
     EXPECT_FALSE(server.lastRequest().hasHeader("cert"));
@@ -205,9 +205,9 @@ TEST(HttpClientTest, DefaultHeadersAndFormFieldsArriveAsSent) {
 
 TEST(HttpClientTest, GetQueryIsAppendedWithQuestionMarkOrAmpersand) {
     TestServer server;
-    server.on(kHttpClientModule, QStringLiteral("list.json"), QJsonObject{{"status", 1}});
+    server.on(kModule, QStringLiteral("list.json"), QJsonObject{{"status", 1}});
     HttpClient client;
-    const auto base = server.moduleUrl(kHttpClientModule) + QStringLiteral("list.json");
+    const auto base = server.moduleUrl(kModule) + QStringLiteral("list.json");
     const HttpClient::Form format = {{QStringLiteral("format"), QStringLiteral("get")}};
     HttpRecorder first;
     client.get(base, format, first.success(), first.failure());
@@ -271,15 +271,15 @@ TEST(HttpClientTest, MultipartSendsFormPartsThenOneFilePart) {
 
 TEST(HttpClientTest, RawGetAcceptsAnyTypeButNotAnErrorStatus) {
     TestServer server;
-    server.on(kHttpClientModule, QStringLiteral("page.xml"), "<a/>", 200, "text/xml");
-    server.on(kHttpClientModule, QStringLiteral("broken.xml"), "<a/>", 500, "text/xml");
+    server.on(kModule, QStringLiteral("page.xml"), "<a/>", 200, "text/xml");
+    server.on(kModule, QStringLiteral("broken.xml"), "<a/>", 500, "text/xml");
     HttpClient client;
     QByteArray body;
     bool failed = false;
-    client.getRaw(server.moduleUrl(kHttpClientModule) + QStringLiteral("page.xml"),
+    client.getRaw(server.moduleUrl(kModule) + QStringLiteral("page.xml"),
                   {{QStringLiteral("format"), QStringLiteral("xml")}},
                   [&](const QByteArray &b) { body = b; }, {});
-    client.getRaw(server.moduleUrl(kHttpClientModule) + QStringLiteral("broken.xml"), {},
+    client.getRaw(server.moduleUrl(kModule) + QStringLiteral("broken.xml"), {},
                   [&](const QByteArray &) {}, [&] { failed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !body.isEmpty() && failed; }, 5000));
     EXPECT_EQ(body, QByteArray("<a/>"));
@@ -287,16 +287,16 @@ TEST(HttpClientTest, RawGetAcceptsAnyTypeButNotAnErrorStatus) {
 
 TEST(HttpClientTest, DownloadsUnderTheSuggestedNameAndNeverOutsideTheFolder) {
     TestServer server;
-    server.on(kHttpClientModule, QStringLiteral("doc.json"), [](const LoopbackServer::Request &) {
+    server.on(kModule, QStringLiteral("doc.json"), [](const LoopbackServer::Request &) {
         return LoopbackServer::Reply{200, "application/pdf", "%PDF-1",
                                      {{"Content-Disposition", "attachment; filename=\"report.pdf\""}}};
     });
-    server.on(kHttpClientModule, QStringLiteral("evil.json"), [](const LoopbackServer::Request &) {
+    server.on(kModule, QStringLiteral("evil.json"), [](const LoopbackServer::Request &) {
         return LoopbackServer::Reply{200, "text/plain", "x",
                                      {{"Content-Disposition", "attachment; filename=\"../../evil.txt\""}}};
     });
-    server.on(kHttpClientModule, QStringLiteral("plain.txt"), "hello", 200, "text/plain");
-    server.on(kHttpClientModule, QStringLiteral("gone.txt"), "", 404, "text/plain");
+    server.on(kModule, QStringLiteral("plain.txt"), "hello", 200, "text/plain");
+    server.on(kModule, QStringLiteral("gone.txt"), "", 404, "text/plain");
 
     QTemporaryDir temp;
     const auto folder = temp.filePath(QStringLiteral("Caches"));
@@ -316,7 +316,7 @@ TEST(HttpClientTest, DownloadsUnderTheSuggestedNameAndNeverOutsideTheFolder) {
         HttpClient client;
         QString path;
         std::optional<bool> result;
-        client.download(server.moduleUrl(kHttpClientModule) + c.endpoint, folder,
+        client.download(server.moduleUrl(kModule) + c.endpoint, folder,
                         [&](const QString &p) { path = p; }, [&](bool ok) { result = ok; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
         EXPECT_EQ(*result, !c.expectedName.isEmpty());

@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -46,20 +47,12 @@ struct Refusing : GestureRecognizerDelegate {
     }
 };
 
-// A drag from the left edge of the window to `toX`, as a finger would do it.
+// A drag from the left edge of the window to `toX`, as a finger would do it (the press lands on
+// `target`, which must be at the window's left edge at y 300).
 void edgeDrag(QWidget *target, int toX) {
-    const QPoint start(5, 300);
-    auto send = [target](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons bs) {
-        QMouseEvent e(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), b, bs, Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    for (int x = start.x() + 20; x < toX; x += 20) {
-        send(QEvent::MouseMove, QPoint(x, 300), Qt::NoButton, Qt::LeftButton);
-    }
-    send(QEvent::MouseMove, QPoint(toX, 300), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPoint(toX, 300), Qt::LeftButton, Qt::NoButton);
-    ui::processEvents();
+    QWidget *top = target->window();
+    const QPoint start = target->mapFrom(top, QPoint(5, 300));
+    ui::drag(target, start, start + QPoint(toX - 5, 0), qMax(1, (toX - 5) / 20));
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -209,6 +202,33 @@ TEST_F(LifecycleTest, BackGesturePopsUnlessRefused) {
     EXPECT_EQ(nav->topViewController(), a);
 }
 
+// A sideways pager on the pushed screen: a drag that starts at the left edge is the back swipe,
+// not a page turn; elsewhere the same drag turns the page.
+TEST_F(LifecycleTest, BackSwipeWinsOverAPagerUnderTheEdge) {
+    auto *a = new Recording("A", &log);
+    auto *nav = new NavigationController(a);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    auto *b = new Recording("B", &log);
+    nav->pushViewController(b, false);
+    auto *pager = new ScrollView(b);
+    pager->setGeometry(0, 100, 375, 400);
+    pager->setContentSize(QSize(3 * 375, 400));
+    pager->setPagingEnabled(true);
+    pager->setContentOffset(QPoint(375, 0));
+    pager->show();
+    ui::processEvents();
+
+    ui::drag(pager, QPoint(300, 200), QPoint(150, 200));
+    ui::processEvents();
+    EXPECT_EQ(pager->contentOffset(), QPoint(750, 0)) << "a drag inside turns the page";
+
+    edgeDrag(pager, 250);
+    EXPECT_EQ(nav->topViewController(), a) << "the edge swipe went back";
+    EXPECT_EQ(pager->contentOffset(), QPoint(750, 0));
+    EXPECT_FALSE(pager->isDragging());
+}
+
 TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {
     auto *parent = new Recording("P", &log);
     auto *child = new Recording("C", &log);
@@ -239,7 +259,9 @@ TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {
     });
     EXPECT_TRUE(app.openURL(QUrl("telprompt://13800000000")));
     EXPECT_EQ(dialled, QUrl("telprompt://13800000000"));
-    EXPECT_FALSE(app.openURL(QUrl("tel:110"))) << "no phone here and no handler";
+    EXPECT_TRUE(app.openURL(QUrl("tel:110"))) << "without a handler a dial prompt shows";
+    EXPECT_EQ(ui::readAlert().title, "110");
+    ui::tapAlertAction("取消");
     EXPECT_EQ(app.openedURLs().size(), 2);
     app.setApplicationIconBadgeNumber(3);
     EXPECT_EQ(app.applicationIconBadgeNumber(), 3);

@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
@@ -118,11 +119,14 @@ TEST_F(TableViewTest, TenThousandRowsCreateOnlyTheCellsThatFit) {
 TEST_F(TableViewTest, WheelAndDragScrollAndTapSelects) {
     Rows rows(200);
     attach(rows);
-    QWheelEvent wheel(QPointF(100, 100), table.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -240),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&table, &wheel);
+    Clock::setNowMs(1'700'000'000'000);
+    ui::wheel(&table, QPoint(0, -240), QPoint(100, 100));
     EXPECT_EQ(table.contentOffset().y(), 120);
     expectCellsMatchRows();
+    Clock::advance(150);  // the wheel stream has stopped
+    EXPECT_FALSE(table.isDragging());
+    EXPECT_EQ(table.contentOffset().y(), 120);
+    Clock::useSystemClock();
 
     ui::dragScrollView(&table, QPoint(0, 500));
     EXPECT_EQ(table.contentOffset().y(), 500);

@@ -3,6 +3,8 @@
 #include "uikit/QX_IconTapScrollView.h"
 #include "uikit/QX_ZoomScrollView.h"
 
+#include "Ui.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
@@ -10,49 +12,48 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
 
 namespace {
 
 constexpr int kW = 375;
 constexpr int kH = 667;
 constexpr int kSlot = kW + 20;
+// The platform's double-click interval: a single tap is reported once it has passed.
+constexpr int kSecondTapMs = 400;
 
+// Everything here runs in virtual time: slides, the wait for a second tap, the removal delay.
 class Viewers : public ::testing::Test {
 protected:
     void SetUp() override {
+        Clock::setNowMs(1'700'000'000'000);
         window_ = new Window;
         window_->setRootViewController(new ViewController);
         window_->makeKeyAndVisible();
     }
     void TearDown() override { delete window_; }
 
+    // Shown and slid in (0.1 s).
     LTPhotoBrowser *showBrowser(const QStringList &urls, int index) {
         auto *browser = new LTPhotoBrowser;
         browser->setImages(urls);
         browser->setCurrentImageIndex(index);
         browser->show();
+        Clock::advance(100);
+        EXPECT_EQ(browser->geometry(), QRect(0, 0, kW, kH));
         return browser;
     }
     static QStringList pages(const LTPhotoBrowser *b) {
         return {b->leftImageView()->url(), b->centerImageView()->url(), b->rightImageView()->url()};
     }
-    // Drags the pager by `dx` from its resting slot and lets go; paging settles on a slot.
+    // A finger that slides `dx` points to the left over the picture and lifts; the pager comes to
+    // rest on a slot.
     static void swipe(LTPhotoBrowser *b, int dx) {
-        ScrollView *pager = b->myScorllView();
-        pager->beginDrag();
-        pager->dragTo(QPoint(kSlot + dx, 0));
-        pager->endDrag();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pager->contentOffset() == QPoint(kSlot, 0) && !pager->isDragging(); }, 5000));
-        QTest::qWait(0);
-    }
-    // Two clicks in quick succession, as a finger's double tap.
-    static void doubleTap(QWidget *w, QPoint at) {
-        QTest::mouseClick(w, Qt::LeftButton, {}, at);
-        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        ui::drag(b, QPoint(kW / 2 + dx / 2, kH / 2), QPoint(kW / 2 - dx / 2, kH / 2));
+        ui::processEvents();
+        EXPECT_EQ(b->myScorllView()->contentOffset(), QPoint(kSlot, 0));
+        EXPECT_FALSE(b->myScorllView()->isDragging());
     }
 
     Window *window_ = nullptr;
@@ -63,9 +64,17 @@ const QStringList kUrls = {"file:///photos/a.png", "file:///photos/b.png", "file
 }  // namespace
 
 TEST_F(Viewers, browserSlidesInOverTheWindowWithThreePagesInSlots) {
-    LTPhotoBrowser *browser = showBrowser(kUrls, 1);
+    auto *browser = new LTPhotoBrowser;
+    browser->setImages(kUrls);
+    browser->setCurrentImageIndex(1);
+    browser->show();
     EXPECT_EQ(browser->parentWidget(), window_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->geometry() == QRect(0, 0, kW, kH); }, 5000));
+    EXPECT_EQ(browser->geometry(), QRect(kW, 0, kW, kH)) << "starts beside the screen";
+    Clock::advance(50);
+    EXPECT_GT(browser->x(), 0);
+    EXPECT_LT(browser->x(), kW);
+    Clock::advance(50);
+    EXPECT_EQ(browser->geometry(), QRect(0, 0, kW, kH));
     EXPECT_EQ(browser->myScorllView()->width(), kSlot);
     EXPECT_EQ(browser->myScorllView()->contentSize(), QSize(3 * kSlot, kH));
     EXPECT_EQ(browser->myScorllView()->contentOffset(), QPoint(kSlot, 0));
@@ -93,12 +102,33 @@ TEST_F(Viewers, browsingWrapsAroundBothWays) {
     EXPECT_EQ(browser->myLabel()->text(), "1/3");
     swipe(browser, 300);
     EXPECT_EQ(browser->myLabel()->text(), "2/3");
+    EXPECT_FALSE(browser->isClosing()) << "a swipe is no tap";
 
     // Brought back to the resting slot without a page change: the same picture stays.
     browser->myScorllView()->setContentOffset(QPoint(kSlot, 0));
     browser->reloadImage();
     EXPECT_EQ(browser->currentImageIndex(), 1);
     EXPECT_EQ(browser->myLabel()->text(), "2/3");
+}
+
+// The mouse wheel or a trackpad turns the pictures too: the pager stops on the next one once the
+// wheel has stopped, never between two.
+TEST_F(Viewers, wheelTurnsToTheNextPictureWhenItStops) {
+    LTPhotoBrowser *browser = showBrowser(kUrls, 0);
+    ui::wheel(browser, QPoint(0, -120));
+    EXPECT_EQ(browser->myScorllView()->contentOffset(), QPoint(kSlot + 60, 0)) << "moved between two pictures";
+    Clock::advance(150);
+    ui::processEvents();
+    EXPECT_EQ(browser->myScorllView()->contentOffset(), QPoint(kSlot, 0));
+    EXPECT_EQ(browser->myLabel()->text(), "2/3");
+    EXPECT_EQ(browser->currentPage(), 1);
+
+    ui::wheel(browser, QPoint(-40, 0), QPoint(-1, -1), Qt::ScrollBegin, QPoint(-40, 0));
+    ui::wheel(browser, QPoint(0, 0), QPoint(-1, -1), Qt::ScrollEnd);
+    Clock::advance(150);
+    ui::processEvents();
+    EXPECT_EQ(browser->myScorllView()->contentOffset(), QPoint(kSlot, 0));
+    EXPECT_EQ(browser->myLabel()->text(), "3/3");
 }
 
 TEST_F(Viewers, aSinglePictureStaysPutEitherWay) {
@@ -121,26 +151,35 @@ TEST_F(Viewers, anEmptyListLeavesTheEarlierOne) {
 
 TEST_F(Viewers, doubleTapZoomsInAndBackAndASingleTapClosesTheBrowser) {
     QPointer<LTPhotoBrowser> browser = showBrowser(kUrls, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->geometry().x() == 0; }, 5000));
     QX_ZoomScrollView *zoom = browser->centerImageView()->scrollView();
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1.0);
 
-    doubleTap(zoom, QPoint(100, 200));
+    ui::doubleTap(zoom, QPoint(100, 200));
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 2.0);
     EXPECT_EQ(zoom->contentSize(), QSize(2 * kW, 2 * kH));
     // Zoomed about the tap: the tapped point stays in the middle of the view where it can.
     EXPECT_EQ(zoom->contentOffset(), QPoint(2 * 100 - kW / 2, 2 * 200 - kH / 2));
-    doubleTap(zoom, QPoint(100, 200));
+    Clock::advance(kSecondTapMs);
+    ui::doubleTap(zoom, QPoint(100, 200));
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1.0);
+    Clock::advance(2 * kSecondTapMs);  // long past the time a single tap would have been reported
+    ui::processEvents();
     EXPECT_FALSE(browser->isClosing()) << "a double tap is no single tap";
 
     // A page keeps its zoom when its picture changes.
-    doubleTap(zoom, QPoint(10, 10));
+    ui::doubleTap(zoom, QPoint(10, 10));
     browser->centerImageView()->setUrl(kUrls[2]);
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), 2.0);
+    Clock::advance(kSecondTapMs);
 
-    QTest::mouseClick(zoom, Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 5000));
+    ui::tap(zoom, QPoint(50, 50));
+    Clock::advance(kSecondTapMs - 1);
+    EXPECT_FALSE(browser->isClosing()) << "a single tap waits for a second one";
+    Clock::advance(1);
+    EXPECT_TRUE(browser->isClosing());
+    Clock::advance(100);  // slides out
+    ui::processEvents();
+    EXPECT_TRUE(browser.isNull());
 }
 
 TEST_F(Viewers, avatarZoomStepsAndReturnsToOneOnTheThirdDoubleTap) {
@@ -152,13 +191,15 @@ TEST_F(Viewers, avatarZoomStepsAndReturnsToOneOnTheThirdDoubleTap) {
 
     QList<double> scales;
     for (int i = 0; i < 3; ++i) {
-        doubleTap(avatar->backGroundView(), QPoint(kW / 2, kH / 2));
+        ui::doubleTap(avatar->backGroundView(), QPoint(kW / 2, kH / 2));
         scales << avatar->zoomScale();
+        Clock::advance(kSecondTapMs);
     }
     ASSERT_EQ(scales.size(), 3);
     EXPECT_NEAR(scales[0], 1.8, 1e-9);
     EXPECT_NEAR(scales[1], 2.6, 1e-9);
     EXPECT_DOUBLE_EQ(scales[2], 1.0);
+    EXPECT_FALSE(avatar->isRemoving()) << "double taps are no single tap";
 
     // Zoomed in, the picture is wider than the screen and no longer centred by margins.
     avatar->twoTapIconImageAction();
@@ -172,10 +213,17 @@ TEST_F(Viewers, avatarSingleTapRunsTheBlockThenRemovesTheView) {
     avatar->show();
     int removed = 0;
     avatar->removeViewWithBlock([&] { ++removed; });
-    QTest::mouseClick(avatar->backGroundView(), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return removed == 1; }, 5000));
+    ui::tap(avatar->backGroundView(), QPoint(20, 20));
+    EXPECT_EQ(removed, 0) << "a single tap waits for a second one";
+    Clock::advance(kSecondTapMs);
+    EXPECT_EQ(removed, 1);
     EXPECT_TRUE(Application::shared().isStatusBarHidden()) << "the status bar returns when the view is gone";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return avatar.isNull(); }, 5000));
+    Clock::advance(499);
+    ui::processEvents();
+    EXPECT_FALSE(avatar.isNull());
+    Clock::advance(1);
+    ui::processEvents();
+    EXPECT_TRUE(avatar.isNull());
     EXPECT_FALSE(Application::shared().isStatusBarHidden());
     EXPECT_EQ(removed, 1);
 }

@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "platform/foundation/Clock.h"
 #include "uikit/IndexPathButton.h"
 #include "uikit/QX_ButtonInButton.h"
 #include "uikit/QX_FieldButton.h"
@@ -164,14 +165,13 @@ TEST_F(KitButtonsTest, GestureRecognizersCarryTheirRow) {
         pressed.append(static_cast<QX_IndexLongPressGestureRecognizer *>(r)->msgType());
     });
     longPress->setMsgType(2);
-    longPress->setMinimumPressDuration(50);
-    kit::sendMouse(cell, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
-    EXPECT_TRUE(kit::waitUntil([&] { return !pressed.isEmpty(); }));
-    kit::sendMouse(cell, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+    Clock::setNowMs(1'700'000'000'000);
+    ui::longPress(cell, 500, QPoint(20, 20));
     EXPECT_EQ(pressed, QList<quint64>{2});
+    EXPECT_EQ(taps, 1) << "the long press is no tap";
 }
 
-TEST_F(KitButtonsTest, Screenshot) {
+TEST_F(KitButtonsTest, ScreenshotShowsEachButtonWithItsParts) {
     auto *row = new QX_FieldButton(QRect(0, 20, 375, 44), screen_.get());
     row->setTitleRect(QRectF(15, 0, 120, 44));
     row->setTitle(QStringLiteral("出生日期"));
@@ -197,6 +197,24 @@ TEST_F(KitButtonsTest, Screenshot) {
         w->show();
     }
     kit::screenshot(screen_.get(), QStringLiteral("uikit-buttons"));
+
+    const QStringList shown = ui::visibleTexts();
+    for (const QString &text : {QStringLiteral("出生日期"), QStringLiteral("我的发布"), QStringLiteral("周一"),
+                                QStringLiteral("6/1")}) {
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    EXPECT_EQ(row->rightTf()->text(), QStringLiteral("1998-06-01"));
+    EXPECT_TRUE(row->rightTf()->isVisible());
+    EXPECT_EQ(image->currentTitleRect(), QRectF(39, 12, 91, 20));
+    EXPECT_EQ(two->topLabel()->geometry(), QRect(0, 0, 60, 25));
+    EXPECT_EQ(two->bottomLabel()->geometry(), QRect(0, 25, 60, 25));
+    // The inner add button leaves the outer one showing as a half-point frame around it.
+    EXPECT_TRUE(plus->insideBtn()->isVisible());
+    const QImage plusPicture = plus->grab().toImage();
+    EXPECT_EQ(plusPicture.pixelColor(30, 0), QColor(200, 200, 200)) << "the outer button's edge";
+    EXPECT_EQ(plusPicture.pixelColor(5, 25), QColor(123, 183, 255))
+        << "the inner button's face";
+    EXPECT_TRUE(toggle->isOn());
 }
 
 }  // namespace

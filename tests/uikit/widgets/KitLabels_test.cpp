@@ -31,11 +31,8 @@ protected:
     std::unique_ptr<QWidget> screen_;
 };
 
-double keywordWidth(const QString &text) {
-    return NSString_Common::countLength(text, QX_KitScreen::systemFont(14)) + 20;
-}
-
-// Keywords as wide as the rows allow, measured with the shared measurer.
+// Keyword buttons are their text's width plus 20 points. A Chinese character of the 14-point
+// system font is 14 points wide, so "计算机" makes a 62-point button and "软件工程师" a 90-point one.
 TEST_F(KitLabelsTest, KeywordRowsWrapAtThreeHundredPoints) {
     const QStringList keywords = {"计算机", "市场营销", "会计", "软件工程师", "设计"};
     QX_DynamicLabel label(QRect(0, 100, 300, 0), screen_.get());
@@ -43,40 +40,28 @@ TEST_F(KitLabelsTest, KeywordRowsWrapAtThreeHundredPoints) {
     label.show();
     const QList<QX_KitButton *> buttons = label.keywordButtons();
     ASSERT_EQ(buttons.size(), keywords.size());
-
-    // The frames the rule gives: 15-point margins and gaps, a new row when the right edge passes 300.
-    double x = 15;
-    int y = 15;
+    // 15-point margins and gaps; "软件工程师" would end at 246 + 90 = 336 > 300: a new row.
+    const QList<QRect> frames = {QRect(15, 15, 62, 25), QRect(92, 15, 76, 25), QRect(183, 15, 48, 25),
+                                 QRect(15, 55, 90, 25), QRect(120, 55, 48, 25)};
     for (int i = 0; i < keywords.size(); ++i) {
-        const double w = keywordWidth(keywords[i]);
-        if (x + w > 300) {
-            x = 15;
-            y += 40;
-        }
-        EXPECT_EQ(buttons[i]->geometry(), QRect(qRound(x), y, qCeil(w), 25)) << i;
+        EXPECT_EQ(buttons[i]->geometry(), frames[i]) << i;
         EXPECT_EQ(buttons[i]->title(), keywords[i]);
-        x += w + 15;
     }
-    EXPECT_GE(y, 55) << "the five keywords need more than one row at 300 points";
-    EXPECT_EQ(label.geometry(), QRect(0, 100, 300, y + 25 + 15));
+    EXPECT_EQ(label.geometry(), QRect(0, 100, 300, 95));
 }
 
-TEST_F(KitLabelsTest, FourKeywordsOfHundredPointsMakeTwoRows) {
-    // Keywords whose buttons are 120 points: two per 300-point row, at x 15 and 150.
-    QString word;
-    while (keywordWidth(word + QStringLiteral("字")) <= 120.5) {
-        word += QStringLiteral("字");
-    }
-    const double w = keywordWidth(word);
-    ASSERT_GT(w, 105);
+TEST_F(KitLabelsTest, FourKeywordsOfAHundredAndEighteenPointsMakeTwoRows) {
+    // Seven characters: 98 + 20 = 118 points; two fit a 300-point row (15 + 118 + 15 + 118 = 266),
+    // a third would end at 281 + 118 = 399.
+    const QString word = QStringLiteral("七个字的关键词");
     QX_DynamicLabel label(QRect(0, 0, 300, 0), screen_.get());
     label.layoutLabelViewWithTitles({word, word, word, word});
     const auto buttons = label.keywordButtons();
     ASSERT_EQ(buttons.size(), 4);
-    EXPECT_EQ(buttons[0]->pos(), QPoint(15, 15));
-    EXPECT_EQ(buttons[1]->pos(), QPoint(qRound(15 + w + 15), 15));
-    EXPECT_EQ(buttons[2]->pos(), QPoint(15, 55));
-    EXPECT_EQ(buttons[3]->pos(), QPoint(qRound(15 + w + 15), 55));
+    EXPECT_EQ(buttons[0]->geometry(), QRect(15, 15, 118, 25));
+    EXPECT_EQ(buttons[1]->geometry(), QRect(148, 15, 118, 25));
+    EXPECT_EQ(buttons[2]->geometry(), QRect(15, 55, 118, 25));
+    EXPECT_EQ(buttons[3]->geometry(), QRect(148, 55, 118, 25));
     EXPECT_EQ(label.height(), 95);
 }
 
@@ -177,7 +162,7 @@ TEST_F(KitLabelsTest, InsetLabelDrawsItsTextInset) {
     EXPECT_EQ(label.drawTextRect(), QRect(15, 5, 355, 30));
 }
 
-TEST_F(KitLabelsTest, Screenshot) {
+TEST_F(KitLabelsTest, ScreenshotShowsEveryLabelWhereItBelongs) {
     auto *keywords = new QX_DynamicLabel(QRect(0, 10, 300, 0), screen_.get());
     keywords->layoutLabelViewWithTitles({"计算机", "市场营销", "会计", "软件工程师", "设计", "Java"});
     auto *tag = new QX_LabelView(QRect(0, 160, 375, 20), QRectF(15, 0, 100, 20),
@@ -205,6 +190,23 @@ TEST_F(KitLabelsTest, Screenshot) {
         w->show();
     }
     kit::screenshot(screen_.get(), QStringLiteral("uikit-labels"));
+
+    // Six keywords in two rows ("软件工程师" opens the second one).
+    ASSERT_EQ(keywords->keywordButtons().size(), 6);
+    EXPECT_EQ(keywords->keywordButtons()[3]->pos(), QPoint(15, 55));
+    EXPECT_EQ(keywords->keywordButtons()[5]->y(), 55);
+    EXPECT_EQ(keywords->height(), 95);
+    // The 21-character address does not fit beside its 70-point tag on one line: it wraps.
+    EXPECT_EQ(tag->tagLabel()->text(), QStringLiteral("机构地址："));
+    EXPECT_EQ(tag->titleLabel()->x(), qRound(tag->tagRect().right()));
+    EXPECT_GT(tag->height(), 30) << "two lines";
+    const QStringList shown = ui::visibleTexts();
+    for (const QString &text : {QStringLiteral("+屏蔽公司"), QStringLiteral("热门城市"), QStringLiteral("请输入商品描述"),
+                                QStringLiteral("南京市鼓楼区汉口路22号"), QStringLiteral("发起群聊")}) {
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    EXPECT_TRUE(placeholder->placeholderLabel()->isVisible());
+    EXPECT_EQ(menuRow->grab().toImage().pixelColor(125, 2), QColor(85, 85, 85));
 }
 
 }  // namespace

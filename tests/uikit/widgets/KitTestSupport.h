@@ -1,7 +1,7 @@
 #pragma once
 
-// Driving the kit's widgets in tests: a phone-sized host, finger gestures sent as mouse events,
-// waiting on the event loop, and screenshots saved as test artifacts.
+// Driving the kit's widgets in tests: a phone-sized host, finger gestures through the harness
+// (tests/support/Ui.h), waiting on the event loop, and screenshots saved as test artifacts.
 
 #include "Ui.h"
 #include "platform/ui/ScrollView.h"
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -51,46 +50,20 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30
     return true;
 }
 
-inline void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// A finger tap at the widget's centre (or at `pos`).
+// A finger tap at the widget's centre (or at `pos`), delivered as Qt delivers a real one.
 inline void tap(QWidget *widget, QPoint pos = QPoint(-1, -1)) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    if (pos.x() < 0) {
-        pos = widget->rect().center();
-    }
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    ui::tap(widget, pos);
 }
 
 // A finger that presses at `from`, moves in steps to `to` and lifts.
 inline void drag(QWidget *widget, const QPoint &from, const QPoint &to, int steps = 8) {
-    QPointer<QWidget> guard(widget);
-    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= steps && guard; ++i) {
-        const QPoint at = from + (to - from) * i / steps;
-        sendMouse(widget, QEvent::MouseMove, at, Qt::LeftButton);
-    }
-    if (guard) {
-        sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
+    ui::drag(widget, from, to, steps);
 }
 
 // Drags a scroll view's content to `offset` and, with `release`, lets it go and come to rest.
 inline void dragScrollTo(ScrollView *view, const QPoint &offset, bool release = true) {
-    ASSERT_NE(view, nullptr);
-    view->beginDrag();
-    const QPoint start = view->contentOffset();
-    for (int i = 1; i <= 4; ++i) {
-        view->dragTo(start + (offset - start) * i / 4);
-    }
+    ui::dragScrollView(view, offset, release);
     if (release) {
-        view->endDrag();
         spin();
     }
 }

@@ -5,6 +5,7 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTimeZone>
 
@@ -157,12 +158,40 @@ TEST_F(DateSelectedViewTest, CancelRemovesWithoutAnswer) {
     EXPECT_TRUE(results_.isEmpty());
 }
 
-TEST_F(DateSelectedViewTest, Screenshots) {
+TEST_F(DateSelectedViewTest, ScreenshotsShowTheChosenDateAndTime) {
     auto *view = make(shanghai(2027, 8, 9, 14, 30));
     EXPECT_EQ(view->daterContentView()->geometry(), QRect(40, 200, 295, 200));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-dateselectedview-date"));
+    EXPECT_EQ(view->daterLab()->text(), QStringLiteral("选择日期"));
+    EXPECT_EQ((QStringList{view->picker()->titleForSelectedRow(0), view->picker()->titleForSelectedRow(1),
+                           view->picker()->titleForSelectedRow(2)}),
+              (QStringList{"2027年", "8月", "9日"}));
+    EXPECT_TRUE(view->cancelBtn()->isVisible());
+    EXPECT_TRUE(view->sureBtn()->isVisible());
+    const QImage dimmed = screen_->grab().toImage();
+    EXPECT_LT(dimmed.pixelColor(5, 5).red(), 255) << "the screen behind the card is dimmed";
+
     view->setDateViewType(1);
     kit::screenshot(screen_.get(), QStringLiteral("uikit-dateselectedview-time"));
+    EXPECT_EQ(view->daterLab()->text(), QStringLiteral("选择时间"));
+    EXPECT_EQ(view->picker()->numberOfComponents(), 2);
+    EXPECT_EQ(view->picker()->titleForSelectedRow(0).left(2), QStringLiteral("14"));
+    EXPECT_EQ(view->picker()->titleForSelectedRow(1).left(2), QStringLiteral("30"));
+}
+
+// The card fades in over 0.35 s on the project's clock.
+TEST_F(DateSelectedViewTest, FadesInOnTheClock) {
+    Clock::setNow(shanghai(2027, 8, 9));
+    auto *view = new QX_DateSelectedView(QRect());
+    view->showInView(screen_.get(), true);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
+    Clock::advance(175);
+    EXPECT_GT(fade->opacity(), 0.2);
+    EXPECT_LT(fade->opacity(), 0.8);
+    Clock::advance(175);
+    EXPECT_EQ(view->graphicsEffect(), nullptr) << "fully shown, the card paints without the effect";
 }
 
 }  // namespace

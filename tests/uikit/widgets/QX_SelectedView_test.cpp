@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "platform/foundation/Clock.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_SelectedView.h"
@@ -93,7 +94,7 @@ TEST_F(SelectedViewTest, CompleteButtonIsOffWhileAListMoves) {
     ScrollView *list = sheet->scrollViewWithTag(100);
     kit::dragScrollTo(list, QPoint(0, 95), /*release=*/false);
     EXPECT_FALSE(sheet->completeButton()->isEnabled());
-    list->endDrag();
+    ui::release();
     kit::spin();
     EXPECT_TRUE(sheet->completeButton()->isEnabled());
     EXPECT_EQ(list->contentOffset().y(), 80);
@@ -232,22 +233,90 @@ TEST_F(SelectedViewTest, DateFormGivesLocalTimeWithLiteralZeroZone) {
     EXPECT_TRUE(sheet.isNull());
 }
 
-TEST_F(SelectedViewTest, Screenshots) {
+// A mouse wheel or trackpad turns a list as a finger does: "完成" is off while the list moves;
+// once the wheel has stopped the list settles on a row and "完成" answers with it.
+TEST_F(SelectedViewTest, WheelTurnedListSettlesOnARowAndEnablesCompletion) {
+    Clock::setNowMs(1'700'000'000'000);
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 10), {}));
+    ScrollView *list = sheet->scrollViewWithTag(100);
+    ui::wheel(list, QPoint(0, -120));  // one notch: 60 points, between rows 1 and 2
+    ui::wheel(list, QPoint(0, -120));
+    ui::wheel(list, QPoint(0, 120));
+    EXPECT_EQ(list->contentOffset().y(), 60);
+    EXPECT_FALSE(sheet->completeButton()->isEnabled());
+    Clock::advance(149);
+    EXPECT_FALSE(sheet->completeButton()->isEnabled()) << "still turning";
+    Clock::advance(1);
+    kit::spin();
+    EXPECT_EQ(list->contentOffset().y(), 40) << "20 points past row 1 snaps back to it";
+    EXPECT_TRUE(sheet->completeButton()->isEnabled());
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"行1"});
+}
+
+// Laid over the whole window (as the event editor does), the panel reaches the window's bottom
+// edge: it shows there in full, white, and a finger there turns its list.
+TEST_F(SelectedViewTest, OverTheWholeWindowThePanelShowsAndTakesTouchesDownToTheBottom) {
+    QPalette red = screen_->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    screen_->setPalette(red);
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 10), {}));
+    sheet->setBackGroundViewFrame(QRect(0, 667 - 240, 375, 240), QRect(0, 0, 375, 667 - 240));
+    kit::spin();
+    EXPECT_EQ(sheet->backGroundView()->geometry(), QRect(0, 427, 375, 240));
+    EXPECT_EQ(sheet->backButton()->geometry(), QRect(0, 0, 375, 427));
+    EXPECT_TRUE(sheet->geometry().contains(QRect(0, 0, 375, 667)));
+
+    const QImage shot = screen_->grab().toImage();
+    for (const int y : {430, 610, 650, 666}) {
+        EXPECT_EQ(shot.pixelColor(2, y), QColor(Qt::white)) << "the panel shows at y " << y;
+    }
+    const QColor dimmed = shot.pixelColor(2, 300);
+    EXPECT_LT(dimmed.red(), 255) << "the screen above the panel is dimmed";
+    EXPECT_GT(dimmed.red(), 100);
+    EXPECT_EQ(dimmed.green(), 0);
+
+    // The list starts 40 points into the panel (window y 467); y 190 of it is window y 657.
+    ScrollView *list = sheet->scrollViewWithTag(100);
+    ui::drag(list, QPoint(100, 190), QPoint(100, 110));
+    kit::spin();
+    EXPECT_EQ(list->contentOffset().y(), 80);
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"行2"});
+}
+
+TEST_F(SelectedViewTest, ScreenshotsShowTheTitlesAndTheChosenRows) {
     auto *one = show(new QX_SelectedView(0, 0, QStringList{"管理", "授课", "自学", "活动"}, {"授课"}));
     one->setViewTitleWithTitleString(QStringLiteral("事件类型"), QStringLiteral("完成"));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-one-list"));
+    EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("事件类型")));
+    EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("完成")));
+    EXPECT_EQ(one->chosenRowOfList(0), 1);
+    const QImage shot = screen_->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(300, 500), QColor(Qt::white)) << "the panel at the bottom";
+    EXPECT_LT(shot.pixelColor(300, 100).red(), 255) << "the screen above it is dimmed";
     one->removeAction();
     kit::spin();
 
     auto *three = show(new QX_SelectedView(2, 2, areas(), {"浙江省", "杭州市", "上城区"}));
     three->setViewTitleWithTitleString(QStringLiteral("居住地"), QStringLiteral("确认"));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-three-lists"));
+    EXPECT_EQ(three->titleLabel()->text(), QStringLiteral("居住地"));
+    EXPECT_EQ(three->completeButton()->title(), QStringLiteral("确认"));
+    EXPECT_EQ(three->scrollViewWithTag(330)->geometry(), QRect(0, 0, 125, 240));
+    EXPECT_EQ(three->scrollViewWithTag(332)->geometry(), QRect(250, 0, 125, 240));
+    EXPECT_EQ((QList<int>{three->chosenRowOfList(0), three->chosenRowOfList(1), three->chosenRowOfList(2)}),
+              (QList<int>{1, 0, 1}));
     three->removeAction();
     kit::spin();
 
-    show(new QX_SelectedView(QStringLiteral("出生日期"),
-                             QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QX_KitDatePicker::Mode::Date));
+    auto *date = show(new QX_SelectedView(QStringLiteral("出生日期"),
+                                          QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QX_KitDatePicker::Mode::Date));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-date"));
+    EXPECT_EQ(date->toolbar()->titleLabel()->text(), QStringLiteral("   出生日期"));
+    EXPECT_TRUE(date->toolbar()->doneButton()->isVisible());
+    EXPECT_EQ(date->datePicker()->date().date(), QDate(2024, 3, 5));
+    EXPECT_TRUE(date->datePicker()->isVisible());
 }
 
 }  // namespace

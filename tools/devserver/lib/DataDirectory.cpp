@@ -110,31 +110,40 @@ std::optional<LoopbackServer::Reply> DataDirectory::reply(const LoopbackServer::
         }
     }
 
-    const auto body = readFile(dir.filePath(request.endpoint));
+    const auto path = dir.filePath(request.endpoint);
+    if (stem.isEmpty()) {
+        // Files other than replies (pictures, documents, pages) are served in pieces, with Range.
+        if (!QFileInfo(path).isFile()) {
+            return std::nullopt;
+        }
+        const auto mime = QMimeDatabase().mimeTypeForFile(QFileInfo(path), QMimeDatabase::MatchExtension);
+        if (mime.inherits(QStringLiteral("text/plain"))) {
+            const auto text = readFile(path);
+            if (!text) {
+                return std::nullopt;
+            }
+            return LoopbackServer::bytesReply(request, withBase(*text, baseUrl), mime.name().toUtf8());
+        }
+        return LoopbackServer::fileReply(request, path, mime.name().toUtf8());
+    }
+    const auto body = readFile(path);
     if (!body) {
         return std::nullopt;
     }
     LoopbackServer::Reply reply;
-    if (!stem.isEmpty()) {
-        reply.contentType = "application/json;charset=UTF-8";
-        const auto metaName = stem + QStringLiteral(".meta.json");
-        if (const auto meta = readFile(dir.filePath(metaName))) {
-            const auto document = QJsonDocument::fromJson(*meta);
-            if (!document.isObject()) {
-                return badData(metaName);
-            }
-            const auto object = document.object();
-            reply.status = object.value(QStringLiteral("status")).toInt(200);
-            reply.contentType = object.value(QStringLiteral("contentType"))
-                                    .toString(QString::fromUtf8(reply.contentType))
-                                    .toUtf8();
+    reply.contentType = "application/json;charset=UTF-8";
+    const auto metaName = stem + QStringLiteral(".meta.json");
+    if (const auto meta = readFile(dir.filePath(metaName))) {
+        const auto document = QJsonDocument::fromJson(*meta);
+        if (!document.isObject()) {
+            return badData(metaName);
         }
-        reply.body = withBase(*body, baseUrl);
-        return reply;
+        const auto object = document.object();
+        reply.status = object.value(QStringLiteral("status")).toInt(200);
+        reply.contentType = object.value(QStringLiteral("contentType"))
+                                .toString(QString::fromUtf8(reply.contentType))
+                                .toUtf8();
     }
-    const auto mime = QMimeDatabase().mimeTypeForFile(QFileInfo(dir.filePath(request.endpoint)),
-                                                      QMimeDatabase::MatchExtension);
-    reply.contentType = mime.name().toUtf8();
-    reply.body = mime.inherits(QStringLiteral("text/plain")) ? withBase(*body, baseUrl) : *body;
+    reply.body = withBase(*body, baseUrl);
     return reply;
 }

@@ -15,7 +15,8 @@
 //                                      fields all equal the request's (form field, multipart text
 //                                      part or query item) answers; a case without "when" is the
 //                                      default. Wins over <name>.json when a case matches.
-//   <root>/<module>/<file>             any other file is served as is (images, pages)
+//   <root>/<module>/<file>             any other file is served as is (images, pages), in
+//                                      pieces and with Range requests answered
 // The text "{{BASE}}" in a JSON or text reply becomes the server's base URL.
 class DataDirectory final {
 public:

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <chrono>
 
 namespace {
@@ -41,6 +44,138 @@ QByteArray toBytes(const std::string &text) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+struct LoopbackRange {
+    qint64 start = 0;
+    qint64 end = 0; // inclusive
+};
+
+// One range of "bytes=a-b", "bytes=a-" or "bytes=-n" over `size` bytes. Nothing when the header
+// is absent, malformed or names several ranges (then the whole body is sent); `unsatisfiable`
+// when it starts past the end.
+std::optional<LoopbackRange> loopbackRange(const QByteArray &header, qint64 size,
+                                           bool *unsatisfiable) {
+    *unsatisfiable = false;
+    const QByteArray text = header.trimmed();
+    if (!text.startsWith("bytes=") || text.contains(',')) {
+        return std::nullopt;
+    }
+    const QByteArray spec = text.mid(6).trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    if (dash < 0) {
+        return std::nullopt;
+    }
+    const QByteArray first = spec.left(dash).trimmed();
+    const QByteArray last = spec.mid(dash + 1).trimmed();
+    bool ok = false;
+    if (first.isEmpty()) {
+        const qint64 suffix = last.toLongLong(&ok);
+        if (!ok || suffix < 0) {
+            return std::nullopt;
+        }
+        if (suffix == 0 || size == 0) {
+            *unsatisfiable = true;
+            return std::nullopt;
+        }
+        return LoopbackRange{qMax<qint64>(0, size - suffix), size - 1};
+    }
+    const qint64 start = first.toLongLong(&ok);
+    if (!ok || start < 0) {
+        return std::nullopt;
+    }
+    qint64 end = size - 1;
+    if (!last.isEmpty()) {
+        end = last.toLongLong(&ok);
+        if (!ok || end < start) {
+            return std::nullopt;
+        }
+        end = qMin(end, size - 1);
+    }
+    if (start >= size) {
+        *unsatisfiable = true;
+        return std::nullopt;
+    }
+    return LoopbackRange{start, end};
+}
+
+using LoopbackReader = std::function<bool(qint64 offset, qint64 max, QByteArray &out)>;
+
+LoopbackServer::Reply streamedReply(const LoopbackServer::Request &request, qint64 size,
+                                    LoopbackReader reader, const QByteArray &contentType,
+                                    const LoopbackServer::FileServing &serving) {
+    LoopbackServer::Reply reply;
+    reply.contentType = contentType;
+    qint64 start = 0;
+    qint64 length = size;
+    if (serving.acceptRanges) {
+        reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+        if (request.hasHeader("Range")) {
+            bool unsatisfiable = false;
+            const auto range = loopbackRange(request.header("Range"), size, &unsatisfiable);
+            if (unsatisfiable) {
+                reply.status = 416;
+                reply.headers.append(
+                    qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
+                return reply;
+            }
+            if (range) {
+                reply.status = 206;
+                start = range->start;
+                length = range->end - range->start + 1;
+                reply.headers.append(qMakePair(
+                    QByteArray("Content-Range"),
+                    "bytes " + QByteArray::number(range->start) + '-' +
+                        QByteArray::number(range->end) + '/' + QByteArray::number(size)));
+            }
+        }
+    }
+    auto stream = std::make_shared<LoopbackServer::BodyStream>();
+    stream->length = length;
+    stream->cutAfter = serving.cutAfter;
+    stream->chunkBytes = qMax(1, serving.chunkBytes);
+    stream->chunkDelayMs = qMax(0, serving.chunkDelayMs);
+    stream->read = [reader = std::move(reader), start](qint64 offset, qint64 max, QByteArray &out) {
+        return reader(start + offset, max, out);
+    };
+    reply.stream = stream;
+    return reply;
+}
+
+// Sends a stream reply: httplib is given no length, so it leaves Range alone, and the
+// Content-Length set here tells the client how much to expect.
+void sendStream(httplib::Response &out, std::shared_ptr<const LoopbackServer::BodyStream> stream,
+                const QByteArray &contentType, std::shared_ptr<std::atomic<bool>> stopping) {
+    out.set_header("Content-Length", std::to_string(stream->length));
+    out.set_content_provider(
+        toStd(contentType),
+        [stream = std::move(stream), stopping = std::move(stopping)](size_t offset,
+                                                                     httplib::DataSink &sink) {
+            const auto at = qint64(offset);
+            if (at >= stream->length) {
+                sink.done();
+                return true;
+            }
+            if (stream->cutAfter >= 0 && at >= stream->cutAfter) {
+                return false;
+            }
+            for (int waited = 0; waited < stream->chunkDelayMs; waited += 5) {
+                if (stopping->load()) {
+                    return false;
+                }
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(qMin(5, stream->chunkDelayMs - waited)));
+            }
+            qint64 max = qMin<qint64>(stream->chunkBytes, stream->length - at);
+            if (stream->cutAfter >= 0) {
+                max = qMin(max, stream->cutAfter - at);
+            }
+            QByteArray chunk;
+            if (stopping->load() || !stream->read(at, max, chunk) || chunk.isEmpty()) {
+                return false;
+            }
+            return sink.write(chunk.constData(), size_t(chunk.size()));
+        });
+}
+
 } // namespace
 
 QByteArray LoopbackServer::Request::header(const QByteArray &name) const {
@@ -71,11 +206,14 @@ bool LoopbackServer::Request::hasFormField(const QString &name) const {
 }
 
 QString LoopbackServer::Request::queryValue(const QString &name) const {
-    if (const auto *item = findItem(parseQuery(query), name)) {
+    // The parsed lists must outlive the pointers into them.
+    const auto items = parseQuery(query);
+    if (const auto *item = findItem(items, name)) {
         return item->second;
     }
     if (enciphered) {
-        if (const auto *item = findItem(parseQuery(clearQuery), name)) {
+        const auto clearItems = parseQuery(clearQuery);
+        if (const auto *item = findItem(clearItems, name)) {
             return item->second;
         }
     }
@@ -124,12 +262,57 @@ QList<QPair<QString, QString>> LoopbackServer::parseForm(const QByteArray &body)
     return fields;
 }
 
+LoopbackServer::Reply LoopbackServer::fileReply(const Request &request, const QString &path,
+                                                const QByteArray &contentType,
+                                                const FileServing &serving) {
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        return notFound();
+    }
+    auto file = std::make_shared<QFile>(path);
+    LoopbackReader reader = [file](qint64 offset, qint64 max, QByteArray &out) {
+        if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        if (!file->seek(offset)) {
+            return false;
+        }
+        out = file->read(max);
+        return !out.isEmpty();
+    };
+    return streamedReply(request, info.size(), std::move(reader), contentType, serving);
+}
+
+LoopbackServer::Reply LoopbackServer::bytesReply(const Request &request, const QByteArray &data,
+                                                 const QByteArray &contentType,
+                                                 const FileServing &serving) {
+    LoopbackReader reader = [data](qint64 offset, qint64 max, QByteArray &out) {
+        if (offset < 0 || offset >= data.size()) {
+            return false;
+        }
+        out = data.mid(offset, max);
+        return true;
+    };
+    return streamedReply(request, data.size(), std::move(reader), contentType, serving);
+}
+
+LoopbackServer::Reply LoopbackServer::fileReply(const Request &request, const QString &path,
+                                                const QByteArray &contentType) {
+    return fileReply(request, path, contentType, FileServing{});
+}
+
+LoopbackServer::Reply LoopbackServer::bytesReply(const Request &request, const QByteArray &data,
+                                                 const QByteArray &contentType) {
+    return bytesReply(request, data, contentType, FileServing{});
+}
+
 LoopbackServer::Reply LoopbackServer::notFound() {
     return Reply{404, "application/json", R"({"status":0,"msg":"no route"})", {}};
 }
 
 bool LoopbackServer::start(int port) {
     stop();
+    stopping_->store(false);
     server_ = std::make_unique<httplib::Server>();
     // One request per connection: stopping then never waits for an idle keep-alive connection.
     server_->set_keep_alive_max_count(1);
@@ -177,12 +360,28 @@ bool LoopbackServer::start(int port) {
         request.query = decoded.query;
         request.clearQuery = decoded.clearQuery;
 
+        const bool ranged = request.hasHeader("Range");
         const auto reply = handle(std::move(request));
         out.status = reply.status;
         for (const auto &[key, value] : reply.headers) {
             out.set_header(toStd(key), toStd(value));
         }
-        out.set_content(toStd(reply.body), toStd(reply.contentType));
+        if (reply.stream) {
+            sendStream(out, reply.stream, reply.contentType, stopping_);
+        } else if (ranged) {
+            // httplib would cut a plain body to the requested range; a reply that did not
+            // answer the range goes out whole.
+            auto whole = std::make_shared<BodyStream>();
+            whole->length = reply.body.size();
+            whole->chunkBytes = int(qMax<qsizetype>(1, reply.body.size()));
+            whole->read = [body = reply.body](qint64 offset, qint64 max, QByteArray &chunk) {
+                chunk = body.mid(offset, max);
+                return true;
+            };
+            sendStream(out, whole, reply.contentType, stopping_);
+        } else {
+            out.set_content(toStd(reply.body), toStd(reply.contentType));
+        }
     };
     const auto plain = [serve](const httplib::Request &in, httplib::Response &out) {
         serve(in, out, nullptr);
@@ -226,6 +425,7 @@ void LoopbackServer::stop() {
     if (!server_) {
         return;
     }
+    stopping_->store(true);
     server_->stop();
     if (thread_.joinable()) {
         thread_.join();

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,11 +58,35 @@ public:
         [[nodiscard]] const Part *part(const QString &name) const;
     };
 
+    // Bytes sent while they are produced, for replies too big to hold or meant to arrive slowly
+    // or be cut short. `read` appends up to `max` bytes from `offset` to `out` and returns false
+    // when it cannot; it runs on the server thread.
+    struct BodyStream {
+        qint64 length = 0;  // the Content-Length
+        qint64 cutAfter = -1;  // the connection is closed once this many bytes have been sent
+        int chunkBytes = 64 * 1024;
+        int chunkDelayMs = 0;  // waited before every chunk
+        std::function<bool(qint64 offset, qint64 max, QByteArray &out)> read;
+    };
+
     struct Reply {
         int status = 200;
         QByteArray contentType = "application/json";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // When set, the body comes from here instead of `body`.
+        std::shared_ptr<const BodyStream> stream;
+    };
+
+    // How a file is served by fileReply() and bytesReply().
+    struct FileServing {
+        // Honour "Range: bytes=a-b" / "bytes=a-" / "bytes=-n" (one range): 206 with
+        // Content-Range, or 416 when it starts past the end. False plays a server that ignores
+        // Range and always sends the whole file with 200.
+        bool acceptRanges = true;
+        qint64 cutAfter = -1;     // cut the connection after this many body bytes of each reply
+        int chunkBytes = 64 * 1024;
+        int chunkDelayMs = 0;     // a slow server: wait this long before every chunk
     };
 
     // Runs on a server thread.
@@ -98,6 +123,19 @@ public:
 
     [[nodiscard]] const UrlDecipher &decipher() const { return decipher_; }
 
+    // A file of the disk (404 when it cannot be read), served in chunks as FileServing says.
+    [[nodiscard]] static Reply fileReply(const Request &request, const QString &path,
+                                         const QByteArray &contentType,
+                                         const FileServing &serving);
+    [[nodiscard]] static Reply fileReply(const Request &request, const QString &path,
+                                         const QByteArray &contentType);
+    // The same for bytes in memory.
+    [[nodiscard]] static Reply bytesReply(const Request &request, const QByteArray &data,
+                                          const QByteArray &contentType,
+                                          const FileServing &serving);
+    [[nodiscard]] static Reply bytesReply(const Request &request, const QByteArray &data,
+                                          const QByteArray &contentType);
+
     // Fields of a form-encoded body, in order ("+" is a space, "%XX" a UTF-8 byte).
     [[nodiscard]] static QList<QPair<QString, QString>> parseForm(const QByteArray &body);
     [[nodiscard]] static Reply notFound();
@@ -106,6 +144,8 @@ private:
     Reply handle(Request request);
 
     UrlDecipher decipher_;
+    // Set while stopping, so that slow replies end at once.
+    std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -1,0 +1,123 @@
+#include "platform/contacts/AddressBook.h"
+
+#include "platform/contacts/VCardReader.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace {
+const char *const kAddressBookService = PrivacyAccess::kContacts;
+}
+
+QString AddressBook::bookPath() {
+    const QString configured = DeploymentConfig::value(QString::fromLatin1(kFileKey));
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    return QDir(Container::home()).filePath(QStringLiteral("Library/AddressBook/contacts.vcf"));
+}
+
+PrivacyAccess::Status AddressBook::authorizationStatus() {
+    return PrivacyAccess::status(QString::fromLatin1(kAddressBookService));
+}
+
+std::optional<QList<PhoneContact>> AddressBook::readBook(const QString &path, QString *error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return QList<PhoneContact>();
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = QStringLiteral("通讯录文件无法读取");
+        }
+        return std::nullopt;
+    }
+    if (file.size() > VCardReader::kMaxBytes) {
+        if (error) {
+            *error = QStringLiteral("通讯录文件过大");
+        }
+        return std::nullopt;
+    }
+    return VCardReader::parse(file.readAll());
+}
+
+std::unique_ptr<AddressBook> AddressBook::create(QString *error) {
+    const QFileInfo info(bookPath());
+    if (info.exists() && (!info.isFile() || !info.isReadable())) {
+        if (error) {
+            *error = QStringLiteral("通讯录文件无法读取");
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<AddressBook>(new AddressBook);
+}
+
+bool AddressBook::importVCard(const QString &sourcePath, QString *error) {
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly) || source.size() > VCardReader::kMaxBytes) {
+        if (error) {
+            *error = QStringLiteral("无法读取文件");
+        }
+        return false;
+    }
+    const QByteArray data = source.readAll();
+    if (VCardReader::parse(data).isEmpty()) {
+        if (error) {
+            *error = QStringLiteral("文件中没有联系人");
+        }
+        return false;
+    }
+    const QString target = bookPath();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        if (error) {
+            *error = QStringLiteral("无法保存通讯录");
+        }
+        return false;
+    }
+    return true;
+}
+
+void AddressBook::requestAccess(AccessCompletion completion) {
+    const auto status = PrivacyAccess::request(QString::fromLatin1(kAddressBookService));
+    const bool granted = status == PrivacyAccess::Status::Authorized;
+    struct Loaded {
+        std::optional<QList<PhoneContact>> people;
+        QString error;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    QPointer<AddressBook> self(this);
+    Dispatch::background(
+        [loaded, granted, path = bookPath()] {
+            if (granted) {
+                loaded->people = readBook(path, &loaded->error);
+            }
+        },
+        [self, loaded, granted, completion = std::move(completion)] {
+            if (self && loaded->people) {
+                self->people_ = loaded->people;
+            }
+            if (completion) {
+                completion(granted, granted ? loaded->error
+                                            : QStringLiteral("用户未授权访问通讯录"));
+            }
+        });
+}
+
+QList<PhoneContact> AddressBook::allPeople() {
+    if (authorizationStatus() != PrivacyAccess::Status::Authorized) {
+        return {};
+    }
+    if (!people_) {
+        people_ = readBook(bookPath(), nullptr).value_or(QList<PhoneContact>());
+    }
+    return *people_;
+}

@@ -1,0 +1,238 @@
+#include "platform/contacts/VCardReader.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+struct VCardLine {
+    QByteArray name;                      // upper case, without group
+    QList<QByteArray> parameters;         // as written, e.g. "TYPE=CELL", "QUOTED-PRINTABLE"
+    QByteArray value;
+};
+
+bool vcardIsQuotedPrintable(const QByteArray &line) {
+    const qsizetype colon = line.indexOf(':');
+    return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// Lines with folding undone: a line that starts with a space or tab continues the one before,
+// and a quoted-printable value that ends in "=" continues on the next line.
+QList<QByteArray> vcardUnfoldedLines(const QByteArray &data) {
+    QList<QByteArray> lines;
+    QByteArray current;
+    bool softBreak = false;
+    for (QByteArray line : data.split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        if (softBreak) {
+            current.chop(1);
+            current += line;
+        } else if (!current.isEmpty() && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
+            current += line.mid(1);
+        } else {
+            if (!current.isEmpty()) {
+                lines.append(current);
+            }
+            current = line;
+        }
+        softBreak = current.endsWith('=') && vcardIsQuotedPrintable(current);
+    }
+    if (!current.isEmpty()) {
+        lines.append(current);
+    }
+    return lines;
+}
+
+std::optional<VCardLine> vcardParseLine(const QByteArray &line) {
+    // The first ":" that is not inside a quoted parameter value ends the name part.
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon <= 0) {
+        return std::nullopt;
+    }
+    VCardLine parsed;
+    QList<QByteArray> head = line.left(colon).split(';');
+    QByteArray name = head.takeFirst().trimmed();
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0) {
+        name = name.mid(dot + 1);
+    }
+    parsed.name = name.toUpper();
+    for (const QByteArray &parameter : head) {
+        parsed.parameters.append(parameter.trimmed());
+    }
+    parsed.value = line.mid(colon + 1);
+    return parsed;
+}
+
+bool vcardHasParameter(const VCardLine &line, const QByteArray &text) {
+    for (const QByteArray &parameter : line.parameters) {
+        const QByteArray upper = parameter.toUpper();
+        if (upper == text || upper.endsWith('=' + text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray vcardParameterValue(const VCardLine &line, const QByteArray &key) {
+    for (const QByteArray &parameter : line.parameters) {
+        if (parameter.toUpper().startsWith(key + '=')) {
+            QByteArray value = parameter.mid(key.size() + 1);
+            if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2) {
+                value = value.mid(1, value.size() - 2);
+            }
+            return value;
+        }
+    }
+    return {};
+}
+
+QByteArray vcardQuotedPrintable(const QByteArray &text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '=' && i + 2 < text.size()) {
+            bool ok = false;
+            const int byte = text.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out += char(byte);
+                i += 2;
+                continue;
+            }
+        }
+        if (c == '=' && i == text.size() - 1) {
+            break;  // a soft break at the end
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString vcardDecodedValue(const VCardLine &line) {
+    QByteArray bytes = line.value;
+    if (vcardHasParameter(line, "QUOTED-PRINTABLE")) {
+        bytes = vcardQuotedPrintable(bytes);
+    }
+    const QByteArray charset = vcardParameterValue(line, "CHARSET");
+    if (!charset.isEmpty() && charset.toUpper() != "UTF-8") {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid()) {
+            return decoder.decode(bytes);
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// Splits a structured value at unescaped ";" and resolves the escapes of each field.
+QStringList vcardFields(const QString &value, QChar separator) {
+    QStringList fields;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            if (next == QLatin1Char('n') || next == QLatin1Char('N')) {
+                current += QLatin1Char('\n');
+            } else {
+                current += next;
+            }
+        } else if (c == separator) {
+            fields.append(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields.append(current);
+    return fields;
+}
+
+QString vcardText(const QString &value) {
+    return vcardFields(value, QChar(0)).join(QString()).trimmed();
+}
+
+bool vcardIsEastAsian(const QString &text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString VCardReader::compositeName(const QString &givenName, const QString &familyName) {
+    const QString given = givenName.trimmed();
+    const QString family = familyName.trimmed();
+    if (given.isEmpty() || family.isEmpty()) {
+        return given.isEmpty() ? family : given;
+    }
+    if (vcardIsEastAsian(given) || vcardIsEastAsian(family)) {
+        return family + given;
+    }
+    return given + QLatin1Char(' ') + family;
+}
+
+QList<PhoneContact> VCardReader::parse(const QByteArray &data) {
+    QList<PhoneContact> contacts;
+    if (data.size() > kMaxBytes) {
+        return contacts;
+    }
+    QByteArray text = data;
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text.remove(0, 3);
+    }
+    std::optional<PhoneContact> card;
+    QString formattedName;
+    for (const QByteArray &raw : vcardUnfoldedLines(text)) {
+        const auto line = vcardParseLine(raw);
+        if (!line) {
+            continue;
+        }
+        if (line->name == "BEGIN" && line->value.trimmed().toUpper() == "VCARD") {
+            card = PhoneContact{};
+            formattedName.clear();
+            continue;
+        }
+        if (!card) {
+            continue;
+        }
+        if (line->name == "END" && line->value.trimmed().toUpper() == "VCARD") {
+            card->compositeName = formattedName.isEmpty()
+                                      ? compositeName(card->givenName, card->familyName)
+                                      : formattedName;
+            contacts.append(*card);
+            card.reset();
+            continue;
+        }
+        const QString value = vcardDecodedValue(*line);
+        if (line->name == "FN") {
+            formattedName = vcardText(value);
+        } else if (line->name == "N") {
+            const QStringList parts = vcardFields(value, QLatin1Char(';'));
+            card->familyName = parts.value(0).trimmed();
+            card->givenName = parts.value(1).trimmed();
+        } else if (line->name == "TEL") {
+            QString number = vcardText(value);
+            if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+                number = number.mid(4);
+            }
+            if (!number.isEmpty()) {
+                card->phoneNumbers.append(number);
+            }
+        }
+    }
+    return contacts;
+}

@@ -1,0 +1,30 @@
+#include "platform/map/MapWebService.h"
+
+#include "platform/foundation/DeploymentConfig.h"
+
+#include <QUrl>
+
+namespace {
+QString mapWebEscaped(const QString &value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral(",")));
+}
+}  // namespace
+
+QString MapWebService::staticImageUrl(const LocationCoordinate &point, double width, double height,
+                                      const QString &markerUrl) {
+    QString host = DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kMapWebHost));
+    if (!host.isEmpty() && !host.endsWith(QLatin1Char('/'))) {
+        host += QLatin1Char('/');
+    }
+    QString url = host + QStringLiteral("staticimage/v2?ak=") +
+                  mapWebEscaped(DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kMapWebKey))) +
+                  QStringLiteral("&width=") + QString::asprintf("%f", width) +
+                  QStringLiteral("&height=") + QString::asprintf("%f", height) +
+                  QStringLiteral("&markers=") +
+                  mapWebEscaped(QString::asprintf("%f,%f", point.longitude, point.latitude)) +
+                  QStringLiteral("&zoom=") + QString::number(kStaticImageZoom);
+    if (!markerUrl.isEmpty()) {
+        url += QStringLiteral("&markerStyles=") + mapWebEscaped(QStringLiteral("-1,") + markerUrl);
+    }
+    return url;
+}

@@ -1,0 +1,129 @@
+#include "schedule/calendar/QX_RunActNotificationManager.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "schedule/calendar/QX_RunningRootEntity.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+
+namespace {
+const QString kRunRemindKey = QStringLiteral("notiId");
+
+QString runRemindKeyOf(const LocalNotification &notification) {
+    return notification.userInfo.value(kRunRemindKey).toString();
+}
+
+// The date part of an occurrence key ("" for a key of another shape).
+QString runRemindDateOfKey(const QString &key) {
+    const qsizetype cut = key.lastIndexOf(QLatin1Char('_'));
+    return cut < 0 ? QString() : key.mid(cut + 1);
+}
+}  // namespace
+
+QString QX_RunActNotificationManager::remindContentWithBeginTime(const QString &beginTime) {
+    return QStringLiteral("您在%1有一件待办事件!").arg(beginTime);
+}
+
+QString QX_RunActNotificationManager::reminderKeyWithEntity(const QX_RunningRootEntity &entity) {
+    return entity.eventId + QLatin1Char('_') + entity.eventTimeId + QLatin1Char('_') + entity.runDate;
+}
+
+double QX_RunActNotificationManager::getTimeIntervalWithActiType(const QString &remindWay) {
+    static const QHash<QString, double> leads{{QStringLiteral("5"), 300},    {QStringLiteral("10"), 600},
+                                              {QStringLiteral("15"), 900},   {QStringLiteral("30"), 1800},
+                                              {QStringLiteral("60"), 3600},  {QStringLiteral("120"), 7200}};
+    return leads.value(remindWay, 0);
+}
+
+void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(const QString &beginTime,
+                                                                               const QString &activityId,
+                                                                               const QString &activityTypStr,
+                                                                               const QString &remindContent) {
+    // Both moments are read to the second, as local wall-clock texts.
+    QDateTime now = Clock::now();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    QDateTime begin = QDateTime::fromString(beginTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    double untilBegin = 0;
+    if (begin.isValid()) {
+        begin.setTimeZone(QTimeZone::systemTimeZone());
+        untilBegin = qMax(0.0, now.msecsTo(begin) / 1000.0);
+    }
+    const double wait = untilBegin - getTimeIntervalWithActiType(activityTypStr);
+    if (wait <= 0) {
+        return;
+    }
+    LocalNotification notification;
+    notification.identifier = activityId;
+    notification.alertTitle = QStringLiteral("Brevanto");
+    notification.alertBody = remindContent;
+    notification.soundName = QStringLiteral("default");
+    notification.userInfo = {{kRunRemindKey, activityId}};
+    notification.fireDate = now.addMSecs(static_cast<qint64>(wait * 1000));
+    UserNotificationCenter::current().scheduleLocalNotification(notification);
+}
+
+void QX_RunActNotificationManager::deleteAcitvityNoticationWithId(const QString &activityId) {
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    for (const LocalNotification &pending : center.scheduledLocalNotifications()) {
+        if (runRemindKeyOf(pending) == activityId) {
+            center.cancelLocalNotification(pending.identifier);
+        }
+    }
+    QStringList delivered;
+    for (const LocalNotification &shown : center.deliveredNotifications()) {
+        if (runRemindKeyOf(shown) == activityId) {
+            delivered << shown.identifier;
+        }
+    }
+    if (!delivered.isEmpty()) {
+        center.removeDeliveredNotificationsWithIdentifiers(delivered);
+    }
+}
+
+void QX_RunActNotificationManager::deleteActivityPeriodNotifications(const QString &eventId,
+                                                                     const QString &eventTimeId) {
+    const QString prefix = eventId + QLatin1Char('_') + eventTimeId + QLatin1Char('_');
+    QSet<QString> keys;
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    for (const LocalNotification &pending : center.scheduledLocalNotifications()) {
+        keys.insert(runRemindKeyOf(pending));
+    }
+    for (const LocalNotification &shown : center.deliveredNotifications()) {
+        keys.insert(runRemindKeyOf(shown));
+    }
+    for (const QString &key : keys) {
+        if (key.startsWith(prefix) && key.indexOf(QLatin1Char('_'), prefix.size()) < 0) {
+            deleteAcitvityNoticationWithId(key);
+        }
+    }
+}
+
+void QX_RunActNotificationManager::addEventRemindWithEventArr(const QList<QX_RunningRootEntity> &events,
+                                                              const QStringList &loadedDates) {
+    QSet<QString> loadedKeys;
+    for (const QX_RunningRootEntity &entity : events) {
+        const QString key = reminderKeyWithEntity(entity);
+        loadedKeys.insert(key);
+        deleteAcitvityNoticationWithId(key);
+        const QString lead = entity.remindWay.trimmed();
+        if (lead.isEmpty() || entity.remindWay == QLatin1String("0")) {
+            continue;
+        }
+        const QString begin = entity.runDate + QLatin1Char(' ') + entity.beginTime + QStringLiteral(":00");
+        addAcitvityNotificationWithActivityBeginTime(begin, key, entity.remindWay,
+                                                     remindContentWithBeginTime(entity.beginTime));
+    }
+    if (loadedDates.isEmpty()) {
+        return;
+    }
+    const QSet<QString> dates(loadedDates.cbegin(), loadedDates.cend());
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    for (const LocalNotification &pending : center.scheduledLocalNotifications()) {
+        const QString key = runRemindKeyOf(pending);
+        if (!key.isEmpty() && !loadedKeys.contains(key) && dates.contains(runRemindDateOfKey(key))) {
+            center.cancelLocalNotification(pending.identifier);
+        }
+    }
+}

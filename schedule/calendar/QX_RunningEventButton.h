@@ -1,0 +1,39 @@
+#pragma once
+
+#include "uikit/IndexPathButton.h"
+
+#include <QRectF>
+#include <QStringList>
+
+// An occurrence button of the week grid: its colour, corner radius 3, and (unless it is a narrow
+// overlap button) its lines of text in the 10-point system font, centred, as many lines as the
+// height holds, the last one cut at the tail when the text needs more.
+class QX_RunningEventButton final : public IndexPathButton {
+    Q_OBJECT
+public:
+    explicit QX_RunningEventButton(QWidget *parent = nullptr);
+
+    // The frame in points (the widget sits on the pixel grid around it).
+    [[nodiscard]] QRectF frame() const { return frame_; }
+    void setFrame(const QRectF &frame);
+    [[nodiscard]] int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // The title's top inset in points (negative: the text sits higher).
+    void setTitleTopInset(double top);
+    // The lines shown, after wrapping and cutting (empty for a button without text).
+    [[nodiscard]] QStringList shownLines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    [[nodiscard]] QStringList wrapLines() const;
+
+    QRectF frame_;
+    // The lines last wrapped, and what they were wrapped for.
+    mutable QStringList lines_;
+    mutable QString linesText_;
+    mutable QSizeF linesSize_;
+    int tag_ = 0;
+    double titleTopInset_ = 0;
+};

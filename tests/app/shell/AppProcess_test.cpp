@@ -1,0 +1,152 @@
+// The built `brevanto` program, started as a user starts it: offscreen, on a container of the
+// test, against the test's loopback server.
+#include "app/account/QX_ModuleTable.h"
+#include "app/account/QX_UserLoginEntity.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/Sandbox.h"
+#include "support/TestServer.h"
+#include "support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kAppProcessTimeoutMs = 90 * 1000;
+
+class AppProcessTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (app_ && app_->state() != QProcess::NotRunning) {
+            app_->kill();
+            app_->waitForFinished(kAppProcessTimeoutMs);
+        }
+    }
+
+    // The container a user who signed in before has: the login screen seen, the user record and
+    // the module table in Documents, written the way the app writes them.
+    void signIn() {
+        UserDefaults::standard().setString("welcome", "logined");
+        QX_UserLoginEntity record;
+        record.userId = QStringLiteral("10001");
+        record.name = QStringLiteral("林晓");
+        record.acountNum = QStringLiteral("13800000000");
+        ASSERT_TRUE(record.archive());
+        QX_ModuleTable::Table table;
+        for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2"}) {
+            table.insert(QString::fromLatin1(module), server_.moduleUrl(QString::fromLatin1(module)));
+        }
+        ASSERT_TRUE(QX_ModuleTable::write(table));
+    }
+
+    QProcess &start(const QStringList &arguments) {
+        app_ = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("BREVANTO_ENTRYBASEURL", server_.moduleUrl("lomira-entry-mobile"));
+        app_->setProcessEnvironment(environment);
+        app_->setProcessChannelMode(QProcess::SeparateChannels);
+        // As from a terminal, whatever this test program inherited (a background job ignores
+        // SIGINT, and the app keeps a signal its parent ignores).
+        app_->setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        });
+        app_->start(QStringLiteral(BREVANTO_APP_BINARY), QStringList{"--home", Sandbox::homePath()} + arguments);
+        EXPECT_TRUE(app_->waitForStarted(kAppProcessTimeoutMs)) << BREVANTO_APP_BINARY;
+        return *app_;
+    }
+
+    // Waits for the end; the exit status, or -1 after a crash or a time-out.
+    int finish() {
+        if (!app_->waitForFinished(kAppProcessTimeoutMs)) {
+            ADD_FAILURE() << "brevanto did not end";
+            return -1;
+        }
+        stderr_ = QString::fromLocal8Bit(app_->readAllStandardError());
+        if (app_->exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "brevanto crashed:\n" << stderr_.toStdString();
+            return -1;
+        }
+        return app_->exitCode();
+    }
+
+    // True once the running app catches the signal (its handler is in place).
+    [[nodiscard]] bool catches(int signal) const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(app_->processId()));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:")) {
+                const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+                return (mask >> (signal - 1)) & 1;
+            }
+        }
+        return false;
+    }
+
+    TestServer server_;
+    std::unique_ptr<QProcess> app_;
+    QString stderr_;
+};
+
+TEST_F(AppProcessTest, ScreenshotRunEndsWithStatusZeroOnAFreshAndOnASignedInContainer) {
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "fresh");
+        if (signedIn) {
+            signIn();
+        }
+        // Kept with the screen tests' pictures for review.
+        QDir().mkpath(ui::artifactsDir());
+        const QString shot = ui::artifactsDir() + (signedIn ? "/app-process-signed-in.png" : "/app-process-fresh.png");
+        QFile::remove(shot);
+        start({"--screenshot", shot});
+        EXPECT_EQ(finish(), 0) << stderr_.toStdString();
+        EXPECT_TRUE(stderr_.contains("screenshot written to " + shot)) << stderr_.toStdString();
+        EXPECT_EQ(QImage(shot).size(), QSize(375, 667));
+    }
+}
+
+TEST_F(AppProcessTest, SizeOptionSetsTheWindowAndBadOptionsAreRefusedBeforeStarting) {
+    const QString shot = Sandbox::homePath() + "/small.png";
+    start({"--size", "320x480", "--screenshot", shot});
+    EXPECT_EQ(finish(), 0) << stderr_.toStdString();
+    EXPECT_EQ(QImage(shot).size(), QSize(320, 480));
+
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    for (const Case &c : {Case{{"--size", "big"}, "brevanto: --size takes the window size in points as WxH"},
+                          Case{{"--fullscreen"}, "brevanto: unknown option \"--fullscreen\""}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        start(c.arguments + QStringList{"--screenshot", Sandbox::homePath() + "/refused.png"});
+        EXPECT_EQ(finish(), 2);
+        EXPECT_TRUE(stderr_.startsWith(c.message)) << stderr_.toStdString();
+        EXPECT_TRUE(stderr_.contains("usage: brevanto")) << stderr_.toStdString();
+        EXPECT_FALSE(QFile::exists(Sandbox::homePath() + "/refused.png"));
+    }
+}
+
+TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
+    signIn();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        start({});
+        ASSERT_TRUE(ui::waitFor([&] { return catches(signal); }, kAppProcessTimeoutMs, "signal handler in place"));
+        ::kill(static_cast<pid_t>(app_->processId()), signal);
+        EXPECT_EQ(finish(), 0) << stderr_.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "ShellFixture.h"
+
+#include "app/Launch.h"
+#include "platform/foundation/Clock.h"
+#include "platform/net/HttpClient.h"
+#include "support/Sandbox.h"
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_SelectedView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTimeZone>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <future>
+
+namespace {
+
+// The app's own start-up (what `brevanto` runs around its event loop) on the test's container,
+// with the shipped deployment settings.
+class StartUpTest : public ShellTest {
+protected:
+    void TearDown() override {
+        started_.reset();
+        QX_SelectedView::setAreaCodeResolver({});
+        TerminationSignals::uninstall();
+        QApplication::setApplicationName("brevanto-tests");
+        QApplication::setOrganizationName(QString());
+        ShellTest::TearDown();
+    }
+
+    [[nodiscard]] LaunchOptions options() const {
+        LaunchOptions options;
+        options.home = Sandbox::homePath();
+        return options;
+    }
+
+    AppDelegate *start() {
+        started_ = startApplication(options());
+        ui::processEvents();
+        return started_.get();
+    }
+
+    std::unique_ptr<AppDelegate> started_;
+};
+
+// ---- what start-up installs -----------------------------------------------------------------------
+
+TEST_F(StartUpTest, ThreeListAreaPickerReportsTheDistrictCodeOfTheReferenceDatabase) {
+    AppDelegate *session = start();
+    ASSERT_NE(session->window, nullptr);
+    const QList<QX_SelectedView::Item> areas = QX_SelectedView::areaTree({
+        {"江苏省", "南京市", "鼓楼区"},
+        {"浙江省", "杭州市", "西湖区"},
+        {"浙江省", "杭州市", "上城区"},
+    });
+    struct Case {
+        QStringList chosen;
+        QString code;
+    };
+    // "鼓楼区" names four districts in the reference database: the city tells them apart.
+    for (const Case &c : {Case{{"浙江省", "杭州市", "西湖区"}, "330106"}, Case{{"江苏省", "南京市", "鼓楼区"}, "320106"}}) {
+        SCOPED_TRACE(c.chosen.join(',').toStdString());
+        auto *sheet = new QX_SelectedView(2, 2, areas, c.chosen, session->window);
+        sheet->setViewTitleWithTitleString("所在地区", "完成");
+        QStringList codes;
+        sheet->getResultCodeWithBlock([&codes](const QString &code) { codes.append(code); });
+        sheet->show();
+        ui::processEvents();
+        ASSERT_TRUE(ui::tap(sheet->completeButton()));
+        EXPECT_EQ(codes, QStringList{c.code});
+    }
+}
+
+TEST_F(StartUpTest, ShippedSettingsSeedNoMessagesAndTheUsersMessagingAccountStillOpens) {
+    UserDefaults::standard().setString("welcome", "logined");
+    storeSignedInUser("10001");
+    start();
+    ui::processEvents(10);
+    EXPECT_TRUE(EMService::defaultService()->routedMessages().isEmpty());
+
+    const QString account = QX_EMChatManager::accountForUserId("10001");
+    EXPECT_FALSE(EMClient::sharedClient()->loginWithUsername(account, QX_EMChatManager::passwordForAccount(account)))
+        << "the in-process service opens the account on its first sign-in";
+    ui::processEvents(10);
+    EXPECT_TRUE(EMClient::sharedClient()->chatManager()->getAllConversations().isEmpty());
+}
+
+TEST_F(StartUpTest, FirstScreenIsLaidOutForTheWindowSizeAsked) {
+    LaunchOptions small = options();
+    small.size = QSize(320, 568);
+    started_ = startApplication(small);
+    ui::processEvents();
+    ASSERT_NE(started_->window, nullptr);
+    EXPECT_EQ(started_->window->size(), QSize(320, 568));
+    QWidget *skip = ui::findWidget("QPushButton", "点击跳过");
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->geometry(), QRect(240, 30, 60, 20)) << "80 points from the right edge of the window";
+    ui::screenshot("startup-320x568");
+}
+
+// ---- background and foreground ------------------------------------------------------------------
+
+TEST_F(StartUpTest, LeavingTheAppEntersTheBackgroundAndComingBackTheForeground) {
+    struct Case {
+        const char *way;
+        std::function<void(Window *)> leave;
+        std::function<void(Window *)> comeBack;
+    };
+    // The platform's report of the application state, as a desktop (no window of the app active)
+    // or a phone-like platform (suspended) sends it.
+    auto report = [](Qt::ApplicationState state) {
+        return [state](Window *) { emit qGuiApp->applicationStateChanged(state); };
+    };
+    const QList<Case> cases = {
+        {"minimised and restored", [](Window *w) { w->showMinimized(); }, [](Window *w) { w->showNormal(); }},
+        {"another application active", report(Qt::ApplicationInactive), report(Qt::ApplicationActive)},
+        {"suspended", report(Qt::ApplicationSuspended), report(Qt::ApplicationActive)},
+    };
+    UserDefaults::standard().setString("welcome", "logined");
+    storeSignedInUser("10001");
+    AppDelegate::setUnreadSource([] { return qint64(3); });
+    AppDelegate *session = start();
+    ASSERT_NE(session->window, nullptr);
+    ASSERT_EQ(Application::shared().applicationState(), Application::State::Active);
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 5), QTimeZone("Asia/Shanghai")));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        Application::shared().setApplicationIconBadgeNumber(0);
+        c.leave(session->window);
+        ui::processEvents();
+        EXPECT_EQ(Application::shared().applicationState(), Application::State::Background);
+        EXPECT_TRUE(session->ifBackGround);
+        EXPECT_TRUE(EMClient::sharedClient()->isInBackground());
+        EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3) << "the badge is current while away";
+        // Away, a notice is left to the system: no alert over the app.
+        LocalNotification notice;
+        notice.identifier = "event-1";
+        notice.alertBody = "事件提醒";
+        center.deliverNotification(notice);
+        ui::processEvents();
+        EXPECT_FALSE(ui::readAlert().present);
+
+        Clock::advance(60 * 1000);
+        c.comeBack(session->window);
+        ui::processEvents();
+        EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
+        EXPECT_FALSE(session->ifBackGround);
+        EXPECT_FALSE(EMClient::sharedClient()->isInBackground());
+        EXPECT_EQ(session->logInDate, Clock::now().toString("MM-dd HH:mm"));
+        center.deliverNotification(notice);
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "alert in the foreground"));
+        EXPECT_EQ(ui::readAlert().message, "事件提醒");
+        ASSERT_TRUE(ui::tapAlertAction("确定"));
+        ui::processEvents();
+    }
+}
+
+// ---- the end of a run ---------------------------------------------------------------------------
+
+TEST_F(StartUpTest, ClosingTheLastWindowOrATerminationSignalEndsTheRunWithStatusZero) {
+    struct Case {
+        const char *way;
+        std::function<void()> end;
+    };
+    // As from a terminal, whatever this program inherited: a background job ignores SIGINT, and
+    // the app keeps a signal its parent ignores.
+    struct sigaction inherited[2];
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &byDefault, &inherited[0]);
+    ::sigaction(SIGINT, &byDefault, &inherited[1]);
+    TerminationSignals::install();
+    const QList<Case> cases = {
+        {"last window closed", [] { Application::shared().keyWindow()->close(); }},
+        {"SIGTERM", [] { ::raise(SIGTERM); }},
+        {"SIGINT", [] { ::raise(SIGINT); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        freshProcess();
+        QPointer<Window> window;
+        QObject iteration;
+        QTimer::singleShot(0, &iteration, [&] {
+            window = Application::shared().keyWindow();
+            ASSERT_NE(window, nullptr);
+            c.end();
+        });
+        EXPECT_EQ(runApplication(*qApp, options()), 0);
+        EXPECT_EQ(AppDelegate::shared(), nullptr) << "the session is gone when the run returns";
+        EXPECT_TRUE(window.isNull()) << "and so is its window";
+        EXPECT_FALSE(Application::shared().isFollowingSystemState());
+    }
+    TerminationSignals::uninstall();
+    ::sigaction(SIGTERM, &inherited[0], nullptr);
+    ::sigaction(SIGINT, &inherited[1], nullptr);
+}
+
+// ---- command line -------------------------------------------------------------------------------
+
+TEST(LaunchOptionsTest, KnownOptionsAreTakenAndAnythingElseIsRejectedWithAReason) {
+    const LaunchOptions all = LaunchOptions::fromArguments(
+        QStringList{"--home", "/tmp/h", "--screenshot=/tmp/s.png", "--size", "320x480"});
+    EXPECT_TRUE(all.error.isEmpty()) << all.error.toStdString();
+    EXPECT_EQ(all.home, "/tmp/h");
+    EXPECT_EQ(all.screenshot, "/tmp/s.png");
+    EXPECT_EQ(all.size, QSize(320, 480));
+    EXPECT_EQ(LaunchOptions::fromArguments(QStringList{}).size, QSize(375, 667));
+    EXPECT_TRUE(LaunchOptions::fromArguments(QStringList{"--help"}).help);
+
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    for (const Case &c : {
+             Case{{"--fullscreen"}, "unknown option \"--fullscreen\""},
+             Case{{"-platform", "xcb"}, "unknown option \"-platform\""},
+             Case{{"extra"}, "unexpected argument \"extra\""},
+             Case{{"--home"}, "--home needs a value"},
+             Case{{"--home", "--size", "320x480"}, "--home needs a value"},
+             Case{{"--screenshot="}, "--screenshot needs a value"},
+             Case{{"--size", "375"}, "--size takes the window size in points as WxH (for example 375x667), not \"375\""},
+             Case{{"--size", "0x667"}, "--size takes the window size in points as WxH (for example 375x667), not \"0x667\""},
+             Case{{"--size", "-375x667"}, "--size takes the window size in points as WxH (for example 375x667), not \"-375x667\""},
+             Case{{"--size", "99999999999x1"},
+                  "--size takes the window size in points as WxH (for example 375x667), not \"99999999999x1\""},
+             Case{{"--config", "/nonexistent/config.json"}, "cannot read the settings file \"/nonexistent/config.json\""},
+         }) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(LaunchOptions::fromArguments(c.arguments).error, c.error);
+    }
+}
+
+// ---- settling before the screenshot -----------------------------------------------------------------
+
+TEST_F(StartUpTest, StartUpIsQuietOnlyWithNoRequestOrAnimationUnderWay) {
+    AppDelegate *session = start();
+    Window *window = session->window;
+    ASSERT_TRUE(ui::waitFor([&] { return isStartupQuiet(window); }, 5000, "quiet after start"));
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server_.server().setFallback([released](const TestServer::Request &) {
+        released.wait();
+        TestServer::Reply reply;
+        reply.body = R"({"status":1})";
+        return reply;
+    });
+    HttpClient client;
+    bool answered = false;
+    client.get(server_.moduleUrl("lomira-personal-mobile2") + "slow.json", {},
+               [&](const QJsonValue &) { answered = true; }, [&] { answered = true; });
+    ASSERT_TRUE(server_.waitForRequests(1));
+    EXPECT_FALSE(isStartupQuiet(window)) << "a request is under way";
+    release.set_value();
+    ASSERT_TRUE(ui::waitFor([&] { return answered; }, 5000, "reply"));
+    EXPECT_TRUE(isStartupQuiet(window));
+
+    auto *fade = new QPropertyAnimation(window->rootViewController(), "windowOpacity", window);
+    fade->setDuration(60 * 60 * 1000);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.5);
+    fade->start();
+    EXPECT_FALSE(isStartupQuiet(window)) << "an animation runs";
+    fade->stop();
+    EXPECT_TRUE(isStartupQuiet(window));
+
+    window->hide();
+    EXPECT_FALSE(isStartupQuiet(window)) << "nothing on screen yet";
+}
+
+TEST_F(StartUpTest, SettledIsCalledOnceQuietOrWhenTheWaitIsOver) {
+    AppDelegate *session = start();
+    int settled = 0;
+    whenStartupSettled(session->window, 60 * 1000, [&] { ++settled; });
+    ASSERT_TRUE(ui::waitFor([&] { return settled == 1; }, 10000, "settled"));
+
+    // A request that never ends: only the upper bound ends the wait.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server_.server().setFallback([released](const TestServer::Request &) {
+        released.wait();
+        return TestServer::Reply{};
+    });
+    HttpClient client;
+    client.get(server_.moduleUrl("lomira-personal-mobile2") + "stalled.json", {}, [](const QJsonValue &) {}, [] {});
+    ASSERT_TRUE(server_.waitForRequests(1));
+    whenStartupSettled(session->window, 0, [&] {
+        ++settled;
+        EXPECT_FALSE(isStartupQuiet(AppDelegate::shared()->window));
+    });
+    EXPECT_TRUE(ui::waitFor([&] { return settled == 2; }, 10000, "upper bound"));
+    client.cancelAll();
+    release.set_value();
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#pragma once
+
+// The schedule tab in tests: a signed-in session, a module table on the test's loopback server,
+// the schedule screen inside a navigation controller inside a tab bar (with a second tab, the
+// one that carries the unread badge), and the week query answered from the test's own rows.
+
+#include "Text.h"
+#include "TestServer.h"
+#include "Ui.h"
+#include "app/AppDelegate.h"
+#include "app/account/QX_ModuleTable.h"
+#include "platform/foundation/Clock.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "schedule/calendar/QX_RunningRootController.h"
+#include "schedule/calendar/QX_RunningRootEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <QUrlQuery>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace schedtest {
+
+inline const QString kModule = QStringLiteral("lomira-schedule-mobile2");
+inline const QString kWeekEndpoint = QStringLiteral("eventInfoListByWeek.json");
+
+// One row of the week query.
+inline QJsonObject occ(const QString &eventId, const QString &timeId, const QString &name, const QString &date,
+                       const QString &begin, const QString &end, const QString &allDay = QStringLiteral("0"),
+                       const QString &remind = QString()) {
+    return QJsonObject{{"eventId", eventId},   {"eventTimeId", timeId}, {"eventName", name},
+                       {"eventType", "2"},     {"color", "#5ADBEE"},    {"runDate", date},
+                       {"beginTime", begin},   {"endTime", end},        {"isAllDay", allDay},
+                       {"eventPlace", "A201"}, {"eventUnit", ""},       {"realName", t("王建国")},
+                       {"remindWay", remind}};
+}
+
+inline QX_RunningRootEntity entity(const QJsonObject &row) {
+    return QX_RunningRootEntity::fromReply(row);
+}
+
+inline LoopbackServer::Reply jsonReply(const QJsonObject &body) {
+    LoopbackServer::Reply reply;
+    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+inline QDateTime at(int y, int m, int d, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(y, m, d), QTime(hour, minute, second), QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
+}
+
+// Lets deferred deletes and queued events run.
+inline void spin(int rounds = 4) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::processEvents(1);
+    }
+}
+
+// Holds back the replies to chosen keys until the test lets them go (handlers run on the
+// server's threads).
+class ReplyGate {
+public:
+    void hold(const QString &key) {
+        const std::lock_guard lock(mutex_);
+        held_.insert(key.toStdString());
+    }
+    void release(const QString &key) {
+        {
+            const std::lock_guard lock(mutex_);
+            held_.erase(key.toStdString());
+        }
+        changed_.notify_all();
+    }
+    void waitWhileHeld(const QString &key) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return !held_.count(key.toStdString()); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::string> held_;
+};
+
+class ScheduleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::reset();
+        UserNotificationCenter::reset();
+        AppDelegate::setUnreadSource([] { return qint64(0); });
+        session_ = std::make_unique<AppDelegate>();
+        session_->idUser = QStringLiteral("10001");
+        session_->myName = t("林晓");
+        Application::shared().setDelegate(session_.get());
+        QX_ModuleTable::Table table;
+        table.insert(kModule, server_.moduleUrl(kModule));
+        ASSERT_TRUE(QX_ModuleTable::write(table));
+    }
+
+    void TearDown() override {
+        server_.server().clearRoutes();
+        delete window_;
+        spin();
+        session_.reset();
+        Application::reset();
+        UserNotificationCenter::reset();
+        AppDelegate::setUnreadSource({});
+    }
+
+    // Week (or day) rows by the query's startDate; a start without rows gets an empty list.
+    void serveWeeks(const QHash<QString, QJsonArray> &rowsByStart) {
+        std::shared_ptr<ReplyGate> gate = gate_;
+        server_.on(kModule, kWeekEndpoint, [rowsByStart, gate](const LoopbackServer::Request &request) {
+            const QString start = request.queryValue(QStringLiteral("startDate"));
+            gate->waitWhileHeld(start);
+            return jsonReply({{"status", 1}, {"msg", "ok"}, {"data", rowsByStart.value(start)}});
+        });
+    }
+
+    // The schedule tab shown in a window, the way the root tab bar shows it.
+    QX_RunningRootController *showScheduleTab() {
+        window_ = new Window;
+        tabs_ = new TabBarController;
+        schedule_ = new QX_RunningRootController;
+        nav_ = new NavigationController(schedule_);
+        nav_->tabBarItem()->setTitle(t("奔跑"));
+        auto *messages = new ViewController;
+        messages->tabBarItem()->setTitle(t("快信"));
+        tabs_->setViewControllers({nav_, messages});
+        window_->setRootViewController(tabs_);
+        window_->makeKeyAndVisible();
+        ui::processEvents();
+        return schedule_;
+    }
+
+    [[nodiscard]] QList<TestServer::Request> weekRequests() const { return server_.requests(kModule, kWeekEndpoint); }
+
+    // Waits until `count` week queries have been answered and handled.
+    bool waitForWeekRequests(int count) {
+        const bool arrived = ui::waitFor([&] { return weekRequests().size() >= count; }, 5000, "week query");
+        spin();
+        return arrived;
+    }
+
+    TestServer server_;
+    std::unique_ptr<AppDelegate> session_;
+    std::shared_ptr<ReplyGate> gate_ = std::make_shared<ReplyGate>();
+    Window *window_ = nullptr;
+    TabBarController *tabs_ = nullptr;
+    NavigationController *nav_ = nullptr;
+    QX_RunningRootController *schedule_ = nullptr;
+};
+
+}  // namespace schedtest

@@ -1,0 +1,437 @@
+#include "tools/devserver/lib/ScheduleData.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTime>
+#include <algorithm>
+
+namespace {
+
+const QString kScheduleDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kScheduleDate = QStringLiteral("yyyy-MM-dd");
+
+QString scheduleColorOfType(const QString &type) {
+    if (type == QLatin1String("2")) {
+        return QStringLiteral("#5ADBEE");
+    }
+    if (type == QLatin1String("3")) {
+        return QStringLiteral("#94D201");
+    }
+    if (type == QLatin1String("4")) {
+        return QStringLiteral("#F67A7A");
+    }
+    return QStringLiteral("#FFCB41");
+}
+
+QString scheduleStamp(const QDate &day, const QTime &time) {
+    return QString::number(QDateTime(day, time).toMSecsSinceEpoch());
+}
+
+ScheduleData::Period scheduleWeekly(const QDate &from, const QDate &to, const QString &days, const QTime &begin,
+                                    const QTime &end, const QString &place) {
+    ScheduleData::Period p;
+    p.eventPlace = place;
+    p.beginDate = QDateTime(from, begin).toString(kScheduleDateTime);
+    p.endDate = QDateTime(to, end).toString(kScheduleDateTime);
+    p.cycleValue = days;
+    return p;
+}
+
+ScheduleData::Period scheduleOnce(const QDate &day, const QTime &begin, const QTime &end, const QString &place) {
+    return scheduleWeekly(day, day, QString(), begin, end, place);
+}
+
+// An all-day period over consecutive days (one day when `to` equals `from`).
+ScheduleData::Period scheduleAllDay(const QDate &from, const QDate &to, const QString &place) {
+    QStringList days;
+    for (QDate d = from; d <= to && days.size() < 7; d = d.addDays(1)) {
+        days << QString::number(d.dayOfWeek() % 7);
+    }
+    ScheduleData::Period p =
+        scheduleWeekly(from, to, from == to ? QString() : days.join(QLatin1Char(',')), QTime(0, 0), QTime(23, 59), place);
+    p.isAllDay = QStringLiteral("1");
+    return p;
+}
+
+struct ScheduleCourseSeed {
+    const char *name;
+    const char *unit;
+    const char *teacher;
+};
+
+const ScheduleCourseSeed kScheduleCourses[] = {
+    {"人工智能导论", "计算机学院", "赵磊"},         {"Python程序设计", "计算机学院", "孙悦"},
+    {"机器学习基础", "计算机学院", "赵磊"},         {"数据库系统原理", "计算机学院", "钱伟"},
+    {"计算机网络", "计算机学院", "周涛"},           {"软件工程", "软件学院", "吴敏"},
+    {"编译原理", "计算机学院", "郑凯"},             {"Web前端开发", "软件学院", "王芳"},
+    {"移动应用开发", "软件学院", "冯晨"},           {"线性代数", "数学学院", "陈刚"},
+    {"概率论与数理统计", "数学学院", "褚丽"},       {"离散数学", "数学学院", "卫东"},
+    {"大学物理", "物理学院", "蒋涛"},               {"电路分析", "电子信息学院", "沈阳"},
+    {"模拟电子技术", "电子信息学院", "韩梅"},       {"数字信号处理", "电子信息学院", "杨帆"},
+    {"嵌入式系统设计", "电子信息学院", "朱红"},     {"大学英语写作", "外国语学院", "秦岚"},
+    {"商务英语口语", "外国语学院", "尤佳"},         {"日语入门", "外国语学院", "许诺"},
+    {"中国近现代史纲要", "马克思主义学院", "何平"}, {"思想道德与法治", "马克思主义学院", "吕静"},
+    {"管理学原理", "经济管理学院", "施展"},         {"市场营销学", "经济管理学院", "张弛"},
+    {"会计学基础", "经济管理学院", "孔琳"},         {"微观经济学", "经济管理学院", "曹阳"},
+    {"创新创业基础", "创新创业学院", "严明"},       {"大学生职业生涯规划", "学生工作处", "华蕾"},
+    {"心理健康教育", "学生工作处", "金鑫"},         {"摄影基础", "艺术学院", "魏然"},
+    {"音乐鉴赏", "艺术学院", "陶然"},               {"书法艺术", "艺术学院", "姜山"},
+    {"影视作品赏析", "艺术学院", "戚薇"},           {"篮球", "体育学院", "谢峰"},
+    {"羽毛球", "体育学院", "邹宇"},                 {"太极拳", "体育学院", "喻文"},
+    {"游泳", "体育学院", "柏林"},                   {"有机化学", "化学学院", "水清"},
+    {"环境科学概论", "环境学院", "窦青"},           {"生物信息学", "生命科学学院", "章华"},
+    {"数学建模", "数学学院", "云飞"},               {"算法设计与分析", "计算机学院", "苏航"},
+    {"信息安全导论", "网络空间安全学院", "潘越"},   {"云计算技术", "计算机学院", "葛亮"},
+    {"物联网工程", "电子信息学院", "奚源"},         {"大数据分析", "计算机学院", "范哲"},
+};
+
+QString scheduleUserName(const QString &userId) {
+    if (userId == QLatin1String("10001")) {
+        return QStringLiteral("林晓");
+    }
+    if (userId == QLatin1String("10002")) {
+        return QStringLiteral("周明");
+    }
+    return QStringLiteral("用户") + userId;
+}
+
+}  // namespace
+
+ScheduleData::ScheduleData(const QDate &today) : today_(today) {
+    const QDate sunday = today_.addDays(-(today_.dayOfWeek() % 7));
+    semesterStart_ = sunday.addDays(-6 * 7 + 1);  // a Monday
+    semesterEnd_ = semesterStart_.addDays(18 * 7 - 1);
+    int id = 9001;
+    int number = 1;
+    for (const ScheduleCourseSeed &seed : kScheduleCourses) {
+        Course course;
+        course.eventId = QString::number(id++);
+        course.courseNo = QStringLiteral("KC%1").arg(number++, 4, 10, QLatin1Char('0'));
+        course.eventName = QString::fromUtf8(seed.name);
+        course.eventUnit = QString::fromUtf8(seed.unit);
+        course.realName = QString::fromUtf8(seed.teacher);
+        courses_.append(course);
+    }
+}
+
+bool ScheduleData::isUserId(const QString &text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+LoopbackServer::Reply ScheduleData::json(const QJsonObject &body) {
+    LoopbackServer::Reply reply;
+    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+void ScheduleData::install(LoopbackServer &server) {
+    const QString module = QString::fromLatin1(kModule);
+    server.route(module, QStringLiteral("eventInfoListByWeek.json"),
+                 [this](const LoopbackServer::Request &request) { return weekReply(request); });
+    server.route(module, QStringLiteral("queryEventListPage.json"),
+                 [this](const LoopbackServer::Request &request) { return courseListReply(request); });
+    server.route(module, QStringLiteral("insertEventApply.json"),
+                 [this](const LoopbackServer::Request &request) { return applyReply(request); });
+}
+
+// ---- Store ------------------------------------------------------------------------------------
+
+void ScheduleData::seedLocked(const QString &userId) {
+    if (events_.contains(userId)) {
+        return;
+    }
+    events_.insert(userId, {});
+    const QString me = scheduleUserName(userId);
+    const QDate from = semesterStart_;
+    const QDate to = semesterEnd_;
+    const QDate sunday = today_.addDays(-(today_.dayOfWeek() % 7));
+    auto day = [&sunday](int week, int weekday) { return sunday.addDays(week * 7 + weekday); };
+    auto add = [&](const char *name, const char *type, const char *unit, const QString &realName, const char *remind,
+                   QList<Period> periods, bool system = false, bool isPublic = false) {
+        Event e;
+        e.accountId = system ? QStringLiteral("0") : userId;
+        e.accountName = system ? QString() : me;
+        e.realName = realName;
+        e.eventName = QString::fromUtf8(name);
+        e.eventType = QString::fromLatin1(type);
+        e.color = scheduleColorOfType(e.eventType);
+        e.eventUnit = QString::fromUtf8(unit);
+        e.remindWay = QString::fromLatin1(remind);
+        e.isSystem = system ? QStringLiteral("1") : QStringLiteral("0");
+        e.isPublic = isPublic ? QStringLiteral("1") : QStringLiteral("0");
+        e.periods = std::move(periods);
+        addEventLocked(userId, e);
+    };
+    const QString teacherWang = QStringLiteral("王建国");
+    const QString teacherChen = QStringLiteral("陈静");
+    const QString teacherLiu = QStringLiteral("刘洋");
+
+    // Weekly courses of the semester.
+    add("高等数学", "2", "数学学院", teacherWang, "15",
+        {scheduleWeekly(from, to, QStringLiteral("1,3"), QTime(8, 0), QTime(9, 35), QStringLiteral("教学楼A201"))}, true);
+    add("大学英语", "2", "外国语学院", teacherChen, "15",
+        {scheduleWeekly(from, to, QStringLiteral("2,4"), QTime(10, 0), QTime(11, 35), QStringLiteral("外语楼305"))}, true);
+    add("数据结构", "2", "计算机学院", me, "30",
+        {scheduleWeekly(from, to, QStringLiteral("2"), QTime(14, 0), QTime(15, 35), QStringLiteral("计算机楼B102")),
+         scheduleWeekly(from, to, QStringLiteral("5"), QTime(8, 0), QTime(9, 35), QStringLiteral("实验中心301"))},
+        false, true);
+    add("操作系统", "2", "计算机学院", teacherLiu, "",
+        {scheduleWeekly(from, to, QStringLiteral("3"), QTime(10, 0), QTime(11, 35), QStringLiteral("计算机楼B204"))}, true);
+    add("体育（篮球）", "2", "体育学院", QStringLiteral("谢峰"), "",
+        {scheduleWeekly(from, to, QStringLiteral("4"), QTime(15, 50), QTime(17, 25), QStringLiteral("体育馆"))}, true);
+    // Meetings: one repeats weekly, one overlaps a course every Wednesday.
+    add("班会", "1", "计算机学院", me, "10",
+        {scheduleWeekly(from, to, QStringLiteral("1"), QTime(16, 0), QTime(17, 0), QStringLiteral("行政楼101"))});
+    add("学院例会", "1", "计算机学院", me, "30",
+        {scheduleWeekly(from, to, QStringLiteral("3"), QTime(10, 30), QTime(12, 0), QStringLiteral("行政楼会议室"))});
+    add("项目组讨论", "1", "创新实验室", me, "",
+        {scheduleWeekly(from, to, QStringLiteral("5"), QTime(14, 0), QTime(15, 0), QStringLiteral("创新实验室"))});
+    add("实验报告批改", "1", "计算机学院", me, "",
+        {scheduleWeekly(from, to, QStringLiteral("5"), QTime(14, 30), QTime(16, 0), QStringLiteral("办公室"))});
+    // Study, evenings and weekends.
+    add("英语听力", "3", "", me, "5",
+        {scheduleWeekly(from, to, QStringLiteral("2,4"), QTime(7, 0), QTime(7, 40), QStringLiteral("宿舍"))});
+    add("读书计划", "3", "", me, "",
+        {scheduleWeekly(from, to, QStringLiteral("6"), QTime(9, 0), QTime(11, 0), QStringLiteral("图书馆")),
+         scheduleWeekly(from, to, QStringLiteral("0"), QTime(14, 0), QTime(17, 0), QStringLiteral("图书馆"))});
+    add("健身", "4", "", me, "",
+        {scheduleWeekly(from, to, QStringLiteral("2,4"), QTime(18, 30), QTime(19, 30), QStringLiteral("体育馆"))});
+    add("夜跑", "4", "跑步社", me, "",
+        {scheduleWeekly(from, to, QStringLiteral("1,3,5"), QTime(21, 0), QTime(21, 45), QStringLiteral("东操场"))});
+    // This week: a talk that overlaps English and a mentor meeting inside the talk (a chain of
+    // three), and three all-day items on Saturday.
+    add("学术讲座", "4", "计算机学院", QStringLiteral("李教授"), "30",
+        {scheduleOnce(day(0, 4), QTime(10, 30), QTime(12, 0), QStringLiteral("报告厅"))}, false, true);
+    add("导师见面", "1", "计算机学院", me, "",
+        {scheduleOnce(day(0, 4), QTime(11, 45), QTime(12, 30), QStringLiteral("办公室"))});
+    add("社团招新", "4", "学生会", me, "",
+        {scheduleAllDay(day(0, 6), day(0, 6), QStringLiteral("中心广场"))}, false, true);
+    add("志愿者服务", "4", "青年志愿者协会", me, "",
+        {scheduleAllDay(day(0, 6), day(0, 6), QStringLiteral("社区服务中心"))});
+    add("家长开放日", "1", "计算机学院", me, "",
+        {scheduleAllDay(day(0, 6), day(0, 6), QStringLiteral("学院楼"))});
+    add("实习申报截止", "1", "教务处", me, "60",
+        {scheduleAllDay(day(0, 2), day(0, 2), QStringLiteral("教务系统"))});
+    // Other weeks.
+    add("校运动会", "4", "体育学院", me, "",
+        {scheduleAllDay(day(1, 4), day(1, 5), QStringLiteral("东操场"))}, false, true);
+    add("期中监考", "1", "教务处", me, "60",
+        {scheduleOnce(day(2, 2), QTime(14, 0), QTime(16, 0), QStringLiteral("教学楼A101"))});
+    add("课程设计答辩", "2", "计算机学院", me, "30",
+        {scheduleAllDay(day(3, 1), day(3, 1), QStringLiteral("计算机楼B102"))});
+    add("学术会议", "4", "计算机学会", me, "",
+        {scheduleAllDay(day(-1, 5), day(-1, 6), QStringLiteral("国际会议中心"))});
+    add("教学检查", "1", "教务处", me, "15",
+        {scheduleOnce(day(-1, 2), QTime(8, 0), QTime(9, 30), QStringLiteral("教学楼A201"))});
+}
+
+QString ScheduleData::addEventLocked(const QString &userId, Event event) {
+    if (event.eventId.isEmpty()) {
+        event.eventId = QString::number(nextEventId_++);
+    }
+    for (Period &period : event.periods) {
+        if (period.eventTimeId.isEmpty()) {
+            period.eventTimeId = QString::number(nextPeriodId_++);
+        }
+    }
+    const QString id = event.eventId;
+    events_[userId].append(std::move(event));
+    return id;
+}
+
+QList<ScheduleData::Event> ScheduleData::events(const QString &userId) {
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    return events_.value(userId);
+}
+
+QString ScheduleData::addEvent(const QString &userId, Event event) {
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    return addEventLocked(userId, std::move(event));
+}
+
+bool ScheduleData::updateEvent(const QString &userId, const Event &event) {
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    for (Event &stored : events_[userId]) {
+        if (stored.eventId == event.eventId) {
+            stored = event;
+            for (Period &period : stored.periods) {
+                if (period.eventTimeId.isEmpty()) {
+                    period.eventTimeId = QString::number(nextPeriodId_++);
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScheduleData::removeEvent(const QString &userId, const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    return events_[userId].removeIf([&](const Event &e) { return e.eventId == eventId; }) > 0;
+}
+
+bool ScheduleData::removePeriods(const QString &userId, const QString &eventId, const QStringList &eventTimeIds) {
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    for (Event &stored : events_[userId]) {
+        if (stored.eventId == eventId) {
+            return stored.periods.removeIf([&](const Period &p) { return eventTimeIds.contains(p.eventTimeId); }) > 0;
+        }
+    }
+    return false;
+}
+
+QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, const QDate &to) {
+    struct Row {
+        QString runDate;
+        bool allDay = false;
+        QString beginTime;
+        QJsonObject json;
+    };
+    QList<Row> rows;
+    {
+        const std::lock_guard lock(mutex_);
+        seedLocked(userId);
+        for (const Event &e : events_.value(userId)) {
+            for (const Period &p : e.periods) {
+                const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
+                const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
+                if (!begin.isValid() || !end.isValid()) {
+                    continue;
+                }
+                const QStringList cycle = p.cycleValue.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                const QDate first = std::max(from, begin.date());
+                const QDate last = cycle.isEmpty() ? std::min(to, begin.date()) : std::min(to, end.date());
+                for (QDate d = first; d <= last; d = d.addDays(1)) {
+                    if (!cycle.isEmpty() && !cycle.contains(QString::number(d.dayOfWeek() % 7))) {
+                        continue;
+                    }
+                    Row row;
+                    row.runDate = d.toString(kScheduleDate);
+                    row.allDay = p.isAllDay == QLatin1String("1");
+                    row.beginTime = begin.time().toString(QStringLiteral("HH:mm"));
+                    row.json = QJsonObject{
+                        {"eventId", e.eventId},
+                        {"eventTimeId", p.eventTimeId},
+                        {"eventName", e.eventName},
+                        {"eventType", e.eventType},
+                        {"color", e.color},
+                        {"runDate", row.runDate},
+                        {"beginTime", row.beginTime},
+                        {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
+                        {"isAllDay", p.isAllDay},
+                        {"eventPlace", p.eventPlace},
+                        {"eventUnit", e.eventUnit},
+                        {"realName", e.realName},
+                        {"remindWay", e.remindWay},
+                        {"beginDate", p.beginDate},
+                        {"endDate", p.endDate},
+                        {"cycleValue", p.cycleValue},
+                        {"accountId", e.accountId},
+                        {"isSystem", e.isSystem},
+                        {"begingStamp", scheduleStamp(d, begin.time())},
+                        {"endStamp", scheduleStamp(d, end.time())},
+                    };
+                    rows.append(row);
+                }
+            }
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        if (a.runDate != b.runDate) {
+            return a.runDate < b.runDate;
+        }
+        if (a.allDay != b.allDay) {
+            return a.allDay;
+        }
+        return a.beginTime < b.beginTime;
+    });
+    QJsonArray out;
+    for (const Row &row : rows) {
+        out.append(row.json);
+    }
+    return out;
+}
+
+int ScheduleData::courseCount() const {
+    const std::lock_guard lock(mutex_);
+    return int(courses_.size());
+}
+
+QJsonObject ScheduleData::coursePage(const QString &userId, int pageNow, int pageSize, const QString &keywords) {
+    const std::lock_guard lock(mutex_);
+    const QString word = keywords.trimmed();
+    QList<Course> matching;
+    for (const Course &course : courses_) {
+        if (word.isEmpty() || course.eventName.contains(word, Qt::CaseInsensitive) ||
+            course.courseNo.contains(word, Qt::CaseInsensitive) || course.eventId == word) {
+            matching.append(course);
+        }
+    }
+    const QSet<QString> applied = applied_.value(userId);
+    QJsonArray list;
+    const qsizetype start = qsizetype(qMax(0, pageNow - 1)) * qMax(0, pageSize);
+    for (qsizetype i = start; i < matching.size() && i < start + pageSize; ++i) {
+        const Course &c = matching[i];
+        list.append(QJsonObject{{"eventId", c.eventId},
+                                {"courseNo", c.courseNo},
+                                {"eventName", c.eventName},
+                                {"eventUnit", c.eventUnit},
+                                {"realName", c.realName},
+                                {"isApply", applied.contains(c.eventId) ? QStringLiteral("1") : QStringLiteral("0")}});
+    }
+    return QJsonObject{{"list", list}, {"totalCount", int(matching.size())}, {"pageNow", pageNow}};
+}
+
+// ---- Handlers ---------------------------------------------------------------------------------
+
+LoopbackServer::Reply ScheduleData::weekReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    const QDate from = QDate::fromString(request.value(QStringLiteral("startDate")), kScheduleDate);
+    const QDate to = QDate::fromString(request.value(QStringLiteral("endDate")), kScheduleDate);
+    if (!isUserId(userId) || !from.isValid() || !to.isValid() || from > to || from.daysTo(to) > 62) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", occurrences(userId, from, to)}});
+}
+
+LoopbackServer::Reply ScheduleData::courseListReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    bool pageOk = false;
+    bool sizeOk = false;
+    const int pageNow = request.value(QStringLiteral("pageNow")).toInt(&pageOk);
+    const int pageSize = request.value(QStringLiteral("pageSize")).toInt(&sizeOk);
+    if (!isUserId(userId) || !pageOk || !sizeOk || pageNow < 1 || pageSize < 1 || pageSize > 1000) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    return json({{"status", 1},
+                 {"msg", QStringLiteral("查询成功")},
+                 {"data", coursePage(userId, pageNow, pageSize, request.value(QStringLiteral("keywords")))}});
+}
+
+LoopbackServer::Reply ScheduleData::applyReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    if (!isUserId(userId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    const std::lock_guard lock(mutex_);
+    const bool known = std::any_of(courses_.cbegin(), courses_.cend(),
+                                   [&](const Course &course) { return course.eventId == eventId; });
+    if (!known) {
+        return json({{"status", 0}, {"msg", QStringLiteral("课程不存在")}});
+    }
+    QSet<QString> &mine = applied_[userId];
+    if (mine.contains(eventId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("该课程已申请")}});
+    }
+    mine.insert(eventId);
+    return json({{"status", 1}, {"msg", QStringLiteral("申请成功")}});
+}

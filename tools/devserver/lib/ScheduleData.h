@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+#include "tools/devserver/lib/LoopbackServer.h"
+
+// The schedule module of the development server ("lomira-schedule-mobile2"): every user's
+// events, kept in memory for the run, and the public course list. A user's semester is made the
+// first time the user asks: teaching, management, study and activity events around the current
+// week (weekly courses, overlapping meetings, all-day days, single and repeating periods), so the
+// app opens on a filled week and paging shows other weeks. Events can be added, changed and
+// removed while the server runs; the week query answers from the store.
+class ScheduleData final {
+public:
+    static constexpr const char *kModule = "lomira-schedule-mobile2";
+
+    // One period of an event: "yyyy-MM-dd HH:mm:ss" begin and end; with repeat days (codes
+    // "0" Sunday … "6" Saturday joined by ",") it occurs on those weekdays between the two dates,
+    // from the begin time to the end time; without, once on the begin date.
+    struct Period {
+        QString eventTimeId;
+        QString isAllDay = QStringLiteral("0");
+        QString eventPlace;
+        QString beginDate;
+        QString endDate;
+        QString cycleValue;
+    };
+    struct Event {
+        QString eventId;
+        QString accountId;
+        QString accountName;
+        QString realName;
+        QString eventName;
+        QString eventType;  // "1" 管理, "2" 授课, "3" 自学, "4" 活动
+        QString color;
+        QString eventUnit;
+        QString remindWay;
+        QString remark;
+        QString isPublic = QStringLiteral("0");
+        QString isSystem = QStringLiteral("0");
+        QList<Period> periods;
+    };
+    struct Course {
+        QString eventId;
+        QString courseNo;
+        QString eventName;
+        QString eventUnit;
+        QString realName;
+    };
+
+    // `today` places the semester: it started six weeks before today's week.
+    explicit ScheduleData(const QDate &today = QDate::currentDate());
+
+    // Answers the schedule module's endpoints on `server`.
+    void install(LoopbackServer &server);
+
+    // The store. User ids are decimal texts; a user's events are made on first use.
+    [[nodiscard]] QList<Event> events(const QString &userId);
+    // Adds an event; missing event and period ids are given. Returns the event id.
+    QString addEvent(const QString &userId, Event event);
+    // Replaces the event with the same id; false when there is none.
+    bool updateEvent(const QString &userId, const Event &event);
+    bool removeEvent(const QString &userId, const QString &eventId);
+    bool removePeriods(const QString &userId, const QString &eventId, const QStringList &eventTimeIds);
+
+    // The week query's rows between two dates (both included): by date, all-day first, then by
+    // begin time.
+    [[nodiscard]] QJsonArray occurrences(const QString &userId, const QDate &from, const QDate &to);
+    // The course list's "data": {"list": [...], "totalCount": n, "pageNow": p}.
+    [[nodiscard]] QJsonObject coursePage(const QString &userId, int pageNow, int pageSize, const QString &keywords);
+    [[nodiscard]] int courseCount() const;
+
+    // The handlers (they run on the server's threads).
+    [[nodiscard]] LoopbackServer::Reply weekReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply courseListReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply applyReply(const LoopbackServer::Request &request);
+
+private:
+    [[nodiscard]] static bool isUserId(const QString &text);
+    [[nodiscard]] static LoopbackServer::Reply json(const QJsonObject &body);
+    void seedLocked(const QString &userId);
+    QString addEventLocked(const QString &userId, Event event);
+
+    mutable std::mutex mutex_;
+    QDate today_;
+    QDate semesterStart_;
+    QDate semesterEnd_;
+    QHash<QString, QList<Event>> events_;
+    QList<Course> courses_;
+    QHash<QString, QSet<QString>> applied_;
+    int nextEventId_ = 501;
+    int nextPeriodId_ = 3001;
+};
