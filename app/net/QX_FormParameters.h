@@ -18,30 +18,14 @@ public:
     QX_FormParameters() = default;
     QX_FormParameters(std::initializer_list<Field> fields) : fields_(fields) {}
     // Implicit, so a dictionary can be passed where parameters are asked for.
-    QX_FormParameters(const QVariantMap &map) {  // NOLINT(google-explicit-constructor)
+    QX_FormParameters(const QVariantMap &map) {
         fields_.reserve(map.size());
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             fields_.append({it.key(), it.value().toString()});
         }
     }
 
-    void append(const QString &name, const QString &value) { fields_.append({name, value}); }
-
     [[nodiscard]] const QList<Field> &fields() const { return fields_; }
-    [[nodiscard]] bool isEmpty() const { return fields_.isEmpty(); }
-    // The value of the first field of that name; a null text when there is none.
-    [[nodiscard]] QString value(const QString &name) const {
-        for (const Field &field : fields_) {
-            if (field.first == name) {
-                return field.second;
-            }
-        }
-        return QString();
-    }
-
-    friend bool operator==(const QX_FormParameters &a, const QX_FormParameters &b) {
-        return a.fields_ == b.fields_;
-    }
 
 private:
     QList<Field> fields_;
