@@ -40,8 +40,8 @@ public:
 
 // The messaging client of one device. The app uses sharedClient(); a test may create more
 // clients (another user of the same process) on the same service. Everything runs on the main
-// thread; logout() may also be called from a worker thread (see there), answerCall() too, and
-// then runs on the main thread while the caller waits.
+// thread. logout() may also be called from a worker thread (see there); answerCall() may be too,
+// and then runs on the main thread while the caller waits.
 class EMClient final : public QObject {
     Q_OBJECT
 public:

@@ -6,10 +6,10 @@
 #include "platform/im/EMClient.h"
 
 #include <QCryptographicHash>
-#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
