@@ -323,6 +323,10 @@ void QX_CallManger::lookUpPeer(const QString &peerId, bool incoming,
             if (serial != callSerial_) {
                 return;  // an answer about a call that is over
             }
+            if (!reply.isObject()) {
+                stopAcallWithShowMessage(kLookupFailure);  // no envelope at all: as a failed request
+                return;
+            }
             // Only the person called (or calling) is taken, whatever else the reply holds.
             QX_UserBookEntity record;
             const QJsonArray list = QX_ReplyEnvelope(reply).dataArray();

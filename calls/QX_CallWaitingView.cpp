@@ -116,6 +116,8 @@ void QX_CallWaitingView::setWithWaitingType(int type, const QString &name, const
     messageLabel_->setStyleSheet(
         QStringLiteral("QLabel { color: white; font-size: 15px; background: lightgray; border-radius: 5px; }"));
     messageLabel_->hide();
+    // Pictures and notices take no touches: a tap goes to what lies beneath.
+    messageLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::black);
@@ -124,6 +126,7 @@ void QX_CallWaitingView::setWithWaitingType(int type, const QString &name, const
     bgImageView_ = new QLabel(this);
     bgImageView_->setGeometry(rect());
     bgImageView_->setScaledContents(true);
+    bgImageView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     bgImageView_->setPixmap(Images::named(kCallViewBackground));
     bgImageView_->show();
 

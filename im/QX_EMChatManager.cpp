@@ -4,6 +4,7 @@
 #include "calls/QX_CallManger.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_EMGroupServers.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -94,7 +95,7 @@ void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *
 }
 
 QString QX_EMChatManager::accountForUserId(const QString &userId) {
-    return QString::number(userId.toLongLong() + 100000);
+    return QString::number(TextNumber::integerValue(userId) + 100000);
 }
 
 QString QX_EMChatManager::passwordForAccount(const QString &account) {

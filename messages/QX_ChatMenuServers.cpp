@@ -4,6 +4,7 @@
 #include "app/net/QX_UrlQuery.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "uikit/NSString_Common.h"
 
@@ -35,12 +36,22 @@ QList<Record> menuRecords(const QJsonArray &list) {
 // A switch value as the server or a form holds it, written "%ld" of its integer value.
 QString menuSwitchText(const QJsonValue &value) {
     if (value.isString()) {
-        return QString::number(QX_IMStoreSupport::integerValue(value.toString()));
+        return QString::number(TextNumber::integerValue(value.toString()));
     }
     if (value.isBool()) {
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     }
     return QString::number(static_cast<qint64>(value.toDouble()));
+}
+
+// A field of a form the caller built; missing reads as empty.
+QString menuFormValue(const QX_NetworkHandle::Parameters &parameters, const QString &key) {
+    for (const auto &field : parameters.fields()) {
+        if (field.first == key) {
+            return field.second;
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -58,8 +69,13 @@ QX_NetworkHandle *QX_ChatMenuServers::network() {
 
 void QX_ChatMenuServers::send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
                               Reply reply, std::function<void()> failed) {
-    auto success = [reply = std::move(reply)](const QJsonValue &json) {
-        if (reply) {
+    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
+    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
+        if (!json.isObject()) {
+            if (failed) {
+                failed();
+            }
+        } else if (reply) {
             reply(QX_ReplyEnvelope(json), json.toObject());
         }
     };
@@ -121,7 +137,7 @@ void QX_ChatMenuServers::requestNameSearchWithUrl(const QString &url, const QX_N
                    const QJsonValue pageCount =
                        whole.value(QLatin1String("page")).toObject().value(QLatin1String("pageCount"));
                    const qint64 count = pageCount.isString()
-                                            ? QX_IMStoreSupport::integerValue(pageCount.toString())
+                                            ? TextNumber::integerValue(pageCount.toString())
                                             : static_cast<qint64>(pageCount.toDouble());
                    if (success) {
                        success(envelope.data(), count);
@@ -230,10 +246,9 @@ void QX_ChatMenuServers::getSelfStatusWithIpChatAddress(const QString &ipChatAdd
 
 void QX_ChatMenuServers::setMsgActionWithURLStr(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                 TextSuccess success, Failed failed) {
-    const QStringList sent{
-        menuSwitchText(QJsonValue::fromVariant(parameters.value(QStringLiteral("newMessage")))),
-        menuSwitchText(QJsonValue::fromVariant(parameters.value(QStringLiteral("textingMsg")))),
-        menuSwitchText(QJsonValue::fromVariant(parameters.value(QStringLiteral("unfamiliarMsg"))))};
+    const QStringList sent{menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("newMessage")))),
+                           menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("textingMsg")))),
+                           menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("unfamiliarMsg"))))};
     sendJudged(Verb::Post, url, parameters,
                [this, success, sent](const QX_ReplyEnvelope &, const QJsonObject &) {
                    // The server took the change: the settings hold what was sent until the

@@ -2,6 +2,7 @@
 
 #include "app/RecordFill.h"
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 
 QX_EMGroupMemberEntity QX_EMGroupMemberEntity::fromReply(const QJsonObject &reply) {
     QX_EMGroupMemberEntity member;
@@ -26,5 +27,5 @@ QString QX_EMGroupMemberEntity::nameString() const {
             return *text;
         }
     }
-    return QString::number(QX_IMStoreSupport::integerValue(userId) + 100000);
+    return QString::number(TextNumber::integerValue(userId) + 100000);
 }

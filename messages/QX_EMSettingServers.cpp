@@ -29,6 +29,16 @@ QList<QX_UserBookEntity> settingUserRecords(const QJsonArray &list) {
     return records;
 }
 
+// A field of a form the caller built; missing reads as a null text.
+QString settingFormValue(const QX_NetworkHandle::Parameters &parameters, const QString &key) {
+    for (const auto &field : parameters.fields()) {
+        if (field.first == key) {
+            return field.second;
+        }
+    }
+    return QString();
+}
+
 }  // namespace
 
 const QStringList &QX_EMSettingServers::reportReasons() {
@@ -59,8 +69,13 @@ QX_EMGroupDB *QX_EMSettingServers::groupDB() {
 
 void QX_EMSettingServers::send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                Reply reply, std::function<void()> failed) {
-    auto success = [reply = std::move(reply)](const QJsonValue &json) {
-        if (reply) {
+    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
+    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
+        if (!json.isObject()) {
+            if (failed) {
+                failed();
+            }
+        } else if (reply) {
             reply(QX_ReplyEnvelope(json));
         }
     };
@@ -231,7 +246,7 @@ void QX_EMSettingServers::applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(c
 void QX_EMSettingServers::upLoadIsShieldListToDBWithUrl(const QString &url,
                                                         const QX_NetworkHandle::Parameters &parameters,
                                                         ShieldSuccess success, Failed failed) {
-    const QVariant type = parameters.value(QStringLiteral("type"));
+    const QVariant type = settingFormValue(parameters, QStringLiteral("type"));
     sendJudged(Verb::Post, url, parameters,
                [success, type](const QX_ReplyEnvelope &) {
                    if (success) {
@@ -307,7 +322,7 @@ void QX_EMSettingServers::setGroupIconImageWithURLString(const QString &url,
     afHandle()->postUploadWithUrlFileData(
         url, parameters, fileData, name, fileName, fileType,
         [success, fail](const QJsonValue &json) {
-            if (!QX_ReplyEnvelope(json).isSuccess()) {
+            if (!json.isObject() || !QX_ReplyEnvelope(json).isSuccess()) {
                 fail();
             } else if (success) {
                 success();

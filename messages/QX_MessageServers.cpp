@@ -6,6 +6,7 @@
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
@@ -441,7 +442,7 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
         QString peer = conversationExtText(ext, QX_MessageFormat::kFromToId);
         if (!hasText(peer)) {
             peer = conversationAttributeField(ext, 3);
-            if (hasText(peer) && QX_IMStoreSupport::integerValue(peer) >= 100000) {
+            if (hasText(peer) && TextNumber::integerValue(peer) >= 100000) {
                 peer = QX_MessageFormat::userIdForAccount(peer);
             }
         }

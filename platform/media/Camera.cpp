@@ -10,19 +10,14 @@ Camera::Source &cameraSource() {
     return source;
 }
 
-Camera::Authorization &cameraVideoAuthorization() {
-    static Camera::Authorization status = Camera::Authorization::NotDetermined;
-    return status;
-}
-
 }  // namespace
 
 Camera::Authorization Camera::videoAuthorizationStatus() {
-    return cameraVideoAuthorization();
+    return PrivacyAccess::status(QString::fromLatin1(PrivacyAccess::kCamera));
 }
 
 void Camera::setVideoAuthorizationStatus(Authorization status) {
-    cameraVideoAuthorization() = status;
+    PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), status);
 }
 
 void Camera::setSource(Source source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/PrivacyAccess.h"
 #include "platform/media/MediaImage.h"
 
 #include <functional>
@@ -14,8 +15,8 @@ public:
     using Source = std::function<std::optional<MediaImage>()>;
     using Shot = std::function<void(const MediaImage &image)>;
     using Cancelled = std::function<void()>;
-    // The user's answer about using the camera for video, as the platform keeps it.
-    enum class Authorization { NotDetermined, Restricted, Denied, Authorized };
+    // The user's answer about using the camera for video (the privacy answers of the container).
+    using Authorization = PrivacyAccess::Status;
 
     static void setSource(Source source);
     [[nodiscard]] static bool isSourceAvailable();
@@ -24,8 +25,7 @@ public:
     // `cancelled` runs. Without a camera this is a cancel.
     static void takePicture(QWidget *parent, Shot shot, Cancelled cancelled);
 
-    // NotDetermined until an answer is set (a desktop has no prompt; tests and the development
-    // run set one).
+    // NotDetermined until an answer is set (a desktop has no prompt).
     [[nodiscard]] static Authorization videoAuthorizationStatus();
     static void setVideoAuthorizationStatus(Authorization status);
 };

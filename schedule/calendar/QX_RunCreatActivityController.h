@@ -23,7 +23,6 @@ public:
     void setEventTimeID(const QString &eventTimeId) { eventTimeID_ = eventTimeId; }
 
 protected:
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
@@ -31,5 +30,4 @@ private:
     QX_RunCreatTimeEntity creatTime_;
     QString eventID_;
     QString eventTimeID_;
-    bool navigationConfigured_ = false;
 };

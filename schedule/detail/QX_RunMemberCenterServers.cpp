@@ -71,8 +71,13 @@ QX_SqliteManager *QX_RunMemberCenterServers::sqlMgr() {
 
 void QX_RunMemberCenterServers::send(QX_NetworkHandle &handle, Verb verb, const QString &url,
                                      const QX_NetworkHandle::Parameters &parameters, Reply reply, Done failed) {
-    auto success = [reply = std::move(reply)](const QJsonValue &json) {
-        if (reply) {
+    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
+    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
+        if (!json.isObject()) {
+            if (failed) {
+                failed();
+            }
+        } else if (reply) {
             reply(QX_ReplyEnvelope(json), json.toObject());
         }
     };

@@ -562,12 +562,8 @@ TEST_F(CallPeerLookUp, AnUnknownCallerIsFoundFromTheStoredExtensionThenTheServer
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.endpoint, "searchfriends.json");
-    QX_NetworkHandle::Parameters sent;
-    for (const auto &[key, value] : request.form) {
-        sent.insert(key, value);
-    }
-    EXPECT_EQ(sent, (QX_NetworkHandle::Parameters{
-                        {"userId", "12"}, {"searchValue", "100027"}, {"findUserType", ""}, {"pageNo", "1"}, {"pageSize", "1"}}));
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{
+                                {"userId", "12"}, {"searchValue", "100027"}, {"findUserType", ""}, {"pageNo", "1"}, {"pageSize", "1"}}));
     const QX_EMMessageExtEntity stored = QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2712");
     EXPECT_EQ(stored.fromName, "郑");
     EXPECT_EQ(stored.fromImage, "http://img/27.png");

@@ -473,27 +473,32 @@ TEST_F(MemberCenterService, RequestUrlsAndFormsAreExact) {
             EXPECT_EQ(request.query, c.query);
             EXPECT_EQ(request.clearQuery, c.withFormat ? "format=get" : "");
         } else {
-            QX_NetworkHandle::Parameters sent;
-            for (const auto &[key, value] : request.form) {
-                sent.insert(key, value);
-            }
-            EXPECT_EQ(sent, c.form);
+            EXPECT_EQ(request.form, c.form.fields()) << "every field, in its order";
         }
     }
 
     // What the forms hold, field by field, where the rules are easy to get wrong.
-    const auto owner = S::insertAttenceByownerForm("7", "31", "UUID-1", 116.3975, 39.9087, "44");
-    EXPECT_EQ(owner.value("longitude").toString(), "116.397500");
-    EXPECT_EQ(owner.value("latitude").toString(), "39.908700");
-    EXPECT_EQ(owner.size(), 6);
-    EXPECT_EQ(S::insertEventSignInfoForm("7", "31", 1, 2, "44").size(), 5) << "a sign-in carries no uuid";
-    const auto answer = S::insertAttenceBymemberForm("7", 1, 2, "UUID-2");
-    EXPECT_EQ(answer.value("eventId").toString(), "");
-    EXPECT_EQ(answer.value("eventTimeId").toString(), "");
-    EXPECT_EQ(answer.value("uuid").toString(), "UUID-2");
-    EXPECT_EQ(S::deleteEventNoticeInfoForm("7", "").value("eventNoticeId").toString(), " ");
-    EXPECT_EQ(S::deleteEventNoticeInfoForm("7", "4").value("eventNoticeId").toString(), "4");
-    EXPECT_EQ(S::insertGroupInfoForm("7", "31", QString(), "一班").value("unitName").toString(), "");
+    using Fields = QList<QPair<QString, QString>>;
+    EXPECT_EQ(S::insertAttenceByownerForm("7", "31", "UUID-1", 116.3975, 39.9087, "44").fields(),
+              (Fields{{"accountId", "7"}, {"eventId", "31"}, {"uuid", "UUID-1"}, {"longitude", "116.397500"},
+                      {"latitude", "39.908700"}, {"eventTimeId", "44"}}));
+    EXPECT_EQ(S::insertEventSignInfoForm("7", "31", 1, 2, "44").fields(),
+              (Fields{{"accountId", "7"}, {"eventId", "31"}, {"longitude", "1.000000"}, {"latitude", "2.000000"},
+                      {"eventTimeId", "44"}}))
+        << "a sign-in carries no uuid";
+    EXPECT_EQ(S::insertAttenceBymemberForm("7", 1, 2, "UUID-2").fields(),
+              (Fields{{"accountId", "7"}, {"eventId", ""}, {"eventTimeId", ""}, {"longitude", "1.000000"},
+                      {"latitude", "2.000000"}, {"uuid", "UUID-2"}}));
+    EXPECT_EQ(S::deleteEventNoticeInfoForm("7", "").fields(), (Fields{{"accountId", "7"}, {"eventNoticeId", " "}}));
+    EXPECT_EQ(S::deleteEventNoticeInfoForm("7", "4").fields(), (Fields{{"accountId", "7"}, {"eventNoticeId", "4"}}));
+    EXPECT_EQ(S::insertGroupInfoForm("7", "31", QString(), "一班").fields(),
+              (Fields{{"userId", "7"}, {"eventId", "31"}, {"unitName", ""}, {"groupName", "一班"}}));
+    EXPECT_EQ(S::insertMemberByGroupInfoForm("7", "31", "5", "12,13").fields(),
+              (Fields{{"userId", "7"}, {"eventId", "31"}, {"groupId", "5"}, {"accountIds", "12,13"}}));
+    EXPECT_EQ(S::updategroupnamebyidForm("7", "5", "二班").fields(),
+              (Fields{{"userId", "7"}, {"groupId", "5"}, {"groupName", "二班"}}));
+    EXPECT_EQ(S::insertEventNoticeInfoForm("7", "31", "明天&停课").fields(),
+              (Fields{{"accountId", "7"}, {"eventId", "31"}, {"noticeContent", "明天&停课"}}));
 }
 
 TEST_F(MemberCenterService, IdsThatAreNotDigitsMakeNoUrlAndTheRequestFails) {

@@ -259,9 +259,8 @@ TEST_F(ChatMenuServers, AnAcceptedSwitchChangeSucceedsAndStoresWhatWasSent) {
     EXPECT_EQ(fresh.summary, "修改成功");
     EXPECT_EQ(storedSwitches(), (QStringList{"0", "1", "1"}));
     const TestServer::Request sent = server_.requests(kChatModule, "setting.json").value(0);
-    EXPECT_EQ(sent.formValue("newMessage"), "0");
-    EXPECT_EQ(sent.formValue("textingMsg"), "1");
-    EXPECT_EQ(sent.formValue("unfamiliarMsg"), "1");
+    EXPECT_EQ(sent.form, (QList<QPair<QString, QString>>{
+                             {"userId", "12"}, {"newMessage", "0"}, {"textingMsg", "1"}, {"unfamiliarMsg", "1"}}));
 
     // After a status query, the server's answer is read again and wins.
     server_.on(kChatModule, "queryuserstatus.json",
@@ -301,8 +300,9 @@ TEST_F(ChatMenuServers, RequestUrlsAndForms) {
     EXPECT_EQ(QX_ChatMenuServers::searchfriendsSuggestedUrl(base, "12"),
               base + "searchfriends.json?userId=12&findUserType=1&pageNow=1&pageSize=25");
     EXPECT_TRUE(QX_ChatMenuServers::searchgroupSuggestedUrl(base, "12 ").isEmpty());
-    EXPECT_EQ(QX_ChatMenuServers::userexactqueryForm("12", "周", 2, 25),
-              (QX_NetworkHandle::Parameters{{"userId", "12"},
+    using Fields = QList<QPair<QString, QString>>;
+    EXPECT_EQ(QX_ChatMenuServers::userexactqueryForm("12", "周", 2, 25).fields(),
+              (Fields{{"userId", "12"},
                                             {"areaCode", ""},
                                             {"school", ""},
                                             {"department", ""},
@@ -310,12 +310,12 @@ TEST_F(ChatMenuServers, RequestUrlsAndForms) {
                                             {"realName", "周"},
                                             {"pageNow", "2"},
                                             {"pageSize", "25"}}));
-    EXPECT_EQ(QX_ChatMenuServers::searchfriendsPageForm("12", 3),
-              (QX_NetworkHandle::Parameters{{"userId", "12"}, {"findUserType", "1"}, {"pageNow", "3"}, {"pageSize", "25"}}));
-    EXPECT_EQ(QX_ChatMenuServers::getphonenumqueryForm("12", {"13800000001", "15900000002"}),
-              (QX_NetworkHandle::Parameters{{"userId", "12"}, {"userNameList", "13800000001,15900000002"}}));
-    EXPECT_EQ(QX_ChatMenuServers::blackListForm("12"),
-              (QX_NetworkHandle::Parameters{{"userId", "12"}, {"userType", "1"}}));
+    EXPECT_EQ(QX_ChatMenuServers::searchfriendsPageForm("12", 3).fields(),
+              (Fields{{"userId", "12"}, {"findUserType", "1"}, {"pageNow", "3"}, {"pageSize", "25"}}));
+    EXPECT_EQ(QX_ChatMenuServers::getphonenumqueryForm("12", {"13800000001", "15900000002"}).fields(),
+              (Fields{{"userId", "12"}, {"userNameList", "13800000001,15900000002"}}));
+    EXPECT_EQ(QX_ChatMenuServers::blackListForm("12").fields(),
+              (Fields{{"userId", "12"}, {"userType", "1"}}));
 }
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST_F(SettingServers, RequestUrlsAndFormsAreExact) {
         S::stangersetingForm("12", "25", 1),
     };
     for (size_t i = 0; i < std::size(builtForms); ++i) {
-        EXPECT_EQ(builtForms[i], expectedForms[i]) << i;
+        EXPECT_EQ(builtForms[i].fields(), expectedForms[i].fields()) << "every field, in its order: " << i;
     }
     // A form reaches the server field by field; the multipart upload carries its one file part.
     server_.clearRequests();
@@ -473,6 +473,9 @@ TEST_F(SettingServers, RequestUrlsAndFormsAreExact) {
                                             icon.done(), icon.failed());
     ASSERT_TRUE(ui::waitFor([&] { return icon.calls() > 0; }));
     const TestServer::Request upload = server_.lastRequest();
+    ASSERT_EQ(upload.parts.size(), 3);
+    EXPECT_EQ(upload.parts.at(0).name, "userId");
+    EXPECT_EQ(upload.parts.at(1).name, "groupId");
     EXPECT_EQ(upload.value("userId"), "12");
     EXPECT_EQ(upload.value("groupId"), "3");
     ASSERT_NE(upload.part("file"), nullptr);
