@@ -7,13 +7,13 @@
 #include <QPainter>
 
 namespace {
-constexpr int kBarHeight = 40;
+constexpr int kPickerToolbarBarHeight = 40;
 constexpr int kItemMargin = 8;
 }  // namespace
 
 QX_KitPickerToolbar::QX_KitPickerToolbar(const QString &title, QWidget *parent)
     : QWidget(parent), background_(QX_KitScreen::imageNamed(QStringLiteral("whiteBackground"))) {
-    resize(QX_KitScreen::width(), kBarHeight);
+    resize(QX_KitScreen::width(), kPickerToolbarBarHeight);
     titleLabel_ = new QLabel(QStringLiteral("   %1").arg(title), this);
     titleLabel_->setObjectName(QStringLiteral("pickerTitle"));
     titleLabel_->setFont(QX_KitScreen::systemFont(17));
@@ -39,9 +39,9 @@ void QX_KitPickerToolbar::setBarTintColor(const QColor &color) {
 
 void QX_KitPickerToolbar::resizeEvent(QResizeEvent *) {
     const int w = width();
-    titleLabel_->setGeometry(0, 0, 2 * w / 3, kBarHeight);
+    titleLabel_->setGeometry(0, 0, 2 * w / 3, kPickerToolbarBarHeight);
     const int buttonWidth = doneButton_->fontMetrics().horizontalAdvance(doneButton_->title()) + 4;
-    doneButton_->setGeometry(w - kItemMargin - buttonWidth, 0, buttonWidth, kBarHeight);
+    doneButton_->setGeometry(w - kItemMargin - buttonWidth, 0, buttonWidth, kPickerToolbarBarHeight);
 }
 
 void QX_KitPickerToolbar::paintEvent(QPaintEvent *) {

@@ -17,7 +17,7 @@ QImage blankCanvas(QSizeF size) {
 }
 
 // A crop takes whole pixels: the rectangle grows outward to pixel edges and stays inside the bitmap.
-QImage cropBitmap(const QImage &image, const QRectF &rect) {
+QImage cutFigureCropBitmap(const QImage &image, const QRectF &rect) {
     return image.copy(rect.toAlignedRect().intersected(image.rect()));
 }
 
@@ -49,7 +49,7 @@ QImage UIImage_cutFigure::handleImage(const QImage &image, QSizeF size) {
     QImage canvas = blankCanvas(size);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, a, b), cropBitmap(image, crop));
+    painter.drawImage(QRectF(0, 0, a, b), cutFigureCropBitmap(image, crop));
     painter.end();
     return canvas;
 }

@@ -72,6 +72,8 @@ public:
 
 private:
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
+    // Thumbnails and voice of a received message that could not be copied at once.
+    void fetchSmallParts(const EMMessagePtr &message);
     [[nodiscard]] QString filesFolder() const;
     bool storeIfKnown(const EMMessagePtr &message);
 

@@ -5,6 +5,9 @@
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -407,10 +410,9 @@ void EMService::flushOffline(EMClient *client) {
     }
 }
 
-void EMService::submitSend(EMClient *client, const EMMessagePtr &message, EMChatManager::Progress progress,
-                           EMChatManager::Completion completion) {
+void EMService::submitSend(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) {
     QPointer<EMClient> c(client);
-    post([this, c, message, progress, completion] {
+    post([this, c, message, progress, done] {
         if (!c) return;
         const QString account = c->currentUsername();
         EMErrorOpt error;
@@ -428,7 +430,8 @@ void EMService::submitSend(EMClient *client, const EMMessagePtr &message, EMChat
         }
         if (!error && message->chatType == EMChatTypeChat && message->to.isEmpty())
             error = EMError{EMErrorMessageInvalid, QStringLiteral("no receiver")};
-        c->chatManager()->finishSend(message, error, progress, completion);
+        if (!error && progress && message->fileBody()) progress(100);
+        if (done) done(error);
         if (!error) route(message, account);
     });
 }
@@ -583,4 +586,111 @@ void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value
             }
         });
     }
+}
+
+// ---- the transport seen from a client ----
+
+EMErrorOpt EMService::signIn(EMClient *, const QString &account, const QString &password, QString *token) {
+    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    if (EMErrorOpt error = authenticate(account, password)) return error;
+    if (token) *token = issueToken(account);
+    return std::nullopt;
+}
+
+EMErrorOpt EMService::resumeSignIn(EMClient *, const QString &account, const QString &token) {
+    if (!checkToken(account, token))
+        return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("sign-in expired")};
+    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    return std::nullopt;
+}
+
+void EMService::signOut(EMClient *client, const QString &token, bool unbindDeviceToken) {
+    if (client->isLoggedIn()) clientSignedOut(client, unbindDeviceToken);
+    revokeToken(token);
+}
+
+bool EMService::isConnected(const EMClient *client) const {
+    return !dropped_.contains(client->currentUsername());
+}
+
+void EMService::bindDeviceToken(EMClient *client, const QByteArray &token) {
+    bindDeviceToken(client->currentUsername(), token);
+}
+
+EMPushOptions EMService::pushOptions(const EMClient *client) const {
+    return pushOptions(client->currentUsername());
+}
+
+void EMService::setPushOptions(EMClient *client, const EMPushOptions &options) {
+    setPushOptions(client->currentUsername(), options);
+}
+
+void EMService::send(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) {
+    submitSend(client, message, std::move(progress), std::move(done));
+}
+
+bool EMService::copyAttachmentNow(EMClient *, const QString &remotePath, const QString &target) {
+    const QString source = attachmentFile(remotePath);
+    return !source.isEmpty() && QFile::copy(source, target);
+}
+
+void EMService::fetchAttachment(EMClient *client, const QString &remotePath, const QString &target,
+                                Progress progress, FetchDone done) {
+    QPointer<EMClient> c(client);
+    const QString source = attachmentFile(remotePath);
+    if (source.isEmpty() || !isConnected(client)) {
+        const EMError error = source.isEmpty() ? EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")}
+                                               : EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+        post([done, error] {
+            if (done) done(error);
+        });
+        return;
+    }
+    // The copy runs on a worker; progress and the outcome come back through the event queue so
+    // they keep their place among the other events.
+    QPointer<EMService> self(this);
+    auto report = [self](std::function<void()> job) {
+        QMetaObject::invokeMethod(qApp, [self, job] {
+            if (self) self->post(job);
+        }, Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start([source, target, progress, done, report] {
+        QFile in(source);
+        QFile out(target);
+        bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+        const qint64 total = ok ? in.size() : 0;
+        qint64 copied = 0;
+        int reported = 0;
+        QByteArray chunk;
+        while (ok) {
+            chunk = in.read(256 * 1024);
+            if (chunk.isEmpty()) break;
+            ok = out.write(chunk) == chunk.size();
+            copied += chunk.size();
+            const int percent = total > 0 ? int(copied * 100 / total) : 100;
+            if (ok && progress && percent > reported && percent < 100) {
+                reported = percent;
+                report([progress, percent] { progress(percent); });
+            }
+        }
+        ok = ok && in.error() == QFile::NoError;
+        out.close();
+        if (!ok) QFile::remove(target);
+        report([progress, done, ok] {
+            if (ok && progress) progress(100);
+            if (done) done(ok ? EMErrorOpt{} : EMErrorOpt{EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")}});
+        });
+    });
+}
+
+QList<EMGroupPtr> EMService::joinedGroups(const EMClient *client) const {
+    return groupsOf(client->currentUsername());
+}
+
+EMGroupPtr EMService::groupSpecification(const EMClient *, const QString &groupId) const {
+    return group(groupId);
+}
+
+QStringList EMService::contacts(const EMClient *client) const {
+    return contactsOf(client->currentUsername());
 }
