@@ -206,7 +206,12 @@ void EMChatManager::download(const EMMessagePtr &message, bool thumbnail, Progre
         return {&f->localPath, &f->downloadStatus};
     };
     if (auto [path, status] = statusField(); status) *status = EMDownloadStatusDownloading;
-    const QString target = filesFolder() + QLatin1Char('/') + Uuid::create() +
+    // The same message's attachment always lands at the same place, so a download that
+    // stopped half-way can go on from there.
+    static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_.:-]{1,64}$"));
+    const QString stem = plainId.match(message->messageId).hasMatch() ? QString(message->messageId).replace(QLatin1Char(':'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'))
+                                                                      : Uuid::create();
+    const QString target = filesFolder() + QLatin1Char('/') + stem +
                            (thumbnail ? QStringLiteral("_thumb") : QString()) + safeSuffix(file->displayName);
     transport->fetchAttachment(
         client_, remote, target, progress,
@@ -334,4 +339,13 @@ void EMChatManager::receiveReadAck(const QString &messageId) {
     storeIfKnown(m);
     const QList<EMMessagePtr> list{m};
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasReadAcks(list); });
+}
+
+void EMChatManager::receiveDeliveryAck(const QString &messageId) {
+    EMMessagePtr m = getMessageWithMessageId(messageId);
+    if (!m) return;
+    m->isDeliverAcked = true;
+    storeIfKnown(m);
+    const QList<EMMessagePtr> list{m};
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasDeliveredAcks(list); });
 }
