@@ -7,6 +7,7 @@
 #include "platform/im/EMContactManager.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppSession.h"
 #include "tools/devserver/messaging/MakerComponent.h"
 #include "tools/prosody/ProsodyServer.h"
 

@@ -128,6 +128,8 @@ bool ProsodyServer::writeConfig(QString *error) {
     cfg += QStringLiteral("  max_history_messages = 50\n");
     cfg += QStringLiteral("Component %1 \"http_file_share\"\n").arg(luaString(uploadService()));
     cfg += QStringLiteral("  http_file_share_size_limit = 104857600\n");
+    // Requests name the loopback address as their host.
+    cfg += QStringLiteral("  http_host = \"127.0.0.1\"\n");
     cfg += QStringLiteral("  http_file_share_access = { %1 }\n").arg(luaString(d));
     cfg += QStringLiteral("Component %1\n").arg(luaString(componentDomain()));
     cfg += QStringLiteral("  component_secret = %1\n").arg(luaString(options_.componentSecret));

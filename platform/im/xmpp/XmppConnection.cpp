@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <strophe.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -62,6 +64,11 @@ struct XmppConnection::Bridge {
         }
         if (event == XMPP_CONN_RAW_CONNECT) return;
         self->socket_ = -1;
+        // Kept for the next attempt, which resumes the stream when the server still holds it.
+        if (!self->closing_ && self->everConnected_) {
+            if (self->smState_) xmpp_free_sm_state(self->smState_);
+            self->smState_ = xmpp_conn_get_sm_state(self->conn_);
+        }
         Failure failure = Failure::Network;
         if (self->closing_) failure = Failure::Closed;
         else if (streamError && streamError->type == XMPP_SE_CONFLICT) failure = Failure::Conflict;
@@ -84,10 +91,11 @@ struct XmppConnection::Bridge {
 
     static void onLog(void *userdata, xmpp_log_level_t level, const char *area, const char *msg) {
         auto *self = static_cast<XmppConnection *>(userdata);
-        // libstrophe tells of a refused sign-in only in its log ("auth" area).
-        if (level >= XMPP_LEVEL_INFO && qstrcmp(area, "auth") == 0 && msg &&
-            (std::strstr(msg, "failed") || std::strstr(msg, "failure") || std::strstr(msg, "not-authorized")))
+        // libstrophe tells of a refused sign-in and of a resumed stream only in its log.
+        if (msg && qstrcmp(area, "auth") == 0 &&
+            (std::strstr(msg, "auth failed") || std::strstr(msg, "Cannot authenticate")))
             self->authFailed_ = true;
+        if (msg && std::strstr(msg, "Session resumed successfully")) self->resumed_ = true;
         if (level >= XMPP_LEVEL_ERROR && qEnvironmentVariableIsSet("BREVANTO_XMPP_LOG"))
             qWarning("xmpp %s: %s", area, msg);
     }
@@ -108,6 +116,12 @@ XmppConnection::~XmppConnection() {
 
 void XmppConnection::run() {
     tCurrentConnection = this;
+    // A write to a socket the peer closed must fail, not end the process: the library writes
+    // without asking the system to hold the signal back.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     xmpp_initialize();
     xmpp_log_t log{&Bridge::onLog, this};
     ctx_ = xmpp_ctx_new(nullptr, &log);
@@ -120,7 +134,7 @@ void XmppConnection::run() {
             std::lock_guard lock(mutex_);
             jobs.swap(jobs_);
         }
-        for (auto &job : jobs) job(conn_);
+        for (auto &job : jobs) job(conn_);  // conn_ may be replaced by a job (resumption)
         const int fd = socket_.load();
         if (fd >= 0 && xmpp_conn_is_connected(conn_)) {
             pollfd fds[2] = {{fd, short(POLLIN | (xmpp_conn_send_queue_len(conn_) > 0 ? POLLOUT : 0)), 0},
@@ -143,6 +157,8 @@ void XmppConnection::run() {
             }
         }
     }
+    if (smState_) xmpp_free_sm_state(smState_);
+    smState_ = nullptr;
     xmpp_conn_release(conn_);
     conn_ = nullptr;
     xmpp_ctx_free(ctx_);
@@ -184,8 +200,11 @@ void XmppConnection::reportState(bool connected, Failure failure) {
     if (failure == Failure::Closed) return;
     QPointer<XmppConnection> self(this);
     if (connected) {
-        QMetaObject::invokeMethod(this, [self] {
-            if (self && self->onConnected) self->onConnected();
+        // The first session is reported by connectAndWait itself.
+        if (!reconnecting_) return;
+        const bool resumed = resumed_;
+        QMetaObject::invokeMethod(this, [self, resumed] {
+            if (self && self->onConnected) self->onConnected(resumed);
         }, Qt::QueuedConnection);
     } else if (wasConnected || !waited) {
         QMetaObject::invokeMethod(this, [self, failure] {
@@ -196,6 +215,20 @@ void XmppConnection::reportState(bool connected, Failure failure) {
 
 void XmppConnection::startConnect() {
     authFailed_ = false;
+    resumed_ = false;
+    if (smState_) {
+        // A stream is resumed on a fresh connection object that takes the old one's state.
+        xmpp_conn_t *fresh = xmpp_conn_new(ctx_);
+        xmpp_conn_set_jid(fresh, xmpp_conn_get_jid(conn_));
+        xmpp_conn_set_pass(fresh, xmpp_conn_get_pass(conn_));
+        xmpp_conn_set_flags(fresh, xmpp_conn_get_flags(conn_));
+        xmpp_conn_set_sockopt_callback(fresh, &Bridge::onSocket);
+        xmpp_handler_add(fresh, &Bridge::onStanza, nullptr, nullptr, nullptr, this);
+        xmpp_conn_set_sm_state(fresh, smState_);
+        smState_ = nullptr;
+        xmpp_conn_release(conn_);
+        conn_ = fresh;
+    }
     closing_ = false;
     const QByteArray host = settings_.host.toUtf8();
     const int rc = xmpp_connect_client(conn_, host.isEmpty() ? nullptr : host.constData(), settings_.port,
@@ -242,8 +275,9 @@ void XmppConnection::reconnect() {
         std::lock_guard lock(mutex_);
         attemptDone_ = true;  // nobody waits: the outcome comes as onConnected or onDropped
     }
-    post([this](xmpp_conn_t *conn) {
-        if (xmpp_conn_is_disconnected(conn)) startConnect();
+    post([this](xmpp_conn_t *) {
+        reconnecting_ = true;
+        if (xmpp_conn_is_disconnected(conn_)) startConnect();
     });
 }
 

@@ -40,7 +40,8 @@ public:
 
     // Owner-thread callbacks.
     std::function<void(const XmlElement &stanza)> onStanza;
-    std::function<void()> onConnected;
+    // `resumed`: the server kept the stream (nothing was lost); otherwise a new session began.
+    std::function<void(bool resumed)> onConnected;
     // The stream ended without being asked to (not after disconnect()).
     std::function<void(Failure failure)> onDropped;
 
@@ -87,6 +88,9 @@ private:
     // Protocol-thread state.
     bool everConnected_ = false;
     bool authFailed_ = false;
+    bool resumed_ = false;
+    bool reconnecting_ = false;
+    struct _xmpp_sm_t *smState_ = nullptr;
     bool closing_ = false;
     std::deque<QByteArray> held_;
     // Shared under mutex_: the outcome connectAndWait waits for.

@@ -79,10 +79,6 @@ void XmppRoomHandler::joinAll() {
     }
 }
 
-void XmppRoomHandler::streamLost() {
-    for (Room &room : rooms_) room.joined = false;
-}
-
 void XmppRoomHandler::join(const QString &groupId) {
     XmlElement presence(QStringLiteral("presence"));
     presence.setAttr(QStringLiteral("to"), session_.roomJid(groupId) + QLatin1Char('/') + session_.account());

@@ -24,7 +24,6 @@ public:
     void roomRemoved(const QString &groupId);
     // (Re)joins every room; after a new stream.
     void joinAll();
-    void streamLost();
 
     bool handlePresence(const XmlElement &presence);
     bool handleMessage(const XmlElement &message);

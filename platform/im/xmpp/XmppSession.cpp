@@ -72,7 +72,7 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     password_ = password;
     connection_ = std::make_unique<XmppConnection>();
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
-    connection_->onConnected = [this] { onConnected(); };
+    connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
     connection_->onDropped = [this](XmppConnection::Failure failure) { onDropped(failure); };
     XmppConnection::Settings s;
     s.jid = jidOf(account);
@@ -226,17 +226,17 @@ void XmppSession::dispatch(const XmlElement &stanza) {
     }
 }
 
-void XmppSession::onConnected() {
+void XmppSession::onConnected(bool resumed) {
     if (!signedIn_) return;
     reconnectDelayMs_ = 0;
     client_->handleConnectionChanged(true);
-    if (started_) startStream();
+    // A resumed stream lost nothing; a new session starts over (the archive fills the gap).
+    if (started_ && !resumed) startStream();
 }
 
 void XmppSession::onDropped(XmppConnection::Failure failure) {
     if (!signedIn_) return;
     messages_->streamLost();
-    rooms_->streamLost();
     calls_->streamLost();
     if (failure == XmppConnection::Failure::Conflict) {
         // Signed in on another device: this one is out, and does not come back by itself.

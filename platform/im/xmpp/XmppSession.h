@@ -74,7 +74,7 @@ public:
 
 private:
     void dispatch(const XmlElement &stanza);
-    void onConnected();
+    void onConnected(bool resumed);
     void onDropped(XmppConnection::Failure failure);
     void scheduleReconnect();
     void startStream();

@@ -52,9 +52,11 @@ void XmppUploadHandler::uploadFile(const QString &path, std::function<void(qint6
     XmlElement &request = iq.addChild(QStringLiteral("request"), kUploadNs);
     request.setAttr(QStringLiteral("filename"), info.fileName());
     request.setAttr(QStringLiteral("size"), QString::number(info.size()));
-    request.setAttr(QStringLiteral("content-type"), QMimeDatabase().mimeTypeForFile(info).name());
+    // The slot is granted for this type; the upload must name the same one.
+    const QString mimeType = QMimeDatabase().mimeTypeForFile(info).name();
+    request.setAttr(QStringLiteral("content-type"), mimeType);
     QPointer<XmppUploadHandler> self(this);
-    session_.sendIq(iq, [self, path, progress, done](const XmlElement &reply, bool ok) {
+    session_.sendIq(iq, [self, path, mimeType, progress, done](const XmlElement &reply, bool ok) {
         if (!self) return;
         const XmlElement *slot = ok ? reply.child(QStringLiteral("slot"), kUploadNs) : nullptr;
         const XmlElement *put = slot ? slot->child(QStringLiteral("put")) : nullptr;
@@ -73,7 +75,7 @@ void XmppUploadHandler::uploadFile(const QString &path, std::function<void(qint6
         }
         QNetworkRequest request{QUrl(putUrl)};
         request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, mimeType.toUtf8());
         // Only the headers the protocol allows a slot to ask for.
         for (const XmlElement &h : put->children()) {
             const QString name = h.attr(QStringLiteral("name"));
