@@ -125,6 +125,15 @@ protected:
         return c;
     }
 
+    // Waits until the server answered everything the client sent so far (its roster, say).
+    void settle(EMClient *c) {
+        bool done = false;
+        XmppSession *session = transport_->sessionOf(c);
+        ASSERT_TRUE(session);
+        session->whenServerCaughtUp([&](bool) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    }
+
     void dropClient(EMClient *c) {
         for (auto it = clients_.begin(); it != clients_.end(); ++it) {
             if (it->get() == c) {
