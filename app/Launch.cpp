@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/im/EMService.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/ui/Application.h"
@@ -57,11 +58,15 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     }
     DeploymentConfig::load(options.config);
 
-    // The development run has no server that opens messaging accounts: the in-process service
-    // opens them on first sign-in, and greetings from the system account wait for the account
-    // named by "devMessagingAccount" (the sample user's), so the quick-message tab has unread mail.
+    // Messaging goes to the XMPP server the deployment settings name. Without one (settings
+    // cleared) the in-process service stands in: it opens accounts on first sign-in, and
+    // greetings from the system account wait for the account named by "devMessagingAccount"
+    // (the sample user's), so the quick-message tab has unread mail.
+    const XmppSettings messaging = XmppSettings::fromDeploymentConfig();
     const QString devAccount = DeploymentConfig::value(QStringLiteral("devMessagingAccount"));
-    if (!devAccount.isEmpty()) {
+    if (messaging.isComplete()) {
+        EMTransport::setDefaultTransport(new EMXmppTransport(messaging));
+    } else if (!devAccount.isEmpty()) {
         EMService *service = EMService::defaultService();
         service->setOpensAccountsOnSignIn(true);
         service->deliverTextMessage(QStringLiteral("100000"), devAccount, QStringLiteral("欢迎来到 Brevanto！"));
@@ -87,5 +92,11 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
             QApplication::exit(ok ? 0 : 1);
         });
     }
-    return qtApp.exec();
+    const int status = qtApp.exec();
+    // The session record and its window go while the application object still exists (as its
+    // child they would go after the widget system is gone, which crashes), and the messaging
+    // streams close while the event loop's objects still exist.
+    delete appDelegate;
+    EMTransport::setDefaultTransport(nullptr);
+    return status;
 }

@@ -204,6 +204,8 @@ bool ProsodyServer::createAccount(const QString &user, const QString &password) 
     const QString dir = dataFolder() + QLatin1Char('/') + prosodyPathPart(options_.domain) + QStringLiteral("/accounts");
     QDir().mkpath(dir);
     QFile file(dir + QLatin1Char('/') + prosodyPathPart(user) + QStringLiteral(".dat"));
+    // An account that exists keeps its (by then hashed) password.
+    if (file.exists()) return true;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QString lua = QStringLiteral("return {\n\t[\"password\"] = %1;\n};\n").arg(luaString(password));
     return file.write(lua.toUtf8()) > 0;
