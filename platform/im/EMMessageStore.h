@@ -19,8 +19,9 @@ public:
         int type = 0;
     };
 
-    // Opens (creating) the database. A file that is not a usable database is moved aside
-    // ("<name>.damaged-<ms>") and a new one started, so nothing stored is overwritten.
+    // Opens (creating) the database. A file SQLite reports corrupt or not a database is moved
+    // aside with its write-ahead log ("<name>.damaged-<ms>", "-wal") and a new one started, so
+    // nothing stored is overwritten; any other failure leaves the file as it is.
     bool open(const QString &path);
     void close();
     [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
@@ -47,6 +48,7 @@ public:
     bool deleteMessage(const QString &conversationId, const QString &messageId);
 
 private:
+    [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
     EMMessagePtr messageFromRow(SqliteStatement &row);
     void remember(const EMMessagePtr &message);

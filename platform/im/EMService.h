@@ -187,6 +187,11 @@ private:
     [[nodiscard]] QList<EMClient *> clientsOf(const QString &account, bool reachableOnly = true) const;
     EMErrorOpt route(const EMMessagePtr &message, const QString &from);
     EMErrorOpt storeAttachments(const EMMessagePtr &message);
+    // Copies a sent attachment (and its thumbnail) into the store on a worker thread; `done`
+    // runs through the event queue with the remote paths (empty: not stored).
+    void storeInBackground(const QString &file, const QString &thumbnail, Progress progress,
+                           std::function<void(const QString &remote, const QString &thumbRemote)> done);
+    static bool copyReporting(const QString &source, const QString &target, const std::function<void(int)> &percent);
     void deliverTo(const QString &account, const EMMessagePtr &message);
     void flushOffline(EMClient *client);
     void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,

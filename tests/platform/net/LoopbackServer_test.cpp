@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("lomira-schedule-mobile2");
+const QString kLoopbackModule = QStringLiteral("lomira-schedule-mobile2");
 
 // Sends a GET of `url` through the app's client and waits for its outcome.
 bool fetch(const QString &url, QJsonValue *json = nullptr) {
@@ -38,7 +38,7 @@ QByteArray tailOfSize(const QByteArray &head, qsizetype size) {
 
 TEST(LoopbackServerTest, DeciphersEnciphertedPathsOfEveryBlockCount) {
     TestServer server;
-    server.on(kModule, QStringLiteral("eventInfoListByWeek.json"), QJsonObject{{"status", 1}});
+    server.on(kLoopbackModule, QStringLiteral("eventInfoListByWeek.json"), QJsonObject{{"status", 1}});
 
     const QByteArray head = "1700000000123/eventInfoListByWeek.json?userId=10001&week=";
     struct Case {
@@ -60,14 +60,14 @@ TEST(LoopbackServerTest, DeciphersEnciphertedPathsOfEveryBlockCount) {
         ASSERT_EQ(nettest::plainBlocks(plain).size(), c.blocks);
         const auto cipher = nettest::encipherTail(plain);
         ASSERT_EQ(QByteArray::fromBase64(cipher).size(), 128 * c.blocks);
-        const auto path = "/" + kModule.toUtf8() + "/" + cipher;
+        const auto path = "/" + kLoopbackModule.toUtf8() + "/" + cipher;
 
         ASSERT_TRUE(fetch(server.baseUrl() + QString::fromLatin1(path)));
         const auto request = server.lastRequest();
         EXPECT_EQ(request.rawPath, path); // "+", "/" and "=" arrive untouched
         EXPECT_TRUE(request.enciphered);
         EXPECT_EQ(request.stamp, QStringLiteral("1700000000123"));
-        EXPECT_EQ(request.module, kModule);
+        EXPECT_EQ(request.module, kLoopbackModule);
         EXPECT_EQ(request.endpoint, QStringLiteral("eventInfoListByWeek.json"));
         EXPECT_EQ(request.query, QString::fromLatin1(plain.mid(plain.indexOf('?') + 1)));
         EXPECT_EQ(request.queryValue(QStringLiteral("userId")), QStringLiteral("10001"));
@@ -76,7 +76,7 @@ TEST(LoopbackServerTest, DeciphersEnciphertedPathsOfEveryBlockCount) {
 
 TEST(LoopbackServerTest, CipherTextWithPlusAndSlashAndAClearQueryAfterIt) {
     TestServer server;
-    server.on(kModule, QStringLiteral("resources.json"), QJsonObject{{"status", 1}});
+    server.on(kLoopbackModule, QStringLiteral("resources.json"), QJsonObject{{"status", 1}});
 
     // Padding is random: encipher until the Base64 holds both characters that need care.
     QByteArray cipher;
@@ -87,7 +87,7 @@ TEST(LoopbackServerTest, CipherTextWithPlusAndSlashAndAClearQueryAfterIt) {
         }
     }
     ASSERT_TRUE(cipher.contains('+') && cipher.contains('/'));
-    const auto path = "/" + kModule.toUtf8() + "/" + cipher + "?format=get";
+    const auto path = "/" + kLoopbackModule.toUtf8() + "/" + cipher + "?format=get";
 
     ASSERT_TRUE(fetch(server.baseUrl() + QString::fromLatin1(path)));
     const auto request = server.lastRequest();
@@ -116,9 +116,9 @@ TEST(LoopbackServerTest, HttpsFormCarriesTheContextInsideTheCipherText) {
 
 TEST(LoopbackServerTest, ClearPathsAreServedAsTheyAre) {
     TestServer server;
-    server.on(kModule, QStringLiteral("plain.json"), QJsonObject{{"status", 1}});
+    server.on(kLoopbackModule, QStringLiteral("plain.json"), QJsonObject{{"status", 1}});
 
-    ASSERT_TRUE(fetch(server.moduleUrl(kModule) + QStringLiteral("plain.json?a=1&b=%E6%9E%97")));
+    ASSERT_TRUE(fetch(server.moduleUrl(kLoopbackModule) + QStringLiteral("plain.json?a=1&b=%E6%9E%97")));
     const auto request = server.lastRequest();
     EXPECT_FALSE(request.enciphered);
     EXPECT_TRUE(request.stamp.isEmpty());
@@ -132,8 +132,8 @@ TEST(LoopbackServerTest, UnknownRoutesAndForeignCipherTextGetNoRoute) {
     int failures = 0;
     // Base64 that is not ours: read as a clear (unknown) endpoint.
     const auto foreign = QByteArray(128, '\x17').toBase64();
-    for (const auto &path : {QStringLiteral("/%1/nothing.json").arg(kModule),
-                             QStringLiteral("/%1/").arg(kModule) + QString::fromLatin1(foreign)}) {
+    for (const auto &path : {QStringLiteral("/%1/nothing.json").arg(kLoopbackModule),
+                             QStringLiteral("/%1/").arg(kLoopbackModule) + QString::fromLatin1(foreign)}) {
         client.getRaw(server.baseUrl() + path, {}, [](const QByteArray &) {}, [&] { ++failures; });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 2; }, 5000));
@@ -150,14 +150,14 @@ TEST(LoopbackServerTest, UnknownRoutesAndForeignCipherTextGetNoRoute) {
 
 TEST(LoopbackServerTest, HandlersSeeTheRecordedRequestAndMayVaryTheReply) {
     TestServer server;
-    server.on(kModule, QStringLiteral("echo.json"), [](const LoopbackServer::Request &request) {
+    server.on(kLoopbackModule, QStringLiteral("echo.json"), [](const LoopbackServer::Request &request) {
         const QJsonObject body{{"status", 1}, {"data", request.formValue(QStringLiteral("word"))}};
         return LoopbackServer::Reply{200, "application/json",
                                      QJsonDocument(body).toJson(QJsonDocument::Compact), {}};
     });
     HttpClient client;
     QJsonValue reply;
-    client.postForm(server.moduleUrl(kModule) + QStringLiteral("echo.json"),
+    client.postForm(server.moduleUrl(kLoopbackModule) + QStringLiteral("echo.json"),
                     {{QStringLiteral("word"), QStringLiteral("晓")}},
                     [&](const QJsonValue &json) { reply = json; }, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return reply.isObject(); }, 5000));
