@@ -342,10 +342,12 @@ void EMChatManager::receiveReadAck(const QString &messageId) {
 }
 
 void EMChatManager::receiveDeliveryAck(const QString &messageId) {
-    EMMessagePtr m = getMessageWithMessageId(messageId);
-    if (!m) return;
-    m->isDeliverAcked = true;
-    storeIfKnown(m);
-    const QList<EMMessagePtr> list{m};
+    const auto store = client_->store();
+    if (!store) return;
+    QList<EMMessagePtr> list;
+    for (const QString &id : store->markDeliveredUpTo(messageId)) {
+        if (EMMessagePtr m = store->message(id)) list.append(m);
+    }
+    if (list.isEmpty()) return;
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasDeliveredAcks(list); });
 }

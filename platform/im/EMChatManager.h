@@ -66,6 +66,7 @@ public:
     // Service side: a message routed to this account, and the outcome of a send.
     void receiveMessage(const EMMessagePtr &routed);
     void receiveReadAck(const QString &messageId);
+    // A delivery receipt: the message and the earlier sent ones of its conversation arrived.
     void receiveDeliveryAck(const QString &messageId);
     void finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
                     const Completion &completion);

@@ -418,3 +418,31 @@ bool EMMessageStore::deleteMessage(const QString &conversationId, const QString 
     live_.remove(messageId);
     return true;
 }
+
+QStringList EMMessageStore::markDeliveredUpTo(const QString &messageId) {
+    SqliteStatement anchor =
+        db_.prepare(QStringLiteral("SELECT conversationId, seq FROM messages WHERE messageId = ? AND direction = 0"));
+    if (!anchor.isValid()) return {};
+    anchor.bindText(1, messageId);
+    if (!anchor.step()) return {};
+    const QString conversationId = anchor.columnText(0);
+    const qint64 seq = anchor.columnInt(1);
+    SqliteStatement pending = db_.prepare(QStringLiteral(
+        "SELECT messageId FROM messages WHERE conversationId = ? AND direction = 0 AND isDeliverAcked = 0"
+        " AND status <> ? AND seq <= ? ORDER BY seq"));
+    if (!pending.isValid()) return {};
+    pending.bindText(1, conversationId);
+    pending.bindInt(2, EMMessageStatusFailed);
+    pending.bindInt(3, seq);
+    QStringList ids;
+    while (pending.step()) ids.append(pending.columnText(0));
+    if (ids.isEmpty()) return {};
+    if (!db_.execute(QStringLiteral("UPDATE messages SET isDeliverAcked = 1 WHERE conversationId = ? AND direction = 0"
+                                    " AND isDeliverAcked = 0 AND status <> ? AND seq <= ?"),
+                     {conversationId, int(EMMessageStatusFailed), seq}))
+        return {};
+    for (const QString &id : std::as_const(ids)) {
+        if (const EMMessagePtr m = live_.value(id).lock()) m->isDeliverAcked = true;
+    }
+    return ids;
+}

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,10 @@ public:
     // Marks one message (or all when messageId is empty) of the conversation read.
     bool markRead(const QString &conversationId, const QString &messageId);
     bool deleteMessage(const QString &conversationId, const QString &messageId);
+    // Marks the sent message and every earlier sent one of its conversation that did not fail
+    // delivered (messages arrive in order, so a receipt for one covers those before it); gives
+    // the ids newly marked, oldest first.
+    QStringList markDeliveredUpTo(const QString &messageId);
 
 private:
     [[nodiscard]] static bool isDamagedDatabase(const QString &path);

@@ -192,6 +192,18 @@ TEST_F(XmppMessaging, receiptsAndReadMarksReachTheSender) {
     ben->chatManager()->sendMessageReadAck(benLog.messages.first());
     ASSERT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("read ") + m->messageId); }));
     EXPECT_TRUE(ann->chatManager()->getMessageWithMessageId(m->messageId)->isReadAcked);
+
+    // A burst is acknowledged as a whole: every message of it ends up delivered, each once.
+    QList<EMMessagePtr> burst;
+    for (int i = 0; i < 20; ++i) {
+        burst.append(text(kMsgAnn, kMsgBen, QStringLiteral("连发 %1").arg(i)));
+        ann->chatManager()->sendMessage(burst.last(), {}, {});
+    }
+    ASSERT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("delivered ") + burst.last()->messageId); }));
+    for (const EMMessagePtr &sent : burst) {
+        EXPECT_EQ(annLog.count(QStringLiteral("delivered ") + sent->messageId), 1);
+        EXPECT_TRUE(sent->isDeliverAcked);
+    }
 }
 
 TEST_F(XmppMessaging, messagesSentWhileAwayArriveOnceAtSignInAndNeverAgain) {

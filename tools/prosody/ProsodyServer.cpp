@@ -108,17 +108,26 @@ bool ProsodyServer::writeConfig(QString *error) {
     cfg += QStringLiteral("http_external_url = \"http://127.0.0.1:%1/\"\n").arg(options_.httpPort);
     cfg += QStringLiteral("c2s_require_encryption = false\nallow_unencrypted_plain_auth = true\n");
     cfg += QStringLiteral("authentication = \"internal_hashed\"\nstorage = \"internal\"\n");
-    cfg += QStringLiteral("log = { { levels = { min = \"warn\" }, to = \"file\", filename = %1 } }\n")
-               .arg(luaString(folder + QStringLiteral("/prosody.log")));
+    // The file store's default cap of 10,000 archived messages per account makes every later
+    // message trim the archive file; a roomier cap keeps appends cheap.
+    cfg += QStringLiteral("storage_archive_item_limit = 1000000\n");
+    const QString level = qEnvironmentVariableIsSet("BREVANTO_PROSODY_DEBUG") ? QStringLiteral("debug") : QStringLiteral("warn");
+    cfg += QStringLiteral("log = { { levels = { min = \"%2\" }, to = \"file\", filename = %1 } }\n")
+               .arg(luaString(folder + QStringLiteral("/prosody.log")), level);
     cfg += QStringLiteral(
         "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"smacks\", \"mam\", \"offline\", "
         "\"posix\" }\n");
     cfg += QStringLiteral("modules_disabled = { \"s2s\", \"tls\" }\n");
     // A dropped stream waits a minute for its device to resume it.
     cfg += QStringLiteral("smacks_hibernation_time = 60\n");
+    // A burst of messages to one device (a class notice, an archive page) stays within the
+    // resumption queue instead of ending the stream.
+    cfg += QStringLiteral("smacks_max_queue_size = 20000\n");
     cfg += QStringLiteral("archive_expires_after = \"never\"\ndefault_archive_policy = true\n");
     cfg += QStringLiteral("limits = { c2s = { rate = \"100mb/s\" } }\n");
     cfg += QStringLiteral("conflict_resolve = \"kick_old\"\n");
+    // Stanzas go out at once rather than waiting to fill a segment.
+    cfg += QStringLiteral("network_settings = { nagle = false }\n");
     cfg += QStringLiteral("VirtualHost %1\n").arg(luaString(d));
     cfg += QStringLiteral("  modules_enabled = { \"privilege\" }\n");
     cfg += QStringLiteral("  privileged_entities = { [%1] = { roster = \"both\"; message = \"outgoing\"; } }\n")

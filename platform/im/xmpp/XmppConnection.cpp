@@ -10,6 +10,8 @@
 #include <pthread.h>
 #include <strophe.h>
 #include <sys/eventfd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,6 +57,9 @@ struct XmppConnection::Bridge {
                              void *userdata) {
         auto *self = static_cast<XmppConnection *>(userdata);
         if (event == XMPP_CONN_CONNECT) {
+            // The log is read only while a stream opens (it alone tells of a refused sign-in or a
+            // resumed stream); unread, it would cost a formatted line per stanza.
+            static_cast<xmpp_log_t *>(self->logger_)->handler = nullptr;
             self->everConnected_ = true;
             self->reportState(true, Failure::None);
             // What was sent while the stream was down goes now, in order.
@@ -85,7 +90,12 @@ struct XmppConnection::Bridge {
     }
 
     static int onSocket(xmpp_conn_t *, void *socket) {
-        if (tCurrentConnection && socket) tCurrentConnection->socket_ = *static_cast<int *>(socket);
+        if (!socket) return 0;
+        const int fd = *static_cast<int *>(socket);
+        if (tCurrentConnection) tCurrentConnection->socket_ = fd;
+        // Chat stanzas are small and wanted at once: no waiting to fill a segment.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return 0;
     }
 
@@ -123,8 +133,9 @@ void XmppConnection::run() {
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     xmpp_initialize();
-    xmpp_log_t log{&Bridge::onLog, this};
-    ctx_ = xmpp_ctx_new(nullptr, &log);
+    auto *log = new xmpp_log_t{&Bridge::onLog, this};
+    logger_ = log;
+    ctx_ = xmpp_ctx_new(nullptr, log);
     conn_ = xmpp_conn_new(ctx_);
     xmpp_conn_set_sockopt_callback(conn_, &Bridge::onSocket);
     xmpp_handler_add(conn_, &Bridge::onStanza, nullptr, nullptr, nullptr, this);
@@ -163,6 +174,8 @@ void XmppConnection::run() {
     conn_ = nullptr;
     xmpp_ctx_free(ctx_);
     ctx_ = nullptr;
+    delete log;
+    logger_ = nullptr;
     xmpp_shutdown();
 }
 
@@ -216,6 +229,7 @@ void XmppConnection::reportState(bool connected, Failure failure) {
 void XmppConnection::startConnect() {
     authFailed_ = false;
     resumed_ = false;
+    static_cast<xmpp_log_t *>(logger_)->handler = &Bridge::onLog;
     if (smState_) {
         // A stream is resumed on a fresh connection object that takes the old one's state.
         xmpp_conn_t *fresh = xmpp_conn_new(ctx_);

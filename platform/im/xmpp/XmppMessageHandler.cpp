@@ -86,7 +86,6 @@ void XmppMessageHandler::sendDisplayed(const EMMessagePtr &message) {
     stanza.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
     stanza.setAttr(QStringLiteral("id"), Uuid::create());
     stanza.addChild(QStringLiteral("displayed"), kXmppNsMarkers).setAttr(QStringLiteral("id"), message->messageId);
-    stanza.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
     session_.send(stanza);
 }
 
@@ -169,13 +168,28 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     }
     chats->receiveMessage(m);
     if (wantsReceipt && !(archived && archiveFirstRun_)) {
+        // Messages arrive in order, so one receipt for the newest of a burst covers the burst
+        // (the sender takes it so): receipts go out once the burst has been taken in.
+        receiptsDue_.insert(from, m->messageId);
+        if (!receiptsScheduled_) {
+            receiptsScheduled_ = true;
+            QMetaObject::invokeMethod(&receiptTimer_, [this] { sendReceipts(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void XmppMessageHandler::sendReceipts() {
+    receiptsScheduled_ = false;
+    for (auto it = receiptsDue_.begin(); it != receiptsDue_.end(); ++it) {
         XmlElement receipt(QStringLiteral("message"));
-        receipt.setAttr(QStringLiteral("to"), session_.jidOf(from));
+        receipt.setAttr(QStringLiteral("to"), session_.jidOf(it.key()));
         receipt.setAttr(QStringLiteral("id"), Uuid::create());
-        receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), m->messageId);
-        receipt.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
+        // Not archived (no store hint): an offline sender still gets it from offline storage,
+        // and the archive keeps only what a device must catch up on.
+        receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), it.value());
         session_.send(receipt);
     }
+    receiptsDue_.clear();
 }
 
 bool XmppMessageHandler::seenCommand(const QString &id) {

@@ -4,6 +4,7 @@
 #include "platform/im/xmpp/XmlElement.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
 
@@ -38,10 +39,14 @@ private:
     void noteArchiveId(const XmlElement &stanza);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
+    void sendReceipts();
 
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
     QString archiveQueryId_;
     bool archiveFirstRun_ = false;
     QStringList seenCommands_;
+    QHash<QString, QString> receiptsDue_;  // sender account -> newest message id taken in
+    bool receiptsScheduled_ = false;
+    QObject receiptTimer_;  // the receipts' context: queued work dies with the handler
 };
