@@ -96,9 +96,10 @@ void EMClient::autoLogin() {
         if (error) t->signOut(this, token_, false);
     }
     if (error) {
+        // A server out of reach now does not undo the sign-in: the next start tries again.
+        if (error->code != EMErrorNetworkUnavailable) clearSignIn();
         account_.clear();
         token_.clear();
-        clearSignIn();
     }
     delegates_.forEach([&](EMClientDelegate *d) { d->didAutoLoginWithError(error); });
 }

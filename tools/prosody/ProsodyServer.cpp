@@ -51,6 +51,7 @@ bool acceptsConnections(quint16 port) {
 }  // namespace
 
 ProsodyServer::ProsodyServer(Options options) : options_(std::move(options)) {
+    portsChosenHere_ = options_.clientPort == 0 && options_.httpPort == 0 && options_.componentPort == 0;
     if (options_.clientPort == 0) options_.clientPort = freePort();
     if (options_.httpPort == 0) options_.httpPort = freePort();
     if (options_.componentPort == 0) options_.componentPort = freePort();
@@ -152,6 +153,19 @@ bool ProsodyServer::writeConfig(QString *error) {
 }
 
 bool ProsodyServer::start(QString *error) {
+    // A free port found here may be taken by another process before the server binds it; the
+    // server then stops at once, and another set of free ports is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnce(error)) return true;
+        if (!portsChosenHere_ || !isInstalled()) return false;
+        options_.clientPort = freePort();
+        options_.httpPort = freePort();
+        options_.componentPort = freePort();
+    }
+    return false;
+}
+
+bool ProsodyServer::startOnce(QString *error) {
     if (pid_ > 0) return true;
     if (!isInstalled()) {
         if (error) *error = QStringLiteral("prosody is not installed (scripts/install-deps installs it)");

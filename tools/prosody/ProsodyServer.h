@@ -26,7 +26,8 @@ public:
     ProsodyServer(const ProsodyServer &) = delete;
     ProsodyServer &operator=(const ProsodyServer &) = delete;
 
-    // Writes the configuration and starts the server; waits until it accepts connections.
+    // Writes the configuration and starts the server; waits until it accepts connections. Ports
+    // this object picked are picked again when another process took one meanwhile.
     bool start(QString *error = nullptr);
     void stop();
     [[nodiscard]] bool isRunning() const { return pid_ > 0; }
@@ -56,7 +57,9 @@ public:
 
 private:
     [[nodiscard]] QString dataFolder() const;
+    bool startOnce(QString *error);
 
     Options options_;
+    bool portsChosenHere_ = false;
     qint64 pid_ = 0;
 };
