@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,18 +112,24 @@ inline bool pickTime(int hour, int minute) {
     return tapped;
 }
 
-// Scrolls the form with the finger until `widget` lies wholly in its visible part.
+// Scrolls the form with the finger until `widget` lies wholly in its visible part (above the
+// keyboard bar while a text field has the keyboard).
 inline void reveal(QX_RunCreatActivityView *form, QWidget *widget) {
     const QRect inForm(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    const bool keyboardUp = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+    const int visibleBottom = form->height() - (keyboardUp ? 30 : 0);
     QPoint offset = form->contentOffset();
     if (inForm.top() < 0) {
         offset.ry() += inForm.top() - 10;
-    } else if (inForm.bottom() > form->height() - 40) {
-        offset.ry() += inForm.bottom() - form->height() + 40;
+    } else if (inForm.bottom() >= visibleBottom) {
+        offset.ry() += inForm.bottom() + 1 - visibleBottom + 10;
     } else {
         return;
     }
     offset.setY(qBound(form->minimumContentOffset().y(), offset.y(), form->maximumContentOffset().y()));
+    if (offset == form->contentOffset()) {
+        return;
+    }
     ui::dragScrollView(form, offset);
     settle();
 }
