@@ -156,8 +156,11 @@ void QX_RunCreatActivityController::showHint(const QString &text) {
         host = window();
     }
     NoticeView *hint = NoticeView::showText(host, text, kCreatEditorHintSeconds, NoticeView::Style::Dark);
-    // Centred 180 points below the window's centre.
-    hint->setBottomMargin(qMax(0, host->height() / 2 - kCreatEditorHintBelowCentre - hint->height() / 2));
+    // Centred 180 points below the window's centre; placing it may resize it, so it is placed
+    // again with its final height.
+    for (int pass = 0; pass < 2; ++pass) {
+        hint->setBottomMargin(qMax(0, (host->height() - hint->height()) / 2 - kCreatEditorHintBelowCentre));
+    }
 }
 
 void QX_RunCreatActivityController::saveClicked() {

@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimeZone>
 #include <memory>
 
@@ -183,6 +184,8 @@ protected:
     // A window whose navigation stack holds a root screen and, when `withDetail`, a second one in
     // the place of the occurrence detail; the editor is pushed on top.
     QX_RunCreatActivityController *showEditor(QX_RunCreatActivityController *editor, bool withDetail = false) {
+        delete window_;
+        settle();
         window_ = new Window;
         root_ = new ViewController;
         root_->setObjectName(QStringLiteral("calendarRoot"));
@@ -218,7 +221,7 @@ protected:
         showEditor(editor, true);
         EXPECT_TRUE(ui::waitFor([&] { return !server_.requests(kModule, "queryEventInfoById.json").isEmpty(); }, 5000,
                                 "event load"));
-        settle(8);
+        waitUntilIdle();
         return editor;
     }
 
@@ -246,11 +249,23 @@ protected:
         return QJsonDocument::fromJson(sent.last().formValue("jsonString").toUtf8()).object();
     }
 
+    // Waits until the editor's request has been answered and handled (its loading view is gone),
+    // or the editor itself is.
+    void waitUntilIdle() {
+        const QPointer<QX_RunCreatActivityController> editor(editor_);
+        EXPECT_TRUE(ui::waitFor(
+            [&] {
+                return !editor || !editor->viewDataLoading() || !editor->viewDataLoading()->parentWidget();
+            },
+            5000, "the editor's reply"));
+        settle();
+    }
+
     // Taps "保存" and waits for the reply to be handled.
     void tapSave(int expectedSaves) {
         ASSERT_TRUE(ui::tap(t("保存")));
         ASSERT_TRUE(ui::waitFor([&] { return saves().size() >= expectedSaves; }, 5000, "save request"));
-        settle(8);
+        waitUntilIdle();
     }
 
     TestServer server_;
