@@ -19,7 +19,7 @@ const QX_RunCreatTimeEntity kEditorSlot{"2016-7-26", "08:00", "09:00", false};
 
 // A stored teaching event with a main period and two further periods, as
 // "queryEventInfoById.json" answers it.
-QJsonObject storedEvent() {
+QJsonObject editorTestStoredEvent() {
     auto period = [](const char *id, const char *begin, const char *end, const char *cycle, const char *place) {
         return QJsonObject{{"accountId", "10001"}, {"eventTimeId", id},    {"eventId", "77"},
                            {"isAllDay", "0"},      {"eventPlace", t(place)}, {"beginDate", begin},
@@ -45,7 +45,7 @@ QJsonObject storedEvent() {
 
 class RunCreatEditorTest : public rct::EditorTest {
 protected:
-    void serveStoredEvent(const QJsonObject &event = storedEvent()) {
+    void serveStoredEvent(const QJsonObject &event = editorTestStoredEvent()) {
         server_.on(rct::kModule, "queryEventInfoById.json", QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", event}});
     }
     QX_RunCreatActMoreTimeView *mainPeriod() const { return form()->defaultTimeView(); }
@@ -252,6 +252,7 @@ TEST_F(RunCreatEditorTest, APeriodAddedAndRemovedInTheSameEditingIsNotReported) 
 }
 
 TEST_F(RunCreatEditorTest, RefusedSaveKeepsTheEditsAndSendsTheRemovedIdsAgain) {
+    Clock::setNow(rct::at(2016, 7, 26, 10, 0));
     serveStoredEvent();
     serveSave(0);
     showModify("77", "701");
@@ -264,9 +265,12 @@ TEST_F(RunCreatEditorTest, RefusedSaveKeepsTheEditsAndSendsTheRemovedIdsAgain) {
     EXPECT_TRUE(posted_.isEmpty());
     EXPECT_EQ(form()->moreTimesViewArr().size(), 1);
 
+    Clock::advance(2100);
+    rct::settle();
+
     server_.on(rct::kModule, "insertEventInfo.json", QByteArray("busy"), 503, "text/plain");
     tapSave(2);
-    EXPECT_TRUE(ui::visibleNotices().contains(t("创建失败！")) || ui::visibleNotices().contains(t("网络异常")));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("网络异常")});
     EXPECT_EQ(nav_->topViewController(), editor_);
 
     serveSave(1);
@@ -451,4 +455,25 @@ TEST_F(RunCreatEditorTest, BackingOutOfTheChooserKeepsTheOrganisation) {
     rct::settle();
     EXPECT_EQ(nav_->topViewController(), editor_);
     EXPECT_EQ(form()->unitView()->rigBtn()->text(), t("计算机学院"));
+}
+
+TEST_F(RunCreatEditorTest, FieldBeingEditedStaysAboveTheKeyboardBar) {
+    showCreate(kEditorSlot);
+    ASSERT_TRUE(rct::tapRow(form(), mainPeriod()->bottomView()));
+    ASSERT_TRUE(rct::tapRow(form(), form()->moreChoiceView()->addView()));
+    QLineEdit *place = further(0)->addsField();
+    // Scroll so that the place field sits in the lowest 30 points of the form.
+    const int fieldTop = place->mapTo(form(), QPoint(0, 0)).y() + form()->contentOffset().y();
+    ui::dragScrollView(form(), QPoint(0, fieldTop - (form()->height() - 20)));
+    rct::settle();
+    const QRect before(place->mapTo(form(), QPoint(0, 0)), place->size());
+    ASSERT_GT(before.bottom(), form()->height() - 30);
+    ASSERT_LT(before.top(), form()->height());
+    ASSERT_TRUE(ui::tap(place, QPoint(place->width() / 2, 2)));
+    rct::settle();
+    ASSERT_TRUE(place->hasFocus());
+    const QRect after(place->mapTo(form(), QPoint(0, 0)), place->size());
+    EXPECT_LE(after.bottom(), form()->height() - 30);
+    EXPECT_GE(after.top(), 0);
+    ui::screenshot("run_creat_editor_keyboard_bar");
 }

@@ -1,8 +1,10 @@
+#include "RunCreatTestSupport.h"
 #include "Text.h"
 #include "TestServer.h"
 #include "Ui.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunUnitEntity.h"
+#include "im/QX_EMGroupDB.h"
 
 #include <gtest/gtest.h>
 
@@ -517,4 +519,29 @@ TEST(RunCreatRules, ViewerRoles) {
         EXPECT_EQ(QX_RunCreatActivityServer::getActDetailType(c.type, c.owner, c.user), c.role)
             << c.type << " / " << c.owner << " / " << c.user;
     }
+}
+
+// ---- The circle's local name ------------------------------------------------------------------
+
+namespace {
+class RunCreatCircleNameTest : public runcreattest::EditorTest {};
+}  // namespace
+
+TEST_F(RunCreatCircleNameTest, RenamesOnlyThatCircleLocally) {
+    QX_EMGroupDB::resetDefaultEMGroupDB();
+    QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
+    QX_EMGroupEntity circle;
+    circle.groupId = "55";
+    circle.easemobGroupId = "g55";
+    circle.groupName = t("旧名");
+    store->insertGroupModel(circle);
+    circle.groupId = "56";
+    circle.easemobGroupId = "g56";
+    circle.groupName = t("别的圈");
+    store->insertGroupModel(circle);
+    QX_RunCreatActivityServer::upDatGroupNameWithGroupId("55", t("数据结构"));
+    EXPECT_EQ(store->getOnegroupListModelWithGroupId("55").groupName, t("数据结构"));
+    EXPECT_EQ(store->getOnegroupListModelWithGroupId("56").groupName, t("别的圈"));
+    EXPECT_EQ(server_.requests().size(), 0);
+    QX_EMGroupDB::resetDefaultEMGroupDB();
 }
