@@ -13,6 +13,7 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -154,7 +155,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     mapManager = std::make_unique<MapManager>();
     mapManager->start(DeploymentConfig::value(DeploymentConfig::kMapKey));
 
-    if (systemVersion.section('.', 0, 0).toInt() >= 10) {
+    if (TextNumber::integerValue(systemVersion) >= 10) {
         UserNotificationCenter &center = UserNotificationCenter::current();
         center.setDelegate(this);
         center.requestAuthorizationWithOptions(

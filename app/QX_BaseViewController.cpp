@@ -17,8 +17,8 @@
 #include <QUrl>
 
 namespace {
-const QColor kNavColor(52, 141, 254);
-const QColor kPageColor(237, 236, 243);
+const QColor kBaseNavColor(52, 141, 254);
+const QColor kBasePageColor(237, 236, 243);
 constexpr double kNoticeSeconds = 2.0;
 constexpr double kLoadingNoticeSeconds = 1.0;
 
@@ -41,13 +41,13 @@ const ModuleField kModuleFields[] = {
     {&QX_BaseViewController::ipVellicordAddress, "lomira-vellicord-homepage"},
 };
 
-QFont systemFont(int pixelSize) {
+QFont baseSystemFont(int pixelSize) {
     QFont font("Noto Sans CJK SC");
     font.setPixelSize(pixelSize);
     return font;
 }
 
-NoticeView *makeNotice() {
+NoticeView *makeBaseNotice() {
     auto *notice = new NoticeView;
     notice->setStyle(NoticeView::Style::Light);
     notice->setBottomMargin(20);
@@ -56,7 +56,7 @@ NoticeView *makeNotice() {
     return notice;
 }
 
-QWidget *keyWindowWidget() {
+QWidget *baseKeyWindow() {
     return Application::shared().keyWindow();
 }
 }  // namespace
@@ -84,14 +84,14 @@ void QX_CustomProgressView::stopAnimation() {
 }
 
 void QX_CustomProgressView::createNoticeView() {
-    viewNetError_ = makeNotice();
+    viewNetError_ = makeBaseNotice();
     viewNetError_->setDeleteOnHide(true);
 }
 
 void QX_CustomProgressView::showNoticeView(const QString &text) {
     createNoticeView();
     viewNetError_->setText(text);
-    if (QWidget *host = keyWindowWidget()) {
+    if (QWidget *host = baseKeyWindow()) {
         viewNetError_->showIn(host, kLoadingNoticeSeconds);
     } else {
         delete viewNetError_;
@@ -109,7 +109,7 @@ QX_BaseViewController::~QX_BaseViewController() {
 }
 
 QSize QX_BaseViewController::screenSize() {
-    if (QWidget *window = keyWindowWidget()) {
+    if (QWidget *window = baseKeyWindow()) {
         return window->size();
     }
     return {375, 667};
@@ -123,7 +123,7 @@ void QX_BaseViewController::viewDidLoad() {
     const int width = screenSize().width();
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPageColor);
+    pal.setColor(QPalette::Window, kBasePageColor);
     setPalette(pal);
 
     ipLoginAddress = DeploymentConfig::value(DeploymentConfig::kEntryBaseUrl);
@@ -138,14 +138,14 @@ void QX_BaseViewController::viewDidLoad() {
     navView->setGeometry(0, 0, width, 64);
     navView->setAutoFillBackground(true);
     QPalette navPal = navView->palette();
-    navPal.setColor(QPalette::Window, kNavColor);
+    navPal.setColor(QPalette::Window, kBaseNavColor);
     navView->setPalette(navPal);
 
     titleLab = new QLabel(navView);
     titleLab->setObjectName("titleLab");
     titleLab->setGeometry(50, 30, width - 100, 20);
     titleLab->setAlignment(Qt::AlignCenter);
-    titleLab->setFont(systemFont(18));
+    titleLab->setFont(baseSystemFont(18));
     titleLab->setStyleSheet("color: white; background: transparent;");
 
     backBgBtn = new QPushButton(navView);
@@ -163,7 +163,7 @@ void QX_BaseViewController::viewDidLoad() {
     cancelBtn = new QPushButton(QStringLiteral("取消"), navView);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setGeometry(0, 25, 45, 30);
-    cancelBtn->setFont(systemFont(16));
+    cancelBtn->setFont(baseSystemFont(16));
     cancelBtn->setStyleSheet(
         "QPushButton { border: none; background: transparent; color: white; padding-left: 10px; }");
     cancelBtn->hide();
@@ -172,13 +172,17 @@ void QX_BaseViewController::viewDidLoad() {
     buttonDone = new QPushButton(navView);
     buttonDone->setObjectName("buttonDone");
     buttonDone->setGeometry(width - 55, 25, 45, 30);
-    buttonDone->setFont(systemFont(16));
+    buttonDone->setFont(baseSystemFont(16));
     buttonDone->setStyleSheet(
         "QPushButton { border: none; background: transparent; color: white; text-align: right; }");
 
     viewDataLoading_ = new QX_CustomProgressView;
     viewDataLoading_->hide();
-    viewNetError_ = makeNotice();
+    viewNetError_ = makeBaseNotice();
+
+    configureNavigation();
+    layoutSubviews();
+    dataRequest();
 }
 
 void QX_BaseViewController::readModuleAddresses() {
@@ -201,7 +205,7 @@ void QX_BaseViewController::showNoticeView(const QString &text) {
     if (!viewNetError_ || viewNetError_->isShowing()) {
         return;
     }
-    QWidget *host = keyWindowWidget();
+    QWidget *host = baseKeyWindow();
     if (!host) {
         return;
     }

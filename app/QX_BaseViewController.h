@@ -3,7 +3,6 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LoadingView.h"
 #include "platform/ui/NoticeView.h"
-#include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -41,15 +40,16 @@ private:
 // done), the module base URLs of the module table as stored at the last login, a loading view
 // and a 2-second error notice at the bottom of the key window.
 //
-// A screen's viewDidLoad calls the base first, then configureNavigation(), layoutSubviews() and
-// dataRequest(), in this order.
+// Loading builds the base's part, then runs the screen's hooks configureNavigation(),
+// layoutSubviews() and dataRequest(), in this order. A screen overrides the hooks it needs; one
+// that also overrides viewDidLoad calls the base first, so its own work follows the hooks.
 class QX_BaseViewController : public ViewController, public GestureRecognizerDelegate {
     Q_OBJECT
 public:
     explicit QX_BaseViewController(QWidget *parent = nullptr);
     ~QX_BaseViewController() override;
 
-    // The hooks each screen fills.
+    // The hooks each screen fills: title and bar buttons, then its views, then its first requests.
     virtual void configureNavigation() {}
     virtual void layoutSubviews() {}
     virtual void dataRequest() {}

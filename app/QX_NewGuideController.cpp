@@ -6,12 +6,6 @@
 
 QX_NewGuideController::QX_NewGuideController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_NewGuideController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-}
-
 void QX_NewGuideController::configureNavigation() {
     navView->hide();
 }

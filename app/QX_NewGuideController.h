@@ -15,6 +15,5 @@ public:
     void jumpToRoot() override;
 
 protected:
-    void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
 };

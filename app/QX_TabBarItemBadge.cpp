@@ -1,30 +1,10 @@
 #include "app/QX_TabBarItemBadge.h"
 
+#include "platform/foundation/TextNumber.h"
 #include "platform/ui/TabBar.h"
 #include "uikit/TextMeasure.h"
 
 #include <QEvent>
-#include <QRegularExpression>
-#include <limits>
-
-namespace {
-// The integer value of the leading number of a text, as the platform reads it: optional spaces,
-// an optional sign, digits; 0 when the text does not start with a number.
-qint64 leadingInteger(const QString &text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch()) {
-        return 0;
-    }
-    bool ok = false;
-    const qint64 value = match.captured(1).toLongLong(&ok);
-    if (ok) {
-        return value;
-    }
-    return match.captured(1).startsWith('-') ? std::numeric_limits<qint64>::min()
-                                             : std::numeric_limits<qint64>::max();
-}
-}  // namespace
 
 QX_TabBarItemBadge::QX_TabBarItemBadge(QWidget *item) : QLabel(item) {
     setObjectName(QStringLiteral("messageNL"));
@@ -59,7 +39,7 @@ void QX_TabBarItemBadge::setUnReadMessageNumberWithNumber(const QString &number)
         TextMeasure::boundingSize(number, TextMeasure::systemFont(12), QSizeF(100, 100),
                                   TextMeasure::UsesLineFragmentOrigin)
             .width();
-    const qint64 value = leadingInteger(number);
+    const qint64 value = TextNumber::integerValue(number);
     if (value == 0) {
         hide();
         return;

@@ -5,6 +5,7 @@
 #include "app/RecordFill.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,7 +84,7 @@ void QX_AddressListServers::storeShieldElement(const QJsonObject &element) {
         return;
     }
     QX_EMIsShieldEntity row;
-    row.easemobUserName = QString::number(QX_IMStoreSupport::integerValue(account) - 100000);
+    row.easemobUserName = QString::number(TextNumber::integerValue(account) - 100000);
     row.headPortrait = fillText(element, QStringLiteral("headPortrait"));
     row.isShield = fillText(element, QStringLiteral("isShield"));
     row.realName = fillText(element, QStringLiteral("realName"));

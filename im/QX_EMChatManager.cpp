@@ -1,6 +1,7 @@
 #include "im/QX_EMChatManager.h"
 
 #include "app/AppDelegate.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -87,7 +88,7 @@ void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *
 }
 
 QString QX_EMChatManager::accountForUserId(const QString &userId) {
-    return QString::number(userId.toLongLong() + 100000);
+    return QString::number(TextNumber::integerValue(userId) + 100000);
 }
 
 QString QX_EMChatManager::passwordForAccount(const QString &account) {

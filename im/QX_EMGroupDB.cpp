@@ -1,11 +1,11 @@
 #include "im/QX_EMGroupDB.h"
 
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <algorithm>
 
 using QX_IMStoreSupport::hasText;
-using QX_IMStoreSupport::integerValue;
 
 QX_EMGroupDB *QX_EMGroupDB::defaultEMGroupDB() {
     return shared<QX_EMGroupDB>();
@@ -33,7 +33,7 @@ QList<QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelToArray() {
     QList<QX_EMGroupEntity> all = rows("SELECT * FROM {T}", {});
     all.removeIf([](const QX_EMGroupEntity &row) { return hasText(row.other5); });
     std::stable_sort(all.begin(), all.end(), [](const QX_EMGroupEntity &a, const QX_EMGroupEntity &b) {
-        return integerValue(a.groupId) < integerValue(b.groupId);
+        return TextNumber::integerValue(a.groupId) < TextNumber::integerValue(b.groupId);
     });
     return all;
 }

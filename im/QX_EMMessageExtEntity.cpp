@@ -1,6 +1,7 @@
 #include "im/QX_EMMessageExtEntity.h"
 
 #include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QStringList>
 
@@ -47,7 +48,7 @@ void QX_EMMessageExtEntity::setValuesForKeysWithDictionary(const QVariantMap &ex
     fromId = part(0);
     fromImage = part(1);
     if (!part(3).isEmpty()) {
-        fromToId = QString::number(QX_IMStoreSupport::integerValue(part(3)) - 100000);
+        fromToId = QString::number(TextNumber::integerValue(part(3)) - 100000);
     }
     groupRealName = part(4);
     groupImage = part(5);

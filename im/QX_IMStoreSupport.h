@@ -8,9 +8,6 @@ namespace QX_IMStoreSupport {
 // The session's signed-in user id (empty when nobody is signed in).
 [[nodiscard]] QString currentUserId();
 
-// The decimal number at the start of a text, after optional spaces and a sign; 0 when none.
-[[nodiscard]] qint64 integerValue(const QString &text);
-
 // Non-empty after trimming spaces at both ends.
 [[nodiscard]] bool hasText(const QString &text);
 

@@ -5,13 +5,6 @@
 
 QX_DirectRootController::QX_DirectRootController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_DirectRootController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_DirectRootController::configureNavigation() {
     titleLab->setText(QStringLiteral("直通"));
     // A tab's root has nowhere to go back to.

@@ -9,7 +9,4 @@ public:
     explicit QX_DirectRootController(QWidget *parent = nullptr);
 
     void configureNavigation() override;
-
-protected:
-    void viewDidLoad() override;
 };

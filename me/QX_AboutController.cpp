@@ -13,13 +13,6 @@ QX_AboutController::QX_AboutController(QWidget *parent) : QX_BaseViewController(
 
 QX_AboutController::~QX_AboutController() = default;
 
-void QX_AboutController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_AboutController::configureNavigation() {
     titleLab->setText(QStringLiteral("关于Brevanto"));
     backBgBtn->show();

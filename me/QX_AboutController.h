@@ -18,9 +18,6 @@ public:
     // "版本 <short version>" from the bundle's Info.plist; "版本" alone when it has none.
     [[nodiscard]] static QString versionText();
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QLabel *nameLab_ = nullptr;
     QLabel *versionLab_ = nullptr;

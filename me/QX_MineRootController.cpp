@@ -8,13 +8,6 @@
 
 QX_MineRootController::QX_MineRootController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_MineRootController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_MineRootController::configureNavigation() {
     titleLab->setText(QStringLiteral("自信"));
     // A tab's root has nowhere to go back to.

@@ -9,7 +9,4 @@ public:
     explicit QX_MineRootController(QWidget *parent = nullptr);
 
     void configureNavigation() override;
-
-protected:
-    void viewDidLoad() override;
 };

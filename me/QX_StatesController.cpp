@@ -5,8 +5,8 @@
 QX_StatesController::QX_StatesController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 void QX_StatesController::viewDidLoad() {
+    // The base screen shows the bar and runs the hooks.
     QX_BaseViewController::viewDidLoad();
-    configureNavigation();
 }
 
 void QX_StatesController::configureNavigation() {

@@ -7,13 +7,6 @@
 
 QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_MessageViewController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_MessageViewController::configureNavigation() {
     titleLab->setText(QStringLiteral("快信"));
     // A tab's root has nowhere to go back to.

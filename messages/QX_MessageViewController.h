@@ -11,7 +11,6 @@ public:
     void configureNavigation() override;
 
 protected:
-    void viewDidLoad() override;
     // The unread total is recounted whenever the list is shown or hidden.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -2,6 +2,7 @@
 
 #include "app/QX_ObjectJudge.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -102,26 +103,6 @@ QDateTime movedByZoneOffset(const QDateTime &instant) {
     const QTimeZone zone(deviceZoneId());
     const int offset = zone.isValid() ? zone.offsetFromUtc(instant) : 0;
     return instant.addSecs(offset);
-}
-
-// Integer value the way the platform reads a text: leading spaces, an optional sign and the
-// leading digits; 0 when there are none.
-qint64 integerValue(const QString &text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9') {
-        value = value * 10 + (text.at(i).unicode() - u'0');
-        ++i;
-    }
-    return negative ? -value : value;
 }
 
 bool exists(const QString &text) { return QX_ObjectJudge::isExistWithString(text); }
@@ -461,14 +442,14 @@ QString NSDate_Common::deleteZeroCharDateWithDateString(const QString &text) {
 
 QString NSDate_Common::addZeaoToDateWithDateString(const QString &text) {
     const ChineseDate date = readChineseForPadding(text);
-    return date.year + u'-' + QStringLiteral("%1").arg(integerValue(date.month), 2, 10, QChar(u'0')) + u'-' +
-           QStringLiteral("%1").arg(integerValue(date.day), 2, 10, QChar(u'0'));
+    return date.year + u'-' + QStringLiteral("%1").arg(TextNumber::integerValue(date.month), 2, 10, QChar(u'0')) + u'-' +
+           QStringLiteral("%1").arg(TextNumber::integerValue(date.day), 2, 10, QChar(u'0'));
 }
 
 QString NSDate_Common::addZeaoToDateWithYearMouthDayDateString(const QString &text) {
     const ChineseDate date = readChineseForPadding(text);
-    const QString month = integerValue(date.month) <= 9 ? u'0' + date.month : date.month;
-    const QString day = integerValue(date.day) <= 9 ? u'0' + date.day : date.day;
+    const QString month = TextNumber::integerValue(date.month) <= 9 ? u'0' + date.month : date.month;
+    const QString day = TextNumber::integerValue(date.day) <= 9 ? u'0' + date.day : date.day;
     return date.year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/NSString_Common.h"
 
+#include "platform/foundation/TextNumber.h"
 #include "uikit/TextMeasure.h"
 
 #include <QRegularExpression>
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -72,28 +72,6 @@ icu::Transliterator *mandarinToLatin() {
         return U_SUCCESS(status) ? std::move(created) : nullptr;
     }();
     return transliterator.get();
-}
-
-qint64 longLongValue(const QString &text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) {
-        const int digit = text.at(i).unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        }
-        value = value * 10 + digit;
-        ++i;
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -209,7 +187,7 @@ QString NSString_Common::countNumAndChangeformat(const QString &number) {
         integer = number.left(firstPoint);
         fraction = number.mid(number.lastIndexOf(u'.') + 1);
     }
-    qint64 value = longLongValue(integer);
+    qint64 value = TextNumber::integerValue(integer);
     int digits = 0;
     while (value != 0) {
         ++digits;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kViewTop = 65;
+constexpr int kAccountViewTop = 65;
 }  // namespace
 
 QX_AccountController::QX_AccountController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -16,13 +16,6 @@ QX_AccountController::QX_AccountController(QWidget *parent) : QX_BaseViewControl
 }
 
 QX_AccountController::~QX_AccountController() = default;
-
-void QX_AccountController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
 
 void QX_AccountController::configureNavigation() {
     titleLab->setText(QStringLiteral("账户安全"));
@@ -33,7 +26,7 @@ void QX_AccountController::configureNavigation() {
 
 void QX_AccountController::layoutSubviews() {
     const QSize screen = screenSize();
-    accountView_ = new QX_AccountView(QRect(0, kViewTop, screen.width(), screen.height() - kViewTop), this);
+    accountView_ = new QX_AccountView(QRect(0, kAccountViewTop, screen.width(), screen.height() - kAccountViewTop), this);
     accountView_->setDelegate(this);
 }
 

@@ -19,9 +19,6 @@ public:
 
     [[nodiscard]] QX_AccountView *accountView() const { return accountView_; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QX_AccountView *accountView_ = nullptr;
 };

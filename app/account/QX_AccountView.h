@@ -32,7 +32,8 @@ public:
     void accountCellBtnClicked(QX_FieldButton *button);
 
 private:
-    QX_FieldButton *createButtonWithButtonFrame(const QRect &frame, const QString &title, int tag);
+    // A row of the shared settings look at `row`, reporting to accountCellBtnClicked.
+    QX_FieldButton *createButtonWithButtonFrame(int row, const QString &title, int tag);
 
     WeakDelegate<QX_AccountViewDelegate> delegate_;
     QX_FieldButton *modifyNumberBtn_ = nullptr;

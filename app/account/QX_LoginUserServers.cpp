@@ -65,16 +65,9 @@ private:
     QByteArray recordBytes_;
 };
 
-void storeLogin(const QJsonValue &reply, const QString &phoneNum, const QString &password,
+void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const QString &password,
                 const QX_LoginUserServers::LoginSuccess &success,
                 const QX_LoginUserServers::Failed &failed) {
-    const QX_ReplyEnvelope envelope(reply);
-    if (!envelope.isSuccess()) {
-        if (failed) {
-            failed(envelope.msg());
-        }
-        return;
-    }
     const QJsonValue data = envelope.data();
     const QJsonObject fields = data.toObject();
     const AccountSnapshot before;
@@ -126,48 +119,40 @@ QX_UserLoginEntity &QX_LoginUserServers::userEntity() {
 void QX_LoginUserServers::loginWithipAddress(const QString &baseUrl, const QString &phoneNum,
                                              const QString &password, LoginSuccess success,
                                              Failed failed) {
-    const QX_NetworkHandle::Parameters form{{QStringLiteral("phoneNumber"), phoneNum},
-                                            {QStringLiteral("password"), password}};
-    netWork().postJSONWithUrl(
-        baseUrl + QStringLiteral("applogin.json"), form,
-        [phoneNum, password, success, failed](const QJsonValue &reply) {
-            storeLogin(reply, phoneNum, password, success, failed);
-        },
-        [failed]() {
-            if (failed) {
-                failed(kNetworkFailure);
-            }
-        });
+    post(baseUrl + QStringLiteral("applogin.json"),
+         {{QStringLiteral("phoneNumber"), phoneNum}, {QStringLiteral("password"), password}},
+         [phoneNum, password, success, failed](const QX_ReplyEnvelope &envelope) {
+             storeLogin(envelope, phoneNum, password, success, failed);
+         },
+         failed);
+}
+
+void QX_LoginUserServers::post(const QString &url, const QX_NetworkHandle::Parameters &parameters,
+                               QX_ReplyEnvelope::Accepted accepted, Failed failed) {
+    QX_ReplyEnvelope::Handlers handlers =
+        QX_ReplyEnvelope::handlers(kNetworkFailure, std::move(accepted), std::move(failed));
+    netWork().postJSONWithUrl(url, parameters, std::move(handlers.success), std::move(handlers.fail));
 }
 
 void QX_LoginUserServers::postForData(const QString &url,
                                       const QX_NetworkHandle::Parameters &parameters,
                                       DataSuccess success, Failed failed) {
-    netWork().postJSONWithUrl(
+    post(
         url, parameters,
-        [success, failed](const QJsonValue &reply) {
-            const QX_ReplyEnvelope envelope(reply);
-            if (envelope.isSuccess()) {
-                if (success) {
-                    success(envelope.data());
-                }
-            } else if (failed) {
-                failed(envelope.msg());
+        [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
+            if (success) {
+                success(envelope.data());
             }
         },
-        [failed]() {
-            if (failed) {
-                failed(kNetworkFailure);
-            }
-        });
+        std::move(failed));
 }
 
 void QX_LoginUserServers::postForDone(const QString &url,
                                       const QX_NetworkHandle::Parameters &parameters, Done success,
                                       Failed failed) {
-    postForData(
+    post(
         url, parameters,
-        [success](const QJsonValue &) {
+        [success = std::move(success)](const QX_ReplyEnvelope &) {
             if (success) {
                 success();
             }

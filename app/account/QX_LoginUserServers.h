@@ -2,6 +2,7 @@
 
 #include "app/account/QX_UserLoginEntity.h"
 #include "app/net/QX_NetworkHandle.h"
+#include "app/net/QX_ReplyEnvelope.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -10,7 +11,8 @@
 
 // The entry module's service: login, SMS code, account validation, registration and password
 // reset, each one form POST through its own HTTP handle. Failure callbacks get the server's
-// "msg" when "status" is not 1, and "网络异常" when the request itself failed.
+// "msg" when "status" is not 1, and "网络异常" when the request itself failed (a reply that is
+// no envelope counts as such).
 //
 // A successful login stores the account state in this order: the settings key "cert", the
 // user record (Documents/userLogin.plist, password hashed), the module table
@@ -52,6 +54,9 @@ public:
     [[nodiscard]] QX_UserLoginEntity &userEntity();
 
 private:
+    // One form POST read through the reply envelope; transport failures give "网络异常".
+    void post(const QString &url, const QX_NetworkHandle::Parameters &parameters,
+              QX_ReplyEnvelope::Accepted accepted, Failed failed);
     void postForData(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                      DataSuccess success, Failed failed);
     void postForDone(const QString &url, const QX_NetworkHandle::Parameters &parameters,

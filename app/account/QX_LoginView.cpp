@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kFieldStyle = QStringLiteral("QLineEdit { border: none; background: transparent; color: black; }");
-const QString kLinkStyle =
+const QString kLoginFieldStyle = QStringLiteral("QLineEdit { border: none; background: transparent; color: black; }");
+const QString kLoginLinkStyle =
     QStringLiteral("QPushButton { border: none; background: transparent; color: rgb(85, 85, 85); text-align: %1; }");
 }  // namespace
 
@@ -44,7 +44,7 @@ QX_LoginView::QX_LoginView(const QRect &frame, QWidget *parent) : QWidget(parent
     userNameTextField_->setPlaceholderText(QStringLiteral("手机号"));
     userNameTextField_->setText(UserDefaults::standard().stringForKey(QStringLiteral("userName")));
     userNameTextField_->setInputMethodHints(Qt::ImhDigitsOnly);
-    userNameTextField_->setStyleSheet(kFieldStyle);
+    userNameTextField_->setStyleSheet(kLoginFieldStyle);
     connect(userNameTextField_, &QLineEdit::textChanged, this, [this] { phoneTextEdited(); });
 
     passwordTextField_ = new QLineEdit(panel);
@@ -53,7 +53,7 @@ QX_LoginView::QX_LoginView(const QRect &frame, QWidget *parent) : QWidget(parent
     passwordTextField_->setPlaceholderText(QStringLiteral("密码"));
     passwordTextField_->setText(UserDefaults::standard().stringForKey(QStringLiteral("passWord")));
     passwordTextField_->setEchoMode(QLineEdit::Password);
-    passwordTextField_->setStyleSheet(kFieldStyle);
+    passwordTextField_->setStyleSheet(kLoginFieldStyle);
 
     for (QLineEdit *field : {userNameTextField_, passwordTextField_}) {
         connect(field, &QLineEdit::returnPressed, this, [this] { endEditing(); });
@@ -78,7 +78,7 @@ QX_LoginView::QX_LoginView(const QRect &frame, QWidget *parent) : QWidget(parent
     regist->setObjectName(QStringLiteral("registButton"));
     regist->setGeometry(10, loginBottom + 15, 60, 20);
     regist->setFont(TextMeasure::systemFont(14));
-    regist->setStyleSheet(kLinkStyle.arg(QStringLiteral("left")));
+    regist->setStyleSheet(kLoginLinkStyle.arg(QStringLiteral("left")));
     connect(regist, &QPushButton::clicked, this, [this] {
         if (QX_LoginViewDelegate *target = delegate_.get()) {
             target->registButtonClick();
@@ -89,7 +89,7 @@ QX_LoginView::QX_LoginView(const QRect &frame, QWidget *parent) : QWidget(parent
     forget->setObjectName(QStringLiteral("forgetButton"));
     forget->setGeometry(w - 70, loginBottom + 15, 60, 20);
     forget->setFont(TextMeasure::systemFont(14));
-    forget->setStyleSheet(kLinkStyle.arg(QStringLiteral("right")));
+    forget->setStyleSheet(kLoginLinkStyle.arg(QStringLiteral("right")));
     connect(forget, &QPushButton::clicked, this, [this] {
         if (QX_LoginViewDelegate *target = delegate_.get()) {
             target->forgetPasswordClick();

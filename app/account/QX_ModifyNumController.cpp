@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
-#include "app/account/QX_SetupServers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,33 +12,12 @@ namespace {
 constexpr int kModifyNumViewTop = 64;
 }  // namespace
 
-QX_ModifyNumController::QX_ModifyNumController(QWidget *parent) : QX_BaseViewController(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
+QX_ModifyNumController::QX_ModifyNumController(QWidget *parent) : QX_AccountChangeController(parent) {}
 
 QX_ModifyNumController::~QX_ModifyNumController() = default;
 
-QX_SetupServers &QX_ModifyNumController::setupServers() {
-    if (!setupServers_) {
-        setupServers_ = std::make_unique<QX_SetupServers>();
-    }
-    return *setupServers_;
-}
-
-void QX_ModifyNumController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_ModifyNumController::configureNavigation() {
-    titleLab->setText(QStringLiteral("修改手机号"));
-    backBgBtn->show();
-    cancelBtn->hide();
-    buttonDone->setText(QStringLiteral("保存"));
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { modifyNumSaveBtnClicked(); });
+    configureSaveNavigation(QStringLiteral("修改手机号"), [this] { modifyNumSaveBtnClicked(); });
 }
 
 void QX_ModifyNumController::layoutSubviews() {
@@ -51,7 +29,7 @@ void QX_ModifyNumController::layoutSubviews() {
 }
 
 void QX_ModifyNumController::viewWillAppear(bool animated) {
-    QX_BaseViewController::viewWillAppear(animated);
+    QX_AccountChangeController::viewWillAppear(animated);
     // A countdown stopped while the screen was covered goes on, so the button cannot stay locked.
     if (modifyNumView_) {
         modifyNumView_->resumeTimer();
@@ -59,7 +37,7 @@ void QX_ModifyNumController::viewWillAppear(bool animated) {
 }
 
 void QX_ModifyNumController::viewWillDisappear(bool animated) {
-    QX_BaseViewController::viewWillDisappear(animated);
+    QX_AccountChangeController::viewWillDisappear(animated);
     if (modifyNumView_) {
         modifyNumView_->stopTimer();
     }
@@ -115,28 +93,13 @@ void QX_ModifyNumController::modifyNumSaveBtnClicked() {
     }
 
     AppDelegate *session = appDelegate();
-    viewDataLoading()->startAnimation(this);
-    QPointer<QX_ModifyNumController> guard(this);
-    setupServers().saveNewPhoneNumberWithUrlString(
-        ipLoginAddress + QStringLiteral("updatenoteusername.json"),
-        {{QStringLiteral("userId"), session ? session->idUser : QString()},
-         {QStringLiteral("oldUserName"), session ? session->phoneNumber : QString()},
-         {QStringLiteral("newUserName"), newNumber},
-         {QStringLiteral("checkCode"), checkCode},
-         {QStringLiteral("cert"), encryptStr_}},
-        [guard](const QString &message) {
-            QX_SetupServers::scheduleLogoutAfterAccountChange(kLogoutDelayMs);
-            if (!guard) {
-                return;
-            }
-            guard->viewDataLoading()->stopAnimation();
-            guard->showNoticeView(message);
-        },
-        [guard](const QString &message) {
-            if (!guard) {
-                return;
-            }
-            guard->viewDataLoading()->stopAnimation();
-            guard->showNoticeView(message);
-        });
+    const QX_NetworkHandle::Parameters parameters{{QStringLiteral("userId"), session ? session->idUser : QString()},
+                                                  {QStringLiteral("oldUserName"), session ? session->phoneNumber : QString()},
+                                                  {QStringLiteral("newUserName"), newNumber},
+                                                  {QStringLiteral("checkCode"), checkCode},
+                                                  {QStringLiteral("cert"), encryptStr_}};
+    const QString url = ipLoginAddress + QStringLiteral("updatenoteusername.json");
+    sendChange([&](QX_SetupServers &servers, QX_SetupServers::MessageSuccess success, QX_SetupServers::Failed failed) {
+        servers.saveNewPhoneNumberWithUrlString(url, parameters, std::move(success), std::move(failed));
+    });
 }

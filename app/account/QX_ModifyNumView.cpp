@@ -16,7 +16,7 @@ constexpr int kModifyNumFieldHeight = 40;
 const QString kModifyNumFieldStyle = QStringLiteral(
     "QLineEdit { background: white; color: rgb(102, 102, 102); border: 1px solid rgb(200, 200, 200);"
     " border-radius: 5px; padding-left: 4px; }");
-const QString kButtonStyle =
+const QString kModifyNumButtonStyle =
     QStringLiteral("QPushButton { color: white; border: none; border-radius: 5px; background: %1; }");
 const QString kModifyNumBlue = QStringLiteral("rgb(52, 141, 254)");
 const QString kModifyNumLightGrey = QStringLiteral("rgb(170, 170, 170)");
@@ -69,7 +69,7 @@ QLineEdit *QX_ModifyNumView::createTextFieldWithFrame(const QRect &frame, const 
 
 void QX_ModifyNumView::setButtonLook(bool enabled) {
     getVerificateBtn_->setEnabled(enabled);
-    getVerificateBtn_->setStyleSheet(kButtonStyle.arg(enabled ? kModifyNumBlue : kModifyNumLightGrey));
+    getVerificateBtn_->setStyleSheet(kModifyNumButtonStyle.arg(enabled ? kModifyNumBlue : kModifyNumLightGrey));
 }
 
 void QX_ModifyNumView::textFieldDidChange() {

@@ -3,45 +3,20 @@
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
 #include "app/account/QX_ModifyPwdView.h"
-#include "app/account/QX_SetupServers.h"
 #include "uikit/NSString_Common.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 
 namespace {
 constexpr int kModifyPwdViewTop = 64;
 }  // namespace
 
-QX_ModifyPwdController::QX_ModifyPwdController(QWidget *parent) : QX_BaseViewController(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
+QX_ModifyPwdController::QX_ModifyPwdController(QWidget *parent) : QX_AccountChangeController(parent) {}
 
 QX_ModifyPwdController::~QX_ModifyPwdController() = default;
 
-QX_SetupServers &QX_ModifyPwdController::setupServers() {
-    if (!setupServers_) {
-        setupServers_ = std::make_unique<QX_SetupServers>();
-    }
-    return *setupServers_;
-}
-
-void QX_ModifyPwdController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_ModifyPwdController::configureNavigation() {
-    titleLab->setText(QStringLiteral("修改密码"));
-    backBgBtn->show();
-    cancelBtn->hide();
-    buttonDone->setText(QStringLiteral("保存"));
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { modifyPwdSaveBtnClicked(); });
+    configureSaveNavigation(QStringLiteral("修改密码"), [this] { modifyPwdSaveBtnClicked(); });
 }
 
 void QX_ModifyPwdController::layoutSubviews() {
@@ -73,26 +48,11 @@ void QX_ModifyPwdController::modifyPwdSaveBtnClicked() {
     }
 
     AppDelegate *session = appDelegate();
-    viewDataLoading()->startAnimation(this);
-    QPointer<QX_ModifyPwdController> guard(this);
-    setupServers().saveNewPasswordWithUrlString(
-        ipLoginAddress + QStringLiteral("updatenotepwd.json"),
-        {{QStringLiteral("userId"), session ? session->idUser : QString()},
-         {QStringLiteral("pwd"), oldPassword},
-         {QStringLiteral("newPwd"), newPassword}},
-        [guard](const QString &message) {
-            QX_SetupServers::scheduleLogoutAfterAccountChange(kLogoutDelayMs);
-            if (!guard) {
-                return;
-            }
-            guard->viewDataLoading()->stopAnimation();
-            guard->showNoticeView(message);
-        },
-        [guard](const QString &message) {
-            if (!guard) {
-                return;
-            }
-            guard->viewDataLoading()->stopAnimation();
-            guard->showNoticeView(message);
-        });
+    const QX_NetworkHandle::Parameters parameters{{QStringLiteral("userId"), session ? session->idUser : QString()},
+                                                  {QStringLiteral("pwd"), oldPassword},
+                                                  {QStringLiteral("newPwd"), newPassword}};
+    const QString url = ipLoginAddress + QStringLiteral("updatenotepwd.json");
+    sendChange([&](QX_SetupServers &servers, QX_SetupServers::MessageSuccess success, QX_SetupServers::Failed failed) {
+        servers.saveNewPasswordWithUrlString(url, parameters, std::move(success), std::move(failed));
+    });
 }

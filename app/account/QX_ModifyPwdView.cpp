@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kModifyPwdFieldHeight = 40;
-constexpr int kEyeSize = 25;
+constexpr int kModifyPwdEyeSize = 25;
 const QString kModifyPwdFieldStyle = QStringLiteral(
     "QLineEdit { background: white; color: rgb(102, 102, 102); border: 1px solid rgb(200, 200, 200);"
     " border-radius: 5px; padding-left: 4px; }");
@@ -37,13 +37,13 @@ QLineEdit *QX_ModifyPwdView::createTextFieldWithFrame(const QRect &frame, const 
 QX_KitButton *QX_ModifyPwdView::textFieldRightView(QLineEdit *field) {
     auto *button = new QX_KitButton(field);
     button->setObjectName(QStringLiteral("eyesBtn"));
-    button->setGeometry(field->width() - kEyeSize - 5, (field->height() - kEyeSize) / 2, kEyeSize, kEyeSize);
+    button->setGeometry(field->width() - kModifyPwdEyeSize - 5, (field->height() - kModifyPwdEyeSize) / 2, kModifyPwdEyeSize, kModifyPwdEyeSize);
     button->setCheckable(true);
     button->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("closeEye")), QX_KitButton::State::Normal);
     button->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("openEye")), QX_KitButton::State::Selected);
     button->setCursor(Qt::ArrowCursor);
     // Typed text stops short of the button.
-    field->setTextMargins(0, 0, kEyeSize + 5, 0);
+    field->setTextMargins(0, 0, kModifyPwdEyeSize + 5, 0);
     // The checked state is the "selected" state. The click has toggled it already: put it back
     // and let eyesBtnClicked() apply the tap.
     connect(button, &QPushButton::clicked, this, [this](bool checked) {

@@ -8,13 +8,6 @@
 
 QX_ProtocolViewController::QX_ProtocolViewController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_ProtocolViewController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_ProtocolViewController::configureNavigation() {
     titleLab->setText(QStringLiteral("注册协议"));
 }

@@ -15,9 +15,6 @@ public:
 
     [[nodiscard]] WebView *webView() const { return webView_; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     WebView *webView_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/account/QX_RegistAndChangePwdController.h"
 
+#include "app/RecordFill.h"
 #include "app/account/QX_LoginUserServers.h"
 #include "app/account/QX_ProtocolViewController.h"
 #include "app/account/QX_SetPwdAndNameViewController.h"
@@ -8,16 +9,6 @@
 
 #include <QJsonObject>
 #include <QLabel>
-
-namespace {
-QString textOf(const QJsonObject &object, const char *key) {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble()) {
-        return QString::number(value.toDouble(), 'g', 17);
-    }
-    return value.toString();
-}
-}  // namespace
 
 QX_RegistAndChangePwdController::QX_RegistAndChangePwdController(bool ifChangePassWord, QWidget *parent)
     : QX_BaseViewController(parent), ifChangePassWord_(ifChangePassWord) {}
@@ -29,13 +20,6 @@ QX_LoginUserServers &QX_RegistAndChangePwdController::loginServerse() {
         loginServerse_ = std::make_unique<QX_LoginUserServers>();
     }
     return *loginServerse_;
-}
-
-void QX_RegistAndChangePwdController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
 }
 
 void QX_RegistAndChangePwdController::configureNavigation() {
@@ -80,8 +64,8 @@ void QX_RegistAndChangePwdController::getCodeClick(const QString &phone, const Q
             }
             guard->viewDataLoading()->stopAnimation();
             const QJsonObject reply = data.toObject();
-            guard->encryptStr_ = textOf(reply, "encryptStr");
-            guard->code_ = textOf(reply, "code");
+            guard->encryptStr_ = fillText(reply, QStringLiteral("encryptStr"));
+            guard->code_ = fillText(reply, QStringLiteral("code"));
             guard->registOrChangeView_->setCodeStr(guard->code_);
             guard->registOrChangeView_->startCountdown();
         },
@@ -120,8 +104,8 @@ void QX_RegistAndChangePwdController::nextClicks(const QString &phone) {
             auto *next = new QX_SetPwdAndNameViewController;
             next->setPhoneNum(phone);
             next->setIsFindPassWord(true);
-            next->setCert(textOf(reply, "encryptStr"));
-            next->setUserId(textOf(reply, "userId"));
+            next->setCert(fillText(reply, QStringLiteral("encryptStr")));
+            next->setUserId(fillText(reply, QStringLiteral("userId")));
             guard->navigationController()->pushViewController(next, true);
         },
         [guard](const QString &text) {

@@ -31,7 +31,6 @@ public:
     [[nodiscard]] QX_LoginUserServers &loginServerse();
 
 protected:
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

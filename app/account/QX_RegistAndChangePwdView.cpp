@@ -10,13 +10,13 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kPhoneLength = 11;
-const QString kBoxedField = QStringLiteral(
+constexpr int kRegistPhoneLength = 11;
+const QString kRegistBoxedField = QStringLiteral(
     "QLineEdit { background: white; border: 1px solid rgb(200, 200, 200); border-radius: 5px; padding-left: 6px; }");
-const QString kLabelStyle =
+const QString kRegistLabelStyle =
     QStringLiteral("QLabel { color: white; background: %1; border-radius: 5px; }");
-const QString kBlue = QStringLiteral("rgb(52, 141, 254)");
-const QString kLightGrey = QStringLiteral("rgb(211, 211, 211)");
+const QString kRegistBlue = QStringLiteral("rgb(52, 141, 254)");
+const QString kRegistLightGrey = QStringLiteral("rgb(211, 211, 211)");
 }  // namespace
 
 QX_RegistAndChangePwdView::QX_RegistAndChangePwdView(const QRect &frame, bool ifChangePassWord, QWidget *parent)
@@ -29,7 +29,7 @@ QX_RegistAndChangePwdView::QX_RegistAndChangePwdView(const QRect &frame, bool if
     phoneTf_->setGeometry(15, 16, w - 30, 50);
     phoneTf_->setPlaceholderText(QStringLiteral("手机号"));
     phoneTf_->setInputMethodHints(Qt::ImhDigitsOnly);
-    phoneTf_->setStyleSheet(kBoxedField);
+    phoneTf_->setStyleSheet(kRegistBoxedField);
     connect(phoneTf_, &QLineEdit::textChanged, this, [this] { phoneEdited(); });
 
     codeTf_ = new QLineEdit(this);
@@ -37,7 +37,7 @@ QX_RegistAndChangePwdView::QX_RegistAndChangePwdView(const QRect &frame, bool if
     codeTf_->setGeometry(15, 76, w - 160, 50);
     codeTf_->setPlaceholderText(QStringLiteral("验证码"));
     codeTf_->setInputMethodHints(Qt::ImhDigitsOnly);
-    codeTf_->setStyleSheet(kBoxedField);
+    codeTf_->setStyleSheet(kRegistBoxedField);
 
     codeBt_ = new QPushButton(this);
     codeBt_->setObjectName(QStringLiteral("codeBt"));
@@ -52,7 +52,7 @@ QX_RegistAndChangePwdView::QX_RegistAndChangePwdView(const QRect &frame, bool if
     timeShowLab_->setGeometry(codeBt_->geometry());
     timeShowLab_->setAlignment(Qt::AlignCenter);
     timeShowLab_->setFont(TextMeasure::systemFont(15));
-    timeShowLab_->setStyleSheet(kLabelStyle.arg(kLightGrey));
+    timeShowLab_->setStyleSheet(kRegistLabelStyle.arg(kRegistLightGrey));
     timeShowLab_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *next = new QPushButton(QStringLiteral("下一步"), this);
@@ -88,16 +88,16 @@ QX_RegistAndChangePwdView::~QX_RegistAndChangePwdView() = default;
 
 void QX_RegistAndChangePwdView::setCodeButtonUsable(bool usable) {
     codeBt_->setEnabled(usable);
-    timeShowLab_->setStyleSheet(kLabelStyle.arg(usable ? kBlue : kLightGrey));
+    timeShowLab_->setStyleSheet(kRegistLabelStyle.arg(usable ? kRegistBlue : kRegistLightGrey));
 }
 
 void QX_RegistAndChangePwdView::phoneEdited() {
     const QString text = phoneTf_->text();
-    if (text.size() == kPhoneLength && isCanGetCode_) {
+    if (text.size() == kRegistPhoneLength && isCanGetCode_) {
         setCodeButtonUsable(true);
-    } else if (text.size() > kPhoneLength) {
-        phoneTf_->setText(text.left(kPhoneLength));
-    } else if (text.size() < kPhoneLength) {
+    } else if (text.size() > kRegistPhoneLength) {
+        phoneTf_->setText(text.left(kRegistPhoneLength));
+    } else if (text.size() < kRegistPhoneLength) {
         setCodeButtonUsable(false);
     }
 }
@@ -132,7 +132,8 @@ void QX_RegistAndChangePwdView::nextClicked() {
     QString error;
     if (!NSString_Common::isMobile(phone)) {
         error = QStringLiteral("手机号码不正确");
-    } else if (phone != phoneNum_ || codeTf_->text() != codeStr_) {
+    } else if (phone != phoneNum_ || codeStr_.isEmpty() || codeTf_->text() != codeStr_) {
+        // No code received (a reply without one) matches nothing typed, not even an empty field.
         error = QStringLiteral("验证码不正确");
     }
     if (!target) {

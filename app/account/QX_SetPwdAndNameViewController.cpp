@@ -20,13 +20,6 @@ QX_LoginUserServers &QX_SetPwdAndNameViewController::loginserverse() {
     return *loginserverse_;
 }
 
-void QX_SetPwdAndNameViewController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_SetPwdAndNameViewController::configureNavigation() {
     titleLab->setText(isFindPassWord_ ? QStringLiteral("重置密码") : QStringLiteral("注册"));
 }

@@ -36,9 +36,6 @@ public:
 
     [[nodiscard]] QX_LoginUserServers &loginserverse();
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QX_SetPwdAndNameView *formView_ = nullptr;
     QString phoneNum_;

@@ -28,13 +28,6 @@ QX_SetupServers &QX_SetupController::setupServers() {
     return *setupServers_;
 }
 
-void QX_SetupController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
-}
-
 void QX_SetupController::configureNavigation() {
     titleLab->setText(QStringLiteral("设置"));
     backBgBtn->show();

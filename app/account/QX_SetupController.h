@@ -27,9 +27,6 @@ public:
     // Created on first use; lives as long as the screen.
     [[nodiscard]] QX_SetupServers &setupServers();
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QX_SetupView *setupView_ = nullptr;
     std::unique_ptr<QX_SetupServers> setupServers_;

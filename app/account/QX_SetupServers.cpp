@@ -6,27 +6,26 @@
 #include "app/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/im/EMClient.h"
-#include "platform/im/EMService.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <QPointer>
+#include <atomic>
 
 const QString QX_SetupServers::kRequestFailure = QStringLiteral("数据请求失败！");
 const QString QX_SetupServers::kEmptyCache = QStringLiteral("暂无缓存");
 
 namespace {
-const QString kNotice = QStringLiteral("提示");
-const QString kConfirm = QStringLiteral("确定");
+const QString kSetupNoticeTitle = QStringLiteral("提示");
+const QString kSetupConfirm = QStringLiteral("确定");
 
-void showPlainAlert(const QString &title, const QString &message) {
+void showSetupAlert(const QString &title, const QString &message) {
     auto *alert = AlertController::alertControllerWithTitle(title, message);
-    alert->addAction(kConfirm, AlertController::ActionStyle::Default);
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default);
     alert->presentOnKeyWindow();
 }
 }  // namespace
@@ -66,7 +65,7 @@ QString QX_SetupServers::getCacheSize() const {
 void QX_SetupServers::cleanCache() {
     const QString size = getCacheSize();
     if (size == kEmptyCache) {
-        showPlainAlert(kNotice, QStringLiteral("没有要清理的缓存"));
+        showSetupAlert(kSetupNoticeTitle, QStringLiteral("没有要清理的缓存"));
         return;
     }
     auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("清除") + size,
@@ -74,7 +73,7 @@ void QX_SetupServers::cleanCache() {
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     // The alert may outlive this service (its screen popped meanwhile): then nothing is cleared.
     QPointer<QX_SetupServers> guard(this);
-    alert->addAction(kConfirm, AlertController::ActionStyle::Default, [guard] {
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default, [guard] {
         if (guard) {
             guard->clearCacheConfirmed();
         }
@@ -87,7 +86,7 @@ void QX_SetupServers::clearCacheConfirmed() {
     cache.clearMemory();
     cache.removeExpired();
     cache.removeAll();
-    showPlainAlert(kNotice, QStringLiteral("清除成功"));
+    showSetupAlert(kSetupNoticeTitle, QStringLiteral("清除成功"));
     if (reloadBlock_) {
         reloadBlock_();
     }
@@ -111,28 +110,18 @@ void QX_SetupServers::logOut(Block success, Block failed) {
         return;
     }
 
-    // The sign-out is synchronous and may take its time; the root switch does not wait for it.
-    // The client lives on the main thread, so the worker hands the call over there and checks
-    // that the client still exists at that moment.
+    // The sign-out is synchronous and may take its time; the root switch does not wait for it,
+    // and the worker does not wait for the main thread either (which may have stopped by then).
+    // The caller's block touches widgets, so it runs back on the main thread.
     QPointer<EMClient> client = EMClient::sharedClient();
-    auto signedOut = std::make_shared<bool>(false);
+    auto signedOut = std::make_shared<std::atomic<bool>>(false);
     Dispatch::background(
         [client, signedOut] {
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app) {
-                return;
+            if (EMClient *target = client.data()) {
+                *signedOut = !target->logout(true).has_value();
             }
-            QMetaObject::invokeMethod(
-                app,
-                [client, signedOut] {
-                    if (client) {
-                        *signedOut = !client->logout(true).has_value();
-                    }
-                },
-                Qt::BlockingQueuedConnection);
         },
         [signedOut, success = std::move(success)] {
-            // Widgets may only be touched on the main thread, so the caller's block runs there.
             if (*signedOut && success) {
                 success();
             }
@@ -170,41 +159,25 @@ std::optional<QX_UserLoginEntity> QX_SetupServers::selectUserEntity() const {
 // ---- account forms ----------------------------------------------------------------------------
 
 void QX_SetupServers::postForm(const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                               std::function<void(const QJsonValue &data, const QString &message)> success,
-                               Failed failed) {
-    network().postJSONWithUrl(
-        url, parameters,
-        [success = std::move(success), failed](const QJsonValue &reply) {
-            if (!reply.isObject()) {
-                if (failed) {
-                    failed(kRequestFailure);
-                }
-                return;
-            }
-            const QX_ReplyEnvelope envelope(reply);
-            if (envelope.isSuccess()) {
-                if (success) {
-                    success(envelope.data(), envelope.msg());
-                }
-            } else if (failed) {
-                failed(envelope.msg());
-            }
-        },
-        [failed] {
-            if (failed) {
-                failed(kRequestFailure);
-            }
-        });
+                               Reach reach, QX_ReplyEnvelope::Accepted accepted, Failed failed) {
+    QX_ReplyEnvelope::Handlers handlers =
+        QX_ReplyEnvelope::handlers(kRequestFailure, std::move(accepted), std::move(failed));
+    if (reach == Reach::PastThisService) {
+        QX_NetworkHandle::postJSONWithUrlDetached(url, parameters, std::move(handlers.success),
+                                                  std::move(handlers.fail));
+    } else {
+        network().postJSONWithUrl(url, parameters, std::move(handlers.success), std::move(handlers.fail));
+    }
 }
 
 void QX_SetupServers::getVertificationCodeWithUrlString(const QString &url,
                                                         const QX_NetworkHandle::Parameters &parameters,
                                                         CodeSuccess success, Failed failed) {
     postForm(
-        url, parameters,
-        [success = std::move(success)](const QJsonValue &data, const QString &) {
+        url, parameters, Reach::WithThisService,
+        [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
             if (success) {
-                const QJsonObject fields = data.toObject();
+                const QJsonObject fields = envelope.dataObject();
                 success(fillText(fields, QStringLiteral("code")), fillText(fields, QStringLiteral("encryptStr")));
             }
         },
@@ -212,10 +185,10 @@ void QX_SetupServers::getVertificationCodeWithUrlString(const QString &url,
 }
 
 namespace {
-std::function<void(const QJsonValue &, const QString &)> messageOnly(QX_SetupServers::MessageSuccess success) {
-    return [success = std::move(success)](const QJsonValue &, const QString &message) {
+QX_ReplyEnvelope::Accepted setupMessageOnly(QX_SetupServers::MessageSuccess success) {
+    return [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
         if (success) {
-            success(message);
+            success(envelope.msg());
         }
     };
 }
@@ -223,15 +196,15 @@ std::function<void(const QJsonValue &, const QString &)> messageOnly(QX_SetupSer
 
 void QX_SetupServers::saveNewPhoneNumberWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                       MessageSuccess success, Failed failed) {
-    postForm(url, parameters, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::PastThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }
 
 void QX_SetupServers::saveNewPasswordWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                    MessageSuccess success, Failed failed) {
-    postForm(url, parameters, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::PastThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }
 
 void QX_SetupServers::feedBackWithUrlString(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                             MessageSuccess success, Failed failed) {
-    postForm(url, parameters, messageOnly(std::move(success)), std::move(failed));
+    postForm(url, parameters, Reach::WithThisService, setupMessageOnly(std::move(success)), std::move(failed));
 }

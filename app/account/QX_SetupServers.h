@@ -2,6 +2,7 @@
 
 #include "app/account/QX_UserLoginEntity.h"
 #include "app/net/QX_NetworkHandle.h"
+#include "app/net/QX_ReplyEnvelope.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +16,10 @@
 // feedback) with one reply rule. It owns its own HTTP wrapper; every screen that needs it keeps
 // one instance for its lifetime.
 //
-// Reply rule of the forms: "status" 1 calls the success handler, any other status the failure
-// handler with the reply's "msg"; a request that fails (or answers no envelope at all) gives
-// "数据请求失败！". Exactly one handler runs per request, on the main thread.
+// Reply rule of the forms (the services' envelope rule): "status" 1 calls the success handler,
+// any other status the failure handler with the reply's "msg"; a request that fails (or answers
+// no envelope at all) gives "数据请求失败！". Exactly one handler runs per request, on the main
+// thread.
 class QX_SetupServers final : public QObject {
     Q_OBJECT
 public:
@@ -46,10 +48,10 @@ public:
     void reloadCacheData(Block reloadBlock);
 
     // The logout: an empty archive over Documents/userLogin.plist, the messaging sign-out (with
-    // the push token unbound) on a worker thread without waiting for it, and a new login screen
-    // in a navigation controller as the window's root. When the archive cannot be written,
-    // `failed` runs and nothing else changes. `success` runs on the main thread after a sign-out
-    // without error. The session keeps its fields except those that would go on acting for the
+    // the push token unbound) on a worker thread that waits for nothing on the main thread, and a
+    // new login screen in a navigation controller as the window's root at once. When the archive
+    // cannot be written, `failed` runs and nothing else changes. `success` runs on the main thread
+    // after a sign-out without error. The session keeps its fields except those that would go on acting for the
     // signed-out user: the user id, the unread total and the icon badge are cleared.
     void exitLoginSuceess(Block success, Block failed);
     static void logOut(Block success, Block failed);
@@ -77,10 +79,14 @@ public:
     [[nodiscard]] QX_NetworkHandle &network();
 
 private:
+    // How long a form request may outlive this service: the changes of the number and of the
+    // password are kept by the application until their reply is in, so the logout that follows an
+    // accepted change happens even when the screen (and with it this service) is gone.
+    enum class Reach { WithThisService, PastThisService };
+
     void clearCacheConfirmed();
-    void postForm(const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                  std::function<void(const QJsonValue &data, const QString &message)> success,
-                  Failed failed);
+    void postForm(const QString &url, const QX_NetworkHandle::Parameters &parameters, Reach reach,
+                  QX_ReplyEnvelope::Accepted accepted, Failed failed);
 
     Block reloadBlock_;
     std::unique_ptr<QX_NetworkHandle> network_;

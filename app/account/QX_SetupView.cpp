@@ -1,31 +1,24 @@
 #include "app/account/QX_SetupView.h"
 
+#include "app/account/QX_SettingsRowButton.h"
 #include "platform/ui/AlertController.h"
 #include "uikit/QX_FieldButton.h"
-#include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-constexpr int kSetupRowHeight = 50;
-constexpr int kSetupRowPitch = 51;
-const char *const kSetupTagProperty = "tag";
-}  // namespace
-
 QX_SetupView::QX_SetupView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
     const int width = frame.width();
-    accountSecurityBtn_ = createButtonWithButtonFrame(QRect(0, 0, width, kSetupRowHeight), QStringLiteral("账号安全"),
-                                                      kAccountSecurityTag);
-    clearCacheBtn_ = createButtonWithButtonFrame(QRect(0, kSetupRowPitch, width, kSetupRowHeight), QStringLiteral("清除缓存"),
-                                                 kClearCacheTag);
-    aboutBrevantoBtn_ = createButtonWithButtonFrame(QRect(0, 2 * kSetupRowPitch, width, kSetupRowHeight), QStringLiteral("关于"),
-                                                    kAboutTag);
+    accountSecurityBtn_ = createButtonWithButtonFrame(0, QStringLiteral("账号安全"), kAccountSecurityTag);
+    clearCacheBtn_ = createButtonWithButtonFrame(1, QStringLiteral("清除缓存"), kClearCacheTag);
+    aboutBrevantoBtn_ = createButtonWithButtonFrame(2, QStringLiteral("关于"), kAboutTag);
 
     exitBtn_ = new QPushButton(QStringLiteral("退出登录"), this);
     exitBtn_->setObjectName(QStringLiteral("exitBtn"));
-    exitBtn_->setGeometry(15, aboutBrevantoBtn_->geometry().bottom() + 1 + 15, width - 30, kSetupRowHeight);
+    exitBtn_->setGeometry(15, aboutBrevantoBtn_->geometry().bottom() + 1 + 15, width - 30,
+                          QX_SettingsRowButton::kRowHeight);
     QFont bold(QStringLiteral("Helvetica"));
     bold.setBold(true);
     bold.setPixelSize(18);
@@ -35,15 +28,8 @@ QX_SetupView::QX_SetupView(const QRect &frame, QWidget *parent) : QWidget(parent
     connect(exitBtn_, &QPushButton::clicked, this, [this] { exitBtnClicked(); });
 }
 
-QX_FieldButton *QX_SetupView::createButtonWithButtonFrame(const QRect &frame, const QString &title, int tag) {
-    auto *button = new QX_FieldButton(frame, this);
-    button->setTitle(title);
-    button->setProperty(kSetupTagProperty, tag);
-    button->setTitleRect(QRectF(10, 0, QX_KitScreen::width() / 3.0 - 10, kSetupRowHeight));
-    button->setTitleColor(QX_KitScreen::rgb(85, 85, 85));
-    button->setFont(QX_KitScreen::systemFont(16));
-    button->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("buttonHighLight")),
-                               QX_KitButton::State::Highlighted);
+QX_FieldButton *QX_SetupView::createButtonWithButtonFrame(int row, const QString &title, int tag) {
+    QX_FieldButton *button = QX_SettingsRowButton::createButtonWithButtonFrame(this, row, title, tag);
     connect(button, &QPushButton::clicked, this, [this, button] { setupCellBtnClicked(button); });
     return button;
 }
@@ -53,7 +39,7 @@ void QX_SetupView::setupCellBtnClicked(QX_FieldButton *button) {
     if (!button || !target) {
         return;
     }
-    switch (button->property(kSetupTagProperty).toInt()) {
+    switch (UIView_Common::tag(button)) {
     case kAccountSecurityTag:
         target->setupViewAccountSecurityButtonClicked(button);
         break;

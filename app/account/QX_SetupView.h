@@ -42,7 +42,8 @@ public:
     void exitBtnClicked();
 
 private:
-    QX_FieldButton *createButtonWithButtonFrame(const QRect &frame, const QString &title, int tag);
+    // A row of the shared settings look at `row`, reporting to setupCellBtnClicked.
+    QX_FieldButton *createButtonWithButtonFrame(int row, const QString &title, int tag);
 
     WeakDelegate<QX_SetupViewDelegate> delegate_;
     QX_FieldButton *accountSecurityBtn_ = nullptr;

@@ -6,43 +6,24 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
-using Form = QList<QPair<QString, QString>>;
-
-Form toForm(const QX_NetworkHandle::Parameters &parameters) {
-    Form form;
-    form.reserve(parameters.size());
-    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
-        form.append({it.key(), it.value().toString()});
-    }
-    return form;
-}
-
-QByteArray encodeForm(const Form &form) {
-    QByteArray body;
-    for (const auto &[key, value] : form) {
-        if (!body.isEmpty()) {
-            body.append('&');
-        }
-        body.append(QUrl::toPercentEncoding(key));
-        body.append('=');
-        body.append(QUrl::toPercentEncoding(value));
-    }
-    return body;
-}
+// A request kept by the application, not by its sender, until its handlers have run.
+class NetworkDetachedRequest final : public QObject {
+public:
+    explicit NetworkDetachedRequest(QObject *application) : QObject(application) {}
+    QX_NetworkHandle handle;
+};
 
 // A local path or a file URL as a local path.
-QString localPath(const QString &fileUrl) {
+QString handleLocalPath(const QString &fileUrl) {
     const QUrl url(fileUrl);
     return url.isLocalFile() ? url.toLocalFile() : fileUrl;
 }
@@ -96,17 +77,25 @@ std::function<void(const QByteArray &)> QX_NetworkHandle::rawSuccess(Success suc
     };
 }
 
-void QX_NetworkHandle::get(const QString &url, const Form &query, Success success, Fail fail) {
+void QX_NetworkHandle::sendEnciphered(const QString &url, Fail fail,
+                                      const std::function<void(const QString &target, Fail fail)> &send) {
     const QString enciphered = encipher(url);
     if (enciphered.isEmpty()) {
         failLater(std::move(fail));
         return;
     }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->get(enciphered, query, std::move(success), std::move(fail));
-    } else {
-        sessionMgr_->getRaw(enciphered, query, rawSuccess(std::move(success)), std::move(fail));
-    }
+    send(enciphered, std::move(fail));
+}
+
+void QX_NetworkHandle::get(const QString &url, const QList<QPair<QString, QString>> &query,
+                           Success success, Fail fail) {
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->get(target, query, std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->getRaw(target, query, rawSuccess(std::move(success)), std::move(onFail));
+        }
+    });
 }
 
 void QX_NetworkHandle::JSONDataWithUrl(const QString &url, Success success, Fail fail) {
@@ -124,68 +113,59 @@ void QX_NetworkHandle::XMLDataWithUrl(const QString &url, Success success, Fail 
 
 void QX_NetworkHandle::postJSONWithUrl(const QString &url, const Parameters &parameters,
                                        Success success, Fail fail) {
-    const QString enciphered = encipher(url);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postForm(enciphered, toForm(parameters), std::move(success), std::move(fail));
-    } else {
-        postFormRaw(enciphered, toForm(parameters), std::move(success), std::move(fail));
-    }
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->postForm(target, parameters.fields(), std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->postFormRaw(target, parameters.fields(), rawSuccess(std::move(success)),
+                                     std::move(onFail));
+        }
+    });
 }
 
-void QX_NetworkHandle::postFormRaw(const QString &url, const Form &form, Success success,
-                                   Fail fail) {
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QMap<QByteArray, QByteArray> headers = sessionMgr_->defaultHeaders();
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
-        request.setRawHeader(it.key(), it.value());
+void QX_NetworkHandle::postJSONWithUrlDetached(const QString &url, const Parameters &parameters,
+                                               Success success, Fail fail) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        return;
     }
-    QNetworkReply *reply = HttpClient::sharedManager()->post(request, encodeForm(form));
-    rawPending_.append(reply);
-    auto onBody = rawSuccess(std::move(success));
-    QObject::connect(reply, &QNetworkReply::finished, sessionMgr_.get(),
-                     [this, reply, onBody = std::move(onBody), fail = std::move(fail)]() {
-                         rawPending_.removeAll(reply);
-                         reply->deleteLater();
-                         const int status =
-                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         if (reply->error() == QNetworkReply::NoError && status >= 200 &&
-                             status < 300) {
-                             onBody(reply->readAll());
-                         } else if (fail) {
-                             fail();
-                         }
-                     });
+    auto *request = new NetworkDetachedRequest(app);
+    request->handle.postJSONWithUrl(
+        url, parameters,
+        [request, success = std::move(success)](const QJsonValue &reply) {
+            request->deleteLater();
+            if (success) {
+                success(reply);
+            }
+        },
+        [request, fail = std::move(fail)] {
+            request->deleteLater();
+            if (fail) {
+                fail();
+            }
+        });
 }
 
 void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Parameters &parameters,
                                                  const QByteArray &fileData, const QString &name,
                                                  const QString &fileName, const QString &fileType,
                                                  Success success, Fail fail) {
-    const QString enciphered = encipher(url);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    if (mode_ == ReplyMode::Json) {
-        sessionMgr_->postMultipart(enciphered, toForm(parameters), fileData, name, fileName,
-                                   fileType, std::move(success), std::move(fail));
-    } else {
-        sessionMgr_->postMultipartRaw(enciphered, toForm(parameters), fileData, name, fileName,
-                                      fileType, rawSuccess(std::move(success)), std::move(fail));
-    }
+    sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
+        if (mode_ == ReplyMode::Json) {
+            sessionMgr_->postMultipart(target, parameters.fields(), fileData, name, fileName, fileType,
+                                       std::move(success), std::move(onFail));
+        } else {
+            sessionMgr_->postMultipartRaw(target, parameters.fields(), fileData, name, fileName, fileType,
+                                          rawSuccess(std::move(success)), std::move(onFail));
+        }
+    });
 }
 
 void QX_NetworkHandle::uploadFile(const QString &url, const Parameters &parameters,
                                   const QString &fileUrl, const QString &fileName,
                                   const QString &fileType, Success success, Fail fail) {
     mode_ = ReplyMode::Raw;
-    QFile file(localPath(fileUrl));
+    QFile file(handleLocalPath(fileUrl));
     if (fileUrl.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         failLater(std::move(fail));
         return;
@@ -203,7 +183,7 @@ void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const Parame
 
 void QX_NetworkHandle::postUploadWithUrlFileUrl(const QString &url, const QString &fileUrl,
                                                 Success success, Fail fail) {
-    const QString path = localPath(fileUrl);
+    const QString path = handleLocalPath(fileUrl);
     const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
     uploadFile(url, {}, fileUrl, QFileInfo(path).fileName(), mime, std::move(success),
                std::move(fail));
@@ -215,24 +195,21 @@ void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
     // Escape what is not legal in a URL, keeping its structure and existing escapes.
     const QString escaped = QString::fromLatin1(
         QUrl::toPercentEncoding(url, QByteArrayLiteral("!#$&'()*+,/:;=?@[]~%")));
-    const QString enciphered = encipher(escaped);
-    if (enciphered.isEmpty()) {
-        failLater(std::move(fail));
-        return;
-    }
-    // Success only once the whole file is in place, with its path; a failure leaves no file.
-    auto path = std::make_shared<QString>();
-    sessionMgr_->download(
-        enciphered, Container::caches(), [path](const QString &written) { *path = written; },
-        [path, success = std::move(success), fail = std::move(fail)](bool ok) {
-            if (ok) {
-                if (success) {
-                    success(*path);
+    sendEnciphered(escaped, std::move(fail), [&](const QString &target, Fail onFail) {
+        // Success only once the whole file is in place, with its path; a failure leaves no file.
+        auto path = std::make_shared<QString>();
+        sessionMgr_->download(
+            target, Container::caches(), [path](const QString &written) { *path = written; },
+            [path, success = std::move(success), onFail = std::move(onFail)](bool ok) {
+                if (ok) {
+                    if (success) {
+                        success(*path);
+                    }
+                } else if (onFail) {
+                    onFail();
                 }
-            } else if (fail) {
-                fail();
-            }
-        });
+            });
+    });
 }
 
 void QX_NetworkHandle::cancelRequestOperation() {
@@ -240,14 +217,6 @@ void QX_NetworkHandle::cancelRequestOperation() {
         return;
     }
     sessionMgr_->cancelAll();
-    const QList<QPointer<QNetworkReply>> pending = std::exchange(rawPending_, {});
-    for (const QPointer<QNetworkReply> &reply : pending) {
-        if (reply) {
-            QObject::disconnect(reply, nullptr, sessionMgr_.get(), nullptr);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
 }
 
 void QX_NetworkHandle::netWorkStatus(ReachabilityHandler handler) {

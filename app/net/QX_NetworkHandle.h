@@ -1,16 +1,15 @@
 #pragma once
 
+#include "app/net/QX_FormParameters.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
 class HttpClient;
-class QNetworkReply;
 class QX_BrevantoCrypto;
 
 // The single door to the server. Each service object owns one handle. Every request URL goes
@@ -20,7 +19,7 @@ class QX_BrevantoCrypto;
 // Success handlers receive the parsed JSON reply (a QJsonValue, usually an object holding the
 // envelope read with QX_ReplyEnvelope). Failure handlers receive nothing: the service object
 // supplies the words. Handlers run on the main thread after the call returns; an unset handler
-// is not called. Parameters are a map of texts (field name -> value, sent in key order) and are
+// is not called. Parameters are form fields sent in the order given (QX_FormParameters) and are
 // never enciphered.
 //
 // A handle whose URL cipher cannot be created (certificate missing or unusable), or whose URL
@@ -29,7 +28,7 @@ class QX_NetworkHandle final {
 public:
     using Success = std::function<void(const QJsonValue &reply)>;
     using Fail = std::function<void()>;
-    using Parameters = QVariantMap;
+    using Parameters = QX_FormParameters;
     using ReachabilityHandler = std::function<void(int status)>;
 
     QX_NetworkHandle();
@@ -42,6 +41,11 @@ public:
     // POST of the parameters as a form body.
     void postJSONWithUrl(const QString &url, const Parameters &parameters, Success success,
                          Fail fail);
+    // The same POST for a request whose outcome must not be lost with the object that sent it
+    // (a change the server may accept after the screen is gone): it goes out on a handle of its
+    // own, made now, which the application keeps until the handlers have run.
+    static void postJSONWithUrlDetached(const QString &url, const Parameters &parameters,
+                                        Success success, Fail fail);
     // GET with "format=get" appended in clear after the enciphered part ("?" or "&").
     void getJSONWithUrl(const QString &url, Success success, Fail fail);
     // Multipart POST: the parameters as form parts, then one file part from the bytes.
@@ -84,17 +88,17 @@ private:
     [[nodiscard]] QString encipher(const QString &url);
     // Calls `fail` from the event loop, as the client would.
     void failLater(Fail fail);
+    // Hands the URL, enciphered afresh, to `send`; a URL that cannot be enciphered fails later
+    // instead, as a sent request would.
+    void sendEnciphered(const QString &url, Fail fail,
+                        const std::function<void(const QString &target, Fail fail)> &send);
     [[nodiscard]] std::function<void(const QByteArray &)> rawSuccess(Success success) const;
     void get(const QString &url, const QList<QPair<QString, QString>> &query, Success success,
              Fail fail);
-    void postFormRaw(const QString &url, const QList<QPair<QString, QString>> &form,
-                     Success success, Fail fail);
     void uploadFile(const QString &url, const Parameters &parameters, const QString &fileUrl,
                     const QString &fileName, const QString &fileType, Success success, Fail fail);
 
     std::unique_ptr<HttpClient> sessionMgr_;
     std::unique_ptr<QX_BrevantoCrypto> cry_;
     ReplyMode mode_ = ReplyMode::Json;
-    // Raw form posts sent past the client (it has no raw form call); cancelled with the rest.
-    QList<QPointer<QNetworkReply>> rawPending_;
 };

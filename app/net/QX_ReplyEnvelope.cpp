@@ -1,34 +1,38 @@
 #include "app/net/QX_ReplyEnvelope.h"
 
 #include "app/RecordFill.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <cmath>
 
-namespace {
-// The leading decimal integer of a text, as the platform's integer reading of a text does:
-// leading white space, an optional sign, digits; no digits give 0.
-qint64 leadingInteger(const QString &text) {
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) {
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        }
-        value = value * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
-}  // namespace
-
 QX_ReplyEnvelope::QX_ReplyEnvelope(const QJsonValue &reply) : reply_(reply.toObject()) {}
+
+QX_ReplyEnvelope::Handlers QX_ReplyEnvelope::handlers(const QString &requestFailure, Accepted accepted,
+                                                      Refused refused) {
+    Handlers out;
+    out.success = [requestFailure, accepted = std::move(accepted), refused](const QJsonValue &reply) {
+        if (!reply.isObject()) {
+            if (refused) {
+                refused(requestFailure);
+            }
+            return;
+        }
+        const QX_ReplyEnvelope envelope(reply);
+        if (envelope.isSuccess()) {
+            if (accepted) {
+                accepted(envelope);
+            }
+        } else if (refused) {
+            refused(envelope.msg());
+        }
+    };
+    out.fail = [requestFailure, refused = std::move(refused)] {
+        if (refused) {
+            refused(requestFailure);
+        }
+    };
+    return out;
+}
 
 qint64 QX_ReplyEnvelope::status() const {
     const QJsonValue status = reply_.value(QStringLiteral("status"));
@@ -41,7 +45,7 @@ qint64 QX_ReplyEnvelope::status() const {
         return static_cast<qint64>(d);
     }
     case QJsonValue::String:
-        return leadingInteger(status.toString());
+        return TextNumber::integerValue(status.toString());
     case QJsonValue::Bool:
         return status.toBool() ? 1 : 0;
     default:

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QStringList>
 
@@ -84,10 +85,7 @@ qint64 UserDefaults::integerForKey(const QString &key) const {
                    : value.toLongLong();
     }
     if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        return ok ? n : static_cast<qint64>(text.toDouble());
+        return TextNumber::integerValue(value.toString());
     }
     return 0;
 }

@@ -97,6 +97,7 @@ void EMClient::autoLogin() {
 }
 
 EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &password) {
+    completePendingSignOut();
     if (!isAccountName(username)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
     if (password.isEmpty()) return EMError{EMErrorInvalidPassword, QStringLiteral("no password")};
     if (loggedIn_) {
@@ -124,6 +125,7 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
         return EMError{EMErrorGeneral, QStringLiteral("could not open the message store")};
     account_ = account;
     store_ = std::move(store);
+    ++signIn_;
     loggedIn_ = true;
     pushOptions_ = std::make_shared<EMPushOptions>(service_->pushOptions(account));
     chatManager_->accountChanged();
@@ -133,19 +135,41 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
 }
 
 EMErrorOpt EMClient::logout(bool unbindDeviceToken) {
-    if (QThread::currentThread() != thread()) {
-        EMErrorOpt result;
-        QMetaObject::invokeMethod(this, [&] { result = logout(unbindDeviceToken); }, Qt::BlockingQueuedConnection);
-        return result;
+    if (QThread::currentThread() == thread()) {
+        completePendingSignOut();
+        if (!loggedIn_) return std::nullopt;
+        EMService::awaitSignOutAcknowledgement();
+        signOut(unbindDeviceToken);
+        return std::nullopt;
     }
+    const quint64 signIn = signIn_;
     if (!loggedIn_) return std::nullopt;
+    EMService::awaitSignOutAcknowledgement();
+    {
+        QMutexLocker lock(&pendingMutex_);
+        pendingSignOut_ = PendingSignOut{signIn, unbindDeviceToken};
+    }
+    // Posted to this object: dropped with it when the client is gone first.
+    QMetaObject::invokeMethod(this, [this] { completePendingSignOut(); }, Qt::QueuedConnection);
+    return std::nullopt;
+}
+
+void EMClient::completePendingSignOut() {
+    std::optional<PendingSignOut> pending;
+    {
+        QMutexLocker lock(&pendingMutex_);
+        pending = std::exchange(pendingSignOut_, std::nullopt);
+    }
+    if (pending && loggedIn_ && pending->signIn == signIn_) signOut(pending->unbindDeviceToken);
+}
+
+void EMClient::signOut(bool unbindDeviceToken) {
     if (service_) {
         service_->clientSignedOut(this, unbindDeviceToken);
         service_->revokeToken(token_);
     }
     clearSignIn();
     signOutLocally();
-    return std::nullopt;
 }
 
 void EMClient::signOutLocally() {

@@ -7,10 +7,13 @@
 #include "platform/im/EMService.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <optional>
 
 class EMCallManager;
 class EMChatManager;
@@ -37,8 +40,8 @@ public:
 
 // The messaging client of one device. The app uses sharedClient(); a test may create more
 // clients (another user of the same process) on the same service. Everything runs on the main
-// thread; logout() and answerCall() may also be called from a worker thread and then run on the
-// main thread while the caller waits.
+// thread. logout() may also be called from a worker thread (see there); answerCall() may be too,
+// and then runs on the main thread while the caller waits.
 class EMClient final : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +61,13 @@ public:
 
     // Synchronous. The account must be decimal digits (it names the account's folder).
     EMErrorOpt loginWithUsername(const QString &username, const QString &password);
+    // On the client's thread the sign-out is done when this returns. From another thread it
+    // never waits for the client's thread, which may be busy or have stopped (the application
+    // ending): the service's acknowledgement is awaited on the calling thread, and the client's
+    // own sign-out is handed to its thread, where it completes with the next turn of the event
+    // loop and before any later sign-in.
     EMErrorOpt logout(bool unbindDeviceToken);
+    // May be read from any thread.
     [[nodiscard]] bool isLoggedIn() const { return loggedIn_; }
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] const QString &currentUsername() const { return account_; }
@@ -97,6 +106,9 @@ public:
 
 private:
     EMErrorOpt signInAs(const QString &account);
+    void signOut(bool unbindDeviceToken);
+    // Runs the sign-out another thread asked for, if it still concerns the current sign-in.
+    void completePendingSignOut();
     void signOutLocally();
     void autoLogin();
     void saveSignIn() const;
@@ -106,7 +118,15 @@ private:
     EMOptions options_;
     QString account_;
     QString token_;
-    bool loggedIn_ = false;
+    std::atomic<bool> loggedIn_ = false;
+    // Counts the sign-ins, so a sign-out asked for from another thread ends only the one it saw.
+    std::atomic<quint64> signIn_ = 0;
+    struct PendingSignOut {
+        quint64 signIn = 0;
+        bool unbindDeviceToken = false;
+    };
+    QMutex pendingMutex_;
+    std::optional<PendingSignOut> pendingSignOut_;
     bool autoLogin_ = false;
     bool background_ = false;
     std::shared_ptr<EMMessageStore> store_;

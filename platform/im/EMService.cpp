@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -49,7 +50,27 @@ EMService *EMService::defaultService() {
     return gDefaultService;
 }
 
+namespace {
+QMutex gSignOutAcknowledgementMutex;
+std::function<void()> gSignOutAcknowledgement;
+}  // namespace
+
+void EMService::setSignOutAcknowledgement(std::function<void()> wait) {
+    QMutexLocker lock(&gSignOutAcknowledgementMutex);
+    gSignOutAcknowledgement = std::move(wait);
+}
+
+void EMService::awaitSignOutAcknowledgement() {
+    std::function<void()> wait;
+    {
+        QMutexLocker lock(&gSignOutAcknowledgementMutex);
+        wait = gSignOutAcknowledgement;
+    }
+    if (wait) wait();
+}
+
 void EMService::resetDefaultService() {
+    setSignOutAcknowledgement({});
     EMClient::resetSharedClient();
     delete gDefaultService;
     gDefaultService = nullptr;

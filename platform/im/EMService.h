@@ -101,6 +101,11 @@ public:
     [[nodiscard]] bool isConnectionDropped(const QString &account) const { return dropped_.contains(account); }
     // Signs the account's clients out, telling them it signed in on another device.
     void signInElsewhere(const QString &account);
+    // The other side takes its time over a sign-out: `wait` runs on the thread that signs out,
+    // before the client lets go (empty: answered at once). Cleared with the default service.
+    static void setSignOutAcknowledgement(std::function<void()> wait);
+    // Called by a signing-out client on its signing-out thread; any thread.
+    static void awaitSignOutAcknowledgement();
 
     // Calls from the other side. ringIncomingCall returns the session id.
     QString ringIncomingCall(const QString &from, const QString &to, EMCallType type);

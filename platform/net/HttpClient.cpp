@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QList<QByteArray> kJsonContentTypes = {"application/json", "text/json", "text/javascript"};
@@ -89,6 +91,36 @@ QByteArray quotedName(const QString &name) {
     auto bytes = name.toUtf8();
     bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + bytes + '"';
+}
+
+const QByteArray kHttpFormContentType = "application/x-www-form-urlencoded";
+
+// A finished reply handed to the caller as parsed JSON, or as a failure.
+std::function<void(QNetworkReply *)> jsonOutcome(HttpClient::Success success, HttpClient::Failure failure) {
+    return [success = std::move(success), failure = std::move(failure)](QNetworkReply *reply) {
+        const auto json = isSuccess(reply) ? jsonOf(reply, reply->readAll()) : std::nullopt;
+        if (json) {
+            if (success) {
+                success(*json);
+            }
+        } else if (failure) {
+            failure();
+        }
+    };
+}
+
+// A finished reply handed to the caller as bytes (any 2xx), or as a failure.
+std::function<void(QNetworkReply *)> rawOutcome(HttpClient::RawSuccess success, HttpClient::Failure failure) {
+    return [success = std::move(success), failure = std::move(failure)](QNetworkReply *reply) {
+        if (isSuccess(reply)) {
+            const auto body = reply->readAll();
+            if (success) {
+                success(body);
+            }
+        } else if (failure) {
+            failure();
+        }
+    };
 }
 
 } // namespace
@@ -183,100 +215,49 @@ void HttpClient::failLater(Failure failure) {
     });
 }
 
-void HttpClient::get(const QString &url, const Form &query, Success success, Failure failure) {
-    auto *reply = send(QStringLiteral("GET"), withQuery(url, query), {}, {});
+void HttpClient::start(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished,
+                       Failure failure) {
     if (!reply) {
         failLater(std::move(failure));
         return;
     }
-    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
-        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
-        if (json) {
-            if (success) {
-                success(*json);
-            }
-        } else if (failure) {
-            failure();
-        }
-    });
+    track(reply, std::move(finished));
+}
+
+void HttpClient::get(const QString &url, const Form &query, Success success, Failure failure) {
+    start(send(QStringLiteral("GET"), withQuery(url, query), {}, {}), jsonOutcome(std::move(success), failure),
+          failure);
 }
 
 void HttpClient::postForm(const QString &url, const Form &form, Success success, Failure failure) {
-    auto *reply = send(QStringLiteral("POST"), url, encodeForm(form),
-                       "application/x-www-form-urlencoded");
-    if (!reply) {
-        failLater(std::move(failure));
-        return;
-    }
-    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
-        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
-        if (json) {
-            if (success) {
-                success(*json);
-            }
-        } else if (failure) {
-            failure();
-        }
-    });
+    start(send(QStringLiteral("POST"), url, encodeForm(form), kHttpFormContentType),
+          jsonOutcome(std::move(success), failure), failure);
+}
+
+void HttpClient::postFormRaw(const QString &url, const Form &form, RawSuccess success,
+                             Failure failure) {
+    start(send(QStringLiteral("POST"), url, encodeForm(form), kHttpFormContentType),
+          rawOutcome(std::move(success), failure), failure);
 }
 
 void HttpClient::postMultipart(const QString &url, const Form &form, const QByteArray &fileData,
                                const QString &partName, const QString &fileName,
                                const QString &mimeType, Success success, Failure failure) {
-    auto *reply = sendMultipart(url, form, fileData, partName, fileName, mimeType);
-    if (!reply) {
-        failLater(std::move(failure));
-        return;
-    }
-    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
-        const auto json = isSuccess(r) ? jsonOf(r, r->readAll()) : std::nullopt;
-        if (json) {
-            if (success) {
-                success(*json);
-            }
-        } else if (failure) {
-            failure();
-        }
-    });
+    start(sendMultipart(url, form, fileData, partName, fileName, mimeType),
+          jsonOutcome(std::move(success), failure), failure);
 }
 
 void HttpClient::getRaw(const QString &url, const Form &query, RawSuccess success,
                         Failure failure) {
-    auto *reply = send(QStringLiteral("GET"), withQuery(url, query), {}, {});
-    if (!reply) {
-        failLater(std::move(failure));
-        return;
-    }
-    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
-        if (isSuccess(r)) {
-            const auto body = r->readAll();
-            if (success) {
-                success(body);
-            }
-        } else if (failure) {
-            failure();
-        }
-    });
+    start(send(QStringLiteral("GET"), withQuery(url, query), {}, {}), rawOutcome(std::move(success), failure),
+          failure);
 }
 
 void HttpClient::postMultipartRaw(const QString &url, const Form &form, const QByteArray &fileData,
                                   const QString &partName, const QString &fileName,
                                   const QString &mimeType, RawSuccess success, Failure failure) {
-    auto *reply = sendMultipart(url, form, fileData, partName, fileName, mimeType);
-    if (!reply) {
-        failLater(std::move(failure));
-        return;
-    }
-    track(reply, [success = std::move(success), failure = std::move(failure)](QNetworkReply *r) {
-        if (isSuccess(r)) {
-            const auto body = r->readAll();
-            if (success) {
-                success(body);
-            }
-        } else if (failure) {
-            failure();
-        }
-    });
+    start(sendMultipart(url, form, fileData, partName, fileName, mimeType),
+          rawOutcome(std::move(success), failure), failure);
 }
 
 void HttpClient::download(const QString &url, const QString &destinationDir,
@@ -334,15 +315,20 @@ void HttpClient::cancelAll() {
         task->deleteLater();
     }
     const auto replies = std::exchange(pending_, {});
-    for (auto *reply : replies) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        // Gone already when the network manager went first (at the application's end).
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
     }
 }
 
 int HttpClient::pendingCount() const {
-    return int(pending_.size() + downloads_.size()) + deferred_;
+    const auto live = std::count_if(pending_.cbegin(), pending_.cend(),
+                                    [](const QPointer<QNetworkReply> &reply) { return !reply.isNull(); });
+    return int(live + downloads_.size()) + deferred_;
 }
 
 // Reachability ------------------------------------------------------------------------------------

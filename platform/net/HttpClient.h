@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     // `query` parameters are appended to the URL's query ("?" or "&") as form-encoded pairs.
     void get(const QString &url, const Form &query, Success success, Failure failure);
     void postForm(const QString &url, const Form &form, Success success, Failure failure);
+    // The same form post, any 2xx reply handed over as bytes.
+    void postFormRaw(const QString &url, const Form &form, RawSuccess success, Failure failure);
     // Form parts first, then one file part.
     void postMultipart(const QString &url, const Form &form, const QByteArray &fileData,
                        const QString &partName, const QString &fileName, const QString &mimeType,
@@ -66,11 +69,13 @@ private:
     [[nodiscard]] QNetworkReply *sendMultipart(const QString &url, const Form &form,
                                                const QByteArray &fileData, const QString &partName,
                                                const QString &fileName, const QString &mimeType);
+    // Tracks a request that went out, or fails later one that could not be sent (null reply).
+    void start(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished, Failure failure);
     void track(QNetworkReply *reply, std::function<void(QNetworkReply *)> finished);
     // For requests that cannot be sent: fails later, like a reply would.
     void failLater(Failure failure);
     QMap<QByteArray, QByteArray> headers_;
-    QList<QNetworkReply *> pending_;
+    QList<QPointer<QNetworkReply>> pending_;
     QList<DownloadTask *> downloads_;
     // Failures of unsendable requests still waiting to be delivered; cancelAll bumps it.
     quint64 generation_ = 0;

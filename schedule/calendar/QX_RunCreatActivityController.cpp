@@ -36,12 +36,8 @@ QX_RunCreatActivityServer &QX_RunCreatActivityController::creaActServer() {
 }
 
 void QX_RunCreatActivityController::viewDidLoad() {
+    // The base screen builds its bar and runs the three hooks: the bar, the form, the event load.
     QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    if (isModify_) {
-        loadEvent();
-    }
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("RunSelectDateNoti"),
                        [this](const Notification &) { showNoticeView(QStringLiteral("结束日期不能小于开始日期")); });
@@ -106,6 +102,12 @@ void QX_RunCreatActivityController::keepFieldVisible(QWidget *focused) {
 }
 
 // ---- Loading ------------------------------------------------------------------------------------
+
+void QX_RunCreatActivityController::dataRequest() {
+    if (isModify_) {
+        loadEvent();
+    }
+}
 
 void QX_RunCreatActivityController::startLoading() {
     if (QX_CustomProgressView *loading = viewDataLoading()) {

@@ -29,6 +29,8 @@ public:
 
     void configureNavigation() override;
     void layoutSubviews() override;
+    // Modify mode: loads the event.
+    void dataRequest() override;
 
     [[nodiscard]] bool isModify() const { return isModify_; }
     void setIsModify(bool modify) { isModify_ = modify; }

@@ -20,12 +20,6 @@ QX_RunDayController::~QX_RunDayController() = default;
 
 void QX_RunDayController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
-    // The base screen may already have run the three hooks.
-    if (!dayView_) {
-        configureNavigation();
-        layoutSubviews();
-        dataRequest();
-    }
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("updateRunningRootData"),
                                                     [this](const Notification &) { runningDayDataRequest(); });
 }

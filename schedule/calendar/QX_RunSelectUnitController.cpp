@@ -21,10 +21,8 @@ QX_RunCreatActivityServer &QX_RunSelectUnitController::unitServer() {
 }
 
 void QX_RunSelectUnitController::viewDidLoad() {
+    // The base screen runs the three hooks: title, list, request.
     QX_BaseViewController::viewDidLoad();
-    configureNavigation();
-    layoutSubviews();
-    dataRequest();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UpdataConfidentState"),
                                                     [this](const Notification &) { dataRequest(); });
 }

@@ -25,12 +25,6 @@ QX_RunningCouseDeatilController::~QX_RunningCouseDeatilController() = default;
 
 void QX_RunningCouseDeatilController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
-    // The base screen may already have run the three hooks.
-    if (!couseView_) {
-        configureNavigation();
-        layoutSubviews();
-        dataRequest();
-    }
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, QString::fromLatin1(kKeyboardWillShow),
                        [this](const Notification &notification) { keyboardWillShow(notification); });

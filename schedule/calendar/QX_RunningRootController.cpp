@@ -31,12 +31,6 @@ QX_RunningRootController::~QX_RunningRootController() = default;
 
 void QX_RunningRootController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
-    // The base screen may already have run the three hooks.
-    if (!runRootView_) {
-        configureNavigation();
-        layoutSubviews();
-        dataRequest();
-    }
     if (AppDelegate *session = appDelegate()) {
         session->setupUnreadMessageCount();
         setUnreadMessageNumber(session->unreadMssageNum);

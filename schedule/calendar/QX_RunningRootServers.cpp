@@ -9,10 +9,15 @@
 namespace {
 const QString kRunServersRequestFailed = QStringLiteral("数据请求失败！");
 
-// The reply's "msg", or the request-failure text when the server sent none.
-QString runServersRefusal(const QX_ReplyEnvelope &envelope) {
-    const QString msg = envelope.msg();
-    return msg.trimmed().isEmpty() ? kRunServersRequestFailed : msg;
+// The services' envelope rule, with the reply's "msg" standing in for the request-failure text
+// only when the server sent one.
+QX_ReplyEnvelope::Handlers runServersHandlers(QX_ReplyEnvelope::Accepted accepted,
+                                              const QX_RunningRootServers::Failed &failed) {
+    return QX_ReplyEnvelope::handlers(kRunServersRequestFailed, std::move(accepted), [failed](const QString &text) {
+        if (failed) {
+            failed(text.trimmed().isEmpty() ? kRunServersRequestFailed : text);
+        }
+    });
 }
 
 // A list payload: absent, null or "" counts as empty; any other shape is not a list.
@@ -61,16 +66,8 @@ QString QX_RunningRootServers::couseApplyUrl(const QString &baseUrl) {
 
 void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,
                                                            Failed failed) {
-    network().JSONDataWithUrl(
-        url,
-        [success, failed](const QJsonValue &reply) {
-            const QX_ReplyEnvelope envelope(reply);
-            if (!envelope.isSuccess()) {
-                if (failed) {
-                    failed(runServersRefusal(envelope));
-                }
-                return;
-            }
+    QX_ReplyEnvelope::Handlers handlers = runServersHandlers(
+        [success, failed](const QX_ReplyEnvelope &envelope) {
             QJsonArray rows;
             if (!runServersListOf(envelope.data(), &rows)) {
                 if (failed) {
@@ -89,26 +86,15 @@ void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, E
                 success(events);
             }
         },
-        [failed] {
-            if (failed) {
-                failed(kRunServersRequestFailed);
-            }
-        });
+        failed);
+    network().JSONDataWithUrl(url, std::move(handlers.success), std::move(handlers.fail));
 }
 
 void QX_RunningRootServers::requestRunningCouseDataWithUrl(const QString &url,
                                                            const QX_NetworkHandle::Parameters &parameters,
                                                            CouseSuccess success, Failed failed) {
-    network().postJSONWithUrl(
-        url, parameters,
-        [success, failed](const QJsonValue &reply) {
-            const QX_ReplyEnvelope envelope(reply);
-            if (!envelope.isSuccess()) {
-                if (failed) {
-                    failed(runServersRefusal(envelope));
-                }
-                return;
-            }
+    QX_ReplyEnvelope::Handlers handlers = runServersHandlers(
+        [success, failed](const QX_ReplyEnvelope &envelope) {
             const QJsonValue data = envelope.data();
             QJsonArray rows;
             const bool dataUsable = data.isUndefined() || data.isNull() || data.isObject();
@@ -129,50 +115,32 @@ void QX_RunningRootServers::requestRunningCouseDataWithUrl(const QString &url,
                 success(courses);
             }
         },
-        [failed] {
-            if (failed) {
-                failed(kRunServersRequestFailed);
-            }
-        });
+        failed);
+    network().postJSONWithUrl(url, parameters, std::move(handlers.success), std::move(handlers.fail));
 }
 
 void QX_RunningRootServers::applayRunningCouseDataWithUrl(const QString &url,
                                                           const QX_NetworkHandle::Parameters &parameters,
                                                           Success success, Failed failed) {
-    network().postJSONWithUrl(
-        url, parameters,
-        [success, failed](const QJsonValue &reply) {
-            const QX_ReplyEnvelope envelope(reply);
-            if (envelope.isSuccess()) {
-                if (success) {
-                    success();
-                }
-            } else if (failed) {
-                failed(runServersRefusal(envelope));
+    QX_ReplyEnvelope::Handlers handlers = runServersHandlers(
+        [success](const QX_ReplyEnvelope &) {
+            if (success) {
+                success();
             }
         },
-        [failed] {
-            if (failed) {
-                failed(kRunServersRequestFailed);
-            }
-        });
+        failed);
+    network().postJSONWithUrl(url, parameters, std::move(handlers.success), std::move(handlers.fail));
 }
 
 void QX_RunningRootServers::upLaodLngLatDataWithUrl(const QString &url,
                                                     const QX_NetworkHandle::Parameters &parameters,
                                                     Success success, Failed failed) {
     Q_UNUSED(success)
-    network().postJSONWithUrl(
-        url, parameters,
-        [](const QJsonValue &reply) {
-            // The envelope is read and the outcome ignored: the position post reports nothing.
-            const QX_ReplyEnvelope envelope(reply);
-            Q_UNUSED(envelope.status())
-            Q_UNUSED(envelope.msg())
-        },
-        [failed] {
-            if (failed) {
-                failed(kRunServersRequestFailed);
-            }
-        });
+    // The reply is read and its outcome ignored: the position post reports nothing but a failed
+    // request.
+    network().postJSONWithUrl(url, parameters, [](const QJsonValue &) {}, [failed] {
+        if (failed) {
+            failed(kRunServersRequestFailed);
+        }
+    });
 }

@@ -6,16 +6,7 @@
 
 QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent) : QX_BaseViewController(parent) {}
 
-void QX_RunActivityMsgController::viewDidLoad() {
-    QX_BaseViewController::viewDidLoad();
-    // The base screen may already have run the hook.
-    if (!navigationConfigured_) {
-        configureNavigation();
-    }
-}
-
 void QX_RunActivityMsgController::configureNavigation() {
-    navigationConfigured_ = true;
     titleLab->setText(QStringLiteral("事件详情"));
 }
 

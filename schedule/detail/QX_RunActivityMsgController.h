@@ -17,10 +17,8 @@ public:
     void setRootEntity(const QX_RunningRootEntity &occurrence) { rootEntity_ = occurrence; }
 
 protected:
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
     QX_RunningRootEntity rootEntity_;
-    bool navigationConfigured_ = false;
 };

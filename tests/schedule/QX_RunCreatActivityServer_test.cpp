@@ -125,8 +125,9 @@ TEST(RunCreatWireFormat, EventJsonForNewEditedAndDeletedPeriods) {
         // The form body: one field holding the pretty-printed text of that object.
         const QX_NetworkHandle::Parameters form =
             QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(c.event, c.deleted, "10001");
-        ASSERT_EQ(form.keys(), QStringList{"jsonString"});
-        const QString text = form.value("jsonString").toString();
+        ASSERT_EQ(form.fields().size(), 1);
+        ASSERT_EQ(form.fields().first().first, "jsonString");
+        const QString text = form.fields().first().second;
         EXPECT_EQ(text, QString::fromUtf8(QJsonDocument(c.expected).toJson(QJsonDocument::Indented)));
         EXPECT_TRUE(text.contains(QLatin1Char('\n')));
     }
@@ -287,9 +288,8 @@ TEST_F(RunCreatServiceTest, PeriodDetailAndDeleteAndFailedRequest) {
     EXPECT_EQ(status, "1");
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.formValue("userId"), "10001");
-    EXPECT_EQ(request.formValue("eventId"), "77");
-    EXPECT_EQ(request.form.size(), 2);
+    const QList<QPair<QString, QString>> fields{{"userId", "10001"}, {"eventId", "77"}};
+    EXPECT_EQ(request.form, fields);
 
     server_.on(kServerTestModule, "insertEventInfo.json", QByteArray("<html>busy</html>"), 503, "text/html");
     bool failed = false;

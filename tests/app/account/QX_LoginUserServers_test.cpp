@@ -119,6 +119,8 @@ TEST_F(Login, FailureTexts) {
                           Case{"no status", R"({"msg":"维护中"})", 200, QStringLiteral("维护中")},
                           Case{"no msg", R"({"status":2})", 200, QString()},
                           Case{"http error", R"({"status":1})", 500, QStringLiteral("网络异常")},
+                          // A list is no envelope: the request counts as failed, as in every service.
+                          Case{"no envelope", R"([{"status":1}])", 200, QStringLiteral("网络异常")},
                           Case{"not json", "<html>", 200, QStringLiteral("网络异常")}}) {
         SCOPED_TRACE(c.name);
         server_.on(kEntry, "applogin.json", c.body, c.httpStatus);

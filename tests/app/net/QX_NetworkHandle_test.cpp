@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace {
 const QString kSchedule = QStringLiteral("lomira-schedule-mobile2");
@@ -48,6 +50,89 @@ TEST(ReplyEnvelope, MsgAndDataAsTheyCame) {
     EXPECT_EQ(list.dataArray().size(), 1);
     EXPECT_TRUE(list.dataObject().isEmpty());
     EXPECT_EQ(QX_ReplyEnvelope(parse(R"({"status":1,"data":{"a":"b"}})")).dataObject().value("a"), "b");
+}
+
+TEST(ReplyEnvelope, ServiceHandlersGiveTheEnvelopeTheMsgOrTheServicesText) {
+    struct Case {
+        const char *name;
+        std::optional<QJsonValue> reply;  // none: the request failed
+        bool accepted;
+        QString text;
+    };
+    const Case cases[] = {
+        {"status 1", parse(R"({"status":1,"msg":"好","data":{"a":"b"}})"), true, {}},
+        {"status as text", parse(R"({"status":"1"})"), true, {}},
+        {"refused", parse(R"({"status":0,"msg":"密码错误"})"), false, QStringLiteral("密码错误")},
+        {"no status", parse(R"({"msg":"维护中"})"), false, QStringLiteral("维护中")},
+        {"refused without msg", parse(R"({"status":2})"), false, QString()},
+        {"a list is no envelope", parse(R"([{"status":1}])"), false, QStringLiteral("服务的文字")},
+        {"request failed", std::nullopt, false, QStringLiteral("服务的文字")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QJsonObject> accepted;
+        QStringList refused;
+        const QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
+            QStringLiteral("服务的文字"),
+            [&](const QX_ReplyEnvelope &envelope) { accepted.append(envelope.dataObject()); },
+            [&](const QString &text) { refused.append(text); });
+        if (c.reply) {
+            handlers.success(*c.reply);
+        } else {
+            handlers.fail();
+        }
+        EXPECT_EQ(accepted.size(), c.accepted ? 1 : 0);
+        ASSERT_EQ(refused.size(), c.accepted ? 0 : 1);
+        if (!c.accepted) {
+            EXPECT_EQ(refused.first(), c.text);
+            EXPECT_EQ(refused.first().isNull(), c.text.isNull());
+        }
+    }
+    // Unset handlers are not called.
+    const QX_ReplyEnvelope::Handlers quiet = QX_ReplyEnvelope::handlers(QStringLiteral("x"), {}, {});
+    quiet.success(parse(R"({"status":1})"));
+    quiet.success(parse(R"({"status":0})"));
+    quiet.fail();
+}
+
+TEST(NetworkHandle, FormFieldsGoOutInTheOrderGiven) {
+    TestServer server;
+    server.on(kSchedule, "a.json", QJsonObject{{"status", 1}});
+    const QString url = server.moduleUrl(kSchedule) + "a.json";
+    using Fields = QList<QPair<QString, QString>>;
+    QX_NetworkHandle handle;
+
+    Outcome listed;
+    handle.postJSONWithUrl(url, {{"userId", "7"}, {"pwd", "a b&c"}, {"newPwd", "新密码"}}, listed.success(),
+                           listed.fail());
+    ASSERT_TRUE(listed.wait());
+    EXPECT_EQ(server.lastRequest().form, (Fields{{"userId", "7"}, {"pwd", "a b&c"}, {"newPwd", "新密码"}}));
+
+    // A dictionary from elsewhere goes out in key order.
+    Outcome map;
+    handle.postJSONWithUrl(url, QVariantMap{{"userId", "7"}, {"count", 2}}, map.success(), map.fail());
+    ASSERT_TRUE(map.wait());
+    EXPECT_EQ(server.lastRequest().form, (Fields{{"count", "2"}, {"userId", "7"}}));
+}
+
+TEST(NetworkHandle, DetachedPostRunsItsHandlersAfterItsSenderIsGone) {
+    TestServer server;
+    server.on(kSchedule, "a.json", QJsonObject{{"status", 1}, {"msg", "ok"}});
+    const QString url = server.moduleUrl(kSchedule) + "a.json";
+    auto outcome = std::make_shared<Outcome>();
+    {
+        // The sender's own handle goes with it and cancels what it sent.
+        QX_NetworkHandle sender;
+        Outcome cancelled;
+        sender.postJSONWithUrl(url, {{"kept", "no"}}, cancelled.success(), cancelled.fail());
+        QX_NetworkHandle::postJSONWithUrlDetached(url, {{"kept", "yes"}}, outcome->success(), outcome->fail());
+    }
+    ASSERT_TRUE(outcome->wait());
+    EXPECT_EQ(outcome->successes, 1);
+    EXPECT_EQ(QX_ReplyEnvelope(outcome->reply).msg(), "ok");
+    EXPECT_EQ(server.lastRequest().formValue("kept"), "yes");
+    EXPECT_EQ(server.lastRequest().header("mode"), "dev");
+    EXPECT_TRUE(server.lastRequest().enciphered);
 }
 
 TEST(NetworkHandle, RepliesReachTheHandlersByStatusAndContentType) {
@@ -209,6 +294,18 @@ TEST(NetworkHandle, FileUrlUploadSwitchesToRawRepliesForGood) {
     EXPECT_EQ(post.reply.toString(), "saved");
     EXPECT_EQ(server.lastRequest().formValue("a"), "b");
     EXPECT_EQ(server.lastRequest().header("mode"), "dev");
+    // It is the client's form post: counted, cancelled and refused like every other request.
+    Outcome cancelled;
+    handle.postJSONWithUrl(server.moduleUrl("lomira-file-common") + "upload.json", {{"a", "c"}},
+                           cancelled.success(), cancelled.fail());
+    EXPECT_EQ(handle.sessionMgr()->pendingCount(), 1);
+    handle.cancelRequestOperation();
+    EXPECT_EQ(handle.sessionMgr()->pendingCount(), 0);
+    Outcome refused;
+    handle.postJSONWithUrl("http:///upload.json", {{"a", "d"}}, refused.success(), refused.fail());
+    ASSERT_TRUE(refused.wait());
+    EXPECT_EQ(refused.failures, 1);
+    EXPECT_FALSE(cancelled.done());
 
     Outcome missing;
     handle.postUploadWithUrlFileUrl(server.moduleUrl("lomira-file-common") + "upload.json",

@@ -13,6 +13,12 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 const QJsonObject kSecurityCodeReply{{"status", 1}, {"msg", "验证码已发送"},
@@ -44,6 +50,32 @@ protected:
         ui::processEvents();
         password_ = qobject_cast<QX_ModifyPwdController *>(meNav_->topViewController());
         return password_;
+    }
+    // The server answers `endpoint` only once the test lets it; until then the user may leave.
+    std::shared_ptr<std::atomic<bool>> holdReply(const QString &endpoint, const QByteArray &reply) {
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        server_.on(kEntry, endpoint, [release, reply](const TestServer::Request &) {
+            for (int i = 0; i < 1000 && !release->load(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            TestServer::Reply answer;
+            answer.body = reply;
+            return answer;
+        });
+        return release;
+    }
+    // Leaves the screen on top while its request is under way and waits until it is destroyed,
+    // then lets the server answer; true once the answer has been taken in (the logout is then
+    // scheduled on the clock).
+    bool leaveThenLetTheServerAnswer(std::atomic<bool> &release) {
+        QPointer<ViewController> screen = meNav_->topViewController();
+        meNav_->popViewController(false);
+        if (!ui::waitFor([&] { return screen.isNull(); }, 5000, "the screen destroyed")) {
+            return false;
+        }
+        const int scheduled = Clock::scheduledCount();
+        release = true;
+        return ui::waitFor([&] { return Clock::scheduledCount() > scheduled; }, 5000, "the reply taken in");
     }
     QX_ModifyNumView *numberForm() { return number_->modifyNumView(); }
     QX_ModifyPwdView *passwordForm() { return password_->modifyPwdView(); }
@@ -126,7 +158,7 @@ TEST_F(AccountSecurity, CodeRequestAndCountdownOnTheTestClock) {
     ASSERT_TRUE(server_.waitForRequests(1));
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "appgetcode.json");
-    EXPECT_EQ(request.form, (Form{{"isValidate", "1"}, {"moduleType", "1"}, {"phoneNumber", "13912345678"}}));
+    EXPECT_EQ(request.form, (Form{{"phoneNumber", "13912345678"}, {"isValidate", "1"}, {"moduleType", "1"}}));
     ASSERT_TRUE(ui::waitFor([&] { return number_->encryptStr() == "ENC-1"; }, 5000, "code reply"));
     EXPECT_EQ(number_->code(), "246810");
     EXPECT_EQ(button->text(), "获取验证码") << "no change before the first tick";
@@ -190,11 +222,11 @@ TEST_F(AccountSecurity, NumberChangeWithoutACodeRequestSendsAnEmptyCertThenLogsO
     ASSERT_TRUE(server_.waitForRequests(1));
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "updatenoteusername.json");
-    EXPECT_EQ(request.form, (Form{{"cert", ""},
-                                  {"checkCode", "246810"},
-                                  {"newUserName", "13912345678"},
+    EXPECT_EQ(request.form, (Form{{"userId", "10001"},
                                   {"oldUserName", "13800000000"},
-                                  {"userId", "10001"}}));
+                                  {"newUserName", "13912345678"},
+                                  {"checkCode", "246810"},
+                                  {"cert", ""}}));
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "reply"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{"手机号修改成功"});
     Clock::advance(1999);
@@ -300,7 +332,7 @@ TEST_F(AccountSecurity, PasswordChangeIsSentAndLogsOutTwoSecondsLaterEvenAfterLe
     ASSERT_TRUE(server_.waitForRequests(1));
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "updatenotepwd.json");
-    EXPECT_EQ(request.form, (Form{{"newPwd", "abc456"}, {"pwd", "abc123"}, {"userId", "10001"}}));
+    EXPECT_EQ(request.form, (Form{{"userId", "10001"}, {"pwd", "abc123"}, {"newPwd", "abc456"}}));
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "reply"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{"密码修改成功"});
 
@@ -330,4 +362,33 @@ TEST_F(AccountSecurity, PasswordRefusedOrFailedKeepsTheUserSignedIn) {
     EXPECT_EQ(meNav_->topViewController(), password_);
     EXPECT_TRUE(QX_UserLoginEntity::unarchive().has_value());
     EXPECT_EQ(passwordForm()->newpwdTf()->text(), "abc456");
+}
+
+TEST_F(AccountSecurity, AcceptedPasswordChangeLogsOutEvenWhenTheScreenWasLeftDuringTheRequest) {
+    ASSERT_NE(openPassword(), nullptr);
+    const auto release = holdReply("updatenotepwd.json", R"({"status":1,"msg":"密码修改成功"})");
+    ui::type(passwordForm()->oldPwdTf(), "abc123");
+    ui::type(passwordForm()->newpwdTf(), "abc456");
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(server_.waitForRequests(1));
+    // The server may accept the change after the user has gone back.
+    ASSERT_TRUE(leaveThenLetTheServerAnswer(*release));
+    EXPECT_FALSE(onLoginScreen());
+    Clock::advance(2000);
+    EXPECT_TRUE(onLoginScreen());
+    EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value()) << "the old password no longer signs in";
+    EXPECT_TRUE(waitForSignOut());
+}
+
+TEST_F(AccountSecurity, AcceptedNumberChangeLogsOutEvenWhenTheScreenWasLeftDuringTheRequest) {
+    ASSERT_NE(openNumber(), nullptr);
+    const auto release = holdReply("updatenoteusername.json", R"({"status":1,"msg":"手机号修改成功"})");
+    fillNumberForm("13912345678", "246810", "abc123");
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(server_.waitForRequests(1));
+    ASSERT_TRUE(leaveThenLetTheServerAnswer(*release));
+    Clock::advance(2000);
+    EXPECT_TRUE(onLoginScreen());
+    EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value());
+    EXPECT_TRUE(waitForSignOut());
 }

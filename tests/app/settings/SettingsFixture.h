@@ -36,7 +36,7 @@ protected:
     }
 
     void TearDown() override {
-        // A sign-out still on its worker waits for the main thread: serve it before the reset.
+        // A sign-out still on its worker must end before the messaging client is reset.
         while (!QThreadPool::globalInstance()->waitForDone(10)) {
             QCoreApplication::processEvents();
         }

@@ -3,8 +3,13 @@
 #include "app/account/QX_LoginController.h"
 #include "app/account/QX_SetupServers.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
 
 class SetupServers : public SettingsTest {};
 
@@ -152,4 +157,57 @@ TEST_F(SetupServers, LogoutWhenMessagingWasNotSignedInStillEndsOnTheLoginScreen)
     EXPECT_TRUE(onLoginScreen());
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value());
+}
+
+TEST_F(SetupServers, LogoutSignOutWaitsForNothingOnTheMainThread) {
+    launchSignedIn();
+    ASSERT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    int successes = 0;
+    bool onMainThread = false;
+    QX_SetupServers::logOut(
+        [&] {
+            ++successes;
+            onMainThread = QThread::currentThread() == qApp->thread();
+        },
+        {});
+    EXPECT_TRUE(onLoginScreen()) << "the root does not wait for the sign-out";
+    // The main thread runs no events now, as when the application is ending: the worker must
+    // still finish, or the exit would wait for it for ever.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "the sign-out waited for the main thread";
+    EXPECT_EQ(successes, 0) << "the success block waits for the main thread";
+    ASSERT_TRUE(ui::waitFor([&] { return successes == 1; }, 5000, "success block"));
+    EXPECT_TRUE(onMainThread);
+    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+}
+
+TEST_F(SetupServers, SlowSignOutLeavesTheMainThreadFree) {
+    launchSignedIn();
+    // The messaging server takes its time to acknowledge; it answers when the test says so.
+    struct Acknowledgement {
+        QSemaphore answer;
+        std::atomic<bool> asked{false};
+        std::atomic<bool> onMainThread{false};
+    };
+    const auto ack = std::make_shared<Acknowledgement>();
+    EMService::setSignOutAcknowledgement([ack] {
+        ack->onMainThread = QThread::currentThread() == qApp->thread();
+        ack->asked = true;
+        // Bounded, so a sign-out wrongly made on the main thread fails the test instead of hanging it.
+        ack->answer.tryAcquire(1, 10000);
+    });
+    int successes = 0;
+    QX_SetupServers::logOut([&] { ++successes; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return ack->asked.load(); }, 5000, "sign-out under way"));
+    EXPECT_FALSE(ack->onMainThread.load());
+    // Meanwhile the main thread goes on: the login screen works and queued work runs.
+    EXPECT_TRUE(onLoginScreen());
+    bool ranMeanwhile = false;
+    Dispatch::async([&] { ranMeanwhile = true; });
+    EXPECT_TRUE(ui::waitFor([&] { return ranMeanwhile; }, 5000, "main-thread work during the sign-out"));
+    EXPECT_TRUE(ui::tap(ui::find<QLineEdit>("手机号")));
+    EXPECT_EQ(successes, 0);
+
+    ack->answer.release();
+    ASSERT_TRUE(ui::waitFor([&] { return successes == 1; }, 5000, "success block"));
+    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
 }

@@ -583,15 +583,11 @@ TEST_F(IMTest, SignInChecksTheAccountAndPassword) {
     EXPECT_EQ(client.loginWithUsername(kCarol, "pw" + kCarol)->code, EMErrorUserAlreadyLogin);
     // Signing out from a worker queue, as the app's logout does.
     EMErrorOpt result = EMError{};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        result = client.logout(true);
-        done = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    std::thread worker([&] { result = client.logout(true); });
     worker.join();
     EXPECT_FALSE(result);
-    EXPECT_FALSE(client.isLoggedIn());
+    // Completed on the client's thread with the next turn of its event loop.
+    ASSERT_TRUE(waitFor([&] { return !client.isLoggedIn(); }));
 }
 
 TEST_F(IMTest, AutomaticSignInAfterARestart) {

@@ -8,6 +8,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>

@@ -4,6 +4,7 @@
 #include "app/QX_RootTabBarController.h"
 #include "app/account/QX_LoginController.h"
 #include "app/account/QX_RegistAndChangePwdController.h"
+#include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 
@@ -12,6 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 QJsonObject loginReply(const TestServer &server) {
@@ -92,9 +98,7 @@ TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
     ASSERT_TRUE(server_.waitForRequests(1));
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "applogin.json");
-    EXPECT_TRUE(request.hasFormField("phoneNumber"));
-    EXPECT_EQ(request.formValue("phoneNumber"), "");
-    EXPECT_EQ(request.formValue("password"), "");
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"phoneNumber", ""}, {"password", ""}}));
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "failure notice"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{"用户不存在"});
 }
@@ -154,4 +158,69 @@ TEST_F(LoginScreen, RegisterAndForgotPushStep1AndASecondTapReplacesTheKeptScreen
     EXPECT_TRUE(second->ifChangePassWord());
     EXPECT_EQ(login->registOrChangePwd(), second);
     EXPECT_TRUE(ui::visibleTexts().contains("找回密码"));
+}
+
+TEST_F(LoginScreen, ASuccessfulLoginPostsThePositionToThePersonalModule) {
+    DeploymentConfig::setValue("devLatitude", "30.2741");
+    DeploymentConfig::setValue("devLongitude", "120.1551");
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    server_.on("lomira-personal-mobile2", "startaddnew.json", QJsonObject{{"status", 1}});
+    show();
+    ASSERT_TRUE(ui::waitFor([&] { return session_->locModel.latitude != 0; }, 5000, "the launch fix"));
+    ui::processEvents();
+    server_.clearRequests();  // nobody was signed in at launch: nothing was posted then
+    ui::type(phone(), "13800000000");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return !server_.requests("lomira-personal-mobile2", "startaddnew.json").isEmpty(); },
+                            5000, "position post"));
+    const TestServer::Request post = server_.requests("lomira-personal-mobile2", "startaddnew.json").first();
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.form, (QList<QPair<QString, QString>>{
+                             {"userId", "10001"},
+                             {"channelId", "appstore"},
+                             {"versionCode", "1.0.0"},
+                             {"lon", QString::asprintf("%f", double(float(120.1551)))},
+                             {"lat", QString::asprintf("%f", double(float(30.2741)))},
+                         }));
+    // The post goes out after the login's reply, with the user the login stored.
+    const QList<TestServer::Request> all = server_.requests();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all.first().endpoint, "applogin.json");
+}
+
+TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneAfterIt) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server_.on(kEntry, "applogin.json", [release](const TestServer::Request &) {
+        for (int i = 0; i < 1000 && !release->load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        TestServer::Reply reply;
+        reply.body = R"({"status":0,"msg":"密码错误"})";
+        return reply;
+    });
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    Window *window = session_->window;
+    QWidget *registerButton = ui::find<QWidget>("立即注册");
+    ASSERT_NE(registerButton, nullptr);
+    const QPoint registerAt = registerButton->mapTo(window, registerButton->rect().center());
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(server_.waitForRequests(1));
+
+    QX_CustomProgressView *loading = login->viewDataLoading();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(QRect(loading->mapTo(window, QPoint(0, 0)), loading->size()), window->rect());
+    // Whatever lies beneath is out of reach: the veil is what the user touches, everywhere.
+    for (const QPoint &at : {window->rect().center(), registerAt, QPoint(1, 1), window->rect().bottomRight()}) {
+        QWidget *under = window->childAt(at);
+        EXPECT_TRUE(under && (under == loading || loading->isAncestorOf(under))) << at.x() << "," << at.y();
+    }
+    ui::screenshot("login_loading");
+
+    release->store(true);
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "the reply"));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(window->childAt(registerAt), registerButton);
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"密码错误"});
 }

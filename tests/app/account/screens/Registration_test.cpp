@@ -87,7 +87,7 @@ TEST_F(Registration, CodeRequestFormAndCountdownOnTheTestClock) {
     const TestServer::Request request = server_.lastRequest();
     EXPECT_EQ(request.endpoint, "appgetcode.json");
     EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{
-                                {"isValidate", "1"}, {"moduleType", "1"}, {"phoneNumber", "13912345678"}}));
+                                {"phoneNumber", "13912345678"}, {"isValidate", "1"}, {"moduleType", "1"}}));
     EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "13912345678");
     EXPECT_EQ(step1_->code(), "246810");
     EXPECT_EQ(step1_->encryptStr(), "ENC-1");
@@ -153,6 +153,35 @@ TEST_F(Registration, NextChecksInOrder) {
     EXPECT_EQ(step2->phoneNum(), "13912345678");
 }
 
+TEST_F(Registration, WithoutACodeInTheReplyNothingTypedIsTheRightCode) {
+    ASSERT_NE(openStep1(false), nullptr);
+    struct Reply {
+        const char *name;
+        QJsonObject data;
+    };
+    const Reply replies[] = {
+        {"no code", QJsonObject{{"encryptStr", "ENC-1"}}},
+        {"null code", QJsonObject{{"code", QJsonValue::Null}, {"encryptStr", "ENC-1"}}},
+        {"empty code", QJsonObject{{"code", ""}, {"encryptStr", "ENC-1"}}},
+        {"no data", QJsonObject{}},
+    };
+    for (const Reply &reply : replies) {
+        SCOPED_TRACE(reply.name);
+        server_.on(kEntry, "appgetcode.json", QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", reply.data}});
+        form()->phoneTf()->clear();
+        ui::type(form()->phoneTf(), "13912345678");
+        ASSERT_TRUE(ui::tap(form()->codeBt()));
+        ASSERT_TRUE(ui::waitFor([&] { return !form()->isCanGetCode(); }, 5000, "code reply"));
+        for (const QString &typed : {QString(), QStringLiteral("0"), QStringLiteral("null")}) {
+            form()->codeTf()->setText(typed);
+            ASSERT_TRUE(ui::tap("下一步"));
+            EXPECT_EQ(takeNotice(), "验证码不正确") << typed.toStdString();
+            EXPECT_EQ(nav_->topViewController(), step1_);
+        }
+        Clock::advance(60000);  // the countdown ends, so the next code can be asked for
+    }
+}
+
 TEST_F(Registration, CountdownResumesWhenStep1ComesBack) {
     ASSERT_NE(openStep1(false), nullptr);
     requestCode("13912345678");
@@ -215,12 +244,13 @@ TEST_F(Registration, Step2ChecksThenRegistersAndLogsInToTheTabRoot) {
     const QList<TestServer::Request> requests = server_.requests();
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests[0].endpoint, "appreg.json");
-    EXPECT_EQ(requests[0].formValue("phoneNumber"), "13912345678");
-    EXPECT_EQ(requests[0].formValue("password"), "abc123");
-    EXPECT_EQ(requests[0].formValue("realName"), "王小明");
-    EXPECT_EQ(requests[0].formValue("areaCode"), "860661");
+    EXPECT_EQ(requests[0].form, (QList<QPair<QString, QString>>{{"phoneNumber", "13912345678"},
+                                                               {"password", "abc123"},
+                                                               {"realName", "王小明"},
+                                                               {"areaCode", "860661"}}));
     EXPECT_EQ(requests[1].endpoint, "applogin.json");
-    EXPECT_EQ(requests[1].formValue("phoneNumber"), "13912345678");
+    EXPECT_EQ(requests[1].form,
+              (QList<QPair<QString, QString>>{{"phoneNumber", "13912345678"}, {"password", "abc123"}}));
     EXPECT_EQ(session_->idUser, "20002");
     EXPECT_EQ(QX_EMChatManager::defaultQX_EMChatManager()->lastGroupListUrl(),
               server_.moduleUrl("lomira-chat-mobile2") + "grouplist.json?userId=20002");
@@ -253,10 +283,8 @@ TEST_F(Registration, RecoveryValidatesThenResetsAndReturnsToLogin) {
     ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_SetPwdAndNameViewController *>(nav_->topViewController()); },
                             5000, "step 2"));
     const TestServer::Request validate = server_.requests(kEntry, "appinfovalidate.json").value(0);
-    EXPECT_EQ(validate.formValue("phoneNumber"), "13800000000");
-    EXPECT_EQ(validate.formValue("checkCode"), "246810");
-    EXPECT_EQ(validate.formValue("cert"), "ENC-1");
-    EXPECT_EQ(validate.formValue("isValidate"), "1");
+    EXPECT_EQ(validate.form, (QList<QPair<QString, QString>>{
+                                 {"phoneNumber", "13800000000"}, {"checkCode", "246810"}, {"cert", "ENC-1"}, {"isValidate", "1"}}));
 
     auto *step2 = qobject_cast<QX_SetPwdAndNameViewController *>(nav_->topViewController());
     EXPECT_TRUE(step2->isFindPassWord());
@@ -281,7 +309,7 @@ TEST_F(Registration, RecoveryValidatesThenResetsAndReturnsToLogin) {
     ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_LoginController *>(nav_->topViewController()); }, 5000,
                             "back at login"));
     const TestServer::Request reset = server_.requests(kEntry, "appresetpwd.json").value(0);
-    EXPECT_EQ(reset.form, (QList<QPair<QString, QString>>{{"cert", "RESET-9"}, {"password", "abc1234"}, {"userId", "10001"}}));
+    EXPECT_EQ(reset.form, (QList<QPair<QString, QString>>{{"userId", "10001"}, {"password", "abc1234"}, {"cert", "RESET-9"}}));
 }
 
 TEST_F(Registration, AgreementPageOpensFromStep1) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <initializer_list>
+
+// The fields of a form request in the order they go out. Requests whose fields have a documented
+// order list them in that order, field by field, and are sent so:
+//     {{"userId", id}, {"pwd", oldPassword}, {"newPwd", newPassword}}
+// A map (a dictionary handed over by another part of the app) gives its keys in sorted order,
+// each value as its text.
+class QX_FormParameters final {
+public:
+    using Field = QPair<QString, QString>;
+
+    QX_FormParameters() = default;
+    QX_FormParameters(std::initializer_list<Field> fields) : fields_(fields) {}
+    // Implicit, so a dictionary can be passed where parameters are asked for.
+    QX_FormParameters(const QVariantMap &map) {
+        fields_.reserve(map.size());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            fields_.append({it.key(), it.value().toString()});
+        }
+    }
+
+    [[nodiscard]] const QList<Field> &fields() const { return fields_; }
+
+private:
+    QList<Field> fields_;
+};

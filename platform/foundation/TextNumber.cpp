@@ -1,0 +1,31 @@
+#include "platform/foundation/TextNumber.h"
+
+#include <limits>
+
+qint64 TextNumber::integerValue(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    // The magnitude is gathered unsigned: the negative end of the range is one further away.
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    quint64 magnitude = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        const quint64 digit = text.at(i).unicode() - u'0';
+        if (magnitude > (limit - digit) / 10) {
+            magnitude = limit;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative) {
+        return qint64(magnitude);
+    }
+    return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+namespace TextNumber {
+// The integer value of a text, the one rule of the whole app for numbers that arrive as text
+// (server fields, stored settings, user input): white space at the start is skipped, then an
+// optional "+" or "-", then the ASCII digits up to the first other character. A text without
+// such digits gives 0. A value beyond the 64-bit range gives the nearest end of the range, so
+// any run of digits, however long, has a defined value.
+[[nodiscard]] qint64 integerValue(QStringView text);
+}  // namespace TextNumber

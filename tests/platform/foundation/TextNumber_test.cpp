@@ -1,0 +1,76 @@
+#include "platform/foundation/TextNumber.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+constexpr qint64 kTextNumberMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kTextNumberMin = std::numeric_limits<qint64>::min();
+}  // namespace
+
+TEST(TextNumber, LeadingSpacesSignAndDigitsUpToTheFirstOtherCharacter) {
+    struct Case {
+        const char *text;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"7", 7},
+        {"  42", 42},
+        {"\t\n 42", 42},
+        {"42abc", 42},
+        {"10.3.1", 10},
+        {"1e3", 1},
+        {"+15", 15},
+        {"-15", -15},
+        {"-0", 0},
+        {"- 5", 0},
+        {"--5", 0},
+        {"+-5", 0},
+        {"x12", 0},
+        {"12 34", 12},
+        {"0012", 12},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::integerValue(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+TEST(TextNumber, OnlyAsciiDigitsCount) {
+    // Full-width and Arabic-Indic digits are other characters.
+    EXPECT_EQ(TextNumber::integerValue(QStringLiteral("１２")), 0);
+    EXPECT_EQ(TextNumber::integerValue(QStringLiteral("7٣")), 7);
+}
+
+TEST(TextNumber, TheWholeRangeIsExactAndBeyondItTheNearestEnd) {
+    struct Case {
+        const char *text;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", kTextNumberMax},
+        {"9223372036854775800", 9223372036854775800LL},
+        {"9223372036854775806", 9223372036854775806LL},
+        {"9223372036854775808", kTextNumberMax},
+        {"92233720368547758070", kTextNumberMax},
+        {"-9223372036854775807", -kTextNumberMax},
+        {"-9223372036854775808", kTextNumberMin},
+        {"-9223372036854775809", kTextNumberMin},
+        {"+9223372036854775808", kTextNumberMax},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::integerValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+}
+
+TEST(TextNumber, LongDigitRunsHaveADefinedValue) {
+    const QString nines(5000, QLatin1Char('9'));
+    EXPECT_EQ(TextNumber::integerValue(nines), kTextNumberMax);
+    EXPECT_EQ(TextNumber::integerValue(QLatin1Char('-') + nines), kTextNumberMin);
+    EXPECT_EQ(TextNumber::integerValue(nines + QStringLiteral("abc")), kTextNumberMax);
+    // Zeros in front do not count towards the range.
+    EXPECT_EQ(TextNumber::integerValue(QString(5000, QLatin1Char('0')) + QStringLiteral("123")), 123);
+    EXPECT_EQ(TextNumber::integerValue(QStringLiteral("-") + QString(300, QLatin1Char('0')) + QStringLiteral("9")), -9);
+}
