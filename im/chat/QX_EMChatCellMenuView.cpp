@@ -120,11 +120,11 @@ void QX_EMChatCellMenuView::menuClick(QX_KitButton *button) {
         delegate->copyMessage(path);
         break;
     case kForwardTag:
-        if (title == QLatin1String("转发")) {
+        if (title == QStringLiteral("转发")) {
             delegate->forwardMessage(path);
-        } else if (title == QLatin1String("播放")) {
+        } else if (title == QStringLiteral("播放")) {
             delegate->playVideoMessage(path);
-        } else if (title == QLatin1String("下载")) {
+        } else if (title == QStringLiteral("下载")) {
             delegate->downloadFileMessage(path);
         }
         break;

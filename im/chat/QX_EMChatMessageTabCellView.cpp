@@ -37,6 +37,10 @@ QX_EMChatMessageTabCellView::QX_EMChatMessageTabCellView(const QRectF &frame, qu
     : IndexPathButton(parent), vcTypes_(vcTypes), viewTypes_(viewTypes), sendFlage_(sendFlage) {
     setGeometry(QX_KitScreen::pixelFrame(frame));
     setFocusPolicy(Qt::NoFocus);
+    // Views inside a button take its button colour roles unless told otherwise: the content views
+    // colour themselves as plain views.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 }
 
 QPixmap QX_EMChatMessageTabCellView::bubbleImage(bool sendFlage) {
@@ -101,8 +105,8 @@ void QX_EMChatMessageTabCellView::setEMChatMessageTabCellViewWithMessage(const E
         break;
     }
     case QX_EMChatMessageRules::kViewPicture:
-        view = new QX_EMChatMTabCellPictureTypeView(QRectF(0, 0, w, std::max(0.0, h - 20)), vcTypes_, sendFlage_,
-                                                    this);
+        // The picture fills the bubble (its view reaches the bubble's bottom, so nothing cuts it).
+        view = new QX_EMChatMTabCellPictureTypeView(whole, vcTypes_, sendFlage_, this);
         break;
     case QX_EMChatMessageRules::kViewMapVideo:
         view = new QX_EMChatMTCMapVideoTypeView(whole, vcTypes_, sendFlage_, this);

@@ -107,6 +107,10 @@ void QX_EMChatMessageTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
 }
 
+void QX_EMChatMessageTableViewCell::setMessageServers(QX_MessageServers *servers) {
+    servers_ = servers;
+}
+
 QX_MessageServers *QX_EMChatMessageTableViewCell::messageServers() {
     if (servers_) {
         return servers_;

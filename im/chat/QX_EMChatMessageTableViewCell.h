@@ -59,7 +59,7 @@ public:
     [[nodiscard]] static QString voiceDurationText(int seconds);
 
     // Sender names and avatars come from the conversation service; the table shares one.
-    void setMessageServers(QX_MessageServers *servers) { servers_ = servers; }
+    void setMessageServers(QX_MessageServers *servers);
 
     void setDelegate(QX_EMChatMessageTableViewCellDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] QX_EMChatMessageTableViewCellDelegate *delegate() const { return delegate_.get(); }

@@ -37,17 +37,17 @@ QX_EMChatMessageView::~QX_EMChatMessageView() {
 TableView *QX_EMChatMessageView::chatTableView() {
     if (!chatTableView_) {
         auto *table = new TableView(TableView::Style::Grouped, this);
-        table->setGeometry(rect());
-        table->setDataSource(this);
-        table->setDelegate(this);
+        chatTableView_ = table;
+        table->registerCell(QString::fromLatin1(QX_EMChatMessageTableViewCell::kReuseIdentifier),
+                            [] { return new QX_EMChatMessageTableViewCell; });
         table->setShowsVerticalScrollIndicator(false);
         table->setShowsHorizontalScrollIndicator(false);
         table->setSeparatorStyle(TableView::SeparatorStyle::None);
         table->setSeparatorColor(Qt::transparent);
         table->setBackgroundColor(kChatTableBackground);
-        table->registerCell(QString::fromLatin1(QX_EMChatMessageTableViewCell::kReuseIdentifier),
-                            [] { return new QX_EMChatMessageTableViewCell; });
-        chatTableView_ = table;
+        table->setGeometry(rect());
+        table->setDelegate(this);
+        table->setDataSource(this);
     }
     return chatTableView_;
 }

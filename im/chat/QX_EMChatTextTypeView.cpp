@@ -56,8 +56,9 @@ void QX_EMChatTextTypeView::setEMChatMessageTabCellViewWithMessage(const EMMessa
     label->setFont(TextMeasure::systemFont(kTextViewFontSize));
     setTextViewColor(label, Qt::black);
     label->setText(text);
+    // The bubble is the text's size within 0.6 of the screen plus 20: the label takes that size.
     const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
-        text, TextMeasure::systemFont(kTextViewFontSize), std::max(1.0, frameWidth() - 20));
+        text, TextMeasure::systemFont(kTextViewFontSize), TextMeasure::screenWidth() * 0.6);
     label->setGeometry(QX_KitScreen::pixelFrame(QRectF(kTextViewInset, 5, size.width(), size.height())));
     label->show();
     contentView_ = label;

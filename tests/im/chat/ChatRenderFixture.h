@@ -107,6 +107,12 @@ private:
 
 class ChatRenderTest : public testing::Test {
 protected:
+    using Messages = chatrender::Messages;
+    static inline const QString kSelfId = chatrender::kSelfId;
+    static inline const QString kSelfAccount = chatrender::kSelfAccount;
+    static inline const QString kPeerId = chatrender::kPeerId;
+    static inline const QString kPeerAccount = chatrender::kPeerAccount;
+
     void SetUp() override {
         resetStores();
         Clock::setNowMs(kNowMs);

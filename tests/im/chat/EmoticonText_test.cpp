@@ -8,8 +8,6 @@
 
 #include <QLabel>
 
-using namespace chatrender;
-
 namespace {
 
 struct TokenSplitCase {
@@ -26,7 +24,7 @@ QList<ImageView *> emoticonPictures(QWidget *view) {
     return view->findChildren<ImageView *>(Qt::FindDirectChildrenOnly);
 }
 
-class EmoticonTextTest : public ChatRenderTest {};
+class EmoticonTextTest : public chatrender::ChatRenderTest {};
 
 }  // namespace
 
