@@ -94,12 +94,21 @@ QStringList KeloEmojiKeyboardView::categoryList() {
 }
 
 const QVariantMap &KeloEmojiKeyboardView::emojis() {
-    static const QVariantMap table = [] {
+    // Read once per bundle (the bundle only changes between tests).
+    static QString readFrom;
+    static QVariantMap table;
+    const QString bundle = Container::bundle();
+    if (readFrom != bundle || bundle.isEmpty()) {
+        readFrom = bundle;
         const std::optional<QVariant> plist =
             PropertyList::readFile(Container::bundleFile(QStringLiteral("emotion_list.plist")));
-        return plist && plist->typeId() == QMetaType::QVariantMap ? plist->toMap() : QVariantMap();
-    }();
+        table = plist && plist->typeId() == QMetaType::QVariantMap ? plist->toMap() : QVariantMap();
+    }
     return table;
+}
+
+int KeloEmojiKeyboardView::numberOfPagesForCount(qsizetype count) {
+    return int((count + kEmojiPerPage - 1) / kEmojiPerPage);
 }
 
 QStringList KeloEmojiKeyboardView::emojiListOfCategory(const QString &category) const {
@@ -117,8 +126,7 @@ QStringList KeloEmojiKeyboardView::emojiListOfCategory(const QString &category) 
 }
 
 int KeloEmojiKeyboardView::numberOfPages() const {
-    const qsizetype count = emojiListOfCategory(category_).size();
-    return int((count + kEmojiPerPage - 1) / kEmojiPerPage);
+    return numberOfPagesForCount(emojiListOfCategory(category_).size());
 }
 
 QStringList KeloEmojiKeyboardView::emojiTextsForPage(int page) const {

@@ -72,12 +72,15 @@ public:
     [[nodiscard]] KeloEmojiKeyboardViewDelegate *delegate() const { return delegate_.get(); }
     [[nodiscard]] KeloEmojiKeyboardViewDataSource *dataSource() const { return dataSource_.get(); }
 
-    // The categories (["emoji"]) and the emoji table, read from the bundle once.
+    // The categories (["emoji"]) and the emoji table, read from the bundle once; an empty table when
+    // the file is missing or damaged.
     [[nodiscard]] static QStringList categoryList();
     [[nodiscard]] static const QVariantMap &emojis();
     [[nodiscard]] QString category() const { return category_; }
     [[nodiscard]] QStringList emojiListOfCategory(const QString &category) const;
     [[nodiscard]] int numberOfPages() const;
+    // Pages of 20 emoji for a category of `count`.
+    [[nodiscard]] static int numberOfPagesForCount(qsizetype count);
     // The emoji of page i of the shown category.
     [[nodiscard]] QStringList emojiTextsForPage(int page) const;
 

@@ -1,8 +1,9 @@
 #include "im/chat/KeloEmojiPageView.h"
 
-#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitTapRecognizer.h"
 #include "uikit/UIView_Common.h"
 
+#include <QMouseEvent>
 #include <QtMath>
 
 namespace {
@@ -14,6 +15,22 @@ QFont emojiPageFont() {
 }
 
 }  // namespace
+
+KeloEmojiCellButton::KeloEmojiCellButton(QWidget *parent) : QX_KitButton(parent) {
+    new QX_KitTapRecognizer(this, [this](QX_KitTapRecognizer *) { click(); });
+}
+
+void KeloEmojiCellButton::mousePressEvent(QMouseEvent *event) {
+    event->ignore();
+}
+
+void KeloEmojiCellButton::mouseReleaseEvent(QMouseEvent *event) {
+    event->ignore();
+}
+
+void KeloEmojiCellButton::mouseDoubleClickEvent(QMouseEvent *event) {
+    event->ignore();
+}
 
 KeloEmojiPageView::KeloEmojiPageView(const QRect &frame, const QPixmap &backSpaceButtonImage,
                                      const QSizeF &buttonSize, unsigned rows, unsigned columns, QWidget *parent)
@@ -37,7 +54,7 @@ QRect KeloEmojiPageView::cellFrame(int index) const {
 }
 
 QX_KitButton *KeloEmojiPageView::makeButton(int cell) {
-    auto *button = new QX_KitButton(this);
+    auto *button = new KeloEmojiCellButton(this);
     button->setGeometry(cellFrame(cell));
     button->setFocusPolicy(Qt::NoFocus);
     button->show();

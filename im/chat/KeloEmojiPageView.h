@@ -8,8 +8,22 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "uikit/QX_KitButton.h"
+
 class KeloEmojiPageView;
-class QX_KitButton;
+
+// A cell of an emoji page. The pages lie in a horizontal pager, so a press is left to the pager
+// (which turns the page when the finger moves) and only a tap clicks the cell.
+class KeloEmojiCellButton final : public QX_KitButton {
+    Q_OBJECT
+public:
+    explicit KeloEmojiCellButton(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
 
 class KeloEmojiPageViewDelegate {
 public:
