@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,8 +62,11 @@ QString QX_EMFileManager::attachmentFileName(const EMFileMessageBody &body) {
     if (!safe.isEmpty()) {
         return safe;
     }
-    const QString suffix = QFileInfo(body.localPath).suffix();
-    return suffix.isEmpty() ? QStringLiteral("未知") : QStringLiteral("未知.") + suffix;
+    // A refused name keeps a plain extension of its own, so the file still opens as its kind.
+    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    const QString suffix = body.displayName.section(QLatin1Char('.'), -1);
+    const bool hasSuffix = body.displayName.contains(QLatin1Char('.')) && plainSuffix.match(suffix).hasMatch();
+    return hasSuffix ? QStringLiteral("未知.") + suffix : QStringLiteral("未知");
 }
 
 QString QX_EMFileManager::namedPath(const EMMessagePtr &message, const EMFileMessageBody *body) {
