@@ -12,10 +12,10 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include "im/chat/KeyboardPageControl.h"
+#include "im/chat/UIEaseTabBar.h"
 
 class KeloEmojiKeyboardView;
-class KeyboardPageControl;
-class UIEaseTabBar;
 
 // The keyboard's pictures and settings, given by its owner (the input bar).
 class KeloEmojiKeyboardViewDataSource {

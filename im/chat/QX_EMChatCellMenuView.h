@@ -4,8 +4,8 @@
 #include "platform/ui/IndexPath.h"
 
 #include <QPointer>
+#include "uikit/QX_KitButton.h"
 
-class QX_KitButton;
 
 // The receiver of the long-press menu's choices (the message table); each gets the row.
 class QX_EMChatCellMenuViewDelegate {

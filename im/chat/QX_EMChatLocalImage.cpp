@@ -22,20 +22,39 @@ QPixmap QX_EMChatLocalImage::imageAtPath(const QString &path, QSize displaySize)
     if (!info.isFile()) {
         return {};
     }
-    const QSize bound = displaySize.isEmpty() ? QSize(720, 720) : displaySize * 2;
     const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char('|') + QString::number(bound.width()) + QLatin1Char('x') +
-                        QString::number(bound.height());
+                        QLatin1Char('|') + QString::number(displaySize.width()) + QLatin1Char('x') +
+                        QString::number(displaySize.height());
     if (const QPixmap *known = chatLocalImageCache().object(key)) {
         return *known;
     }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
-    if (full.isValid() && (full.width() > bound.width() || full.height() > bound.height())) {
-        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio));
+    QImage image;
+    if (displaySize.isEmpty()) {
+        if (full.isValid() && (full.width() > 720 || full.height() > 720)) {
+            reader.setScaledSize(full.scaled(QSize(720, 720), Qt::KeepAspectRatio));
+        }
+        image = reader.read();
+    } else {
+        // Decode straight at the covering size where the format allows (JPEG does), then cut the
+        // middle out.
+        if (full.isValid() && !full.isEmpty()) {
+            const QSize cover = full.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
+            if (cover.width() < full.width()) {
+                reader.setScaledSize(cover);
+            }
+        }
+        image = reader.read();
+        if (!image.isNull() && image.size() != displaySize) {
+            const QImage covering =
+                image.scaled(displaySize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            image = covering.copy((covering.width() - displaySize.width()) / 2,
+                                  (covering.height() - displaySize.height()) / 2, displaySize.width(),
+                                  displaySize.height());
+        }
     }
-    const QImage image = reader.read();
     if (image.isNull()) {
         return {};
     }

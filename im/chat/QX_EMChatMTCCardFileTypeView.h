@@ -3,10 +3,10 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
+#include "im/chat/QX_EMUITapGestureRecognizer.h"
 
-class ImageView;
-class QLabel;
-class QX_EMUITapGestureRecognizer;
 
 // The content of a business card ("card@card": picture, name, line, card number; a tap tells the
 // delegate) and of a file (file icon, display name, line, size text and, for a received file, its

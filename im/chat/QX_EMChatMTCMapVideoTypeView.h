@@ -3,9 +3,9 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class QLabel;
 
 // The content of a location message (the map service's static picture of the place with the
 // address on a dark strip) and of a video message (its thumbnail with a play mark). A tap on the

@@ -3,8 +3,8 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
 
 // The content of a voice message: the voice icon at the bubble's inner edge ("chatto_voice" for
 // the user's own, "chatfrom_voice_playing" for a received one); a tap tells the delegate. The

@@ -3,9 +3,9 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class QLabel;
 
 // The content of a rich link (the notice text with one "fmt@fmt" entry): the entry's picture, its
 // title on two lines and its description; a tap tells the delegate. A rich link of several entries

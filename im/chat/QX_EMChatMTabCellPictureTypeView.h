@@ -4,8 +4,8 @@
 
 #include <QPointer>
 #include <QSizeF>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
 
 // The content of a picture message: the picture sized by its proportions (a third of the screen
 // wide or high) with rounded corners; a tap tells the delegate. The own user's picture comes from

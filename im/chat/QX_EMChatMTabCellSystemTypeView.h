@@ -3,8 +3,8 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include <QLabel>
 
-class QLabel;
 
 // The content of a system band: a revocation notice ("REVOKE_FLAG": its last field, one line of
 // 12 points) or a system notice ("xtxx@xtxx" of the kinds "txt", "circleUserEdit" and

@@ -4,8 +4,8 @@
 
 #include <QPointer>
 #include <QVariantList>
+#include <QLabel>
 
-class QLabel;
 
 // The content of a system rich link (from the system senders "100000" and "100100"): the band
 // keeps the "fmt@fmt" entries and shows the first entry's title and description in white.

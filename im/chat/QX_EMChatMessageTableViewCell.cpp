@@ -62,6 +62,16 @@ protected:
     }
 };
 
+// The avatar placeholder at the avatar's size, made once (drawn on every paint of every row).
+QPixmap chatCellAvatarPlaceholder() {
+    static QPixmap placeholder;
+    const QPixmap source = Images::named(QStringLiteral("personIcon"));
+    if (placeholder.isNull() && !source.isNull()) {
+        placeholder = source.scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return placeholder;
+}
+
 QFont chatCellFont(double size) {
     return TextMeasure::systemFont(size);
 }
@@ -375,7 +385,7 @@ void QX_EMChatMessageTableViewCell::setEMChatMessageTableViewWithMessage(const E
         picture->setCornerRadius(5);
         picture->setContentMode(ImageView::ContentMode::ScaleAspectFill);
         picture->setImageWithURL(messageServers()->lastMessageIconStringWithMessagae(message),
-                                 Images::named(QStringLiteral("personIcon")));
+                                 chatCellAvatarPlaceholder());
         picture->show();
         iconImage_ = picture;
         if (sendFlage) {

@@ -7,10 +7,10 @@
 
 #include <QPointer>
 #include <QSizeF>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
 class IndexPathButton;
-class QLabel;
 class QX_EMChatIndicatorView;
 class QX_EMChatMessageTableViewCell;
 class QX_MessageServers;

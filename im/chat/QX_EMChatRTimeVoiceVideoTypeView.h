@@ -3,9 +3,9 @@
 #include "im/chat/QX_EMBaseView.h"
 
 #include <QPointer>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class QLabel;
 
 // The content of a call record (voice "musice@musice" or video "vidoce@vidoce": the call icon and
 // the duration text, no reaction to taps) and of a course resource forwarded into the chat

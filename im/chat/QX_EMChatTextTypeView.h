@@ -5,8 +5,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QLabel>
 
-class QLabel;
 
 // The content of a plain text message: an emoticon layout when the text holds tokens, else a link
 // label when it holds web addresses, else a plain label (system font 15, black).

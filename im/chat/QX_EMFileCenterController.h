@@ -4,9 +4,9 @@
 #include "im/QX_MessageUtilModel.h"
 
 #include <QPointer>
+#include "im/chat/QX_EMFileCenterView.h"
+#include "im/chat/QX_EMFileManager.h"
 
-class QX_EMFileCenterView;
-class QX_EMFileManager;
 
 // What the file centre needs of the chat screen that opens it: the send of one prepared message.
 class QX_EMFileCenterChatScreen {

@@ -3,9 +3,9 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QPointer>
+#include <QLabel>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class QLabel;
 
 // A row of the file centre (80 points high): the file's icon by its extension, its name on up to
 // two lines and its size ("512byte", "1.00KB", "1024.00KB", "1.00MB", "1.00GB"; "未知" when the

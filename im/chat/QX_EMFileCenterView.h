@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include "platform/ui/ImageView.h"
 
-class ImageView;
 class QX_KitButton;
 
 // The list of the file centre: five kind buttons ("文档", "视频", "音乐", "图片", "其他") over a

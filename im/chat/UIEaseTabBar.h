@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include "uikit/QX_KitButton.h"
+#include "platform/ui/ScrollView.h"
 
-class QX_KitButton;
-class ScrollView;
 
 // The 36-point strip under the emoji keyboard's pages: one 60-point tab per category on a
 // scrolling strip, and the blue "发送" button at the right end. A tap on a tab other than the

@@ -89,7 +89,7 @@ TEST_F(ChatContentViewTest, OwnPictureComesFromItsFileAndAReceivedOneKeepsThePla
     ASSERT_NE(own->contentView(), nullptr);
     EXPECT_EQ(own->contentView()->geometry(), QRect(0, 0, 125, 78));
     EXPECT_FALSE(own->contentView()->image().isNull());
-    EXPECT_LE(own->contentView()->image().width(), 2 * 125 + 1) << "decoded at the size it is shown at";
+    EXPECT_EQ(own->contentView()->image().size(), own->contentView()->size()) << "decoded at the size it is shown at";
 
     auto received = messages_.image(800, 600);
     received->bodyAs<EMImageMessageBody>()->remotePath = QStringLiteral("http://127.0.0.1:1/none.jpg");
