@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/refdb/QX_SqliteManager.h"
+#include "platform/im/EMService.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMService.h"
@@ -193,9 +195,14 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     }
     DeploymentConfig::load(options.config);
 
-    // The in-process messaging service stands in for the messaging server, which opens a user's
-    // account when the entry module creates the user; here the account opens on its first sign-in.
-    EMService::defaultService()->setOpensAccountsOnSignIn(true);
+    // Messaging goes to the XMPP server the deployment settings name. Without one (settings
+    // cleared) the in-process service stands in and opens a user's account on its first sign-in.
+    const XmppSettings messaging = XmppSettings::fromDeploymentConfig();
+    if (messaging.isComplete()) {
+        EMTransport::setDefaultTransport(new EMXmppTransport(messaging));
+    } else {
+        EMService::defaultService()->setOpensAccountsOnSignIn(true);
+    }
 
     // The three-list area picker names a district; its code comes from the reference database.
     QX_SelectedView::setAreaCodeResolver([](const QString &areaRealName) {
@@ -264,6 +271,8 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     Application::shared().stopFollowingSystemState();
     session.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The messaging streams close while the event loop's objects still exist.
+    EMTransport::setDefaultTransport(nullptr);
     return status;
 }
 

@@ -114,6 +114,39 @@ void QX_StoreDB::run(const QStringList &statements, const QVariantList &values) 
     db.close();
 }
 
+void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
+                          const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf) {
+    if (rowCount <= 0 || !valuesOf || !followCurrentUser()) {
+        return;
+    }
+    SqliteDatabase db;
+    if (!db.open(path_)) {
+        return;
+    }
+    db.exec(createStatement());
+    std::vector<SqliteStatement> prepared;
+    bool ok = db.exec(QStringLiteral("BEGIN"));
+    for (const QString &sql : statements) {
+        prepared.push_back(db.prepare(named(sql)));
+        ok = ok && prepared.back().isValid();
+    }
+    for (qsizetype r = 0; ok && r < rowCount; ++r) {
+        for (qsizetype s = 0; ok && s < qsizetype(prepared.size()); ++s) {
+            SqliteStatement &statement = prepared[size_t(s)];
+            const QVariantList values = valuesOf(r, s);
+            statement.reset();
+            statement.clearBindings();
+            for (int i = 0; ok && i < statement.parameterCount() && i < values.size(); ++i) {
+                ok = statement.bind(i + 1, values.at(i));
+            }
+            ok = ok && (statement.step() || !statement.hasError());
+        }
+    }
+    prepared.clear();
+    db.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    db.close();
+}
+
 void QX_StoreDB::query(const QString &sql, const QVariantList &values,
                        const std::function<void(const SqliteStatement &row)> &visit) {
     if (!followCurrentUser()) {

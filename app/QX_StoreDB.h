@@ -85,6 +85,11 @@ protected:
 
     // Runs the statements, each with the same values, in one opening of the file.
     void run(const QStringList &statements, const QVariantList &values = {});
+    // Runs the statements once for each of `rowCount` rows, with the values `valuesOf(row,
+    // statement)`, all in one transaction of one opening of the file: thousands of records are
+    // written with one sync instead of one each. A failure rolls the whole batch back.
+    void runBatch(const QStringList &statements, qsizetype rowCount,
+                  const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf);
     // Runs a query and hands each row to the visitor.
     void query(const QString &sql, const QVariantList &values,
                const std::function<void(const SqliteStatement &row)> &visit);

@@ -1,7 +1,8 @@
 // The user book opens and closes its file around every operation. Measured here as the chat
-// screens meet it: one person looked up by user id in a book of 5,000 people, and the friend
-// search over the same book.
+// screens meet it: one person looked up by user id in a book of 5,000 people, the friend search
+// over the same book, and saving a downloaded book of 5,000 people as the sign-in does.
 #include "app/AppDelegate.h"
+#include "im/QX_AddressListServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
@@ -76,6 +77,31 @@ void BM_UserBookSearchAmong5000(benchmark::State &state) {
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSearchAmong5000)->Unit(benchmark::kMillisecond);
+
+// Goal: under 100 ms for 5,000 people.
+void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
+    QTemporaryDir home;
+    Container::setHome(home.path());
+    AppDelegate session;
+    session.idUser = QStringLiteral("12");
+    Application::shared().setDelegate(&session);
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QList<QX_UserBookEntity> people;
+    for (int i = 1; i <= kPeople; ++i) {
+        QX_UserBookEntity person;
+        person.userId = QString::number(i);
+        person.name = QStringLiteral("Person %1").arg(i);
+        person.isFriends = QStringLiteral("1");
+        people.append(person);
+    }
+    QX_AddressListServers servers;
+    for (auto _ : state) {
+        servers.saveDataWithDataMutArray(people);
+    }
+    QX_EMUserBookDB::resetDefaultUserBookDB();
+    Application::shared().setDelegate(nullptr);
+}
+BENCHMARK(BM_UserBookSaveOf5000AsSignInDoes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

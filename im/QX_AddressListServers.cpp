@@ -52,12 +52,7 @@ void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succee
 void QX_AddressListServers::saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities) {
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     book->createTableAction();
-    for (const QX_UserBookEntity &entity : entities) {
-        if (!book->getOneUserBookModelWithUserId(entity.userId).userId.isEmpty()) {
-            book->deleteObjectWithUserId(entity.userId);
-        }
-        book->insertUserBookEntity(entity);
-    }
+    book->replaceUserBookEntities(entities);
 }
 
 QX_FriendList QX_AddressListServers::friendList(const QX_EMUserBookDB::GroupedBook &groups) {

@@ -26,6 +26,15 @@ void QX_EMUserBookDB::insertUserBookEntity(const QX_UserBookEntity &entity) {
     insertRecord(entity, QX_UserBookEntity::columns());
 }
 
+void QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &entities) {
+    const auto &columns = QX_UserBookEntity::columns();
+    runBatch({"DELETE FROM {T} WHERE userId = ?", insertOf(namesOf(columns))}, entities.size(),
+             [&](qsizetype row, qsizetype statement) {
+                 const QX_UserBookEntity &entity = entities.at(row);
+                 return statement == 0 ? QVariantList{bound(entity.userId)} : valuesOf(entity, columns);
+             });
+}
+
 QX_UserBookEntity QX_EMUserBookDB::getOneUserBookModelWithUserId(const QString &userId) {
     QX_UserBookEntity last;
     records("SELECT * FROM {T} where userId = ?", {bound(userId)},

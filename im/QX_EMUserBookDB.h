@@ -31,6 +31,8 @@ public:
     QX_EMUserBookDB();
 
     void insertUserBookEntity(const QX_UserBookEntity &entity);
+    // Stores each person in place of any row with the same user id, all in one write.
+    void replaceUserBookEntities(const QList<QX_UserBookEntity> &entities);
     // The last matching row, or a record with every field absent.
     [[nodiscard]] QX_UserBookEntity getOneUserBookModelWithUserId(const QString &userId);
     void deleteObjectWithUserId(const QString &userId);

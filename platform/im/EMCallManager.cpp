@@ -1,7 +1,7 @@
 #include "platform/im/EMCallManager.h"
 
 #include "platform/im/EMClient.h"
-#include "platform/im/EMService.h"
+#include "platform/im/EMTransport.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -18,10 +18,10 @@ EMCallSessionPtr EMCallManager::makeVideoCall(const QString &username, EMError *
 
 EMCallSessionPtr EMCallManager::makeCall(const QString &username, EMCallType type, EMError *error) {
     EMError failure;
-    const QString id = client_->service() ? client_->service()->startCall(client_, username, type, &failure)
-                                          : QString();
+    const QString id = client_->transport() ? client_->transport()->startCall(client_, username, type, &failure)
+                                            : QString();
     if (id.isEmpty()) {
-        if (!client_->service()) failure = EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+        if (!client_->transport()) failure = EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
         if (error) *error = failure;
         return nullptr;
     }
@@ -34,13 +34,13 @@ EMErrorOpt EMCallManager::answerCall(const QString &sessionId) {
         QMetaObject::invokeMethod(this, [&] { result = answerCall(sessionId); }, Qt::BlockingQueuedConnection);
         return result;
     }
-    if (!client_->service()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    return client_->service()->answerCallFrom(client_, sessionId);
+    if (!client_->transport()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+    return client_->transport()->answerCall(client_, sessionId);
 }
 
 EMErrorOpt EMCallManager::endCall(const QString &sessionId, EMCallEndReason reason) {
-    if (!client_->service()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    return client_->service()->endCallFrom(client_, sessionId, reason);
+    if (!client_->transport()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+    return client_->transport()->endCall(client_, sessionId, reason);
 }
 
 void EMCallManager::addDelegate(EMCallManagerDelegate *delegate, QObject *owner) {

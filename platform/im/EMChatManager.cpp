@@ -5,7 +5,7 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
-#include "platform/im/EMService.h"
+#include "platform/im/EMTransport.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,8 +104,8 @@ bool EMChatManager::importMessages(const QList<EMMessagePtr> &messages) {
 }
 
 void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, Completion completion) {
-    EMService *service = client_->service();
-    if (!message || !service) {
+    EMTransport *transport = client_->transport();
+    if (!message || !transport) {
         // Still reported later, as every send outcome is.
         const EMError error{EMErrorMessageInvalid, QStringLiteral("nothing to send")};
         QMetaObject::invokeMethod(
@@ -119,16 +119,18 @@ void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, 
         if (message->from.isEmpty()) message->from = client_->currentUsername();
         if (!storeIfKnown(message)) updateMessage(message);
     }
-    service->submitSend(client_, message, std::move(progress), std::move(completion));
+    QPointer<EMChatManager> self(this);
+    transport->send(client_, message, progress, [self, message, progress, completion](const EMErrorOpt &error) {
+        if (self) self->finishSend(message, error, progress, completion);
+    });
 }
 
 void EMChatManager::resendMessage(const EMMessagePtr &message, Progress progress, Completion completion) {
     sendMessage(message, std::move(progress), std::move(completion));
 }
 
-void EMChatManager::finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
+void EMChatManager::finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &,
                                const Completion &completion) {
-    if (!error && progress && message->fileBody()) progress(100);
     message->status = error ? EMMessageStatusFailed : EMMessageStatusSucceed;
     storeIfKnown(message);
     if (completion) completion(message, error);
@@ -160,70 +162,85 @@ void EMChatManager::downloadMessageThumbnail(const EMMessagePtr &message, Progre
 
 void EMChatManager::download(const EMMessagePtr &message, bool thumbnail, Progress progress,
                              Completion completion) {
-    EMService *service = client_->service();
-    if (!service) return;
-    EMFileMessageBody *file = message ? message->fileBody() : nullptr;
-    if (file && !thumbnail) file->downloadStatus = EMDownloadStatusDownloading;
+    EMTransport *transport = client_->transport();
+    if (!transport) return;
     QPointer<EMChatManager> self(this);
-    service->post([self, message, thumbnail, progress, completion] {
+    auto finish = [self, message, progress, completion](const EMErrorOpt &error) {
         if (!self) return;
-        EMChatManager &me = *self;
-        EMErrorOpt error;
-        EMFileMessageBody *file = message ? message->fileBody() : nullptr;
-        if (!me.client_->isLoggedIn()) error = notSignedIn();
-        else if (!file) error = EMError{EMErrorMessageInvalid, QStringLiteral("no attachment")};
-        else if (!me.client_->isConnected()) error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-        QString *localPath = nullptr;
-        EMDownloadStatus *status = nullptr;
-        QString remote;
-        if (!error) {
-            if (auto *image = message->bodyAs<EMImageMessageBody>(); image && thumbnail) {
-                localPath = &image->thumbnailLocalPath;
-                status = &image->thumbnailDownloadStatus;
-                remote = image->thumbnailRemotePath;
-            } else if (auto *video = message->bodyAs<EMVideoMessageBody>(); video && thumbnail) {
-                localPath = &video->thumbnailLocalPath;
-                status = &video->thumbnailDownloadStatus;
-                remote = video->thumbnailRemotePath;
-            } else if (thumbnail) {
-                error = EMError{EMErrorMessageInvalid, QStringLiteral("no thumbnail")};
-            } else {
-                localPath = &file->localPath;
-                status = &file->downloadStatus;
-                remote = file->remotePath;
-            }
-        }
-        if (!error) {
-            const QString source = me.client_->service()->attachmentFile(remote);
-            const QString target = me.filesFolder() + QLatin1Char('/') + Uuid::create() +
-                                   (thumbnail ? QStringLiteral("_thumb") : QString()) + safeSuffix(file->displayName);
-            if (source.isEmpty() || !QFile::copy(source, target)) {
-                error = EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")};
-                *status = EMDownloadStatusFailed;
-            } else {
-                *localPath = target;
-                *status = EMDownloadStatusSucceed;
-                if (!thumbnail && file->fileLength == 0) file->fileLength = QFileInfo(target).size();
-            }
-            me.storeIfKnown(message);
-        }
-        if (!error && progress) progress(100);
         if (completion) completion(message, error);
         if (message) {
-            me.delegates_.forEach(
+            self->delegates_.forEach(
                 [&](EMChatManagerDelegate *d) { d->didMessageAttachmentsStatusChanged(message, error); });
         }
-    });
+    };
+    EMErrorOpt error;
+    EMFileMessageBody *file = message ? message->fileBody() : nullptr;
+    if (!client_->isLoggedIn()) error = notSignedIn();
+    else if (!file) error = EMError{EMErrorMessageInvalid, QStringLiteral("no attachment")};
+    else if (!client_->isConnected()) error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    QString remote;
+    if (!error) {
+        if (auto *image = message->bodyAs<EMImageMessageBody>(); image && thumbnail) {
+            remote = image->thumbnailRemotePath;
+        } else if (auto *video = message->bodyAs<EMVideoMessageBody>(); video && thumbnail) {
+            remote = video->thumbnailRemotePath;
+        } else if (thumbnail) {
+            error = EMError{EMErrorMessageInvalid, QStringLiteral("no thumbnail")};
+        } else {
+            remote = file->remotePath;
+        }
+    }
+    if (error) {
+        transport->post([finish, error] { finish(error); });
+        return;
+    }
+    // The body's fields are reached again when the transfer ends: the message object lives on
+    // (the callbacks hold it), but its body may have been replaced in between.
+    auto statusField = [message, thumbnail]() -> std::pair<QString *, EMDownloadStatus *> {
+        if (auto *image = message->bodyAs<EMImageMessageBody>(); image && thumbnail)
+            return {&image->thumbnailLocalPath, &image->thumbnailDownloadStatus};
+        if (auto *video = message->bodyAs<EMVideoMessageBody>(); video && thumbnail)
+            return {&video->thumbnailLocalPath, &video->thumbnailDownloadStatus};
+        EMFileMessageBody *f = message->fileBody();
+        if (!f || thumbnail) return {nullptr, nullptr};
+        return {&f->localPath, &f->downloadStatus};
+    };
+    if (auto [path, status] = statusField(); status) *status = EMDownloadStatusDownloading;
+    // The same message's attachment always lands at the same place, so a download that
+    // stopped half-way can go on from there.
+    static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_.:-]{1,64}$"));
+    const QString stem = plainId.match(message->messageId).hasMatch() ? QString(message->messageId).replace(QLatin1Char(':'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'))
+                                                                      : Uuid::create();
+    const QString target = filesFolder() + QLatin1Char('/') + stem +
+                           (thumbnail ? QStringLiteral("_thumb") : QString()) + safeSuffix(file->displayName);
+    transport->fetchAttachment(
+        client_, remote, target, progress,
+        [self, message, thumbnail, target, statusField, finish](const EMErrorOpt &fetchError) {
+            if (!self) return;
+            auto [path, status] = statusField();
+            if (status) {
+                if (fetchError) {
+                    *status = EMDownloadStatusFailed;
+                } else {
+                    *path = target;
+                    *status = EMDownloadStatusSucceed;
+                    EMFileMessageBody *f = message->fileBody();
+                    if (!thumbnail && f && f->fileLength == 0) f->fileLength = QFileInfo(target).size();
+                }
+                self->storeIfKnown(message);
+            }
+            finish(fetchError);
+        });
 }
 
 void EMChatManager::sendMessageReadAck(const EMMessagePtr &message, Completion completion) {
-    EMService *service = client_->service();
-    if (!service || !message) return;
+    EMTransport *transport = client_->transport();
+    if (!transport || !message) return;
     message->isReadAcked = true;
     storeIfKnown(message);
-    service->submitReadAck(client_, message);
+    transport->sendReadAck(client_, message);
     if (completion) {
-        service->post([message, completion] { completion(message, std::nullopt); });
+        transport->post([message, completion] { completion(message, std::nullopt); });
     }
 }
 
@@ -256,19 +273,20 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
         return;
     }
 
-    // The receiver starts without the attachment; thumbnails and voice come along at once.
-    EMService *service = client_->service();
+    // The receiver starts without the attachment; thumbnails and voice come along: at once
+    // when the transport can copy them, else fetched right after the message is handed over.
+    EMTransport *transport = client_->transport();
+    bool fetchLater = false;
     auto fetch = [&](const QString &remote, const QString &suffix, QString &local, EMDownloadStatus &status) {
         local.clear();
         status = EMDownloadStatusPending;
-        const QString source = service ? service->attachmentFile(remote) : QString();
-        if (source.isEmpty()) return;
+        if (remote.isEmpty() || !transport) return;
         const QString target = filesFolder() + QLatin1Char('/') + Uuid::create() + suffix;
-        if (QFile::copy(source, target)) {
+        if (transport->copyAttachmentNow(client_, remote, target)) {
             local = target;
             status = EMDownloadStatusSucceed;
         } else {
-            status = EMDownloadStatusFailed;
+            fetchLater = true;
         }
     };
     if (EMFileMessageBody *file = m->fileBody()) {
@@ -283,6 +301,7 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     if (auto *video = m->bodyAs<EMVideoMessageBody>())
         fetch(video->thumbnailRemotePath, QStringLiteral("_thumb"), video->thumbnailLocalPath,
               video->thumbnailDownloadStatus);
+    // Anything the transport could not copy at once and still failed stays "pending".
 
     const bool isNew = !store->conversationType(m->conversationId).has_value();
     store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
@@ -293,6 +312,24 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     }
     const QList<EMMessagePtr> list{m};
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveMessages(list); });
+    if (fetchLater) fetchSmallParts(m);
+}
+
+void EMChatManager::fetchSmallParts(const EMMessagePtr &m) {
+    if (m->bodyType() == EMMessageBodyTypeVoice) {
+        const EMFileMessageBody *file = m->fileBody();
+        if (file && file->localPath.isEmpty() && !file->remotePath.isEmpty()) download(m, false, {}, {});
+    }
+    const QString *thumbLocal = nullptr;
+    const QString *thumbRemote = nullptr;
+    if (auto *image = m->bodyAs<EMImageMessageBody>()) {
+        thumbLocal = &image->thumbnailLocalPath;
+        thumbRemote = &image->thumbnailRemotePath;
+    } else if (auto *video = m->bodyAs<EMVideoMessageBody>()) {
+        thumbLocal = &video->thumbnailLocalPath;
+        thumbRemote = &video->thumbnailRemotePath;
+    }
+    if (thumbLocal && thumbLocal->isEmpty() && !thumbRemote->isEmpty()) download(m, true, {}, {});
 }
 
 void EMChatManager::receiveReadAck(const QString &messageId) {
@@ -302,4 +339,15 @@ void EMChatManager::receiveReadAck(const QString &messageId) {
     storeIfKnown(m);
     const QList<EMMessagePtr> list{m};
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasReadAcks(list); });
+}
+
+void EMChatManager::receiveDeliveryAck(const QString &messageId) {
+    const auto store = client_->store();
+    if (!store) return;
+    QList<EMMessagePtr> list;
+    for (const QString &id : store->markDeliveredUpTo(messageId)) {
+        if (EMMessagePtr m = store->message(id)) list.append(m);
+    }
+    if (list.isEmpty()) return;
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveHasDeliveredAcks(list); });
 }

@@ -66,12 +66,16 @@ public:
     // Service side: a message routed to this account, and the outcome of a send.
     void receiveMessage(const EMMessagePtr &routed);
     void receiveReadAck(const QString &messageId);
+    // A delivery receipt: the message and the earlier sent ones of its conversation arrived.
+    void receiveDeliveryAck(const QString &messageId);
     void finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
                     const Completion &completion);
     void accountChanged();
 
 private:
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
+    // Thumbnails and voice of a received message that could not be copied at once.
+    void fetchSmallParts(const EMMessagePtr &message);
     [[nodiscard]] QString filesFolder() const;
     bool storeIfKnown(const EMMessagePtr &message);
 

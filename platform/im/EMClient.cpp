@@ -33,23 +33,28 @@ QString signInFile() {
 
 }  // namespace
 
-EMClient::EMClient(EMService *service, QObject *parent)
+EMClient::EMClient(EMTransport *transport, QObject *parent)
     : QObject(parent),
-      service_(service ? service : EMService::defaultService()),
+      transport_(transport ? transport : EMTransport::defaultTransport()),
+      transportGuard_(dynamic_cast<QObject *>(transport_)),
       chatManager_(new EMChatManager(this)),
       groupManager_(new EMGroupManager(this)),
       contactManager_(new EMContactManager(this)),
       callManager_(new EMCallManager(this)) {
-    service_->attach(this);
+    transport_->attach(this);
 }
 
 EMClient::~EMClient() {
-    if (service_) service_->detach(this);
+    if (EMTransport *t = transport()) t->detach(this);
     if (gSharedClient == this) gSharedClient = nullptr;
 }
 
+EMService *EMClient::service() const {
+    return dynamic_cast<EMService *>(transport());
+}
+
 EMClient *EMClient::sharedClient() {
-    if (!gSharedClient) gSharedClient = new EMClient(EMService::defaultService());
+    if (!gSharedClient) gSharedClient = new EMClient(EMTransport::defaultTransport());
     return gSharedClient;
 }
 
@@ -70,9 +75,11 @@ EMErrorOpt EMClient::initializeSDKWithOptions(const EMOptions &options) {
             token_ = o.value("token").toString();
             autoLogin_ = true;
             QPointer<EMClient> self(this);
-            service_->post([self] {
+            auto job = [self] {
                 if (self) self->autoLogin();
-            });
+            };
+            if (EMTransport *t = transport()) t->post(job);
+            else QMetaObject::invokeMethod(this, job, Qt::QueuedConnection);
         }
     }
     return std::nullopt;
@@ -81,17 +88,18 @@ EMErrorOpt EMClient::initializeSDKWithOptions(const EMOptions &options) {
 void EMClient::autoLogin() {
     if (loggedIn_) return;
     EMErrorOpt error;
-    if (!service_ || !service_->checkToken(account_, token_)) {
-        error = EMError{EMErrorUserAuthenticationFailed, QStringLiteral("sign-in expired")};
-    } else if (service_->isConnectionDropped(account_)) {
-        error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    } else {
+    EMTransport *t = transport();
+    if (!t) {
+        error = EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+    } else if (!(error = t->resumeSignIn(this, account_, token_))) {
         error = signInAs(account_);
+        if (error) t->signOut(this, token_, false);
     }
     if (error) {
+        // A server out of reach now does not undo the sign-in: the next start tries again.
+        if (error->code != EMErrorNetworkUnavailable) clearSignIn();
         account_.clear();
         token_.clear();
-        clearSignIn();
     }
     delegates_.forEach([&](EMClientDelegate *d) { d->didAutoLoginWithError(error); });
 }
@@ -104,13 +112,13 @@ EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &p
         if (username == account_) return std::nullopt;
         return EMError{EMErrorUserAlreadyLogin, QStringLiteral("another account is signed in")};
     }
-    if (!service_) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    if (service_->isConnectionDropped(username))
-        return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    if (EMErrorOpt error = service_->authenticate(username, password)) return error;
-    token_ = service_->issueToken(username);
+    EMTransport *t = transport();
+    if (!t) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+    QString token;
+    if (EMErrorOpt error = t->signIn(this, username, password, &token)) return error;
+    token_ = token;
     if (EMErrorOpt error = signInAs(username)) {
-        service_->revokeToken(token_);
+        t->signOut(this, token_, false);
         token_.clear();
         return error;
     }
@@ -127,10 +135,10 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
     store_ = std::move(store);
     ++signIn_;
     loggedIn_ = true;
-    pushOptions_ = std::make_shared<EMPushOptions>(service_->pushOptions(account));
+    pushOptions_ = std::make_shared<EMPushOptions>(transport()->pushOptions(this));
     chatManager_->accountChanged();
     saveSignIn();
-    service_->clientBecameReachable(this);
+    transport()->clientSignedIn(this);
     return std::nullopt;
 }
 
@@ -164,10 +172,7 @@ void EMClient::completePendingSignOut() {
 }
 
 void EMClient::signOut(bool unbindDeviceToken) {
-    if (service_) {
-        service_->clientSignedOut(this, unbindDeviceToken);
-        service_->revokeToken(token_);
-    }
+    if (EMTransport *t = transport()) t->signOut(this, token_, unbindDeviceToken);
     clearSignIn();
     signOutLocally();
 }
@@ -183,7 +188,8 @@ void EMClient::signOutLocally() {
 }
 
 bool EMClient::isConnected() const {
-    return loggedIn_ && service_ && !service_->isConnectionDropped(account_);
+    const EMTransport *t = transport();
+    return loggedIn_ && t && t->isConnected(this);
 }
 
 void EMClient::setIsAutoLogin(bool isAutoLogin) {
@@ -211,15 +217,15 @@ void EMClient::clearSignIn() const {
 
 EMErrorOpt EMClient::bindDeviceToken(const QByteArray &deviceToken) {
     if (!loggedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    service_->bindDeviceToken(account_, deviceToken);
+    transport()->bindDeviceToken(this, deviceToken);
     return std::nullopt;
 }
 
 EMErrorOpt EMClient::setApnsNickname(const QString &nickname) {
     if (!loggedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    EMPushOptions options = service_->pushOptions(account_);
+    EMPushOptions options = transport()->pushOptions(this);
     options.nickname = nickname;
-    service_->setPushOptions(account_, options);
+    transport()->setPushOptions(this, options);
     if (pushOptions_) pushOptions_->nickname = nickname;
     return std::nullopt;
 }
@@ -231,24 +237,25 @@ EMPushOptionsPtr EMClient::getPushOptionsFromServerWithError(EMError *error) {
         return pushOptions_;
     }
     if (!pushOptions_) pushOptions_ = std::make_shared<EMPushOptions>();
-    *pushOptions_ = service_->pushOptions(account_);
+    *pushOptions_ = transport()->pushOptions(this);
     return pushOptions_;
 }
 
 EMErrorOpt EMClient::updatePushOptionsToServer() {
     if (!loggedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
     if (!isConnected()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    if (pushOptions_) service_->setPushOptions(account_, *pushOptions_);
+    if (pushOptions_) transport()->setPushOptions(this, *pushOptions_);
     return std::nullopt;
 }
 
 void EMClient::applicationDidEnterBackground() {
     background_ = true;
+    if (loggedIn_ && transport()) transport()->clientEnteredBackground(this);
 }
 
 void EMClient::applicationWillEnterForeground() {
     background_ = false;
-    if (loggedIn_ && service_) service_->clientBecameReachable(this);
+    if (loggedIn_ && transport()) transport()->clientEnteredForeground(this);
 }
 
 void EMClient::addDelegate(EMClientDelegate *delegate, QObject *owner) {

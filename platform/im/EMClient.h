@@ -4,7 +4,7 @@
 #include "platform/im/EMError.h"
 #include "platform/im/EMOptions.h"
 #include "platform/im/EMPushOptions.h"
-#include "platform/im/EMService.h"
+#include "platform/im/EMTransport.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -39,14 +39,15 @@ public:
 };
 
 // The messaging client of one device. The app uses sharedClient(); a test may create more
-// clients (another user of the same process) on the same service. Everything runs on the main
+// clients (another user of the same process) on the same transport. Everything runs on the main
 // thread. logout() may also be called from a worker thread (see there); answerCall() may be too,
 // and then runs on the main thread while the caller waits.
 class EMClient final : public QObject {
     Q_OBJECT
 public:
-    // A null service means EMService::defaultService().
-    explicit EMClient(EMService *service = nullptr, QObject *parent = nullptr);
+    // A null transport means EMTransport::defaultTransport(). The transport must be a QObject
+    // (both kinds are); the client notices when it is gone.
+    explicit EMClient(EMTransport *transport = nullptr, QObject *parent = nullptr);
     ~EMClient() override;
 
     [[nodiscard]] static EMClient *sharedClient();
@@ -94,7 +95,9 @@ public:
     [[nodiscard]] EMGroupManager *groupManager() const { return groupManager_; }
     [[nodiscard]] EMContactManager *contactManager() const { return contactManager_; }
     [[nodiscard]] EMCallManager *callManager() const { return callManager_; }
-    [[nodiscard]] EMService *service() const { return service_; }
+    [[nodiscard]] EMTransport *transport() const { return transportGuard_ ? transport_ : nullptr; }
+    // The in-process service when that is the transport, else null.
+    [[nodiscard]] EMService *service() const;
 
     void addDelegate(EMClientDelegate *delegate, QObject *owner = nullptr);
     void removeDelegate(EMClientDelegate *delegate);
@@ -114,7 +117,8 @@ private:
     void saveSignIn() const;
     void clearSignIn() const;
 
-    QPointer<EMService> service_;
+    EMTransport *transport_ = nullptr;
+    QPointer<QObject> transportGuard_;
     EMOptions options_;
     QString account_;
     QString token_;

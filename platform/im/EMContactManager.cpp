@@ -1,13 +1,13 @@
 #include "platform/im/EMContactManager.h"
 
 #include "platform/im/EMClient.h"
-#include "platform/im/EMService.h"
+#include "platform/im/EMTransport.h"
 
 EMContactManager::EMContactManager(EMClient *client) : QObject(client), client_(client) {}
 
 QStringList EMContactManager::getContacts() const {
-    if (!client_->isLoggedIn() || !client_->service()) return {};
-    return client_->service()->contactsOf(client_->currentUsername());
+    if (!client_->isLoggedIn() || !client_->transport()) return {};
+    return client_->transport()->contacts(client_);
 }
 
 void EMContactManager::addDelegate(EMContactManagerDelegate *delegate, QObject *owner) {

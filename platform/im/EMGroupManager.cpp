@@ -1,18 +1,18 @@
 #include "platform/im/EMGroupManager.h"
 
 #include "platform/im/EMClient.h"
-#include "platform/im/EMService.h"
+#include "platform/im/EMTransport.h"
 
 EMGroupManager::EMGroupManager(EMClient *client) : QObject(client), client_(client) {}
 
 QList<EMGroupPtr> EMGroupManager::getJoinedGroups() const {
-    if (!client_->isLoggedIn() || !client_->service()) return {};
-    return client_->service()->groupsOf(client_->currentUsername());
+    if (!client_->isLoggedIn() || !client_->transport()) return {};
+    return client_->transport()->joinedGroups(client_);
 }
 
 EMGroupPtr EMGroupManager::getGroupSpecificationFromServerWithId(const QString &groupId) const {
-    if (!client_->isLoggedIn() || !client_->service()) return nullptr;
-    return client_->service()->group(groupId);
+    if (!client_->isLoggedIn() || !client_->transport()) return nullptr;
+    return client_->transport()->groupSpecification(client_, groupId);
 }
 
 void EMGroupManager::addDelegate(EMGroupManagerDelegate *delegate, QObject *owner) {

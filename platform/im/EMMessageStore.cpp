@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,18 +134,62 @@ E enumIn(qint64 value, qint64 low, qint64 high, E fallback) {
 
 bool EMMessageStore::open(const QString &path) {
     close();
-    if (db_.open(path) && createSchema()) return true;
-    db_.close();
-    // Keep the unreadable file for inspection and start an empty history beside it.
-    if (QFile::exists(path)) {
-        const QString aside = path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs());
-        if (!QFile::rename(path, aside)) return false;
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+    // SQLite removes the write-ahead log when it closes a file it could not use; a second name
+    // for the log keeps its content until the file is known to be good (or set aside).
+    const QString wal = path + QStringLiteral("-wal");
+    const QString walKept = wal + QStringLiteral(".opening");
+    QFile::remove(walKept);
+    const bool keptWal = QFile::exists(wal) && ::link(wal.toLocal8Bit().constData(), walKept.toLocal8Bit().constData()) == 0;
+    if (db_.open(path) && createSchema()) {
+        if (keptWal) QFile::remove(walKept);
+        return true;
     }
+    db_.close();
+    // Only a file SQLite itself calls damaged is set aside (with its write-ahead log, which may
+    // hold the newest messages) for inspection, and an empty history started beside it. Any
+    // other failure (a lock held too long, no space, no permission) leaves the file alone.
+    if (!QFile::exists(path) || !isDamagedDatabase(path)) {
+        if (keptWal) {
+            if (!QFile::exists(wal)) QFile::rename(walKept, wal);
+            else QFile::remove(walKept);
+        }
+        return false;
+    }
+    const QString aside = path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs());
+    if (!QFile::rename(path, aside)) return false;
+    if (keptWal) {
+        QFile::remove(wal);
+        QFile::rename(walKept, aside + QStringLiteral("-wal"));
+    } else if (QFile::exists(wal)) {
+        QFile::rename(wal, aside + QStringLiteral("-wal"));
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
     if (db_.open(path) && createSchema()) return true;
     db_.close();
     return false;
+}
+
+bool EMMessageStore::isDamagedDatabase(const QString &path) {
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                const auto *answer = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+                damaged = !answer || qstrcmp(answer, "ok") != 0;
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(check);
+    }
+    const int code = (db && rc != SQLITE_OK ? sqlite3_extended_errcode(db) : rc) & 0xff;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged = true;
+    sqlite3_close_v2(db);
+    return damaged;
 }
 
 void EMMessageStore::close() {
@@ -152,7 +198,9 @@ void EMMessageStore::close() {
 }
 
 bool EMMessageStore::createSchema() {
+    // Another connection's write waits a while instead of failing at once.
     return db_.exec(QStringLiteral(
+        "PRAGMA busy_timeout=5000;"
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS conversations("
@@ -257,10 +305,10 @@ EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
     m->isReadAcked = s.columnInt(9) != 0;
     m->isDeliverAcked = s.columnInt(10) != 0;
     m->status = enumIn(s.columnInt(11), 0, 3, EMMessageStatusFailed);
-    // A send that the end of the process cut short did not reach the service.
-    if (m->status == EMMessageStatusDelivering || m->status == EMMessageStatusPending) {
-        if (m->direction == EMMessageDirectionSend) m->status = EMMessageStatusFailed;
-    }
+    // A send that the end of the process cut short did not reach the service. A message only
+    // stored here (a call record, a notice) was never sent and keeps its state.
+    if (m->status == EMMessageStatusDelivering && m->direction == EMMessageDirectionSend)
+        m->status = EMMessageStatusFailed;
     m->ext = decodeExt(s.columnText(12).toUtf8());
     m->body = decodeBody(int(s.columnInt(13)), s.columnText(14).toUtf8());
     remember(m);
@@ -369,4 +417,32 @@ bool EMMessageStore::deleteMessage(const QString &conversationId, const QString 
     if (db_.changes() == 0) return false;
     live_.remove(messageId);
     return true;
+}
+
+QStringList EMMessageStore::markDeliveredUpTo(const QString &messageId) {
+    SqliteStatement anchor =
+        db_.prepare(QStringLiteral("SELECT conversationId, seq FROM messages WHERE messageId = ? AND direction = 0"));
+    if (!anchor.isValid()) return {};
+    anchor.bindText(1, messageId);
+    if (!anchor.step()) return {};
+    const QString conversationId = anchor.columnText(0);
+    const qint64 seq = anchor.columnInt(1);
+    SqliteStatement pending = db_.prepare(QStringLiteral(
+        "SELECT messageId FROM messages WHERE conversationId = ? AND direction = 0 AND isDeliverAcked = 0"
+        " AND status <> ? AND seq <= ? ORDER BY seq"));
+    if (!pending.isValid()) return {};
+    pending.bindText(1, conversationId);
+    pending.bindInt(2, EMMessageStatusFailed);
+    pending.bindInt(3, seq);
+    QStringList ids;
+    while (pending.step()) ids.append(pending.columnText(0));
+    if (ids.isEmpty()) return {};
+    if (!db_.execute(QStringLiteral("UPDATE messages SET isDeliverAcked = 1 WHERE conversationId = ? AND direction = 0"
+                                    " AND isDeliverAcked = 0 AND status <> ? AND seq <= ?"),
+                     {conversationId, int(EMMessageStatusFailed), seq}))
+        return {};
+    for (const QString &id : std::as_const(ids)) {
+        if (const EMMessagePtr m = live_.value(id).lock()) m->isDeliverAcked = true;
+    }
+    return ids;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,9 @@ public:
         int type = 0;
     };
 
-    // Opens (creating) the database. A file that is not a usable database is moved aside
-    // ("<name>.damaged-<ms>") and a new one started, so nothing stored is overwritten.
+    // Opens (creating) the database. A file SQLite reports corrupt or not a database is moved
+    // aside with its write-ahead log ("<name>.damaged-<ms>", "-wal") and a new one started, so
+    // nothing stored is overwritten; any other failure leaves the file as it is.
     bool open(const QString &path);
     void close();
     [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
@@ -45,8 +47,13 @@ public:
     // Marks one message (or all when messageId is empty) of the conversation read.
     bool markRead(const QString &conversationId, const QString &messageId);
     bool deleteMessage(const QString &conversationId, const QString &messageId);
+    // Marks the sent message and every earlier sent one of its conversation that did not fail
+    // delivered (messages arrive in order, so a receipt for one covers those before it); gives
+    // the ids newly marked, oldest first.
+    QStringList markDeliveredUpTo(const QString &messageId);
 
 private:
+    [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
     EMMessagePtr messageFromRow(SqliteStatement &row);
     void remember(const EMMessagePtr &message);

@@ -5,6 +5,9 @@
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -428,10 +431,9 @@ void EMService::flushOffline(EMClient *client) {
     }
 }
 
-void EMService::submitSend(EMClient *client, const EMMessagePtr &message, EMChatManager::Progress progress,
-                           EMChatManager::Completion completion) {
+void EMService::submitSend(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) {
     QPointer<EMClient> c(client);
-    post([this, c, message, progress, completion] {
+    post([this, c, message, progress, done] {
         if (!c) return;
         const QString account = c->currentUsername();
         EMErrorOpt error;
@@ -444,13 +446,85 @@ void EMService::submitSend(EMClient *client, const EMMessagePtr &message, EMChat
         } else if (message->chatType != EMChatTypeChat && !groups_.value(message->to).members.contains(account)) {
             error = groups_.contains(message->to) ? EMError{EMErrorGroupNotJoined, QStringLiteral("not a member")}
                                                   : EMError{EMErrorGroupInvalidId, QStringLiteral("unknown group")};
-        } else {
-            error = storeAttachments(message);
-        }
-        if (!error && message->chatType == EMChatTypeChat && message->to.isEmpty())
+        } else if (message->chatType == EMChatTypeChat && message->to.isEmpty()) {
             error = EMError{EMErrorMessageInvalid, QStringLiteral("no receiver")};
-        c->chatManager()->finishSend(message, error, progress, completion);
-        if (!error) route(message, account);
+        }
+        auto finish = [this, message, progress, done, account](const EMErrorOpt &outcome) {
+            if (!outcome && progress && message->fileBody()) progress(100);
+            if (done) done(outcome);
+            if (!outcome) route(message, account);
+        };
+        const EMFileMessageBody *file = message->fileBody();
+        if (error || !file || !attachmentFile(file->remotePath).isEmpty()) {
+            finish(error);
+            return;
+        }
+        // The attachment (and a thumbnail) go to the store on a worker, with progress.
+        QString thumbnail;
+        if (auto *image = message->bodyAs<EMImageMessageBody>()) thumbnail = image->thumbnailLocalPath;
+        if (auto *video = message->bodyAs<EMVideoMessageBody>()) thumbnail = video->thumbnailLocalPath;
+        storeInBackground(file->localPath, thumbnail, progress,
+                          [message, finish](const QString &remote, const QString &thumbRemote) {
+                              EMFileMessageBody *body = message->fileBody();
+                              if (remote.isEmpty() || !body) {
+                                  finish(EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")});
+                                  return;
+                              }
+                              body->remotePath = remote;
+                              if (body->fileLength == 0) body->fileLength = QFileInfo(body->localPath).size();
+                              // A missing thumbnail leaves the receiver without one; the message still goes.
+                              if (auto *image = message->bodyAs<EMImageMessageBody>()) image->thumbnailRemotePath = thumbRemote;
+                              if (auto *video = message->bodyAs<EMVideoMessageBody>()) video->thumbnailRemotePath = thumbRemote;
+                              finish(std::nullopt);
+                          });
+    });
+}
+
+bool EMService::copyReporting(const QString &source, const QString &target, const std::function<void(int)> &percent) {
+    QFile in(source);
+    QFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    const qint64 total = ok ? in.size() : 0;
+    qint64 copied = 0;
+    int reported = 0;
+    while (ok) {
+        const QByteArray chunk = in.read(256 * 1024);
+        if (chunk.isEmpty()) break;
+        ok = out.write(chunk) == chunk.size();
+        copied += chunk.size();
+        const int p = total > 0 ? int(copied * 100 / total) : 100;
+        if (ok && percent && p > reported && p < 100) {
+            reported = p;
+            percent(p);
+        }
+    }
+    ok = ok && in.error() == QFile::NoError;
+    out.close();
+    if (!ok) QFile::remove(target);
+    return ok;
+}
+
+void EMService::storeInBackground(const QString &file, const QString &thumbnail, Progress progress,
+                                  std::function<void(const QString &remote, const QString &thumbRemote)> done) {
+    const QString folder = storeFolder();
+    const QString id = Uuid::create();
+    const QString thumbId = Uuid::create();
+    QPointer<EMService> self(this);
+    auto report = [self](std::function<void()> job) {
+        if (self) QMetaObject::invokeMethod(self, [self, job] {
+            if (self) self->post(job);
+        }, Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start([file, thumbnail, folder, id, thumbId, progress, done, report] {
+        const bool ok = QFileInfo(file).isFile() &&
+                        copyReporting(file, folder + QLatin1Char('/') + id, [&](int p) {
+                            if (progress) report([progress, p] { progress(p); });
+                        });
+        const bool thumbOk = ok && !thumbnail.isEmpty() && QFileInfo(thumbnail).isFile() &&
+                             copyReporting(thumbnail, folder + QLatin1Char('/') + thumbId, {});
+        const QString remote = ok ? kStoreScheme + id : QString();
+        const QString thumbRemote = thumbOk ? kStoreScheme + thumbId : QString();
+        report([done, remote, thumbRemote] { done(remote, thumbRemote); });
     });
 }
 
@@ -604,4 +678,93 @@ void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value
             }
         });
     }
+}
+
+// ---- the transport seen from a client ----
+
+EMErrorOpt EMService::signIn(EMClient *, const QString &account, const QString &password, QString *token) {
+    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    if (EMErrorOpt error = authenticate(account, password)) return error;
+    if (token) *token = issueToken(account);
+    return std::nullopt;
+}
+
+EMErrorOpt EMService::resumeSignIn(EMClient *, const QString &account, const QString &token) {
+    if (!checkToken(account, token))
+        return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("sign-in expired")};
+    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    return std::nullopt;
+}
+
+void EMService::signOut(EMClient *client, const QString &token, bool unbindDeviceToken) {
+    if (client->isLoggedIn()) clientSignedOut(client, unbindDeviceToken);
+    revokeToken(token);
+}
+
+bool EMService::isConnected(const EMClient *client) const {
+    return !dropped_.contains(client->currentUsername());
+}
+
+void EMService::bindDeviceToken(EMClient *client, const QByteArray &token) {
+    bindDeviceToken(client->currentUsername(), token);
+}
+
+EMPushOptions EMService::pushOptions(const EMClient *client) const {
+    return pushOptions(client->currentUsername());
+}
+
+void EMService::setPushOptions(EMClient *client, const EMPushOptions &options) {
+    setPushOptions(client->currentUsername(), options);
+}
+
+void EMService::send(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) {
+    submitSend(client, message, std::move(progress), std::move(done));
+}
+
+bool EMService::copyAttachmentNow(EMClient *, const QString &remotePath, const QString &target) {
+    const QString source = attachmentFile(remotePath);
+    return !source.isEmpty() && QFile::copy(source, target);
+}
+
+void EMService::fetchAttachment(EMClient *client, const QString &remotePath, const QString &target,
+                                Progress progress, FetchDone done) {
+    QPointer<EMClient> c(client);
+    const QString source = attachmentFile(remotePath);
+    if (source.isEmpty() || !isConnected(client)) {
+        const EMError error = source.isEmpty() ? EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")}
+                                               : EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+        post([done, error] {
+            if (done) done(error);
+        });
+        return;
+    }
+    // The copy runs on a worker; progress and the outcome come back through the event queue so
+    // they keep their place among the other events.
+    QPointer<EMService> self(this);
+    auto report = [self](std::function<void()> job) {
+        if (self) QMetaObject::invokeMethod(self, [self, job] {
+            if (self) self->post(job);
+        }, Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start([source, target, progress, done, report] {
+        const bool ok = copyReporting(source, target, [&](int p) {
+            if (progress) report([progress, p] { progress(p); });
+        });
+        report([progress, done, ok] {
+            if (ok && progress) progress(100);
+            if (done) done(ok ? EMErrorOpt{} : EMErrorOpt{EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")}});
+        });
+    });
+}
+
+QList<EMGroupPtr> EMService::joinedGroups(const EMClient *client) const {
+    return groupsOf(client->currentUsername());
+}
+
+EMGroupPtr EMService::groupSpecification(const EMClient *, const QString &groupId) const {
+    return group(groupId);
+}
+
+QStringList EMService::contacts(const EMClient *client) const {
+    return contactsOf(client->currentUsername());
 }

@@ -8,6 +8,7 @@
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/EMMessage.h"
 #include "platform/im/EMPushOptions.h"
+#include "platform/im/EMTransport.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,7 +40,7 @@ struct EMOfflinePush {
 // operations: deliver a message or a command from any account, raise group and contact events,
 // ring a call and answer or end it, fail the next send, drop the connection, sign an account in
 // elsewhere.
-class EMService final : public QObject {
+class EMService final : public QObject, public EMTransport {
     Q_OBJECT
 public:
     explicit EMService(QObject *parent = nullptr);
@@ -128,12 +129,38 @@ public:
     }
 
     // The event queue.
-    void post(std::function<void()> job);
+    void post(std::function<void()> job) override;
     [[nodiscard]] bool isIdle() const { return queue_.empty(); }
 
-    // Client side (called by EMClient and its managers).
-    void attach(EMClient *client);
-    void detach(EMClient *client);
+    // The transport seen from a client.
+    void attach(EMClient *client) override;
+    void detach(EMClient *client) override;
+    EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password, QString *token) override;
+    EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
+    void clientSignedIn(EMClient *client) override { clientBecameReachable(client); }
+    void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
+    [[nodiscard]] bool isConnected(const EMClient *client) const override;
+    void clientEnteredForeground(EMClient *client) override { clientBecameReachable(client); }
+    void bindDeviceToken(EMClient *client, const QByteArray &token) override;
+    [[nodiscard]] EMPushOptions pushOptions(const EMClient *client) const override;
+    void setPushOptions(EMClient *client, const EMPushOptions &options) override;
+    void send(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) override;
+    void sendReadAck(EMClient *client, const EMMessagePtr &message) override { submitReadAck(client, message); }
+    void fetchAttachment(EMClient *client, const QString &remotePath, const QString &target, Progress progress,
+                         FetchDone done) override;
+    bool copyAttachmentNow(EMClient *client, const QString &remotePath, const QString &target) override;
+    [[nodiscard]] QList<EMGroupPtr> joinedGroups(const EMClient *client) const override;
+    [[nodiscard]] EMGroupPtr groupSpecification(const EMClient *client, const QString &groupId) const override;
+    [[nodiscard]] QStringList contacts(const EMClient *client) const override;
+    QString startCall(EMClient *client, const QString &remote, EMCallType type, EMError *error) override;
+    EMErrorOpt answerCall(EMClient *client, const QString &sessionId) override {
+        return answerCallFrom(client, sessionId);
+    }
+    EMErrorOpt endCall(EMClient *client, const QString &sessionId, EMCallEndReason reason) override {
+        return endCallFrom(client, sessionId, reason);
+    }
+
+    // Client side (kept for the service's own bookkeeping and for tests).
     EMErrorOpt authenticate(const QString &username, const QString &password);
     QString issueToken(const QString &username);
     [[nodiscard]] bool checkToken(const QString &username, const QString &token) const;
@@ -142,10 +169,8 @@ public:
     void clientSignedOut(EMClient *client, bool unbindDeviceToken);
     void bindDeviceToken(const QString &account, const QByteArray &token);
     void setPushOptions(const QString &account, const EMPushOptions &options);
-    void submitSend(EMClient *client, const EMMessagePtr &message, EMChatManager::Progress progress,
-                    EMChatManager::Completion completion);
+    void submitSend(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done);
     void submitReadAck(EMClient *client, const EMMessagePtr &message);
-    QString startCall(EMClient *client, const QString &remote, EMCallType type, EMError *error);
     EMErrorOpt answerCallFrom(EMClient *client, const QString &sessionId);
     EMErrorOpt endCallFrom(EMClient *client, const QString &sessionId, EMCallEndReason reason);
 
@@ -167,6 +192,11 @@ private:
     [[nodiscard]] QList<EMClient *> clientsOf(const QString &account, bool reachableOnly = true) const;
     EMErrorOpt route(const EMMessagePtr &message, const QString &from);
     EMErrorOpt storeAttachments(const EMMessagePtr &message);
+    // Copies a sent attachment (and its thumbnail) into the store on a worker thread; `done`
+    // runs through the event queue with the remote paths (empty: not stored).
+    void storeInBackground(const QString &file, const QString &thumbnail, Progress progress,
+                           std::function<void(const QString &remote, const QString &thumbRemote)> done);
+    static bool copyReporting(const QString &source, const QString &target, const std::function<void(int)> &percent);
     void deliverTo(const QString &account, const EMMessagePtr &message);
     void flushOffline(EMClient *client);
     void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,

@@ -44,9 +44,6 @@ QX_RunDayView::QX_RunDayView(const QRect &frame, const QString &dateString, QWid
     lastDayView_ = new QX_RunDayTabView(QRect(0, 0, w, h), content);
     currentDayView_ = new QX_RunDayTabView(QRect(w, 0, w, h), content);
     nextDayView_ = new QX_RunDayTabView(QRect(2 * w, 0, w, h), content);
-    for (QX_RunDayTabView *page : {lastDayView_, currentDayView_, nextDayView_}) {
-        panRelay_->watch(page->dayTab());
-    }
     dayScrollView_->setContentOffset(QPoint(w, 0));
 
     addBtn_ = new QX_RunDayAddButton(this);

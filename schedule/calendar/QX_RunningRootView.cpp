@@ -115,7 +115,6 @@ QX_RunningRootView::QX_RunningRootView(const QRect &frame, QWidget *parent)
     addBtn_->setGeometry(2 * w - 60, h - 60, 40, 40);
     addBtn_->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("blueAdd")));
     connect(addBtn_, &QPushButton::clicked, this, [this] { addEventBtnClicked(); });
-    panRelay_->watch(addBtn_);
 
     horizontalScrollView_->setContentOffset(QPoint(screenWidth, 0));
 }
@@ -123,17 +122,7 @@ QX_RunningRootView::QX_RunningRootView(const QRect &frame, QWidget *parent)
 QX_RunningRootView::~QX_RunningRootView() = default;
 
 QX_RunningView *QX_RunningRootView::makePage(const QRect &frame, const QDate &sunday) {
-    auto *page = new QX_RunningView(frame, sunday, sunday.toString(kRunDateFormat), horizontalScrollView_->contentView());
-    panRelay_->watch(page->verticalScrollView());
-    panRelay_->watch(page->eventColView(), page->verticalScrollView());
-    for (QX_TwoTitleButton *circle : page->topDateBtnArr()) {
-        panRelay_->watch(circle);
-    }
-    for (QX_ButtonInButton *cell : page->allDayEventBtnArr()) {
-        panRelay_->watch(cell);
-        panRelay_->watch(cell->insideBtn());
-    }
-    return page;
+    return new QX_RunningView(frame, sunday, sunday.toString(kRunDateFormat), horizontalScrollView_->contentView());
 }
 
 // ---- Tick ---------------------------------------------------------------------------------------
@@ -349,7 +338,6 @@ QX_RunningEventButton *QX_RunningRootView::dequeueEventButton(bool allDay) {
     auto *button = new QX_RunningEventButton(parent);
     button->setObjectName(QStringLiteral("runEventBtn"));
     connect(button, &QPushButton::clicked, this, [this, button] { eventButtonClicked(button); });
-    panRelay_->watch(button, allDay ? nullptr : runningView_->verticalScrollView());
     return button;
 }
 

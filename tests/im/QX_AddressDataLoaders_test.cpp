@@ -3,6 +3,7 @@
 #include "im/QX_EMGroupServers.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMUserBookDB.h"
+#include "platform/foundation/Sqlite.h"
 
 #include "app/AppDelegate.h"
 #include "platform/ui/Application.h"
@@ -109,6 +110,32 @@ TEST_F(AddressDataLoaders, UserBookIsSavedAsFriendsWithTheLaterOfTwoEntriesKept)
     const auto request = server_.requests(kChat, "userbookinfo.json").value(0);
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.query, "userId=12&userType=2");
+}
+
+TEST_F(AddressDataLoaders, ASecondDownloadReplacesPeopleByIdAndKeepsTheOthers) {
+    QX_AddressListServers servers;
+    QList<QX_UserBookEntity> first;
+    for (int i = 1; i <= 300; ++i) {
+        QX_UserBookEntity person;
+        person.userId = QString::number(i);
+        person.name = QStringLiteral("第%1位").arg(i);
+        first.append(person);
+    }
+    servers.saveDataWithDataMutArray(first);
+    QX_UserBookEntity renamed;
+    renamed.userId = "150";
+    renamed.name = "改名";
+    servers.saveDataWithDataMutArray({renamed});
+
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("1").name, "第1位");
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("150").name, "改名");
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("300").name, "第300位");
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(book->databasePath(), SqliteDatabase::Mode::ReadOnly));
+    SqliteStatement count = db.prepare("SELECT count(*) FROM '%" + book->keyString() + "%'");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.columnInt(0), 300);
 }
 
 TEST_F(AddressDataLoaders, FriendSearchFindsStrangersThatAreNotBlackListed) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunDayCell.h"
 #include "schedule/calendar/QX_RunDayController.h"
@@ -162,6 +163,59 @@ TEST_F(RunDayTest, ADragThatEndsNearTheMiddleSpringsBack) {
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
     EXPECT_EQ(dayRequests().size(), 1);
     EXPECT_EQ(shownRows(), 3);
+}
+
+// A swipe that starts on a row turns the day, either way, and opens nothing: the row is no tap.
+TEST_F(RunDayTest, ASwipeOnARowTurnsTheDay) {
+    Clock::setNow(at(2016, 8, 5, 9, 0));
+    serveWeeks({{"2016-08-05", dayRows("2016-08-05")}, {"2016-08-06", dayRows("2016-08-06")}});
+    openDay("2016-08-05");
+    ASSERT_TRUE(waitForRows(3));
+    struct Case {
+        int toX;  // where the finger lifts, in the window
+        const char *day;
+    };
+    for (const Case k : {Case{20, "2016-08-06"}, Case{355, "2016-08-05"}}) {
+        SCOPED_TRACE(k.day);
+        QX_RunDayCell *course = row(1);
+        ASSERT_NE(course, nullptr);
+        const QPoint from = course->rect().center();
+        ASSERT_TRUE(ui::drag(course, from, QPoint(course->mapFrom(course->window(), QPoint(k.toX, 0)).x(), from.y())));
+        spin();
+        EXPECT_EQ(day_->dateString(), k.day);
+        EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+        EXPECT_EQ(nav_->topViewController(), day_) << "the swipe opened a screen";
+        ASSERT_TRUE(waitForRows(3));
+        EXPECT_EQ(dayRequests().last().queryValue("startDate"), k.day);
+    }
+}
+
+// A day longer than the screen scrolls under the mouse wheel down to its last row, and the wheel
+// does not run on into the next day.
+TEST_F(RunDayTest, TheWheelScrollsALongDayAndStaysOnIt) {
+    Clock::setNow(at(2016, 8, 5, 9, 0));
+    QJsonArray rows;
+    for (int hour = 8; hour < 20; ++hour) {
+        const QString from = QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
+        const QString to = QStringLiteral("%1:50").arg(hour, 2, 10, QLatin1Char('0'));
+        rows.append(occ(QString::number(hour), QString::number(hour), t("课程"), "2016-08-05", from, to));
+    }
+    serveWeeks({{"2016-08-05", rows}});
+    openDay("2016-08-05");
+    ASSERT_TRUE(waitForRows(12));
+    TableView *list = day_->dayView()->currentDayView()->dayTab();
+    const int end = list->maximumContentOffset().y();
+    ASSERT_GT(end, 0);
+    for (int notch = 0; notch * 60 < end + 180; ++notch) {
+        ui::wheel(list, QPoint(0, -120));
+        Clock::advance(50);
+    }
+    Clock::advance(ScrollView::kWheelSettleMs);
+    spin();
+    EXPECT_EQ(list->contentOffset(), QPoint(0, end));
+    EXPECT_EQ(day_->dateString(), "2016-08-05");
+    EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+    EXPECT_EQ(dayRequests().size(), 1);
 }
 
 TEST_F(RunDayTest, FloatingAddProposesTodayWhateverDayIsShown) {

@@ -22,7 +22,9 @@ using schedtest::kModule;
 using schedtest::kWeekEndpoint;
 using schedtest::occ;
 using schedtest::ScheduleTest;
+using schedtest::scrollInStrokes;
 using schedtest::spin;
+using schedtest::stillLoading;
 
 namespace {
 const QString kCouseList = QStringLiteral("queryEventListPage.json");
@@ -62,11 +64,15 @@ protected:
         });
         server_.on(kModule, kCouseApply, QJsonObject{{"status", 1}, {"msg", t("申请成功")}});
     }
+    // Opens the search and waits for its first page to come back: until then the loading veil
+    // takes every touch.
     QX_RunningCouseDeatilController *openSearch() {
         showScheduleTab();
-        ui::waitFor([&] { return weekRequests().size() == 1; }, 5000, "week");
+        ui::waitFor([&] { return weekRequests().size() == 1 && !stillLoading(schedule_); }, 5000, "week");
         couse_ = new QX_RunningCouseDeatilController;
         nav_->pushViewController(couse_, false);
+        spin();
+        ui::waitFor([&] { return !listRequests().isEmpty() && !stillLoading(couse_); }, 5000, "first page");
         spin();
         return couse_;
     }
@@ -81,11 +87,16 @@ protected:
         spin();
         return ok;
     }
+    // Up to the last rows in strokes, then one pull past the footer.
     void pullUp() {
-        ui::dragScrollView(list(), QPoint(0, list()->maximumContentOffset().y() + LoadMoreFooter::kHeight + 20));
+        const int end = list()->maximumContentOffset().y();
+        scrollInStrokes(list(), QPoint(0, qMax(0, end - 100)));
+        ui::dragScrollView(list(), QPoint(0, end + LoadMoreFooter::kHeight + 20));
         spin();
     }
+    // Back to the first row in strokes, then one pull down past the header.
     void pullDown() {
+        scrollInStrokes(list(), QPoint(0, 0));
         ui::dragScrollView(list(), QPoint(0, -(RefreshHeader::kHeight + 30)));
         spin();
     }

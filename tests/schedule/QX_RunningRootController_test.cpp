@@ -16,7 +16,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 
 using schedtest::at;
 using schedtest::entity;
@@ -25,7 +24,9 @@ using schedtest::kModule;
 using schedtest::kWeekEndpoint;
 using schedtest::occ;
 using schedtest::ScheduleTest;
+using schedtest::scrollHoursToShow;
 using schedtest::spin;
+using schedtest::stillLoading;
 
 namespace {
 constexpr double kRootC = 375.0 / 8.0;
@@ -69,11 +70,16 @@ protected:
     ScrollView *pager() const { return week()->horizontalScrollView(); }
     QString title() const { return schedule_->findChild<QLabel *>("titleLab")->text(); }
 
-    // Shows the tab and waits for the first week to be laid out.
+    // Shows the tab and waits for the first week to be laid out: its reply has come back and the
+    // loading veil, which takes every touch while it shows, has lifted.
     void showAndLoad(int expectedButtons) {
         showScheduleTab();
-        ASSERT_TRUE(ui::waitFor([&] { return week() && week()->eventBtnArr().size() == expectedButtons; }, 5000,
-                                "first week"));
+        ASSERT_TRUE(ui::waitFor(
+            [&] {
+                return !weekRequests().isEmpty() && !stillLoading(schedule_) && week() &&
+                       week()->eventBtnArr().size() == expectedButtons;
+            },
+            5000, "first week"));
         spin();
     }
     void swipeTo(int x) {
@@ -228,25 +234,130 @@ TEST_F(RunningRootTest, TitleShowsTheSundaysMonthAndTodaysMonthAfterToday) {
     EXPECT_EQ(weekRequests().last().query, "userId=10001&startDate=2017-04-30&endDate=2017-05-06");
 }
 
-TEST_F(RunningRootTest, HorizontalDragOnTheGridTurnsTheWeek) {
+// A swipe anywhere on the week turns it, whatever the finger lands on: the slot grid, the hour
+// labels, an occurrence, a date circle, the all-day strip or the floating "+". The week follows
+// the finger while it moves; the swipe opens nothing, selects no slot and leaves no "+" showing.
+TEST_F(RunningRootTest, ASwipeAnywhereOnTheWeekTurnsIt) {
     Clock::setNow(at(2016, 8, 8, 9, 0));
+    serveWeeks({{"2016-08-07", busyWeek()}});
+    showAndLoad(busyWeek().size());
+    QX_RunningView *page = nullptr;
+    auto occurrence = [&](const QString &name) -> QWidget * {
+        const QList<QX_RunningEventButton *> buttons = week()->eventBtnArr();
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            if (week()->runEventArr().value(i).eventName == name) {
+                return buttons[i];
+            }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char *what;
+        std::function<QWidget *()> widget;
+        int toX;  // where the finger lifts, in the window
+        const char *sunday;
+    };
+    const Case cases[] = {
+        {"a slot of the grid", [&] { return page->eventColView()->cellForItem(IndexPath{0, 12 * 7 + 5}); }, 20,
+         "2016-08-14"},
+        {"an occurrence", [&] { return occurrence(t("读书计划")); }, 20, "2016-08-14"},
+        {"an all-day occurrence", [&] { return occurrence(t("社团招新")); }, 20, "2016-08-14"},
+        {"a date circle", [&] { return page->topDateBtnArr().at(5); }, 20, "2016-08-14"},
+        {"an empty all-day cell", [&] { return page->allDayEventBtnArr().at(6); }, 20, "2016-08-14"},
+        {"the floating add button", [&] { return week()->addBtn(); }, 20, "2016-08-14"},
+        {"the hour labels", [&] { return page->verticalScrollView(); }, 355, "2016-07-31"},
+        {"an occurrence, to the right", [&] { return occurrence(t("高等数学")); }, 355, "2016-07-31"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        page = week()->runningView();
+        QWidget *target = k.widget();
+        ASSERT_NE(target, nullptr);
+        // The hour labels: the finger lands on column 0 of the hour area.
+        const QPoint from = target == page->verticalScrollView() ? QPoint(20, 100) : target->rect().center();
+        const QPoint to(target->mapFrom(target->window(), QPoint(k.toX, 0)).x(), from.y());
+        // A point at a time, as a mouse reports it: the week follows the finger exactly.
+        QMetaObject::Connection dbg = QObject::connect(pager(), &ScrollView::didScroll, [this] { fprintf(stderr, " %d", pager()->contentOffset().x()); });
+        ASSERT_TRUE(ui::drag(target, from, to, qAbs(to.x() - from.x()), /*release=*/false));
+        QObject::disconnect(dbg); fprintf(stderr, "\n");
+        EXPECT_EQ(pager()->contentOffset(), QPoint(375 + from.x() - to.x(), 0));
+        ui::release();
+        spin();
+        EXPECT_EQ(week()->runningView()->topDateArr().first(), k.sunday);
+        EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+        EXPECT_EQ(nav_->topViewController(), schedule_) << "the swipe opened a screen";
+        EXPECT_EQ(week()->runningView()->currentItemIndex(), -1);
+        for (QX_ButtonInButton *cell : week()->runningView()->allDayEventBtnArr().mid(1)) {
+            EXPECT_FALSE(cell->insideBtn()->isVisible());
+        }
+        // The week turned to is loaded (it has nothing); then back to the busy week.
+        ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().isEmpty(); }, 5000, "the week turned to"));
+        EXPECT_EQ(weekRequests().last().queryValue("startDate"), k.sunday);
+        ASSERT_TRUE(ui::tap(t("今天")));
+        ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().size() == busyWeek().size(); }, 5000, "this week"));
+        spin();
+    }
+}
+
+// An upward drag on an occurrence scrolls the hours, as one on the grid does, and opens nothing.
+TEST_F(RunningRootTest, AnUpwardDragOnAnOccurrenceScrollsTheHours) {
+    Clock::setNow(at(2016, 8, 8, 9, 0));
+    serveWeeks({{"2016-08-07", busyWeek()}});
+    showAndLoad(busyWeek().size());
+    ScrollView *hours = week()->runningView()->verticalScrollView();
+    const int before = hours->contentOffset().y();
+    QX_RunningEventButton *course = week()->eventBtnArr().at(0);  // 高等数学, Monday 08:00
+    const QPoint centre = course->rect().center();
+    ASSERT_TRUE(ui::drag(course, centre, centre - QPoint(0, 100)));
+    spin();
+    EXPECT_EQ(hours->contentOffset(), QPoint(0, before + 100));
+    EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+    EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-07");
+    EXPECT_EQ(nav_->topViewController(), schedule_);
+
+    QWidget *slot = week()->runningView()->eventColView()->cellForItem(IndexPath{0, 12 * 7 + 6});
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(ui::drag(slot, slot->rect().center(), slot->rect().center() - QPoint(0, 60)));
+    spin();
+    EXPECT_EQ(hours->contentOffset(), QPoint(0, before + 160));
+    EXPECT_EQ(week()->runningView()->currentItemIndex(), -1);
+}
+
+// The mouse wheel scrolls the hours; past the last hour it stops there and never runs on into the
+// next week. A sideways trackpad swipe on the grid does turn the week.
+TEST_F(RunningRootTest, TheWheelScrollsTheHoursAndASidewaysSwipeTurnsTheWeek) {
+    Clock::setNow(at(2016, 8, 8, 20, 0));
     serveWeeks({});
     showAndLoad(0);
-    QWidget *grid = week()->runningView()->eventColView();
-    const QPoint start = grid->rect().center();
-    QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, start);
-    for (int step = 1; step <= 8; ++step) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(step * 30, 0)),
-                         QPointF(grid->mapToGlobal(start - QPoint(step * 30, 0))), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(grid, &move);
+    ScrollView *hours = week()->runningView()->verticalScrollView();
+    const QPoint end = hours->maximumContentOffset();
+    ui::wheel(hours, QPoint(0, 120));  // up one notch: 60 points
+    Clock::advance(ScrollView::kWheelSettleMs);
+    spin();
+    EXPECT_EQ(hours->contentOffset(), end - QPoint(0, 60));
+    for (int notch = 0; notch < 4; ++notch) {  // down, to the last hour and on
+        ui::wheel(hours, QPoint(0, -120));
+        Clock::advance(50);
     }
-    QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, start - QPoint(240, 0));
+    Clock::advance(ScrollView::kWheelSettleMs);
+    spin();
+    EXPECT_EQ(hours->contentOffset(), end);
+    EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+    EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-07");
+    EXPECT_EQ(weekRequests().size(), 1);
+
+    // A trackpad stream: the fingers move left, the content follows to the right.
+    ui::wheel(hours, QPoint(), QPoint(-1, -1), Qt::ScrollBegin);
+    for (const int dx : {-50, -40}) {
+        ui::wheel(hours, QPoint(dx * 4, 0), QPoint(-1, -1), Qt::ScrollUpdate, QPoint(dx, 0));
+        Clock::advance(50);
+    }
+    ui::wheel(hours, QPoint(), QPoint(-1, -1), Qt::ScrollEnd);
+    Clock::advance(ScrollView::kWheelSettleMs);
     spin();
     EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-14");
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
-    // No slot was selected by the drag.
-    EXPECT_EQ(week()->runningView()->currentItemIndex(), -1);
+    ASSERT_TRUE(ui::waitFor([&] { return weekRequests().size() == 2; }, 5000, "next week"));
 }
 
 TEST_F(RunningRootTest, OccurrenceTapsOpenTheirOccurrence) {
@@ -291,6 +402,8 @@ TEST_F(RunningRootTest, CreateTapsOpenTheEditorWithTheirSlot) {
     nav_->popViewController(false);
     spin();
 
+    // 15:00 lies below the rows that 09:10 shows: the finger scrolls down to it first.
+    scrollHoursToShow(week()->runningView(), 15);
     auto *slot = qobject_cast<QX_RunningRootCell *>(
         week()->runningView()->eventColView()->cellForItem(IndexPath{0, 15 * 7 + 3}));
     ASSERT_NE(slot, nullptr);

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 using schedtest::at;
+using schedtest::scrollHoursToShow;
 using schedtest::spin;
 
 namespace {
@@ -166,9 +167,10 @@ TEST_F(RunningViewTest, SlotPlusProposesTheSlotsHour) {
         const char *start;
         const char *stop;
     };
+    // 09:00 shows the rows from 06:00 on: 23:00 and 00:00 are scrolled to first.
     for (const Case k : {Case{8, "08:00", "09:00"}, Case{23, "23:00", "23:59"}, Case{0, "00:00", "01:00"}}) {
         SCOPED_TRACE(k.row);
-        view_->verticalScrollView()->setContentOffset(QPoint(0, 0));
+        scrollHoursToShow(view_, k.row);
         // Friday 5 August is column 5.
         QX_RunningRootCell *slot = cell(5, k.row);
         ASSERT_NE(slot, nullptr);
@@ -221,7 +223,7 @@ TEST_F(RunningViewTest, AllDayPlusProposesTheNextHalfHourOnThatDay) {
 TEST_F(RunningViewTest, SelectingASlotAndAnAllDayCellExcludeEachOther) {
     Clock::setNow(at(2016, 8, 8, 9, 0));
     showWeek(QDate(2016, 8, 7));
-    view_->verticalScrollView()->setContentOffset(QPoint(0, 0));
+    scrollHoursToShow(view_, 1);
     QX_RunningRootCell *slot = cell(2, 1);
     ASSERT_TRUE(ui::tap(slot));
     EXPECT_TRUE(slot->addBtn()->isVisible());

@@ -8,16 +8,20 @@
 #include "TestServer.h"
 #include "Ui.h"
 #include "app/AppDelegate.h"
+#include "app/QX_BaseViewController.h"
 #include "app/account/QX_ModuleTable.h"
 #include "platform/foundation/Clock.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LoadingView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunningRootController.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
+#include "schedule/calendar/QX_RunningView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 #include <QUrlQuery>
+#include <QtMath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -70,6 +75,44 @@ inline void spin(int rounds = 4) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::processEvents(1);
     }
+}
+
+// Moves a scroll view's content to `offset` (within its range) as a finger on a phone does: in
+// strokes that start and end on the view, each at most two thirds of its height or width. One
+// long drag would leave the view, and the screen, on the way.
+inline void scrollInStrokes(ScrollView *view, const QPoint &offset) {
+    for (int stroke = 0; stroke < 50 && view->contentOffset() != offset; ++stroke) {
+        const QPoint from = view->contentOffset();
+        const int reachX = qMax(20, view->width() * 2 / 3);
+        const int reachY = qMax(20, view->height() * 2 / 3);
+        ui::dragScrollView(view, from + QPoint(qBound(-reachX, offset.x() - from.x(), reachX),
+                                               qBound(-reachY, offset.y() - from.y(), reachY)));
+        spin();
+        if (view->contentOffset() == from) {
+            ADD_FAILURE() << "scrollInStrokes: the view does not move";
+            return;
+        }
+    }
+}
+
+// Scrolls a week page's hour area, as the user would, until the hour row `row` shows whole.
+inline void scrollHoursToShow(QX_RunningView *page, int row) {
+    ScrollView *hours = page->verticalScrollView();
+    const int top = qFloor(row * page->unit());
+    const int bottom = qCeil((row + 1) * page->unit());
+    QPoint offset = hours->contentOffset();
+    if (top < offset.y()) {
+        offset.setY(top);
+    } else if (bottom > offset.y() + hours->height()) {
+        offset.setY(qMin(bottom - hours->height(), hours->maximumContentOffset().y()));
+    }
+    scrollInStrokes(hours, offset);
+}
+
+// The screen's loading veil is up: it takes every touch until the screen's request has come back.
+inline bool stillLoading(const QX_BaseViewController *screen) {
+    const LoadingView *veil = screen ? screen->viewDataLoading() : nullptr;
+    return veil && veil->isAnimating();
 }
 
 // Holds back the replies to chosen keys until the test lets them go (handlers run on the

@@ -13,11 +13,14 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/messaging/MessagingSample.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE]\n"
+                         "                 [--messaging-port N --messaging-secret-file FILE\n"
+                         "                  [--messaging-domain D] [--messaging-state DIR]]\n"
                          "  --port 0 (the default) picks a free port\n");
 }
 
@@ -56,6 +59,7 @@ int main(int argc, char **argv) {
     int port = 0;
     QString dataDir = devServerDataDir();
     QString portFile;
+    MessagingSample::Options messaging;
     const auto args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const auto &arg = args[i];
@@ -71,6 +75,8 @@ int main(int argc, char **argv) {
             dataDir = args[++i];
         } else if (arg == QLatin1String("--port-file") && hasValue) {
             portFile = args[++i];
+        } else if (arg.startsWith(QLatin1String("--messaging-")) && messaging.consume(args, i)) {
+            continue;
         } else {
             usage();
             return 2;
@@ -112,6 +118,15 @@ int main(int argc, char **argv) {
     std::printf("devserver listening on %s (data %s)\n", server.baseUrl().toUtf8().constData(),
                 dataDir.toUtf8().constData());
     std::fflush(stdout);
+
+    // The maker's server toward the messaging server (friendships, circles, system notices).
+    QString messagingError;
+    const std::unique_ptr<MakerComponent> maker = MessagingSample::connect(messaging, dataDir, &messagingError);
+    if (messaging.port != 0) {
+        std::printf("devserver: messaging %s\n", maker ? "component connected, sample applied"
+                                                      : messagingError.toUtf8().constData());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -2,13 +2,18 @@
 
 #include "app/Launch.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
 #include "support/Sandbox.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_SelectedView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimeZone>
@@ -25,6 +30,7 @@ class StartUpTest : public ShellTest {
 protected:
     void TearDown() override {
         started_.reset();
+        EMTransport::setDefaultTransport(nullptr);
         QX_SelectedView::setAreaCodeResolver({});
         TerminationSignals::uninstall();
         QApplication::setApplicationName("brevanto-tests");
@@ -75,11 +81,34 @@ TEST_F(StartUpTest, ThreeListAreaPickerReportsTheDistrictCodeOfTheReferenceDatab
     }
 }
 
-TEST_F(StartUpTest, ShippedSettingsSeedNoMessagesAndTheUsersMessagingAccountStillOpens) {
+TEST_F(StartUpTest, ShippedSettingsTalkToTheMessagingServerAndSeedNoMessages) {
     UserDefaults::standard().setString("welcome", "logined");
     storeSignedInUser("10001");
     start();
     ui::processEvents(10);
+    EXPECT_NE(dynamic_cast<EMXmppTransport *>(EMTransport::defaultTransport()), nullptr);
+    EXPECT_TRUE(EMService::defaultService()->routedMessages().isEmpty());
+}
+
+TEST_F(StartUpTest, WithoutAMessagingServerTheInProcessServiceOpensTheUsersAccount) {
+    // The shipped settings without the messaging server's host.
+    QFile shipped(Container::bundleFile("config.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QJsonObject settings = QJsonDocument::fromJson(shipped.readAll()).object();
+    settings.remove("messagingHost");
+    const QString path = Sandbox::homePath() + "/no-messaging.json";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(settings).toJson());
+    file.close();
+
+    UserDefaults::standard().setString("welcome", "logined");
+    storeSignedInUser("10001");
+    LaunchOptions withoutServer = options();
+    withoutServer.config = path;
+    started_ = startApplication(withoutServer);
+    ui::processEvents(10);
+    EXPECT_EQ(EMTransport::defaultTransport(), static_cast<EMTransport *>(EMService::defaultService()));
     EXPECT_TRUE(EMService::defaultService()->routedMessages().isEmpty());
 
     const QString account = QX_EMChatManager::accountForUserId("10001");

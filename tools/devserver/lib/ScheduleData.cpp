@@ -53,6 +53,30 @@ ScheduleData::Period scheduleAllDay(const QDate &from, const QDate &to, const QS
     return p;
 }
 
+// A period time as the app sends it ("yyyy-MM-dd HH:mm", seconds optional), stored with seconds.
+QString scheduleStoredTime(const QString &text) {
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm"), kScheduleDateTime}) {
+        const QDateTime time = QDateTime::fromString(trimmed, format);
+        if (time.isValid()) {
+            return time.toString(kScheduleDateTime);
+        }
+    }
+    return QString();
+}
+
+bool scheduleIsCycle(const QString &text) {
+    if (text.isEmpty()) {
+        return true;
+    }
+    for (const QString &code : text.split(QLatin1Char(','))) {
+        if (code.size() != 1 || code.at(0) < QLatin1Char('0') || code.at(0) > QLatin1Char('6')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct ScheduleCourseSeed {
     const char *name;
     const char *unit;
@@ -135,6 +159,16 @@ void ScheduleData::install(LoopbackServer &server) {
                  [this](const LoopbackServer::Request &request) { return courseListReply(request); });
     server.route(module, QStringLiteral("insertEventApply.json"),
                  [this](const LoopbackServer::Request &request) { return applyReply(request); });
+    server.route(module, QStringLiteral("insertEventInfo.json"),
+                 [this](const LoopbackServer::Request &request) { return insertEventReply(request); });
+    server.route(module, QStringLiteral("queryEventInfoById.json"),
+                 [this](const LoopbackServer::Request &request) { return eventByIdReply(request); });
+    server.route(module, QStringLiteral("queryEventTimeByTimeId.json"),
+                 [this](const LoopbackServer::Request &request) { return eventTimeByIdReply(request); });
+    server.route(module, QStringLiteral("deleteEventInfo.json"),
+                 [this](const LoopbackServer::Request &request) { return deleteEventReply(request); });
+    server.route(module, QStringLiteral("queryteachschool.json"),
+                 [this](const LoopbackServer::Request &request) { return unitsReply(request); });
 }
 
 // ---- Store ------------------------------------------------------------------------------------
@@ -434,4 +468,209 @@ LoopbackServer::Reply ScheduleData::applyReply(const LoopbackServer::Request &re
     }
     mine.insert(eventId);
     return json({{"status", 1}, {"msg", QStringLiteral("申请成功")}});
+}
+
+// ---- Event editing ----------------------------------------------------------------------------
+
+QStringList ScheduleData::units() {
+    return {QStringLiteral("计算机学院"), QStringLiteral("创新实验室"), QStringLiteral("青年志愿者协会")};
+}
+
+QJsonObject ScheduleData::eventDetailJson(const Event &event) {
+    QJsonArray periods;
+    for (const Period &p : event.periods) {
+        periods.append(QJsonObject{{"accountId", event.accountId},
+                                   {"eventTimeId", p.eventTimeId},
+                                   {"eventId", event.eventId},
+                                   {"isAllDay", p.isAllDay},
+                                   {"eventPlace", p.eventPlace},
+                                   {"beginDate", p.beginDate},
+                                   {"endDate", p.endDate},
+                                   {"cycleValue", p.cycleValue}});
+    }
+    return QJsonObject{{"accountId", event.accountId}, {"accountName", event.accountName},
+                       {"eventName", event.eventName}, {"eventId", event.eventId},
+                       {"eventType", event.eventType}, {"color", event.color},
+                       {"eventUnit", event.eventUnit}, {"remindWay", event.remindWay},
+                       {"remark", event.remark},       {"isPublic", event.isPublic},
+                       {"eventTimeEntity", periods}};
+}
+
+LoopbackServer::Reply ScheduleData::insertEventReply(const LoopbackServer::Request &request) {
+    const QJsonDocument document = QJsonDocument::fromJson(request.value(QStringLiteral("jsonString")).toUtf8());
+    const QJsonObject body = document.object();
+    const QString userId = body.value(QStringLiteral("accountId")).toString();
+    const auto text = [&body](const char *key) { return body.value(QLatin1String(key)).toString(); };
+    const QString type = text("eventType");
+    if (!document.isObject() || !isUserId(userId) || text("eventName").trimmed().isEmpty() ||
+        !QStringList{"1", "2", "3", "4"}.contains(type)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    QList<Period> incoming;
+    for (const QJsonValue &value : body.value(QStringLiteral("eventTimeEntity")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Period p;
+        p.eventTimeId = object.value(QStringLiteral("eventTimeId")).toString();
+        p.isAllDay = object.value(QStringLiteral("isAllDay")).toString() == QLatin1String("1") ? QStringLiteral("1")
+                                                                                             : QStringLiteral("0");
+        p.eventPlace = object.value(QStringLiteral("eventPlace")).toString();
+        p.beginDate = scheduleStoredTime(object.value(QStringLiteral("beginDate")).toString());
+        p.endDate = scheduleStoredTime(object.value(QStringLiteral("endDate")).toString());
+        p.cycleValue = object.value(QStringLiteral("cycleValue")).toString();
+        if (p.beginDate.isEmpty() || p.endDate.isEmpty() || !scheduleIsCycle(p.cycleValue)) {
+            return json({{"status", 0}, {"msg", QStringLiteral("时段时间有误")}});
+        }
+        incoming.append(p);
+    }
+    if (incoming.isEmpty()) {
+        return json({{"status", 0}, {"msg", QStringLiteral("请输入时段")}});
+    }
+    const QStringList removed = text("delEventTimeids").split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    const QString eventId = text("eventId");
+    if (eventId.isEmpty()) {
+        Event event;
+        event.accountId = userId;
+        event.accountName = text("accountName").isEmpty() ? scheduleUserName(userId) : text("accountName");
+        event.realName = scheduleUserName(userId);
+        event.eventName = text("eventName").trimmed();
+        event.eventType = type;
+        event.color = scheduleColorOfType(type);
+        event.eventUnit = text("eventUnit");
+        event.remindWay = text("remindWay");
+        event.remark = text("remark");
+        event.isPublic = text("isPublic") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        for (Period &p : incoming) {
+            p.eventTimeId.clear();
+        }
+        event.periods = incoming;
+        const QString id = addEventLocked(userId, event);
+        return json({{"status", 1}, {"msg", QStringLiteral("保存成功")}, {"data", QJsonObject{{"eventId", id}}}});
+    }
+    for (Event &stored : events_[userId]) {
+        if (stored.eventId != eventId) {
+            continue;
+        }
+        if (stored.accountId != userId) {
+            return json({{"status", 0}, {"msg", QStringLiteral("无权修改该事件")}});
+        }
+        stored.eventName = text("eventName").trimmed();
+        stored.eventUnit = text("eventUnit");
+        stored.remindWay = text("remindWay");
+        stored.remark = text("remark");
+        stored.isPublic = text("isPublic") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        stored.periods.removeIf([&](const Period &p) { return removed.contains(p.eventTimeId); });
+        for (Period &p : incoming) {
+            auto it = std::find_if(stored.periods.begin(), stored.periods.end(),
+                                   [&](const Period &q) { return !p.eventTimeId.isEmpty() && q.eventTimeId == p.eventTimeId; });
+            if (it != stored.periods.end()) {
+                *it = p;
+            } else if (p.eventTimeId.isEmpty() || !removed.contains(p.eventTimeId)) {
+                p.eventTimeId = QString::number(nextPeriodId_++);
+                stored.periods.append(p);
+            }
+        }
+        return json({{"status", 1}, {"msg", QStringLiteral("保存成功")}, {"data", QJsonObject{{"eventId", eventId}}}});
+    }
+    return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
+}
+
+LoopbackServer::Reply ScheduleData::eventByIdReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    if (!isUserId(userId) || !isUserId(eventId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    for (const Event &event : events_.value(userId)) {
+        if (event.eventId == eventId) {
+            return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", eventDetailJson(event)}});
+        }
+    }
+    return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
+}
+
+LoopbackServer::Reply ScheduleData::eventTimeByIdReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    const QString eventTimeId = request.value(QStringLiteral("eventTimeId"));
+    if (!isUserId(userId) || !isUserId(eventTimeId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    for (const Event &e : events_.value(userId)) {
+        for (const Period &p : e.periods) {
+            if (p.eventTimeId != eventTimeId) {
+                continue;
+            }
+            const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
+            const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
+            const QJsonObject data{
+                {"eventType", e.eventType},
+                {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
+                {"realName", e.realName},
+                {"begingStamp", scheduleStamp(begin.date(), begin.time())},
+                {"endStamp", scheduleStamp(begin.date(), end.time())},
+                {"isSystem", e.isSystem},
+                {"runDate", begin.date().toString(kScheduleDate)},
+                {"easemobGroupId", QString()},
+                {"eventTimeId", p.eventTimeId},
+                {"eventId", e.eventId},
+                {"eventName", e.eventName},
+                {"circleId", QString()},
+                {"color", e.color},
+                {"isAllDay", p.isAllDay},
+                {"eventPlace", p.eventPlace},
+                {"cycleValue", p.cycleValue},
+                {"beginDate", p.beginDate},
+                {"endDate", p.endDate},
+                {"accountId", e.accountId},
+                {"beginTime", begin.time().toString(QStringLiteral("HH:mm"))},
+                {"eventUnit", e.eventUnit},
+            };
+            return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", data}});
+        }
+    }
+    return json({{"status", 0}, {"msg", QStringLiteral("时段不存在")}});
+}
+
+LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    if (!isUserId(userId) || !isUserId(eventId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    const std::lock_guard lock(mutex_);
+    seedLocked(userId);
+    QList<Event> &mine = events_[userId];
+    for (qsizetype i = 0; i < mine.size(); ++i) {
+        if (mine.at(i).eventId != eventId) {
+            continue;
+        }
+        if (mine.at(i).accountId != userId) {
+            return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
+        }
+        mine.removeAt(i);
+        return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
+    }
+    return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
+}
+
+LoopbackServer::Reply ScheduleData::unitsReply(const LoopbackServer::Request &request) {
+    const QString userId = request.value(QStringLiteral("userId"));
+    if (!isUserId(userId)) {
+        return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
+    }
+    QJsonArray rows;
+    int statusId = 1;
+    const QStringList times{QStringLiteral("2014-09"), QStringLiteral("2016-03"), QStringLiteral("2015-10")};
+    const QStringList names = units();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        rows.append(QJsonObject{{"statusId", QString::number(statusId++)}, {"school", names.at(i)},
+                                {"statusTime", times.value(i)}});
+    }
+    return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", rows}});
 }

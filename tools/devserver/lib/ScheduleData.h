@@ -82,11 +82,24 @@ public:
     [[nodiscard]] LoopbackServer::Reply weekReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply courseListReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply applyReply(const LoopbackServer::Request &request);
+    // "insertEventInfo.json": the form field "jsonString" creates an event (empty "eventId") or
+    // changes one of the user's own events: periods with an id are replaced, periods without one
+    // added, the ids of "delEventTimeids" removed.
+    [[nodiscard]] LoopbackServer::Reply insertEventReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply eventByIdReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply eventTimeByIdReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply deleteEventReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply unitsReply(const LoopbackServer::Request &request);
+
+    // The organisations the user's statuses name (the same three for every user here).
+    [[nodiscard]] static QStringList units();
 
 private:
     [[nodiscard]] static bool isUserId(const QString &text);
     [[nodiscard]] static LoopbackServer::Reply json(const QJsonObject &body);
     void seedLocked(const QString &userId);
+    // The event's "data" as "queryEventInfoById.json" gives it.
+    [[nodiscard]] static QJsonObject eventDetailJson(const Event &event);
     QString addEventLocked(const QString &userId, Event event);
 
     mutable std::mutex mutex_;

@@ -1,0 +1,324 @@
+// Messaging over XMPP through one Prosody on loopback, started by this program: the round trip
+// of a message and its answer between two of our clients, and the throughput of 10,000 messages
+// from one client to the other (each stored by the receiver, with its delivery receipt going
+// back), each against a bare libstrophe client pair (no storage, no receipts) through the same
+// server in the same run. The figures are the time per round trip and per 10,000 messages.
+#include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "tools/prosody/ProsodyServer.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <strophe.h>
+#include <sys/socket.h>
+
+namespace {
+
+const QString kBenchAnn = QStringLiteral("120001");
+const QString kBenchBen = QStringLiteral("120002");
+constexpr int kBenchBurst = 10000;
+
+bool benchWaitFor(const std::function<bool()> &condition, int timeoutMs = 120000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        // Sleeps until something arrives (a spinning wait would take the server's processor).
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// One Prosody for the whole run.
+struct BenchServer {
+    BenchServer() {
+        ProsodyServer::Options options;
+        options.folder = folder.path() + QStringLiteral("/prosody");
+        folder.setAutoRemove(qEnvironmentVariableIsEmpty("XMPP_BENCH_KEEP"));
+        if (!folder.autoRemove()) std::fprintf(stderr, "xmpp_bench: server folder %s\n", qPrintable(folder.path()));
+        server = std::make_unique<ProsodyServer>(options);
+        QString error;
+        started = server->start(&error);
+        if (!started) std::fprintf(stderr, "xmpp_bench: %s\n", qPrintable(error));
+        for (const QString &account : {kBenchAnn, kBenchBen, QStringLiteral("120003"), QStringLiteral("120004")})
+            server->createAccount(account, EMAccountRule::passwordForAccount(account));
+    }
+    static BenchServer &shared() {
+        static BenchServer instance;
+        return instance;
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<ProsodyServer> server;
+    bool started = false;
+};
+
+class BenchReceiver final : public EMChatManagerDelegate {
+public:
+    void didReceiveMessages(const QList<EMMessagePtr> &list) override {
+        received += int(list.size());
+        if (echo) {
+            for (const EMMessagePtr &m : list) {
+                auto reply = EMMessage::create(m->from, echoFrom, m->from, EMTextMessageBody{QStringLiteral("回")});
+                echo->chatManager()->sendMessage(reply, {}, {});
+            }
+        }
+    }
+    int received = 0;
+    EMClient *echo = nullptr;
+    QString echoFrom;
+};
+
+// Two of our clients, signed in over XMPP.
+struct OurPair {
+    OurPair() {
+        Container::setHome(home.path());
+        BenchServer &s = BenchServer::shared();
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = s.server->clientPort();
+        settings.domain = s.server->domain();
+        settings.conferenceDomain = s.server->conferenceDomain();
+        settings.uploadService = s.server->uploadService();
+        transport = std::make_unique<EMXmppTransport>(settings);
+        ann = std::make_unique<EMClient>(transport.get());
+        ben = std::make_unique<EMClient>(transport.get());
+        ok = !ann->loginWithUsername(kBenchAnn, EMAccountRule::passwordForAccount(kBenchAnn)) &&
+             !ben->loginWithUsername(kBenchBen, EMAccountRule::passwordForAccount(kBenchBen));
+        ann->chatManager()->addDelegate(&annSide);
+        ben->chatManager()->addDelegate(&benSide);
+        // Both are available (presence sent, catch-up done) before anything is measured.
+        for (EMClient *c : {ann.get(), ben.get()}) {
+            for (int round = 0; ok && round < 2; ++round) {
+                bool settled = false;
+                transport->sessionOf(c)->whenServerCaughtUp([&](bool) { settled = true; });
+                ok = benchWaitFor([&] { return settled; }, 10000);
+            }
+        }
+    }
+    ~OurPair() {
+        ann.reset();
+        ben.reset();
+        transport.reset();
+    }
+    QTemporaryDir home;
+    std::unique_ptr<EMXmppTransport> transport;
+    std::unique_ptr<EMClient> ann;
+    std::unique_ptr<EMClient> ben;
+    BenchReceiver annSide;
+    BenchReceiver benSide;
+    bool ok = false;
+};
+
+void BM_OurClientRoundTrip(benchmark::State &state) {
+    if (!BenchServer::shared().started) {
+        state.SkipWithError("no Prosody");
+        return;
+    }
+    OurPair pair;
+    if (!pair.ok) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    pair.benSide.echo = pair.ben.get();
+    pair.benSide.echoFrom = kBenchBen;
+    int n = 0;
+    for (auto _ : state) {
+        const int expected = ++n;
+        pair.ann->chatManager()->sendMessage(
+            EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{QStringLiteral("你好")}), {}, {});
+        if (!benchWaitFor([&] { return pair.annSide.received >= expected; })) {
+            state.SkipWithError("no answer");
+            return;
+        }
+    }
+}
+
+void BM_OurClientThroughput10k(benchmark::State &state) {
+    if (!BenchServer::shared().started) {
+        state.SkipWithError("no Prosody");
+        return;
+    }
+    OurPair pair;
+    if (!pair.ok) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    for (auto _ : state) {
+        const int expected = pair.benSide.received + kBenchBurst;
+        for (int i = 0; i < kBenchBurst; ++i) {
+            pair.ann->chatManager()->sendMessage(
+                EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{QStringLiteral("消息 %1").arg(i)}),
+                {}, {});
+        }
+        if (!benchWaitFor([&] { return pair.benSide.received >= expected; }, 60000)) {
+            std::fprintf(stderr, "ours: %d of %d\n", pair.benSide.received, expected);
+            state.SkipWithError("messages missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchBurst);
+}
+
+// The bare pair: two libstrophe connections on one context, driven by one loop, in the same
+// way as the clients above speak (a chat message with a body; the answer likewise).
+struct BarePair {
+    struct Side {
+        xmpp_conn_t *conn = nullptr;
+        BarePair *pair = nullptr;
+        bool connected = false;
+        int received = 0;
+        bool echo = false;
+        QByteArray peer;
+    };
+
+    // The same socket option as the client's.
+    static int onSocket(xmpp_conn_t *, void *socket) {
+        const int on = 1;
+        if (socket) ::setsockopt(*static_cast<int *>(socket), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return 0;
+    }
+    static void onConn(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stream_error_t *, void *data) {
+        static_cast<Side *>(data)->connected = event == XMPP_CONN_CONNECT;
+    }
+    static int onMessage(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *data) {
+        auto *side = static_cast<Side *>(data);
+        if (!xmpp_stanza_get_child_by_name(stanza, "body")) return 1;
+        ++side->received;
+        if (side->echo) send(conn, side->peer, "回");
+        return 1;
+    }
+    static void send(xmpp_conn_t *conn, const QByteArray &to, const char *text) {
+        xmpp_ctx_t *ctx = xmpp_conn_get_context(conn);
+        xmpp_stanza_t *message = xmpp_message_new(ctx, "chat", to.constData(), nullptr);
+        xmpp_message_set_body(message, text);
+        xmpp_send(conn, message);
+        xmpp_stanza_release(message);
+    }
+
+    BarePair() {
+        xmpp_initialize();
+        ctx = xmpp_ctx_new(nullptr, nullptr);
+        BenchServer &s = BenchServer::shared();
+        const QByteArray domain = s.server->domain().toUtf8();
+        const QByteArray names[2] = {"120003", "120004"};
+        for (int i = 0; i < 2; ++i) {
+            Side &side = sides[i];
+            side.pair = this;
+            side.peer = names[1 - i] + '@' + domain;
+            side.conn = xmpp_conn_new(ctx);
+            const QByteArray jid = names[i] + '@' + domain + "/bare";
+            const QByteArray password = EMAccountRule::passwordForAccount(QString::fromLatin1(names[i])).toUtf8();
+            xmpp_conn_set_jid(side.conn, jid.constData());
+            xmpp_conn_set_pass(side.conn, password.constData());
+            xmpp_conn_set_flags(side.conn, XMPP_CONN_FLAG_DISABLE_TLS);
+            xmpp_conn_set_sockopt_callback(side.conn, onSocket);
+            xmpp_handler_add(side.conn, onMessage, nullptr, "message", nullptr, &side);
+            xmpp_connect_client(side.conn, "127.0.0.1", s.server->clientPort(), onConn, &side);
+        }
+        ok = runUntil([this] { return sides[0].connected && sides[1].connected; });
+        if (ok) {
+            for (Side &side : sides) {
+                xmpp_stanza_t *presence = xmpp_presence_new(ctx);
+                xmpp_send(side.conn, presence);
+                xmpp_stanza_release(presence);
+            }
+        }
+    }
+    ~BarePair() {
+        for (Side &side : sides) {
+            xmpp_disconnect(side.conn);
+        }
+        runUntil([this] { return !sides[0].connected && !sides[1].connected; }, 2000);
+        for (Side &side : sides) xmpp_conn_release(side.conn);
+        xmpp_ctx_free(ctx);
+        xmpp_shutdown();
+    }
+    bool runUntil(const std::function<bool()> &condition, int timeoutMs = 120000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > timeoutMs) return false;
+            xmpp_run_once(ctx, 1);
+        }
+        return true;
+    }
+
+    xmpp_ctx_t *ctx = nullptr;
+    Side sides[2];
+    bool ok = false;
+};
+
+void BM_BareStropheRoundTrip(benchmark::State &state) {
+    if (!BenchServer::shared().started) {
+        state.SkipWithError("no Prosody");
+        return;
+    }
+    BarePair pair;
+    if (!pair.ok) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    pair.sides[1].echo = true;
+    int n = 0;
+    for (auto _ : state) {
+        const int expected = ++n;
+        BarePair::send(pair.sides[0].conn, pair.sides[0].peer, "你好");
+        if (!pair.runUntil([&] { return pair.sides[0].received >= expected; })) {
+            state.SkipWithError("no answer");
+            return;
+        }
+    }
+}
+
+void BM_BareStropheThroughput10k(benchmark::State &state) {
+    if (!BenchServer::shared().started) {
+        state.SkipWithError("no Prosody");
+        return;
+    }
+    BarePair pair;
+    if (!pair.ok) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    for (auto _ : state) {
+        const int expected = pair.sides[1].received + kBenchBurst;
+        for (int i = 0; i < kBenchBurst; ++i) {
+            const QByteArray text = QStringLiteral("消息 %1").arg(i).toUtf8();
+            BarePair::send(pair.sides[0].conn, pair.sides[0].peer, text.constData());
+        }
+        if (!pair.runUntil([&] { return pair.sides[1].received >= expected; }, 60000)) {
+            std::fprintf(stderr, "bare: %d of %d\n", pair.sides[1].received, expected);
+            state.SkipWithError("messages missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchBurst);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OurClientRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareStropheRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OurClientThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareStropheThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    // Wakes the blocking wait now and then, so a time-out is noticed.
+    QTimer tick;
+    tick.start(50);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

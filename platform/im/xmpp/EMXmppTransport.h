@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/im/EMTransport.h"
+#include "platform/im/xmpp/XmppSettings.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class XmppSession;
+
+// The transport to a real XMPP server: one stream per signed-in client. Sign-in is
+// synchronous with the settings' time-out; a server that cannot be reached or does not answer
+// in time is the SDK's network error. The automatic sign-in after a restart derives the
+// password again from the account (EMAccountRule), so none is stored.
+class EMXmppTransport final : public QObject, public EMTransport {
+    Q_OBJECT
+public:
+    explicit EMXmppTransport(const XmppSettings &settings, QObject *parent = nullptr);
+    ~EMXmppTransport() override;
+
+    [[nodiscard]] const XmppSettings &settings() const { return settings_; }
+    // The client's stream, for tests (null when signed out).
+    [[nodiscard]] XmppSession *sessionOf(const EMClient *client) const;
+
+    void attach(EMClient *client) override;
+    void detach(EMClient *client) override;
+    void post(std::function<void()> job) override;
+    EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password, QString *token) override;
+    EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
+    void clientSignedIn(EMClient *client) override;
+    void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
+    [[nodiscard]] bool isConnected(const EMClient *client) const override;
+    void clientEnteredForeground(EMClient *) override {}
+    void bindDeviceToken(EMClient *client, const QByteArray &token) override;
+    [[nodiscard]] EMPushOptions pushOptions(const EMClient *client) const override;
+    void setPushOptions(EMClient *client, const EMPushOptions &options) override;
+    void send(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) override;
+    void sendReadAck(EMClient *client, const EMMessagePtr &message) override;
+    void fetchAttachment(EMClient *client, const QString &remotePath, const QString &target, Progress progress,
+                         FetchDone done) override;
+    [[nodiscard]] QList<EMGroupPtr> joinedGroups(const EMClient *client) const override;
+    [[nodiscard]] EMGroupPtr groupSpecification(const EMClient *client, const QString &groupId) const override;
+    [[nodiscard]] QStringList contacts(const EMClient *client) const override;
+    QString startCall(EMClient *client, const QString &remote, EMCallType type, EMError *error) override;
+    EMErrorOpt answerCall(EMClient *client, const QString &sessionId) override;
+    EMErrorOpt endCall(EMClient *client, const QString &sessionId, EMCallEndReason reason) override;
+
+private:
+    [[nodiscard]] XmppSession *signedInSession(const EMClient *client) const;
+    [[nodiscard]] static QString pushOptionsFile(const EMClient *client);
+
+    XmppSettings settings_;
+    QHash<const EMClient *, XmppSession *> sessions_;
+};

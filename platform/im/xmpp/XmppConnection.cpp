@@ -1,0 +1,338 @@
+#include "platform/im/xmpp/XmppConnection.h"
+
+#include <QHostAddress>
+#include <QPointer>
+
+#include <cstring>
+
+#include <csignal>
+#include <poll.h>
+#include <pthread.h>
+#include <strophe.h>
+#include <sys/eventfd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Deepest element nesting and largest text taken from a stanza; deeper or larger parts are
+// dropped (a peer cannot make the client build an unbounded tree).
+constexpr int kXmppMaxDepth = 24;
+constexpr qsizetype kXmppMaxText = 1024 * 1024;
+
+// The connection whose protocol thread this is (the socket callback has no user data).
+thread_local XmppConnection *tCurrentConnection = nullptr;
+
+XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) {
+    const char *name = xmpp_stanza_get_name(stanza);
+    const char *ns = xmpp_stanza_get_ns(stanza);
+    XmlElement element(QString::fromUtf8(name ? name : ""), ns ? QString::fromUtf8(ns) : parentNs);
+    const int count = xmpp_stanza_get_attribute_count(stanza);
+    if (count > 0 && count < 64) {
+        const char *attrs[128];
+        const int filled = xmpp_stanza_get_attributes(stanza, attrs, 128);
+        for (int i = 0; i + 1 < filled; i += 2) {
+            if (qstrcmp(attrs[i], "xmlns") == 0) continue;
+            element.setAttr(QString::fromUtf8(attrs[i]), QString::fromUtf8(attrs[i + 1]));
+        }
+    }
+    if (depth >= kXmppMaxDepth) return element;
+    for (xmpp_stanza_t *c = xmpp_stanza_get_children(stanza); c; c = xmpp_stanza_get_next(c)) {
+        if (xmpp_stanza_is_text(c)) {
+            const char *text = xmpp_stanza_get_text_ptr(c);
+            if (text && element.text().size() < kXmppMaxText) element.appendText(QString::fromUtf8(text));
+        } else if (xmpp_stanza_is_tag(c)) {
+            element.addChild(toElement(c, element.xmlns(), depth + 1));
+        }
+    }
+    return element;
+}
+
+}  // namespace
+
+struct XmppConnection::Bridge {
+    static void onConnection(xmpp_conn_t *, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
+                             void *userdata) {
+        auto *self = static_cast<XmppConnection *>(userdata);
+        if (event == XMPP_CONN_CONNECT) {
+            // The log is read only while a stream opens (it alone tells of a refused sign-in or a
+            // resumed stream); unread, it would cost a formatted line per stanza.
+            static_cast<xmpp_log_t *>(self->logger_)->handler = nullptr;
+            self->everConnected_ = true;
+            self->reportState(true, Failure::None);
+            // What was sent while the stream was down goes now, in order.
+            for (const QByteArray &xml : self->held_) self->sendNow(xml);
+            self->held_.clear();
+            return;
+        }
+        if (event == XMPP_CONN_RAW_CONNECT) return;
+        self->socket_ = -1;
+        // Kept for the next attempt, which resumes the stream when the server still holds it.
+        if (!self->closing_ && self->everConnected_) {
+            if (self->smState_) xmpp_free_sm_state(self->smState_);
+            self->smState_ = xmpp_conn_get_sm_state(self->conn_);
+        }
+        Failure failure = Failure::Network;
+        if (self->closing_) failure = Failure::Closed;
+        else if (streamError && streamError->type == XMPP_SE_CONFLICT) failure = Failure::Conflict;
+        else if (self->authFailed_ || (streamError && streamError->type == XMPP_SE_NOT_AUTHORIZED))
+            failure = Failure::Authentication;
+        Q_UNUSED(error)
+        self->reportState(false, failure);
+    }
+
+    static int onStanza(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata) {
+        auto *self = static_cast<XmppConnection *>(userdata);
+        self->deliverStanza(toElement(stanza, QStringLiteral("jabber:client"), 0));
+        return 1;
+    }
+
+    static int onSocket(xmpp_conn_t *, void *socket) {
+        if (!socket) return 0;
+        const int fd = *static_cast<int *>(socket);
+        if (tCurrentConnection) tCurrentConnection->socket_ = fd;
+        // Chat stanzas are small and wanted at once: no waiting to fill a segment.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return 0;
+    }
+
+    static void onLog(void *userdata, xmpp_log_level_t level, const char *area, const char *msg) {
+        auto *self = static_cast<XmppConnection *>(userdata);
+        // libstrophe tells of a refused sign-in and of a resumed stream only in its log.
+        if (msg && qstrcmp(area, "auth") == 0 &&
+            (std::strstr(msg, "auth failed") || std::strstr(msg, "Cannot authenticate")))
+            self->authFailed_ = true;
+        if (msg && std::strstr(msg, "Session resumed successfully")) self->resumed_ = true;
+        if (level >= XMPP_LEVEL_ERROR && qEnvironmentVariableIsSet("BREVANTO_XMPP_LOG"))
+            qWarning("xmpp %s: %s", area, msg);
+    }
+};
+
+XmppConnection::XmppConnection(QObject *parent) : QObject(parent) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    thread_ = std::thread([this] { run(); });
+}
+
+XmppConnection::~XmppConnection() {
+    disconnect();
+    stopping_ = true;
+    wake();
+    if (thread_.joinable()) thread_.join();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void XmppConnection::run() {
+    tCurrentConnection = this;
+    // A write to a socket the peer closed must fail, not end the process: the library writes
+    // without asking the system to hold the signal back.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    xmpp_initialize();
+    auto *log = new xmpp_log_t{&Bridge::onLog, this};
+    logger_ = log;
+    ctx_ = xmpp_ctx_new(nullptr, log);
+    conn_ = xmpp_conn_new(ctx_);
+    xmpp_conn_set_sockopt_callback(conn_, &Bridge::onSocket);
+    xmpp_handler_add(conn_, &Bridge::onStanza, nullptr, nullptr, nullptr, this);
+    while (!stopping_) {
+        std::deque<std::function<void(xmpp_conn_t *)>> jobs;
+        {
+            std::lock_guard lock(mutex_);
+            jobs.swap(jobs_);
+        }
+        for (auto &job : jobs) job(conn_);  // conn_ may be replaced by a job (resumption)
+        const int fd = socket_.load();
+        if (fd >= 0 && xmpp_conn_is_connected(conn_)) {
+            pollfd fds[2] = {{fd, short(POLLIN | (xmpp_conn_send_queue_len(conn_) > 0 ? POLLOUT : 0)), 0},
+                             {wakeFd_, POLLIN, 0}};
+            ::poll(fds, 2, 50);
+            if (fds[1].revents & POLLIN) {
+                eventfd_t value = 0;
+                eventfd_read(wakeFd_, &value);
+            }
+            xmpp_run_once(ctx_, 0);
+        } else if (!xmpp_conn_is_disconnected(conn_)) {
+            // Connecting: the library waits on its own socket; jobs are looked at every few ms.
+            xmpp_run_once(ctx_, 5);
+        } else {
+            pollfd wakeOnly{wakeFd_, POLLIN, 0};
+            ::poll(&wakeOnly, 1, 50);
+            if (wakeOnly.revents & POLLIN) {
+                eventfd_t value = 0;
+                eventfd_read(wakeFd_, &value);
+            }
+        }
+    }
+    if (smState_) xmpp_free_sm_state(smState_);
+    smState_ = nullptr;
+    xmpp_conn_release(conn_);
+    conn_ = nullptr;
+    xmpp_ctx_free(ctx_);
+    ctx_ = nullptr;
+    delete log;
+    logger_ = nullptr;
+    xmpp_shutdown();
+}
+
+void XmppConnection::post(std::function<void(xmpp_conn_t *)> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake();
+}
+
+void XmppConnection::wake() {
+    if (wakeFd_ >= 0) eventfd_write(wakeFd_, 1);
+}
+
+void XmppConnection::deliverStanza(XmlElement element) {
+    QPointer<XmppConnection> self(this);
+    QMetaObject::invokeMethod(this, [self, element = std::move(element)] {
+        if (self && self->onStanza) self->onStanza(element);
+    }, Qt::QueuedConnection);
+}
+
+void XmppConnection::reportState(bool connected, Failure failure) {
+    const bool wasConnected = connected_.exchange(connected);
+    bool waited = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!attemptDone_) {
+            attemptDone_ = true;
+            attemptFailure_ = failure;
+            waited = true;
+        }
+    }
+    stateChanged_.notify_all();
+    if (failure == Failure::Closed) return;
+    QPointer<XmppConnection> self(this);
+    if (connected) {
+        // The first session is reported by connectAndWait itself.
+        if (!reconnecting_) return;
+        const bool resumed = resumed_;
+        QMetaObject::invokeMethod(this, [self, resumed] {
+            if (self && self->onConnected) self->onConnected(resumed);
+        }, Qt::QueuedConnection);
+    } else if (wasConnected || !waited) {
+        QMetaObject::invokeMethod(this, [self, failure] {
+            if (self && self->onDropped) self->onDropped(failure);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void XmppConnection::startConnect() {
+    authFailed_ = false;
+    resumed_ = false;
+    static_cast<xmpp_log_t *>(logger_)->handler = &Bridge::onLog;
+    if (smState_) {
+        // A stream is resumed on a fresh connection object that takes the old one's state.
+        xmpp_conn_t *fresh = xmpp_conn_new(ctx_);
+        xmpp_conn_set_jid(fresh, xmpp_conn_get_jid(conn_));
+        xmpp_conn_set_pass(fresh, xmpp_conn_get_pass(conn_));
+        xmpp_conn_set_flags(fresh, xmpp_conn_get_flags(conn_));
+        xmpp_conn_set_sockopt_callback(fresh, &Bridge::onSocket);
+        xmpp_handler_add(fresh, &Bridge::onStanza, nullptr, nullptr, nullptr, this);
+        xmpp_conn_set_sm_state(fresh, smState_);
+        smState_ = nullptr;
+        xmpp_conn_release(conn_);
+        conn_ = fresh;
+    }
+    closing_ = false;
+    const QByteArray host = settings_.host.toUtf8();
+    const int rc = xmpp_connect_client(conn_, host.isEmpty() ? nullptr : host.constData(), settings_.port,
+                                       &Bridge::onConnection, this);
+    if (rc != XMPP_EOK) reportState(false, Failure::Network);
+}
+
+XmppConnection::Failure XmppConnection::connectAndWait(const Settings &settings, int timeoutMs) {
+    settings_ = settings;
+    {
+        std::lock_guard lock(mutex_);
+        attemptDone_ = false;
+        attemptFailure_ = Failure::None;
+    }
+    const Settings s = settings;
+    post([this, s](xmpp_conn_t *conn) {
+        const QByteArray jid = (s.jid + QLatin1Char('/') + s.resource).toUtf8();
+        const QByteArray password = s.password.toUtf8();
+        xmpp_conn_set_jid(conn, jid.constData());
+        xmpp_conn_set_pass(conn, password.constData());
+        long flags = 0;
+        // Plain text on the loopback interface only; anywhere else TLS is required.
+        const QHostAddress address(s.host);
+        if (s.allowPlainOnLoopback && !address.isNull() && address.isLoopback()) flags |= XMPP_CONN_FLAG_DISABLE_TLS;
+        else flags |= XMPP_CONN_FLAG_MANDATORY_TLS;
+        xmpp_conn_set_flags(conn, flags);
+        startConnect();
+    });
+    std::unique_lock lock(mutex_);
+    if (!stateChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return attemptDone_; })) {
+        attemptDone_ = true;
+        lock.unlock();
+        post([this](xmpp_conn_t *conn) {
+            closing_ = true;
+            if (!xmpp_conn_is_disconnected(conn)) xmpp_disconnect(conn);
+        });
+        return Failure::TimedOut;
+    }
+    return attemptFailure_;
+}
+
+void XmppConnection::reconnect() {
+    {
+        std::lock_guard lock(mutex_);
+        attemptDone_ = true;  // nobody waits: the outcome comes as onConnected or onDropped
+    }
+    post([this](xmpp_conn_t *) {
+        reconnecting_ = true;
+        if (xmpp_conn_is_disconnected(conn_)) startConnect();
+    });
+}
+
+void XmppConnection::disconnect() {
+    if (!thread_.joinable()) return;
+    std::atomic<bool> done{false};
+    post([this, &done](xmpp_conn_t *conn) {
+        closing_ = true;
+        held_.clear();
+        if (!xmpp_conn_is_disconnected(conn)) {
+            xmpp_send_raw_string(conn, "<presence type='unavailable'/>");
+            xmpp_disconnect(conn);
+        }
+        done = true;
+    });
+    // Let the protocol thread write the closing stream before the caller goes on.
+    for (int i = 0; i < 200 && (!done || connected_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void XmppConnection::send(const XmlElement &stanza) {
+    sendRaw(stanza.toXml());
+}
+
+void XmppConnection::sendRaw(const QByteArray &xml) {
+    post([this, xml](xmpp_conn_t *) {
+        if (closing_) return;
+        if (!connected_) held_.push_back(xml);
+        else sendNow(xml);
+    });
+}
+
+void XmppConnection::sendNow(const QByteArray &xml) {
+    xmpp_stanza_t *stanza = xmpp_stanza_new_from_string(ctx_, xml.constData());
+    if (!stanza) return;
+    xmpp_send(conn_, stanza);
+    xmpp_stanza_release(stanza);
+}
+
+void XmppConnection::breakSocketForTesting() {
+    post([this](xmpp_conn_t *) {
+        const int fd = socket_.load();
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    });
+}

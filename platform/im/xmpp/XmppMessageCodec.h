@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/im/EMMessage.h"
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QString>
+
+// The XMPP form of a message. Standard parts carry what XMPP has: <body> (the text, or a
+// readable stand-in for other kinds), the message id in the stanza id and an origin-id
+// (XEP-0359), a delivery-receipt request (XEP-0184), markable (XEP-0333), the attachment's
+// address as out-of-band data (XEP-0066), a store hint (XEP-0334) so commands are kept for an
+// offline receiver. What the message model holds and XMPP lacks travels in one element of our
+// own, <em xmlns="urn:brevanto:message:0">:
+//   kind      body kind (EMMessageBodyType number)
+//   <ext>     the extension map as a JSON object: string values, and "fmt@fmt" as a list of
+//             string maps
+//   <file>    name, size, url, thumb (thumbnail url), width, height, duration (attributes)
+//   <geo>     lat, lon, address
+//   <cmd>     action (attribute)
+namespace XmppMessageCodec {
+
+inline const QString kOwnNs = QStringLiteral("urn:brevanto:message:0");
+
+struct Addressing {
+    QString toJid;     // bare JID of the receiver, or of the room
+    bool groupChat = false;
+};
+
+// The stanza for a message whose attachments (if any) are already uploaded (remote paths set).
+[[nodiscard]] XmlElement encode(const EMMessage &message, const Addressing &addressing);
+
+// A message read from a stanza; null when the stanza carries no message this client shows or
+// acts on (no body and no element of ours, an unknown kind, an id that is not plain text).
+// `from` and `to` are the accounts (or the room id) the caller worked out from the addresses.
+[[nodiscard]] EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString &to,
+                                  EMChatType chatType);
+
+// True when the text is fit to be a message id (it names files and rows).
+[[nodiscard]] bool isPlainId(const QString &id);
+
+}  // namespace XmppMessageCodec

@@ -1,0 +1,248 @@
+#include "platform/im/xmpp/XmppMessageHandler.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/xmpp/XmppMessageCodec.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "platform/im/xmpp/XmppUploadHandler.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace {
+
+const QString kXmppNsReceipts = QStringLiteral("urn:xmpp:receipts");
+const QString kXmppNsMarkers = QStringLiteral("urn:xmpp:chat-markers:0");
+const QString kXmppNsMam = QStringLiteral("urn:xmpp:mam:2");
+const QString kXmppNsForward = QStringLiteral("urn:xmpp:forward:0");
+const QString kXmppNsSid = QStringLiteral("urn:xmpp:sid:0");
+const QString kXmppNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
+// Messages fetched per archive page, and at most on a device's first run.
+constexpr int kXmppArchivePage = 100;
+constexpr int kXmppSeenCommands = 500;
+
+QString bareOf(const QString &jid) {
+    return jid.section(QLatin1Char('/'), 0, 0);
+}
+
+}  // namespace
+
+XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session) {
+    const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
+    for (const QJsonValue &v : seen) seenCommands_.append(v.toString());
+}
+
+qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
+    const XmlElement *delay = stanza.child(QStringLiteral("delay"), QStringLiteral("urn:xmpp:delay"));
+    if (!delay) return 0;
+    const QDateTime when = QDateTime::fromString(delay->attr(QStringLiteral("stamp")), Qt::ISODateWithMs);
+    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
+}
+
+void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {
+    EMFileMessageBody *file = message->fileBody();
+    if (!file) {
+        transmit(message, done);
+        return;
+    }
+    // An attachment's progress ends at 100 % when the message itself is through.
+    EMTransport::SendDone finished = [progress, done](const EMErrorOpt &error) {
+        if (!error && progress) progress(100);
+        if (done) done(error);
+    };
+    if (!file->remotePath.isEmpty()) {
+        transmit(message, finished);
+        return;
+    }
+    session_.uploads().uploadAttachments(message, progress, [this, message, finished](const EMErrorOpt &error) {
+        if (error) {
+            finished(error);
+            return;
+        }
+        transmit(message, finished);
+    });
+}
+
+void XmppMessageHandler::transmit(const EMMessagePtr &message, const EMTransport::SendDone &done) {
+    XmppMessageCodec::Addressing addressing;
+    addressing.groupChat = message->chatType != EMChatTypeChat;
+    addressing.toJid = addressing.groupChat ? session_.roomJid(message->to) : session_.jidOf(message->to);
+    session_.send(XmppMessageCodec::encode(*message, addressing));
+    const QString id = message->messageId;
+    session_.whenServerCaughtUp([this, id, done](bool failed) {
+        EMErrorOpt error;
+        if (failed) error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+        else if (bounced_.contains(id)) error = bounced_.take(id);
+        if (done) done(error);
+    });
+}
+
+void XmppMessageHandler::sendDisplayed(const EMMessagePtr &message) {
+    if (!message || message->chatType != EMChatTypeChat || message->direction != EMMessageDirectionReceive) return;
+    XmlElement stanza(QStringLiteral("message"));
+    stanza.setAttr(QStringLiteral("to"), session_.jidOf(message->from));
+    stanza.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
+    stanza.setAttr(QStringLiteral("id"), Uuid::create());
+    stanza.addChild(QStringLiteral("displayed"), kXmppNsMarkers).setAttr(QStringLiteral("id"), message->messageId);
+    session_.send(stanza);
+}
+
+bool XmppMessageHandler::handle(const XmlElement &stanza) {
+    const QString type = stanza.attr(QStringLiteral("type"));
+    if (type == QLatin1String("groupchat")) return false;
+    if (type == QLatin1String("error")) {
+        const QString id = stanza.attr(QStringLiteral("id"));
+        const XmlElement *error = stanza.child(QStringLiteral("error"));
+        const bool room = !session_.roomOf(bareOf(stanza.attr(QStringLiteral("from")))).isEmpty();
+        const QString condition = error && !error->children().isEmpty() ? error->children().first().name() : QString();
+        bounced_.insert(id, room ? EMError{EMErrorGroupNotJoined, condition}
+                                 : EMError{condition == QLatin1String("service-unavailable") ||
+                                                   condition == QLatin1String("item-not-found")
+                                               ? EMErrorUserNotFound
+                                               : EMErrorGeneral,
+                                           condition});
+        return true;
+    }
+    // Archive results come from our own account (or carry no sender).
+    if (const XmlElement *result = stanza.child(QStringLiteral("result"), kXmppNsMam)) {
+        const QString from = bareOf(stanza.attr(QStringLiteral("from")));
+        if ((from.isEmpty() || from == session_.ownJid()) && result->attr(QStringLiteral("queryid")) == archiveQueryId_)
+            handleArchiveResult(*result);
+        return true;
+    }
+    noteArchiveId(stanza);
+    handleChat(stanza, delayStamp(stanza), false);
+    return true;
+}
+
+void XmppMessageHandler::noteArchiveId(const XmlElement &stanza) {
+    for (const XmlElement &c : stanza.children()) {
+        if (c.name() == QLatin1String("stanza-id") && c.xmlns() == kXmppNsSid &&
+            c.attr(QStringLiteral("by")) == session_.ownJid() && XmppMessageCodec::isPlainId(c.attr(QStringLiteral("id")))) {
+            session_.setState(QStringLiteral("archive"), QJsonObject{{"last", c.attr(QStringLiteral("id"))}});
+        }
+    }
+}
+
+void XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, bool archived) {
+    const QString fromAccount = session_.accountOf(bareOf(stanza.attr(QStringLiteral("from"))));
+    const QString toJid = bareOf(stanza.attr(QStringLiteral("to")));
+    if (fromAccount.isEmpty() || fromAccount == session_.account()) return;
+    if (!toJid.isEmpty() && toJid != session_.ownJid()) return;
+    EMClient *client = session_.client();
+    if (!client->isLoggedIn()) return;
+    EMChatManager *chats = client->chatManager();
+
+    if (const XmlElement *received = stanza.child(QStringLiteral("received"), kXmppNsReceipts)) {
+        const EMMessagePtr m = chats->getMessageWithMessageId(received->attr(QStringLiteral("id")));
+        if (m && m->direction == EMMessageDirectionSend && m->to == fromAccount && !m->isDeliverAcked)
+            chats->receiveDeliveryAck(m->messageId);
+    }
+    if (const XmlElement *displayed = stanza.child(QStringLiteral("displayed"), kXmppNsMarkers)) {
+        const EMMessagePtr m = chats->getMessageWithMessageId(displayed->attr(QStringLiteral("id")));
+        if (m && m->direction == EMMessageDirectionSend && m->to == fromAccount && !m->isReadAcked)
+            chats->receiveReadAck(m->messageId);
+    }
+    // Call signals are the call handler's; the room handler takes invitations.
+    if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return;
+    deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, archived);
+}
+
+void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType,
+                                 qint64 timestamp, bool archived) {
+    EMClient *client = session_.client();
+    EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
+    if (!m) return;
+    if (timestamp > 0) m->timestamp = timestamp;
+    EMChatManager *chats = client->chatManager();
+    const bool wantsReceipt = chatType == EMChatTypeChat &&
+                              stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr;
+    if (m->bodyType() == EMMessageBodyTypeCmd) {
+        // A command from a device's first look at the archive is history, not an order.
+        if (archived && archiveFirstRun_) return;
+        if (seenCommand(m->messageId)) return;
+    } else if (chats->getMessageWithMessageId(m->messageId)) {
+        return;
+    }
+    chats->receiveMessage(m);
+    if (wantsReceipt && !(archived && archiveFirstRun_)) {
+        // Messages arrive in order, so one receipt for the newest of a burst covers the burst
+        // (the sender takes it so): receipts go out once the burst has been taken in.
+        receiptsDue_.insert(from, m->messageId);
+        if (!receiptsScheduled_) {
+            receiptsScheduled_ = true;
+            QMetaObject::invokeMethod(&receiptTimer_, [this] { sendReceipts(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void XmppMessageHandler::sendReceipts() {
+    receiptsScheduled_ = false;
+    for (auto it = receiptsDue_.begin(); it != receiptsDue_.end(); ++it) {
+        XmlElement receipt(QStringLiteral("message"));
+        receipt.setAttr(QStringLiteral("to"), session_.jidOf(it.key()));
+        receipt.setAttr(QStringLiteral("id"), Uuid::create());
+        // Not archived (no store hint): an offline sender still gets it from offline storage,
+        // and the archive keeps only what a device must catch up on.
+        receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), it.value());
+        session_.send(receipt);
+    }
+    receiptsDue_.clear();
+}
+
+bool XmppMessageHandler::seenCommand(const QString &id) {
+    if (seenCommands_.contains(id)) return true;
+    seenCommands_.append(id);
+    while (seenCommands_.size() > kXmppSeenCommands) seenCommands_.removeFirst();
+    session_.setState(QStringLiteral("commands"), QJsonObject{{"seen", QJsonArray::fromStringList(seenCommands_)}});
+    return false;
+}
+
+void XmppMessageHandler::catchUp() {
+    const QString last = session_.state(QStringLiteral("archive")).value(QStringLiteral("last")).toString();
+    queryArchive(last, last.isEmpty());
+}
+
+void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
+    archiveFirstRun_ = firstRun;
+    archiveQueryId_ = Uuid::create();
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    XmlElement &query = iq.addChild(QStringLiteral("query"), kXmppNsMam);
+    query.setAttr(QStringLiteral("queryid"), archiveQueryId_);
+    XmlElement &set = query.addChild(QStringLiteral("set"), kXmppNsRsm);
+    set.addChild(QStringLiteral("max")).setText(QString::number(kXmppArchivePage));
+    // A device's first run takes the newest page only; later runs go on from the last one seen.
+    if (after.isEmpty()) set.addChild(QStringLiteral("before"));
+    else set.addChild(QStringLiteral("after")).setText(after);
+    session_.sendIq(iq, [this, firstRun, after](const XmlElement &reply, bool ok) {
+        if (!ok) {
+            // The position is no longer in the archive (expired): start from the newest page.
+            if (!after.isEmpty()) queryArchive(QString(), true);
+            return;
+        }
+        const XmlElement *fin = reply.child(QStringLiteral("fin"), kXmppNsMam);
+        const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kXmppNsRsm) : nullptr;
+        const QString last = set ? set->childText(QStringLiteral("last")) : QString();
+        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last))
+            session_.setState(QStringLiteral("archive"), QJsonObject{{"last", last}});
+        const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
+        if (!firstRun && !complete && !last.isEmpty()) queryArchive(last, false);
+        else archiveFirstRun_ = false;
+    });
+}
+
+void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
+    const XmlElement *forwarded = result.child(QStringLiteral("forwarded"), kXmppNsForward);
+    const XmlElement *message = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
+    if (!message) return;
+    const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
+    if (message->attr(QStringLiteral("type")) == QLatin1String("groupchat")) return;
+    handleChat(*message, stamp, true);
+}
+
+void XmppMessageHandler::streamLost() {
+    bounced_.clear();
+}

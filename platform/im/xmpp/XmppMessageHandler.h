@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/im/EMTransport.h"
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+class XmppSession;
+
+// One-to-one and command messages, delivery receipts (XEP-0184), read markers (XEP-0333) and
+// the catch-up from the server's archive (XEP-0313) after every sign-in, so a message that
+// arrived while this device was away is delivered once: ids already stored (or, for commands,
+// already acted on) are not delivered again. Room messages come here from the room handler.
+class XmppMessageHandler final {
+public:
+    explicit XmppMessageHandler(XmppSession &session);
+
+    void send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done);
+    void sendDisplayed(const EMMessagePtr &message);
+    // A <message/> that is not a room's: true when it was this handler's.
+    bool handle(const XmlElement &stanza);
+    // A message read from a room (live or from its archive); `archived` ones get no receipts.
+    void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
+                 bool archived);
+    // After the stream (re)started and the server flushed what waited offline.
+    void catchUp();
+    void streamLost();
+
+    // Server time of a <delay/> (XEP-0203) child, or 0.
+    [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);
+
+private:
+    void handleChat(const XmlElement &stanza, qint64 timestamp, bool archived);
+    void handleArchiveResult(const XmlElement &result);
+    void queryArchive(const QString &after, bool firstRun);
+    void noteArchiveId(const XmlElement &stanza);
+    bool seenCommand(const QString &id);
+    void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
+    void sendReceipts();
+
+    XmppSession &session_;
+    QHash<QString, EMError> bounced_;
+    QString archiveQueryId_;
+    bool archiveFirstRun_ = false;
+    QStringList seenCommands_;
+    QHash<QString, QString> receiptsDue_;  // sender account -> newest message id taken in
+    bool receiptsScheduled_ = false;
+    QObject receiptTimer_;  // the receipts' context: queued work dies with the handler
+};

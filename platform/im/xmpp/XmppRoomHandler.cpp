@@ -1,0 +1,249 @@
+#include "platform/im/xmpp/XmppRoomHandler.h"
+
+#include "platform/foundation/Uuid.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMGroupManager.h"
+#include "platform/im/xmpp/XmppMessageCodec.h"
+#include "platform/im/xmpp/XmppMessageHandler.h"
+#include "platform/im/xmpp/XmppSession.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString kRoomNsMuc = QStringLiteral("http://jabber.org/protocol/muc");
+const QString kRoomNsMucUser = QStringLiteral("http://jabber.org/protocol/muc#user");
+const QString kRoomNsMam = QStringLiteral("urn:xmpp:mam:2");
+const QString kRoomNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
+constexpr int kRoomArchivePage = 100;
+
+QString roomBare(const QString &jid) {
+    return jid.section(QLatin1Char('/'), 0, 0);
+}
+
+QString roomNick(const QString &jid) {
+    const int slash = jid.indexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : jid.mid(slash + 1);
+}
+
+}  // namespace
+
+XmppRoomHandler::XmppRoomHandler(XmppSession &session) : session_(session) {}
+
+void XmppRoomHandler::setRooms(const QHash<QString, QString> &rooms, bool announceNew) {
+    for (auto it = rooms.begin(); it != rooms.end(); ++it) {
+        if (!rooms_.contains(it.key())) {
+            Room room;
+            room.name = it.value();
+            room.announce = announceNew;
+            rooms_.insert(it.key(), room);
+        } else {
+            rooms_[it.key()].name = it.value();
+        }
+    }
+}
+
+void XmppRoomHandler::roomAdded(const QString &groupId, const QString &name) {
+    if (rooms_.contains(groupId)) {
+        rooms_[groupId].name = name;
+        return;
+    }
+    Room room;
+    room.name = name;
+    room.announce = true;
+    rooms_.insert(groupId, room);
+    join(groupId);
+}
+
+void XmppRoomHandler::roomRemoved(const QString &groupId) {
+    if (!rooms_.contains(groupId)) return;
+    // The room itself says more (a kick, an affiliation change, its end) when we are in it;
+    // otherwise ask whether it still exists.
+    const QString jid = session_.roomJid(groupId);
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    iq.setAttr(QStringLiteral("to"), jid);
+    iq.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"));
+    session_.sendIq(iq, [this, groupId](const XmlElement &reply, bool ok) {
+        if (!rooms_.contains(groupId)) return;
+        const XmlElement *error = reply.child(QStringLiteral("error"));
+        const bool gone = !ok && error && error->child(QStringLiteral("item-not-found"));
+        left(groupId, gone ? EMGroupLeaveReasonDestroyed : EMGroupLeaveReasonBeRemoved);
+    });
+}
+
+void XmppRoomHandler::joinAll() {
+    for (auto it = rooms_.begin(); it != rooms_.end(); ++it) {
+        it->joined = false;
+        join(it.key());
+    }
+}
+
+void XmppRoomHandler::join(const QString &groupId) {
+    XmlElement presence(QStringLiteral("presence"));
+    presence.setAttr(QStringLiteral("to"), session_.roomJid(groupId) + QLatin1Char('/') + session_.account());
+    // The room's own history is not replayed; the archive is asked instead, once joined.
+    presence.addChild(QStringLiteral("x"), kRoomNsMuc)
+        .addChild(QStringLiteral("history"))
+        .setAttr(QStringLiteral("maxstanzas"), QStringLiteral("0"));
+    session_.send(presence);
+}
+
+bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
+    const QString from = presence.attr(QStringLiteral("from"));
+    const QString groupId = session_.roomOf(roomBare(from));
+    if (groupId.isEmpty()) return false;
+    auto it = rooms_.find(groupId);
+    if (it == rooms_.end()) return true;
+    const QString type = presence.attr(QStringLiteral("type"));
+    const XmlElement *x = presence.child(QStringLiteral("x"), kRoomNsMucUser);
+    QSet<QString> codes;
+    if (x) {
+        for (const XmlElement &c : x->children()) {
+            if (c.name() == QLatin1String("status")) codes.insert(c.attr(QStringLiteral("code")));
+        }
+    }
+    const QString nick = roomNick(from);
+    const bool self = codes.contains(QStringLiteral("110")) || nick == session_.account();
+    if (type == QLatin1String("error")) {
+        // Not let in (no longer a member, or no such room): the roster will say so too.
+        if (it->joined) it->joined = false;
+        return true;
+    }
+    if (!self) {
+        if (type == QLatin1String("unavailable")) it->occupants.remove(nick);
+        else it->occupants.insert(nick);
+        return true;
+    }
+    if (type == QLatin1String("unavailable")) {
+        if (x && x->child(QStringLiteral("destroy"))) left(groupId, EMGroupLeaveReasonDestroyed);
+        else if (codes.contains(QStringLiteral("301")) || codes.contains(QStringLiteral("307")) ||
+                 codes.contains(QStringLiteral("321")) || codes.contains(QStringLiteral("322")))
+            left(groupId, EMGroupLeaveReasonBeRemoved);
+        else it->joined = false;
+        return true;
+    }
+    if (!it->joined) {
+        it->joined = true;
+        const QString last = session_.state(QStringLiteral("rooms")).value(groupId).toString();
+        catchUp(groupId, last, last.isEmpty());
+        if (it->announce) {
+            it->announce = false;
+            const EMGroupPtr group = snapshot(groupId, *it);
+            session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Joined, group, QString(), QString(),
+                                                                 0, {});
+        }
+    }
+    return true;
+}
+
+void XmppRoomHandler::left(const QString &groupId, int reason) {
+    auto it = rooms_.find(groupId);
+    if (it == rooms_.end()) return;
+    const EMGroupPtr group = snapshot(groupId, *it);
+    rooms_.erase(it);
+    QJsonObject positions = session_.state(QStringLiteral("rooms"));
+    positions.remove(groupId);
+    session_.setState(QStringLiteral("rooms"), positions);
+    session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
+}
+
+void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun) {
+    const QString queryId = Uuid::create();
+    archiveQueries_.insert(queryId, groupId);
+    if (firstRun) firstRunRooms_.insert(groupId);
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("to"), session_.roomJid(groupId));
+    XmlElement &query = iq.addChild(QStringLiteral("query"), kRoomNsMam);
+    query.setAttr(QStringLiteral("queryid"), queryId);
+    XmlElement &set = query.addChild(QStringLiteral("set"), kRoomNsRsm);
+    set.addChild(QStringLiteral("max")).setText(QString::number(kRoomArchivePage));
+    if (after.isEmpty()) set.addChild(QStringLiteral("before"));
+    else set.addChild(QStringLiteral("after")).setText(after);
+    session_.sendIq(iq, [this, groupId, queryId, firstRun, after](const XmlElement &reply, bool ok) {
+        archiveQueries_.remove(queryId);
+        firstRunRooms_.remove(groupId);
+        if (!ok) {
+            if (!after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true);
+            return;
+        }
+        const XmlElement *fin = reply.child(QStringLiteral("fin"), kRoomNsMam);
+        const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kRoomNsRsm) : nullptr;
+        const QString last = set ? set->childText(QStringLiteral("last")) : QString();
+        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last) && rooms_.contains(groupId)) {
+            QJsonObject positions = session_.state(QStringLiteral("rooms"));
+            positions.insert(groupId, last);
+            session_.setState(QStringLiteral("rooms"), positions);
+        }
+        const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
+        if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, last, false);
+    });
+}
+
+bool XmppRoomHandler::handleMessage(const XmlElement &message) {
+    const QString from = message.attr(QStringLiteral("from"));
+    const QString groupId = session_.roomOf(roomBare(from));
+    // Archive results of a room come from the room's address.
+    if (const XmlElement *result = message.child(QStringLiteral("result"), kRoomNsMam)) {
+        const QString queryGroup = archiveQueries_.value(result->attr(QStringLiteral("queryid")));
+        if (queryGroup.isEmpty() || queryGroup != groupId) return !groupId.isEmpty();
+        const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
+        const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
+        if (!inner) return true;
+        const QString sender = roomNick(inner->attr(QStringLiteral("from")));
+        if (session_.accountOf(sender + QLatin1Char('@') + session_.settings().domain).isEmpty() ||
+            sender == session_.account())
+            return true;
+        const bool firstRun = firstRunRooms_.contains(groupId);
+        if (firstRun && inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) &&
+            inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs)->attr(QStringLiteral("kind")) ==
+                QString::number(int(EMMessageBodyTypeCmd)))
+            return true;
+        session_.messages().deliver(*inner, sender, groupId, EMChatTypeGroupChat,
+                                    XmppMessageHandler::delayStamp(*forwarded), true);
+        return true;
+    }
+    if (message.attr(QStringLiteral("type")) != QLatin1String("groupchat")) return false;
+    if (groupId.isEmpty() || !rooms_.contains(groupId)) return true;
+    for (const XmlElement &c : message.children()) {
+        if (c.name() == QLatin1String("stanza-id") && c.attr(QStringLiteral("by")) == session_.roomJid(groupId) &&
+            XmppMessageCodec::isPlainId(c.attr(QStringLiteral("id")))) {
+            QJsonObject positions = session_.state(QStringLiteral("rooms"));
+            positions.insert(groupId, c.attr(QStringLiteral("id")));
+            session_.setState(QStringLiteral("rooms"), positions);
+        }
+    }
+    const XmlElement *subject = message.child(QStringLiteral("subject"));
+    if (subject && !message.child(QStringLiteral("body"))) return true;
+    const QString sender = roomNick(from);
+    // Our own messages come back from the room; they are stored already.
+    if (sender == session_.account()) return true;
+    if (session_.accountOf(sender + QLatin1Char('@') + session_.settings().domain).isEmpty()) return true;
+    session_.messages().deliver(message, sender, groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(message),
+                                false);
+    return true;
+}
+
+QList<EMGroupPtr> XmppRoomHandler::joinedGroups() const {
+    QList<EMGroupPtr> list;
+    for (auto it = rooms_.begin(); it != rooms_.end(); ++it) list.append(snapshot(it.key(), *it));
+    std::sort(list.begin(), list.end(), [](const EMGroupPtr &a, const EMGroupPtr &b) { return a->groupId < b->groupId; });
+    return list;
+}
+
+EMGroupPtr XmppRoomHandler::group(const QString &groupId) const {
+    auto it = rooms_.constFind(groupId);
+    return it == rooms_.constEnd() ? nullptr : snapshot(groupId, *it);
+}
+
+EMGroupPtr XmppRoomHandler::snapshot(const QString &groupId, const Room &room) const {
+    auto group = std::make_shared<EMGroup>();
+    group->groupId = groupId;
+    group->subject = room.name;
+    QStringList members(room.occupants.begin(), room.occupants.end());
+    if (!members.contains(session_.account())) members.append(session_.account());
+    members.sort();
+    group->members = members;
+    return group;
+}

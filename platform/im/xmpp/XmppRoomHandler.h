@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/im/EMGroup.h"
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+class XmppSession;
+
+// Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The maker's
+// server creates, changes and dissolves them and puts each member's circles into the member's
+// roster; this client joins the rooms of its roster, raises the group events from what the
+// room tells (joined, removed by an affiliation change or a kick, room destroyed), delivers room
+// messages, and catches up on each room's archive after joining.
+class XmppRoomHandler final {
+public:
+    explicit XmppRoomHandler(XmppSession &session);
+
+    // The roster says the account belongs to these rooms (names from the roster items).
+    void setRooms(const QHash<QString, QString> &rooms, bool announceNew);
+    void roomAdded(const QString &groupId, const QString &name);
+    void roomRemoved(const QString &groupId);
+    // (Re)joins every room; after a new stream.
+    void joinAll();
+
+    bool handlePresence(const XmlElement &presence);
+    bool handleMessage(const XmlElement &message);
+
+    [[nodiscard]] QList<EMGroupPtr> joinedGroups() const;
+    [[nodiscard]] EMGroupPtr group(const QString &groupId) const;
+
+private:
+    struct Room {
+        QString name;
+        bool joined = false;
+        bool announce = false;  // raise "joined" once the room lets us in
+        QSet<QString> occupants;
+    };
+    void join(const QString &groupId);
+    void catchUp(const QString &groupId, const QString &after, bool firstRun);
+    void left(const QString &groupId, int reason);
+    [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
+
+    XmppSession &session_;
+    QHash<QString, Room> rooms_;
+    QHash<QString, QString> archiveQueries_;  // query id -> group id
+    QSet<QString> firstRunRooms_;
+};

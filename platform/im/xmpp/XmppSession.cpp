@@ -1,0 +1,297 @@
+#include "platform/im/xmpp/XmppSession.h"
+
+#include "platform/foundation/Container.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/xmpp/XmppCallHandler.h"
+#include "platform/im/xmpp/XmppMessageHandler.h"
+#include "platform/im/xmpp/XmppRoomHandler.h"
+#include "platform/im/xmpp/XmppRosterHandler.h"
+#include "platform/im/xmpp/XmppUploadHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+// Reconnection waits this long first, doubling up to the limit.
+constexpr int kSessionFirstRetryMs = 250;
+constexpr int kSessionMaxRetryMs = 30000;
+// Per-account state is written at most this often.
+constexpr int kSessionSaveDelayMs = 500;
+
+bool isDigits(const QString &text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
+    return digits.match(text).hasMatch();
+}
+
+}  // namespace
+
+XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent)
+    : QObject(parent), client_(client), settings_(settings) {
+    reconnectTimer_.setSingleShot(true);
+    connect(&reconnectTimer_, &QTimer::timeout, this, [this] {
+        if (signedIn_ && connection_) connection_->reconnect();
+    });
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(kSessionSaveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { saveState(); });
+}
+
+XmppSession::~XmppSession() {
+    signOut();
+}
+
+QString XmppSession::jidOf(const QString &account) const {
+    return account + QLatin1Char('@') + settings_.domain;
+}
+
+QString XmppSession::roomJid(const QString &groupId) const {
+    return groupId + QLatin1Char('@') + settings_.conferenceDomain;
+}
+
+QString XmppSession::accountOf(const QString &jid) const {
+    const int at = jid.indexOf(QLatin1Char('@'));
+    if (at <= 0 || jid.contains(QLatin1Char('/'))) return {};
+    const QString node = jid.left(at);
+    return jid.mid(at + 1) == settings_.domain && isDigits(node) ? node : QString();
+}
+
+QString XmppSession::roomOf(const QString &jid) const {
+    const int at = jid.indexOf(QLatin1Char('@'));
+    if (at <= 0 || jid.contains(QLatin1Char('/')) || settings_.conferenceDomain.isEmpty()) return {};
+    const QString node = jid.left(at);
+    return jid.mid(at + 1) == settings_.conferenceDomain && isDigits(node) ? node : QString();
+}
+
+EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) {
+    if (signedIn_) signOut();
+    account_ = account;
+    password_ = password;
+    connection_ = std::make_unique<XmppConnection>();
+    connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
+    connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
+    connection_->onDropped = [this](XmppConnection::Failure failure) { onDropped(failure); };
+    XmppConnection::Settings s;
+    s.jid = jidOf(account);
+    s.password = password;
+    s.resource = settings_.resource;
+    s.host = settings_.host;
+    s.port = settings_.port;
+    const XmppConnection::Failure failure = connection_->connectAndWait(s, settings_.signInTimeoutMs);
+    if (failure != XmppConnection::Failure::None) {
+        connection_.reset();
+        account_.clear();
+        password_.clear();
+        if (failure == XmppConnection::Failure::Authentication)
+            return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong account or password")};
+        return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
+    }
+    signedIn_ = true;
+    reconnectDelayMs_ = 0;
+    loadState();
+    messages_ = std::make_unique<XmppMessageHandler>(*this);
+    rooms_ = std::make_unique<XmppRoomHandler>(*this);
+    roster_ = std::make_unique<XmppRosterHandler>(*this);
+    uploads_ = std::make_unique<XmppUploadHandler>(*this);
+    calls_ = std::make_unique<XmppCallHandler>(*this);
+    return std::nullopt;
+}
+
+void XmppSession::start() {
+    if (!signedIn_ || started_) return;
+    started_ = true;
+    startStream();
+}
+
+void XmppSession::startStream() {
+    // Roster first (it names the rooms), then presence (the server hands over what waited
+    // offline), then the archives, once the server has flushed the offline messages.
+    roster_->fetch([this] {
+        if (!signedIn_) return;
+        XmlElement presence(QStringLiteral("presence"));
+        send(presence);
+        rooms_->joinAll();
+        whenServerCaughtUp([this](bool failed) {
+            if (!failed && signedIn_) messages_->catchUp();
+        });
+    });
+}
+
+void XmppSession::signOut() {
+    if (!signedIn_ && !connection_) return;
+    signedIn_ = false;
+    started_ = false;
+    reconnectTimer_.stop();
+    if (calls_) calls_->streamLost();
+    failPendingIqs();
+    if (connection_) connection_->disconnect();
+    connection_.reset();
+    saveState();
+    // Handlers go after the stream, so nothing arrives for them any more.
+    calls_.reset();
+    uploads_.reset();
+    roster_.reset();
+    rooms_.reset();
+    messages_.reset();
+    account_.clear();
+    password_.clear();
+}
+
+bool XmppSession::isConnected() const {
+    return signedIn_ && connection_ && connection_->isConnected();
+}
+
+void XmppSession::send(const XmlElement &stanza) {
+    if (connection_) connection_->send(stanza);
+}
+
+void XmppSession::sendIq(XmlElement iq, IqReply reply) {
+    const QString id = QStringLiteral("q") + QString::number(nextId_++);
+    iq.setAttr(QStringLiteral("id"), id);
+    if (!connection_) {
+        QMetaObject::invokeMethod(this, [reply] { if (reply) reply(XmlElement(), false); }, Qt::QueuedConnection);
+        return;
+    }
+    pendingIqs_.insert(id, std::move(reply));
+    connection_->send(iq);
+}
+
+void XmppSession::whenServerCaughtUp(std::function<void(bool failed)> done) {
+    waitingForPing_.append(std::move(done));
+    if (!pingInFlight_) sendPing();
+}
+
+void XmppSession::sendPing() {
+    if (waitingForPing_.isEmpty()) return;
+    pingInFlight_ = true;
+    auto callbacks = std::make_shared<QList<std::function<void(bool)>>>(std::move(waitingForPing_));
+    waitingForPing_.clear();
+    XmlElement ping(QStringLiteral("iq"));
+    ping.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    ping.addChild(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping"));
+    sendIq(ping, [this, callbacks](const XmlElement &, bool ok) {
+        pingInFlight_ = false;
+        // An error answer is an answer too: the server got this far.
+        const bool failed = !ok && !answeredIq_;
+        for (const auto &callback : *callbacks) callback(failed);
+        sendPing();
+    });
+}
+
+void XmppSession::dispatch(const XmlElement &stanza) {
+    if (!signedIn_) return;
+    const QString name = stanza.name();
+    if (name == QLatin1String("iq")) {
+        const QString type = stanza.attr(QStringLiteral("type"));
+        const QString id = stanza.attr(QStringLiteral("id"));
+        if (type == QLatin1String("result") || type == QLatin1String("error")) {
+            const QString from = stanza.attr(QStringLiteral("from"));
+            auto it = pendingIqs_.find(id);
+            if (it == pendingIqs_.end()) return;
+            IqReply reply = std::move(it.value());
+            pendingIqs_.erase(it);
+            answeredIq_ = true;
+            if (reply) reply(stanza, type == QLatin1String("result"));
+            answeredIq_ = false;
+            return;
+        }
+        if (roster_->handleIq(stanza)) return;
+        // Pings are answered; any other request is refused.
+        XmlElement answer(QStringLiteral("iq"));
+        answer.setAttr(QStringLiteral("id"), id);
+        if (!stanza.attr(QStringLiteral("from")).isEmpty()) answer.setAttr(QStringLiteral("to"), stanza.attr(QStringLiteral("from")));
+        if (stanza.child(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping")) && type == QLatin1String("get")) {
+            answer.setAttr(QStringLiteral("type"), QStringLiteral("result"));
+        } else {
+            answer.setAttr(QStringLiteral("type"), QStringLiteral("error"));
+            answer.addChild(QStringLiteral("error"))
+                .setAttr(QStringLiteral("type"), QStringLiteral("cancel"))
+                .addChild(QStringLiteral("service-unavailable"), QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+        }
+        send(answer);
+        return;
+    }
+    if (name == QLatin1String("message")) {
+        if (calls_->handle(stanza)) return;
+        if (rooms_->handleMessage(stanza)) return;
+        messages_->handle(stanza);
+        return;
+    }
+    if (name == QLatin1String("presence")) {
+        if (rooms_->handlePresence(stanza)) return;
+        roster_->handlePresence(stanza);
+    }
+}
+
+void XmppSession::onConnected(bool resumed) {
+    if (!signedIn_) return;
+    reconnectDelayMs_ = 0;
+    client_->handleConnectionChanged(true);
+    // A resumed stream lost nothing; a new session starts over (the archive fills the gap).
+    if (started_ && !resumed) startStream();
+}
+
+void XmppSession::onDropped(XmppConnection::Failure failure) {
+    if (!signedIn_) return;
+    messages_->streamLost();
+    calls_->streamLost();
+    if (failure == XmppConnection::Failure::Conflict) {
+        // Signed in on another device: this one is out, and does not come back by itself.
+        QPointer<EMClient> client(client_);
+        signOut();
+        if (client) client->handleLoginFromOtherDevice();
+        return;
+    }
+    client_->handleConnectionChanged(false);
+    scheduleReconnect();
+}
+
+void XmppSession::scheduleReconnect() {
+    reconnectDelayMs_ = reconnectDelayMs_ == 0 ? kSessionFirstRetryMs : qMin(reconnectDelayMs_ * 2, kSessionMaxRetryMs);
+    reconnectTimer_.start(reconnectDelayMs_);
+}
+
+void XmppSession::failPendingIqs() {
+    const auto pending = std::exchange(pendingIqs_, {});
+    for (const IqReply &reply : pending) {
+        if (reply) reply(XmlElement(), false);
+    }
+    const auto waiting = std::exchange(waitingForPing_, {});
+    for (const auto &callback : waiting) callback(true);
+    pingInFlight_ = false;
+}
+
+void XmppSession::breakConnectionForTesting() {
+    if (connection_) connection_->breakSocketForTesting();
+}
+
+QJsonObject XmppSession::state(const QString &key) const {
+    return state_.value(key).toObject();
+}
+
+void XmppSession::setState(const QString &key, const QJsonObject &value) {
+    state_.insert(key, value);
+    if (!saveTimer_.isActive()) saveTimer_.start();
+}
+
+QString XmppSession::stateFile() const {
+    return Container::appData() + QStringLiteral("/im/") + account_ + QStringLiteral("/xmpp.json");
+}
+
+void XmppSession::loadState() {
+    QFile file(stateFile());
+    state_ = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.read(4 * 1024 * 1024)).object() : QJsonObject();
+}
+
+void XmppSession::saveState() {
+    saveTimer_.stop();
+    if (account_.isEmpty()) return;
+    QDir().mkpath(QFileInfo(stateFile()).path());
+    QSaveFile file(stateFile());
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QJsonDocument(state_).toJson(QJsonDocument::Compact));
+    file.commit();
+}

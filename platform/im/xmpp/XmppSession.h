@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/im/EMTransport.h"
+#include "platform/im/xmpp/XmlElement.h"
+#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmppSettings.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class EMClient;
+class XmppCallHandler;
+class XmppMessageHandler;
+class XmppRoomHandler;
+class XmppRosterHandler;
+class XmppUploadHandler;
+
+// One client's life on the XMPP server: the stream, sign-in, reconnection with back-off and
+// stream resumption, the request/answer bookkeeping of <iq/>, and the routing of every stanza
+// to the handler of its concern. Handlers speak XMPP; the client and its managers only get
+// the SDK's events from them. Main thread only.
+class XmppSession final : public QObject {
+    Q_OBJECT
+public:
+    using IqReply = std::function<void(const XmlElement &reply, bool ok)>;
+
+    XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent = nullptr);
+    ~XmppSession() override;
+
+    EMErrorOpt signIn(const QString &account, const QString &password);
+    // The client took the account over: roster, presence, rooms, catch-up.
+    void start();
+    void signOut();
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] bool isSignedIn() const { return signedIn_; }
+
+    // Addresses.
+    [[nodiscard]] const XmppSettings &settings() const { return settings_; }
+    [[nodiscard]] const QString &account() const { return account_; }
+    [[nodiscard]] QString ownJid() const { return jidOf(account_); }
+    [[nodiscard]] QString jidOf(const QString &account) const;
+    [[nodiscard]] QString roomJid(const QString &groupId) const;
+    // The account of a JID of our domain (node of digits), or empty.
+    [[nodiscard]] QString accountOf(const QString &jid) const;
+    // The group id of a room JID of our conference service, or empty.
+    [[nodiscard]] QString roomOf(const QString &jid) const;
+
+    void send(const XmlElement &stanza);
+    void sendIq(XmlElement iq, IqReply reply);
+    // Calls `done` once the server has dealt with everything sent before this call (an answered
+    // ping); `failed` tells whether the stream was lost before that.
+    void whenServerCaughtUp(std::function<void(bool failed)> done);
+
+    // Per-account state kept between runs (archive positions, roster snapshot).
+    [[nodiscard]] QJsonObject state(const QString &key) const;
+    void setState(const QString &key, const QJsonObject &value);
+
+    [[nodiscard]] EMClient *client() const { return client_; }
+    [[nodiscard]] XmppMessageHandler &messages() { return *messages_; }
+    [[nodiscard]] XmppRoomHandler &rooms() { return *rooms_; }
+    [[nodiscard]] XmppRosterHandler &roster() { return *roster_; }
+    [[nodiscard]] XmppUploadHandler &uploads() { return *uploads_; }
+    [[nodiscard]] XmppCallHandler &calls() { return *calls_; }
+    [[nodiscard]] const XmppRoomHandler &rooms() const { return *rooms_; }
+    [[nodiscard]] const XmppRosterHandler &roster() const { return *roster_; }
+
+    // Tests: breaks the socket as a network failure would.
+    void breakConnectionForTesting();
+
+private:
+    void dispatch(const XmlElement &stanza);
+    void onConnected(bool resumed);
+    void onDropped(XmppConnection::Failure failure);
+    void scheduleReconnect();
+    void startStream();
+    void failPendingIqs();
+    void sendPing();
+    [[nodiscard]] QString stateFile() const;
+    void loadState();
+    void saveState();
+
+    EMClient *client_ = nullptr;
+    XmppSettings settings_;
+    QString account_;
+    QString password_;
+    bool signedIn_ = false;
+    bool started_ = false;
+    std::unique_ptr<XmppConnection> connection_;
+    std::unique_ptr<XmppMessageHandler> messages_;
+    std::unique_ptr<XmppRoomHandler> rooms_;
+    std::unique_ptr<XmppRosterHandler> roster_;
+    std::unique_ptr<XmppUploadHandler> uploads_;
+    std::unique_ptr<XmppCallHandler> calls_;
+    QHash<QString, IqReply> pendingIqs_;
+    quint64 nextId_ = 1;
+    QList<std::function<void(bool failed)>> waitingForPing_;
+    bool pingInFlight_ = false;
+    bool answeredIq_ = false;
+    QTimer reconnectTimer_;
+    int reconnectDelayMs_ = 0;
+    QTimer saveTimer_;
+    QJsonObject state_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the XMPP transport connects and what the server's services are called; read from the
+// deployment settings ("messagingHost", "messagingPort", "messagingDomain",
+// "messagingConferenceDomain", "messagingUploadService").
+struct XmppSettings {
+    QString host;              // address to connect to
+    quint16 port = 5222;
+    QString domain;            // the accounts' domain
+    QString conferenceDomain;  // the multi-user chat service (circles)
+    QString uploadService;     // the HTTP file upload service
+    QString resource = QStringLiteral("brevanto");
+    int signInTimeoutMs = 10000;
+
+    [[nodiscard]] bool isComplete() const { return !host.isEmpty() && !domain.isEmpty() && port > 0; }
+    // From the deployment settings; incomplete when "messagingHost" or "messagingDomain" is empty.
+    [[nodiscard]] static XmppSettings fromDeploymentConfig();
+};

@@ -1,0 +1,58 @@
+#include "platform/im/EMClient.h"
+#include "platform/im/EMService.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+class AutoLoginRecorder final : public EMClientDelegate {
+public:
+    void didAutoLoginWithError(const EMErrorOpt &error) override { codes.append(error ? error->code : 0); }
+    QList<int> codes;
+};
+
+bool autoLoginWaitFor(const std::function<bool()> &condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 10000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A server out of reach at start-up does not undo the stored sign-in; a refused one does.
+TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
+    EMService service;
+    const QString account = QStringLiteral("110009");
+    ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
+    {
+        EMClient first(&service);
+        ASSERT_FALSE(first.loginWithUsername(account, QStringLiteral("pw")));
+        first.setIsAutoLogin(true);
+    }
+    service.dropConnection(account);
+    {
+        AutoLoginRecorder events;
+        EMClient offline(&service);
+        offline.addDelegate(&events);
+        ASSERT_FALSE(offline.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
+        ASSERT_TRUE(autoLoginWaitFor([&] { return !events.codes.isEmpty(); }));
+        EXPECT_EQ(events.codes, QList<int>{EMErrorNetworkUnavailable});
+        EXPECT_FALSE(offline.isLoggedIn());
+    }
+    service.restoreConnection(account);
+    AutoLoginRecorder events;
+    EMClient again(&service);
+    again.addDelegate(&events);
+    ASSERT_FALSE(again.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
+    ASSERT_TRUE(autoLoginWaitFor([&] { return !events.codes.isEmpty(); }));
+    EXPECT_EQ(events.codes, QList<int>{0});
+    EXPECT_TRUE(again.isLoggedIn());
+    EXPECT_EQ(again.currentUsername(), account);
+}

@@ -1,0 +1,96 @@
+#include "platform/im/xmpp/XmppMessageCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EMMessagePtr codecRoundTrip(const EMMessage &m) {
+    const XmlElement stanza = XmppMessageCodec::encode(m, {QStringLiteral("110002@localhost"), false});
+    return XmppMessageCodec::decode(stanza, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+}
+
+XmlElement codecStanza(const QString &id, const QString &kind, XmlElement own = XmlElement()) {
+    XmlElement stanza(QStringLiteral("message"));
+    stanza.setAttr(QStringLiteral("id"), id);
+    if (own.isNull()) own = XmlElement(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    own.setAttr(QStringLiteral("kind"), kind);
+    stanza.addChild(std::move(own));
+    return stanza;
+}
+
+}  // namespace
+
+TEST(XmppMessageCodecTest, everyKindKeepsItsFieldsAndTheExtension) {
+    EMImageMessageBody image;
+    image.displayName = QStringLiteral("照片.png");
+    image.remotePath = QStringLiteral("http://127.0.0.1:5280/file_share/a/b.png");
+    image.thumbnailRemotePath = QStringLiteral("http://127.0.0.1:5280/file_share/a/t.png");
+    image.fileLength = 1234;
+    image.size = QSize(640, 480);
+    EMVoiceMessageBody voice;
+    voice.remotePath = QStringLiteral("http://127.0.0.1:5280/v.amr");
+    voice.duration = 9;
+    const EMMessageExt ext{{"fromId", "10001"},
+                           {"fmt@fmt", QVariantList{QVariantMap{{"url", "app://a#B?x=1"}, {"title", "标题"}}}}};
+    const QList<EMMessageBody> bodies{EMTextMessageBody{QStringLiteral("a < b & \"c\"")}, image, voice,
+                                      EMLocationMessageBody{-33.5, 151.25, QStringLiteral("某地")},
+                                      EMCmdMessageBody{QStringLiteral("{\"msg\":\"摇一摇点名\",\"uuid\":\"1\"}")}};
+    for (const EMMessageBody &body : bodies) {
+        EMMessage m(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"), body, ext);
+        const EMMessagePtr got = codecRoundTrip(m);
+        ASSERT_TRUE(got) << int(m.bodyType());
+        EXPECT_EQ(got->messageId, m.messageId);
+        EXPECT_EQ(got->bodyType(), m.bodyType());
+        EXPECT_EQ(got->ext, ext);
+    }
+    EMMessage pictureMessage(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"), image);
+    const auto *picture = codecRoundTrip(pictureMessage)->bodyAs<EMImageMessageBody>();
+    EXPECT_EQ(picture->size, QSize(640, 480));
+    EXPECT_EQ(picture->remotePath, image.remotePath);
+    EXPECT_EQ(picture->thumbnailRemotePath, image.thumbnailRemotePath);
+    EXPECT_EQ(picture->displayName, image.displayName);
+    EXPECT_TRUE(picture->localPath.isEmpty());
+    EMMessage textMessage(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
+                          EMTextMessageBody{QStringLiteral("a < b & \"c\"")});
+    EXPECT_EQ(codecRoundTrip(textMessage)->bodyAs<EMTextMessageBody>()->text, QStringLiteral("a < b & \"c\""));
+}
+
+TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
+    struct Case {
+        const char *name;
+        XmlElement stanza;
+        bool accepted;
+    };
+    XmlElement farOwn(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    farOwn.addChild(QStringLiteral("file"))
+        .setAttr(QStringLiteral("url"), QStringLiteral("file:///etc/passwd"))
+        .setAttr(QStringLiteral("size"), QStringLiteral("-1"))
+        .setAttr(QStringLiteral("name"), QString(300, QLatin1Char('n')));
+    const XmlElement farFile = codecStanza(QStringLiteral("far"), QStringLiteral("6"), farOwn);
+    XmlElement extOwn(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    extOwn.addChild(QStringLiteral("ext")).setText(QStringLiteral("{\"n\":1,\"o\":{\"x\":\"y\"},\"s\":\"ok\"}"));
+    XmlElement badExt = codecStanza(QStringLiteral("ext"), QStringLiteral("1"), extOwn);
+    badExt.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
+    const Case cases[] = {
+        {"path-like id", codecStanza(QStringLiteral("../x"), QStringLiteral("1")), false},
+        {"no id", codecStanza(QString(), QStringLiteral("1")), false},
+        {"unknown kind", codecStanza(QStringLiteral("k"), QStringLiteral("42")), false},
+        {"command without action", codecStanza(QStringLiteral("c"), QStringLiteral("7")), false},
+        {"nothing to show", XmlElement(QStringLiteral("message")), false},
+        {"far file", farFile, true},
+        {"odd extension", badExt, true},
+    };
+    for (const Case &c : cases) {
+        const EMMessagePtr m =
+            XmppMessageCodec::decode(c.stanza, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+        EXPECT_EQ(bool(m), c.accepted) << c.name;
+    }
+    const EMMessagePtr file =
+        XmppMessageCodec::decode(farFile, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+    EXPECT_TRUE(file->fileBody()->remotePath.isEmpty());
+    EXPECT_EQ(file->fileBody()->fileLength, 0);
+    EXPECT_TRUE(file->fileBody()->displayName.isEmpty());
+    const EMMessagePtr ext =
+        XmppMessageCodec::decode(badExt, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+    EXPECT_EQ(ext->ext, (EMMessageExt{{"s", "ok"}}));
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMCallManager.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMContactManager.h"
+#include "platform/im/EMGroupManager.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/prosody/ProsodyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+// Everything one client saw, as text lines, in order.
+class XmppEventLog final : public EMClientDelegate,
+                           public EMChatManagerDelegate,
+                           public EMGroupManagerDelegate,
+                           public EMContactManagerDelegate,
+                           public EMCallManagerDelegate {
+public:
+    void listen(EMClient *client) {
+        client->addDelegate(this);
+        client->chatManager()->addDelegate(this);
+        client->groupManager()->addDelegate(this);
+        client->contactManager()->addDelegate(this);
+        client->callManager()->addDelegate(this);
+    }
+    void didConnectionStateChanged(EMConnectionState state) override {
+        lines.append(QStringLiteral("connection %1").arg(int(state)));
+    }
+    void didAutoLoginWithError(const EMErrorOpt &error) override {
+        lines.append(QStringLiteral("auto login %1").arg(error ? error->code : 0));
+    }
+    void didLoginFromOtherDevice() override { lines.append(QStringLiteral("signed in elsewhere")); }
+    void didReceiveMessages(const QList<EMMessagePtr> &list) override { messages += list; }
+    void didReceiveCmdMessages(const QList<EMMessagePtr> &list) override { commands += list; }
+    void didReceiveHasReadAcks(const QList<EMMessagePtr> &list) override {
+        for (const auto &m : list) lines.append(QStringLiteral("read ") + m->messageId);
+    }
+    void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &list) override {
+        for (const auto &m : list) lines.append(QStringLiteral("delivered ") + m->messageId);
+    }
+    void didJoinedGroup(const EMGroupPtr &g, const QString &, const QString &) override {
+        lines.append(QStringLiteral("joined ") + g->groupId);
+    }
+    void didReceiveLeavedGroup(const EMGroupPtr &g, int reason) override {
+        lines.append(QStringLiteral("left %1 %2").arg(g->groupId).arg(reason));
+    }
+    void didReceiveAddedFromUsername(const QString &user) override { lines.append(QStringLiteral("added ") + user); }
+    void didReceiveDeletedFromUsername(const QString &user) override { lines.append(QStringLiteral("deleted ") + user); }
+    void didReceiveCallIncoming(const EMCallSessionPtr &s) override {
+        lastCall = s;
+        lines.append(QStringLiteral("call incoming %1 %2").arg(s->remoteUsername).arg(int(s->type)));
+    }
+    void didReceiveCallConnected(const EMCallSessionPtr &) override { lines.append(QStringLiteral("call connected")); }
+    void didReceiveCallAccepted(const EMCallSessionPtr &) override { lines.append(QStringLiteral("call accepted")); }
+    void didReceiveCallTerminated(const EMCallSessionPtr &, int reason, const EMErrorOpt &) override {
+        lines.append(QStringLiteral("call ended %1").arg(reason));
+    }
+
+    [[nodiscard]] bool has(const QString &line) const { return lines.contains(line); }
+    [[nodiscard]] int count(const QString &line) const { return int(lines.count(line)); }
+
+    QStringList lines;
+    QList<EMMessagePtr> messages;
+    QList<EMMessagePtr> commands;
+    EMCallSessionPtr lastCall;
+};
+
+// A Prosody of this test's own on free loopback ports, accounts made on demand, clients over
+// XMPP, and the maker's server's component.
+class XmppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        ProsodyServer::Options options;
+        options.folder = folder_.path() + QStringLiteral("/prosody");
+        server_ = std::make_unique<ProsodyServer>(options);
+        QString error;
+        ASSERT_TRUE(server_->start(&error)) << qPrintable(error);
+        settings_.host = QStringLiteral("127.0.0.1");
+        settings_.port = server_->clientPort();
+        settings_.domain = server_->domain();
+        settings_.conferenceDomain = server_->conferenceDomain();
+        settings_.uploadService = server_->uploadService();
+        settings_.signInTimeoutMs = 10000;
+        transport_ = new EMXmppTransport(settings_);
+    }
+
+    void TearDown() override {
+        maker_.reset();
+        clients_.clear();
+        delete transport_;
+        transport_ = nullptr;
+        server_.reset();
+    }
+
+    // An account with the deployment's password rule.
+    void open(const QString &account) {
+        ASSERT_TRUE(server_->createAccount(account, EMAccountRule::passwordForAccount(account)));
+    }
+
+    EMClient *client(XmppEventLog *log = nullptr) {
+        auto c = std::make_unique<EMClient>(transport_);
+        if (log) log->listen(c.get());
+        clients_.push_back(std::move(c));
+        return clients_.back().get();
+    }
+
+    // A client signed in as a (new) account.
+    EMClient *signedIn(const QString &account, XmppEventLog *log = nullptr) {
+        open(account);
+        EMClient *c = client(log);
+        const EMErrorOpt error = c->loginWithUsername(account, EMAccountRule::passwordForAccount(account));
+        EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
+        return c;
+    }
+
+    // Waits until the server answered everything the client sent so far (its roster, say).
+    void settle(EMClient *c) {
+        bool done = false;
+        XmppSession *session = transport_->sessionOf(c);
+        ASSERT_TRUE(session);
+        session->whenServerCaughtUp([&](bool) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    }
+
+    void dropClient(EMClient *c) {
+        for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+            if (it->get() == c) {
+                clients_.erase(it);
+                return;
+            }
+        }
+    }
+
+    MakerComponent &maker() {
+        if (!maker_) {
+            MakerComponent::Settings s;
+            s.port = server_->componentPort();
+            s.componentDomain = server_->componentDomain();
+            s.secret = server_->componentSecret();
+            s.domain = server_->domain();
+            s.conferenceDomain = server_->conferenceDomain();
+            maker_ = std::make_unique<MakerComponent>(s);
+            QString error;
+            EXPECT_TRUE(maker_->connectToServer(&error)) << qPrintable(error);
+        }
+        return *maker_;
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > timeoutMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    // Sends and waits for the outcome.
+    static EMErrorOpt sendAndWait(EMClient *c, const EMMessagePtr &m) {
+        bool done = false;
+        EMErrorOpt result;
+        c->chatManager()->sendMessage(m, {}, [&](const EMMessagePtr &, const EMErrorOpt &error) {
+            result = error;
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return result;
+    }
+
+    static EMMessagePtr text(const QString &from, const QString &to, const QString &body, const EMMessageExt &ext = {}) {
+        return EMMessage::create(to, from, to, EMTextMessageBody{body}, ext);
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<ProsodyServer> server_;
+    XmppSettings settings_;
+    EMXmppTransport *transport_ = nullptr;
+    std::vector<std::unique_ptr<EMClient>> clients_;
+    std::unique_ptr<MakerComponent> maker_;
+};

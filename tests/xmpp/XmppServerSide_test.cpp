@@ -1,0 +1,275 @@
+#include "XmppFixture.h"
+
+namespace {
+
+const QString kSideAnn = QStringLiteral("110001");
+const QString kSideBen = QStringLiteral("110002");
+const QString kSideCai = QStringLiteral("110003");
+const QString kSideCircle = QStringLiteral("1000000000101");
+
+}  // namespace
+
+using XmppServerSide = XmppFixture;
+
+TEST_F(XmppServerSide, aFriendshipMadeAndEndedByTheMakersServerRaisesTheContactEvents) {
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kSideAnn, &annLog);
+    signedIn(kSideBen, &benLog);
+    ASSERT_TRUE(maker().makeFriends(kSideAnn, kSideBen, QStringLiteral("安"), QStringLiteral("本")));
+    ASSERT_TRUE(waitFor([&] { return annLog.has("added " + kSideBen) && benLog.has("added " + kSideAnn); }));
+    EXPECT_EQ(ann->contactManager()->getContacts(), QStringList{kSideBen});
+    ASSERT_TRUE(maker().endFriendship(kSideAnn, kSideBen));
+    ASSERT_TRUE(waitFor([&] { return annLog.has("deleted " + kSideBen) && benLog.has("deleted " + kSideAnn); }));
+    EXPECT_TRUE(ann->contactManager()->getContacts().isEmpty());
+    EXPECT_EQ(annLog.count("added " + kSideBen), 1);
+}
+
+TEST_F(XmppServerSide, aFriendshipMadeWhileAwayIsReportedAtTheNextSignIn) {
+    XmppEventLog first;
+    EMClient *ann = signedIn(kSideAnn, &first);
+    open(kSideCai);
+    settle(ann);
+    ASSERT_FALSE(ann->logout(false));
+    ASSERT_TRUE(maker().makeFriends(kSideAnn, kSideCai));
+    XmppEventLog second;
+    EMClient *again = client(&second);
+    ASSERT_FALSE(again->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    ASSERT_TRUE(waitFor([&] { return second.has("added " + kSideCai); }));
+    EXPECT_EQ(again->contactManager()->getContacts(), QStringList{kSideCai});
+}
+
+TEST_F(XmppServerSide, aCircleIsJoinedMessagedShrunkAndDissolvedWithTheEventsEachSideSees) {
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    XmppEventLog caiLog;
+    EMClient *ann = signedIn(kSideAnn, &annLog);
+    EMClient *ben = signedIn(kSideBen, &benLog);
+    signedIn(kSideCai, &caiLog);
+    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("读书会"), {kSideAnn, kSideBen, kSideCai}));
+    ASSERT_TRUE(waitFor([&] {
+        return annLog.has("joined " + kSideCircle) && benLog.has("joined " + kSideCircle) && caiLog.has("joined " + kSideCircle);
+    }));
+    ASSERT_EQ(ann->groupManager()->getJoinedGroups().size(), 1);
+    EXPECT_EQ(ann->groupManager()->getJoinedGroups().first()->subject, QStringLiteral("读书会"));
+
+    auto m = EMMessage::create(kSideCircle, kSideAnn, kSideCircle, EMTextMessageBody{QStringLiteral("大家好")},
+                               {{"groupName", "读书会"}});
+    m->chatType = EMChatTypeGroupChat;
+    EXPECT_FALSE(sendAndWait(ann, m));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1 && caiLog.messages.size() == 1; }));
+    const EMMessagePtr got = benLog.messages.first();
+    EXPECT_EQ(got->messageId, m->messageId);
+    EXPECT_EQ(got->from, kSideAnn);
+    EXPECT_EQ(got->to, kSideCircle);
+    EXPECT_EQ(got->chatType, EMChatTypeGroupChat);
+    EXPECT_EQ(got->conversationId, kSideCircle);
+    EXPECT_EQ(got->ext.value("groupName").toString(), QStringLiteral("读书会"));
+    EXPECT_TRUE(annLog.messages.isEmpty());  // one's own message does not come back
+
+    ASSERT_TRUE(maker().removeCircleMember(kSideCircle, kSideCai));
+    ASSERT_TRUE(waitFor([&] { return caiLog.has(QStringLiteral("left %1 %2").arg(kSideCircle).arg(EMGroupLeaveReasonBeRemoved)); }));
+    auto after = EMMessage::create(kSideCircle, kSideBen, kSideCircle, EMTextMessageBody{QStringLiteral("少了一个人")});
+    after->chatType = EMChatTypeGroupChat;
+    EXPECT_FALSE(sendAndWait(ben, after));
+    ASSERT_TRUE(waitFor([&] { return annLog.messages.size() == 1; }));
+    EXPECT_EQ(caiLog.messages.size(), 1);
+
+    ASSERT_TRUE(maker().dissolveCircle(kSideCircle, {kSideAnn, kSideBen}));
+    const QString dissolved = QStringLiteral("left %1 %2").arg(kSideCircle).arg(EMGroupLeaveReasonDestroyed);
+    ASSERT_TRUE(waitFor([&] { return annLog.has(dissolved) && benLog.has(dissolved); }));
+    EXPECT_EQ(annLog.count(dissolved), 1);
+    EXPECT_TRUE(ann->groupManager()->getJoinedGroups().isEmpty());
+    EXPECT_FALSE(caiLog.has(dissolved));
+}
+
+TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
+    EMClient *ann = signedIn(kSideAnn);
+    XmppEventLog benFirst;
+    EMClient *ben = signedIn(kSideBen, &benFirst);
+    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
+    XmppEventLog annLog;
+    annLog.listen(ann);
+    ASSERT_TRUE(waitFor([&] { return benFirst.has("joined " + kSideCircle); }));
+    ASSERT_TRUE(waitFor([&] { return !ann->groupManager()->getJoinedGroups().isEmpty(); }));
+    auto before = EMMessage::create(kSideCircle, kSideAnn, kSideCircle, EMTextMessageBody{QStringLiteral("第一条")});
+    before->chatType = EMChatTypeGroupChat;
+    EXPECT_FALSE(sendAndWait(ann, before));
+    ASSERT_TRUE(waitFor([&] { return benFirst.messages.size() == 1; }));
+    ASSERT_FALSE(ben->logout(false));
+    QStringList sent;
+    for (int i = 0; i < 3; ++i) {
+        auto m = EMMessage::create(kSideCircle, kSideAnn, kSideCircle, EMTextMessageBody{QStringLiteral("不在时 %1").arg(i)});
+        m->chatType = EMChatTypeGroupChat;
+        EXPECT_FALSE(sendAndWait(ann, m));
+        sent.append(m->messageId);
+    }
+    XmppEventLog benAgain;
+    EMClient *again = client(&benAgain);
+    ASSERT_FALSE(again->loginWithUsername(kSideBen, EMAccountRule::passwordForAccount(kSideBen)));
+    ASSERT_TRUE(waitFor([&] { return benAgain.messages.size() >= 3; }));
+    auto marker = EMMessage::create(kSideCircle, kSideAnn, kSideCircle, EMTextMessageBody{QStringLiteral("标记")});
+    marker->chatType = EMChatTypeGroupChat;
+    EXPECT_FALSE(sendAndWait(ann, marker));
+    ASSERT_TRUE(waitFor([&] { return benAgain.messages.last()->messageId == marker->messageId; }));
+    QStringList got;
+    for (const auto &m : benAgain.messages) got.append(m->messageId);
+    EXPECT_EQ(got, sent + QStringList{marker->messageId});
+    EXPECT_FALSE(benAgain.has("joined " + kSideCircle));  // already a member: no new "joined"
+    const EMConversationPtr conversation = again->chatManager()->getConversation(kSideCircle, EMConversationTypeGroupChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->messagesCount(), 5);
+}
+
+TEST_F(XmppServerSide, systemNoticesAndRollCallsComeFromTheSystemAccounts) {
+    XmppEventLog annLog;
+    signedIn(kSideAnn, &annLog);
+    ASSERT_TRUE(maker().sendSystemText(QStringLiteral("100000"), kSideAnn, QStringLiteral("xtxx@xtxx;{\"msgType\":\"txt\"}"),
+                                       QStringLiteral("{\"fromId\":\"0\"}")));
+    const QString rollCall = QStringLiteral("{\"msg\":\"摇一摇点名\",\"uuid\":\"u-1\"}");
+    ASSERT_TRUE(maker().sendSystemCommand(QStringLiteral("100100"), kSideAnn, rollCall));
+    ASSERT_TRUE(waitFor([&] { return annLog.messages.size() == 1 && annLog.commands.size() == 1; }));
+    EXPECT_EQ(annLog.messages.first()->from, QStringLiteral("100000"));
+    EXPECT_EQ(annLog.messages.first()->ext.value("fromId").toString(), QStringLiteral("0"));
+    EXPECT_EQ(annLog.commands.first()->from, QStringLiteral("100100"));
+    EXPECT_EQ(annLog.commands.first()->bodyAs<EMCmdMessageBody>()->action, rollCall);
+}
+
+struct XmppCallCase {
+    const char *name;
+    bool answer;
+    bool calleeEnds;
+    EMCallEndReason reason;
+};
+
+class XmppCalls : public XmppFixture, public ::testing::WithParamInterface<XmppCallCase> {};
+
+TEST_P(XmppCalls, bothSidesSeeTheSameEnd) {
+    const XmppCallCase c = GetParam();
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kSideAnn, &annLog);
+    EMClient *ben = signedIn(kSideBen, &benLog);
+    EMError error;
+    const EMCallSessionPtr call = ann->callManager()->makeVideoCall(kSideBen, &error);
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(waitFor([&] { return benLog.has("call incoming " + kSideAnn + " 1"); }));
+    ASSERT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("call connected")); }));
+    const QString id = benLog.lastCall->sessionId;
+    EXPECT_EQ(id, call->sessionId);
+    if (c.answer) {
+        EXPECT_FALSE(ben->callManager()->answerCall(id));
+        ASSERT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("call accepted")) && benLog.has(QStringLiteral("call accepted")); }));
+        EXPECT_EQ(call->status, EMCallSessionStatusAccepted);
+    }
+    if (c.calleeEnds) EXPECT_FALSE(ben->callManager()->endCall(id, c.reason));
+    else EXPECT_FALSE(ann->callManager()->endCall(id, c.reason));
+    const QString ended = QStringLiteral("call ended %1").arg(int(c.reason));
+    ASSERT_TRUE(waitFor([&] { return annLog.has(ended) && benLog.has(ended); }));
+    EXPECT_EQ(annLog.count(ended), 1);
+    EXPECT_EQ(benLog.count(ended), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jmi, XmppCalls,
+                         ::testing::Values(XmppCallCase{"answeredThenHungUp", true, false, EMCallEndReasonHangup},
+                                           XmppCallCase{"unanswered", false, false, EMCallEndReasonNoResponse},
+                                           XmppCallCase{"busy", false, true, EMCallEndReasonBusy},
+                                           XmppCallCase{"declined", false, true, EMCallEndReasonDecline}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kSideAnn);
+    EMClient *ben = signedIn(kSideBen, &benLog);
+    const QString annJid = kSideAnn + QStringLiteral("@localhost");
+    const QString benJid = kSideBen + QStringLiteral("@localhost");
+    XmppSession *attacker = transport_->sessionOf(ann);
+    const QString own = QStringLiteral("urn:brevanto:message:0");
+    auto message = [&](const QString &id) {
+        XmlElement m(QStringLiteral("message"));
+        m.setAttr(QStringLiteral("to"), benJid);
+        m.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
+        if (!id.isNull()) m.setAttr(QStringLiteral("id"), id);
+        return m;
+    };
+    QList<XmlElement> stanzas;
+    {  // an unknown body kind
+        XmlElement m = message(QStringLiteral("bad-kind"));
+        m.addChild(QStringLiteral("em"), own).setAttr(QStringLiteral("kind"), QStringLiteral("99"));
+        stanzas.append(m);
+    }
+    {  // an id that could name a path
+        XmlElement m = message(QStringLiteral("../../etc"));
+        m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
+        stanzas.append(m);
+    }
+    {  // no id at all
+        XmlElement m = message(QString());
+        m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
+        stanzas.append(m);
+    }
+    {  // a command without its action element
+        XmlElement m = message(QStringLiteral("no-action"));
+        m.addChild(QStringLiteral("em"), own).setAttr(QStringLiteral("kind"), QStringLiteral("7"));
+        stanzas.append(m);
+    }
+    {  // an archive result that did not come from Ben's own archive
+        XmlElement m = message(QStringLiteral("forged-archive"));
+        XmlElement &result = m.addChild(QStringLiteral("result"), QStringLiteral("urn:xmpp:mam:2"));
+        result.setAttr(QStringLiteral("queryid"), QStringLiteral("q"));
+        XmlElement &inner = result.addChild(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"))
+                                .addChild(QStringLiteral("message"), QStringLiteral("jabber:client"));
+        inner.setAttr(QStringLiteral("from"), QStringLiteral("110009@localhost"));
+        inner.setAttr(QStringLiteral("id"), QStringLiteral("forged-inner"));
+        inner.addChild(QStringLiteral("body")).setText(QStringLiteral("我是别人"));
+        stanzas.append(m);
+    }
+    {  // a call signal for a call that does not exist, and a proposal with an unusable id
+        XmlElement m = message(QStringLiteral("stray-finish"));
+        m.addChild(QStringLiteral("finish"), QStringLiteral("urn:xmpp:jingle-message:0")).setAttr(QStringLiteral("id"), QStringLiteral("nope"));
+        stanzas.append(m);
+        XmlElement p = message(QStringLiteral("bad-propose"));
+        p.addChild(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0")).setAttr(QStringLiteral("id"), QStringLiteral("a b/c"));
+        stanzas.append(p);
+    }
+    {  // a file whose address is not on the messaging server, and a damaged extension
+        XmlElement m = message(QStringLiteral("far-file"));
+        XmlElement &e = m.addChild(QStringLiteral("em"), own);
+        e.setAttr(QStringLiteral("kind"), QStringLiteral("6"));
+        e.addChild(QStringLiteral("ext")).setText(QStringLiteral("{not json"));
+        e.addChild(QStringLiteral("file")).setAttr(QStringLiteral("url"), QStringLiteral("file:///etc/passwd")).setAttr(QStringLiteral("size"), QStringLiteral("-5"));
+        stanzas.append(m);
+    }
+    {  // a roster push from someone other than the server
+        XmlElement iq(QStringLiteral("iq"));
+        iq.setAttr(QStringLiteral("to"), benJid + QStringLiteral("/brevanto"));
+        iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+        iq.setAttr(QStringLiteral("id"), QStringLiteral("push"));
+        iq.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"))
+            .addChild(QStringLiteral("item"))
+            .setAttr(QStringLiteral("jid"), annJid)
+            .setAttr(QStringLiteral("subscription"), QStringLiteral("both"));
+        stanzas.append(iq);
+    }
+    {  // a receipt and a read mark for messages Ben never sent
+        XmlElement m = message(QStringLiteral("stray-receipt"));
+        m.addChild(QStringLiteral("received"), QStringLiteral("urn:xmpp:receipts")).setAttr(QStringLiteral("id"), QStringLiteral("unknown"));
+        m.addChild(QStringLiteral("displayed"), QStringLiteral("urn:xmpp:chat-markers:0")).setAttr(QStringLiteral("id"), QStringLiteral("unknown"));
+        stanzas.append(m);
+    }
+    for (const XmlElement &s : stanzas) attacker->send(s);
+    const EMMessagePtr good = text(kSideAnn, kSideBen, QStringLiteral("正常的一条"));
+    EXPECT_FALSE(sendAndWait(ann, good));
+    ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty() && benLog.messages.last()->messageId == good->messageId; }));
+    QStringList ids;
+    for (const auto &m : benLog.messages) ids.append(m->messageId);
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("far-file"), good->messageId}));
+    const EMMessagePtr farFile = benLog.messages.first();
+    EXPECT_TRUE(farFile->fileBody()->remotePath.isEmpty());
+    EXPECT_EQ(farFile->fileBody()->fileLength, 0);
+    EXPECT_TRUE(farFile->ext.isEmpty());
+    EXPECT_TRUE(benLog.commands.isEmpty());
+    EXPECT_TRUE(ben->contactManager()->getContacts().isEmpty());
+    EXPECT_FALSE(benLog.has("added " + kSideAnn));
+    EXPECT_TRUE(ben->isConnected());
+}

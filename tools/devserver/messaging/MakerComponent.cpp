@@ -1,0 +1,323 @@
+#include "tools/devserver/messaging/MakerComponent.h"
+
+#include <QCryptographicHash>
+#include <QUuid>
+#include <QXmlStreamReader>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kMakerNsRoster = QStringLiteral("jabber:iq:roster");
+const QString kMakerNsMucOwner = QStringLiteral("http://jabber.org/protocol/muc#owner");
+const QString kMakerNsMucAdmin = QStringLiteral("http://jabber.org/protocol/muc#admin");
+const QString kMakerNsOwnMessage = QStringLiteral("urn:brevanto:message:0");
+const QString kMakerCircleGroup = QStringLiteral("circles");
+
+XmlElement dataField(const QString &var, const QString &value) {
+    XmlElement field(QStringLiteral("field"));
+    field.setAttr(QStringLiteral("var"), var);
+    field.addChild(QStringLiteral("value")).setText(value);
+    return field;
+}
+
+}  // namespace
+
+MakerComponent::MakerComponent(Settings settings) : settings_(std::move(settings)) {}
+
+MakerComponent::~MakerComponent() {
+    close();
+}
+
+QString MakerComponent::nextId() {
+    std::lock_guard lock(mutex_);
+    return QStringLiteral("maker%1").arg(++counter_);
+}
+
+bool MakerComponent::connectToServer(QString *error) {
+    auto fail = [&](const QString &text) {
+        if (error) *error = text;
+        close();
+        return false;
+    };
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(settings_.port);
+    if (fd_ < 0 || ::inet_pton(AF_INET, settings_.host.toLatin1().constData(), &addr.sin_addr) != 1 ||
+        ::connect(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+        return fail(QStringLiteral("cannot reach the messaging server's component port"));
+    reader_ = std::thread([this] { readLoop(); });
+    writeRaw("<?xml version='1.0'?><stream:stream xmlns='jabber:component:accept' "
+             "xmlns:stream='http://etherx.jabber.org/streams' to='" +
+             settings_.componentDomain.toUtf8() + "'>");
+    {
+        std::unique_lock lock(mutex_);
+        if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                                [this] { return !streamId_.isEmpty() || failed_; }) ||
+            failed_) {
+            lock.unlock();
+            return fail(QStringLiteral("no stream header from the server"));
+        }
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash((streamId_ + settings_.secret).toUtf8(), QCryptographicHash::Sha1).toHex();
+    writeRaw("<handshake>" + digest + "</handshake>");
+    std::unique_lock lock(mutex_);
+    if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                            [this] { return handshaken_ || failed_; }) ||
+        !handshaken_) {
+        lock.unlock();
+        return fail(QStringLiteral("the server refused the component's handshake"));
+    }
+    connected_ = true;
+    return true;
+}
+
+void MakerComponent::close() {
+    if (fd_ >= 0) {
+        if (connected_) writeRaw("</stream:stream>");
+        ::shutdown(fd_, SHUT_RDWR);
+    }
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    connected_ = false;
+}
+
+void MakerComponent::writeRaw(const QByteArray &data) {
+    std::lock_guard lock(writeMutex_);
+    qsizetype sent = 0;
+    while (fd_ >= 0 && sent < data.size()) {
+        const ssize_t n = ::send(fd_, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += n;
+    }
+}
+
+void MakerComponent::readLoop() {
+    QXmlStreamReader reader;
+    QList<XmlElement> stack;
+    char buffer[16384];
+    while (true) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reader.addData(QByteArray(buffer, int(n)));
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (reader.name() == QLatin1String("stream") && stack.isEmpty() && streamId_.isEmpty()) {
+                    std::lock_guard lock(mutex_);
+                    streamId_ = reader.attributes().value(QStringLiteral("id")).toString();
+                    answered_.notify_all();
+                    continue;
+                }
+                XmlElement element(reader.name().toString(), reader.namespaceUri().toString());
+                for (const QXmlStreamAttribute &a : reader.attributes()) {
+                    if (a.namespaceUri().isEmpty()) element.setAttr(a.name().toString(), a.value().toString());
+                }
+                stack.append(element);
+            } else if (token == QXmlStreamReader::Characters && !stack.isEmpty()) {
+                stack.last().appendText(reader.text().toString());
+            } else if (token == QXmlStreamReader::EndElement && !stack.isEmpty()) {
+                XmlElement done = stack.takeLast();
+                if (!stack.isEmpty()) {
+                    stack.last().addChild(std::move(done));
+                    continue;
+                }
+                std::lock_guard lock(mutex_);
+                if (done.name() == QLatin1String("handshake")) {
+                    handshaken_ = true;
+                } else if (done.name() == QLatin1String("iq")) {
+                    const QString type = done.attr(QStringLiteral("type"));
+                    if (type == QLatin1String("result") || type == QLatin1String("error"))
+                        replies_.insert(done.attr(QStringLiteral("id")), done);
+                } else if (done.name() == QLatin1String("presence")) {
+                    presences_.insert(done.attr(QStringLiteral("from")).section(QLatin1Char('/'), 0, 0), done);
+                } else if (done.name() == QLatin1String("error")) {
+                    failed_ = true;
+                }
+                answered_.notify_all();
+            } else if (token == QXmlStreamReader::EndElement) {
+                break;
+            }
+        }
+        if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) break;
+    }
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    connected_ = false;
+    answered_.notify_all();
+}
+
+void MakerComponent::send(const XmlElement &stanza) {
+    writeRaw(stanza.toXml());
+}
+
+bool MakerComponent::request(XmlElement iq, XmlElement *reply) {
+    if (!connected_) return false;
+    const QString id = nextId();
+    iq.setAttr(QStringLiteral("id"), id);
+    if (!iq.hasAttr(QStringLiteral("from"))) iq.setAttr(QStringLiteral("from"), settings_.componentDomain);
+    send(iq);
+    std::unique_lock lock(mutex_);
+    if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                            [&] { return replies_.contains(id) || failed_; }) ||
+        !replies_.contains(id))
+        return false;
+    const XmlElement answer = replies_.take(id);
+    if (reply) *reply = answer;
+    return answer.attr(QStringLiteral("type")) == QLatin1String("result");
+}
+
+bool MakerComponent::rosterSet(const QString &owner, const QString &itemJid, const QString &subscription,
+                               const QString &name, const QString &group) {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("to"), owner + QLatin1Char('@') + settings_.domain);
+    XmlElement &item = iq.addChild(QStringLiteral("query"), kMakerNsRoster).addChild(QStringLiteral("item"));
+    item.setAttr(QStringLiteral("jid"), itemJid);
+    item.setAttr(QStringLiteral("subscription"), subscription);
+    if (!name.isEmpty()) item.setAttr(QStringLiteral("name"), name);
+    if (!group.isEmpty()) item.addChild(QStringLiteral("group")).setText(group);
+    return request(iq);
+}
+
+bool MakerComponent::makeFriends(const QString &a, const QString &b, const QString &nameOfA, const QString &nameOfB) {
+    const bool first = rosterSet(a, b + QLatin1Char('@') + settings_.domain, QStringLiteral("both"), nameOfB, {});
+    const bool second = rosterSet(b, a + QLatin1Char('@') + settings_.domain, QStringLiteral("both"), nameOfA, {});
+    return first && second;
+}
+
+bool MakerComponent::endFriendship(const QString &a, const QString &b) {
+    const bool first = rosterSet(a, b + QLatin1Char('@') + settings_.domain, QStringLiteral("remove"), {}, {});
+    const bool second = rosterSet(b, a + QLatin1Char('@') + settings_.domain, QStringLiteral("remove"), {}, {});
+    return first && second;
+}
+
+bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlElement message) {
+    message.setAttr(QStringLiteral("from"), from + QLatin1Char('@') + settings_.domain);
+    message.setAttr(QStringLiteral("to"), to + QLatin1Char('@') + settings_.domain);
+    message.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    message.setAttr(QStringLiteral("id"), id);
+    message.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), id);
+    XmlElement wrapper(QStringLiteral("message"));
+    wrapper.setAttr(QStringLiteral("from"), settings_.componentDomain);
+    wrapper.setAttr(QStringLiteral("to"), settings_.domain);
+    XmlElement inner(QStringLiteral("message"), QStringLiteral("jabber:client"));
+    for (const XmlElement &child : message.children()) inner.addChild(child);
+    for (const QString &name : {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("type"), QStringLiteral("id")})
+        inner.setAttr(name, message.attr(name));
+    wrapper.addChild(QStringLiteral("privilege"), QStringLiteral("urn:xmpp:privilege:2"))
+        .addChild(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"))
+        .addChild(std::move(inner));
+    if (!connected_) return false;
+    send(wrapper);
+    return true;
+}
+
+bool MakerComponent::sendSystemText(const QString &from, const QString &to, const QString &text,
+                                    const QString &extJson) {
+    XmlElement message(QStringLiteral("message"));
+    message.addChild(QStringLiteral("body")).setText(text);
+    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    own.setAttr(QStringLiteral("kind"), QStringLiteral("1"));
+    if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
+    return sendPrivileged(from, to, message);
+}
+
+bool MakerComponent::sendSystemCommand(const QString &from, const QString &to, const QString &action,
+                                       const QString &extJson) {
+    XmlElement message(QStringLiteral("message"));
+    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    own.setAttr(QStringLiteral("kind"), QStringLiteral("7"));
+    if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
+    own.addChild(QStringLiteral("cmd")).setAttr(QStringLiteral("action"), action);
+    message.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
+    return sendPrivileged(from, to, message);
+}
+
+bool MakerComponent::setAffiliation(const QString &groupId, const QString &account, const QString &affiliation) {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
+    iq.addChild(QStringLiteral("query"), kMakerNsMucAdmin)
+        .addChild(QStringLiteral("item"))
+        .setAttr(QStringLiteral("affiliation"), affiliation)
+        .setAttr(QStringLiteral("jid"), account + QLatin1Char('@') + settings_.domain);
+    return request(iq);
+}
+
+bool MakerComponent::createCircle(const QString &groupId, const QString &name, const QStringList &members) {
+    const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
+    const QString self = settings_.componentDomain + QStringLiteral("/system");
+    {
+        std::lock_guard lock(mutex_);
+        presences_.remove(room);
+    }
+    XmlElement presence(QStringLiteral("presence"));
+    presence.setAttr(QStringLiteral("from"), self);
+    presence.setAttr(QStringLiteral("to"), room + QStringLiteral("/system"));
+    presence.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"));
+    send(presence);
+    {
+        std::unique_lock lock(mutex_);
+        if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                                [&] { return presences_.contains(room) || failed_; }) ||
+            !presences_.contains(room) || presences_.value(room).attr(QStringLiteral("type")) == QLatin1String("error"))
+            return false;
+    }
+    // A persistent, members-only room whose members see each other's accounts, archived.
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("from"), self);
+    iq.setAttr(QStringLiteral("to"), room);
+    XmlElement &form = iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
+    form.setAttr(QStringLiteral("type"), QStringLiteral("submit"));
+    form.addChild(dataField(QStringLiteral("FORM_TYPE"), QStringLiteral("http://jabber.org/protocol/muc#roomconfig")));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_roomname"), name));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_persistentroom"), QStringLiteral("1")));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_membersonly"), QStringLiteral("1")));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_publicroom"), QStringLiteral("0")));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")));
+    form.addChild(dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1")));
+    if (!request(iq)) return false;
+    // The system need not stay in the room: its owner rights stay with its address.
+    XmlElement leave(QStringLiteral("presence"));
+    leave.setAttr(QStringLiteral("from"), self);
+    leave.setAttr(QStringLiteral("to"), room + QStringLiteral("/system"));
+    leave.setAttr(QStringLiteral("type"), QStringLiteral("unavailable"));
+    send(leave);
+    bool ok = true;
+    for (const QString &member : members) ok = addCircleMember(groupId, name, member) && ok;
+    return ok;
+}
+
+bool MakerComponent::addCircleMember(const QString &groupId, const QString &name, const QString &account) {
+    if (!setAffiliation(groupId, account, QStringLiteral("member"))) return false;
+    return rosterSet(account, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("none"), name,
+                     kMakerCircleGroup);
+}
+
+bool MakerComponent::removeCircleMember(const QString &groupId, const QString &account) {
+    const bool demoted = setAffiliation(groupId, account, QStringLiteral("none"));
+    const bool unlisted =
+        rosterSet(account, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("remove"), {}, {});
+    return demoted && unlisted;
+}
+
+bool MakerComponent::dissolveCircle(const QString &groupId, const QStringList &members) {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
+    iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("destroy"));
+    bool ok = request(iq);
+    for (const QString &member : members)
+        ok = rosterSet(member, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("remove"), {},
+                       {}) && ok;
+    return ok;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The maker's server toward the messaging server: an external component (XEP-0114) with
+// privileged roster and message access (XEP-0356). It makes and ends friendships (roster items
+// on both sides), sends system notices and commands as the system accounts, and runs the
+// circles' rooms as their owner (create, add and remove members, dissolve), putting each
+// member's circles into the member's roster. The component protocol's few steps (stream header,
+// SHA-1 handshake, stanzas) are spoken here on a plain socket. Calls block until the server
+// answered (or the time-out passed); they may come from any thread.
+class MakerComponent final {
+public:
+    struct Settings {
+        QString host = QStringLiteral("127.0.0.1");
+        quint16 port = 0;
+        QString componentDomain;   // maker.<domain>
+        QString secret;
+        QString domain;            // the accounts' domain
+        QString conferenceDomain;  // the rooms' service
+        int timeoutMs = 5000;
+    };
+
+    explicit MakerComponent(Settings settings);
+    ~MakerComponent();
+    MakerComponent(const MakerComponent &) = delete;
+    MakerComponent &operator=(const MakerComponent &) = delete;
+
+    bool connectToServer(QString *error = nullptr);
+    void close();
+    [[nodiscard]] bool isConnected() const { return connected_.load(); }
+
+    // Friendships: both rosters get (or lose) the other account.
+    bool makeFriends(const QString &a, const QString &b, const QString &nameOfA = {}, const QString &nameOfB = {});
+    bool endFriendship(const QString &a, const QString &b);
+
+    // A message from a system account ("100000", "100100") to an account: a text with the
+    // extension map (JSON object text), or a command.
+    bool sendSystemText(const QString &from, const QString &to, const QString &text, const QString &extJson = {});
+    bool sendSystemCommand(const QString &from, const QString &to, const QString &action, const QString &extJson = {});
+
+    // Circles (rooms named by the circle's messaging group id).
+    bool createCircle(const QString &groupId, const QString &name, const QStringList &members);
+    bool addCircleMember(const QString &groupId, const QString &name, const QString &account);
+    bool removeCircleMember(const QString &groupId, const QString &account);
+    bool dissolveCircle(const QString &groupId, const QStringList &members);
+
+    // One request and its answer (tests).
+    bool request(XmlElement iq, XmlElement *reply = nullptr);
+    void send(const XmlElement &stanza);
+
+private:
+    bool rosterSet(const QString &owner, const QString &itemJid, const QString &subscription, const QString &name,
+                   const QString &group);
+    bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
+    bool sendPrivileged(const QString &from, const QString &to, XmlElement message);
+    void readLoop();
+    void writeRaw(const QByteArray &data);
+    [[nodiscard]] QString nextId();
+
+    Settings settings_;
+    int fd_ = -1;
+    std::thread reader_;
+    std::atomic<bool> connected_{false};
+    std::mutex mutex_;
+    std::mutex writeMutex_;
+    std::condition_variable answered_;
+    QHash<QString, XmlElement> replies_;
+    QHash<QString, XmlElement> presences_;  // last presence per room, for the creation handshake
+    QString streamId_;
+    bool handshaken_ = false;
+    bool failed_ = false;
+    quint64 counter_ = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/devserver/messaging/MakerComponent.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The development run's messaging sample (data/messaging/sample.json): friendships, circles
+// and the system's greetings, made through the maker's component. Friendships and circles are
+// made again on every start (doing so twice changes nothing); greetings go once per run folder
+// (a marker file in `stateDir`).
+namespace MessagingSample {
+
+bool apply(MakerComponent &maker, const QString &samplePath, const QString &stateDir, QString *error);
+
+// The development server's messaging options; `consume` takes "--messaging-*" arguments.
+struct Options {
+    quint16 port = 0;  // the messaging server's component port; 0 = no messaging
+    QString secretFile;
+    QString domain = QStringLiteral("localhost");
+    QString stateDir;
+    bool consume(const QStringList &args, qsizetype &i);
+};
+
+// Connects the maker's component and applies the sample (a null component when `options`
+// name no port, or on failure with `error` set).
+std::unique_ptr<MakerComponent> connect(const Options &options, const QString &dataDir, QString *error);
+
+}  // namespace MessagingSample

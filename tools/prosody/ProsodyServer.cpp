@@ -1,0 +1,235 @@
+#include "tools/prosody/ProsodyServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Prosody names a host's folder by %-escaping every character that is not a letter or digit.
+QString prosodyPathPart(const QString &text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber() && c.unicode() < 128) out += c;
+        else out += QStringLiteral("%%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString luaString(const QString &text) {
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+bool acceptsConnections(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+ProsodyServer::ProsodyServer(Options options) : options_(std::move(options)) {
+    portsChosenHere_ = options_.clientPort == 0 && options_.httpPort == 0 && options_.componentPort == 0;
+    if (options_.clientPort == 0) options_.clientPort = freePort();
+    if (options_.httpPort == 0) options_.httpPort = freePort();
+    if (options_.componentPort == 0) options_.componentPort = freePort();
+    if (options_.componentSecret.isEmpty())
+        options_.componentSecret = QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+ProsodyServer::~ProsodyServer() {
+    stop();
+}
+
+quint16 ProsodyServer::freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool ProsodyServer::isInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("prosody")).isEmpty();
+}
+
+QString ProsodyServer::configFile() const {
+    return options_.folder + QStringLiteral("/prosody.cfg.lua");
+}
+
+QString ProsodyServer::dataFolder() const {
+    return options_.folder + QStringLiteral("/data");
+}
+
+bool ProsodyServer::writeConfig(QString *error) {
+    QDir().mkpath(dataFolder());
+    QDir().mkpath(options_.folder + QStringLiteral("/certs"));
+    const QString d = options_.domain;
+    const QString folder = QFileInfo(options_.folder).absoluteFilePath();
+    QString cfg;
+    cfg += QStringLiteral("-- Generated: loopback only, no TLS (plain text is allowed on loopback only).\n");
+    cfg += QStringLiteral("pidfile = %1\n").arg(luaString(folder + QStringLiteral("/prosody.pid")));
+    cfg += QStringLiteral("data_path = %1\n").arg(luaString(folder + QStringLiteral("/data")));
+    cfg += QStringLiteral("certificates = %1\n").arg(luaString(folder + QStringLiteral("/certs")));
+    cfg += QStringLiteral("run_as_root = true\n");
+    cfg += QStringLiteral("interfaces = { \"127.0.0.1\" }\nlocal_interfaces = { \"127.0.0.1\" }\n");
+    cfg += QStringLiteral("c2s_ports = { %1 }\nc2s_interfaces = { \"127.0.0.1\" }\n").arg(options_.clientPort);
+    cfg += QStringLiteral("s2s_ports = { }\nc2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\nhttps_ports = { }\n");
+    cfg += QStringLiteral("component_ports = { %1 }\ncomponent_interfaces = { \"127.0.0.1\" }\n").arg(options_.componentPort);
+    cfg += QStringLiteral("http_ports = { %1 }\nhttp_interfaces = { \"127.0.0.1\" }\n").arg(options_.httpPort);
+    cfg += QStringLiteral("http_external_url = \"http://127.0.0.1:%1/\"\n").arg(options_.httpPort);
+    cfg += QStringLiteral("c2s_require_encryption = false\nallow_unencrypted_plain_auth = true\n");
+    cfg += QStringLiteral("authentication = \"internal_hashed\"\nstorage = \"internal\"\n");
+    // The file store's default cap of 10,000 archived messages per account makes every later
+    // message trim the archive file; a roomier cap keeps appends cheap.
+    cfg += QStringLiteral("storage_archive_item_limit = 1000000\n");
+    const QString level = qEnvironmentVariableIsSet("BREVANTO_PROSODY_DEBUG") ? QStringLiteral("debug") : QStringLiteral("warn");
+    cfg += QStringLiteral("log = { { levels = { min = \"%2\" }, to = \"file\", filename = %1 } }\n")
+               .arg(luaString(folder + QStringLiteral("/prosody.log")), level);
+    cfg += QStringLiteral(
+        "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"smacks\", \"mam\", \"offline\", "
+        "\"posix\" }\n");
+    cfg += QStringLiteral("modules_disabled = { \"s2s\", \"tls\" }\n");
+    // A dropped stream waits a minute for its device to resume it.
+    cfg += QStringLiteral("smacks_hibernation_time = 60\n");
+    // A burst of messages to one device (a class notice, an archive page) stays within the
+    // resumption queue instead of ending the stream.
+    cfg += QStringLiteral("smacks_max_queue_size = 20000\n");
+    cfg += QStringLiteral("archive_expires_after = \"never\"\ndefault_archive_policy = true\n");
+    cfg += QStringLiteral("limits = { c2s = { rate = \"100mb/s\" } }\n");
+    cfg += QStringLiteral("conflict_resolve = \"kick_old\"\n");
+    // Stanzas go out at once rather than waiting to fill a segment.
+    cfg += QStringLiteral("network_settings = { nagle = false }\n");
+    cfg += QStringLiteral("VirtualHost %1\n").arg(luaString(d));
+    cfg += QStringLiteral("  modules_enabled = { \"privilege\" }\n");
+    cfg += QStringLiteral("  privileged_entities = { [%1] = { roster = \"both\"; message = \"outgoing\"; } }\n")
+               .arg(luaString(componentDomain()));
+    cfg += QStringLiteral("Component %1 \"muc\"\n").arg(luaString(conferenceDomain()));
+    cfg += QStringLiteral("  modules_enabled = { \"muc_mam\" }\n  muc_log_by_default = true\n  muc_log_all_rooms = true\n");
+    cfg += QStringLiteral("  max_history_messages = 50\n");
+    cfg += QStringLiteral("Component %1 \"http_file_share\"\n").arg(luaString(uploadService()));
+    cfg += QStringLiteral("  http_file_share_size_limit = 104857600\n");
+    // Requests name the loopback address as their host.
+    cfg += QStringLiteral("  http_host = \"127.0.0.1\"\n");
+    cfg += QStringLiteral("  http_file_share_access = { %1 }\n").arg(luaString(d));
+    cfg += QStringLiteral("Component %1\n").arg(luaString(componentDomain()));
+    cfg += QStringLiteral("  component_secret = %1\n").arg(luaString(options_.componentSecret));
+    cfg += QStringLiteral("  modules_enabled = { \"privilege\" }\n");
+    QFile file(configFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(cfg.toUtf8()) < 0) {
+        if (error) *error = QStringLiteral("cannot write ") + configFile();
+        return false;
+    }
+    return true;
+}
+
+bool ProsodyServer::start(QString *error) {
+    // A free port found here may be taken by another process before the server binds it; the
+    // server then stops at once, and another set of free ports is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnce(error)) return true;
+        if (!portsChosenHere_ || !isInstalled()) return false;
+        options_.clientPort = freePort();
+        options_.httpPort = freePort();
+        options_.componentPort = freePort();
+    }
+    return false;
+}
+
+bool ProsodyServer::startOnce(QString *error) {
+    if (pid_ > 0) return true;
+    if (!isInstalled()) {
+        if (error) *error = QStringLiteral("prosody is not installed (scripts/install-deps installs it)");
+        return false;
+    }
+    if (!writeConfig(error)) return false;
+    const QByteArray program = QStandardPaths::findExecutable(QStringLiteral("prosody")).toLocal8Bit();
+    const QByteArray config = configFile().toLocal8Bit();
+    const QByteArray out = (options_.folder + QStringLiteral("/prosody.out")).toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("--config"),
+                    const_cast<char *>(config.constData()), const_cast<char *>("-F"), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error) *error = QStringLiteral("cannot start prosody");
+        return false;
+    }
+    pid_ = pid;
+    for (int i = 0; i < 300; ++i) {
+        if (acceptsConnections(options_.clientPort) && acceptsConnections(options_.componentPort)) return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid_ = 0;
+            break;
+        }
+        QThread::msleep(20);
+    }
+    if (error) {
+        QFile log(options_.folder + QStringLiteral("/prosody.out"));
+        *error = QStringLiteral("prosody did not start: ") +
+                 (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(2000)) : QString());
+    }
+    stop();
+    return false;
+}
+
+void ProsodyServer::stop() {
+    if (pid_ <= 0) return;
+    const pid_t pid = pid_t(pid_);
+    pid_ = 0;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 250; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        QThread::msleep(10);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+bool ProsodyServer::createAccount(const QString &user, const QString &password) {
+    const QString dir = dataFolder() + QLatin1Char('/') + prosodyPathPart(options_.domain) + QStringLiteral("/accounts");
+    QDir().mkpath(dir);
+    QFile file(dir + QLatin1Char('/') + prosodyPathPart(user) + QStringLiteral(".dat"));
+    // An account that exists keeps its (by then hashed) password.
+    if (file.exists()) return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QString lua = QStringLiteral("return {\n\t[\"password\"] = %1;\n};\n").arg(luaString(password));
+    return file.write(lua.toUtf8()) > 0;
+}
