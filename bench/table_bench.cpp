@@ -17,9 +17,9 @@ constexpr int kTableBenchRows = 10000;
 constexpr int kTableBenchInserted = 30;
 
 // Items with heights from 44 to 124 points, spread so neighbouring rows differ.
-class BenchItems final : public TableViewDataSource, public TableViewDelegate {
+class TableBenchItems final : public TableViewDataSource, public TableViewDelegate {
 public:
-    BenchItems() : items(kTableBenchRows) { std::iota(items.begin(), items.end(), 0); }
+    TableBenchItems() : items(kTableBenchRows) { std::iota(items.begin(), items.end(), 0); }
     std::vector<int> items;
 
     int numberOfRows(TableView *, int) override { return int(items.size()); }
@@ -38,8 +38,8 @@ public:
     }
 };
 
-struct BenchTable {
-    BenchTable() {
+struct TableBenchFixture {
+    TableBenchFixture() {
         table.resize(375, 667 - 64);
         table.show();
         table.setDataSource(&items);
@@ -58,15 +58,15 @@ struct BenchTable {
         items.items.erase(items.items.begin(), items.items.begin() + kTableBenchInserted);
         table.deleteRows(paths);
     }
-    BenchItems items;
+    TableBenchItems items;
     TableView table;
     QList<IndexPath> paths;
 };
 
 // Offset 0: the new rows fill the screen. Offset in the middle: the rows under the viewport all
 // change (the offset stays, the content moves down by the new rows' heights).
-void runInsert(benchmark::State &state, bool paint) {
-    BenchTable bench;
+void runTableBenchInsert(benchmark::State &state, bool paint) {
+    TableBenchFixture bench;
     bench.table.setContentOffset(QPoint(0, int(state.range(0))));
     int firstItem = 100000;
     qint64 heights = 0;
@@ -92,18 +92,18 @@ void runInsert(benchmark::State &state, bool paint) {
 }
 
 void BM_TableInsert30AtTop(benchmark::State &state) {
-    runInsert(state, false);
+    runTableBenchInsert(state, false);
 }
 BENCHMARK(BM_TableInsert30AtTop)->Arg(0)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 void BM_TableInsert30AtTopAndPaint(benchmark::State &state) {
-    runInsert(state, true);
+    runTableBenchInsert(state, true);
 }
 BENCHMARK(BM_TableInsert30AtTopAndPaint)->Arg(0)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 // For comparison: the same change by reloading the whole table (every height asked again).
 void BM_TableReloadAfter30AtTop(benchmark::State &state) {
-    BenchTable bench;
+    TableBenchFixture bench;
     int firstItem = 100000;
     for (auto _ : state) {
         bench.items.items.insert(bench.items.items.begin(), size_t(kTableBenchInserted), 0);
