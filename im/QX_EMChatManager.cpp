@@ -1,6 +1,9 @@
 #include "im/QX_EMChatManager.h"
 
 #include "app/AppDelegate.h"
+#include "calls/QX_CallManger.h"
+#include "im/QX_AddressListServers.h"
+#include "im/QX_EMGroupServers.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/ui/Application.h"
@@ -29,7 +32,10 @@ QX_EMChatManager::AddressDataLoader &loader() {
 QX_EMChatManager::QX_EMChatManager() {
     EMClient::sharedClient()->addDelegate(this, this);
     EMClient::sharedClient()->chatManager()->addDelegate(this, this);
+    EMClient::sharedClient()->callManager()->addDelegate(this, this);
 }
+
+QX_EMChatManager::~QX_EMChatManager() = default;
 
 void QX_EMChatManager::didReceiveMessages(const QList<EMMessagePtr> &messages) {
     Q_UNUSED(messages)
@@ -63,6 +69,7 @@ void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManag
         return;
     }
     subHandlersCreated_ = true;
+    QX_CallManger::defaultCallManger()->addCallManagerDelegate();
     for (const SubHandlerFactory &factory : factories()) {
         if (factory) {
             factory(this);
@@ -141,4 +148,94 @@ void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl
             current->loginType = loginType;
         }
     });
+}
+
+// ---- address-data chain ----------------------------------------------------------------------------
+
+void QX_EMChatManager::setLoginType(unsigned loginType) {
+    if (AppDelegate *session = AppDelegate::shared()) {
+        session->loginType = loginType;
+    }
+}
+
+void QX_EMChatManager::requestEMAddressDataToDBWithUserBookURLString(const QString &userBookUrl,
+                                                                   const QString &groupListUrl,
+                                                                   const QString &shieldUrl,
+                                                                   const QVariantMap &shieldParameters) {
+    addressSeverse_ = std::make_unique<QX_AddressListServers>();
+    addressSeverse_->requestAddressListWithUrl(
+        userBookUrl,
+        [this, groupListUrl, shieldUrl, shieldParameters](const QX_FriendList &) {
+            requestEMGroupDataToDBWithGroupListURLString(groupListUrl, shieldUrl, shieldParameters);
+        },
+        [] { setLoginType(3); });
+}
+
+void QX_EMChatManager::requestEMGroupDataToDBWithGroupListURLString(const QString &groupListUrl,
+                                                                  const QString &shieldUrl,
+                                                                  const QVariantMap &shieldParameters) {
+    groupServers_ = std::make_unique<QX_EMGroupServers>();
+    groupServers_->requestGroupListWithUrl(
+        groupListUrl,
+        [this, shieldUrl, shieldParameters](const QList<QX_EMGroupEntity> &) {
+            requestShieldDataWithShieldURLString(shieldUrl, shieldParameters);
+        },
+        [] { setLoginType(4); });
+}
+
+void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shieldUrl,
+                                                          const QVariantMap &shieldParameters) {
+    if (!addressSeverse_) {
+        addressSeverse_ = std::make_unique<QX_AddressListServers>();
+    }
+    addressSeverse_->requestedShieldDataWithShieldURLString(
+        shieldUrl, shieldParameters,
+        [this] {
+            setLoginType(0);
+            if (refreshTV_) {
+                // A copy: the callback may install another one while it runs.
+                const std::function<void()> refresh = refreshTV_;
+                refresh();
+            }
+        },
+        [] { setLoginType(5); });
+}
+
+// ---- call events ---------------------------------------------------------------------------------
+
+void QX_EMChatManager::didReceiveCallIncoming(const EMCallSessionPtr &session) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallIncoming(session);
+    }
+}
+
+void QX_EMChatManager::didReceiveCallConnected(const EMCallSessionPtr &session) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallConnected(session);
+    }
+}
+
+void QX_EMChatManager::didReceiveCallAccepted(const EMCallSessionPtr &session) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallAccepted(session);
+    }
+}
+
+void QX_EMChatManager::didReceiveCallTerminated(const EMCallSessionPtr &session, int reason,
+                                                const EMErrorOpt &error) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallTerminated(session, reason, error);
+    }
+}
+
+void QX_EMChatManager::didReceiveCallUpdated(const EMCallSessionPtr &session, int type) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallUpdated(session, type);
+    }
+}
+
+void QX_EMChatManager::didReceiveCallNetworkChanged(const EMCallSessionPtr &session, int status) {
+    if (auto *delegate = callManagerDelegate_.get()) {
+        delegate->_didReceiveCallNetworkChanged(session, status);
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/net/QX_UrlQuery.h"
 
+#include <QStringList>
 #include <QUrl>
 
 QString QX_UrlQuery::urlWithEndpoint(const QString &baseUrl, const QString &endpoint, const Items &items) {
@@ -27,4 +28,40 @@ bool QX_UrlQuery::isDecimalId(const QString &text) {
         }
     }
     return true;
+}
+
+bool QX_UrlQuery::isDecimalIdList(const QString &text) {
+    const QStringList ids = text.split(QLatin1Char(','));
+    for (const QString &id : ids) {
+        if (!isDecimalId(id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString QX_UrlQuery::checkedUrlWithEndpoint(const QString &baseUrl, const QString &endpoint,
+                                            const CheckedItems &items) {
+    Items query;
+    for (const CheckedItem &item : items) {
+        bool fits = true;
+        switch (item.kind) {
+        case Kind::Id:
+            fits = isDecimalId(item.value);
+            break;
+        case Kind::OptionalId:
+            fits = item.value.isEmpty() || isDecimalId(item.value);
+            break;
+        case Kind::IdList:
+            fits = isDecimalIdList(item.value);
+            break;
+        case Kind::Text:
+            break;
+        }
+        if (!fits) {
+            return QString();
+        }
+        query.append({item.key, item.value.isNull() ? QString(QLatin1String("")) : item.value});
+    }
+    return urlWithEndpoint(baseUrl, endpoint, query);
 }

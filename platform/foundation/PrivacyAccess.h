@@ -13,6 +13,7 @@ public:
 
     static constexpr const char *kLocation = "location";
     static constexpr const char *kContacts = "contacts";
+    static constexpr const char *kCamera = "camera";
 
     PrivacyAccess() = delete;
 

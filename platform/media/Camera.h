@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/PrivacyAccess.h"
 #include "platform/media/MediaImage.h"
 
 #include <functional>
@@ -14,6 +15,8 @@ public:
     using Source = std::function<std::optional<MediaImage>()>;
     using Shot = std::function<void(const MediaImage &image)>;
     using Cancelled = std::function<void()>;
+    // The user's answer about using the camera for video (the privacy answers of the container).
+    using Authorization = PrivacyAccess::Status;
 
     static void setSource(Source source);
     [[nodiscard]] static bool isSourceAvailable();
@@ -21,4 +24,8 @@ public:
     // Takes one picture over `parent`; later, on the main thread, exactly one of `shot` or
     // `cancelled` runs. Without a camera this is a cancel.
     static void takePicture(QWidget *parent, Shot shot, Cancelled cancelled);
+
+    // NotDetermined until an answer is set (a desktop has no prompt).
+    [[nodiscard]] static Authorization videoAuthorizationStatus();
+    static void setVideoAuthorizationStatus(Authorization status);
 };

@@ -58,6 +58,7 @@ void Application::reset() {
     app.state_ = State::Active;
     app.statusBarStyle_ = StatusBarStyle::Default;
     app.statusBarHidden_ = false;
+    app.idleTimerDisabled_ = false;
 }
 
 Window *Application::keyWindow() const {

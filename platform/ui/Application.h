@@ -84,6 +84,9 @@ public:
     void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
     [[nodiscard]] bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // Keeps the screen awake while set (a call in progress).
+    [[nodiscard]] bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
 signals:
     void didEnterBackground();
@@ -111,6 +114,7 @@ private:
     State state_ = State::Active;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    bool idleTimerDisabled_ = false;
     bool following_ = false;
     bool systemActive_ = true;  // Qt's application state, as last reported
     QMetaObject::Connection systemState_;

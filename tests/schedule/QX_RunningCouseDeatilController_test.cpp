@@ -176,8 +176,13 @@ TEST_F(RunCouseTest, PagesLoadMoreAndRefreshReloadsEveryLoadedPage) {
 TEST_F(RunCouseTest, AFailedLoadMoreAsksForTheSamePageAgain) {
     serveWeeks({});
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
-    server_.on(kModule, kCouseList, [calls](const LoopbackServer::Request &request) {
+    // The refusal is held until the finger is up: arriving mid-drag, it would let the same
+    // drag ask again, which is right for the user but not what this test looks at.
+    auto gate = std::make_shared<schedtest::ReplyGate>();
+    gate->hold(QStringLiteral("refusal"));
+    server_.on(kModule, kCouseList, [calls, gate](const LoopbackServer::Request &request) {
         if ((*calls)++ == 1) {
+            gate->waitWhileHeld(QStringLiteral("refusal"));
             return jsonReply({{"status", 0}, {"msg", t("服务器繁忙")}});
         }
         return jsonReply(couseReply(request, 45, {}));
@@ -185,6 +190,7 @@ TEST_F(RunCouseTest, AFailedLoadMoreAsksForTheSamePageAgain) {
     openSearch();
     ASSERT_TRUE(waitForRows(20));
     pullUp();
+    gate->release(QStringLiteral("refusal"));
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("服务器繁忙")); }, 5000, "refusal"));
     spin();
     EXPECT_EQ(couse_->currentPage(), 1);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DataDirectory.h"
+#include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -102,6 +104,10 @@ int main(int argc, char **argv) {
     StaticMapImage::install(server);
     ScheduleData schedule;
     schedule.install(server);
+    ChatData chat(dataDir);
+    chat.install(server);
+    MemberCenterData memberCentre(dataDir, chat.people());
+    memberCentre.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

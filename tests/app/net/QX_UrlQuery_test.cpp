@@ -54,3 +54,26 @@ TEST(UrlQuery, DecimalIds) {
         EXPECT_EQ(QX_UrlQuery::isDecimalId(QString::fromUtf8(text)), ok) << text;
     }
 }
+
+TEST(UrlQuery, DecimalIdLists) {
+    const std::pair<const char *, bool> cases[] = {
+        {"12", true}, {"12,13", true}, {"12,13,7", true}, {"", false},      {",", false},
+        {"12,", false}, {",12", false}, {"12,,13", false}, {"12, 13", false}, {"12,13&x=1", false},
+    };
+    for (const auto &[text, ok] : cases) {
+        EXPECT_EQ(QX_UrlQuery::isDecimalIdList(QString::fromUtf8(text)), ok) << text;
+    }
+}
+
+TEST(UrlQuery, CheckedItemsMakeNoUrlWhenAnIdIsNotOne) {
+    using K = QX_UrlQuery::Kind;
+    EXPECT_EQ(QX_UrlQuery::checkedUrlWithEndpoint(
+                  "b/", "e.json", {{"userId", "7", K::Id}, {"groupId", "", K::OptionalId}, {"ids", "1,2", K::IdList},
+                                   {"word", "a&b=c", K::Text}, {"none", QString(), K::Text}}),
+              "b/e.json?userId=7&groupId=&ids=1%2C2&word=a%26b%3Dc&none=");
+    for (const QX_UrlQuery::CheckedItem &bad :
+         {QX_UrlQuery::CheckedItem{"userId", "", K::Id}, QX_UrlQuery::CheckedItem{"userId", "7&x=1", K::Id},
+          QX_UrlQuery::CheckedItem{"groupId", " ", K::OptionalId}, QX_UrlQuery::CheckedItem{"ids", "1,", K::IdList}}) {
+        EXPECT_TRUE(QX_UrlQuery::checkedUrlWithEndpoint("b/", "e.json", {bad}).isEmpty()) << bad.value.toStdString();
+    }
+}

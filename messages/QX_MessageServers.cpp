@@ -1,0 +1,599 @@
+#include "messages/QX_MessageServers.h"
+
+#include "app/AppDelegate.h"
+#include "app/net/QX_UrlQuery.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_IMStoreSupport.h"
+#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
+#include "messages/QX_MessageCellTarget.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QString QX_MessageServers::kBrandName = QStringLiteral("Brevanto");
+
+namespace {
+
+using QX_IMStoreSupport::hasText;
+
+QX_MessageServers::ChatScreenFactory &conversationChatFactory() {
+    static QX_MessageServers::ChatScreenFactory factory;
+    return factory;
+}
+
+// An extension value when it is a text; a null text for anything else.
+QString conversationExtText(const QVariantMap &ext, const QString &key) {
+    const QVariant value = ext.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+// A field of the extension's "attribute"; a field the text does not have reads as empty.
+QString conversationAttributeField(const QVariantMap &ext, int index) {
+    const QString attribute = conversationExtText(ext, QX_MessageFormat::kAttribute);
+    if (!hasText(attribute)) {
+        return QString(QLatin1String(""));
+    }
+    const QStringList fields = attribute.split(QLatin1Char(';'));
+    return index < fields.size() ? fields.at(index) : QString(QLatin1String(""));
+}
+
+// The sender the extension names: "fromId", else the first field of "attribute".
+QString conversationClaimedSender(const QVariantMap &ext) {
+    const QString fromId = conversationExtText(ext, QX_MessageFormat::kFromId);
+    if (hasText(fromId)) {
+        return fromId;
+    }
+    return conversationAttributeField(ext, 0);
+}
+
+// The user id of the account that sent the message, as the messaging service reports it; the
+// extension's claim only for a message without such an account.
+QString conversationSender(const EMMessage &message) {
+    if (QX_UrlQuery::isDecimalId(message.from)) {
+        return QX_MessageFormat::userIdForAccount(message.from);
+    }
+    return conversationClaimedSender(message.ext);
+}
+
+// Whether the names and avatars of the extension may be shown: it claims no sender, or the
+// sender the messaging service reports.
+bool conversationClaimsHold(const EMMessage &message) {
+    const QString claimed = conversationClaimedSender(message.ext);
+    return !hasText(claimed) || claimed == conversationSender(message);
+}
+
+const EMTextMessageBody *conversationTextBody(const EMMessagePtr &message) {
+    return message ? message->bodyAs<EMTextMessageBody>() : nullptr;
+}
+
+// The JSON object of a tagged text's second field, when the field holds one.
+QJsonObject conversationNoticeObject(const QStringList &fields) {
+    if (fields.size() < 2 || !fields.at(1).contains(QLatin1Char('{'))) {
+        return {};
+    }
+    return QJsonDocument::fromJson(fields.at(1).toUtf8()).object();
+}
+
+QString conversationMsgType(const QJsonObject &notice) {
+    const QJsonValue value = notice.value(QLatin1String("msgType"));
+    return value.isString() && hasText(value.toString()) ? value.toString() : QString();
+}
+
+QJsonObject conversationJsonValue(const QVariant &value) {
+    if (value.typeId() != QMetaType::QString) {
+        return {};
+    }
+    const QString text = value.toString();
+    if (!hasText(text) || !text.contains(QLatin1Char('{'))) {
+        return {};
+    }
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString conversationPeerId(const QString &conversationId) {
+    return QX_MessageFormat::userIdForAccount(conversationId);
+}
+
+}  // namespace
+
+QColor QX_MessageServers::pinnedRowColor() {
+    return QColor(207, 222, 245);
+}
+
+QX_MessageServers::QX_MessageServers(QObject *parent) : QObject(parent) {
+    imDataManager_ = QX_EMChatManager::defaultQX_EMChatManager();
+    QPointer<QX_MessageServers> self(this);
+    imDataManager_->setRefreshTV([self] {
+        if (self && self->loginTypeBlock_) {
+            const std::function<void()> block = self->loginTypeBlock_;
+            block();
+        }
+    });
+}
+
+QX_MessageServers::~QX_MessageServers() = default;
+
+QX_EMChatManager *QX_MessageServers::imDataManager() {
+    if (!imDataManager_) {
+        imDataManager_ = QX_EMChatManager::defaultQX_EMChatManager();
+    }
+    return imDataManager_;
+}
+
+void QX_MessageServers::setChatScreenFactory(ChatScreenFactory factory) {
+    conversationChatFactory() = std::move(factory);
+}
+
+EMClient *QX_MessageServers::client() const {
+    return client_ ? client_.data() : EMClient::sharedClient();
+}
+
+QString QX_MessageServers::currentUserId() {
+    AppDelegate *session = appDelegate();
+    return session ? session->idUser : QString();
+}
+
+// ---- extension, time and summary -----------------------------------------------------------------
+
+QX_EMMessageExtEntity QX_MessageServers::getExtEntityWithEMMessage(const EMMessagePtr &message) {
+    QX_EMMessageExtEntity entity;
+    if (!message) {
+        return entity;
+    }
+    if (const EMTextMessageBody *text = conversationTextBody(message)) {
+        const QStringList fields = QX_MessageFormat::fields(text->text);
+        if (fields.size() > 1) {
+            const bool circleEdit =
+                conversationMsgType(conversationNoticeObject(fields)) == QLatin1String("circleUserEdit");
+            // Only the system accounts speak for the server: anyone else's notice adds no circle.
+            if (fields.at(0) == QX_MessageFormat::kNoticeTag && QX_MessageFormat::isSystemSender(message->from)) {
+                for (auto it = message->ext.constBegin(); it != message->ext.constEnd(); ++it) {
+                    const QJsonObject circle = conversationJsonValue(it.value());
+                    const QString imGroupId = circle.value(QLatin1String("easemobGroupId")).toString();
+                    if (circle.isEmpty() || !hasText(imGroupId)) {
+                        continue;
+                    }
+                    QX_EMGroupDB *groups = QX_EMGroupDB::defaultEMGroupDB();
+                    if (hasText(groups->getOnegroupListModelWithEasemobGroupId(imGroupId).groupId) || !circleEdit) {
+                        continue;
+                    }
+                    const auto text = [&circle](const char *key) {
+                        const QJsonValue value = circle.value(QLatin1String(key));
+                        return value.isString() ? value.toString()
+                                                : (value.isDouble() ? QString::number(value.toDouble(), 'f', 0)
+                                                                    : QString());
+                    };
+                    QX_EMGroupEntity row;
+                    row.groupId = text("groupId");
+                    row.image = text("image");
+                    row.groupImage = text("image");
+                    row.groupType = text("groupType");
+                    row.groupName = text("groupName");
+                    row.oldUserId = text("masterUserId");
+                    row.easemobGroupId = imGroupId;
+                    row.other5 = QStringLiteral("MessageAdd");
+                    groups->insertGroupModel(row);
+                }
+            }
+        }
+    }
+    if (conversationSender(*message) != currentUserId()) {
+        entity = QX_EMMessageExtEntity::fromExt(message->ext);
+    }
+    return entity;
+}
+
+QString QX_MessageServers::lastMessageTime(const EMMessagePtr &message) {
+    if (!message) {
+        return QString(QLatin1String(""));
+    }
+    // Whole seconds in the device's time zone, written "MM-dd HH:mm" (digits only, so no locale
+    // is needed); today's messages show "HH:mm". The whole date is compared: the same day of an
+    // earlier year is not "today".
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(message->timestamp / 1000);
+    const QTime time = date.time();
+    if (date.date() == Clock::now().toLocalTime().date()) {
+        return QString::asprintf("%02d:%02d", time.hour(), time.minute());
+    }
+    return QString::asprintf("%02d-%02d %02d:%02d", date.date().month(), date.date().day(), time.hour(),
+                             time.minute());
+}
+
+QString QX_MessageServers::lastMessageType(const EMMessagePtr &message) {
+    if (!message) {
+        return QString(QLatin1String(""));
+    }
+    switch (message->bodyType()) {
+    case EMMessageBodyTypeText: {
+        const QString text = message->bodyAs<EMTextMessageBody>()->text;
+        const QString tag = QX_MessageFormat::tagOf(text);
+        if (tag == QX_MessageFormat::kCardTag) {
+            return QStringLiteral("[名片]");
+        }
+        if (tag == QX_MessageFormat::kTranspondTag) {
+            return QStringLiteral("[转发]");
+        }
+        if (tag == QX_MessageFormat::kVoiceCallTag) {
+            return QStringLiteral("[语音通话]");
+        }
+        if (tag == QX_MessageFormat::kVideoCallTag) {
+            return QStringLiteral("[视频通话]");
+        }
+        if (tag == QX_MessageFormat::kNoticeTag) {
+            return QStringLiteral("[通知]");
+        }
+        if (text == QX_MessageFormat::kRichLinkNotice ||
+            !message->ext.value(QX_MessageFormat::kFmt).toList().isEmpty()) {
+            return QStringLiteral("[消息]");
+        }
+        return text;
+    }
+    case EMMessageBodyTypeImage:
+        return QStringLiteral("[图片]");
+    case EMMessageBodyTypeVideo:
+        return QStringLiteral("[小视频]");
+    case EMMessageBodyTypeLocation:
+        return QStringLiteral("[位置]");
+    case EMMessageBodyTypeVoice:
+        return QStringLiteral("[语音]");
+    case EMMessageBodyTypeFile:
+        return QStringLiteral("[文件]");
+    case EMMessageBodyTypeCmd:
+        break;
+    }
+    return QString(QLatin1String(""));
+}
+
+// ---- bubbles -------------------------------------------------------------------------------------
+
+QString QX_MessageServers::lastMessageIconStringWithMessagae(const EMMessagePtr &message) {
+    if (!message) {
+        return QString(QLatin1String(""));
+    }
+    const QString me = currentUserId();
+    const QString sender = conversationSender(*message);
+    if (sender == me) {
+        AppDelegate *session = appDelegate();
+        return session ? session->myPortrait : QString();
+    }
+    QString target = me;
+    if (message->chatType != EMChatTypeChat) {
+        target = conversationExtText(message->ext, QX_MessageFormat::kFromToId);
+        if (!hasText(target)) {
+            target = conversationAttributeField(message->ext, 3);
+        }
+    }
+    const QX_EMMessageExtEntity row =
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + target);
+    if (hasText(row.fromImage)) {
+        return row.fromImage;
+    }
+    return QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender).userImageString();
+}
+
+QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr &message) {
+    if (!message) {
+        return QString(QLatin1String(""));
+    }
+    const QVariantMap &ext = message->ext;
+    const bool claimsHold = conversationClaimsHold(*message);
+    QString name;
+    QString target = conversationExtText(ext, QX_MessageFormat::kFromToId);
+    if (claimsHold) {
+        name = conversationExtText(ext, QX_MessageFormat::kGroupRealName);
+        if (!hasText(name)) {
+            name = conversationExtText(ext, QX_MessageFormat::kFromName);
+        }
+    }
+    if (!hasText(conversationExtText(ext, QX_MessageFormat::kFromId)) &&
+        hasText(conversationExtText(ext, QX_MessageFormat::kAttribute))) {
+        if (claimsHold) {
+            name = conversationAttributeField(ext, 4);
+        }
+        target = conversationAttributeField(ext, 3);
+    }
+    const QString sender = conversationSender(*message);
+    if (message->chatType != EMChatTypeChat && !hasText(name)) {
+        const QX_EMMessageExtEntity row =
+            QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + target);
+        if (hasText(row.fromName)) {
+            name = row.fromName;
+        }
+        if (hasText(row.groupRealName)) {
+            name = row.groupRealName;
+        }
+        if (!hasText(name)) {
+            name = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender).userNameString();
+        }
+    }
+    return name.isNull() ? QString(QLatin1String("")) : name;
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConversationPtr &conversation) {
+    Row row;
+    if (!conversation) {
+        return row;
+    }
+    const EMMessagePtr message = conversation->latestMessage();
+    QX_MessageCellModel &model = row.model;
+    model.time = lastMessageTime(message);
+    model.message = lastMessageType(message);
+    model.msgCount = conversation->unreadMessagesCount();
+    if (!message) {
+        return row;
+    }
+    const QX_EMMessageExtEntity ext = getExtEntityWithEMMessage(message);
+    const QString conversationId = conversation->conversationId();
+
+    if (message->chatType == EMChatTypeGroupChat) {
+        const QX_EMGroupEntity circle =
+            QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversationId);
+        row.background = circle.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
+        model.friendName = messageHelper_.getGroupShowNameWith(message->to);
+        model.icon = hasText(ext.groupImage) ? ext.groupImage : circle.groupImage;
+        model.idString = conversationId;
+        model.chatSign = QStringLiteral("groupChat");
+    } else if (message->chatType == EMChatTypeChat) {
+        const QString peerId = conversationPeerId(conversationId);
+        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(peerId);
+        row.background = person.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
+        if (message->from == QLatin1String("100000") || message->to == QLatin1String("100000")) {
+            model.friendName = kBrandName;
+            model.chatSign = QStringLiteral("BrevantoChat");
+        } else {
+            QString name = QString(QLatin1String(""));
+            if (hasText(ext.fromImage) && ext.fromImage.contains(QLatin1String("http://")) &&
+                ext.fromId != currentUserId() && conversationClaimsHold(*message)) {
+                model.icon = ext.fromImage;
+                name = ext.fromName;
+            } else {
+                model.icon = person.userImageString();
+            }
+            const QString bookName = person.userChatNameString();
+            if (!bookName.isEmpty()) {
+                name = bookName;
+            }
+            model.friendName = name;
+            model.idString = peerId;
+            model.chatSign = QStringLiteral("friendChat");
+        }
+        if (message->from == QLatin1String("100100")) {
+            model.icon = QStringLiteral("web_defaut_system");
+            model.friendName = kBrandName;
+            model.chatSign = QStringLiteral("BrevantoChat");
+        }
+    }
+    return row;
+}
+
+void QX_MessageServers::messageServersCellForRowAtIndexPath(const IndexPath &indexPath, QX_MessageCellTarget *cell,
+                                                           const QList<EMConversationPtr> &conversations) {
+    if (!cell || indexPath.row < 0 || indexPath.row >= conversations.size()) {
+        return;
+    }
+    const Row row = messageRowForConversation(conversations.at(indexPath.row));
+    switch (row.background) {
+    case RowBackground::Pinned:
+        cell->setRowBackgroundColor(pinnedRowColor());
+        break;
+    case RowBackground::Cleared:
+        cell->setRowBackgroundColor(std::nullopt);
+        break;
+    case RowBackground::Unchanged:
+        break;
+    }
+    cell->setMessageModel(row.model);
+}
+
+// ---- opening -------------------------------------------------------------------------------------
+
+std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(const EMConversationPtr &conversation) {
+    if (!conversation) {
+        return std::nullopt;
+    }
+    const EMMessagePtr message = conversation->latestMessage();
+    const QString conversationId = conversation->conversationId();
+    const EMChatType chatType = message ? message->chatType : static_cast<EMChatType>(conversation->type());
+    const QVariantMap ext = message ? message->ext : QVariantMap();
+    const QString me = currentUserId();
+    QX_ChatOpening opening;
+    opening.brevanoConversation = conversation;
+
+    if (chatType == EMChatTypeGroupChat) {
+        const QX_EMGroupEntity circle =
+            QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversationId);
+        const QString extName = conversationExtText(ext, QX_MessageFormat::kGroupName);
+        opening.chatType = 1;
+        opening.title = hasText(extName) ? extName : circle.groupName;
+        const bool eventCircle = circle.groupTypeString() == QLatin1String("3");
+        const bool owner = circle.oldUserId == me;
+        opening.groupViewType = (eventCircle ? 2 : 0) + (owner ? 0 : 1);
+        opening.groupId = circle.groupId;
+        opening.IMGroupId = conversationId;
+        return opening;
+    }
+    if (chatType != EMChatTypeChat) {
+        return std::nullopt;
+    }
+
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    QString name = conversationExtText(ext, QX_MessageFormat::kFromName);
+    QString id = conversationClaimedSender(ext);
+    QString icon = conversationExtText(ext, QX_MessageFormat::kFromImage);
+    QX_UserBookEntity person = book->getOneUserBookModelWithUserId(id);
+    const auto takePerson = [&](const QString &personId) {
+        id = personId;
+        person = book->getOneUserBookModelWithUserId(personId);
+        name = person.userNameString();
+        icon = person.userImageString();
+    };
+    if (hasText(id) && id == me) {
+        QString peer = conversationExtText(ext, QX_MessageFormat::kFromToId);
+        if (!hasText(peer)) {
+            peer = conversationAttributeField(ext, 3);
+            if (hasText(peer) && TextNumber::integerValue(peer) >= 100000) {
+                peer = QX_MessageFormat::userIdForAccount(peer);
+            }
+        }
+        takePerson(peer);
+    }
+    // The chat always opens with this conversation's own peer, whatever the last message claims.
+    const QString peerId = conversationPeerId(conversationId);
+    if (hasText(id) && id != peerId) {
+        takePerson(peerId);
+    }
+    opening.friendViewType = person.blacklist == QLatin1String("0") ? 0 : 1;
+    if (!hasText(id) && message && QX_MessageFormat::isSystemSender(message->from)) {
+        if (const EMTextMessageBody *text = conversationTextBody(message)) {
+            const QString msgType = conversationMsgType(conversationNoticeObject(QX_MessageFormat::fields(text->text)));
+            if (msgType == QLatin1String("txt") || msgType == QLatin1String("removeUser")) {
+                name = kBrandName;
+                id = QStringLiteral("0");
+            }
+        }
+    }
+    opening.chatType = 0;
+    opening.title = name.isNull() ? QString(QLatin1String("")) : name;
+    opening.friendId = id.isNull() ? QString(QLatin1String("")) : id;
+    opening.friendIcon = icon.isNull() ? QString(QLatin1String("")) : icon;
+    return opening;
+}
+
+void QX_MessageServers::messageServersDidSelectRowAtIndexPath(const IndexPath &indexPath,
+                                                             const EMConversationPtr &conversation,
+                                                             const std::function<void(ViewController *)> &push) {
+    Q_UNUSED(indexPath)
+    const std::optional<QX_ChatOpening> opening = chatOpeningForConversation(conversation);
+    if (opening && conversationChatFactory()) {
+        if (ViewController *screen = conversationChatFactory()(*opening); screen && push) {
+            push(screen);
+        }
+    }
+    if (AppDelegate *session = appDelegate()) {
+        session->setupUnreadMessageCount();
+    }
+}
+
+// ---- deleting ------------------------------------------------------------------------------------
+
+bool QX_MessageServers::messageServersDeleteConversationWithIndexPath(const IndexPath &indexPath,
+                                                                      QList<EMConversationPtr> &conversations) {
+    if (indexPath.row < 0 || indexPath.row >= conversations.size() || !conversations.at(indexPath.row)) {
+        return false;
+    }
+    const EMConversationPtr conversation = conversations.at(indexPath.row);
+    const EMMessagePtr message = conversation->latestMessage();
+    QString deleteId = conversation->conversationId();
+    const EMConversationType type = message ? static_cast<EMConversationType>(message->chatType) : conversation->type();
+    if (type == EMConversationTypeGroupChat) {
+        if (message && hasText(message->to)) {
+            deleteId = message->to;
+        }
+        UserDefaults::standard().removeObjectForKey(deleteId + QStringLiteral("images"));
+    } else if (type == EMConversationTypeChat) {
+        const QString peerId = conversationPeerId(conversation->conversationId());
+        UserDefaults::standard().removeObjectForKey(peerId + QStringLiteral("images"));
+        QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+        const QX_UserBookEntity person = book->getOneUserBookModelWithUserId(peerId);
+        // A stranger's row goes with the conversation; a friend's stays, and so does a black-listed
+        // person's, whose row is what keeps their messages out.
+        if (hasText(person.userId) && person.blacklist != QLatin1String("0") &&
+            person.blacklist != QLatin1String("1")) {
+            book->deleteObjectWithUserId(peerId);
+        }
+    }
+    const bool deleted = client()->chatManager()->deleteConversation(deleteId, true);
+    if (deleted) {
+        conversations.removeAt(indexPath.row);
+    }
+    if (AppDelegate *session = appDelegate()) {
+        session->setupUnreadMessageCount();
+    }
+    return deleted;
+}
+
+// ---- address-data retry --------------------------------------------------------------------------
+
+void QX_MessageServers::reqestIMDataWithmarkButtonActionWithUserBookURLString(const QString &userBookUrl,
+                                                                             const QString &groupListUrl,
+                                                                             const QString &shieldUrl,
+                                                                             const QVariantMap &shieldParameters) {
+    AppDelegate *session = appDelegate();
+    if (!session) {
+        return;
+    }
+    QX_EMChatManager *hub = imDataManager();
+    switch (session->loginType) {
+    case 2:
+        hub->loginEMWithGroupListURLString(groupListUrl, userBookUrl, shieldUrl, shieldParameters);
+        break;
+    case 3:
+        hub->requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
+        break;
+    case 4:
+        hub->requestEMGroupDataToDBWithGroupListURLString(groupListUrl, shieldUrl, shieldParameters);
+        break;
+    case 5:
+        hub->requestShieldDataWithShieldURLString(shieldUrl, shieldParameters);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- removed from a circle -----------------------------------------------------------------------
+
+void QX_MessageServers::judgeRemoveTypeFromVCWith(const EMMessagePtr &message, ViewController *screen) {
+    const EMTextMessageBody *text = conversationTextBody(message);
+    if (!text || !QX_MessageFormat::isSystemSender(message->from)) {
+        return;
+    }
+    const QStringList fields = QX_MessageFormat::fields(text->text);
+    if (fields.at(0) != QX_MessageFormat::kNoticeTag ||
+        conversationMsgType(conversationNoticeObject(fields)) != QLatin1String("removeUser")) {
+        return;
+    }
+    AppDelegate *session = appDelegate();
+    const QString openChat = session ? session->currentChatGFId : QString();
+    bool named = false;
+    for (auto it = message->ext.constBegin(); it != message->ext.constEnd() && !named; ++it) {
+        const QString value = it.value().typeId() == QMetaType::QString ? it.value().toString() : QString();
+        if (!hasText(value) || !value.contains(QLatin1Char(';'))) {
+            continue;
+        }
+        const QStringList parts = value.split(QLatin1Char(';'));
+        const QString target = parts.size() > 3 ? parts.at(3) : QString(QLatin1String(""));
+        named = target == openChat;
+    }
+    if (!named || !screen) {
+        return;
+    }
+    // One leave per notice, a second later, and only of this chat: the screens above it (if the
+    // user opened one meanwhile) go with it, nothing below it.
+    QPointer<ViewController> chat(screen);
+    Dispatch::after(
+        1000,
+        [chat] {
+            NavigationController *navigation = chat ? chat->navigationController() : nullptr;
+            if (!navigation) {
+                return;
+            }
+            const QList<ViewController *> stack = navigation->viewControllers();
+            const qsizetype index = stack.indexOf(chat.data());
+            if (index > 0) {
+                navigation->popToViewController(stack.at(index - 1), true);
+            }
+        },
+        screen);
+}

@@ -1,0 +1,571 @@
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageVCManager.h"
+
+#include "messages/QX_MessageCellTarget.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMService.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/messages/MessagesFixture.h"
+
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace {
+
+const QString kConvMe = QStringLiteral("100012");
+
+struct ConvCellProbe final : QX_MessageCellTarget {
+    void setMessageModel(const QX_MessageCellModel &value) override { model = value; }
+    void setRowBackgroundColor(const std::optional<QColor> &color) override {
+        backgroundSet = true;
+        background = color;
+    }
+    QX_MessageCellModel model;
+    bool backgroundSet = false;
+    std::optional<QColor> background;
+};
+
+class ConversationList : public MessagesFixture {
+protected:
+    void SetUp() override {
+        MessagesFixture::SetUp();
+        ASSERT_FALSE(service_.createAccount(kConvMe, "pw"));
+        ASSERT_FALSE(client_.loginWithUsername(kConvMe, "pw"));
+        servers_ = std::make_unique<QX_MessageServers>();
+        servers_->setClient(&client_);
+    }
+    void TearDown() override {
+        servers_.reset();
+        QX_MessageServers::setChatScreenFactory({});
+        QX_EMChatManager::reset();
+        EMService::resetDefaultService();
+        MessagesFixture::TearDown();
+    }
+
+    // Stores a message as if it had arrived (or been sent) at `timestamp` ms.
+    EMMessagePtr add(const QString &conversationId, const QString &from, const QString &to, EMMessageBody body,
+                     const EMMessageExt &ext = {}, EMChatType type = EMChatTypeChat, qint64 timestamp = 1000,
+                     bool read = true) {
+        EMMessagePtr message = EMMessage::create(conversationId, from, to, std::move(body), ext);
+        message->chatType = type;
+        message->timestamp = timestamp;
+        message->direction = from == kConvMe ? EMMessageDirectionSend : EMMessageDirectionReceive;
+        message->isRead = read;
+        EXPECT_TRUE(client_.chatManager()->importMessages({message}));
+        return message;
+    }
+    static EMMessageBody text(const QString &value) { return EMTextMessageBody::initWithText(value); }
+    EMConversationPtr conversation(const QString &id) {
+        for (const EMConversationPtr &c : client_.chatManager()->getAllConversations()) {
+            if (c->conversationId() == id) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    static QX_EMGroupEntity circle(const QString &groupId, const QString &imGroupId, const QString &name) {
+        QX_EMGroupEntity row;
+        row.groupId = groupId;
+        row.easemobGroupId = imGroupId;
+        row.groupName = name;
+        row.groupImage = "http://img/circle" + groupId + ".png";
+        return row;
+    }
+    static QStringList ids(const QList<EMConversationPtr> &list) {
+        QStringList out;
+        for (const auto &c : list) {
+            out << c->conversationId();
+        }
+        return out;
+    }
+    static EMMessageExt peerExt(const QString &fromId, const QString &name, const QString &image,
+                                const QString &toId = "12") {
+        return {{"fromId", fromId},       {"fromName", name},   {"fromImage", image},
+                {"fromToId", toId},       {"groupName", ""},    {"groupImage", ""},
+                {"groupRealName", ""},    {"attribute", fromId + ";" + image + ";;" + toId + ";" + name + ";;"}};
+    }
+
+    EMService service_;
+    EMClient client_{&service_};
+    std::unique_ptr<QX_MessageServers> servers_;
+};
+
+// ---- order ---------------------------------------------------------------------------------------
+
+TEST_F(ConversationList, NewestFirstWithEqualTimesInTheClientsOrderAndNoEmptyConversations) {
+    add("100021", "100021", kConvMe, text("A"), {}, EMChatTypeChat, 5);
+    add("100022", "100022", kConvMe, text("B"), {}, EMChatTypeChat, 9);
+    add("100023", "100023", kConvMe, text("C"), {}, EMChatTypeChat, 9);
+    ASSERT_TRUE(client_.chatManager()->getConversation("100024", EMConversationTypeChat, true));
+
+    QX_MessageVCManager manager(&client_);
+    const QStringList ordered = ids(manager.resortMessageSequence());
+    ASSERT_EQ(manager.conversations().size(), 4);
+    const QStringList sdk = ids(manager.conversations());
+    EXPECT_EQ(ordered.size(), 3) << "a conversation without a message is not listed";
+    EXPECT_EQ(ordered.last(), "100021");
+    const bool bFirst = sdk.indexOf("100022") < sdk.indexOf("100023");
+    EXPECT_EQ(ordered.mid(0, 2), bFirst ? QStringList({"100022", "100023"}) : QStringList({"100023", "100022"}))
+        << "equal times keep the client's order";
+
+    add("100024", "100024", kConvMe, text("D"), {}, EMChatTypeChat, 7);
+    EXPECT_EQ(ids(manager.resortMessageSequence()).size(), 4) << "listed as soon as it has a message";
+}
+
+TEST_F(ConversationList, PinnedFriendsAndCirclesHeadTheListInReverseOrder) {
+    QX_UserBookEntity pinned = person("31", "置顶一");
+    pinned.stick = "1";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(pinned);
+    QX_EMGroupEntity pinnedCircle = circle("3", "g3", "置顶圈");
+    pinnedCircle.stick = "1";
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(pinnedCircle);
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person("32", "普通"));
+
+    add("100031", "100031", kConvMe, text("oldest but pinned"), {}, EMChatTypeChat, 1);
+    add("g3", "100032", "g3", text("circle"), {}, EMChatTypeGroupChat, 2);
+    add("100032", "100032", kConvMe, text("newest"), {}, EMChatTypeChat, 50);
+    add("100033", "100033", kConvMe, text("middle"), {}, EMChatTypeChat, 20);
+
+    QX_MessageVCManager manager(&client_);
+    const QStringList ordered = ids(manager.resortMessageSequence());
+    const QStringList sdk = ids(manager.conversations());
+    QStringList pinnedInSdkOrder;
+    for (const QString &id : sdk) {
+        if (id == "100031" || id == "g3") {
+            pinnedInSdkOrder << id;
+        }
+    }
+    ASSERT_EQ(pinnedInSdkOrder.size(), 2);
+    EXPECT_EQ(ordered, (QStringList{pinnedInSdkOrder.at(1), pinnedInSdkOrder.at(0), "100032", "100033"}));
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
+    QX_UserBookEntity known = person("25", QString());
+    known.remarkName = "远哥";
+    known.imager = "http://img/25.png";
+    known.stick = "1";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(known);
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(circle("3", "g3", "羽毛球社"));
+
+    add("100000", "100000", kConvMe, text("欢迎"), {{"fromId", "0"}, {"fromName", "Brevanto"}});
+    add("100100", "100100", kConvMe, text("系统"));
+    add("100200", kConvMe, "100200", text("我发的"));
+    add("100101", kConvMe, "100101", text("to 100100? no"), {});
+    add("100025", "100025", kConvMe, text("hi"), peerExt("25", "周远", "http://img/ext25.png"), EMChatTypeChat, 1000,
+        false);
+    add("100026", "100026", kConvMe, text("stranger"), peerExt("26", "陌生人", "http://img/26.png"));
+    add("100027", "100027", kConvMe, text("claims another"), peerExt("25", "冒充", "http://img/fake.png"));
+    add("100028", kConvMe, "100028", text("I wrote first"), peerExt("12", "林晓", "http://img/12.png", "28"));
+    add("g3", "100025", "g3", text("群消息"),
+        {{"fromId", "25"}, {"groupImage", "http://img/ext-circle.png"}, {"fromToId", "g3"}}, EMChatTypeGroupChat);
+    add("room", "100025", "room", text("room"), {}, EMChatTypeChatRoom);
+
+    const struct {
+        const char *conversation;
+        const char *name;
+        const char *icon;
+        const char *idString;  // nullptr: not set
+        const char *sign;
+        QX_MessageServers::RowBackground background;
+    } cases[] = {
+        {"100000", "Brevanto", "", nullptr, "BrevantoChat", QX_MessageServers::RowBackground::Cleared},
+        {"100100", "Brevanto", "web_defaut_system", "100", "BrevantoChat", QX_MessageServers::RowBackground::Cleared},
+        {"100025", "远哥", "http://img/ext25.png", "25", "friendChat", QX_MessageServers::RowBackground::Pinned},
+        {"100026", "陌生人", "http://img/26.png", "26", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        {"100027", "", "", "27", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        {"100028", "", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
+        {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.conversation);
+        const EMConversationPtr conv = conversation(c.conversation);
+        ASSERT_TRUE(conv);
+        const QX_MessageServers::Row row = servers_->messageRowForConversation(conv);
+        EXPECT_EQ(row.model.friendName, c.name);
+        EXPECT_EQ(row.model.icon, c.icon);
+        if (c.idString) {
+            EXPECT_EQ(row.model.idString, c.idString);
+        } else {
+            EXPECT_TRUE(row.model.idString.isNull());
+        }
+        EXPECT_EQ(row.model.chatSign, c.sign);
+        EXPECT_EQ(row.background, c.background);
+        EXPECT_EQ(row.model.message, conv->latestMessage()->bodyAs<EMTextMessageBody>()->text);
+    }
+    // The user writing to "100100" makes an ordinary row.
+    add("100100", kConvMe, "100100", text("回复"), {}, EMChatTypeChat, 5000);
+    const QX_MessageServers::Row reply = servers_->messageRowForConversation(conversation("100100"));
+    EXPECT_EQ(reply.model.chatSign, "friendChat");
+    EXPECT_EQ(reply.model.idString, "100");
+
+    ConvCellProbe cell;
+    const QList<EMConversationPtr> list{conversation("100025")};
+    servers_->messageServersCellForRowAtIndexPath({0, 0}, &cell, list);
+    EXPECT_EQ(cell.model.msgCount, 1);
+    ASSERT_TRUE(cell.backgroundSet);
+    EXPECT_EQ(cell.background, QColor(207, 222, 245));
+    ConvCellProbe untouched;
+    servers_->messageServersCellForRowAtIndexPath({0, 1}, &untouched, list);
+    EXPECT_FALSE(untouched.backgroundSet);
+}
+
+TEST_F(ConversationList, SummariesForEveryTagAndBodyKind) {
+    const QVariantList richLink{QVariantMap{{"msgType", "txt"}, {"title", "t"}}};
+    const struct {
+        const char *name;
+        EMMessageBody body;
+        EMMessageExt ext;
+        QString summary;
+    } cases[] = {
+        {"card", text("card@card;25;http://a;周远;100025;friend"), {}, "[名片]"},
+        {"forward", text("transpond@Vedio;57;课件"), {}, "[转发]"},
+        {"voice call", text("musice@musice;语音时长：01:05"), {}, "[语音通话]"},
+        {"video call", text("vidoce@vidoce;没有响应"), {}, "[视频通话]"},
+        {"notice", text("xtxx@xtxx;{\"msgType\":\"txt\"}"), {}, "[通知]"},
+        {"rich link notice", text("温馨提示,本版本不支持此类型消息,请升级至最新版本"), {}, "[消息]"},
+        {"rich link list", text("看看这个"), {{"fmt@fmt", richLink}}, "[消息]"},
+        {"empty rich link list", text("看看这个"), {{"fmt@fmt", QVariantList{}}}, "看看这个"},
+        {"plain", text("你好;世界"), {}, "你好;世界"},
+        {"revocation", text("REVOKE_FLAG;周远回撤一条消息"), {}, "REVOKE_FLAG;周远回撤一条消息"},
+        {"image", EMImageMessageBody{}, {}, "[图片]"},
+        {"video", EMVideoMessageBody{}, {}, "[小视频]"},
+        {"location", EMLocationMessageBody::initWithLatitude(39.9, 116.4, "北京"), {}, "[位置]"},
+        {"voice", EMVoiceMessageBody{}, {}, "[语音]"},
+        {"file", EMFileMessageBody{}, {}, "[文件]"},
+        {"command", EMCmdMessageBody::initWithAction("REVOKE_FLAG"), {}, ""},
+    };
+    for (const auto &c : cases) {
+        const EMMessagePtr message = EMMessage::create("100025", "100025", kConvMe, c.body, c.ext);
+        EXPECT_EQ(QX_MessageServers::lastMessageType(message), c.summary) << c.name;
+    }
+    EXPECT_EQ(QX_MessageServers::lastMessageType(nullptr), "");
+    EXPECT_EQ(QX_MessageServers::lastMessageTime(nullptr), "");
+}
+
+TEST_F(ConversationList, TimeTextsCompareTheWholeDate) {
+    const QTimeZone shanghai("Asia/Shanghai");
+    Clock::setNow(QDateTime(QDate(2017, 1, 1), QTime(8, 0), shanghai));
+    const auto at = [&](int y, int m, int d, int h, int min, int ms = 0) {
+        EMMessagePtr message = EMMessage::create("100025", "100025", kConvMe, text("x"));
+        message->timestamp = QDateTime(QDate(y, m, d), QTime(h, min), shanghai).toMSecsSinceEpoch() + ms;
+        return QX_MessageServers::lastMessageTime(message);
+    };
+    EXPECT_EQ(at(2017, 1, 1, 7, 30), "07:30");
+    EXPECT_EQ(at(2017, 1, 1, 0, 0, 999), "00:00") << "milliseconds are cut, not rounded";
+    EXPECT_EQ(at(2016, 12, 31, 23, 59), "12-31 23:59");
+    EXPECT_EQ(at(2016, 1, 1, 7, 30), "01-01 07:30") << "the same day of last year is not today";
+}
+
+// ---- extension, bubbles --------------------------------------------------------------------------
+
+TEST_F(ConversationList, CircleEditNoticesAddCirclesOnlyFromTheSystemAccounts) {
+    const QString circleJson =
+        R"({"groupId":"7","image":"http://img/7.png","groupType":"1","groupName":"新圈","masterUserId":"25","easemobGroupId":"g7"})";
+    const EMMessageExt ext{{"fromId", "0"}, {"circle", circleJson}, {"other", "no json"}};
+    const QString edit = QStringLiteral("xtxx@xtxx;{\"msgType\":\"circleUserEdit\"}");
+
+    EMMessagePtr fromPeer = EMMessage::create("100025", "100025", kConvMe, text(edit), ext);
+    servers_->getExtEntityWithEMMessage(fromPeer);
+    EXPECT_TRUE(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId("g7").groupId.isNull());
+
+    EMMessagePtr plainNotice =
+        EMMessage::create("100000", "100000", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\"}"), ext);
+    servers_->getExtEntityWithEMMessage(plainNotice);
+    EXPECT_TRUE(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId("g7").groupId.isNull());
+
+    EMMessagePtr fromSystem = EMMessage::create("100000", "100000", kConvMe, text(edit), ext);
+    const QX_EMMessageExtEntity entity = servers_->getExtEntityWithEMMessage(fromSystem);
+    EXPECT_EQ(entity.fromId, "0");
+    const QX_EMGroupEntity added = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId("g7");
+    EXPECT_EQ(added.groupId, "7");
+    EXPECT_EQ(added.groupName, "新圈");
+    EXPECT_EQ(added.oldUserId, "25");
+    EXPECT_EQ(added.groupImage, "http://img/7.png");
+    EXPECT_EQ(added.other5, "MessageAdd");
+    servers_->getExtEntityWithEMMessage(fromSystem);
+    EXPECT_TRUE(QX_EMGroupDB::defaultEMGroupDB()->getAllgroupListModelToArray().isEmpty())
+        << "a circle learned from a message is not one of the user's own";
+
+    EMMessagePtr mine = EMMessage::create("100025", kConvMe, "100025", text("x"), peerExt("12", "林晓", "http://a"));
+    EXPECT_EQ(servers_->getExtEntityWithEMMessage(mine), QX_EMMessageExtEntity{}) << "the user's own message";
+}
+
+TEST_F(ConversationList, BubbleAvatarsAndNames) {
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person("26", "吴"));
+    QX_EMMessageExtEntity row;
+    row.keyString = "25g3";
+    row.fromId = "25";
+    row.fromName = "周远";
+    row.fromImage = "http://img/row25.png";
+    row.groupRealName = "远远";
+    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+
+    EMMessagePtr own = EMMessage::create("g3", kConvMe, "g3", text("x"), {{"fromId", "12"}});
+    own->chatType = EMChatTypeGroupChat;
+    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(own), "http://img/12.png");
+
+    EMMessagePtr member = EMMessage::create("g3", "100025", "g3", text("x"), {{"attribute", "25;;;g3;;;"}});
+    member->chatType = EMChatTypeGroupChat;
+    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(member), "http://img/row25.png");
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(member), "远远") << "the card name of the stored row";
+
+    EMMessagePtr short_ = EMMessage::create("g3", "100026", "g3", text("x"), {{"attribute", "26"}});
+    short_->chatType = EMChatTypeGroupChat;
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(short_), "吴") << "a one-field attribute reads as empty";
+    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(short_), "");
+
+    EMMessagePtr named = EMMessage::create("g3", "100026", "g3", text("x"),
+                                           {{"fromId", "26"}, {"fromName", "吴某"}, {"groupRealName", "小吴"}});
+    named->chatType = EMChatTypeGroupChat;
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(named), "小吴");
+
+    EMMessagePtr impostor = EMMessage::create("g3", "100026", "g3", text("x"),
+                                              {{"fromId", "25"}, {"fromName", "周远"}, {"groupRealName", "远远"}});
+    impostor->chatType = EMChatTypeGroupChat;
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(impostor), "吴")
+        << "a name claimed for someone else is not shown";
+
+    EMMessagePtr single = EMMessage::create("100027", "100027", kConvMe, text("x"), {});
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(single), "") << "a single chat may have no name";
+}
+
+// ---- opening -------------------------------------------------------------------------------------
+
+TEST_F(ConversationList, CircleChatsOpenWithTheirViewType) {
+    const struct {
+        const char *imGroupId;
+        const char *groupType;
+        const char *owner;
+        int viewType;
+    } cases[] = {{"g1", "1", "12", 0}, {"g2", "1", "25", 1}, {"g3", "3", "12", 2}, {"g4", "3", "25", 3}};
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        QX_EMGroupEntity row = circle(QString::number(n), c.imGroupId, QStringLiteral("圈%1").arg(n));
+        row.groupType = c.groupType;
+        row.oldUserId = c.owner;
+        QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(row);
+        add(c.imGroupId, "100025", c.imGroupId, text("x"), {}, EMChatTypeGroupChat);
+        const auto opening = servers_->chatOpeningForConversation(conversation(c.imGroupId));
+        ASSERT_TRUE(opening.has_value());
+        EXPECT_EQ(opening->chatType, 1);
+        EXPECT_EQ(opening->groupViewType, c.viewType) << c.imGroupId;
+        EXPECT_EQ(opening->groupId, QString::number(n));
+        EXPECT_EQ(opening->IMGroupId, c.imGroupId);
+        EXPECT_EQ(opening->title, QStringLiteral("圈%1").arg(n));
+    }
+    add("g1", "100025", "g1", text("renamed"), {{"groupName", "消息里的名字"}}, EMChatTypeGroupChat, 2000);
+    EXPECT_EQ(servers_->chatOpeningForConversation(conversation("g1"))->title, "消息里的名字");
+    add("room", "100025", "room", text("x"), {}, EMChatTypeChatRoom);
+    EXPECT_FALSE(servers_->chatOpeningForConversation(conversation("room")).has_value());
+}
+
+TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
+    QX_UserBookEntity friendRow = person("123", "周远");
+    friendRow.imager = "http://img/123.png";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(friendRow);
+
+    // The user sent the last message; only "attribute" names the peer, as an account.
+    add("100123", kConvMe, "100123", text("x"), {{"attribute", "12;http://img/12.png;;100123;林晓;;"}});
+    auto opening = servers_->chatOpeningForConversation(conversation("100123"));
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(opening->chatType, 0);
+    EXPECT_EQ(opening->friendId, "123");
+    EXPECT_EQ(opening->title, "周远");
+    EXPECT_EQ(opening->friendIcon, "http://img/123.png");
+    EXPECT_EQ(opening->friendViewType, 0);
+    EXPECT_EQ(opening->brevanoConversation, conversation("100123"));
+
+    add("100026", "100026", kConvMe, text("x"), peerExt("26", "陌生人", "http://img/26.png"));
+    opening = servers_->chatOpeningForConversation(conversation("100026"));
+    EXPECT_EQ(opening->friendId, "26");
+    EXPECT_EQ(opening->title, "陌生人");
+    EXPECT_EQ(opening->friendViewType, 1) << "no user-book row";
+
+    // A message that claims to come from someone else still opens this conversation's peer.
+    add("100027", "100027", kConvMe, text("x"), peerExt("123", "周远", "http://img/fake.png"));
+    opening = servers_->chatOpeningForConversation(conversation("100027"));
+    EXPECT_EQ(opening->friendId, "27");
+
+    add("100000", "100000", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\",\"text\":\"欢迎\"}"));
+    opening = servers_->chatOpeningForConversation(conversation("100000"));
+    EXPECT_EQ(opening->title, "Brevanto");
+    EXPECT_EQ(opening->friendId, "0");
+    EXPECT_EQ(opening->friendViewType, 1);
+
+    add("100029", "100029", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\"}"));
+    opening = servers_->chatOpeningForConversation(conversation("100029"));
+    EXPECT_NE(opening->title, "Brevanto") << "only the system accounts speak as the brand";
+
+    int pushes = 0;
+    int made = 0;
+    QX_MessageServers::setChatScreenFactory([&](const QX_ChatOpening &o) -> ViewController * {
+        ++made;
+        EXPECT_EQ(o.friendId, "123");
+        return nullptr;
+    });
+    servers_->messageServersDidSelectRowAtIndexPath({0, 0}, conversation("100123"), [&](ViewController *) { ++pushes; });
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pushes, 0) << "nothing made, nothing pushed";
+}
+
+// ---- deleting ------------------------------------------------------------------------------------
+
+TEST_F(ConversationList, DeletingKeepsFriendsAndBlackListMarksAndForgetsPictures) {
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    book->insertUserBookEntity(person("41", "好友", "1", "0"));
+    book->insertUserBookEntity(person("42", "黑名单", "1", "1"));
+    QX_UserBookEntity stranger;
+    stranger.userId = "43";
+    stranger.name = "陌生人";
+    stranger.isFriends = "0";
+    book->insertUserBookEntity(stranger);
+    for (const char *id : {"100041", "100042", "100043"}) {
+        add(id, id, kConvMe, text("x"));
+    }
+    add("g3", "100041", "g3", text("x"), {}, EMChatTypeGroupChat);
+    for (const char *key : {"41images", "42images", "43images", "g3images"}) {
+        UserDefaults::standard().setObject(key, QVariantList{QVariantList{"/p.jpg", "1", "1"}});
+    }
+
+    QX_MessageVCManager manager(&client_);
+    QList<EMConversationPtr> list = manager.resortMessageSequence();
+    const auto removeId = [&](const QString &id) {
+        const qsizetype row = ids(list).indexOf(id);
+        EXPECT_GE(row, 0);
+        return servers_->messageServersDeleteConversationWithIndexPath({0, int(row)}, list);
+    };
+    EXPECT_TRUE(removeId("100041"));
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("41").name, "好友");
+    EXPECT_TRUE(removeId("100042"));
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("42").blacklist, "1") << "the black-list mark stays";
+    EXPECT_TRUE(removeId("100043"));
+    EXPECT_TRUE(book->getOneUserBookModelWithUserId("43").userId.isNull()) << "a stranger's row goes";
+    EXPECT_TRUE(removeId("g3"));
+    for (const char *key : {"41images", "42images", "43images", "g3images"}) {
+        EXPECT_FALSE(UserDefaults::standard().contains(key)) << key;
+    }
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(client_.chatManager()->getAllConversations().isEmpty());
+
+    // The client refuses (signed out): the row stays in the list.
+    add("100044", "100044", kConvMe, text("x"));
+    list = manager.resortMessageSequence();
+    ASSERT_EQ(list.size(), 1);
+    ASSERT_FALSE(client_.logout(false));
+    EXPECT_FALSE(servers_->messageServersDeleteConversationWithIndexPath({0, 0}, list));
+    EXPECT_EQ(list.size(), 1);
+}
+
+// ---- address-data retry --------------------------------------------------------------------------
+
+TEST_F(ConversationList, RetryResumesTheChainAtTheStepThatFailed) {
+    const QString base = chatBase();
+    const QString userBook = base + "userbookinfo.json?userId=12&userType=2";
+    const QString groups = base + "grouplist.json?userId=12";
+    const QString shield = base + "queryshield.json?";
+    const QVariantMap shieldParameters{{"userId", "12"}};
+    server_.on(kChatModule, "userbookinfo.json", json(R"({"status":1,"data":[{"userId":"25","name":"周远"}]})"));
+    server_.on(kChatModule, "grouplist.json",
+               json(R"({"status":1,"data":[{"circleId":"3","circleName":"羽毛球社","easemobGroupId":"g3"}]})"));
+    server_.on(kChatModule, "queryshield.json", json(R"({"status":1,"data":[]})"));
+
+    int completions = 0;
+    servers_->setLoginTypeBlock([&] { ++completions; });
+    const struct {
+        unsigned loginType;
+        QStringList endpoints;
+    } cases[] = {
+        {3, {"userbookinfo.json", "grouplist.json", "queryshield.json"}},
+        {4, {"grouplist.json", "queryshield.json"}},
+        {5, {"queryshield.json"}},
+        {0, {}},
+        {1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.loginType);
+        server_.clearRequests();
+        session_.loginType = c.loginType;
+        const int before = completions;
+        servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
+        if (c.endpoints.isEmpty()) {
+            ui::processEvents(5);
+            EXPECT_TRUE(server_.requests().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(ui::waitFor([&] { return completions == before + 1; }));
+        EXPECT_EQ(session_.loginType, 0u);
+        QStringList sent;
+        for (const auto &request : server_.requests()) {
+            sent << request.endpoint;
+        }
+        EXPECT_EQ(sent, c.endpoints);
+    }
+    EXPECT_EQ(server_.requests().isEmpty(), true);
+
+    // A step that fails again keeps its number and calls nothing back.
+    server_.on(kChatModule, "grouplist.json", json(R"({"status":0})"));
+    session_.loginType = 4;
+    const int before = completions;
+    servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
+    ASSERT_TRUE(server_.waitForRequests(1));
+    ui::processEvents(10);
+    EXPECT_EQ(session_.loginType, 4u);
+    EXPECT_EQ(completions, before);
+
+    // Only the most recently made list services hear of the chain's end.
+    server_.on(kChatModule, "grouplist.json", json(R"({"status":1,"data":[]})"));
+    int newer = 0;
+    QX_MessageServers later;
+    later.setLoginTypeBlock([&] { ++newer; });
+    session_.loginType = 5;
+    servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
+    ASSERT_TRUE(ui::waitFor([&] { return newer == 1; }));
+    EXPECT_EQ(completions, before);
+
+    // Signing in again (loginType 2) runs the whole chain through the hub's sign-in.
+    session_.loginType = 2;
+    QX_EMChatManager *hub = servers_->imDataManager();
+    const int signIns = hub->signInCount();
+    servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
+    EXPECT_EQ(hub->signInCount(), signIns + 1);
+    EXPECT_EQ(hub->lastUserBookUrl(), userBook);
+    EXPECT_EQ(hub->lastGroupListUrl(), groups);
+    EXPECT_EQ(hub->lastShieldUrl(), shield);
+}
+
+// ---- removed from a circle -----------------------------------------------------------------------
+
+TEST_F(ConversationList, ARemovalNoticeClosesTheOpenCircleChatASecondLater) {
+    Clock::setNowMs(1'500'000'000'000);
+    NavigationController navigation(new ViewController);
+    auto *chat = new ViewController;
+    navigation.pushViewController(chat, false);
+    auto *person = new ViewController;
+    navigation.pushViewController(person, false);
+    session_.currentChatGFId = "g3";
+
+    const QString removal = QStringLiteral("xtxx@xtxx;{\"msgType\":\"removeUser\"}");
+    const EMMessageExt namesOpen{{"attribute", "0;;;g3;Brevanto;;"}, {"other", "0;;;g3"}};
+    const EMMessageExt namesOther{{"attribute", "0;;;g4;Brevanto;;"}};
+
+    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100025", "g3", text(removal), namesOpen), chat);
+    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100000", "g3", text(removal), namesOther), chat);
+    servers_->judgeRemoveTypeFromVCWith(
+        EMMessage::create("g3", "100000", "g3", text("xtxx@xtxx;{\"msgType\":\"txt\"}"), namesOpen), chat);
+    Clock::advance(2000);
+    EXPECT_EQ(navigation.viewControllers().size(), 3) << "a peer's notice, another circle, another kind";
+
+    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100000", "g3", text(removal), namesOpen), chat);
+    Clock::advance(999);
+    EXPECT_EQ(navigation.viewControllers().size(), 3);
+    Clock::advance(1);
+    ASSERT_EQ(navigation.viewControllers().size(), 1) << "the chat and what was above it leave, once";
+}
+
+}  // namespace

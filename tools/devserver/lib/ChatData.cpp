@@ -1,0 +1,627 @@
+#include "tools/devserver/lib/ChatData.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+
+QJsonObject chatReadSeed(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString chatText(const QJsonValue &value) {
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isDouble()) {
+        return QString::number(value.toDouble(), 'f', 0);
+    }
+    return {};
+}
+
+LoopbackServer::Reply chatJson(const QJsonObject &body) {
+    LoopbackServer::Reply reply;
+    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+LoopbackServer::Reply chatOk(const QJsonValue &data = QJsonValue(), const QString &msg = QStringLiteral("成功")) {
+    QJsonObject body{{QStringLiteral("status"), 1}, {QStringLiteral("msg"), msg}};
+    if (!data.isUndefined()) {
+        body.insert(QStringLiteral("data"), data);
+    }
+    return chatJson(body);
+}
+
+LoopbackServer::Reply chatRefuse(const QString &msg) {
+    return chatJson({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), msg}});
+}
+
+QString chatAccount(const QString &userId) {
+    return QString::number(userId.toLongLong() + 100000);
+}
+
+int chatNumber(const LoopbackServer::Request &request, const char *name, int fallback) {
+    bool ok = false;
+    const int value = request.value(QLatin1String(name)).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// One page of a list, with the page record the app reads.
+QJsonObject chatPage(const QJsonArray &all, int pageNow, int pageSize, QJsonArray *rows) {
+    const int count = all.size();
+    for (int i = (pageNow - 1) * pageSize; i < std::min(count, pageNow * pageSize); ++i) {
+        rows->append(all.at(i));
+    }
+    return {{QStringLiteral("pageNo"), pageNow},
+            {QStringLiteral("pageSize"), pageSize},
+            {QStringLiteral("totalCount"), count},
+            {QStringLiteral("pageCount"), std::max(1, (count + pageSize - 1) / pageSize)}};
+}
+
+}  // namespace
+
+ChatData::ChatData(const QString &dataDir) {
+    const QJsonObject seed = chatReadSeed(dataDir + QStringLiteral("/lomira-chat-mobile2/sample-state.json"));
+    for (const QJsonValue &value : seed.value(QLatin1String("people")).toArray()) {
+        const QJsonObject person = value.toObject();
+        people_.insert(person.value(QLatin1String("userId")).toString(), person);
+    }
+    for (const QJsonValue &value : seed.value(QLatin1String("friendships")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        befriend(pair.at(0).toString(), pair.at(1).toString());
+    }
+    for (const QJsonValue &value : seed.value(QLatin1String("circles")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Circle circle;
+        circle.circleId = chatText(object.value(QLatin1String("circleId")));
+        circle.name = object.value(QLatin1String("circleName")).toString();
+        circle.icon = object.value(QLatin1String("circleIcon")).toString();
+        circle.introduce = object.value(QLatin1String("circleIntroduce")).toString();
+        circle.easemobGroupId = chatText(object.value(QLatin1String("easemobGroupId")));
+        circle.ownerId = chatText(object.value(QLatin1String("ownerId")));
+        circle.circleType = chatText(object.value(QLatin1String("circleType")));
+        circle.isEventCircle = chatText(object.value(QLatin1String("isEventCircle")));
+        for (const QJsonValue &member : object.value(QLatin1String("members")).toArray()) {
+            circle.members.append(member.toString());
+        }
+        circles_.insert(circle.circleId, circle);
+    }
+    for (const QJsonValue &value : seed.value(QLatin1String("privacy")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Privacy privacy;
+        privacy.isMessageRemind = object.value(QLatin1String("isMessageRemind")).toInt(1);
+        privacy.isVerify = object.value(QLatin1String("isVerify")).toInt(0);
+        privacy.isReceveStranger = object.value(QLatin1String("isReceveStranger")).toInt(1);
+        privacy_.insert(object.value(QLatin1String("userId")).toString(), privacy);
+    }
+}
+
+QHash<QString, QJsonObject> ChatData::people() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    QHash<QString, QJsonObject> out;
+    for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+        out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+const QHash<QString, ChatData::Handler> &ChatData::handlers() {
+    static const QHash<QString, Handler> table{
+        {QStringLiteral("userbookinfo.json"), &ChatData::userBook},
+        {QStringLiteral("grouplist.json"), &ChatData::groupList},
+        {QStringLiteral("queryshield.json"), &ChatData::shieldList},
+        {QStringLiteral("queryfrienddetails.json"), &ChatData::friendDetails},
+        {QStringLiteral("searchfriends.json"), &ChatData::searchFriends},
+        {QStringLiteral("frienddeleversion6.json"), &ChatData::deleteFriend},
+        {QStringLiteral("friendsset.json"), &ChatData::friendSettings},
+        {QStringLiteral("friendssetversion6.json"), &ChatData::friendSettings},
+        {QStringLiteral("blackfriendversion6.json"), &ChatData::blackOff},
+        {QStringLiteral("stangerseting.json"), &ChatData::strangerShield},
+        {QStringLiteral("doubt.json"), &ChatData::doubt},
+        {QStringLiteral("reportfriends.json"), &ChatData::report},
+        {QStringLiteral("sendcheckmsg.json"), &ChatData::sendCheck},
+        {QStringLiteral("applyjoingroup.json"), &ChatData::applyJoin},
+        {QStringLiteral("invitenewfriends.json"), &ChatData::invite},
+        {QStringLiteral("groupinfo.json"), &ChatData::groupInfo},
+        {QStringLiteral("queryothercircle.json"), &ChatData::otherCircle},
+        {QStringLiteral("groupmemberlist.json"), &ChatData::memberList},
+        {QStringLiteral("updategroupinfo.json"), &ChatData::circlePins},
+        {QStringLiteral("updategroupimage.json"), &ChatData::circleImage},
+        {QStringLiteral("delcircle.json"), &ChatData::dissolve},
+        {QStringLiteral("exitcirle.json"), &ChatData::exitCircle},
+        {QStringLiteral("transfergroup.json"), &ChatData::transfer},
+        {QStringLiteral("queryuserstatus.json"), &ChatData::userStatus},
+        {QStringLiteral("setting.json"), &ChatData::privacySetting},
+        {QStringLiteral("searchgroup.json"), &ChatData::searchGroup},
+        {QStringLiteral("userexactquery.json"), &ChatData::exactQuery},
+        {QStringLiteral("getphonenumquery.json"), &ChatData::phoneQuery},
+    };
+    return table;
+}
+
+void ChatData::install(LoopbackServer &server) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        server_ = &server;
+    }
+    const QString module = QString::fromLatin1(kModule);
+    for (auto it = handlers().constBegin(); it != handlers().constEnd(); ++it) {
+        const Handler handler = it.value();
+        server.route(module, it.key(),
+                     [this, handler](const LoopbackServer::Request &request) { return serve(handler, request); });
+    }
+}
+
+LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Request &request) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    baseUrl_ = server_ ? server_->baseUrl() : QString();
+    return (this->*handler)(request);
+}
+
+// ---- people --------------------------------------------------------------------------------------
+
+bool ChatData::areFriends(const QString &a, const QString &b) const {
+    return friendships_.contains({a, b});
+}
+
+void ChatData::befriend(const QString &a, const QString &b) {
+    if (a.isEmpty() || b.isEmpty() || a == b) {
+        return;
+    }
+    friendships_.insert({a, b});
+    friendships_.insert({b, a});
+}
+
+ChatData::Setting ChatData::setting(const QString &owner, const QString &other) const {
+    return settings_.value({owner, other});
+}
+
+QJsonObject ChatData::personFor(const QString &viewer, const QString &userId) const {
+    QJsonObject person = people_.value(userId);
+    if (person.isEmpty()) {
+        return {};
+    }
+    const Setting mine = setting(viewer, userId);
+    QJsonObject out;
+    for (const char *key : {"userId", "name", "realName", "userName", "sex", "school", "signature", "isVerify"}) {
+        out.insert(QLatin1String(key), person.value(QLatin1String(key)).toString());
+    }
+    const QString image = person.value(QLatin1String("imager")).toString().replace(QStringLiteral("{{BASE}}"), baseUrl_);
+    out.insert(QStringLiteral("image"), image);
+    out.insert(QStringLiteral("imager"), image);
+    if (out.value(QLatin1String("isVerify")).toString().isEmpty()) {
+        out.insert(QStringLiteral("isVerify"), QStringLiteral("0"));
+    }
+    out.insert(QStringLiteral("nickName"), QString());
+    out.insert(QStringLiteral("remarkName"), mine.remarkName);
+    out.insert(QStringLiteral("isFriends"), areFriends(viewer, userId) ? QStringLiteral("1") : QStringLiteral("0"));
+    out.insert(QStringLiteral("stick"), mine.stick);
+    out.insert(QStringLiteral("disturb"), mine.disturb);
+    out.insert(QStringLiteral("blacklist"), mine.blacklist);
+    out.insert(QStringLiteral("shield"), mine.shield);
+    out.insert(QStringLiteral("isShield"), mine.shield);
+    out.insert(QStringLiteral("queryNum"), QStringLiteral("0"));
+    return out;
+}
+
+// A member number (user id + 100000), a phone number or a user id.
+QString ChatData::personIdForSearch(const QString &value) const {
+    for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+        if (chatAccount(it.key()) == value || it.value().value(QLatin1String("userName")).toString() == value ||
+            it.value().value(QLatin1String("studentNo")).toString() == value) {
+            return it.key();
+        }
+    }
+    return {};
+}
+
+LoopbackServer::Reply ChatData::userBook(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const bool blackList = request.value(QStringLiteral("userType")) == QLatin1String("1");
+    QJsonArray rows;
+    for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+        const bool black = setting(me, it.key()).blacklist == QLatin1String("1");
+        if (blackList ? black : (areFriends(me, it.key()) && !black)) {
+            rows.append(personFor(me, it.key()));
+        }
+    }
+    return chatOk(rows);
+}
+
+LoopbackServer::Reply ChatData::shieldList(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    QJsonArray rows;
+    for (auto it = settings_.constBegin(); it != settings_.constEnd(); ++it) {
+        if (it.key().first != me || it.value().shield != QLatin1String("1")) {
+            continue;
+        }
+        const QJsonObject person = people_.value(it.key().second);
+        rows.append(QJsonObject{{QStringLiteral("easemobUserName"), chatAccount(it.key().second)},
+                                {QStringLiteral("headPortrait"), person.value(QLatin1String("imager")).toString()},
+                                {QStringLiteral("isShield"), QStringLiteral("1")},
+                                {QStringLiteral("realName"), person.value(QLatin1String("realName")).toString()}});
+    }
+    return chatOk(rows);
+}
+
+LoopbackServer::Reply ChatData::friendDetails(const LoopbackServer::Request &request) {
+    const QJsonObject person =
+        personFor(request.value(QStringLiteral("userId")), request.value(QStringLiteral("friendId")));
+    return person.isEmpty() ? chatRefuse(QStringLiteral("用户不存在")) : chatOk(person);
+}
+
+LoopbackServer::Reply ChatData::searchFriends(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString value = request.value(QStringLiteral("searchValue"));
+    if (request.value(QStringLiteral("findUserType")) == QLatin1String("1") && value.isEmpty()) {
+        // People you may know: everyone else who is not a friend yet.
+        QJsonArray all;
+        for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+            if (it.key() != me && !areFriends(me, it.key())) {
+                all.append(personFor(me, it.key()));
+            }
+        }
+        QJsonArray rows;
+        const QJsonObject page = chatPage(all, chatNumber(request, "pageNow", 1), chatNumber(request, "pageSize", 25), &rows);
+        return chatJson({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("成功")},
+                         {QStringLiteral("data"), rows}, {QStringLiteral("page"), page}});
+    }
+    const QString id = personIdForSearch(value);
+    QJsonArray rows;
+    if (!id.isEmpty()) {
+        rows.append(personFor(me, id));
+    }
+    return chatOk(rows);
+}
+
+LoopbackServer::Reply ChatData::deleteFriend(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString other = request.value(QStringLiteral("friendId"));
+    if (!areFriends(me, other)) {
+        return chatRefuse(QStringLiteral("对方不是您的好友"));
+    }
+    friendships_.remove({me, other});
+    friendships_.remove({other, me});
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::friendSettings(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString other = request.value(QStringLiteral("friendId"));
+    if (!people_.contains(other)) {
+        return chatRefuse(QStringLiteral("用户不存在"));
+    }
+    Setting &mine = settings_[{me, other}];
+    for (const auto &[key, field] : {std::pair{"isStick", &Setting::stick}, std::pair{"isDisturb", &Setting::disturb},
+                                     std::pair{"isBlack", &Setting::blacklist}}) {
+        if (request.value(QLatin1String(key)) == QLatin1String("0") ||
+            request.value(QLatin1String(key)) == QLatin1String("1")) {
+            mine.*field = request.value(QLatin1String(key));
+        }
+    }
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::blackOff(const LoopbackServer::Request &request) {
+    settings_[{request.value(QStringLiteral("userId")), request.value(QStringLiteral("friendId"))}].blacklist =
+        QStringLiteral("0");
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::strangerShield(const LoopbackServer::Request &request) {
+    settings_[{request.value(QStringLiteral("userId")), request.value(QStringLiteral("friendId"))}].shield =
+        request.value(QStringLiteral("type")) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::doubt(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("circleId")));
+    if (it == circles_.end() || !it->members.contains(request.value(QStringLiteral("doubtUserId")))) {
+        return chatRefuse(QStringLiteral("该成员不在圈子中"));
+    }
+    ++it->doubts[request.value(QStringLiteral("doubtUserId"))];
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::report(const LoopbackServer::Request &request) {
+    if (request.value(QStringLiteral("reportReason")).isEmpty()) {
+        return chatRefuse(QStringLiteral("请选择举报理由"));
+    }
+    QJsonObject entry;
+    for (const char *key : {"userId", "groupId", "friendId", "reportReason", "context"}) {
+        entry.insert(QLatin1String(key), request.value(QLatin1String(key)));
+    }
+    reports_.append(entry);
+    return chatOk();
+}
+
+// A friend request: people who do not ask for verification become friends at once.
+LoopbackServer::Reply ChatData::sendCheck(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QStringList targets = request.value(QStringLiteral("friendIdList")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (targets.isEmpty()) {
+        return chatRefuse(QStringLiteral("请选择好友"));
+    }
+    for (const QString &target : targets) {
+        if (!people_.contains(target)) {
+            return chatRefuse(QStringLiteral("用户不存在"));
+        }
+    }
+    for (const QString &target : targets) {
+        if (people_.value(target).value(QLatin1String("isVerify")).toString() == QLatin1String("1")) {
+            requests_.append({QString::number(nextRequest_++), QStringLiteral("1"), me, target, QString(),
+                              request.value(QStringLiteral("content"))});
+        } else {
+            befriend(me, target);
+        }
+    }
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::applyJoin(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("circleId")));
+    if (it == circles_.end()) {
+        return chatRefuse(QStringLiteral("圈子不存在"));
+    }
+    requests_.append({QString::number(nextRequest_++), QStringLiteral("2"), request.value(QStringLiteral("userId")),
+                      it->ownerId, it->circleId, request.value(QStringLiteral("context"))});
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::invite(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    const QString me = request.value(QStringLiteral("userId"));
+    if (it == circles_.end() || !it->members.contains(me)) {
+        return chatRefuse(QStringLiteral("您不在该圈子中"));
+    }
+    for (const QString &target :
+         request.value(QStringLiteral("friendIdList")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (people_.contains(target) && !it->members.contains(target)) {
+            it->members.append(target);
+        }
+    }
+    return chatOk();
+}
+
+// ---- circles -------------------------------------------------------------------------------------
+
+QJsonObject ChatData::circleFor(const QString &viewer, const Circle &circle) const {
+    const auto pin = circle.pins.value(viewer, {QStringLiteral("0"), QStringLiteral("0")});
+    QString icon = circle.icon;
+    if (circleIcons_.contains(circle.circleId)) {
+        icon = baseUrl_ + QStringLiteral("/lomira-chat-mobile2/circleicon") + circle.circleId + QStringLiteral(".jpg");
+    }
+    return {{QStringLiteral("circleId"), circle.circleId},
+            {QStringLiteral("circleName"), circle.name},
+            {QStringLiteral("circleIcon"), icon},
+            {QStringLiteral("groupImage"), icon},
+            {QStringLiteral("circleIntroduce"), circle.introduce},
+            {QStringLiteral("easemobGroupId"), circle.easemobGroupId},
+            {QStringLiteral("oldUserId"), circle.ownerId},
+            {QStringLiteral("groupType"), circle.circleType},
+            {QStringLiteral("circleType"), circle.circleType},
+            {QStringLiteral("isEventCircle"), circle.isEventCircle},
+            {QStringLiteral("idType"), circle.ownerId == viewer                ? QStringLiteral("1")
+                                       : circle.members.contains(viewer)       ? QStringLiteral("2")
+                                                                               : QStringLiteral("0")},
+            {QStringLiteral("cnt"), QString::number(circle.members.size())},
+            {QStringLiteral("stick"), pin.first},
+            {QStringLiteral("disturb"), pin.second},
+            {QStringLiteral("realName"), circle.nicks.value(viewer)}};
+}
+
+LoopbackServer::Reply ChatData::groupList(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    QJsonArray rows;
+    for (const Circle &circle : std::as_const(circles_)) {
+        if (circle.members.contains(me)) {
+            rows.append(circleFor(me, circle));
+        }
+    }
+    return chatOk(rows);
+}
+
+LoopbackServer::Reply ChatData::groupInfo(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    auto it = circles_.constFind(request.value(QStringLiteral("groupId")));
+    if (it == circles_.constEnd() || !it->members.contains(me)) {
+        return chatRefuse(QStringLiteral("您不在该圈子中"));
+    }
+    return chatOk(circleFor(me, *it));
+}
+
+LoopbackServer::Reply ChatData::otherCircle(const LoopbackServer::Request &request) {
+    auto it = circles_.constFind(request.value(QStringLiteral("circleId")));
+    if (it == circles_.constEnd()) {
+        return chatRefuse(QStringLiteral("圈子不存在"));
+    }
+    return chatOk(circleFor(request.value(QStringLiteral("userId")), *it));
+}
+
+LoopbackServer::Reply ChatData::memberList(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    auto it = circles_.constFind(request.value(QStringLiteral("groupId")));
+    if (it == circles_.constEnd()) {
+        return chatRefuse(QStringLiteral("圈子不存在"));
+    }
+    QJsonArray rows;
+    for (const QString &member : it->members) {
+        const QJsonObject person = people_.value(member);
+        rows.append(QJsonObject{
+            {QStringLiteral("userId"), member},
+            {QStringLiteral("realName"), person.value(QLatin1String("realName")).toString()},
+            {QStringLiteral("imager"),
+             person.value(QLatin1String("imager")).toString().replace(QStringLiteral("{{BASE}}"), baseUrl_)},
+            {QStringLiteral("school"), person.value(QLatin1String("school")).toString()},
+            {QStringLiteral("sno"), person.value(QLatin1String("studentNo")).toString()},
+            {QStringLiteral("circleNick"), it->nicks.value(member)},
+            {QStringLiteral("remarkName"), setting(me, member).remarkName},
+            {QStringLiteral("isFriends"), areFriends(me, member) ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("idType"), member == it->ownerId ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("doubtCnt"), QString::number(it->doubts.value(member))},
+            {QStringLiteral("groupType"), it->circleType},
+            {QStringLiteral("shield"), setting(me, member).shield}});
+    }
+    return chatOk(rows);
+}
+
+LoopbackServer::Reply ChatData::circlePins(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    if (it == circles_.end() || !it->members.contains(me)) {
+        return chatRefuse(QStringLiteral("您不在该圈子中"));
+    }
+    it->pins[me] = {request.value(QStringLiteral("chartTop")) == QLatin1String("1") ? QStringLiteral("1")
+                                                                                   : QStringLiteral("0"),
+                    request.value(QStringLiteral("chartMsgDisturb")) == QLatin1String("1") ? QStringLiteral("1")
+                                                                                          : QStringLiteral("0")};
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::circleImage(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId"))) {
+        return chatRefuse(QStringLiteral("只有圈主可以修改圈子头像"));
+    }
+    const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
+    if (!file || file->data.isEmpty()) {
+        return chatRefuse(QStringLiteral("没有图片"));
+    }
+    circleIcons_.insert(it->circleId, file->data);
+    if (server_) {
+        // The picture is served from then on; the route may be added from a handler.
+        server_->route(QString::fromLatin1(kModule), QStringLiteral("circleicon") + it->circleId + QStringLiteral(".jpg"),
+                       [this](const LoopbackServer::Request &iconRequest) { return serve(&ChatData::circleIconFile, iconRequest); });
+    }
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::circleIconFile(const LoopbackServer::Request &request) {
+    QString id = request.endpoint.mid(QStringLiteral("circleicon").size());
+    id.chop(QStringLiteral(".jpg").size());
+    if (!circleIcons_.contains(id)) {
+        return LoopbackServer::notFound();
+    }
+    LoopbackServer::Reply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = circleIcons_.value(id);
+    return reply;
+}
+
+LoopbackServer::Reply ChatData::dissolve(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("circleId")));
+    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId"))) {
+        return chatRefuse(QStringLiteral("只有圈主可以解散圈子"));
+    }
+    circles_.erase(it);
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::exitCircle(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    if (it == circles_.end() || !it->members.contains(me)) {
+        return chatRefuse(QStringLiteral("您不在该圈子中"));
+    }
+    if (request.value(QStringLiteral("type")) == QLatin1String("1")) {
+        const QString member = request.value(QStringLiteral("friendId"));
+        if (it->ownerId != me || member == me || !it->members.contains(member)) {
+            return chatRefuse(QStringLiteral("不能移除该成员"));
+        }
+        it->members.removeAll(member);
+        return chatOk();
+    }
+    if (it->ownerId == me) {
+        return chatRefuse(QStringLiteral("圈主不能退出圈子"));
+    }
+    it->members.removeAll(me);
+    return chatOk();
+}
+
+LoopbackServer::Reply ChatData::transfer(const LoopbackServer::Request &request) {
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    const QString newOwner = request.value(QStringLiteral("newUserId"));
+    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId")) ||
+        !it->members.contains(newOwner)) {
+        return chatRefuse(QStringLiteral("不能转让给该成员"));
+    }
+    it->ownerId = newOwner;
+    return chatOk();
+}
+
+// ---- privacy and search --------------------------------------------------------------------------
+
+LoopbackServer::Reply ChatData::userStatus(const LoopbackServer::Request &request) {
+    const Privacy privacy = privacy_.value(request.value(QStringLiteral("userId")));
+    return chatOk(QJsonObject{{QStringLiteral("isMessageRemind"), privacy.isMessageRemind},
+                              {QStringLiteral("isVerify"), privacy.isVerify},
+                              {QStringLiteral("isReceveStranger"), privacy.isReceveStranger}});
+}
+
+LoopbackServer::Reply ChatData::privacySetting(const LoopbackServer::Request &request) {
+    Privacy &privacy = privacy_[request.value(QStringLiteral("userId"))];
+    privacy.isMessageRemind = request.value(QStringLiteral("newMessage")).toInt() ? 1 : 0;
+    privacy.isVerify = request.value(QStringLiteral("textingMsg")).toInt() ? 1 : 0;
+    privacy.isReceveStranger = request.value(QStringLiteral("unfamiliarMsg")).toInt() ? 1 : 0;
+    auto person = people_.find(request.value(QStringLiteral("userId")));
+    if (person != people_.end()) {
+        person->insert(QStringLiteral("isVerify"), QString::number(privacy.isVerify));
+    }
+    return chatOk(QJsonValue(), QStringLiteral("修改成功"));
+}
+
+LoopbackServer::Reply ChatData::searchGroup(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString text = request.value(QStringLiteral("groupValue"));
+    QJsonArray all;
+    for (const Circle &circle : std::as_const(circles_)) {
+        const bool matches = text.isEmpty() ? !circle.members.contains(me)
+                                            : (circle.name.contains(text) || circle.circleId == text ||
+                                               QString::number(circle.circleId.toLongLong() + 1000000000) == text);
+        if (matches) {
+            all.append(circleFor(me, circle));
+        }
+    }
+    QJsonArray rows;
+    const int pageNow = chatNumber(request, "pageNow", chatNumber(request, "pageNo", 1));
+    const QJsonObject page = chatPage(all, pageNow, chatNumber(request, "pageSize", 10), &rows);
+    QJsonObject body{{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("成功")},
+                     {QStringLiteral("data"), rows}, {QStringLiteral("page"), page}};
+    return chatJson(body);
+}
+
+LoopbackServer::Reply ChatData::exactQuery(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString name = request.value(QStringLiteral("realName"));
+    QJsonArray all;
+    for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+        if (it.key() != me && !name.isEmpty() && it.value().value(QLatin1String("realName")).toString().contains(name)) {
+            all.append(personFor(me, it.key()));
+        }
+    }
+    QJsonArray rows;
+    const QJsonObject page =
+        chatPage(all, chatNumber(request, "pageNow", 1), chatNumber(request, "pageSize", 20), &rows);
+    return chatJson({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("成功")},
+                     {QStringLiteral("data"), rows}, {QStringLiteral("page"), page}});
+}
+
+LoopbackServer::Reply ChatData::phoneQuery(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QStringList numbers = request.value(QStringLiteral("userNameList")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QJsonArray rows;
+    for (auto it = people_.constBegin(); it != people_.constEnd(); ++it) {
+        if (it.key() != me && numbers.contains(it.value().value(QLatin1String("userName")).toString())) {
+            rows.append(personFor(me, it.key()));
+        }
+    }
+    return chatOk(rows);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "tools/devserver/lib/LoopbackServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+// The chat module of the development server with state: people, friendships and each user's
+// settings for a friend (remark, pin, do-not-disturb, black list, shield), circles with their
+// members, friend and circle requests, and the privacy switches. It starts from
+// <data>/lomira-chat-mobile2/sample-state.json and keeps every change for the run, so a write
+// shows in the next read. The acting user is the request's "userId"; circle changes that only
+// an owner may make are refused for anyone else.
+class ChatData final {
+public:
+    static constexpr const char *kModule = "lomira-chat-mobile2";
+
+    explicit ChatData(const QString &dataDir);
+
+    // Answers the chat module's endpoints on `server` (which must outlive this object's use).
+    void install(LoopbackServer &server);
+
+    // The people of the sample (user id -> record), for the member centre.
+    [[nodiscard]] QHash<QString, QJsonObject> people() const;
+
+private:
+    struct Setting {
+        QString remarkName;
+        QString stick = QStringLiteral("0");
+        QString disturb = QStringLiteral("0");
+        QString blacklist = QStringLiteral("0");
+        QString shield = QStringLiteral("0");
+    };
+    struct Circle {
+        QString circleId;
+        QString name;
+        QString icon;
+        QString introduce;
+        QString easemobGroupId;
+        QString ownerId;
+        QString circleType;
+        QString isEventCircle;
+        QStringList members;
+        QHash<QString, QString> nicks;
+        QHash<QString, QPair<QString, QString>> pins;  // member -> (stick, disturb)
+        QHash<QString, int> doubts;
+    };
+    struct Privacy {
+        int isMessageRemind = 1;
+        int isVerify = 0;
+        int isReceveStranger = 1;
+    };
+    struct Request {
+        QString messageId;
+        QString messageType;  // "1" friend request, "2" join request, "3" invitation
+        QString from;
+        QString to;
+        QString circleId;
+        QString content;
+    };
+    using Handler = LoopbackServer::Reply (ChatData::*)(const LoopbackServer::Request &request);
+
+    [[nodiscard]] static const QHash<QString, Handler> &handlers();
+    LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
+
+    [[nodiscard]] QJsonObject personFor(const QString &viewer, const QString &userId) const;
+    [[nodiscard]] QJsonObject circleFor(const QString &viewer, const Circle &circle) const;
+    [[nodiscard]] bool areFriends(const QString &a, const QString &b) const;
+    [[nodiscard]] Setting setting(const QString &owner, const QString &other) const;
+    void befriend(const QString &a, const QString &b);
+    [[nodiscard]] QString personIdForSearch(const QString &value) const;
+
+    LoopbackServer::Reply userBook(const LoopbackServer::Request &request);
+    LoopbackServer::Reply groupList(const LoopbackServer::Request &request);
+    LoopbackServer::Reply shieldList(const LoopbackServer::Request &request);
+    LoopbackServer::Reply friendDetails(const LoopbackServer::Request &request);
+    LoopbackServer::Reply searchFriends(const LoopbackServer::Request &request);
+    LoopbackServer::Reply deleteFriend(const LoopbackServer::Request &request);
+    LoopbackServer::Reply friendSettings(const LoopbackServer::Request &request);
+    LoopbackServer::Reply blackOff(const LoopbackServer::Request &request);
+    LoopbackServer::Reply strangerShield(const LoopbackServer::Request &request);
+    LoopbackServer::Reply doubt(const LoopbackServer::Request &request);
+    LoopbackServer::Reply report(const LoopbackServer::Request &request);
+    LoopbackServer::Reply sendCheck(const LoopbackServer::Request &request);
+    LoopbackServer::Reply applyJoin(const LoopbackServer::Request &request);
+    LoopbackServer::Reply invite(const LoopbackServer::Request &request);
+    LoopbackServer::Reply groupInfo(const LoopbackServer::Request &request);
+    LoopbackServer::Reply otherCircle(const LoopbackServer::Request &request);
+    LoopbackServer::Reply memberList(const LoopbackServer::Request &request);
+    LoopbackServer::Reply circlePins(const LoopbackServer::Request &request);
+    LoopbackServer::Reply circleImage(const LoopbackServer::Request &request);
+    LoopbackServer::Reply circleIconFile(const LoopbackServer::Request &request);
+    LoopbackServer::Reply dissolve(const LoopbackServer::Request &request);
+    LoopbackServer::Reply exitCircle(const LoopbackServer::Request &request);
+    LoopbackServer::Reply transfer(const LoopbackServer::Request &request);
+    LoopbackServer::Reply userStatus(const LoopbackServer::Request &request);
+    LoopbackServer::Reply privacySetting(const LoopbackServer::Request &request);
+    LoopbackServer::Reply searchGroup(const LoopbackServer::Request &request);
+    LoopbackServer::Reply exactQuery(const LoopbackServer::Request &request);
+    LoopbackServer::Reply phoneQuery(const LoopbackServer::Request &request);
+
+    mutable std::mutex mutex_;
+    LoopbackServer *server_ = nullptr;
+    QString baseUrl_;
+    QMap<QString, QJsonObject> people_;             // user id -> the person's own fields
+    QSet<QPair<QString, QString>> friendships_;     // both orders
+    QHash<QPair<QString, QString>, Setting> settings_;  // (owner, other)
+    QMap<QString, Circle> circles_;                 // by circle id
+    QHash<QString, QByteArray> circleIcons_;        // uploaded pictures by circle id
+    QHash<QString, Privacy> privacy_;
+    QList<Request> requests_;
+    QList<QJsonObject> reports_;
+    int nextRequest_ = 1;
+};
