@@ -241,11 +241,7 @@ void QX_EMGropController::pushEdit(int mode, const QString &text, const QString 
     edit->setTitleName(title);
     edit->setGroupId(groupId_);
     edit->setEditType(editType);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(edit, true);
-    } else {
-        delete edit;
-    }
+    pushController(edit);
 }
 
 void QX_EMGropController::_editingGroupNameAction() {
@@ -279,11 +275,7 @@ void QX_EMGropController::pushMemberGrid() {
     grid->setGroupId(groupId_);
     grid->setEditings(isOwner());
     grid->setGroupManagerId(groupEntity_.oldUserId);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(grid, true);
-    } else {
-        delete grid;
-    }
+    pushController(grid);
 }
 
 void QX_EMGropController::_editingGroupManagerAction() {
@@ -293,21 +285,13 @@ void QX_EMGropController::_editingGroupManagerAction() {
     list->setTitleName(QStringLiteral("转让圈主"));
     list->setIsEventType(groupEntity_.other0);
     list->setPopRootFlage(runningVCPush_);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(list, true);
-    } else {
-        delete list;
-    }
+    pushController(list);
 }
 
 void QX_EMGropController::_groupReportActionWith(QX_EMBSwitchView *row) {
     Q_UNUSED(row)
     auto *report = new QX_EMReportController(1, groupId_);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(report, true);
-    } else {
-        delete report;
-    }
+    pushController(report);
 }
 
 void QX_EMGropController::didSelectItemAtIndexPath(const IndexPath &path, const QX_EMGroupMemberEntity &member) {
@@ -322,11 +306,7 @@ void QX_EMGropController::didSelectItemAtIndexPath(const IndexPath &path, const 
     person->setFriendId(member.userId);
     person->setGroupId(groupId_);
     person->setQuestionNumber(member.doubtCnt);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(person, true);
-    } else {
-        delete person;
-    }
+    pushController(person);
 }
 
 void QX_EMGropController::_iconImgBtnActionWithIconURLString(const QString &url) {
@@ -378,11 +358,7 @@ void QX_EMGropController::_sendFriendMessageActions() {
     if (viewType_ == 4) {
         auto *verification = new QX_EMVerificationMessageController(1);
         verification->setGroupId(groupId_);
-        if (NavigationController *nav = navigationController()) {
-            nav->pushViewController(verification, true);
-        } else {
-            delete verification;
-        }
+        pushController(verification);
     }
     // "一起聊" opens the circle's chat once the chat screen is part of the app.
 }

@@ -173,11 +173,7 @@ void QX_ChangeInfoController::createGroupWithName(const QString &name) {
             detail->setIfCreatVCPush(true);
             detail->setIfChatVCPush(false);
             detail->setGroupId(records.value(0).groupId);
-            if (NavigationController *nav = navigationController()) {
-                nav->pushViewController(detail, true);
-            } else {
-                delete detail;
-            }
+            pushController(detail);
         },
         [this](const QString &text) {
             viewDataLoading()->stopAnimation();

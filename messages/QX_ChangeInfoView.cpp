@@ -1,9 +1,8 @@
 #include "messages/QX_ChangeInfoView.h"
 
+#include "platform/ui/TextInput.h"
 #include "uikit/QX_KitScreen.h"
 
-#include <QEvent>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 
 QX_ChangeInfoView::QX_ChangeInfoView(const QRect &frame, const QString &textFieldText, int viewTypes,
@@ -29,9 +28,9 @@ QX_ChangeInfoView::QX_ChangeInfoView(const QRect &frame, const QString &textFiel
     changeInfoTextField_->setFrame(false);
     changeInfoTextField_->setClearButtonEnabled(true);
     changeInfoTextField_->setText(textFieldText);
-    changeInfoTextField_->installEventFilter(this);
     // Connected after the start text is set: a long start text stays until the first edit.
-    connect(changeInfoTextField_, &QLineEdit::textChanged, this, &QX_ChangeInfoView::changeTextFieldDidChange);
+    connect(TextInput::of(changeInfoTextField_), &TextInput::textChanged, this,
+            &QX_ChangeInfoView::changeTextFieldDidChange);
 }
 
 QString QX_ChangeInfoView::cutText(const QString &text, int length) {
@@ -45,27 +44,11 @@ QString QX_ChangeInfoView::cutText(const QString &text, int length) {
     return text.left(end);
 }
 
-bool QX_ChangeInfoView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == changeInfoTextField_ && event->type() == QEvent::InputMethod) {
-        // Noted before the field applies the event, so its change signal sees the new state.
-        composing_ = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
-    }
-    return QWidget::eventFilter(watched, event);
+bool QX_ChangeInfoView::isComposing() const {
+    return TextInput::isComposing(changeInfoTextField_);
 }
 
 void QX_ChangeInfoView::changeTextFieldDidChange() {
-    if (composing_) {
-        return;
-    }
-    checkText();
-}
-
-void QX_ChangeInfoView::checkText() {
-    const QString text = changeInfoTextField_->text();
-    if (text.size() > kTypingLimit - 1) {
-        const QString cut = cutText(text, kTypingLimit);
-        if (cut != text) {
-            changeInfoTextField_->setText(cut);
-        }
-    }
+    // The tracker leaves the text alone while a composition is in progress.
+    TextInput::of(changeInfoTextField_)->cutToLength(kTypingLimit);
 }

@@ -23,21 +23,16 @@ public:
     [[nodiscard]] QString textFieldText() const { return textFieldText_; }
     [[nodiscard]] int viewTypes() const { return viewTypes_; }
     [[nodiscard]] int infoTypes() const { return infoTypes_; }
-    [[nodiscard]] bool isComposing() const { return composing_; }
+    [[nodiscard]] bool isComposing() const;
 
     // The first `length` UTF-16 units of the text, never ending in half a surrogate pair.
     [[nodiscard]] static QString cutText(const QString &text, int length);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void changeTextFieldDidChange();
-    void checkText();
 
     QLineEdit *changeInfoTextField_ = nullptr;
     QString textFieldText_;
     int viewTypes_ = 0;
     int infoTypes_ = 0;
-    bool composing_ = false;
 };

@@ -18,6 +18,7 @@
 #include "uikit/QX_IconTapScrollView.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 const QString kFriendRequestFailed = QStringLiteral("数据请求失败！");
@@ -258,21 +259,13 @@ void QX_EMFriendController::_changeNameButtonAction(QX_EMBSwitchView *row) {
     edit->setTitleName(QStringLiteral("备注"));
     edit->setEditType(QX_ChangeInfoController::EditFriendRemark);
     edit->setIfBlackPost(false);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(edit, true);
-    } else {
-        delete edit;
-    }
+    pushController(edit);
 }
 
 void QX_EMFriendController::_reportActionWith(QX_EMBSwitchView *row) {
     Q_UNUSED(row)
     auto *report = new QX_EMReportController(0, friendId_);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(report, true);
-    } else {
-        delete report;
-    }
+    pushController(report);
 }
 
 void QX_EMFriendController::_questionButtonAction(QX_EMBSwitchView *row) {
@@ -361,11 +354,7 @@ void QX_EMFriendController::addFriendStep() {
                 edit->setFriendId(friendId_);
                 edit->setTextFieldText(QString(QLatin1String("")));
                 edit->setTitleName(QStringLiteral("验证消息"));
-                if (NavigationController *nav = navigationController()) {
-                    nav->pushViewController(edit, true);
-                } else {
-                    delete edit;
-                }
+                pushController(edit);
             }
         },
         [this](const QString &) {

@@ -24,7 +24,8 @@ void QX_MessageViewController::configureNavigation() {
 
 void QX_MessageViewController::menuClicked() {
     if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(new QX_UserBookController(QX_UserBookController::AddressBook), true);
+        Q_UNUSED(nav)
+        pushController(new QX_UserBookController(QX_UserBookController::AddressBook));
     }
 }
 

@@ -138,11 +138,7 @@ void QX_UserBookController::_tableView(TableView *tableView, const IndexPath &pa
     Q_UNUSED(path)
     auto *person = new QX_EMFriendController(0);
     person->setFriendId(record.userId);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(person, true);
-    } else {
-        delete person;
-    }
+    pushController(person);
 }
 
 void QX_UserBookController::_sendNomalMessageTableView(TableView *tableView, const IndexPath &path,
@@ -205,11 +201,7 @@ void QX_UserBookController::buttonAction() {
         verification->setGroupId(groupId_);
         verification->setGroupAsk(isGroupAsk_);
         verification->setFriendId(ids);
-        if (NavigationController *nav = navigationController()) {
-            nav->pushViewController(verification, true);
-        } else {
-            delete verification;
-        }
+        pushController(verification);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "messages/QX_UserBookView.h"
 
-#include "messages/QX_UserBookSectionIndex.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
@@ -56,19 +55,9 @@ QX_UserBookView::QX_UserBookView(const QRect &frame, int vcTypes, bool isShareRe
         tableView_->setAllowsMultipleSelectionDuringEditing(true);
         tableView_->setEditing(true);
     }
+    tableView_->setSectionIndexColor(QColor(160, 160, 160));
+    tableView_->setSectionIndexBackgroundColor(Qt::transparent);
     buildHeader();
-
-    sectionIndex_ = new QX_UserBookSectionIndex(this);
-    sectionIndex_->setSelected([this](int index) {
-        if (index < 0 || index >= tableView_->numberOfSections()) {
-            return;
-        }
-        const int top = tableView_->rectForHeader(index).top();
-        tableView_->setContentOffset(QPoint(0, qBound(tableView_->minimumContentOffset().y(), top,
-                                                      tableView_->maximumContentOffset().y())));
-    });
-    sectionIndex_->hide();
-    layoutIndex();
 }
 
 void QX_UserBookView::buildHeader() {
@@ -114,27 +103,12 @@ void QX_UserBookView::buildHeader() {
     tableView_->setTableHeaderView(header_);
 }
 
-void QX_UserBookView::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    layoutIndex();
-}
-
-void QX_UserBookView::layoutIndex() {
-    if (sectionIndex_) {
-        sectionIndex_->setGeometry(width() - QX_UserBookSectionIndex::kWidth, tableView_->y(),
-                                   QX_UserBookSectionIndex::kWidth, tableView_->height());
-        sectionIndex_->raise();
-    }
-}
-
 // ---- content ------------------------------------------------------------------------------------
 
 void QX_UserBookView::setUserBookMessageWithDataArray(const QX_FriendList &list) {
     sectionDataArray_ = list.keys;
     dataDict_ = list.groups;
     tableView_->reloadData();
-    sectionIndex_->setTitles(sectionDataArray_);
-    layoutIndex();
     showPicks();
 }
 
@@ -200,6 +174,10 @@ double QX_UserBookView::heightForHeader(TableView *, int) {
 
 double QX_UserBookView::heightForFooter(TableView *, int) {
     return 0.1;
+}
+
+QStringList QX_UserBookView::sectionIndexTitles(TableView *) {
+    return sectionDataArray_;
 }
 
 QWidget *QX_UserBookView::viewForHeader(TableView *, int section) {
@@ -277,13 +255,11 @@ void QX_UserBookView::removeTapOverlay() {
 
 void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
     tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - keyboardHeight - 104);
-    layoutIndex();
 }
 
 void QX_UserBookView::keyboardWillBeHiddens() {
     removeTapOverlay();
     tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
-    layoutIndex();
 }
 
 void QX_UserBookView::clearSearch() {

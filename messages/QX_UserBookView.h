@@ -14,7 +14,6 @@ class ImageView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QX_UserBookSectionIndex;
 
 // What the address book screen hears from its view.
 class QX_UserBookViewDelegate {
@@ -35,7 +34,7 @@ public:
 };
 
 // The address book's content: the search bar and the "圈子" entry above a grouped table of people
-// under their index letters, with the letter strip at the right edge.
+// under their index letters, with the table's section index (the letters) at the right edge.
 //
 // In the two multi-pick modes (1: invite into a circle, 4: add to an event group) the table
 // edits with a selection control per row. Picks are kept by user id in the order they were made:
@@ -64,7 +63,6 @@ public:
     [[nodiscard]] QLineEdit *searchBar() const { return searchBar_; }
     [[nodiscard]] TableView *tableView() const { return tableView_; }
     [[nodiscard]] QPushButton *groupButton() const { return groupButton_; }
-    [[nodiscard]] QX_UserBookSectionIndex *sectionIndex() const { return sectionIndex_; }
     [[nodiscard]] QWidget *tapOverlay() const { return tapOverlay_; }
     [[nodiscard]] const QStringList &sectionDataArray() const { return sectionDataArray_; }
     [[nodiscard]] const QX_EMUserBookDB::GroupedBook &dataDict() const { return dataDict_; }
@@ -78,12 +76,12 @@ public:
     double heightForHeader(TableView *tableView, int section) override;
     double heightForFooter(TableView *tableView, int section) override;
     QWidget *viewForHeader(TableView *tableView, int section) override;
+    QStringList sectionIndexTitles(TableView *tableView) override;
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
     void didDeselectRow(TableView *tableView, const IndexPath &path) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     [[nodiscard]] bool picks() const { return vcTypes_ == 1 || vcTypes_ == 4; }
@@ -92,7 +90,6 @@ private:
     void showPicks();
     void showTapOverlay();
     void removeTapOverlay();
-    void layoutIndex();
 
     int vcTypes_ = 0;
     bool isShareRes_ = false;
@@ -104,7 +101,6 @@ private:
     QWidget *header_ = nullptr;
     QLineEdit *searchBar_ = nullptr;
     QPushButton *groupButton_ = nullptr;
-    QX_UserBookSectionIndex *sectionIndex_ = nullptr;
     QWidget *tapOverlay_ = nullptr;
     WeakDelegate<QX_UserBookViewDelegate> delegate_;
 };

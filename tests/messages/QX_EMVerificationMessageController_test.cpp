@@ -48,20 +48,22 @@ TEST_F(VerificationTest, ABlankTextIsRefused) {
 TEST_F(VerificationTest, TheRequestsOfBothTypes) {
     server_.on(persontest::kChat, "applyjoingroup.json", okReply());
     server_.on(persontest::kChat, "invitenewfriends.json", okReply());
-    open(1);
+    QX_EMVerificationMessageController *screen = open(1);
     field()->setText(t("我是林晓&userId=99"));
     ASSERT_TRUE(ui::tap(send()));
     ASSERT_TRUE(waitForRequests("applyjoingroup.json", 1));
     EXPECT_EQ(QUrlQuery(requests("applyjoingroup.json").first().query).queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{{"userId", "12"}, {"circleId", "7"}, {"context", t("我是林晓&userId=99")}}));
+    ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("加入圈子申请发送成功！"));
 
-    open(2);
+    screen = open(2);
     field()->setText(t("一起来"));
     ASSERT_TRUE(ui::tap(send()));
     ASSERT_TRUE(waitForRequests("invitenewfriends.json", 1));
     EXPECT_EQ(QUrlQuery(requests("invitenewfriends.json").first().query).queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{{"groupId", "7"}, {"userId", "12"}, {"friendIdList", "30,31"}, {"content", t("一起来")}}));
+    ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("请求发送成功！"));
 }
 

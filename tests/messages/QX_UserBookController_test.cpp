@@ -5,7 +5,6 @@
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MessageViewController.h"
 #include "messages/QX_UserBookController.h"
-#include "messages/QX_UserBookSectionIndex.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -102,7 +101,7 @@ TEST_F(UserBookTest, FriendsUnderTheirLettersWithHashLast) {
               (QStringList{"A:28", "B:26,37", "N:35", "Y:36", "Z:33,25", "#:27,32"}));
     // The letter comes from the name while the row shows the remark.
     EXPECT_EQ(cellOf(screen, "25")->userNameLabel()->text(), t("阿远"));
-    EXPECT_EQ(screen->userBookView()->sectionIndex()->titles(), screen->userBookView()->sectionDataArray());
+    EXPECT_EQ(table(screen)->sectionIndexTitles(), screen->userBookView()->sectionDataArray());
     EXPECT_TRUE(screen->userBookView()->groupButton()->isVisible());
     ui::screenshot("addressbook-index");
 }
@@ -112,12 +111,12 @@ TEST_F(UserBookTest, TheIndexStripBringsALetterToTheTop) {
         book()->insertUserBookEntity(person(QString::number(100 + i), QString(QChar('A' + i % 26)) + "name"));
     }
     QX_UserBookController *screen = open(QX_UserBookController::AddressBook);
-    QX_UserBookSectionIndex *strip = screen->userBookView()->sectionIndex();
-    ASSERT_TRUE(strip->isVisible());
-    const int letter = int(strip->titles().indexOf("P"));
-    ASSERT_TRUE(ui::tap(strip, strip->rectForIndex(letter).center()));
-    const QRect header = table(screen)->rectForHeader(letter);
-    EXPECT_EQ(table(screen)->contentOffset().y(), qMin(header.top(), table(screen)->maximumContentOffset().y()));
+    QWidget *strip = table(screen)->sectionIndexView();
+    ASSERT_TRUE(strip && strip->isVisible());
+    const int letter = int(table(screen)->sectionIndexTitles().indexOf("P"));
+    ASSERT_TRUE(ui::tap(strip, table(screen)->rectForSectionIndexTitle(letter).center()));
+    const QRect section = table(screen)->rectForSection(letter);
+    EXPECT_EQ(table(screen)->contentOffset().y(), qMin(section.top(), table(screen)->maximumContentOffset().y()));
 }
 
 // Remark or real name only; remark matches first under a letter; no black-listed person.
