@@ -50,7 +50,8 @@ public:
     [[nodiscard]] const QX_UserBookEntity &userEntity() const { return userEntity_; }
     [[nodiscard]] QX_EMFriendView *friendView() const { return friendView_; }
 
-    // The view type a reply corrects the opener's type to (relation flag as the Part reads it).
+    // The view type a reply corrects the opener's type to: the record's "isFriends", or without one
+    // "0" for a black-listed person and "1" otherwise, decides.
     [[nodiscard]] static int correctedViewType(int viewType, const QX_UserBookEntity &record);
 
     void configureNavigation() override;

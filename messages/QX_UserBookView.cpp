@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 namespace {
-const QColor kUserBookSearchBackground(237, 236, 243);
 
 // Fills the area beneath the search bar while the keyboard is up; a tap on it closes the keyboard.
 class UserBookTapOverlay final : public QWidget {
