@@ -272,4 +272,19 @@ TEST_F(AddressDataLoaders, ShieldListIsStoredUnderAppUserIds) {
     EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("26").isShield, "1");
 }
 
+TEST_F(AddressDataLoaders, ANewUserWithAnEmptyShieldListIsNotFilteredByTheLastUsersRows) {
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[
+        {"easemobUserName":"100025","headPortrait":"","isShield":"1","realName":"Li"}]})"));
+    QX_AddressListServers servers;
+    ASSERT_TRUE(loadShields(servers));
+    ASSERT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "1");
+
+    session_.idUser = QStringLiteral("13");
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[]})"));
+    ASSERT_TRUE(loadShields(servers));
+    EXPECT_TRUE(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").easemobUserName.isNull());
+    session_.idUser = QStringLiteral("12");
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "1");
+}
+
 }  // namespace
