@@ -15,6 +15,7 @@
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/foundation/TextNumber.h"
+#include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -84,12 +85,19 @@ void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManag
 }
 
 void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *application) {
-    // From system version 10 on the application delegate registers for notifications itself.
     Q_UNUSED(application)
+    AppDelegate *session = appDelegate();
+    // From system version 10 on the application delegate registers for notifications itself.
+    if (session && TextNumber::integerValue(session->systemVersion) <= 9) {
+        UserNotificationCenter &center = UserNotificationCenter::current();
+        center.requestAuthorizationWithOptions(
+            UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert,
+            [](bool, const QString &) {});
+        center.registerForRemoteNotifications();
+    }
     EMClient *client = EMClient::sharedClient();
     EMError error;
     EMPushOptionsPtr options = client->getPushOptionsFromServerWithError(&error);
-    AppDelegate *session = appDelegate();
     if (session) {
         session->pushOptions = options;
     }

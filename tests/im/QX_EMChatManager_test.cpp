@@ -210,6 +210,13 @@ TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {
     EXPECT_EQ(session_.pushOptions->nickname, t("林晓"));
     EXPECT_EQ(session_.pushOptions->displayStyle, 0);
     EXPECT_EQ(service_->pushOptions(kMe).nickname, t("林晓"));
+    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 0) << "the application delegate registers";
+
+    // On the older system the hub registers for badge, sound and alert itself.
+    session_.systemVersion = "9.3";
+    hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+    EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 7);
+    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 1);
 }
 
 // Records what each sub-handler is handed.
