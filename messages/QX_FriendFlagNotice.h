@@ -8,9 +8,8 @@ struct Notification;
 // "addFrendNoctcRefreshActions": a person became the user's friend ("friendFlage" "1") or stopped
 // being one ("0"). Screens that list people (people you may know) update that person's rows.
 //
-// The one carrier: the notification's object, a QObject holding the dynamic properties
-// "friendUserId" and "friendFlage" (texts). Readers also accept the same two keys in the user
-// info, so that a poster still on the older carrier is not lost.
+// The one carrier, for every poster and reader: the user info {"friendUserId", "friendFlage"}
+// (texts).
 class QX_FriendFlagNotice final {
 public:
     static const QString kName;

@@ -273,7 +273,7 @@ TEST_F(FriendScreenTest, DeletingAFriendTable) {
         QStringList changes;
         QObject listener;
         NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName, [&](const Notification &n) {
-            EXPECT_NE(n.object, nullptr) << "the data travel in the object";
+            EXPECT_TRUE(n.userInfo.contains(QStringLiteral("friendUserId"))) << "the data travel in the user info";
             const auto change = QX_FriendFlagNotice::read(n);
             changes << (change ? change->friendUserId + ":" + change->friendFlage : QString());
         });

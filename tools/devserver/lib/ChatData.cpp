@@ -103,8 +103,20 @@ ChatData::ChatData(const QString &dataDir) {
         privacy.isReceveStranger = object.value(QLatin1String("isReceveStranger")).toInt(1);
         privacy_.insert(object.value(QLatin1String("userId")).toString(), privacy);
     }
+    seedHubShields(seed);
     loadPersonSample(dataDir);
     loadSessions(dataDir);
+}
+
+void ChatData::seedHubShields(const QJsonObject &seed) {
+    for (const QJsonValue &value : seed.value(QLatin1String("shields")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        const QString owner = pair.at(0).toString();
+        const QString shielded = pair.at(1).toString();
+        if (people_.contains(owner) && people_.contains(shielded) && owner != shielded) {
+            settings_[{owner, shielded}].shield = QStringLiteral("1");
+        }
+    }
 }
 
 QHash<QString, QJsonObject> ChatData::people() const {

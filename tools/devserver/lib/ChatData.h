@@ -76,6 +76,10 @@ private:
     };
     using Handler = LoopbackServer::Reply (ChatData::*)(const LoopbackServer::Request &request);
 
+    // The messaging hub's sample: each sample account shields one person, so that the sign-in's
+    // shield list is not empty ("shields": [[owner, shielded], ...] of the seed).
+    void seedHubShields(const QJsonObject &seed);
+
     [[nodiscard]] static const QHash<QString, Handler> &handlers();
     LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
 
