@@ -1,5 +1,6 @@
 #include "im/chat/QX_EMChatMessageRules.h"
 
+#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_MessageFormat.h"
 #include "im/chat/NSString_ImagerHelper.h"
 
@@ -155,15 +156,5 @@ bool QX_EMChatMessageRules::isLinkNotice(const QString &type) {
 }
 
 bool QX_EMChatMessageRules::summaryHoldsTokens(const EMMessagePtr &message) {
-    if (!message || message->bodyType() != EMMessageBodyTypeText) {
-        return false;
-    }
-    const QString text = textOf(message);
-    const QString tag = text.section(QLatin1Char(';'), 0, 0);
-    if (tag == QX_MessageFormat::kCardTag || tag == QX_MessageFormat::kBlackboardTag ||
-        tag == QX_MessageFormat::kTranspondTag || tag == QX_MessageFormat::kVoiceCallTag ||
-        tag == QX_MessageFormat::kVideoCallTag || tag == QX_MessageFormat::kNoticeTag) {
-        return false;
-    }
-    return NSString_ImagerHelper::ifCompentStringWithString(text);
+    return NSString_ImagerHelper::ifCompentStringWithString(QX_ChatMessageHelper::newMessageType(message));
 }

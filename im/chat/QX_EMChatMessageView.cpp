@@ -1,6 +1,7 @@
 #include "im/chat/QX_EMChatMessageView.h"
 
 #include "app/AppDelegate.h"
+#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_MessageFormat.h"
 #include "im/chat/QX_EMChatMTCCardFileTypeView.h"
 #include "im/chat/QX_EMChatMessageHeightCell.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const QColor kChatTableBackground(218, 226, 234);
-constexpr qint64 kChatTimeGapMs = 120000;
 
 }  // namespace
 
@@ -78,14 +78,10 @@ QString QX_EMChatMessageView::timeStringForRow(int row) const {
         return {};
     }
     if (datasource_.size() == 1 || row == 0) {
-        return QX_MessageServers::lastMessageTime(datasource_.first());
+        return QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(datasource_.first());
     }
-    const EMMessagePtr &front = datasource_.at(row - 1);
-    const EMMessagePtr &next = datasource_.at(row);
-    if (!front || !next || next->timestamp - front->timestamp < kChatTimeGapMs + 1) {
-        return QString(QLatin1String(""));
-    }
-    return QX_MessageServers::lastMessageTime(next);
+    return QX_ChatMessageHelper::compearTwoMessageWhenTimeLabeShowWithFrontMessage(datasource_.at(row - 1),
+                                                                                  datasource_.at(row));
 }
 
 EMMessagePtr QX_EMChatMessageView::messageAt(const IndexPath &indexPath) const {
