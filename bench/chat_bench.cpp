@@ -293,11 +293,6 @@ void scrollPass(benchmark::State &state, bool cold) {
             chatBenchFlush();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             cpuFrames.push_back(chatBenchThreadCpuMs() - cpuStart);
-            if (qEnvironmentVariableIsSet("CHAT_BENCH_TRACE") && cpuFrames.back() > 5) {
-                QStringList rows;
-                for (const IndexPath &p : table->indexPathsForVisibleRows()) rows << QString::number(p.row);
-                qWarning("frame y=%d %.2f ms cpu %.2f rows %s", y, frames.back(), cpuFrames.back(), qPrintable(rows.join(',')));
-            }
         }
         state.PauseTiming();
         delete list;
