@@ -292,10 +292,10 @@ void KeloEmojiKeyboardView::setInRecentsEmoji(const QString &emoji) {
     UserDefaults::standard().setObject(QString::fromLatin1(kRecentKey), stored);
 }
 
-void KeloEmojiKeyboardView::emojiPageViewDidUseEmoji(KeloEmojiPageView *, const QString &emoji) {
+void KeloEmojiKeyboardView::emojiPageView(KeloEmojiPageView *, const QString &emoji) {
     setInRecentsEmoji(emoji);
     if (KeloEmojiKeyboardViewDelegate *d = delegate()) {
-        d->emojiKeyBoardViewDidUseEmoji(this, emoji);
+        d->emojiKeyBoardView(this, emoji);
     }
 }
 

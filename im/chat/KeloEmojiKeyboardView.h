@@ -42,7 +42,7 @@ public:
 class KeloEmojiKeyboardViewDelegate {
 public:
     virtual ~KeloEmojiKeyboardViewDelegate() = default;
-    virtual void emojiKeyBoardViewDidUseEmoji(KeloEmojiKeyboardView *keyboard, const QString &emoji) {
+    virtual void emojiKeyBoardView(KeloEmojiKeyboardView *keyboard, const QString &emoji) {
         Q_UNUSED(keyboard) Q_UNUSED(emoji)
     }
     virtual void emojiKeyBoardViewDidPressBackSpace(KeloEmojiKeyboardView *keyboard) { Q_UNUSED(keyboard) }
@@ -100,7 +100,7 @@ public:
     void slideToY(double y, int durationMs, std::function<void()> finished = {});
 
     // KeloEmojiPageViewDelegate / ScrollViewDelegate
-    void emojiPageViewDidUseEmoji(KeloEmojiPageView *pageView, const QString &emoji) override;
+    void emojiPageView(KeloEmojiPageView *pageView, const QString &emoji) override;
     void emojiPageViewDidPressBackSpace(KeloEmojiPageView *pageView) override;
     void scrollViewDidScroll(ScrollView *scrollView) override;
 

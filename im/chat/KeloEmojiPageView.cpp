@@ -84,7 +84,7 @@ void KeloEmojiPageView::setButtonTexts(const QStringList &buttonTexts, const QSt
             button->setTitle(buttonTexts.at(i));
             connect(button, &QAbstractButton::clicked, this, [this, button] {
                 if (KeloEmojiPageViewDelegate *d = delegate()) {
-                    d->emojiPageViewDidUseEmoji(this, button->title());
+                    d->emojiPageView(this, button->title());
                 }
             });
             buttons_.append(button);

@@ -28,7 +28,7 @@ protected:
 class KeloEmojiPageViewDelegate {
 public:
     virtual ~KeloEmojiPageViewDelegate() = default;
-    virtual void emojiPageViewDidUseEmoji(KeloEmojiPageView *pageView, const QString &emoji) {
+    virtual void emojiPageView(KeloEmojiPageView *pageView, const QString &emoji) {
         Q_UNUSED(pageView) Q_UNUSED(emoji)
     }
     virtual void emojiPageViewDidPressBackSpace(KeloEmojiPageView *pageView) { Q_UNUSED(pageView) }

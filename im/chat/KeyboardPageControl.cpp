@@ -94,10 +94,10 @@ void KeyboardPageControl::setNumberOfPages(int pages) {
 }
 
 void KeyboardPageControl::setCurrentPage(int page) {
-    setCurrentPage(page, false, false);
+    setCurrentPageSendEventCanDefer(page, false, false);
 }
 
-void KeyboardPageControl::setCurrentPage(int page, bool sendEvent, bool canDefer) {
+void KeyboardPageControl::setCurrentPageSendEventCanDefer(int page, bool sendEvent, bool canDefer) {
     int p = page < 0 ? 0 : page;
     if (p > numberOfPages_ - 1) {
         p = numberOfPages_ - 1;
@@ -188,7 +188,7 @@ void KeyboardPageControl::setCurrentPageIndicatorImage(const QPixmap &image) {
     update();
 }
 
-void KeyboardPageControl::setImageForPage(const QPixmap &image, int page) {
+void KeyboardPageControl::setImage(const QPixmap &image, int page) {
     if (page < 0 || page >= numberOfPages_) {
         return;
     }
@@ -200,7 +200,7 @@ void KeyboardPageControl::setImageForPage(const QPixmap &image, int page) {
     updateMeasuredIndicatorSizes();
 }
 
-void KeyboardPageControl::setCurrentImageForPage(const QPixmap &image, int page) {
+void KeyboardPageControl::setCurrentImage(const QPixmap &image, int page) {
     if (page < 0 || page >= numberOfPages_) {
         return;
     }
@@ -212,7 +212,7 @@ void KeyboardPageControl::setCurrentImageForPage(const QPixmap &image, int page)
     updateMeasuredIndicatorSizes();
 }
 
-void KeyboardPageControl::setImageMaskForPage(const QPixmap &image, int page) {
+void KeyboardPageControl::setImageMask(const QPixmap &image, int page) {
     if (page < 0 || page >= numberOfPages_) {
         return;
     }
@@ -229,7 +229,7 @@ void KeyboardPageControl::setImageMaskForPage(const QPixmap &image, int page) {
     update();
 }
 
-void KeyboardPageControl::setNameForPage(const QString &name, int page) {
+void KeyboardPageControl::setName(const QString &name, int page) {
     if (page < 0 || page >= numberOfPages_) {
         return;
     }
@@ -356,13 +356,13 @@ void KeyboardPageControl::mouseReleaseEvent(QMouseEvent *event) {
     if (tapBehavior_ == TapJump) {
         for (int i = 0; i < pageRects_.size(); ++i) {
             if (pageRects_.at(i).contains(point)) {
-                setCurrentPage(i, true, true);
+                setCurrentPageSendEventCanDefer(i, true, true);
                 return;
             }
         }
     }
     const double middle = leftOffset() + sizeForNumberOfPages(numberOfPages_).width() / 2;
-    setCurrentPage(point.x() < middle ? currentPage_ - 1 : currentPage_ + 1, true, true);
+    setCurrentPageSendEventCanDefer(point.x() < middle ? currentPage_ - 1 : currentPage_ + 1, true, true);
 }
 
 void KeyboardPageControl::updatePageNumberForScrollView(const ScrollView *scrollView) {

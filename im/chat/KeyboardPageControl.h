@@ -32,7 +32,7 @@ public:
     [[nodiscard]] int currentPage() const { return currentPage_; }
     // Selects the page (clamped into range) without an event and without deferring.
     void setCurrentPage(int page);
-    void setCurrentPage(int page, bool sendEvent, bool canDefer);
+    void setCurrentPageSendEventCanDefer(int page, bool sendEvent, bool canDefer);
     void updateCurrentPageDisplay();
     [[nodiscard]] int displayedPage() const { return displayedPage_; }
 
@@ -69,13 +69,13 @@ public:
 
     // Per-page pictures and names (pages outside 0 … numberOfPages − 1 are ignored; a null
     // picture removes the page's own one).
-    void setImageForPage(const QPixmap &image, int page);
-    void setCurrentImageForPage(const QPixmap &image, int page);
-    void setImageMaskForPage(const QPixmap &image, int page);
+    void setImage(const QPixmap &image, int page);
+    void setCurrentImage(const QPixmap &image, int page);
+    void setImageMask(const QPixmap &image, int page);
     [[nodiscard]] QPixmap imageForPage(int page) const { return pageImages_.value(page); }
     [[nodiscard]] QPixmap currentImageForPage(int page) const { return currentPageImages_.value(page); }
     [[nodiscard]] QPixmap imageMaskForPage(int page) const { return pageImageMasks_.value(page); }
-    void setNameForPage(const QString &name, int page);
+    void setName(const QString &name, int page);
     [[nodiscard]] QString nameForPage(int page) const { return pageNames_.value(page); }
 
     // Sizes: the row of n indicators; what the control wants; where page i was drawn.

@@ -16,7 +16,7 @@ double heightCellTextHeight(const QString &text, double width) {
 
 }  // namespace
 
-double QX_EMChatMessageHeightCell::cellHeightWithMessageAndTimeString(const EMMessagePtr &message,
+double QX_EMChatMessageHeightCell::cellHeightWithMessage(const EMMessagePtr &message,
                                                                       const QString &timeString) {
     const double timeHeight = timeString.isEmpty() ? 0 : 20;
     if (!message) {
@@ -99,7 +99,7 @@ double QX_EMChatMessageHeightCell::cellHeightWithMessageAndTimeString(const EMMe
     return timeHeight + body;
 }
 
-QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(const QString &text,
+QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithString(const QString &text,
                                                                         const QString &timeString) {
     const double limit = TextMeasure::screenWidth() * 0.65 - 10;
     double x = 8;
@@ -129,9 +129,9 @@ QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(const QS
 
 double QX_EMChatMessageHeightCell::rowHeightWithMessage(const EMMessagePtr &message, const QString &timeString) {
     if (QX_EMChatMessageRules::summaryHoldsTokens(message)) {
-        return getLabelSizeWithStringWithTimeString(QX_EMChatMessageRules::textOf(message), timeString).height();
+        return getLabelSizeWithString(QX_EMChatMessageRules::textOf(message), timeString).height();
     }
-    return cellHeightWithMessageAndTimeString(message, timeString);
+    return cellHeightWithMessage(message, timeString);
 }
 
 QX_MessageServers *QX_EMChatMessageHeightCell::makeMessageServers(QObject *parent) {

@@ -13,12 +13,13 @@ class QX_EMChatMessageHeightCell final : public QX_EMChatMessageTableViewCell {
     Q_OBJECT
 public:
     using QX_EMChatMessageTableViewCell::QX_EMChatMessageTableViewCell;
+    using QX_EMChatMessageTableViewCell::getLabelSizeWithString;
 
     // The height of a row by its message's kind (for every row whose summary holds no emoticon).
-    [[nodiscard]] static double cellHeightWithMessageAndTimeString(const EMMessagePtr &message,
+    [[nodiscard]] static double cellHeightWithMessage(const EMMessagePtr &message,
                                                                    const QString &timeString);
     // The size of a text with emoticons; its height is the row's height.
-    [[nodiscard]] static QSizeF getLabelSizeWithStringWithTimeString(const QString &text, const QString &timeString);
+    [[nodiscard]] static QSizeF getLabelSizeWithString(const QString &text, const QString &timeString);
     // The height the table gives the row: the emoticon measure when the row's summary holds
     // emoticon tokens, else the height by kind.
     [[nodiscard]] static double rowHeightWithMessage(const EMMessagePtr &message, const QString &timeString);

@@ -64,7 +64,7 @@ void QX_EMChatTextTypeView::setEMChatMessageTabCellViewWithMessage(const EMMessa
     contentView_ = label;
 }
 
-QString QX_EMChatTextTypeView::appendStringArray(const QString &text, const QList<NSString_Common::UrlMatch> &urlArr) {
+QString QX_EMChatTextTypeView::appendString(const QString &text, const QList<NSString_Common::UrlMatch> &urlArr) {
     QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
     qsizetype at = 0;
     for (const NSString_Common::UrlMatch &match : urlArr) {
@@ -98,7 +98,7 @@ void QX_EMChatTextTypeView::setUrlViewText(const QString &text, const QList<NSSt
     setTextViewColor(label, Qt::black);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setText(appendStringArray(text, urlArr));
+    label->setText(appendString(text, urlArr));
     const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
         text, TextMeasure::systemFont(kTextViewFontSize), TextMeasure::screenWidth() * 0.6);
     label->setGeometry(QX_KitScreen::pixelFrame(QRectF(10, 5, size.width(), size.height() + 5)));

@@ -24,7 +24,7 @@ public:
     // The link label for the text and its address matches.
     void setUrlViewText(const QString &text, const QList<NSString_Common::UrlMatch> &urlArr);
     // The label's rich text: the text escaped, each match as a link to itself.
-    [[nodiscard]] static QString appendStringArray(const QString &text,
+    [[nodiscard]] static QString appendString(const QString &text,
                                                    const QList<NSString_Common::UrlMatch> &urlArr);
     // What a tap on a link hands to the system: "///" drops the first three characters, and an
     // address without "http://", "https://" or "ftp://" gets "http://" in front.

@@ -174,7 +174,7 @@ QString QX_EMFileManager::kindOfExtension(const QString &extension) {
     return kinds.value(extension);
 }
 
-bool QX_EMFileManager::addFlageWithArrayWithAddString(const QStringList &array, const QString &path) {
+bool QX_EMFileManager::addFlageWithArray(const QStringList &array, const QString &path) {
     const QString name = path.section(QLatin1Char('/'), -1);
     if (name.isEmpty()) {
         return true;
@@ -215,7 +215,7 @@ QMap<QString, QStringList> QX_EMFileManager::getAllFileNameAndTypeWithDownLoadFa
             continue;
         }
         QStringList &list = listing[kind];
-        if (addFlageWithArrayWithAddString(list, full)) {
+        if (addFlageWithArray(list, full)) {
             list.append(full);
         }
     }

@@ -51,7 +51,7 @@ public:
     // Documents holds nothing.
     QMap<QString, QStringList> getAllFileNameAndTypeWithDownLoadFailed(const Failed &failed);
     // NO when the list already holds a file of the same name.
-    [[nodiscard]] static bool addFlageWithArrayWithAddString(const QStringList &array, const QString &path);
+    [[nodiscard]] static bool addFlageWithArray(const QStringList &array, const QString &path);
 
     // The kind titles in the file centre's order, and the kind of an extension ("" for none).
     [[nodiscard]] static QStringList kindTitles();

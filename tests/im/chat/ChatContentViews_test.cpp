@@ -363,25 +363,25 @@ TEST_F(ChatContentViewTest, RowHeightsByKind) {
         {"command", messages_.make(EMCmdMessageBody{"REVOKE_FLAG"}), 0},
     };
     for (const RowHeightCase &c : cases) {
-        EXPECT_NEAR(QX_EMChatMessageHeightCell::cellHeightWithMessageAndTimeString(c.message, QString()), c.height, 1e-9)
+        EXPECT_NEAR(QX_EMChatMessageHeightCell::cellHeightWithMessage(c.message, QString()), c.height, 1e-9)
             << c.what;
-        EXPECT_NEAR(QX_EMChatMessageHeightCell::cellHeightWithMessageAndTimeString(c.message, time), c.height + 20, 1e-9)
+        EXPECT_NEAR(QX_EMChatMessageHeightCell::cellHeightWithMessage(c.message, time), c.height + 20, 1e-9)
             << c.what;
     }
 }
 
 TEST_F(ChatContentViewTest, EmoticonRowsAreMeasuredByTheirLayout) {
-    const QSizeF one = QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(QStringLiteral("[(smile)]"), {});
+    const QSizeF one = QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]"), {});
     EXPECT_EQ(one, QSizeF(28, 55));
-    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(QStringLiteral("[(smile)]"), "09:00")
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]"), "09:00")
                   .height(),
               75);
     // Eleven tokens fill a line (8 + 11 × 20 reaches 0.65 × 375 − 16); the next starts 20 points lower.
     const QSizeF lines =
-        QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(QStringLiteral("[(smile)]").repeated(30), {});
+        QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]").repeated(30), {});
     EXPECT_EQ(lines.height(), 5 + 20 * 2 + 50);
     // A row whose text holds tokens takes that height; a tagged one its kind's.
     EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(messages_.text(QStringLiteral("hi [(smile)]")), {}),
-              QX_EMChatMessageHeightCell::getLabelSizeWithStringWithTimeString(QStringLiteral("hi [(smile)]"), {}).height());
+              QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("hi [(smile)]"), {}).height());
     EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(messages_.text(t("musice@musice;[(smile)]")), {}), 60);
 }

@@ -28,7 +28,7 @@ struct EmojiBarSpy : KeloEmojiKeyboardViewDataSource, KeloEmojiKeyboardViewDeleg
     QPixmap backSpaceButtonImageForEmojiKeyboardView(KeloEmojiKeyboardView *) override {
         return Images::named(QStringLiteral("keyboard_emotion_delete"));
     }
-    void emojiKeyBoardViewDidUseEmoji(KeloEmojiKeyboardView *, const QString &emoji) override {
+    void emojiKeyBoardView(KeloEmojiKeyboardView *, const QString &emoji) override {
         used << emoji;
         recentsWhenUsed = KeloEmojiKeyboardView::recentEmojis();
     }
@@ -329,7 +329,7 @@ TEST_F(ChatInputPanelsTest, PageControlTapsStepJumpAndDefer) {
     control->updateCurrentPageDisplay();
     EXPECT_EQ(control->displayedPage(), 2);
 
-    control->setNameForPage(QStringLiteral("最近"), 2);
+    control->setName(QStringLiteral("最近"), 2);
     EXPECT_EQ(control->accessibilityValue(), QStringLiteral("最近 - 第3页，共3页"));
 
     ScrollView pager;

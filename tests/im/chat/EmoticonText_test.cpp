@@ -168,7 +168,7 @@ TEST_F(EmoticonTextTest, TextViewChoosesEmoticonsLinksOrPlainText) {
 
 TEST_F(EmoticonTextTest, PeerMarkupIsShownAsTextAndOnlyFoundAddressesAreLinks) {
     const QString text = QStringLiteral("<b>bold</b> <a href=\"file:///etc/passwd\">x</a> & https://a.example.com/p?q=1");
-    const QString html = QX_EMChatTextTypeView::appendStringArray(text, NSString_Common::isUrlText(text));
+    const QString html = QX_EMChatTextTypeView::appendString(text, NSString_Common::isUrlText(text));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
     EXPECT_FALSE(html.contains(QStringLiteral("file:///etc/passwd\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")));

@@ -171,9 +171,9 @@ TEST_F(FileCentreTest, ListingSortsDocumentsFilesByExactExtension) {
     EXPECT_EQ(names(listing.value(t("其他"))), (QStringList{"app.ver", "archive.zip"}));
     EXPECT_EQ(manager.fileDict(), listing);
 
-    EXPECT_FALSE(QX_EMFileManager::addFlageWithArrayWithAddString({"/x/a.pdf"}, "/y/a.pdf"));
-    EXPECT_TRUE(QX_EMFileManager::addFlageWithArrayWithAddString({"/x/a.pdf"}, "/y/b.pdf"));
-    EXPECT_TRUE(QX_EMFileManager::addFlageWithArrayWithAddString({"/x/"}, "/y/"));
+    EXPECT_FALSE(QX_EMFileManager::addFlageWithArray({"/x/a.pdf"}, "/y/a.pdf"));
+    EXPECT_TRUE(QX_EMFileManager::addFlageWithArray({"/x/a.pdf"}, "/y/b.pdf"));
+    EXPECT_TRUE(QX_EMFileManager::addFlageWithArray({"/x/"}, "/y/"));
 }
 
 TEST_F(FileCentreTest, AnEmptyDocumentsFolderSaysSo) {
