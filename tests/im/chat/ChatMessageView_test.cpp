@@ -186,6 +186,16 @@ TEST_F(ChatMessageViewTest, SentFlagComesFromTheSignedInAccount) {
         << "no user signed in: nobody's message is the user's own";
 }
 
+TEST_F(ChatMessageViewTest, TheListLeavesTheHubsChainCallbackToTheConversationList) {
+    int refreshed = 0;
+    QX_EMChatManager::defaultQX_EMChatManager()->setRefreshTV([&refreshed] { ++refreshed; });
+    showList({messages_.text(QStringLiteral("x"))});
+    const std::function<void()> &callback = QX_EMChatManager::defaultQX_EMChatManager()->refreshTV();
+    ASSERT_TRUE(bool(callback));
+    callback();
+    EXPECT_EQ(refreshed, 1);
+}
+
 TEST_F(ChatMessageViewTest, LongPressMenuItemsByType) {
     auto video = messages_.video();
     auto file = messages_.file("notes.pdf", 2048);

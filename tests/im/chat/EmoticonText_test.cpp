@@ -2,6 +2,7 @@
 
 #include "im/chat/ImagerViewHelper.h"
 #include "im/chat/NSString_ImagerHelper.h"
+#include "im/chat/QX_EMChatMessageTableViewCell.h"
 #include "im/chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/TextMeasure.h"
@@ -205,4 +206,19 @@ TEST_F(EmoticonTextTest, TappedLinksOpenWithASchemeInFront) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl("http://example.com"));
     Application::shared().setDesktopOpener({});
+}
+
+TEST_F(EmoticonTextTest, LayoutWrapsWhereTheBubbleIsMeasured) {
+    // Two letters and ten pictures end between the character limit and the picture limit: no new
+    // line in the layout, as in the size the bubble is given, so no line falls outside the bubble.
+    const QString text = QStringLiteral("ab") + QStringLiteral("[(smile)]").repeated(10);
+    ImagerViewHelper helper(QRectF(0, 0, 300, 300));
+    helper.setString(text);
+    std::unique_ptr<QWidget> layout(helper.addImageViewsInMoreLines());
+    EXPECT_EQ(helper.getLabelHeight(), QX_EMChatMessageTableViewCell::getLabelSizeWithString(text).height() - 13);
+    for (const QString &longer : {QStringLiteral("[(smile)]").repeated(30), QString(30, QChar(0x4E2D)) + "[(H)]"}) {
+        helper.setString(longer);
+        std::unique_ptr<QWidget> lines(helper.addImageViewsInMoreLines());
+        EXPECT_EQ(helper.getLabelHeight(), QX_EMChatMessageTableViewCell::getLabelSizeWithString(longer).height() - 13);
+    }
 }
