@@ -249,19 +249,26 @@ void QX_RunResourcesServer::deleteHomeworkWithUrl(const QString &url, Done succe
 void QX_RunResourcesServer::uploadRunResCountWithUrl(const QString &url,
                                                      const QX_NetworkHandle::Parameters &parameter,
                                                      CountResult success, Failed failed) {
-    const QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
-        kRequestFailure,
-        [success](const QX_ReplyEnvelope &) {
-            if (success) {
-                success(QStringLiteral("1"));
-            }
-        },
-        [failed](const QString &) {
-            if (failed) {
+    network().postJSONWithUrl(
+        url, parameter,
+        [success, failed](const QJsonValue &reply) {
+            if (!reply.isObject()) {
+                if (failed) {
+                    failed(kRequestFailure);
+                }
+            } else if (QX_ReplyEnvelope(reply).isSuccess()) {
+                if (success) {
+                    success(QStringLiteral("1"));
+                }
+            } else if (failed) {
                 failed(kCountRefused);
             }
+        },
+        [failed] {
+            if (failed) {
+                failed(kRequestFailure);
+            }
         });
-    network().postJSONWithUrl(url, parameter, handlers.success, handlers.fail);
 }
 
 void QX_RunResourcesServer::requestRescourcesDetailWithResId(const QString &url, ResourceDetail success,
