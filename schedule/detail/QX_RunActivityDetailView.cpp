@@ -328,6 +328,26 @@ void QX_RunActivityDetailView::setContentOffset(const QPoint &offset) {
                                         qBound(min.y(), offset.y(), qMax(min.y(), max.y()))));
 }
 
+void QX_RunActivityDetailView::endLoadMore() {
+    LoadMoreFooter *footer = detailTab_->loadMoreFooter();
+    if (!footer) {
+        return;
+    }
+    if (!detailTab_->isDragging()) {
+        footer->endLoading();
+        return;
+    }
+    // Still under the finger: the control stays ended for this pull and is ready again once the
+    // list comes to rest, so one pull asks for one page.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(detailTab_, &ScrollView::cameToRest, this, [footer = QPointer<LoadMoreFooter>(footer), connection] {
+        QObject::disconnect(*connection);
+        if (footer) {
+            footer->endLoading();
+        }
+    });
+}
+
 void QX_RunActivityDetailView::pullDown() {
     if (LoadMoreFooter *footer = detailTab_->loadMoreFooter()) {
         footer->endLoading();
@@ -344,12 +364,9 @@ void QX_RunActivityDetailView::pullUp() {
     if (RefreshHeader *header = detailTab_->refreshHeader()) {
         header->endRefreshing();
     }
-    LoadMoreFooter *footer = detailTab_->loadMoreFooter();
     int &page = segmentIndex_ == 1 ? homePageNow_ : pageNow_;
     const int count = segmentIndex_ == 1 ? homeTotalPageCount_ : totalPageCount_;
-    if (footer) {
-        footer->endLoading();
-    }
+    endLoadMore();
     if (page == count) {
         return;
     }

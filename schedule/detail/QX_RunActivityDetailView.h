@@ -172,6 +172,7 @@ private:
     void applyRoleRules();
     void pullDown();
     void pullUp();
+    void endLoadMore();
     void refreshRows();
     [[nodiscard]] bool showsHomework() const;
     [[nodiscard]] bool isTeaching() const;

@@ -56,6 +56,8 @@ public:
     [[nodiscard]] qint64 paNow() const { return paNow_; }
     [[nodiscard]] qint64 homePaNow() const { return homePaNow_; }
     [[nodiscard]] qint64 pageSize() const { return pageSize_; }
+    // A courseware refresh after a logged use is on its way.
+    [[nodiscard]] bool isRefresh() const { return isRefresh_; }
     [[nodiscard]] QX_RunActivityDetailView *actDetailView() const { return actDetailView_; }
     [[nodiscard]] QPushButton *menuButton() const { return buttonDone; }
     // The menu on screen (null when none shows).
