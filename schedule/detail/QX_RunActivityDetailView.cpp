@@ -154,6 +154,7 @@ void QX_RunActivityDetailView::buildHeader() {
         button->setImageNamed(QString::fromLatin1(spec.image));
         button->setTitle(QString::fromUtf8(spec.title));
         button->setTitleColor(Qt::black);
+        button->setTitleAlignment(Qt::AlignCenter);
         button->setFont(QX_KitScreen::systemFont(12));
         const int tag = spec.tag;
         connect(button, &QPushButton::clicked, this, [this, tag] { functionButtonTapped(tag); });

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -56,7 +57,11 @@ float downloadLeadingNumber(const QString &text) {
 
 QX_DonwloadManager::QX_DonwloadManager(QObject *parent) : QObject(parent) {}
 
-QX_DonwloadManager::~QX_DonwloadManager() = default;
+QX_DonwloadManager::~QX_DonwloadManager() {
+    if (downLoadDataTask_ && holders().value(downLoadDataTask_->filePath()) == this) {
+        holders().remove(downLoadDataTask_->filePath());
+    }
+}
 
 // ---- Names -------------------------------------------------------------------------------------
 
@@ -157,47 +162,123 @@ QString QX_DonwloadManager::getFileSize(const QVariant &size) {
 
 // ---- Downloads ---------------------------------------------------------------------------------
 
-void QX_DonwloadManager::downLoad(const QString &url, ProgressBlock progressBlock, CompleteBlock completeBlock,
-                                  int state) {
-    mpartnerDownloadProgressBlock_ = std::move(progressBlock);
-    mpartnerDownloadCompleteBlock_ = std::move(completeBlock);
-    if (DownloadTask *previous = downLoadDataTask_) {
-        // The earlier file keeps its bytes; its row continues it later.
-        previous->disconnect(this);
-        previous->setProgressHandler({});
-        previous->setResponseHandler({});
-        previous->setCompletion({});
-        previous->pause();
-        previous->deleteLater();
-        downLoadDataTask_ = nullptr;
-    }
-    createCacheDirectory();
-    folder_ = cacheDirectory();
-    fileName_ = localFileName(url);
-    if (!mpSessionModel_) {
-        mpSessionModel_ = std::make_shared<QX_MPSessionEntity>();
-    }
-    mpSessionModel_->urlString = url;
-    mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kNotStarted;
-    if (fileName_.isEmpty() || downloadIsLocalPath(url)) {
-        fileName_.clear();
-        mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kFailed;
-        report(QX_MPSessionEntity::kFailed);
-        return;
-    }
-    const QString path = QDir(folder_).filePath(fileName_);
-    mpSessionModel_->downLoadPath = path;
+QHash<QString, QPointer<QX_DonwloadManager>> &QX_DonwloadManager::holders() {
+    static QHash<QString, QPointer<QX_DonwloadManager>> byPath;
+    return byPath;
+}
 
-    auto *task = new DownloadTask(QString::fromLatin1(downloadCanonicalAddress(url)), path, this);
+bool QX_DonwloadManager::isDownloading(const QString &urlOrPath) {
+    const QString path = localFilePath(urlOrPath);
+    const QX_DonwloadManager *holder = path.isEmpty() ? nullptr : holders().value(path).data();
+    return holder && holder->downLoadDataTask_ && holder->downLoadDataTask_->filePath() == path &&
+           holder->downLoadDataTask_->state() == DownloadTask::State::Running;
+}
+
+void QX_DonwloadManager::holdTask(DownloadTask *task) {
+    task->setParent(this);
     downLoadDataTask_ = task;
+    folder_ = QFileInfo(task->filePath()).absolutePath();
+    fileName_ = QFileInfo(task->filePath()).fileName();
     task->setResponseHandler([this](qint64 expectedLength) { taskResponded(expectedLength); });
     task->setProgressHandler([this](const DownloadTask::Progress &progress) {
         taskProgressed(progress.bytesOnDisk, progress.expectedLength);
     });
     task->setCompletion([this](DownloadTask::Error error) { taskEnded(error != DownloadTask::Error::None); });
+    holders().insert(task->filePath(), this);
+}
+
+void QX_DonwloadManager::dropTask() {
+    DownloadTask *previous = downLoadDataTask_;
+    downLoadDataTask_ = nullptr;
+    if (!previous) {
+        return;
+    }
+    if (holders().value(previous->filePath()) == this) {
+        holders().remove(previous->filePath());
+    }
+    // The earlier file keeps its bytes; its row continues it later.
+    previous->setProgressHandler({});
+    previous->setResponseHandler({});
+    previous->setCompletion({});
+    previous->pause();
+    previous->deleteLater();
+}
+
+bool QX_DonwloadManager::adoptDownload(const QString &url) {
+    const QString path = localFilePath(url);
+    if (path.isEmpty() || downloadIsLocalPath(url)) {
+        return false;
+    }
+    if (downLoadDataTask_ && downLoadDataTask_->filePath() == path) {
+        return true;
+    }
+    QX_DonwloadManager *holder = holders().value(path).data();
+    if (!holder || holder == this || !holder->downLoadDataTask_ || holder->downLoadDataTask_->filePath() != path) {
+        return false;
+    }
+    DownloadTask *task = holder->downLoadDataTask_;
+    holder->downLoadDataTask_ = nullptr;
+    dropTask();
+    holdTask(task);
+    return true;
+}
+
+bool QX_DonwloadManager::followDownload(const QString &url, ProgressBlock progressBlock, CompleteBlock completeBlock) {
+    if (!isDownloading(url) || !adoptDownload(url)) {
+        return false;
+    }
+    mpartnerDownloadProgressBlock_ = std::move(progressBlock);
+    mpartnerDownloadCompleteBlock_ = std::move(completeBlock);
+    auto record = std::make_shared<QX_MPSessionEntity>();
+    record->urlString = url;
+    record->downLoadPath = downLoadDataTask_->filePath();
+    record->totalLength = quint64(qMax<qint64>(0, downLoadDataTask_->expectedLength()));
+    record->mpDownloadState = QX_MPSessionEntity::kRunning;
+    mpSessionModel_ = record;
+    return true;
+}
+
+void QX_DonwloadManager::downLoad(const QString &url, ProgressBlock progressBlock, CompleteBlock completeBlock,
+                                  int state) {
+    mpartnerDownloadProgressBlock_ = std::move(progressBlock);
+    mpartnerDownloadCompleteBlock_ = std::move(completeBlock);
+    if (!mpSessionModel_) {
+        mpSessionModel_ = std::make_shared<QX_MPSessionEntity>();
+    }
+    mpSessionModel_->urlString = url;
+    mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kNotStarted;
+    if (localFileName(url).isEmpty() || downloadIsLocalPath(url)) {
+        dropTask();
+        fileName_.clear();
+        mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kFailed;
+        report(QX_MPSessionEntity::kFailed);
+        return;
+    }
+    createCacheDirectory();
+    // One task per file: a download of it that another row holds is taken over, never doubled.
+    if (!adoptDownload(url) || downLoadDataTask_->state() == DownloadTask::State::Completed) {
+        dropTask();
+        holdTask(new DownloadTask(QString::fromLatin1(downloadCanonicalAddress(url)), localFilePath(url), this));
+    }
+    mpSessionModel_->downLoadPath = downLoadDataTask_->filePath();
     if (state == QX_MPSessionEntity::kRunning) {
         start(url, ReloadBlock());
     }
+}
+
+DownloadTask *QX_DonwloadManager::taskForRecord() {
+    if (!mpSessionModel_) {
+        return nullptr;
+    }
+    const QX_MPSessionEntity &record = *mpSessionModel_;
+    const QString address = record.urlString.isEmpty() ? record.downLoadPath : record.urlString;
+    const QString name = localFileName(address);
+    if (downLoadDataTask_ && (name.isEmpty() || name == fileName_)) {
+        return downLoadDataTask_;
+    }
+    // A task of another file than the record's is no task for it; the record's file may be
+    // downloading in another row.
+    return !name.isEmpty() && adoptDownload(address) ? downLoadDataTask_.data() : nullptr;
 }
 
 void QX_DonwloadManager::start(const QString &url, ReloadBlock reload) {
@@ -206,12 +287,7 @@ void QX_DonwloadManager::start(const QString &url, ReloadBlock reload) {
         mpSessionModel_ = std::make_shared<QX_MPSessionEntity>();
     }
     QX_MPSessionEntity &record = *mpSessionModel_;
-    DownloadTask *task = downLoadDataTask_;
-    // A task of another file than the record's is no task for it.
-    const QString recordName = localFileName(record.urlString.isEmpty() ? record.downLoadPath : record.urlString);
-    if (task && !recordName.isEmpty() && recordName != fileName_) {
-        task = nullptr;
-    }
+    DownloadTask *task = taskForRecord();
     if (!task) {
         if (reload) {
             reload(nullptr);
@@ -233,8 +309,8 @@ void QX_DonwloadManager::start(const QString &url, ReloadBlock reload) {
 
 void QX_DonwloadManager::pause(const QString &url) {
     Q_UNUSED(url)
-    DownloadTask *task = downLoadDataTask_;
-    if (!task || !mpSessionModel_) {
+    DownloadTask *task = taskForRecord();
+    if (!task) {
         return;
     }
     mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kPaused;
@@ -244,8 +320,8 @@ void QX_DonwloadManager::pause(const QString &url) {
 
 void QX_DonwloadManager::start(const QString &url) {
     Q_UNUSED(url)
-    DownloadTask *task = downLoadDataTask_;
-    if (!task || !mpSessionModel_) {
+    DownloadTask *task = taskForRecord();
+    if (!task) {
         return;
     }
     mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kRunning;
@@ -255,7 +331,7 @@ void QX_DonwloadManager::start(const QString &url) {
 
 void QX_DonwloadManager::cancel(const QString &url) {
     Q_UNUSED(url)
-    if (DownloadTask *task = downLoadDataTask_) {
+    if (DownloadTask *task = taskForRecord()) {
         task->cancel();
     }
 }

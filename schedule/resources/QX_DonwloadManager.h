@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/net/DownloadTask.h"
 #include "schedule/resources/QX_MPSessionEntity.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-class DownloadTask;
 
 // Downloads one resource file at a time into the signed-in user's download folder
 // (Caches/HSCache/<user id>) and pauses and continues it. A download that was cut off, even in
@@ -28,6 +28,11 @@ class DownloadTask;
 // length fails. The record's states: 0 not started, 1 running, 2 paused, 3 complete, 4 failed
 // (also for a cancel and a short ending); a failed download continues from its bytes on the next
 // start. Preparing is synchronous, so a pause right after it pauses the download.
+//
+// A file has at most one task at a time, whichever manager holds it: a manager asked to download,
+// pause or continue a file that another manager is downloading takes that task over (a list that
+// reloads hands its rows out again, and the row that now shows the file carries on with it), so two
+// tasks never append to one file.
 class QX_DonwloadManager final : public QObject {
     Q_OBJECT
 public:
@@ -83,7 +88,21 @@ public:
     // The task of the prepared download (null before one).
     [[nodiscard]] DownloadTask *task() const { return downLoadDataTask_; }
 
+    // Whether a task of that file is running, in any manager.
+    [[nodiscard]] static bool isDownloading(const QString &urlOrPath);
+    // Takes over the running download of the file, with a record of its own, and reports it to
+    // these callbacks from now on; false when the file is not downloading.
+    bool followDownload(const QString &url, ProgressBlock progressBlock, CompleteBlock completeBlock);
+
 private:
+    static QHash<QString, QPointer<QX_DonwloadManager>> &holders();
+    void holdTask(DownloadTask *task);
+    // Pauses and lets go of the task this manager holds.
+    void dropTask();
+    // Takes the task of the file from the manager holding it; true when this manager holds it now.
+    bool adoptDownload(const QString &url);
+    // The task of the record's file, taken over from another manager when that one holds it.
+    [[nodiscard]] DownloadTask *taskForRecord();
     void taskResponded(qint64 expectedLength);
     void taskProgressed(qint64 bytesOnDisk, qint64 expectedLength);
     void taskEnded(bool failed);

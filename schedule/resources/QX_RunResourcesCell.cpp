@@ -1,7 +1,6 @@
 #include "schedule/resources/QX_RunResourcesCell.h"
 
 #include "app/QX_ObjectJudge.h"
-#include "platform/net/DownloadTask.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunResourcesProgressView.h"
@@ -282,11 +281,10 @@ void QX_RunResourcesCell::fillDownloadState(const QString &address) {
     const QString path = QX_DonwloadManager::localFilePath(address);
     const double value = path.isEmpty() ? 0 : manager->progress(path);
     progressView()->setProgress(value);
-    const std::shared_ptr<QX_MPSessionEntity> &current = manager->mpSessionModel();
-    const bool running = current && current->mpDownloadState == QX_MPSessionEntity::kRunning && manager->task() &&
-                         manager->task()->state() == DownloadTask::State::Running && showsAddress(current->urlString);
-    if (running) {
-        // The row shows the file its manager is downloading: it follows that download.
+    if (!path.isEmpty() && QX_DonwloadManager::isDownloading(address)) {
+        // The file is downloading (in this row before it was reused, or in another row before the
+        // list was handed out again): this row carries on with that download.
+        manager->followDownload(address, progressBlock(), completeBlock());
         downloadBtn()->setTitle(kTitlePause);
         progressView()->show();
         return;
@@ -301,6 +299,28 @@ void QX_RunResourcesCell::fillDownloadState(const QString &address) {
         progressView()->show();
         downloadBtn()->setTitle(kTitleContinue);
     }
+}
+
+QX_DonwloadManager::ProgressBlock QX_RunResourcesCell::progressBlock() {
+    QPointer<QX_RunResourcesCell> self(this);
+    return [self](double fraction, double, double) {
+        if (!self || fraction < 0) {
+            return;
+        }
+        const std::shared_ptr<QX_MPSessionEntity> &current = self->breakPointDownloadMgr()->mpSessionModel();
+        if (current && self->showsAddress(current->urlString)) {
+            self->progressView()->setProgress(fraction);
+        }
+    };
+}
+
+QX_DonwloadManager::CompleteBlock QX_RunResourcesCell::completeBlock() {
+    QPointer<QX_RunResourcesCell> self(this);
+    return [self](int state, const QString &url) {
+        if (self) {
+            self->downloadEnded(state, url);
+        }
+    };
 }
 
 void QX_RunResourcesCell::setCourseDetail(const QX_RunResourcesEntity &courseDetail) {
@@ -386,25 +406,8 @@ void QX_RunResourcesCell::logUse(const QString &type) {
 }
 
 void QX_RunResourcesCell::startDownload(const QString &address) {
-    QPointer<QX_RunResourcesCell> self(this);
     progressView()->show();
-    breakPointDownloadMgr()->downLoad(
-        address,
-        [self](double fraction, double, double) {
-            if (!self || fraction < 0) {
-                return;
-            }
-            const std::shared_ptr<QX_MPSessionEntity> &current = self->breakPointDownloadMgr()->mpSessionModel();
-            if (current && self->showsAddress(current->urlString)) {
-                self->progressView()->setProgress(fraction);
-            }
-        },
-        [self](int state, const QString &url) {
-            if (self) {
-                self->downloadEnded(state, url);
-            }
-        },
-        QX_MPSessionEntity::kRunning);
+    breakPointDownloadMgr()->downLoad(address, progressBlock(), completeBlock(), QX_MPSessionEntity::kRunning);
 }
 
 void QX_RunResourcesCell::downloadEnded(int state, const QString &url) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WeakDelegate.h"
+#include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_MPSessionEntity.h"
 #include "schedule/resources/QX_RunHomeworkFileEntity.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
@@ -13,7 +14,6 @@
 
 class NoticeView;
 class QLabel;
-class QX_DonwloadManager;
 class QX_KitButton;
 class QX_RunResourcesProgressView;
 
@@ -42,7 +42,8 @@ public:
 // The row keeps one download manager for its whole life, also when it is reused for another file.
 // It turns to "查看" when the whole file is there, not before; a download that fails shows
 // "下载失败！" and reads "继续", and "继续" then carries on from the bytes on disk. Progress of
-// a download that belongs to another file than the one shown (a reused row) is not shown.
+// a download that belongs to another file than the one shown (a reused row) is not shown; a row
+// given a file that is downloading carries on with that download.
 class QX_RunResourcesCell final : public TableViewCell {
     Q_OBJECT
 public:
@@ -100,6 +101,8 @@ private:
     void logUse(const QString &type);
     [[nodiscard]] bool showsAddress(const QString &address) const;
     void downloadEnded(int state, const QString &url);
+    [[nodiscard]] QX_DonwloadManager::ProgressBlock progressBlock();
+    [[nodiscard]] QX_DonwloadManager::CompleteBlock completeBlock();
     void placeSubviews();
 
     QString urlString_;

@@ -1,6 +1,7 @@
 #include "ScheduleTestSupport.h"
 
 #include "platform/ui/NoticeView.h"
+#include "platform/net/DownloadTask.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunHomeworkCell.h"
@@ -356,4 +357,44 @@ TEST(RunHomeworkCell, ShowsTheTitleAndTheDateOfAPresentUploadTime) {
     cell.cleanCellSubViews();
     cell.setValueWithHomeworkEntity(homework);
     EXPECT_EQ(cell.timeLab()->text(), "");
+}
+
+// A list reloaded while a file downloads may hand that file to another row: the row carries on
+// with the same download (one task, one request) instead of starting a second one into the file.
+TEST_F(RunResourcesCellTest, AnotherRowShowingADownloadingFileCarriesOnWithIt) {
+    QByteArray data(64 * 1024, 'n');
+    for (int i = 0; i < data.size(); ++i) {
+        data[i] = char('a' + i % 26);
+    }
+    LoopbackServer::FileServing slow;
+    slow.chunkBytes = 1024;
+    slow.chunkDelayMs = 10;
+    server_.onFile(kCellFilesModule, "shared.pdf", data, slow);
+    const QString address = server_.moduleUrl(kCellFilesModule) + "shared.pdf";
+    QX_RunResourcesCell *first = courseRow(courseware(address));
+    ASSERT_TRUE(ui::tap(first->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return first->progressView()->progress() > 0; }, 10000, "progress"));
+    DownloadTask *task = first->breakPointDownloadMgr()->task();
+    ASSERT_NE(task, nullptr);
+
+    fill(first, courseware("http://127.0.0.1:9/files/other.pdf"));
+    QX_RunResourcesCell *second = courseRow(courseware(address));
+    second->move(0, 100);
+    EXPECT_EQ(title(second), t("暂停"));
+    EXPECT_TRUE(barShown(second));
+    EXPECT_EQ(second->breakPointDownloadMgr()->task(), task);
+    EXPECT_EQ(first->breakPointDownloadMgr()->task(), nullptr);
+    ASSERT_TRUE(ui::tap(second->downloadBtn()));
+    EXPECT_EQ(title(second), t("继续"));
+    EXPECT_EQ(task->state(), DownloadTask::State::Paused);
+    ASSERT_TRUE(ui::tap(second->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(second) == t("查看"); }, 20000, "complete"));
+    QFile file(second->localPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), data);
+    EXPECT_EQ(title(first), t("下载"));
+    // The only run from the start is the first one; the pause was continued from its bytes.
+    const QList<TestServer::Request> requests = server_.requests(kCellFilesModule, "shared.pdf");
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_NE(requests.last().header("Range"), "bytes=0-");
 }
