@@ -201,6 +201,14 @@ void QX_BaseViewController::backClick() {
     }
 }
 
+void QX_BaseViewController::pushController(ViewController *screen) {
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(screen, true);
+    } else {
+        delete screen;
+    }
+}
+
 void QX_BaseViewController::showNoticeView(const QString &text) {
     if (!viewNetError_ || viewNetError_->isShowing()) {
         return;

@@ -61,6 +61,10 @@ public:
     // notice is visible is dropped.
     void showNoticeView(const QString &text);
 
+    // Pushes `screen` on this screen's navigation stack; without one it cannot be shown and is
+    // deleted.
+    void pushController(ViewController *screen);
+
     [[nodiscard]] QX_CustomProgressView *viewDataLoading() const { return viewDataLoading_; }
     void setViewDataLoading(QX_CustomProgressView *view) { viewDataLoading_ = view; }
     [[nodiscard]] NoticeView *viewNetError() const { return viewNetError_; }

@@ -82,5 +82,3 @@ void BM_BareRsa1024PublicKeyOperation(benchmark::State &state) {
 }
 BENCHMARK(BM_BareRsa1024PublicKeyOperation);
 }  // namespace
-
-BENCHMARK_MAIN();

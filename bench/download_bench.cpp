@@ -5,6 +5,8 @@
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -193,8 +195,5 @@ void warmUpDownloads() {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     warmUpDownloads();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

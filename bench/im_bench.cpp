@@ -6,7 +6,6 @@
 #include "platform/im/EMService.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,11 +94,3 @@ void BM_ConversationListSummary(benchmark::State &state) {
 BENCHMARK(BM_ConversationListSummary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -78,5 +78,3 @@ void BM_AmrFileRoundTrip(benchmark::State &state) {
 BENCHMARK(BM_AmrFileRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

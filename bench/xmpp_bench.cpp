@@ -11,6 +11,8 @@
 #include "platform/im/xmpp/XmppSession.h"
 #include "tools/prosody/ProsodyServer.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -317,8 +319,5 @@ int main(int argc, char **argv) {
     // Wakes the blocking wait now and then, so a time-out is noticed.
     QTimer tick;
     tick.start(50);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

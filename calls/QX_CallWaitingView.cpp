@@ -351,23 +351,25 @@ void QX_CallWaitingView::cancelAction() {
     dismissAction();
 }
 
+void QX_CallWaitingView::showAnswered(QWidget *callButton, const QString &title) {
+    for (QWidget *gone : {static_cast<QWidget *>(acceptBtn_), static_cast<QWidget *>(refuseBtn_)}) {
+        if (gone) {
+            gone->hide();
+        }
+    }
+    for (QWidget *shown : {static_cast<QWidget *>(closeBtn_), callButton}) {
+        if (shown) {
+            shown->show();
+        }
+    }
+    setTitle(title);
+}
+
 void QX_CallWaitingView::acceptAction() {
     if (auto *delegate = callViewDelegate(delegate_, delegateGuard_)) {
         delegate->CallWaitingAcceptCallClick(QString(QLatin1String("")));
     }
-    if (acceptBtn_) {
-        acceptBtn_->hide();
-    }
-    if (refuseBtn_) {
-        refuseBtn_->hide();
-    }
-    if (closeBtn_) {
-        closeBtn_->show();
-    }
-    if (voiceBtn_) {
-        voiceBtn_->show();
-    }
-    setTitle(QStringLiteral("正在和%1语音通话中...").arg(friendName_));
+    showAnswered(voiceBtn_, QStringLiteral("正在和%1语音通话中...").arg(friendName_));
 }
 
 void QX_CallWaitingView::refuseAction() {
@@ -410,19 +412,7 @@ void QX_CallWaitingView::videoAcceptAction() {
     if (auto *delegate = callViewDelegate(delegate_, delegateGuard_)) {
         delegate->CallWaitingAcceptVedioSessionClick(QString(QLatin1String("")));
     }
-    if (acceptBtn_) {
-        acceptBtn_->hide();
-    }
-    if (refuseBtn_) {
-        refuseBtn_->hide();
-    }
-    if (closeBtn_) {
-        closeBtn_->show();
-    }
-    if (timeBtn_) {
-        timeBtn_->show();
-    }
-    setTitle(QStringLiteral("正在和%1视屏通话中...").arg(friendName_));
+    showAnswered(timeBtn_, QStringLiteral("正在和%1视屏通话中...").arg(friendName_));
 }
 
 void QX_CallWaitingView::videoRefuseAction() {

@@ -84,6 +84,8 @@ private:
 
     // Taps.
     void cancelAction();
+    // The answered call: the answer buttons give way to hang-up and the call's own button.
+    void showAnswered(QWidget *callButton, const QString &title);
     void acceptAction();
     void refuseAction();
     void closeAction();

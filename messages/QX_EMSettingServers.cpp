@@ -105,6 +105,17 @@ void QX_EMSettingServers::sendJudged(Verb verb, const QString &url, const QX_Net
          fail);
 }
 
+void QX_EMSettingServers::sendAccepted(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
+                                       Done success, Failed failed) {
+    sendJudged(verb, url, parameters,
+               [success = std::move(success)](const QX_ReplyEnvelope &) {
+                   if (success) {
+                       success();
+                   }
+               },
+               std::move(failed), QString());
+}
+
 // ---- friends -------------------------------------------------------------------------------------
 
 void QX_EMSettingServers::requestEMFriendControllerWithUrl(const QString &url, FriendList success, Failed failed) {
@@ -139,13 +150,7 @@ void QX_EMSettingServers::deleteFriendShipWithUrl(const QString &url, const QStr
 void QX_EMSettingServers::questionFriendShipWithUrl(const QString &url,
                                                     const QX_NetworkHandle::Parameters &parameters, Done success,
                                                     Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success();
-                   }
-               },
-               failed, QString());
+    sendAccepted(Verb::Post, url, parameters, success, failed);
 }
 
 void QX_EMSettingServers::topAndDisturbAndBlackFriendShipWithUrl(const QString &url,
@@ -165,13 +170,7 @@ void QX_EMSettingServers::upLoadReportMessageWithUrl(const QString &url,
                                                      const QX_NetworkHandle::Parameters &parameters, Done success,
                                                      Failed failed) {
     // Only status 1 is an accepted report: an error code must not read as "举报成功！".
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success();
-                   }
-               },
-               failed, QString());
+    sendAccepted(Verb::Post, url, parameters, success, failed);
 }
 
 void QX_EMSettingServers::requestFriendDataFromTelNubOrBrevantoIdWithUrl(const QString &url, FriendList success,
@@ -334,25 +333,13 @@ void QX_EMSettingServers::setGroupIconImageWithURLString(const QString &url,
 void QX_EMSettingServers::changeGroupManagerWithUrl(const QString &url,
                                                     const QX_NetworkHandle::Parameters &parameters, Done success,
                                                     Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success();
-                   }
-               },
-               failed, QString());
+    sendAccepted(Verb::Post, url, parameters, success, failed);
 }
 
 void QX_EMSettingServers::deleteGroupListMemberWithUrl(const QString &url,
                                                        const QX_NetworkHandle::Parameters &parameters,
                                                        Done success, Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success();
-                   }
-               },
-               failed, QString());
+    sendAccepted(Verb::Post, url, parameters, success, failed);
 }
 
 // ---- local rows ----------------------------------------------------------------------------------

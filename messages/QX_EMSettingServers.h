@@ -198,6 +198,9 @@ private:
     void sendJudged(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
                     std::function<void(const QX_ReplyEnvelope &envelope)> success, Failed failed,
                     const QString &failureText);
+    // The same for requests whose acceptance is all the caller hears of.
+    void sendAccepted(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Done success,
+                      Failed failed);
 
     std::unique_ptr<QX_NetworkHandle> afHandle_;
 };

@@ -71,11 +71,7 @@ void QX_LoginController::pushRegistration(bool ifChangePassWord) {
     loginView_->endEditing();
     auto *next = new QX_RegistAndChangePwdController(ifChangePassWord);
     registOrChangePwd_ = next;
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(next, true);
-    } else {
-        delete next;
-    }
+    pushController(next);
 }
 
 void QX_LoginController::registButtonClick() {

@@ -18,14 +18,8 @@ void ShareParams::setupWeChatParams(const QString &text, const QString &title, c
 void ShareParams::setupQQParams(const QString &text, const QString &title, const QString &url,
                                 const QString &thumbImage, const QString &image, int type,
                                 int platformSubType) {
-    ShareContent content;
-    content.text = text;
-    content.title = title;
-    content.url = url;
-    content.thumbImage = thumbImage;
-    content.image = image;
-    content.contentType = type;
-    entries_.insert(platformSubType, content);
+    // The QQ family takes the same fields as the WeChat family.
+    setupWeChatParams(text, title, url, thumbImage, image, type, platformSubType);
 }
 
 void ShareParams::setupSinaWeiboShareParams(const QString &text, const QString &title,

@@ -278,11 +278,7 @@ bool QX_RunCreatActivityController::delegatEventTimesPeriodWithPeriodId(const QS
 void QX_RunCreatActivityController::unitClick() {
     auto *chooser = new QX_RunSelectUnitController;
     chooser->setDelegate(this);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(chooser, true);
-    } else {
-        delete chooser;
-    }
+    pushController(chooser);
 }
 
 void QX_RunCreatActivityController::timePartCountOutMsg() {

@@ -108,19 +108,11 @@ void QX_RunDayController::addEventButtonClickWithEntity(const QX_RunCreatTimeEnt
     auto *editor = new QX_RunCreatActivityController;
     editor->setCreatTime(slot);
     editor->setIsModify(false);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(editor, true);
-    } else {
-        delete editor;
-    }
+    pushController(editor);
 }
 
 void QX_RunDayController::didSelectDayCellWithEvent(const QX_RunningRootEntity &occurrence) {
     auto *detail = new QX_RunActivityMsgController;
     detail->setRootEntity(occurrence);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(detail, true);
-    } else {
-        delete detail;
-    }
+    pushController(detail);
 }

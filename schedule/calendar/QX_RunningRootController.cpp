@@ -222,22 +222,14 @@ void QX_RunningRootController::runningRootViewTopDateButtonClicked(QX_TwoTitleBu
     }
     auto *day = new QX_RunDayController;
     day->setDateString(date);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(day, true);
-    } else {
-        delete day;
-    }
+    pushController(day);
 }
 
 void QX_RunningRootController::pushCreateScreen(const QX_RunCreatTimeEntity &slot) {
     auto *editor = new QX_RunCreatActivityController;
     editor->setCreatTime(slot);
     editor->setIsModify(false);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(editor, true);
-    } else {
-        delete editor;
-    }
+    pushController(editor);
 }
 
 void QX_RunningRootController::runningRootViewAddEventButtonClickedWithEntity(const QX_RunCreatTimeEntity &slot) {
@@ -255,11 +247,7 @@ void QX_RunningRootController::runningRootViewItemAddButtonClickedWithEntity(con
 void QX_RunningRootController::runningRootViewEventButtonClickedWithEntity(const QX_RunningRootEntity &occurrence) {
     auto *detail = new QX_RunActivityMsgController;
     detail->setRootEntity(occurrence);
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(detail, true);
-    } else {
-        delete detail;
-    }
+    pushController(detail);
 }
 
 void QX_RunningRootController::runningRootViewUpdateData() {

@@ -1,3 +1,4 @@
+#include "ScheduleDevServerSupport.h"
 #include "ScheduleTestSupport.h"
 
 #include "app/QX_RootTabBarController.h"
@@ -9,9 +10,6 @@
 #include "platform/share/ShareSDK.h"
 #include "schedule/calendar/QX_RunningEventButton.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
-#include "tools/devserver/lib/DataDirectory.h"
-#include "tools/devserver/lib/DevPaths.h"
-#include "tools/devserver/lib/ScheduleData.h"
 
 #include <QLineEdit>
 #include <QSet>
@@ -26,50 +24,15 @@ using schedtest::ScheduleTest;
 using schedtest::spin;
 
 namespace {
-// The development server as `devserver` runs it: sample files, and the schedule module.
-struct ScheduleDevServer {
-    explicit ScheduleDevServer(const QDate &today) : data(devServerDataDir()), schedule(today) {
-        server.server().setFallback([this](const LoopbackServer::Request &request) {
-            return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
-        });
-        schedule.install(server.server());
-    }
-    TestServer server;
-    DataDirectory data;
-    ScheduleData schedule;
-};
-
-QList<QX_RunningRootEntity> loadWeek(const QString &base, const QString &userId, const QDate &sunday,
-                                     QString *failure = nullptr) {
-    QX_RunningRootServers service;
-    QList<QX_RunningRootEntity> rows;
-    bool done = false;
-    service.requestRunningEventDataWithUrl(
-        QX_RunningRootServers::eventInfoListByWeekUrl(base, userId, sunday.toString("yyyy-MM-dd"),
-                                                      sunday.addDays(6).toString("yyyy-MM-dd")),
-        [&](const QList<QX_RunningRootEntity> &events) {
-            rows = events;
-            done = true;
-        },
-        [&](const QString &text) {
-            if (failure) {
-                *failure = text;
-            }
-            done = true;
-        });
-    EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "week reply"));
-    return rows;
-}
-
 // Wednesday 14 September 2016: the semester began on Monday 8 August.
 const QDate kDevToday(2016, 9, 14);
 const QDate kDevSunday(2016, 9, 11);
 }  // namespace
 
 TEST(ScheduleDevData, AFilledWeekWithOverlapsAllDayRowsAndRepeatingCourses) {
-    ScheduleDevServer dev(kDevToday);
+    schedtest::DevScheduleServer dev(kDevToday);
     const QString base = dev.server.moduleUrl(ScheduleData::kModule);
-    const QList<QX_RunningRootEntity> week = loadWeek(base, "10001", kDevSunday);
+    const QList<QX_RunningRootEntity> week = schedtest::loadDevWeek(base, "10001", kDevSunday);
     ASSERT_GT(week.size(), 25);
     QHash<QString, int> allDayByDate;
     QSet<QString> days;
@@ -98,7 +61,7 @@ TEST(ScheduleDevData, AFilledWeekWithOverlapsAllDayRowsAndRepeatingCourses) {
     }
     EXPECT_EQ(wednesdayMorning, 2);
     // Weekly courses come back next week, the one-off items of this week do not.
-    const QList<QX_RunningRootEntity> next = loadWeek(base, "10001", kDevSunday.addDays(7));
+    const QList<QX_RunningRootEntity> next = schedtest::loadDevWeek(base, "10001", kDevSunday.addDays(7));
     EXPECT_NE(next.size(), week.size());
     auto named = [](const QList<QX_RunningRootEntity> &rows, const QString &name) {
         return std::count_if(rows.cbegin(), rows.cend(), [&](const QX_RunningRootEntity &e) { return e.eventName == name; });
@@ -109,19 +72,19 @@ TEST(ScheduleDevData, AFilledWeekWithOverlapsAllDayRowsAndRepeatingCourses) {
     EXPECT_EQ(named(next, t("学术讲座")), 0);
     EXPECT_EQ(named(next, t("校运动会")), 2);
     // Before the semester there are no courses.
-    EXPECT_EQ(named(loadWeek(base, "10001", QDate(2016, 7, 3)), t("高等数学")), 0);
+    EXPECT_EQ(named(schedtest::loadDevWeek(base, "10001", QDate(2016, 7, 3)), t("高等数学")), 0);
 }
 
 TEST(ScheduleDevData, RefusesQueriesThatDoNotRead) {
-    ScheduleDevServer dev(kDevToday);
+    schedtest::DevScheduleServer dev(kDevToday);
     const QString base = dev.server.moduleUrl(ScheduleData::kModule);
     LoopbackServer::Request request;
     request.query = "userId=abc&startDate=2016-09-11&endDate=2016-09-17";
-    EXPECT_TRUE(QJsonDocument::fromJson(dev.schedule.weekReply(request).body)["status"].toInt() == 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(dev.module.schedule.weekReply(request).body)["status"].toInt() == 0);
     request.query = "userId=10001&startDate=2016-09-17&endDate=2016-09-11";
-    EXPECT_TRUE(QJsonDocument::fromJson(dev.schedule.weekReply(request).body)["status"].toInt() == 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(dev.module.schedule.weekReply(request).body)["status"].toInt() == 0);
     QString failure;
-    EXPECT_TRUE(loadWeek(base, "10001", QDate(), &failure).isEmpty());
+    EXPECT_TRUE(schedtest::loadDevWeek(base, "10001", QDate(), &failure).isEmpty());
     EXPECT_EQ(failure, t("参数错误"));
 }
 
@@ -212,7 +175,7 @@ protected:
         AppDelegate::setUnreadSource({});
     }
 
-    ScheduleDevServer dev_{QDate::currentDate()};
+    schedtest::DevScheduleServer dev_{QDate::currentDate()};
     std::unique_ptr<AppDelegate> session_;
 };
 

@@ -1,4 +1,5 @@
 #include "RunCreatTestSupport.h"
+#include "ScheduleDevServerSupport.h"
 
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -9,9 +10,6 @@
 #include "schedule/calendar/QX_RunningRootController.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "schedule/calendar/QX_RunningRootView.h"
-#include "tools/devserver/lib/DataDirectory.h"
-#include "tools/devserver/lib/DevPaths.h"
-#include "tools/devserver/lib/ScheduleData.h"
 
 #include <QJsonArray>
 
@@ -21,36 +19,6 @@ namespace {
 
 // Wednesday 14 September 2016; its week runs from Sunday the 11th to Saturday the 17th.
 const QDate kEditorDevToday(2016, 9, 14);
-
-// The development server as `devserver` runs it, on the test's loopback server.
-struct EditorDevServer {
-    explicit EditorDevServer(TestServer &server) : data(devServerDataDir()), schedule(kEditorDevToday) {
-        TestServer *s = &server;
-        server.server().setFallback([this, s](const LoopbackServer::Request &request) {
-            return data.reply(request, s->baseUrl()).value_or(LoopbackServer::notFound());
-        });
-        schedule.install(server.server());
-    }
-    DataDirectory data;
-    ScheduleData schedule;
-};
-
-// The occurrences of one user's week as the calendar loads them.
-QList<QX_RunningRootEntity> editorDevWeek(const QString &base, const QString &userId, const QDate &sunday) {
-    QX_RunningRootServers service;
-    QList<QX_RunningRootEntity> rows;
-    bool done = false;
-    service.requestRunningEventDataWithUrl(
-        QX_RunningRootServers::eventInfoListByWeekUrl(base, userId, sunday.toString("yyyy-MM-dd"),
-                                                      sunday.addDays(6).toString("yyyy-MM-dd")),
-        [&](const QList<QX_RunningRootEntity> &events) {
-            rows = events;
-            done = true;
-        },
-        [&](const QString &) { done = true; });
-    EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "week reply"));
-    return rows;
-}
 
 QList<QX_RunningRootEntity> editorDevNamed(const QList<QX_RunningRootEntity> &rows, const QString &name) {
     QList<QX_RunningRootEntity> out;
@@ -89,7 +57,7 @@ QX_RunCreatActTimesEntity editorDevPeriod(const QString &begin, const QString &e
 class EditorDevDataTest : public rct::EditorTest {
 protected:
     QString base() const { return server_.moduleUrl(rct::kModule); }
-    EditorDevServer dev_{server_};
+    schedtest::DevScheduleModule dev_{server_, kEditorDevToday};
 };
 
 }  // namespace
@@ -110,7 +78,7 @@ TEST_F(EditorDevDataTest, CreateEditAndDeleteChangeWhatTheWeekReturns) {
                              editorDevPeriod("2016-09-12 19:00", "2016-10-31 20:00", "5,1", t("实验中心301"))};
     ASSERT_EQ(editorDevSave(service, base(), event, {}, user), "1");
 
-    QList<QX_RunningRootEntity> week = editorDevNamed(editorDevWeek(base(), user, sunday), name);
+    QList<QX_RunningRootEntity> week = editorDevNamed(schedtest::loadDevWeek(base(), user, sunday), name);
     ASSERT_EQ(week.size(), 4);
     EXPECT_EQ(week[0].runDate, "2016-09-12");  // Monday, repeating
     EXPECT_EQ(week[0].beginTime, "19:00");
@@ -147,11 +115,11 @@ TEST_F(EditorDevDataTest, CreateEditAndDeleteChangeWhatTheWeekReturns) {
     edited.eventTimeEntity = {loaded.eventTimeEntity[0], loaded.eventTimeEntity[2]};
     edited.eventTimeEntity[0].eventPlace = t("教学楼A305");
     ASSERT_EQ(editorDevSave(service, base(), edited, {loaded.eventTimeEntity[1].eventTimeId}, user), "1");
-    week = editorDevNamed(editorDevWeek(base(), user, sunday), edited.eventName);
+    week = editorDevNamed(schedtest::loadDevWeek(base(), user, sunday), edited.eventName);
     ASSERT_EQ(week.size(), 3);
     EXPECT_EQ(week[1].runDate, "2016-09-14");
     EXPECT_EQ(week[1].eventPlace, t("教学楼A305"));
-    EXPECT_TRUE(editorDevNamed(editorDevWeek(base(), user, sunday), name).isEmpty());
+    EXPECT_TRUE(editorDevNamed(schedtest::loadDevWeek(base(), user, sunday), name).isEmpty());
 
     // Delete: gone from the week.
     QString status;
@@ -160,7 +128,7 @@ TEST_F(EditorDevDataTest, CreateEditAndDeleteChangeWhatTheWeekReturns) {
                                      [&](const QString &s) { status = s; }, [&] { status = "failed"; });
     ASSERT_TRUE(ui::waitFor([&] { return !status.isEmpty(); }));
     EXPECT_EQ(status, "1");
-    EXPECT_TRUE(editorDevNamed(editorDevWeek(base(), user, sunday), edited.eventName).isEmpty());
+    EXPECT_TRUE(editorDevNamed(schedtest::loadDevWeek(base(), user, sunday), edited.eventName).isEmpty());
 }
 
 TEST_F(EditorDevDataTest, RefusesWhatItCannotStore) {
