@@ -9,6 +9,8 @@
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -222,9 +224,7 @@ int main(int argc, char **argv) {
     }
     // One small run first, so the network stack's one-time set-up is not counted.
     detailBenchBareTasks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     Application::shared().setDelegate(nullptr);
-    return 0;
+    return status;
 }
