@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/WeakDelegate.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/ui/AlertController.h"
 class QX_ImageButton;
 
 // What the detail screen does for its drop-down menu.

@@ -538,24 +538,24 @@ void QX_RunActivityDetailView::addMoreTapped() {
         return;
     }
     QPointer<QX_RunActivityDetailView> self(this);
-    auto source_ = [self]() -> QX_RunActivityDetailViewDataSource * {
+    auto dataSource = [self]() -> QX_RunActivityDetailViewDataSource * {
         return self ? self->dataResourcesDelegate_.get() : nullptr;
     };
     AlertController *sheet = AlertController::alertControllerWithTitle(QString(), QString(),
                                                                        AlertController::Style::ActionSheet);
-    sheet->addAction(QStringLiteral("拍照"), AlertController::ActionStyle::Default, [source_] {
-        if (QX_RunActivityDetailViewDataSource *s = source_()) {
+    sheet->addAction(QStringLiteral("拍照"), AlertController::ActionStyle::Default, [dataSource] {
+        if (QX_RunActivityDetailViewDataSource *s = dataSource()) {
             s->takePhotoFromcamera();
         }
     });
-    sheet->addAction(QStringLiteral("照片"), AlertController::ActionStyle::Default, [source_] {
-        if (QX_RunActivityDetailViewDataSource *s = source_()) {
+    sheet->addAction(QStringLiteral("照片"), AlertController::ActionStyle::Default, [dataSource] {
+        if (QX_RunActivityDetailViewDataSource *s = dataSource()) {
             s->takePhotoFromPhotoAlbum();
         }
     });
     if (typeString_ != QLatin1String("4")) {
-        sheet->addAction(QStringLiteral("共享课程资源"), AlertController::ActionStyle::Default, [source_] {
-            if (QX_RunActivityDetailViewDataSource *s = source_()) {
+        sheet->addAction(QStringLiteral("共享课程资源"), AlertController::ActionStyle::Default, [dataSource] {
+            if (QX_RunActivityDetailViewDataSource *s = dataSource()) {
                 s->SelectShareResources();
             }
         });
