@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "schedule/detail/QX_RunActivityDetailView.h"
 #include "schedule/detail/QX_RunActivityMsgController.h"
+#include "schedule/resources/QX_DownloadSizeStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,6 +66,10 @@ inline QJsonObject courseware(int index, const QString &address) {
 
 class DetailScreenTest : public schedtest::ScheduleTest {
 protected:
+    void TearDown() override {
+        schedtest::ScheduleTest::TearDown();
+        QX_DownloadSizeStore::flush();
+    }
     // The schedule tab with the detail of `occurrence` pushed on it.
     QX_RunActivityMsgController *showDetail(const QX_RunningRootEntity &shown) {
         window_ = new Window;

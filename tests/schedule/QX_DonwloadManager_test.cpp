@@ -58,6 +58,7 @@ protected:
     }
     void TearDown() override {
         server_.server().clearRoutes();
+        QX_DownloadSizeStore::flush();
         session_.reset();
         Application::reset();
     }
@@ -142,6 +143,7 @@ TEST_F(DonwloadManagerTest, ContinuesFromTheBytesOnDiskAfterAnInterruption) {
     EXPECT_EQ(downloadFileBytes(record->downLoadPath), data);
     EXPECT_TRUE(manager.isCompletion(address));
     EXPECT_TRUE(manager.isCompletion(record->downLoadPath));
+    QX_DownloadSizeStore::flush();
     const auto sizes = PropertyList::readFile(QDir(QX_DonwloadManager::cacheDirectory()).filePath("totalLength.plist"));
     ASSERT_TRUE(sizes.has_value());
     EXPECT_EQ(sizes->toMap().value(QX_DonwloadManager::localFileName(address)).toLongLong(), 1000);
@@ -322,7 +324,7 @@ TEST_F(DonwloadManagerTest, AnUnknownSizeNeverDividesByZero) {
 }
 
 // Several downloads answering at once write the size list from their own threads: no entry is
-// lost.
+// lost, in memory or in the file.
 TEST(DownloadSizeStore, KeepsEveryEntryWrittenFromSeveralThreads) {
     const QString folder = QDir(Container::caches()).filePath("HSCache/threads");
     QDir().mkpath(folder);
@@ -337,6 +339,7 @@ TEST(DownloadSizeStore, KeepsEveryEntryWrittenFromSeveralThreads) {
     for (std::thread &writer : writers) {
         writer.join();
     }
+    QX_DownloadSizeStore::flush();
     const auto sizes = PropertyList::readFile(QDir(folder).filePath("totalLength.plist"));
     ASSERT_TRUE(sizes.has_value());
     EXPECT_EQ(sizes->toMap().size(), 8 * 40);

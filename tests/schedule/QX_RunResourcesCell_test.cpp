@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override {
         delete host_;
+        QX_DownloadSizeStore::flush();
         server_.server().clearRoutes();
         session_.reset();
         Application::reset();
