@@ -6,6 +6,7 @@
 #include "circles/QX_EMGropController.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_ChatMessageManager.h"
+#include "im/QX_EMChatManager.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_SendMessageUtil.h"
@@ -30,6 +31,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 const QString QX_EMChatMessageController::kMarkMessageAsRead = QStringLiteral("markmessageasread");
@@ -47,6 +49,7 @@ const QString kChatScreenResendTitle = QStringLiteral("重发");
 const QString kChatScreenResendMessage = QStringLiteral("确认重发该消息?");
 const QString kChatScreenCopied = QStringLiteral("复制成功！");
 const QString kChatScreenSelfAvatar = QStringLiteral("自己不能看自己");
+const QString kChatScreenOwnCard = QStringLiteral("不能查看自己的名片");
 
 bool chatScreenHasText(const QString &text) { return !text.trimmed().isEmpty(); }
 
@@ -837,13 +840,96 @@ void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &messa
 void QX_EMChatMessageController::_FriendiconTapActionWithMessageFriendId(const QString &account) {
     const QString personId =
         chatScreenHasText(friendId) ? friendId : QString::number(TextNumber::integerValue(account) - 100000);
-    AppDelegate *session = appDelegate();
-    if (session && personId == session->idUser) {
-        showNoticeView(kChatScreenSelfAvatar);
+    QPointer<QX_EMChatMessageController> self(this);
+    messageTap()->pushToFriendId(personId, this, [self] {
+        if (self) {
+            self->showNoticeView(kChatScreenSelfAvatar);
+        }
+    });
+}
+
+// ---- taps ------------------------------------------------------------------------------------------
+
+QX_MessageClickHandle *QX_EMChatMessageController::messageTap() {
+    if (!messageTap_) {
+        messageTap_ = new QX_MessageClickHandle(conversation_, this);
+    }
+    return messageTap_;
+}
+
+void QX_EMChatMessageController::_messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    // A class card's sign-in prompt goes to the hub, which checks that a system account sent it.
+    if (QX_EMChatManager::defaultQX_EMChatManager()->uploadPostionWithVCForRichMediaMessage(this, message)) {
         return;
     }
-    auto *person = new QX_EMFriendController(int(friendViewType));
-    person->setFriendId(personId);
-    person->setIfChatVCPush(true);
-    pushController(person);
+    AppDelegate *session = appDelegate();
+    QPointer<QX_EMChatMessageController> self(this);
+    messageTap()->messageCellClicked(message, this, session ? session->idUser : QString(),
+                                     isCircleChat() ? IMGroupId : friendId, cell, [self] {
+                                         if (self) {
+                                             self->showNoticeView(kChatScreenOwnCard);
+                                         }
+                                     });
+}
+
+void QX_EMChatMessageController::_playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    _messageCellClicked(message, cell);
+}
+
+void QX_EMChatMessageController::_downloadFile(quint64 fileType, const EMMessagePtr &message,
+                                               QX_EMChatMessageTableViewCell *cell) {
+    _messageTapActionWith(fileType, message, cell);
+}
+
+void QX_EMChatMessageController::_messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+                                                       QX_EMChatMessageTableViewCell *) {
+    cancleKeyBoardAction();
+    QPointer<QX_EMChatMessageController> self(this);
+    const auto reload = [self] {
+        if (self && self->chatListView_) {
+            self->chatListView_->chatTableView()->reloadData();
+        }
+    };
+    messageTap()->fileMsgClicked(
+        message, this, fileType, reload, reload, [reload](const QString &) { reload(); },
+        [self](const QString &text) {
+            if (self) {
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view, quint64 fileType) {
+    Q_UNUSED(view)
+    const QSize screen = screenSize();
+    delete fileMessageShow_.data();
+    auto *overlay = new QWidget(this);
+    overlay->setObjectName(QStringLiteral("fileMessageShow"));
+    overlay->setGeometry(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListTop);
+    overlay->setAutoFillBackground(true);
+    QPalette palette = overlay->palette();
+    palette.setColor(QPalette::Window, fileType == 4 ? QColor(237, 236, 243) : QColor(Qt::white));
+    overlay->setPalette(palette);
+    if (fileType == 4) {
+        // Shown as plain text: a file's content never runs or loads anything.
+        auto *text = new QPlainTextEdit(overlay);
+        text->setObjectName(QStringLiteral("fileTextView"));
+        text->setReadOnly(true);
+        text->setPlainText(QX_MessageClickHandle::readTextFile(path));
+        text->setGeometry(0, 0, overlay->width(), overlay->height());
+    } else if (fileType == 7) {
+        const QImage image(path);
+        const QSizeF fitted = QX_MessageClickHandle::fittedImageSize(image.size(), screen);
+        auto *picture = new QLabel(overlay);
+        picture->setObjectName(QStringLiteral("fileImageView"));
+        picture->setScaledContents(true);
+        picture->setPixmap(QPixmap::fromImage(image));
+        picture->setGeometry(QRectF((screen.width() - fitted.width()) / 2,
+                                    (screen.height() - kChatScreenListTop - fitted.height()) / 2, fitted.width(),
+                                    fitted.height())
+                                 .toRect());
+    }
+    overlay->show();
+    overlay->raise();
+    fileMessageShow_ = overlay;
 }

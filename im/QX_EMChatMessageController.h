@@ -2,6 +2,7 @@
 
 #include "app/QX_BaseViewController.h"
 #include "im/QX_EMloginTypeView.h"
+#include "im/QX_MessageClickHandle.h"
 #include "im/QX_MessageUtilModel.h"
 #include "im/chat/MessageInputView.h"
 #include "im/chat/MessageInputViewAddMore.h"
@@ -32,7 +33,8 @@ class QX_EMChatMessageController final : public QX_BaseViewController,
                                          public viewAddMoreDelegate,
                                          public QX_EMloginTypeViewDelegate,
                                          public QX_PhotoViewControllerDelegate,
-                                         public QX_EMFileCenterChatScreen {
+                                         public QX_EMFileCenterChatScreen,
+                                         public QX_MessageClickHandle::PreviewHost {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 30;
@@ -128,6 +130,16 @@ public:
     void _deleteMessageWithMsg(const EMMessagePtr &message, const IndexPath &indexPath) override;
     void _copyTextMessageWithMsgText(const QString &text) override;
     void _FriendiconTapActionWithMessageFriendId(const QString &account) override;
+    void _playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
+    void _downloadFile(quint64 fileType, const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
+    void _messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
+    void _messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+                               QX_EMChatMessageTableViewCell *cell) override;
+
+    // File preview (texts and pictures in an overlay under the navigation bar).
+    void loadDocument(const QString &path, QWidget *view, quint64 fileType) override;
+    [[nodiscard]] QWidget *fileMessageShow() const { return fileMessageShow_; }
+    [[nodiscard]] QX_MessageClickHandle *messageTap();
 
     // MessageInputViewDelegate
     void messageInputViewSendMsg(MessageInputView *bar, const EMMessagePtr &message, const QString &userId,
@@ -170,6 +182,7 @@ private:
     EMMessagePtr defeatMessage_;
     QPointer<QX_MessageServers> messageServers_;
     QPointer<QX_UserBookController> addressVC_;
+    QPointer<QX_MessageClickHandle> messageTap_;
     std::unique_ptr<QX_SendMessageUtil> util_;
     std::unique_ptr<QX_ChatMessageHelper> messageHelper_;
     std::unique_ptr<QX_EMSettingServers> contactServers_;
