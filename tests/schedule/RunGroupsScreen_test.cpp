@@ -30,6 +30,13 @@ protected:
         showOnStack(screen);
         EXPECT_TRUE(waitForRequests("findByGroupList.json", 1));
         EXPECT_TRUE(waitForRequests("groupmemberlist.json", 1, kChat));
+        // Both replies handled: the rows and the header are there.
+        EXPECT_TRUE(ui::waitFor(
+            [screen] {
+                return !screen->classListView()->classArr().isEmpty() &&
+                       screen->classListView()->tableHeaderView() != nullptr;
+            },
+            5000, "groups and chat members"));
         settle(screen);
         return screen;
     }
