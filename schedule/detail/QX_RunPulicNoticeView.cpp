@@ -73,8 +73,7 @@ QX_RunPulicNoticeView::QX_RunPulicNoticeView(const QRect &frame, unsigned type, 
 }
 
 int QX_RunPulicNoticeView::rowHeightForNotice(const QString &noticeContent, int screenWidth) {
-    const int h = noticeTextHeight(noticeContent, screenWidth);
-    return h > 40 ? h + 30 : 70;
+    return rowHeightForTextHeight(noticeTextHeight(noticeContent, screenWidth));
 }
 
 void QX_RunPulicNoticeView::reloadTableView(const QList<QX_RunPublicNoticeEntity> &notices) {

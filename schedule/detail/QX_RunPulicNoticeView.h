@@ -49,6 +49,8 @@ public:
 
     // The height of a notice's row at this width: text height + 30, at least 70.
     [[nodiscard]] static int rowHeightForNotice(const QString &noticeContent, int screenWidth);
+    // The same for a measured text height.
+    [[nodiscard]] static int rowHeightForTextHeight(int textHeight) { return textHeight > 40 ? textHeight + 30 : 70; }
 
     void setDelegate(RunPulicNoticeViewDelegate *delegate) { delegate_ = delegate; }
     // Makes the list the rows, reloads and empties the input.
