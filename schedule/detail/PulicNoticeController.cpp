@@ -5,6 +5,9 @@
 #include "platform/ui/NavigationController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 PulicNoticeController::PulicNoticeController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 PulicNoticeController::~PulicNoticeController() = default;

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 
 QX_CreateClassController::QX_CreateClassController(QWidget *parent) : QX_BaseViewController(parent) {}
 

@@ -9,6 +9,7 @@
 #include "uikit/QX_SelectedView.h"
 
 #include <QPushButton>
+#include <QLabel>
 
 QX_RunActivityStuListController::QX_RunActivityStuListController(QWidget *parent) : QX_BaseViewController(parent) {}
 
@@ -133,4 +134,8 @@ void QX_RunActivityStuListController::addStuClick() {
 
 void QX_RunActivityStuListController::errMind(const QString &text) {
     showNoticeView(text);
+}
+
+QX_SelectedView *QX_RunActivityStuListController::movePicker() const {
+    return movePicker_;
 }

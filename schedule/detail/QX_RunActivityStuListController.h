@@ -27,7 +27,7 @@ public:
     [[nodiscard]] const QList<QX_RunClassEntity> &classArray() const { return classArray_; }
     [[nodiscard]] const QList<QX_RunMemberStuEntity> &currentArray() const { return currentArray_; }
     [[nodiscard]] QX_RunActivityStuListView *stuListView() const { return stuListView_; }
-    [[nodiscard]] QX_SelectedView *movePicker() const { return movePicker_; }
+    [[nodiscard]] QX_SelectedView *movePicker() const;
 
     void configureNavigation() override;
     void layoutSubviews() override;

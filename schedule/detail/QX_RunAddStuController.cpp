@@ -6,6 +6,9 @@
 #include "platform/ui/NavigationController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 QX_RunAddStuController::QX_RunAddStuController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 QX_RunAddStuController::~QX_RunAddStuController() = default;

@@ -4,6 +4,9 @@
 #include "schedule/detail/QX_RunAnalysisResultController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 QX_RunAnalysisClassListController::QX_RunAnalysisClassListController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 QX_RunAnalysisClassListController::~QX_RunAnalysisClassListController() = default;

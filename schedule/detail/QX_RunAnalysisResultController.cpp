@@ -5,6 +5,9 @@
 #include "schedule/detail/QX_RunAnalysisRusultView.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 QX_RunAnalysisResultController::QX_RunAnalysisResultController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 QX_RunAnalysisResultController::~QX_RunAnalysisResultController() = default;

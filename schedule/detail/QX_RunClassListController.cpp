@@ -12,6 +12,7 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QPushButton>
+#include <QLabel>
 
 namespace {
 const QString kClassListChatFailed = QStringLiteral("数据请求失败！");

@@ -8,6 +8,7 @@
 #include "uikit/QX_SelectedView.h"
 
 #include <QPushButton>
+#include <QLabel>
 
 QPushButton *runMemberAddButton(QWidget *navView) {
     auto *button = new QPushButton(navView);
@@ -199,4 +200,8 @@ void QX_RunClassStuListController::addStuClick() {
 
 void QX_RunClassStuListController::errMind(const QString &text) {
     showNoticeView(text);
+}
+
+QX_SelectedView *QX_RunClassStuListController::movePicker() const {
+    return movePicker_;
 }

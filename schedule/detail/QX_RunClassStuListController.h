@@ -35,7 +35,7 @@ public:
     void setClassArray(const QList<QX_RunClassEntity> &groups) { classArray_ = groups; }
     [[nodiscard]] const QList<QX_RunClassEntity> &classArray() const { return classArray_; }
     [[nodiscard]] QX_RunMemberClassStuListView *classStuListView() const { return classStuListView_; }
-    [[nodiscard]] QX_SelectedView *movePicker() const { return movePicker_; }
+    [[nodiscard]] QX_SelectedView *movePicker() const;
 
     void configureNavigation() override;
     void layoutSubviews() override;

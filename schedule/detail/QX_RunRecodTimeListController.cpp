@@ -3,6 +3,9 @@
 #include "app/AppDelegate.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 QX_RunRecodTimeListController::QX_RunRecodTimeListController(QWidget *parent) : QX_BaseViewController(parent) {}
 
 QX_RunRecodTimeListController::~QX_RunRecodTimeListController() = default;
