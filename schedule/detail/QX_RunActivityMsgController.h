@@ -75,7 +75,10 @@ public:
     void deleteActTimeParts(const QStringList &timeIds);
 
     // QX_RunActivityDetailViewDelegate
+    void detailMemberManage() override;
+    void detailResultAnalyse() override;
     void detailGroupsChat() override;
+    void detailAnnounce() override;
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
