@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -129,6 +130,7 @@ void MessageInputView::buildParts() {
         "QPushButton { background: white; border: 1px solid #d3d3d3; border-radius: 5px; color: #555555; }"
         "QPushButton:pressed { background: #e6e6e6; }"));
     btSendVoice_->hide();
+    btSendVoice_->installEventFilter(this);
 
     btnEmoji_ = new QPushButton(this);
     btnEmoji_->setObjectName(QStringLiteral("btnEmoji"));
@@ -338,6 +340,47 @@ void MessageInputView::mousePressEvent(QMouseEvent *event) {
         keyboardViewText_->clearFocus();
     }
     QWidget::mousePressEvent(event);
+}
+
+QX_RecordVoice *MessageInputView::recordVoice() {
+    if (!recordVoice_) {
+        recordVoice_ = new QX_RecordVoice(this);
+        recordVoice_->setDelegate(this);
+    }
+    return recordVoice_;
+}
+
+bool MessageInputView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == btSendVoice_) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            holdInside_ = true;
+            recordVoice()->QX_didStartRecordingVoiceAction();
+            break;
+        case QEvent::MouseMove: {
+            const bool inside = btSendVoice_->rect().contains(mouse->position().toPoint());
+            if (inside != holdInside_) {
+                holdInside_ = inside;
+                if (inside) {
+                    recordVoice()->QX_didDragInsideAction();
+                } else {
+                    recordVoice()->QX_didDragOutsideAction();
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (btSendVoice_->rect().contains(mouse->position().toPoint())) {
+                recordVoice()->QX_didFinishRecoingVoiceAction();
+            } else {
+                recordVoice()->QX_didCancelRecordingVoiceAction();
+            }
+            break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MessageInputView::moveEvent(QMoveEvent *event) {

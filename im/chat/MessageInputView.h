@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/chat/KeloEmojiKeyboardView.h"
+#include "im/chat/QX_RecordVoice.h"
 #include "platform/im/EMMessage.h"
 #include "platform/ui/WeakDelegate.h"
 
@@ -57,7 +58,8 @@ protected:
 // the system keyboard. inputState: 0 keyboard or nothing open, 1 emoji panel, 2 more panel.
 class MessageInputView final : public QWidget,
                                public KeloEmojiKeyboardViewDataSource,
-                               public KeloEmojiKeyboardViewDelegate {
+                               public KeloEmojiKeyboardViewDelegate,
+                               public QX_RecordVoiceDelegate {
     Q_OBJECT
 public:
     static constexpr int kBarHeight = 50;
@@ -106,7 +108,8 @@ public:
     void addMoreButtonClicked();
     void sendTextStr();
     // A finished voice recording (AMR file, display name, whole seconds).
-    void getRecordVoicePath(const QString &path, const QString &displayName, qint64 duration);
+    void getRecordVoicePath(const QString &path, const QString &displayName, qint64 duration) override;
+    [[nodiscard]] QX_RecordVoice *recordVoice();
 
     // KeloEmojiKeyboardViewDataSource / KeloEmojiKeyboardViewDelegate
     QPixmap emojiKeyboardViewImageForSelectedCategory(KeloEmojiKeyboardView *keyboard, int category) override;
@@ -120,6 +123,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     MessageInputView(const QString &chatId, int chatKind, const QVariantMap &dict, QWidget *parent);
@@ -159,4 +163,6 @@ private:
     std::function<void(const QString &)> voicBtBlock_;
     std::function<void(const QString &)> msgViewHBlock_;
     std::unique_ptr<QX_SendMessageUtil> sendUtil_;
+    QPointer<QX_RecordVoice> recordVoice_;
+    bool holdInside_ = false;
 };
