@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
+#include "im/QX_EMChatMessageController.h"
 #include "app/net/QX_UrlQuery.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMReportController.h"
@@ -326,8 +327,11 @@ void QX_EMFriendController::_iconImgBtnActionWithIconURLString(const QString &ur
 // ---- the two buttons ------------------------------------------------------------------------------
 
 void QX_EMFriendController::_sendFriendMessageAction() {
-    // The chat screen takes the person's title, id, view type and avatar once it is part of the
-    // app; until then the button opens nothing.
+    auto *chat = new QX_EMChatMessageController(0, userEntity_.userChatNameString());
+    chat->friendId = friendId_;
+    chat->friendViewType = quint64(qMax(0, viewTypes_));
+    chat->friendIcon = userEntity_.userImageString();
+    pushController(chat);
 }
 
 void QX_EMFriendController::_deleteFriendAction() {
