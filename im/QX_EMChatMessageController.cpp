@@ -60,6 +60,24 @@ QX_EMChatMessageController::QX_EMChatMessageController(quint64 vcTypes, const QS
     setHidesBottomBarWhenPushed(true);
 }
 
+void QX_EMChatMessageController::installAsChatScreen() {
+    QX_MessageServers::setChatScreenFactory([](const QX_ChatOpening &opening) -> ViewController * {
+        auto *chat = new QX_EMChatMessageController(opening.chatType == 1 ? 1 : 0, opening.title);
+        if (opening.chatType == 1) {
+            chat->groupId = opening.groupId;
+            chat->groupViewType = quint64(qMax(0, opening.groupViewType));
+            chat->IMGroupId = opening.IMGroupId;
+            chat->RuningPartPop = opening.runingPartPop;
+        } else {
+            chat->friendId = opening.friendId;
+            chat->friendViewType = quint64(qMax(0, opening.friendViewType));
+            chat->friendIcon = opening.friendIcon;
+        }
+        chat->brevanoConversation = opening.brevanoConversation;
+        return chat;
+    });
+}
+
 QX_EMChatMessageController::~QX_EMChatMessageController() {
     NotificationCenter::defaultCenter().removeObserver(this);
     delete msgInputView_.data();

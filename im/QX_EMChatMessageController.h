@@ -47,6 +47,9 @@ public:
     QX_EMChatMessageController(quint64 vcTypes, const QString &title, QWidget *parent = nullptr);
     ~QX_EMChatMessageController() override;
 
+    // Makes this screen the one the message services open for a chat opening.
+    static void installAsChatScreen();
+
     // Set by the opener before the push.
     QString friendId;
     QString friendIcon;

@@ -6,6 +6,7 @@
 #include "im/chat/MessageInputViewAddMore.h"
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
+#include "messages/QX_MessageServers.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
@@ -417,3 +418,33 @@ TEST_F(ChatScreenTest, PersonScreenAndCircleScreenOpenTheChat) {
 }
 
 }  // namespace
+
+TEST(ChatScreenOpening, TheMessageServicesOpenTheChatScreenForCirclesAndPeople) {
+    QX_EMChatMessageController::installAsChatScreen();
+    QX_ChatOpening circle;
+    circle.chatType = 1;
+    circle.title = QStringLiteral("羽毛球社");
+    circle.groupId = "31";
+    circle.groupViewType = 3;
+    circle.IMGroupId = "g-31";
+    circle.runingPartPop = true;
+    std::unique_ptr<ViewController> opened(QX_MessageServers::chatScreenForOpening(circle));
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(opened.get());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isCircleChat());
+    EXPECT_EQ(chat->groupId, "31");
+    EXPECT_EQ(chat->groupViewType, 3u);
+    EXPECT_EQ(chat->IMGroupId, "g-31");
+    EXPECT_TRUE(chat->RuningPartPop);
+
+    QX_ChatOpening person;
+    person.friendId = "25";
+    person.friendViewType = 0;
+    opened.reset(QX_MessageServers::chatScreenForOpening(person));
+    chat = qobject_cast<QX_EMChatMessageController *>(opened.get());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->isCircleChat());
+    EXPECT_EQ(chat->friendId, "25");
+    EXPECT_EQ(chat->friendViewType, 0u);
+    QX_MessageServers::setChatScreenFactory({});
+}

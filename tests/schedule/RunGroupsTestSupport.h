@@ -123,6 +123,8 @@ protected:
 
     // Taps the row's cell as a finger would.
     static bool tapRow(TableView *table, const IndexPath &path) {
+        // The second list may still be on its way when the loading veil lifts.
+        ui::waitFor([&] { return table->cellForRow(path) != nullptr; }, 5000, "row");
         TableViewCell *cell = table->cellForRow(path);
         if (!cell) {
             ADD_FAILURE() << "no cell at " << path.section << "," << path.row;
