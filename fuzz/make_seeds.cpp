@@ -445,20 +445,30 @@ END:VCARD
     message(QStringLiteral("plain"), "100034", "0", "你好",
             R"({"fromId":"34","fromName":"王芳","fromImage":"http://img.example/34.png","fromToId":"12",
 "attribute":"34;http://img.example/34.png;;12;王芳;;"})");
-    message(QStringLiteral("card"), "100034", "0", "bzzxmp;56;http://img.example/56.png;李雷;100056;friend",
+    const auto tagged = [](const QString &tag, const char *rest) { return (tag + QString::fromUtf8(rest)).toUtf8(); };
+    message(QStringLiteral("card"), "100034", "0",
+            tagged(QX_MessageFormat::kCardTag, ";56;http://img.example/56.png;李雷;100056;friend"),
             R"({"fromId":"34","fromName":"王芳"})");
-    message(QStringLiteral("circle-card"), "100034", "1", "bzzxmp;7001;http://img.example/c.png;数学小组;1000007001;group",
+    message(QStringLiteral("circle-card"), "100034", "1",
+            tagged(QX_MessageFormat::kCardTag, ";7001;http://img.example/c.png;数学小组;1000007001;group"),
             R"({"attribute":"34;;芳;7001;王芳;;数学小组","groupName":"数学小组","groupRealName":"芳","fromToId":"7001"})");
     message(QStringLiteral("rich-link"), "100000", "0", QX_MessageFormat::kRichLinkNotice.toUtf8(),
             R"({"fmt@fmt":[{"msgType":"txt","title":"招聘","imgUrl":"http://img.example/j.png","description":"前端",
 "url":"app://JobDetail#QX_JobDetailController?jobId=77"}]})");
-    message(QStringLiteral("notice"), "100000", "0", R"(xtxx@xtxx;{"msgType":"circleUserEdit","msg":"加入圈子"})",
+    message(QStringLiteral("notice"), "100000", "0",
+            tagged(QX_MessageFormat::kNoticeTag, R"(;{"msgType":"circleUserEdit","msg":"加入圈子"})"),
             R"({"circle":"{\"easemobGroupId\":\"7002\",\"groupId\":\"9\",\"groupName\":\"物理\",\"masterUserId\":34}"})");
-    message(QStringLiteral("remove-user"), "100100", "1", R"(xtxx@xtxx;{"msgType":"removeUser"})",
-            R"({"info":"12;x;y;7001;数学小组"})");
-    message(QStringLiteral("short-attribute"), "", "1", "转发;9;课件", R"({"attribute":"34"})");
-    message(QStringLiteral("numbers-in-ext"), "100034", "0", "语音通话;语音时长：00:12",
+    message(QStringLiteral("remove-user"), "100100", "1",
+            tagged(QX_MessageFormat::kNoticeTag, R"(;{"msgType":"removeUser"})"), R"({"info":"12;x;y;7001;数学小组"})");
+    message(QStringLiteral("forward"), "", "1", tagged(QX_MessageFormat::kTranspondTag, ";9;课件"),
+            R"({"attribute":"34"})");
+    message(QStringLiteral("call-record"), "100034", "0", tagged(QX_MessageFormat::kVoiceCallTag, ";语音时长：00:12"),
             R"({"fromId":34,"attribute":["34"],"fmt@fmt":"x"})");
+    message(QStringLiteral("video-call"), "100034", "0", tagged(QX_MessageFormat::kVideoCallTag, ";视频时长：01:02"), "{}");
+    message(QStringLiteral("revoke"), "100034", "0", QX_MessageFormat::revokeNoticeText(QStringLiteral("王芳")).toUtf8(),
+            "{}");
+    message(QStringLiteral("blackboard"), "100000", "1", tagged(QX_MessageFormat::kBlackboardTag, ";公告;明天停课"),
+            R"({"groupName":"数学小组"})");
 
     // Status, bytes already on disk, headers, body (see download_task_fuzz.cpp).
     const QString download = QStringLiteral("download_task");

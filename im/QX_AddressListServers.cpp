@@ -5,7 +5,7 @@
 #include "app/RecordFill.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -79,7 +79,7 @@ void QX_AddressListServers::storeShieldElement(const QJsonObject &element) {
         return;
     }
     QX_EMIsShieldEntity row;
-    row.easemobUserName = QString::number(TextNumber::integerValue(account) - 100000);
+    row.easemobUserName = QX_MessageFormat::userIdForAccount(account);
     row.headPortrait = fillText(element, QStringLiteral("headPortrait"));
     row.isShield = fillText(element, QStringLiteral("isShield"));
     row.realName = fillText(element, QStringLiteral("realName"));

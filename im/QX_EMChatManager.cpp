@@ -4,7 +4,7 @@
 #include "calls/QX_CallManger.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_EMGroupServers.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -95,7 +95,7 @@ void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *
 }
 
 QString QX_EMChatManager::accountForUserId(const QString &userId) {
-    return QString::number(TextNumber::integerValue(userId) + 100000);
+    return QX_MessageFormat::accountForUserId(userId);
 }
 
 QString QX_EMChatManager::passwordForAccount(const QString &account) {

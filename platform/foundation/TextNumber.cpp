@@ -1,6 +1,16 @@
 #include "platform/foundation/TextNumber.h"
 
+#include <QtNumeric>
+
 #include <limits>
+
+qint64 TextNumber::saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
 
 qint64 TextNumber::integerValue(QStringView text) {
     qsizetype i = 0;

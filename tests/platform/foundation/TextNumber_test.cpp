@@ -74,3 +74,24 @@ TEST(TextNumber, LongDigitRunsHaveADefinedValue) {
     EXPECT_EQ(TextNumber::integerValue(QString(5000, QLatin1Char('0')) + QStringLiteral("123")), 123);
     EXPECT_EQ(TextNumber::integerValue(QStringLiteral("-") + QString(300, QLatin1Char('0')) + QStringLiteral("9")), -9);
 }
+
+TEST(TextNumber, SaturatingAddStopsAtTheEndsOfTheRange) {
+    struct Case {
+        qint64 a;
+        qint64 b;
+        qint64 sum;
+    };
+    const Case cases[] = {
+        {25, 100000, 100025},
+        {100025, -100000, 25},
+        {kTextNumberMax - 100000, 100000, kTextNumberMax},
+        {kTextNumberMax - 99999, 100000, kTextNumberMax},
+        {kTextNumberMax, 1000000000, kTextNumberMax},
+        {kTextNumberMin + 100000, -100000, kTextNumberMin},
+        {kTextNumberMin, -100000, kTextNumberMin},
+        {kTextNumberMin, kTextNumberMax, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    }
+}
