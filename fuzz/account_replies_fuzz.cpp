@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString url = FuzzReplies::url();
     const std::vector<FuzzOperation> operations = {
         {"login", [&] {
-             login.loginWithipAddress(FuzzReplies::url(QString()), QStringLiteral("13800000000"),
-                                      QStringLiteral("123456"),
+             // No password: its hash (a deliberately slow key derivation of what the user typed,
+             // nothing from the server) would take most of the time of every input.
+             login.loginWithipAddress(FuzzReplies::url(QString()), QStringLiteral("13800000000"), QString(),
                                       [](const QJsonValue &reply, const QX_UserLoginEntity &record) {
                                           accountReadData(reply);
                                           FuzzApp::session().signInWithRecord(record);

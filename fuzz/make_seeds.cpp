@@ -74,6 +74,11 @@ void seedPropertyLists(const QString &scratch) {
     const QString recordPath = scratch + QStringLiteral("/userLogin.plist");
     record.archive(recordPath);
     seedWrite(QStringLiteral("property_list"), QStringLiteral("userLogin.plist"), seedReadBack(recordPath));
+    // Without the password: reading a record whose password is not hashed yet hashes it (a
+    // deliberately slow key derivation), which would cost most inputs made from the seed above.
+    record.passWord = QString();
+    record.archive(recordPath);
+    seedWrite(QStringLiteral("property_list"), QStringLiteral("userLogin-no-password.plist"), seedReadBack(recordPath));
     QX_UserLoginEntity::archiveSignedOut(recordPath);
     seedWrite(QStringLiteral("property_list"), QStringLiteral("userLogin-signed-out.plist"), seedReadBack(recordPath));
 
@@ -152,10 +157,10 @@ void seedVoice() {
 
     if (const auto amr = AmrCodec::encode(voice)) {
         seedWrite(QStringLiteral("amr_decoder"), QStringLiteral("voice.amr"), *amr);
-        // The same speech with one frame of every kind the format has behind it (the sizes of
-        // 3GPP TS 26.101; 12 to 14 are reserved and make the file damaged).
+        // The same speech with one frame of every kind an AMR-NB file may hold behind it (the
+        // sizes of 3GPP TS 26.101; 9 to 14 make the file damaged).
         QByteArray mixed = *amr;
-        const int sizes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, -1, -1, -1, 0};
+        const int sizes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, -1, -1, -1, -1, -1, -1, 0};
         for (int type = 0; type < 16; ++type) {
             if (sizes[type] < 0) {
                 continue;

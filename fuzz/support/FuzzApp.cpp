@@ -53,7 +53,7 @@ QString fuzzTemporaryRoot() {
     return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
-void emptyFolder(const QString &path) {
+void fuzzEmptyFolder(const QString &path) {
     QDir dir(path);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -106,7 +106,7 @@ void FuzzApp::beginInput() {
     QX_EMGroupDB::resetDefaultEMGroupDB();
     QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
     QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-    emptyFolder(state.home->path());
+    fuzzEmptyFolder(state.home->path());
     UserDefaults::reset();
     NotificationCenter::reset();
     UserNotificationCenter::reset();
