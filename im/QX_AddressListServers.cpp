@@ -32,12 +32,19 @@ void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succee
                 return;
             }
             QList<QX_UserBookEntity> entities;
+            QStringList friendIds;
             for (const QJsonValue &element : envelope.dataArray()) {
                 QX_UserBookEntity entity = QX_UserBookEntity::fromReply(element.toObject());
                 entity.isFriends = QStringLiteral("1");
                 entities.append(entity);
+                friendIds.append(entity.userId);
             }
             saveDataWithDataMutArray(entities);
+            // The reply is the whole friend list: whoever is missing from it is no friend any
+            // more. A reply without a list says nothing about anybody.
+            if (envelope.data().isArray()) {
+                QX_EMUserBookDB::defaultUserBookDB()->markFriendsNotIn(friendIds);
+            }
             if (succeed) {
                 succeed(loadDataWithUserBookDBWithFriendFlage(false));
             }
@@ -71,19 +78,14 @@ QX_FriendList QX_AddressListServers::loadDataWithSearchString(const QString &tex
     return friendList(QX_EMUserBookDB::defaultUserBookDB()->selectUserBookModelWithLikeString(text));
 }
 
-void QX_AddressListServers::storeShieldElement(const QJsonObject &element) {
-    QX_EMIsShieldDB *store = QX_EMIsShieldDB::defaultEMIsShieldDB();
-    store->createTableAction();
-    const QString account = fillText(element, QStringLiteral("easemobUserName"));
-    if (!store->getOneIsShieldModelWithEasemobUserName(account).easemobUserName.isEmpty()) {
-        return;
-    }
+QX_EMIsShieldEntity QX_AddressListServers::shieldRowFromElement(const QJsonObject &element) {
     QX_EMIsShieldEntity row;
+    const QString account = fillText(element, QStringLiteral("easemobUserName"));
     row.easemobUserName = QX_MessageFormat::userIdForAccount(account);
     row.headPortrait = fillText(element, QStringLiteral("headPortrait"));
     row.isShield = fillText(element, QStringLiteral("isShield"));
     row.realName = fillText(element, QStringLiteral("realName"));
-    store->insertNewIsShieldEntity(row);
+    return row;
 }
 
 void QX_AddressListServers::requestedShieldDataWithShieldURLString(const QString &url, const QVariantMap &parameters,
@@ -98,10 +100,16 @@ void QX_AddressListServers::requestedShieldDataWithShieldURLString(const QString
                 }
                 return;
             }
-            if (reply.toObject().size() >= 2) {
+            // The reply is the whole shield list: the store becomes it, so a person no longer
+            // shielded on the server is not hidden any more. A reply without a list keeps it.
+            if (reply.toObject().size() >= 2 && envelope.data().isArray()) {
+                QList<QX_EMIsShieldEntity> rows;
                 for (const QJsonValue &element : envelope.dataArray()) {
-                    storeShieldElement(element.toObject());
+                    rows.append(shieldRowFromElement(element.toObject()));
                 }
+                QX_EMIsShieldDB *store = QX_EMIsShieldDB::defaultEMIsShieldDB();
+                store->createTableAction();
+                store->replaceAllIsShieldEntities(rows);
             }
             if (succeed) {
                 succeed();

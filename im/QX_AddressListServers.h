@@ -1,8 +1,10 @@
 #pragma once
 
 #include "im/QX_EMBaseServers.h"
+#include "im/QX_EMIsShieldEntity.h"
 #include "im/QX_EMUserBookDB.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,8 @@ public:
     QX_AddressListServers();
     ~QX_AddressListServers() override;
 
-    // GET of the URL; each element of "data" is saved as a friend (isFriends "1"), then the
-    // friend list is reported.
+    // GET of the URL; each element of "data" is saved as a friend (isFriends "1"), friends missing
+    // from the list become non-friends, then the friend list is reported.
     void requestAddressListWithUrl(const QString &url, Succeed succeed, Failed failed);
     // Saves each record as delete-then-insert into the current user's book.
     void saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities);
@@ -39,7 +41,7 @@ public:
     [[nodiscard]] QX_FriendList loadDataWithUserBookDBWithFriendFlage(bool flag);
     // People whose remark, real, nick or name contains the text; the friend list when empty.
     [[nodiscard]] QX_FriendList loadDataWithSearchString(const QString &text);
-    // Form POST; each element of "data" replaces the row of its user in the shield store.
+    // Form POST; the shield store becomes the list in "data" (user ids = accounts - 100000).
     void requestedShieldDataWithShieldURLString(const QString &url, const QVariantMap &parameters,
                                                 ShieldSucceed succeed, Failed failed);
 
@@ -47,7 +49,7 @@ public:
 
 private:
     static QX_FriendList friendList(const QX_EMUserBookDB::GroupedBook &groups);
-    static void storeShieldElement(const QJsonObject &element);
+    static QX_EMIsShieldEntity shieldRowFromElement(const QJsonObject &element);
 
     std::unique_ptr<QX_NetworkHandle> afHandle_;
 };

@@ -1,43 +1,250 @@
 #include "im/QX_ChatMessageHelper.h"
 
+#include "app/QX_BaseViewController.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QVariantList>
 
 namespace {
 
+using QX_IMStoreSupport::hasText;
+
 bool chatHelperSetting(int index, bool fallback) {
-    const QVariantList list = UserDefaults::standard().arrayForKey(QStringLiteral("setMessage"));
+    const QVariant value = UserDefaults::standard().objectForKey(QStringLiteral("setMessage"));
+    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList) {
+        return fallback;
+    }
+    const QVariantList list = value.toList();
     if (list.size() != 3) {
         return fallback;
     }
     return list.at(index).toString() == QLatin1String("1");
 }
 
+QString chatHelperFirstField(const QString &text) {
+    return text.section(QLatin1Char(';'), 0, 0);
+}
+
 }  // namespace
+
+const QString QX_ChatMessageHelper::kBrandName = QStringLiteral("Brevanto");
+
+QX_ChatMessageHelper::QX_ChatMessageHelper() : alive_(std::make_shared<int>(0)) {}
+
+QX_ChatMessageHelper::QX_ChatMessageHelper(const QX_ChatMessageHelper &other)
+    : alive_(std::make_shared<int>(0)), client_(other.client_) {}
+
+QX_ChatMessageHelper &QX_ChatMessageHelper::operator=(const QX_ChatMessageHelper &other) {
+    client_ = other.client_;
+    return *this;
+}
+
+QX_ChatMessageHelper::~QX_ChatMessageHelper() = default;
+
+void QX_ChatMessageHelper::setClient(EMClient *client) {
+    client_ = client;
+}
+
+// ---- time labels -----------------------------------------------------------------------------
+
+QString QX_ChatMessageHelper::compearTwoMessageWhenTimeLabeShowWithFrontMessage(const EMMessagePtr &front,
+                                                                                const EMMessagePtr &next) {
+    if (!next) {
+        return QString(QLatin1String(""));
+    }
+    if (front && next->timestamp - front->timestamp <= kTimeLabelGapMs) {
+        return QString(QLatin1String(""));
+    }
+    return getTheMessageSendTimeWithAMessage(next);
+}
+
+QString QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(const EMMessagePtr &message) {
+    if (!message) {
+        return QString(QLatin1String(""));
+    }
+    // Whole seconds, in the device's time zone.
+    const QDateTime sent = QDateTime::fromSecsSinceEpoch(message->timestamp / 1000).toLocalTime();
+    // A message of the same day of another year is not of today: the year counts too.
+    if (sent.date() == Clock::now().toLocalTime().date()) {
+        return sent.toString(QStringLiteral("HH:mm"));
+    }
+    return sent.toString(QStringLiteral("MM-dd HH:mm"));
+}
+
+// ---- summary and titles ----------------------------------------------------------------------
+
+QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message) {
+    if (!message) {
+        return {};
+    }
+    switch (message->bodyType()) {
+    case EMMessageBodyTypeText: {
+        const QString text = message->bodyAs<EMTextMessageBody>()->text;
+        const QString tag = chatHelperFirstField(text);
+        static const QList<QPair<QString, QString>> tags{
+            {QX_MessageFormat::kCardTag, QStringLiteral("[名片]")},
+            {QX_MessageFormat::kBlackboardTag, QStringLiteral("[电子黑板]")},
+            {QX_MessageFormat::kTranspondTag, QStringLiteral("[转发]")},
+            {QX_MessageFormat::kVoiceCallTag, QStringLiteral("[语音通话]")},
+            {QX_MessageFormat::kVideoCallTag, QStringLiteral("[视频通话]")},
+            {QX_MessageFormat::kNoticeTag, QStringLiteral("[通知]")},
+        };
+        for (const auto &[name, summary] : tags) {
+            if (tag == name) {
+                return summary;
+            }
+        }
+        return text;
+    }
+    case EMMessageBodyTypeImage:
+        return QStringLiteral("[图片]");
+    case EMMessageBodyTypeVideo:
+        return QStringLiteral("[小视频]");
+    case EMMessageBodyTypeLocation:
+        return QStringLiteral("[位置]");
+    case EMMessageBodyTypeVoice:
+        return QStringLiteral("[语音]");
+    case EMMessageBodyTypeFile:
+        return QStringLiteral("[文件]");
+    case EMMessageBodyTypeCmd:
+        break;
+    }
+    return {};
+}
+
+QString QX_ChatMessageHelper::getFriendOrGroupShowNameWith(const QString &id, int kind) const {
+    QString result = QString(QLatin1String(""));
+    if (kind == 1) {
+        const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(id);
+        if (hasText(circle.groupName)) {
+            result = circle.groupName;
+        }
+    } else if (kind == 0) {
+        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(id);
+        if (hasText(person.userId) && hasText(person.userChatNameString()) &&
+            person.userId != QLatin1String("-1")) {
+            result = person.userChatNameString();
+        }
+    }
+    if (result.isEmpty()) {
+        const QX_EMMessageExtEntity row =
+            QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(
+                id + QX_IMStoreSupport::currentUserId());
+        if (hasText(row.fromName)) {
+            result = row.fromName;
+        }
+    }
+    if (result.isEmpty() || result == QLatin1String("100000")) {
+        return kBrandName;
+    }
+    return result;
+}
 
 QString QX_ChatMessageHelper::getGroupShowNameWith(const QString &imGroupId) const {
     const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(imGroupId);
-    return QX_IMStoreSupport::hasText(row.groupId) ? row.groupName : QString();
+    return hasText(row.groupId) ? row.groupName : QString();
 }
 
-bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account) const {
-    const QString userId = QX_MessageFormat::userIdForAccount(account);
-    const QX_EMIsShieldEntity shield = QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName(userId);
-    if (QX_IMStoreSupport::hasText(shield.easemobUserName)) {
-        return shield.isShield != QLatin1String("1");
-    }
-    const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId);
-    if (QX_IMStoreSupport::hasText(row.userId)) {
-        return row.blacklist != QLatin1String("1");
-    }
-    return ifSetResiveStrangerMessageShows();
+QVariantMap QX_ChatMessageHelper::getMessageExtent(const EMMessagePtr &message) {
+    const QVariant attribute = message ? message->ext.value(QX_MessageFormat::kAttribute) : QVariant();
+    return QX_MessageFormat::parseAttribute(attribute.typeId() == QMetaType::QString ? attribute.toString()
+                                                                                     : QString());
 }
+
+// ---- picture list ----------------------------------------------------------------------------
+
+QString QX_ChatMessageHelper::imageListKey(const EMMessagePtr &message, int chatKind) {
+    if (!message) {
+        return {};
+    }
+    if (chatKind == 1) {
+        return message->to + QStringLiteral("images");
+    }
+    const QString sender = QX_MessageFormat::userIdForAccount(message->from);
+    const QString peer =
+        sender == QX_IMStoreSupport::currentUserId() ? QX_MessageFormat::userIdForAccount(message->to) : sender;
+    return peer + QStringLiteral("images");
+}
+
+QSizeF QX_ChatMessageHelper::imageDisplaySize(const QSize &picture, const QSize &screen) {
+    const double w = picture.width();
+    const double h = picture.height();
+    const double W = screen.width();
+    const double H = screen.height();
+    if (w >= h) {
+        return w >= W ? QSizeF(W, h * W / w) : QSizeF(w, h);
+    }
+    if (w < W && h < H) {
+        return {w, h};
+    }
+    if (h >= H && w < W) {
+        return {w * H / h, H};
+    }
+    if (h < H && w >= W) {
+        return {W, h * W / w};
+    }
+    const double fitted = w * H / h;
+    if (fitted > W) {
+        return {W, H * W / fitted};
+    }
+    return {fitted, H};
+}
+
+void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind) {
+    if (!message) {
+        return;
+    }
+    EMClient *client = client_ ? client_.data() : EMClient::sharedClient();
+    if (!client || !client->chatManager()) {
+        return;
+    }
+    const std::weak_ptr<int> alive = alive_;
+    client->chatManager()->downloadMessageAttachment(
+        message, {}, [this, alive, chatKind](const EMMessagePtr &downloaded, const EMErrorOpt &) {
+            if (alive.expired()) {
+                return;
+            }
+            addImageWithMessage(downloaded, chatKind);
+        });
+}
+
+void QX_ChatMessageHelper::addImageWithMessage(const EMMessagePtr &message, int chatKind) const {
+    const EMImageMessageBody *image = message ? message->bodyAs<EMImageMessageBody>() : nullptr;
+    if (!image) {
+        return;
+    }
+    const QString key = imageListKey(message, chatKind);
+    UserDefaults &defaults = UserDefaults::standard();
+    QVariantList list = defaults.arrayForKey(key);
+    bool listed = false;
+    for (const QVariant &entry : std::as_const(list)) {
+        if ((entry.typeId() == QMetaType::QVariantList || entry.typeId() == QMetaType::QStringList) &&
+            entry.toList().value(0).toString() == image->localPath) {
+            listed = true;
+            break;
+        }
+    }
+    if (!listed && !image->localPath.isEmpty()) {
+        const QSizeF size = imageDisplaySize(image->size, QX_BaseViewController::screenSize());
+        list.append(QVariant(QVariantList{image->localPath, QString::asprintf("%f", size.width()),
+                                          QString::asprintf("%f", size.height())}));
+    }
+    defaults.setObject(key, list);
+}
+
+// ---- settings --------------------------------------------------------------------------------
 
 bool QX_ChatMessageHelper::ifSetResivenewMessageShows() {
     return chatHelperSetting(0, true);
@@ -49,4 +256,83 @@ bool QX_ChatMessageHelper::ifSetResiveverIficationAddFriend() {
 
 bool QX_ChatMessageHelper::ifSetResiveStrangerMessageShows() {
     return chatHelperSetting(2, true);
+}
+
+// ---- the sender ------------------------------------------------------------------------------
+
+QString QX_ChatMessageHelper::senderUserId(const EMMessagePtr &message) {
+    return message ? QX_MessageFormat::userIdForAccount(message->from) : QString();
+}
+
+bool QX_ChatMessageHelper::extensionSpeaksForSender(const EMMessagePtr &message) {
+    if (!message) {
+        return false;
+    }
+    const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
+    return hasText(record.fromId) && record.fromId == senderUserId(message);
+}
+
+// ---- filter and gate -------------------------------------------------------------------------
+
+bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account, const EMMessagePtr &message) const {
+    const QString userId = QX_MessageFormat::userIdForAccount(account);
+    const QX_EMIsShieldEntity shield =
+        QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName(userId);
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    const QX_UserBookEntity person = book->getOneUserBookModelWithUserId(userId);
+    const bool shieldRow = hasText(shield.easemobUserName);
+    const bool bookRow = hasText(person.userId);
+    const bool isFriend = bookRow && person.isFriends == QLatin1String("1");
+
+    if (shieldRow) {
+        if (shield.isShield == QLatin1String("1")) {
+            return false;
+        }
+        if (isFriend && person.shieldString() == QLatin1String("1")) {
+            return false;
+        }
+        if (isFriend && person.blacklist == QLatin1String("1")) {
+            return false;
+        }
+        if (isFriend) {
+            return true;
+        }
+        return ifSetResiveStrangerMessageShows();
+    }
+    if (bookRow) {
+        if (person.shieldString() == QLatin1String("1") && person.blacklist == QLatin1String("0")) {
+            return false;
+        }
+        return person.blacklist != QLatin1String("1");
+    }
+    if (!ifSetResiveStrangerMessageShows()) {
+        return false;
+    }
+    // A stranger let through is remembered: under the id the service vouches for, with the name
+    // and avatar only when the extension speaks for that sender.
+    QX_UserBookEntity stranger;
+    stranger.userId = userId;
+    if (message && message->from == account && extensionSpeaksForSender(message)) {
+        const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
+        stranger.name = record.fromName;
+        stranger.image = record.fromImage;
+    }
+    stranger.isFriends = QStringLiteral("0");
+    stranger.disturb = QStringLiteral("0");
+    book->insertUserBookEntity(stranger);
+    return true;
+}
+
+bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account) const {
+    const QString userId = QX_MessageFormat::userIdForAccount(account);
+    const QX_EMIsShieldEntity shield =
+        QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName(userId);
+    if (hasText(shield.easemobUserName)) {
+        return shield.isShield != QLatin1String("1");
+    }
+    const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId);
+    if (hasText(row.userId)) {
+        return row.blacklist != QLatin1String("1");
+    }
+    return ifSetResiveStrangerMessageShows();
 }

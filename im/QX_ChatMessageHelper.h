@@ -1,22 +1,93 @@
 #pragma once
 
-#include <QString>
+#include "platform/im/EMClient.h"
+#include "platform/im/EMMessage.h"
 
-// Rules the messaging screens and handlers share about circles, callers and the user's message
-// settings ("setMessage": new-message notices, verification for friend requests, accept
-// strangers). A new instance may be made wherever one is needed; it keeps no state.
+#include <QPointer>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+
+// Rules the chat screen, the message table, the conversation list and the incoming road share:
+// time labels, the one-line summary of a message, chat titles, the per-conversation picture
+// list, the message settings ("setMessage": new-message notices, verification for friend
+// requests, accept strangers), the single-chat show filter and the incoming-call gate.
+//
+// Who sent a message is what the messaging service says (`from`); the sender extension's claims
+// (name, avatar, ids) count only when they speak of that sender (see extensionSpeaksForSender).
+//
+// A new instance may be made wherever one is needed; only a picture download keeps going while
+// the instance that started it lives.
 class QX_ChatMessageHelper final {
 public:
+    static const QString kBrandName;  // "Brevanto"
+    // Messages whose sent times are at most this far apart share one time label.
+    static constexpr qint64 kTimeLabelGapMs = 120000;
+
+    QX_ChatMessageHelper();
+    QX_ChatMessageHelper(const QX_ChatMessageHelper &other);
+    QX_ChatMessageHelper &operator=(const QX_ChatMessageHelper &other);
+    ~QX_ChatMessageHelper();
+
+    // ---- time labels --------------------------------------------------------------------------
+    // Empty when the message follows the previous one within two minutes; else its time label.
+    [[nodiscard]] static QString compearTwoMessageWhenTimeLabeShowWithFrontMessage(const EMMessagePtr &front,
+                                                                                   const EMMessagePtr &next);
+    // "HH:mm" for a message of today, "MM-dd HH:mm" for any other day (another year's same
+    // day included).
+    [[nodiscard]] static QString getTheMessageSendTimeWithAMessage(const EMMessagePtr &message);
+
+    // ---- summary and titles -------------------------------------------------------------------
+    // "[名片]", "[图片]"... or the text itself; a null text for a command.
+    [[nodiscard]] static QString newMessageType(const EMMessagePtr &message);
+    // The title of a chat: kind 1 a circle (IM group id), 0 a person (user id); falls back to the
+    // name the person's last extension row carries, then to "Brevanto".
+    [[nodiscard]] QString getFriendOrGroupShowNameWith(const QString &id, int kind) const;
     // The circle's name from the circle store; a null text when there is no row.
     [[nodiscard]] QString getGroupShowNameWith(const QString &imGroupId) const;
-    // Whether a call from that messaging account may ring: a shield row decides when there is
-    // one (rejected when shielded), else a user-book row (rejected when black-listed), else the
-    // strangers setting.
-    [[nodiscard]] bool ifAMessageShowWithMessage(const QString &account) const;
+    // The seven fields of the extension's "attribute".
+    [[nodiscard]] static QVariantMap getMessageExtent(const EMMessagePtr &message);
 
-    // The three settings; each is on when its text is "1". A missing key, or anything but a list
-    // of three, reads as the defaults: notices on, verification off, strangers on.
+    // ---- picture list -------------------------------------------------------------------------
+    // Downloads the picture of the message and then adds it (chat kind 0 single, 1 circle).
+    void addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind);
+    // Adds the downloaded picture once: [local path, "%f" width, "%f" height].
+    void addImageWithMessage(const EMMessagePtr &message, int chatKind) const;
+    // The settings key of a conversation's picture list: the peer id followed by "images".
+    [[nodiscard]] static QString imageListKey(const EMMessagePtr &message, int chatKind);
+    // The size a picture is listed with on a screen of that size.
+    [[nodiscard]] static QSizeF imageDisplaySize(const QSize &picture, const QSize &screen);
+    // The client used for downloads (the shared one when none is set).
+    void setClient(EMClient *client);
+
+    // ---- settings -----------------------------------------------------------------------------
+    // Each is on when its text is "1". A missing key, or anything but a list of three, reads as
+    // the defaults: notices on, verification off, strangers on.
     [[nodiscard]] static bool ifSetResivenewMessageShows();
     [[nodiscard]] static bool ifSetResiveverIficationAddFriend();
     [[nodiscard]] static bool ifSetResiveStrangerMessageShows();
+
+    // ---- filter and gate ----------------------------------------------------------------------
+    // The single-chat show filter for a message from that account; may add a user-book row for a
+    // stranger who is let through.
+    [[nodiscard]] bool ifAMessageShowWithMessage(const QString &account, const EMMessagePtr &message) const;
+    // Whether a call from that account may ring: a shield row decides when there is one
+    // (rejected when shielded), else a user-book row (rejected when black-listed), else the
+    // strangers setting.
+    [[nodiscard]] bool ifAMessageShowWithMessage(const QString &account) const;
+
+    // ---- the sender ---------------------------------------------------------------------------
+    // The sender's user id: its account minus 100000.
+    [[nodiscard]] static QString senderUserId(const EMMessagePtr &message);
+    // True when the extension's sender (its "fromId", or the first "attribute" field) is the
+    // account the service delivered the message from.
+    [[nodiscard]] static bool extensionSpeaksForSender(const EMMessagePtr &message);
+
+private:
+    std::shared_ptr<int> alive_;
+    QPointer<EMClient> client_;
 };

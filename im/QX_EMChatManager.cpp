@@ -1,51 +1,60 @@
 #include "im/QX_EMChatManager.h"
 
 #include "app/AppDelegate.h"
+#include "app/account/QX_LoginController.h"
+#include "app/account/QX_ModuleTable.h"
+#include "app/net/QX_UrlQuery.h"
 #include "calls/QX_CallManger.h"
 #include "im/QX_AddressListServers.h"
+#include "im/QX_ChatManager.h"
+#include "im/QX_ContactManager.h"
+#include "im/QX_EMCmdMessageHandler.h"
 #include "im/QX_EMGroupServers.h"
+#include "im/QX_EMMessageNotice.h"
+#include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "platform/im/EMAccountRule.h"
 #include "platform/im/EMPushOptions.h"
+#include "platform/foundation/TextNumber.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <QCryptographicHash>
 #include <memory>
 
 namespace {
-std::unique_ptr<QX_EMChatManager> &hub() {
+
+std::unique_ptr<QX_EMChatManager> &hubInstance() {
     static std::unique_ptr<QX_EMChatManager> instance;
     return instance;
 }
 
-QList<QX_EMChatManager::SubHandlerFactory> &factories() {
-    static QList<QX_EMChatManager::SubHandlerFactory> list;
-    return list;
-}
+const QString kHubOfflineTitle = QStringLiteral("您已被迫下线");
+const QString kHubOfflineMessage = QStringLiteral("您的账号在其他地方登录！");
 
-QX_EMChatManager::AddressDataLoader &loader() {
-    static QX_EMChatManager::AddressDataLoader value;
-    return value;
-}
 }  // namespace
 
+const QString QX_EMChatManager::kChatModule = QStringLiteral("lomira-chat-mobile2");
+const QString QX_EMChatManager::kScheduleModule = QStringLiteral("lomira-schedule-mobile2");
+
 QX_EMChatManager::QX_EMChatManager() {
-    EMClient::sharedClient()->addDelegate(this, this);
-    EMClient::sharedClient()->chatManager()->addDelegate(this, this);
-    EMClient::sharedClient()->callManager()->addDelegate(this, this);
+    notices_ = new QX_EMMessageNotice(this);
+    commands_ = new QX_EMCmdMessageHandler(this);
+    EMClient *client = EMClient::sharedClient();
+    client->addDelegate(this, this);
+    client->groupManager()->addDelegate(this, this);
+    client->contactManager()->addDelegate(this, this);
+    client->chatManager()->addDelegate(this, this);
+    client->callManager()->addDelegate(this, this);
 }
 
 QX_EMChatManager::~QX_EMChatManager() = default;
 
-void QX_EMChatManager::didReceiveMessages(const QList<EMMessagePtr> &messages) {
-    Q_UNUSED(messages)
-    if (AppDelegate *session = AppDelegate::shared()) {
-        session->setupUnreadMessageCount();
-    }
-}
-
 QX_EMChatManager *QX_EMChatManager::defaultQX_EMChatManager() {
-    auto &instance = hub();
+    auto &instance = hubInstance();
     if (!instance) {
         instance.reset(new QX_EMChatManager);
     }
@@ -53,15 +62,16 @@ QX_EMChatManager *QX_EMChatManager::defaultQX_EMChatManager() {
 }
 
 void QX_EMChatManager::reset() {
-    hub().reset();
+    hubInstance().reset();
 }
 
-void QX_EMChatManager::addSubHandlerFactory(SubHandlerFactory factory) {
-    factories().append(std::move(factory));
+AppDelegate *QX_EMChatManager::appDelegate() {
+    return AppDelegate::shared();
 }
 
-void QX_EMChatManager::setAddressDataLoader(AddressDataLoader value) {
-    loader() = std::move(value);
+QString QX_EMChatManager::sessionUserId() {
+    const AppDelegate *session = appDelegate();
+    return session ? session->idUser : QString();
 }
 
 void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManager() {
@@ -69,20 +79,26 @@ void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManag
         return;
     }
     subHandlersCreated_ = true;
+    QX_ChatManager::defaultQXChatManager()->addDelegate();
+    QX_GroupManger::defaultGroupManger()->addGroupMangerDelegate();
     QX_CallManger::defaultCallManger()->addCallManagerDelegate();
-    for (const SubHandlerFactory &factory : factories()) {
-        if (factory) {
-            factory(this);
-        }
-    }
+    QX_ContactManager::defaultContactManager()->addContactMangerDelegate();
 }
 
 void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *application) {
     Q_UNUSED(application)
+    AppDelegate *session = appDelegate();
+    // From system version 10 on the application delegate registers for notifications itself.
+    if (session && TextNumber::integerValue(session->systemVersion) <= 9) {
+        UserNotificationCenter &center = UserNotificationCenter::current();
+        center.requestAuthorizationWithOptions(
+            UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert,
+            [](bool, const QString &) {});
+        center.registerForRemoteNotifications();
+    }
     EMClient *client = EMClient::sharedClient();
     EMError error;
     EMPushOptionsPtr options = client->getPushOptionsFromServerWithError(&error);
-    AppDelegate *session = AppDelegate::shared();
     if (session) {
         session->pushOptions = options;
     }
@@ -90,8 +106,14 @@ void QX_EMChatManager::setAPNSMessageAndPushOptionsWithApplication(Application *
         return;
     }
     options->nickname = session ? session->myName : QString();
-    options->displayStyle = 0;
+    options->displayStyle = EMPushDisplayStyleSimpleBanner;
     client->updatePushOptionsToServer();
+}
+
+// ---- sign-in ---------------------------------------------------------------------------------
+
+QString QX_EMChatManager::md5(const QString &text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 QString QX_EMChatManager::accountForUserId(const QString &userId) {
@@ -99,12 +121,17 @@ QString QX_EMChatManager::accountForUserId(const QString &userId) {
 }
 
 QString QX_EMChatManager::passwordForAccount(const QString &account) {
-    return QString::fromLatin1(QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Md5).toHex());
+    return EMAccountRule::passwordForAccount(account);
 }
 
 bool QX_EMChatManager::signIn() {
-    AppDelegate *session = AppDelegate::shared();
-    const QString account = accountForUserId(session ? session->idUser : QString());
+    AppDelegate *session = appDelegate();
+    const QString userId = sessionUserId();
+    // Without a user id the account would read "100000", which is the system's own.
+    if (!QX_UrlQuery::isDecimalId(userId)) {
+        return false;
+    }
+    const QString account = accountForUserId(userId);
     ++signIns_;
     EMClient *client = EMClient::sharedClient();
     if (client->loginWithUsername(account, passwordForAccount(account))) {
@@ -120,6 +147,12 @@ bool QX_EMChatManager::signIn() {
     return true;
 }
 
+void QX_EMChatManager::setLoginType(unsigned loginType) {
+    if (AppDelegate *session = appDelegate()) {
+        session->loginType = loginType;
+    }
+}
+
 void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl, const QString &userBookUrl,
                                                      const QString &shieldUrl,
                                                      const QVariantMap &shieldParameters) {
@@ -127,36 +160,39 @@ void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl
     userBookUrl_ = userBookUrl;
     shieldUrl_ = shieldUrl;
     shieldParameters_ = shieldParameters;
-    AppDelegate *session = AppDelegate::shared();
-    if (session) {
-        session->loginType = 1;
+    setLoginType(1);
+    if (!signIn()) {
+        setLoginType(2);
+        return;
+    }
+    requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
+}
+
+void QX_EMChatManager::loginAction() {
+    if (sessionUserId().isEmpty()) {
+        return;
     }
     if (!signIn()) {
-        if (session) {
-            session->loginType = 2;
-        }
         return;
     }
-    if (!loader()) {
-        if (session) {
-            session->loginType = 0;
-        }
-        return;
-    }
-    loader()(groupListUrl, userBookUrl, shieldUrl, shieldParameters, [](unsigned loginType) {
-        if (AppDelegate *current = AppDelegate::shared()) {
-            current->loginType = loginType;
-        }
-    });
+    loginEMAction();
 }
 
-// ---- address-data chain ----------------------------------------------------------------------------
-
-void QX_EMChatManager::setLoginType(unsigned loginType) {
-    if (AppDelegate *session = AppDelegate::shared()) {
-        session->loginType = loginType;
-    }
+void QX_EMChatManager::loginEMAction() {
+    const QString base = QX_ModuleTable::baseUrl(kChatModule);
+    const QString userId = sessionUserId();
+    const QString groupListUrl =
+        QX_UrlQuery::urlWithEndpoint(base, QStringLiteral("grouplist.json"), {{QStringLiteral("userId"), userId}});
+    const QString userBookUrl = QX_UrlQuery::urlWithEndpoint(
+        base, QStringLiteral("userbookinfo.json"),
+        {{QStringLiteral("userId"), userId}, {QStringLiteral("userType"), QStringLiteral("2")}});
+    const QString shieldUrl = QX_UrlQuery::urlWithEndpoint(base, QStringLiteral("queryshield.json"));
+    const QVariantMap shieldParameters{{QStringLiteral("userId"), userId}};
+    EMGroupListUrl_ = groupListUrl;
+    requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
 }
+
+// ---- address-data chain ----------------------------------------------------------------------
 
 void QX_EMChatManager::requestEMAddressDataToDBWithUserBookURLString(const QString &userBookUrl,
                                                                    const QString &groupListUrl,
@@ -201,7 +237,294 @@ void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shiel
         [] { setLoginType(5); });
 }
 
-// ---- call events ---------------------------------------------------------------------------------
+void QX_EMChatManager::requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed) {
+    EMGroupListUrl_ = QX_UrlQuery::urlWithEndpoint(QX_ModuleTable::baseUrl(kChatModule),
+                                                   QStringLiteral("grouplist.json"),
+                                                   {{QStringLiteral("userId"), sessionUserId()}});
+    auto servers = std::make_shared<QX_EMGroupServers>();
+    reloads_.append(servers);
+    const std::weak_ptr<QX_EMGroupServers> handle = servers;
+    const auto done = [this, handle] {
+        // Dropped after the reply's handling has returned.
+        QMetaObject::invokeMethod(
+            this, [this, handle] { reloads_.removeIf([&](const auto &s) { return s == handle.lock(); }); },
+            Qt::QueuedConnection);
+    };
+    servers->requestGroupListWithUrl(
+        EMGroupListUrl_,
+        [succeed, done](const QList<QX_EMGroupEntity> &) {
+            done();
+            if (succeed) {
+                succeed({});
+            }
+        },
+        [failed, done] {
+            done();
+            if (failed) {
+                failed();
+            }
+        });
+}
+
+QList<EMMessagePtr> QX_EMChatManager::getCurrentChatMessagesWithConversationId(const QString &conversationId,
+                                                                              int count) {
+    const EMConversationPtr conversation =
+        EMClient::sharedClient()->chatManager()->getConversation(conversationId, EMConversationTypeChat, false);
+    if (!conversation) {
+        return {};
+    }
+    const QList<EMMessagePtr> messages =
+        conversation->loadMessagesStartFromId(QString(), count, EMMessageSearchDirectionUp);
+    conversation->markAllMessagesAsRead();
+    return messages;
+}
+
+// ---- forced sign-out -------------------------------------------------------------------------
+
+void QX_EMChatManager::alertViewClickedButtonAtIndex(int buttonIndex) {
+    if (buttonIndex == 1) {
+        loginAction();
+        return;
+    }
+    AppDelegate *session = appDelegate();
+    ViewController *root = session && session->window ? session->window->rootViewController() : nullptr;
+    if (root) {
+        root->presentViewController(new NavigationController(new QX_LoginController), false);
+    }
+    if (session) {
+        session->idUser = QString();
+    }
+}
+
+// ---- notices and commands (the hub's parts) ----------------------------------------------------
+
+void QX_EMChatManager::friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message) {
+    notices_->friendMessageNoticeWithString(senderUserId, message);
+}
+
+void QX_EMChatManager::pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
+                                                        const EMMessagePtr &message) {
+    notices_->pushMessageWithRangWithMessarray(ext, senderUserId, message);
+}
+
+void QX_EMChatManager::showNotificationWithMessage(const EMMessagePtr &message, const QString &text,
+                                                   const QVariantMap &ext, const QString &friendId) {
+    notices_->showNotificationWithMessage(message, text, ext, friendId);
+}
+
+void QX_EMChatManager::showIosTenNotificationWithMessage(const EMMessagePtr &message, const QString &text,
+                                                         const QVariantMap &ext, const QString &friendId) {
+    notices_->showIosTenNotificationWithMessage(message, text, ext, friendId);
+}
+
+QX_EMFriendNoticeView *QX_EMChatManager::friendMview() {
+    return notices_->friendMview();
+}
+
+bool QX_EMChatManager::removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType,
+                                                      const QString &messageId) {
+    return commands_->removeRevokeMessageWithChatter(conversationId, chatType, messageId);
+}
+
+void QX_EMChatManager::beginLocService() {
+    commands_->beginLocService();
+}
+
+void QX_EMChatManager::uploadPostion() {
+    commands_->uploadPostion();
+}
+
+void QX_EMChatManager::uploadPostionWithVC(ViewController *chatScreen, const QString &eventId,
+                                           const QString &eventTimeId) {
+    commands_->uploadPostionWithVC(chatScreen, eventId, eventTimeId);
+}
+
+bool QX_EMChatManager::uploadPostionWithVCForRichMediaMessage(ViewController *chatScreen,
+                                                              const EMMessagePtr &message) {
+    return commands_->uploadPostionWithVCForRichMediaMessage(chatScreen, message);
+}
+
+QString QX_EMChatManager::lng() const {
+    return commands_->lng();
+}
+
+QString QX_EMChatManager::lat() const {
+    return commands_->lat();
+}
+
+QString QX_EMChatManager::uuid() const {
+    return commands_->uuid();
+}
+
+// ---- client events ---------------------------------------------------------------------------
+
+void QX_EMChatManager::didConnectionStateChanged(EMConnectionState state) {
+    Q_UNUSED(state)
+}
+
+void QX_EMChatManager::didAutoLoginWithError(const EMErrorOpt &error) {
+    // Whatever the automatic sign-in reported: sign in once more and reload the address data.
+    Q_UNUSED(error)
+    loginAction();
+}
+
+void QX_EMChatManager::didLoginFromOtherDevice() {
+    QPointer<QX_EMChatManager> self(this);
+    auto *alert = AlertController::alertControllerWithTitle(kHubOfflineTitle, kHubOfflineMessage);
+    alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(0);
+        }
+    });
+    alert->addAction(QStringLiteral("重新登录"), AlertController::ActionStyle::Default, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(1);
+        }
+    });
+    alert->presentOnKeyWindow();
+}
+
+// ---- chat events -----------------------------------------------------------------------------
+
+void QX_EMChatManager::didUpdateConversationList(const QList<EMConversationPtr> &conversations) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didUpdateConversationList(conversations);
+    }
+}
+
+void QX_EMChatManager::didReceiveMessages(const QList<EMMessagePtr> &messages) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didReceiveMessages(messages);
+    }
+}
+
+void QX_EMChatManager::didReceiveCmdMessages(const QList<EMMessagePtr> &messages) {
+    // The hub reads commands first; what is left for the screens goes on once.
+    const QList<EMMessagePtr> handOn = commands_->handleCmdMessages(messages);
+    if (handOn.isEmpty()) {
+        return;
+    }
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didReceiveCmdMessages(handOn);
+    }
+}
+
+void QX_EMChatManager::didReceiveHasReadAcks(const QList<EMMessagePtr> &messages) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didReceiveHasReadAcks(messages);
+    }
+}
+
+void QX_EMChatManager::didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &messages) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didReceiveHasDeliveredAcks(messages);
+    }
+}
+
+void QX_EMChatManager::didMessageStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didMessageStatusChanged(message, error);
+    }
+}
+
+void QX_EMChatManager::didMessageAttachmentsStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) {
+    if (auto *delegate = chatManagerDelegate_.get()) {
+        delegate->_didMessageAttachmentsStatusChanged(message, error);
+    }
+}
+
+// ---- contact events --------------------------------------------------------------------------
+
+void QX_EMChatManager::didReceiveAgreedFromUsername(const QString &username) {
+    if (auto *delegate = contactManagerDelegate_.get()) {
+        delegate->_didReceiveAgreedFromUsername(username);
+    }
+}
+
+void QX_EMChatManager::didReceiveDeclinedFromUsername(const QString &username) {
+    if (auto *delegate = contactManagerDelegate_.get()) {
+        delegate->_didReceiveDeclinedFromUsername(username);
+    }
+}
+
+void QX_EMChatManager::didReceiveDeletedFromUsername(const QString &username) {
+    if (auto *delegate = contactManagerDelegate_.get()) {
+        delegate->_didReceiveDeletedFromUsername(username);
+    }
+}
+
+void QX_EMChatManager::didReceiveAddedFromUsername(const QString &username) {
+    if (auto *delegate = contactManagerDelegate_.get()) {
+        delegate->_didReceiveAddedFromUsername(username);
+    }
+}
+
+void QX_EMChatManager::didReceiveFriendInvitationFromUsername(const QString &username, const QString &message) {
+    if (auto *delegate = contactManagerDelegate_.get()) {
+        delegate->_didReceiveFriendInvitationFromUsername(username, message);
+    }
+}
+
+// ---- group events ----------------------------------------------------------------------------
+
+void QX_EMChatManager::didJoinedGroup(const EMGroupPtr &group, const QString &inviter, const QString &message) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didJoinedGroup(group, inviter, message);
+    }
+}
+
+void QX_EMChatManager::didReceiveJoinGroupApplication(const EMGroupPtr &group, const QString &applicant,
+                                                      const QString &reason) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveJoinGroupApplication(group, applicant, reason);
+    }
+}
+
+void QX_EMChatManager::didReceiveLeavedGroup(const EMGroupPtr &group, int reason) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveLeavedGroup(group, reason);
+    }
+}
+
+void QX_EMChatManager::didReceiveGroupInvitation(const EMGroupPtr &group, const QString &inviter,
+                                                 const QString &message) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveGroupInvitation(group, inviter, message);
+    }
+}
+
+void QX_EMChatManager::didReceiveAcceptedGroupInvitation(const EMGroupPtr &group, const QString &invitee) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveAcceptedGroupInvitation(group, invitee);
+    }
+}
+
+void QX_EMChatManager::didReceiveDeclinedGroupInvitation(const EMGroupPtr &group, const QString &invitee,
+                                                         const QString &reason) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveDeclinedGroupInvitation(group, invitee, reason);
+    }
+}
+
+void QX_EMChatManager::didReceiveDeclinedJoinGroup(const EMGroupPtr &group, const QString &reason) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveDeclinedJoinGroup(group, reason);
+    }
+}
+
+void QX_EMChatManager::didReceiveAcceptedJoinGroup(const EMGroupPtr &group) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didReceiveAcceptedJoinGroup(group);
+    }
+}
+
+void QX_EMChatManager::didUpdateGroupList(const QList<EMGroupPtr> &groups) {
+    if (auto *delegate = groupManagerDelegate_.get()) {
+        delegate->_didUpdateGroupList(groups);
+    }
+}
+
+// ---- call events -----------------------------------------------------------------------------
 
 void QX_EMChatManager::didReceiveCallIncoming(const EMCallSessionPtr &session) {
     if (auto *delegate = callManagerDelegate_.get()) {

@@ -1,20 +1,75 @@
 #pragma once
 
-#include "platform/im/EMService.h"
+#include "im/QX_EMGroupEntity.h"
 #include "platform/im/EMCallManager.h"
-#include "platform/im/EMClient.h"
+#include "platform/im/EMCallSession.h"
 #include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMContactManager.h"
+#include "platform/im/EMConversation.h"
+#include "platform/im/EMGroup.h"
+#include "platform/im/EMGroupManager.h"
+#include "platform/im/EMMessage.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 
+class AppDelegate;
 class Application;
 class QX_AddressListServers;
+class QX_EMCmdMessageHandler;
+class QX_EMFriendNoticeView;
 class QX_EMGroupServers;
+class QX_EMMessageNotice;
+class ViewController;
+
+// The chat sub-handler of the hub: each chat event of the messaging client, unchanged.
+class QX_EMChatManagerChatManagerDelegate {
+public:
+    virtual ~QX_EMChatManagerChatManagerDelegate() = default;
+    virtual void _didUpdateConversationList(const QList<EMConversationPtr> &) {}
+    virtual void _didReceiveMessages(const QList<EMMessagePtr> &) {}
+    virtual void _didReceiveCmdMessages(const QList<EMMessagePtr> &) {}
+    virtual void _didReceiveHasReadAcks(const QList<EMMessagePtr> &) {}
+    virtual void _didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &) {}
+    virtual void _didMessageStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
+    virtual void _didMessageAttachmentsStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
+};
+
+// The contact sub-handler: each contact event (the argument is the other party's account).
+class QX_EMChatManagerContactManagerDelegate {
+public:
+    virtual ~QX_EMChatManagerContactManagerDelegate() = default;
+    virtual void _didReceiveAgreedFromUsername(const QString &) {}
+    virtual void _didReceiveDeclinedFromUsername(const QString &) {}
+    virtual void _didReceiveDeletedFromUsername(const QString &) {}
+    virtual void _didReceiveAddedFromUsername(const QString &) {}
+    virtual void _didReceiveFriendInvitationFromUsername(const QString &, const QString & /*message*/) {}
+};
+
+// The circle sub-handler: each group event.
+class QX_EMChatManagerGroupManagerDelegate {
+public:
+    virtual ~QX_EMChatManagerGroupManagerDelegate() = default;
+    virtual void _didJoinedGroup(const EMGroupPtr &, const QString & /*inviter*/, const QString & /*message*/) {}
+    virtual void _didReceiveJoinGroupApplication(const EMGroupPtr &, const QString & /*applicant*/,
+                                                 const QString & /*reason*/) {}
+    virtual void _didReceiveLeavedGroup(const EMGroupPtr &, int /*reason*/) {}
+    virtual void _didReceiveGroupInvitation(const EMGroupPtr &, const QString & /*inviter*/,
+                                            const QString & /*message*/) {}
+    virtual void _didReceiveAcceptedGroupInvitation(const EMGroupPtr &, const QString & /*invitee*/) {}
+    virtual void _didReceiveDeclinedGroupInvitation(const EMGroupPtr &, const QString & /*invitee*/,
+                                                    const QString & /*reason*/) {}
+    virtual void _didReceiveDeclinedJoinGroup(const EMGroupPtr &, const QString & /*reason*/) {}
+    virtual void _didReceiveAcceptedJoinGroup(const EMGroupPtr &) {}
+    virtual void _didUpdateGroupList(const QList<EMGroupPtr> &) {}
+};
 
 // The call sub-handler of the hub: each call event of the messaging client, unchanged.
 class QX_EMChatManagerCallManagerDelegate {
@@ -28,73 +83,166 @@ public:
     virtual void _didReceiveCallNetworkChanged(const EMCallSessionPtr &, int /*status*/) {}
 };
 
-// The instant-messaging hub, one per process: signs the user in to the messaging service and is
-// the single receiver of the client's events. This part holds the sign-in that the login screens
-// hand over to and the start-up calls; the sub-handlers (chat, circle, call, contact) and the
-// address-data chain (user book, circle list, shield list) install themselves through the hooks
-// below when the messaging subsystem creates them.
+// The instant-messaging hub, one per process: the only receiver of the messaging client's
+// events. It signs the user in (account = user id + 100000, password derived from it) and loads
+// the address data of the chat module into the local stores in the order user book, circles,
+// shield list, keeping the progress in the session's loginType; it hands every event to the
+// sub-handler of its kind (chat, contacts, circles, calls), drops an event whose sub-handler is
+// not installed, reads command messages first (revocations, roll calls) and raises the
+// new-message notices.
+//
+// loginType: 0 loaded (or nothing started), 1 signing in, 2 sign-in failed, 3 user book failed,
+// 4 circle list failed, 5 shield list failed. Only the explicit sign-in shows 1; a failed step
+// stops the chain, and the retry starts again at that step.
 class QX_EMChatManager final : public QObject,
                                public EMClientDelegate,
                                public EMChatManagerDelegate,
+                               public EMContactManagerDelegate,
+                               public EMGroupManagerDelegate,
                                public EMCallManagerDelegate {
     Q_OBJECT
 public:
-    // Loads the user book, the circle list and the shield list after a sign-in and reports the
-    // step that failed (3, 4 or 5) or 0 when all are done.
-    using AddressDataLoader = std::function<void(const QString &groupListUrl, const QString &userBookUrl,
-                                                 const QString &shieldUrl, const QVariantMap &shieldParameters,
-                                                 std::function<void(unsigned loginType)> done)>;
-    // Creates one sub-handler singleton; it installs itself with the hub.
-    using SubHandlerFactory = std::function<void(QX_EMChatManager *hub)>;
+    using GroupSucceed = std::function<void(const QList<QX_EMGroupEntity> &list)>;
+    using GroupFailed = std::function<void()>;
+
+    static const QString kChatModule;      // "lomira-chat-mobile2"
+    static const QString kScheduleModule;  // "lomira-schedule-mobile2"
 
     ~QX_EMChatManager() override;
 
     [[nodiscard]] static QX_EMChatManager *defaultQX_EMChatManager();
-    // Drops the hub (tests; a new process).
+    // Drops the hub (tests; a new process). The sub-handlers keep their own reset.
     static void reset();
 
-    static void addSubHandlerFactory(SubHandlerFactory factory);
-    static void setAddressDataLoader(AddressDataLoader loader);
+    // The session record (null before launch).
+    [[nodiscard]] static AppDelegate *appDelegate();
 
+    // Start-up: the chat, circle, call and contact sub-handlers, each installing itself.
     void setChatManagerAndCircleManageAndCallManageAndContactManager();
+    // Push options: fetched from the service, nickname and display style set, sent back.
     void setAPNSMessageAndPushOptionsWithApplication(Application *application);
 
+    // Sign-in by the login screens (and the retry when loginType is 2), then the chain.
     void loginEMWithGroupListURLString(const QString &groupListUrl, const QString &userBookUrl,
                                        const QString &shieldUrl, const QVariantMap &shieldParameters);
-
-    // The address-data chain from one of its steps: user book, then circles, then the shield
-    // list. A failed step sets loginType (3, 4, 5) and stops; the last step's success sets 0 and
-    // runs refreshTV.
+    // The chain from its first, second or third step.
     void requestEMAddressDataToDBWithUserBookURLString(const QString &userBookUrl, const QString &groupListUrl,
                                                        const QString &shieldUrl, const QVariantMap &shieldParameters);
     void requestEMGroupDataToDBWithGroupListURLString(const QString &groupListUrl, const QString &shieldUrl,
                                                       const QVariantMap &shieldParameters);
     void requestShieldDataWithShieldURLString(const QString &shieldUrl, const QVariantMap &shieldParameters);
+    // Signs the signed-in user in again (every automatic sign-in, "重新登录"); nothing without a
+    // user; a failure changes nothing.
+    void loginAction();
+    // The three URLs of the chat module for the session's user, then the chain from step 1.
+    void loginEMAction();
+    // Reloads the circle list into the circle store; loginType is not touched.
+    void requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed);
+    // Up to `count` newest messages of an existing conversation (oldest first), all of its
+    // messages marked read; nothing for an id the client does not hold.
+    [[nodiscard]] QList<EMMessagePtr> getCurrentChatMessagesWithConversationId(const QString &conversationId,
+                                                                              int count);
+    // Lower-case hexadecimal MD5 of the text's UTF-8 bytes.
+    [[nodiscard]] static QString md5(const QString &text);
+    // The messaging account of a user id (id + 100000) and its password.
+    [[nodiscard]] static QString accountForUserId(const QString &userId);
+    [[nodiscard]] static QString passwordForAccount(const QString &account);
+
     // The chain-completion callback; whoever sets it last replaces the earlier one.
     void setRefreshTV(std::function<void()> refreshTV) { refreshTV_ = std::move(refreshTV); }
     [[nodiscard]] const std::function<void()> &refreshTV() const { return refreshTV_; }
 
-    // The call sub-handler (not owned).
+    // The sub-handlers (not owned).
+    void setChatManagerDelegate(QX_EMChatManagerChatManagerDelegate *delegate) { chatManagerDelegate_ = delegate; }
+    void setContactManagerDelegate(QX_EMChatManagerContactManagerDelegate *delegate) {
+        contactManagerDelegate_ = delegate;
+    }
+    void setGroupManagerDelegate(QX_EMChatManagerGroupManagerDelegate *delegate) { groupManagerDelegate_ = delegate; }
     void setCallManagerDelegate(QX_EMChatManagerCallManagerDelegate *delegate) { callManagerDelegate_ = delegate; }
+    [[nodiscard]] QX_EMChatManagerChatManagerDelegate *chatManagerDelegate() const { return chatManagerDelegate_.get(); }
+    [[nodiscard]] QX_EMChatManagerContactManagerDelegate *contactManagerDelegate() const {
+        return contactManagerDelegate_.get();
+    }
+    [[nodiscard]] QX_EMChatManagerGroupManagerDelegate *groupManagerDelegate() const {
+        return groupManagerDelegate_.get();
+    }
     [[nodiscard]] QX_EMChatManagerCallManagerDelegate *callManagerDelegate() const {
         return callManagerDelegate_.get();
     }
 
-    // The messaging account of a user id (id + 100000) and its password (lower-case hex MD5 of it).
-    [[nodiscard]] static QString accountForUserId(const QString &userId);
-    [[nodiscard]] static QString passwordForAccount(const QString &account);
+    // The answer of the forced-offline alert: 1 "重新登录" signs in again; anything else clears
+    // the user and presents the login screen.
+    void alertViewClickedButtonAtIndex(int buttonIndex);
 
-    // What the last hand-off was given (the login screens build these URLs).
+    // ---- new-message notices -------------------------------------------------------------------
+    // The gate for one shown message (sender's user id, message).
+    void friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message);
+    void pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
+                                          const EMMessagePtr &message);
+    void showNotificationWithMessage(const EMMessagePtr &message, const QString &text, const QVariantMap &ext,
+                                     const QString &friendId);
+    void showIosTenNotificationWithMessage(const EMMessagePtr &message, const QString &text, const QVariantMap &ext,
+                                           const QString &friendId);
+    // The foreground banner, created on first read.
+    [[nodiscard]] QX_EMFriendNoticeView *friendMview();
+
+    // ---- command messages ----------------------------------------------------------------------
+    // Deletes the revoked message; true when the client deleted it.
+    bool removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType, const QString &messageId);
+    // One location fix for the roll call being answered (replacing a fix still awaited).
+    void beginLocService();
+    // Posts the roll-call answer with the last fix.
+    void uploadPostion();
+    // The sign-in from a class card in a chat: one fix, then "insertEventSignInfo.json" with the
+    // chat screen's loading view and notices.
+    void uploadPostionWithVC(ViewController *chatScreen, const QString &eventId, const QString &eventTimeId);
+    // The same for a tapped "richMedia" prompt of kind "nameClass": only a system account's
+    // prompt signs the user in. False when the message is no such prompt.
+    bool uploadPostionWithVCForRichMediaMessage(ViewController *chatScreen, const EMMessagePtr &message);
+    [[nodiscard]] QString lng() const;
+    [[nodiscard]] QString lat() const;
+    [[nodiscard]] QString uuid() const;
+    [[nodiscard]] QX_EMCmdMessageHandler *commandHandler() const { return commands_; }
+
+    // What the last sign-in hand-off was given, and the circle-list URL built last.
     [[nodiscard]] QString lastGroupListUrl() const { return groupListUrl_; }
     [[nodiscard]] QString lastUserBookUrl() const { return userBookUrl_; }
     [[nodiscard]] QString lastShieldUrl() const { return shieldUrl_; }
     [[nodiscard]] QVariantMap lastShieldParameters() const { return shieldParameters_; }
+    [[nodiscard]] QString EMGroupListUrl() const { return EMGroupListUrl_; }
     [[nodiscard]] int signInCount() const { return signIns_; }
 
-    // Arriving messages change the unread total: the session recounts it.
-    void didReceiveMessages(const QList<EMMessagePtr> &messages) override;
+    // ---- the client's events -------------------------------------------------------------------
+    void didConnectionStateChanged(EMConnectionState state) override;
+    void didAutoLoginWithError(const EMErrorOpt &error) override;
+    void didLoginFromOtherDevice() override;
 
-    // Call events go to the call sub-handler; dropped while none is installed.
+    void didUpdateConversationList(const QList<EMConversationPtr> &conversations) override;
+    void didReceiveMessages(const QList<EMMessagePtr> &messages) override;
+    void didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override;
+    void didReceiveHasReadAcks(const QList<EMMessagePtr> &messages) override;
+    void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &messages) override;
+    void didMessageStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) override;
+    void didMessageAttachmentsStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) override;
+
+    void didReceiveAgreedFromUsername(const QString &username) override;
+    void didReceiveDeclinedFromUsername(const QString &username) override;
+    void didReceiveDeletedFromUsername(const QString &username) override;
+    void didReceiveAddedFromUsername(const QString &username) override;
+    void didReceiveFriendInvitationFromUsername(const QString &username, const QString &message) override;
+
+    void didJoinedGroup(const EMGroupPtr &group, const QString &inviter, const QString &message) override;
+    void didReceiveJoinGroupApplication(const EMGroupPtr &group, const QString &applicant,
+                                        const QString &reason) override;
+    void didReceiveLeavedGroup(const EMGroupPtr &group, int reason) override;
+    void didReceiveGroupInvitation(const EMGroupPtr &group, const QString &inviter, const QString &message) override;
+    void didReceiveAcceptedGroupInvitation(const EMGroupPtr &group, const QString &invitee) override;
+    void didReceiveDeclinedGroupInvitation(const EMGroupPtr &group, const QString &invitee,
+                                           const QString &reason) override;
+    void didReceiveDeclinedJoinGroup(const EMGroupPtr &group, const QString &reason) override;
+    void didReceiveAcceptedJoinGroup(const EMGroupPtr &group) override;
+    void didUpdateGroupList(const QList<EMGroupPtr> &groups) override;
+
     void didReceiveCallIncoming(const EMCallSessionPtr &session) override;
     void didReceiveCallConnected(const EMCallSessionPtr &session) override;
     void didReceiveCallAccepted(const EMCallSessionPtr &session) override;
@@ -105,19 +253,29 @@ public:
 private:
     QX_EMChatManager();
 
+    // Signs the session's user in; false on any error. Turns the automatic sign-in on, sets the
+    // push nickname and recounts the unread badge on success.
     bool signIn();
-
     static void setLoginType(unsigned loginType);
+    [[nodiscard]] static QString sessionUserId();
 
     QString groupListUrl_;
     QString userBookUrl_;
     QString shieldUrl_;
     QVariantMap shieldParameters_;
+    QString EMGroupListUrl_;
     int signIns_ = 0;
     bool subHandlersCreated_ = false;
     std::function<void()> refreshTV_;
+    WeakDelegate<QX_EMChatManagerChatManagerDelegate> chatManagerDelegate_;
+    WeakDelegate<QX_EMChatManagerContactManagerDelegate> contactManagerDelegate_;
+    WeakDelegate<QX_EMChatManagerGroupManagerDelegate> groupManagerDelegate_;
     WeakDelegate<QX_EMChatManagerCallManagerDelegate> callManagerDelegate_;
-    // The loaders of the chain now running; the user-book one loads the shield list too.
+    // The loader of the chain now running; the user-book one loads the shield list too.
     std::unique_ptr<QX_AddressListServers> addressSeverse_;
     std::unique_ptr<QX_EMGroupServers> groupServers_;
+    // Circle-list reloads of the circle sub-handler, each kept until it answered.
+    QList<std::shared_ptr<QX_EMGroupServers>> reloads_;
+    QX_EMMessageNotice *notices_ = nullptr;
+    QX_EMCmdMessageHandler *commands_ = nullptr;
 };

@@ -29,6 +29,27 @@ void QX_EMGroupDB::insertGroupModel(const QX_EMGroupEntity &entity) {
     insertRecord(entity, QX_EMGroupEntity::columns());
 }
 
+void QX_EMGroupDB::replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles) {
+    if (circles.isEmpty()) {
+        deleteGroupModelAllObject();
+        return;
+    }
+    const auto &columns = QX_EMGroupEntity::columns();
+    // The first row's pass empties the table; every row then replaces its circle id.
+    runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE groupId = ?", insertOf(namesOf(columns))},
+             circles.size(), [&](qsizetype row, qsizetype statement) {
+                 const QX_EMGroupEntity &circle = circles.at(row);
+                 switch (statement) {
+                 case 0:
+                     return QVariantList{row == 0 ? 1 : 0};
+                 case 1:
+                     return QVariantList{bound(circle.groupId)};
+                 default:
+                     return valuesOf(circle, columns);
+                 }
+             });
+}
+
 QList<QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelToArray() {
     QList<QX_EMGroupEntity> all = rows("SELECT * FROM {T}", {});
     all.removeIf([](const QX_EMGroupEntity &row) { return hasText(row.other5); });

@@ -22,6 +22,9 @@ public:
     QX_EMGroupDB();
 
     void insertGroupModel(const QX_EMGroupEntity &entity);
+    // The whole table becomes these circles, each replacing the rows of its circle id (the later
+    // of two with one id wins), in one transaction: a failure leaves the table as it was.
+    void replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles);
     // Rows of the user's own list (other5 empty), by ascending circle id as a number.
     [[nodiscard]] QList<QX_EMGroupEntity> getAllgroupListModelToArray();
     [[nodiscard]] QX_EMGroupEntity getOnegroupListModelWithGroupId(const QString &groupId);

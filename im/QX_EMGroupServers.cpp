@@ -30,7 +30,8 @@ void QX_EMGroupServers::requestGroupListWithUrl(const QString &url, Succeed succ
     afHandle()->JSONDataWithUrl(
         url,
         [this, succeed, failed](const QJsonValue &reply) {
-            groupDB()->deleteGroupModelAllObject();
+            // The stored circles are replaced only by a list the server vouches for (status 1):
+            // a refused or damaged reply keeps them.
             const QX_ReplyEnvelope envelope(reply);
             if (!envelope.isSuccess()) {
                 if (failed) {
@@ -38,12 +39,15 @@ void QX_EMGroupServers::requestGroupListWithUrl(const QString &url, Succeed succ
                 }
                 return;
             }
-            for (const QJsonValue &element : envelope.dataArray()) {
-                const QX_EMGroupEntity circle = QX_EMGroupEntity::fromReply(element.toObject());
-                if (QX_IMStoreSupport::hasText(circle.easemobGroupId)) {
-                    groupDB()->deleteObjectWithGroupId(circle.groupId);
-                    groupDB()->insertGroupModel(circle);
+            if (envelope.data().isArray()) {
+                QList<QX_EMGroupEntity> circles;
+                for (const QJsonValue &element : envelope.dataArray()) {
+                    const QX_EMGroupEntity circle = QX_EMGroupEntity::fromReply(element.toObject());
+                    if (QX_IMStoreSupport::hasText(circle.easemobGroupId)) {
+                        circles.append(circle);
+                    }
                 }
+                groupDB()->replaceAllGroupModels(circles);
             }
             if (succeed) {
                 succeed(groupDB()->getAllgroupListModelToArray());

@@ -21,8 +21,9 @@ public:
     QX_EMGroupServers();
     ~QX_EMGroupServers() override;
 
-    // GET of the URL. Any reply first empties the circle table; with "status" 1 each circle with
-    // an IM group id replaces its rows, and the list is reported.
+    // GET of the URL. With "status" 1 and a list, the circle table becomes the circles of the list
+    // that have an IM group id, in one transaction, and the stored list is reported; any other
+    // reply reports the failure and leaves the table as it was.
     void requestGroupListWithUrl(const QString &url, Succeed succeed, Failed failed);
     [[nodiscard]] QList<QX_EMGroupEntity> loadAllGroupData();
     [[nodiscard]] QList<QX_EMGroupEntity> loadGroupDataWithKeyString(const QString &text);

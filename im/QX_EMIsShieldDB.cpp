@@ -1,5 +1,7 @@
 #include "im/QX_EMIsShieldDB.h"
 
+#include <QStringList>
+
 namespace {
 
 // In the table's order.
@@ -53,6 +55,27 @@ void QX_EMIsShieldDB::deleteObjectWithEasemobUserName(const QString &userId) {
 void QX_EMIsShieldDB::insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity) {
     deleteObjectWithEasemobUserName(entity.easemobUserName);
     insertIsShieldEntity(entity);
+}
+
+void QX_EMIsShieldDB::replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities) {
+    if (entities.isEmpty()) {
+        run({"DELETE FROM {T}"}, {});
+        return;
+    }
+    static const QStringList names{"easemobUserName", "headPortrait", "isShield", "realName"};
+    runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE easemobUserName = ?", insertOf(names)},
+             entities.size(), [&](qsizetype row, qsizetype statement) {
+                 const QX_EMIsShieldEntity &entity = entities.at(row);
+                 switch (statement) {
+                 case 0:
+                     return QVariantList{row == 0 ? 1 : 0};
+                 case 1:
+                     return QVariantList{bound(entity.easemobUserName)};
+                 default:
+                     return QVariantList{bound(entity.easemobUserName), bound(entity.headPortrait),
+                                         bound(entity.isShield), bound(entity.realName)};
+                 }
+             });
 }
 
 QX_EMIsShieldEntity QX_EMIsShieldDB::isShieldEntityWith(const SqliteStatement &row) {

@@ -3,6 +3,7 @@
 #include "app/QX_StoreDB.h"
 #include "im/QX_EMIsShieldEntity.h"
 
+#include <QList>
 #include <QString>
 
 class SqliteStatement;
@@ -26,6 +27,8 @@ public:
     void deleteObjectWithEasemobUserName(const QString &userId);
     // Replaces the user's rows by the record.
     void insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity);
+    // The whole table becomes these rows (one per user id, the later wins), in one transaction.
+    void replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities);
 
     [[nodiscard]] static QX_EMIsShieldEntity isShieldEntityWith(const SqliteStatement &row);
 };

@@ -1,5 +1,9 @@
 #include "im/QX_EMMessageExtDB.h"
 
+#include "platform/foundation/Sqlite.h"
+
+#include <QFileInfo>
+
 namespace {
 
 // In the table's order.
@@ -20,6 +24,17 @@ constexpr QX_StoreDB::Column<QX_EMMessageExtEntity> kMessageExtColumns[] = {
     {"string5", &QX_EMMessageExtEntity::string5},
 };
 
+const char *const kMessageExtOwnerColumn = "ownerId";
+
+QStringList messageExtColumnNames() {
+    QStringList names;
+    for (const auto &[name, field] : kMessageExtColumns) {
+        names.append(QLatin1String(name));
+    }
+    names.append(QLatin1String(kMessageExtOwnerColumn));
+    return names;
+}
+
 }  // namespace
 
 QX_EMMessageExtDB *QX_EMMessageExtDB::defaultEMMessageExtDB() {
@@ -32,9 +47,38 @@ void QX_EMMessageExtDB::resetDefaultEMMessageExtDB() {
 
 QX_EMMessageExtDB::QX_EMMessageExtDB()
     : QX_StoreDB(WholePhone{QStringLiteral("MessageExtEntity.db"), QStringLiteral("MessageExtCenter")},
-                 definitionsOf(namesOf(kMessageExtColumns))) {
+                 definitionsOf(messageExtColumnNames())) {
     // The signed-in user's data folder is made here too (the per-user stores share it).
     (void)userDataFolder(currentUserId());
+}
+
+void QX_EMMessageExtDB::ensureOwnerColumn() {
+    const QString path = databasePath();
+    if (path.isEmpty() || (path == ownerColumnPath_ && QFileInfo::exists(path))) {
+        return;
+    }
+    // A missing table is made with the column; one of an earlier version gets it added.
+    createTable();
+    SqliteDatabase db;
+    if (!db.open(path)) {
+        return;
+    }
+    bool present = false;
+    {
+        SqliteStatement columns = db.prepare(QStringLiteral("PRAGMA table_info(MessageExtCenter)"));
+        while (columns.isValid() && columns.step()) {
+            present = present || columns.columnText(1) == QLatin1String(kMessageExtOwnerColumn);
+        }
+    }
+    bool ready = present;
+    if (!present) {
+        ready = db.exec(QStringLiteral("ALTER TABLE MessageExtCenter ADD COLUMN ") +
+                        QLatin1String(kMessageExtOwnerColumn) + QStringLiteral(" Varchar DEFAULT NULL"));
+    }
+    db.close();
+    if (ready) {
+        ownerColumnPath_ = path;
+    }
 }
 
 void QX_EMMessageExtDB::insertNewMessageExtEntityWithEntity(const QX_EMMessageExtEntity &entity) {
@@ -42,12 +86,24 @@ void QX_EMMessageExtDB::insertNewMessageExtEntityWithEntity(const QX_EMMessageEx
 }
 
 void QX_EMMessageExtDB::insertMessageExtEntity(const QX_EMMessageExtEntity &entity) {
-    insertRecord(entity, kMessageExtColumns);
+    const QString owner = currentUserId();
+    if (!isDecimalId(owner)) {
+        return;
+    }
+    ensureOwnerColumn();
+    QVariantList values = valuesOf(entity, kMessageExtColumns);
+    values.append(owner);
+    run({insertOf(messageExtColumnNames())}, values);
 }
 
 QX_EMMessageExtEntity QX_EMMessageExtDB::getOneMessageExtEntitylWithKeyString(const QString &key) {
+    const QString owner = currentUserId();
+    if (!isDecimalId(owner)) {
+        return {};
+    }
+    ensureOwnerColumn();
     QX_EMMessageExtEntity last;
-    query("SELECT * FROM {T} where keyString = ?", {bound(key)},
+    query("SELECT * FROM {T} where keyString = ? and ownerId = ?", {bound(key), owner},
           [&](const SqliteStatement &row) { last = recordFrom<QX_EMMessageExtEntity>(row, kMessageExtColumns); });
     return last;
 }

@@ -5,9 +5,13 @@
 
 #include <QString>
 
-// The extensions of received messages, one row per message, for all users of the phone:
-// Documents/MessageExtEntity.db, table MessageExtCenter (a QX_StoreDB of the whole phone). It only
-// grows; a lookup returns the most recent row of a key.
+// The extensions of received messages, one row per message: Documents/MessageExtEntity.db,
+// table MessageExtCenter (one file for the whole phone). It only grows; a lookup returns the most
+// recent row of a key.
+//
+// Every row carries the signed-in user who wrote it (column "ownerId"), and lookups see only the
+// signed-in user's rows, so one user's contacts never name another user's chats. A file from
+// before the column existed gets it on first use; its older rows belong to nobody.
 class QX_EMMessageExtDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMMessageExtDB *defaultEMMessageExtDB();
@@ -15,8 +19,15 @@ public:
 
     QX_EMMessageExtDB();
 
+    // Nothing is written while nobody is signed in.
     void insertNewMessageExtEntityWithEntity(const QX_EMMessageExtEntity &entity);
     void insertMessageExtEntity(const QX_EMMessageExtEntity &entity);
-    // The most recent row of the key (fields NULL in it come back absent), or an empty record.
+    // The signed-in user's most recent row of the key (fields NULL in it come back absent), or an
+    // empty record.
     [[nodiscard]] QX_EMMessageExtEntity getOneMessageExtEntitylWithKeyString(const QString &key);
+
+private:
+    void ensureOwnerColumn();
+
+    QString ownerColumnPath_;  // the file the owner column was last checked in
 };

@@ -3,6 +3,7 @@
 #include "uikit/ChineseFirstLetter.h"
 
 #include <QCollator>
+#include <QSet>
 #include <algorithm>
 
 QX_EMUserBookDB *QX_EMUserBookDB::defaultUserBookDB() {
@@ -33,6 +34,19 @@ void QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &en
                  const QX_UserBookEntity &entity = entities.at(row);
                  return statement == 0 ? QVariantList{bound(entity.userId)} : valuesOf(entity, columns);
              });
+}
+
+void QX_EMUserBookDB::markFriendsNotIn(const QStringList &userIds) {
+    const QSet<QString> kept(userIds.cbegin(), userIds.cend());
+    QStringList gone;
+    query("SELECT userId FROM {T} where isFriends = '1'", {}, [&](const SqliteStatement &row) {
+        const QString userId = column(row, "userId");
+        if (!kept.contains(userId)) {
+            gone.append(userId);
+        }
+    });
+    runBatch({"update {T} set isFriends = '0' where userId = ?"}, gone.size(),
+             [&](qsizetype row, qsizetype) { return QVariantList{bound(gone.at(row))}; });
 }
 
 QX_UserBookEntity QX_EMUserBookDB::getOneUserBookModelWithUserId(const QString &userId) {

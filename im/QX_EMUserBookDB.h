@@ -33,6 +33,9 @@ public:
     void insertUserBookEntity(const QX_UserBookEntity &entity);
     // Stores each person in place of any row with the same user id, all in one write.
     void replaceUserBookEntities(const QList<QX_UserBookEntity> &entities);
+    // Friends ("isFriends" "1") whose user id is not in the list become non-friends ("0"); their
+    // rows stay, with every other field, for the names of earlier chats.
+    void markFriendsNotIn(const QStringList &userIds);
     // The last matching row, or a record with every field absent.
     [[nodiscard]] QX_UserBookEntity getOneUserBookModelWithUserId(const QString &userId);
     void deleteObjectWithUserId(const QString &userId);

@@ -9,6 +9,8 @@ public:
     explicit QX_MessageViewController(QWidget *parent = nullptr);
 
     void configureNavigation() override;
+    // Opens the address book.
+    void menuClicked();
 
 protected:
     // The unread total is recounted whenever the list is shown or hidden.

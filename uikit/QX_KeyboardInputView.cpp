@@ -1,9 +1,9 @@
 #include "uikit/QX_KeyboardInputView.h"
 
+#include "platform/ui/Keyboard.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -21,7 +21,7 @@ QX_KeyboardInputView::QX_KeyboardInputView(const QRect &, QWidget *parent) : QWi
     button_->setImageNamed(QStringLiteral("keyboard"));
     connect(button_, &QAbstractButton::clicked, this, &QX_KeyboardInputView::keyBoardDismissKeyBoard);
     resizeEvent(nullptr);
-    // Shown only while its input has the focus.
+    // Shown only on top of its input's keyboard.
     hide();
 }
 
@@ -45,40 +45,19 @@ void QX_KeyboardInputView::keyBoardDismissKeyBoard() {
 }
 
 void QX_KeyboardInputView::attachToInput(QWidget *input) {
+    if (input_ == input) {
+        return;
+    }
     if (input_) {
-        input_->removeEventFilter(this);
+        disconnect(input_.data(), &QObject::destroyed, this, &QObject::deleteLater);
+        if (Keyboard::inputAccessoryView(input_) == this) {
+            Keyboard::setInputAccessoryView(input_, nullptr);
+        }
     }
     input_ = input;
     if (input) {
-        input->installEventFilter(this);
         // The input keeps its accessory bar: the bar goes with it.
         connect(input, &QObject::destroyed, this, &QObject::deleteLater);
-        if (input->hasFocus()) {
-            showAboveKeyboard();
-        }
     }
-}
-
-void QX_KeyboardInputView::showAboveKeyboard() {
-    QWidget *window = input_ ? input_->window() : nullptr;
-    if (!window) {
-        return;
-    }
-    if (parentWidget() != window) {
-        setParent(window);
-    }
-    setGeometry(0, window->height() - kKeyboardInputBarHeight, window->width(), kKeyboardInputBarHeight);
-    raise();
-    show();
-}
-
-bool QX_KeyboardInputView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == input_) {
-        if (event->type() == QEvent::FocusIn) {
-            showAboveKeyboard();
-        } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
-            hide();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    Keyboard::setInputAccessoryView(input, this);
 }

@@ -17,9 +17,10 @@ public:
 // The 30-point toolbar shown above the keyboard of a text input, with one keyboard-shaped button
 // at the right that asks the delegate to close the keyboard.
 //
-// There is no on-screen keyboard here: attached to an input (attachToInput), the bar shows at
-// the bottom of the input's window while the input has the focus, where it would sit above the
-// keyboard, and hides when the input loses it.
+// Attached to an input (attachToInput), the bar becomes the input's keyboard accessory: the
+// system keyboard (Keyboard) shows it on top of its keys while the input has the keyboard,
+// counts it in the keyboard frame it reports, and hides it with the keyboard, so the bar never
+// covers a screen that lays out against that frame and never shows without a keyboard.
 class QX_KeyboardInputView : public QWidget {
     Q_OBJECT
 public:
@@ -38,13 +39,10 @@ public:
     void keyBoardDismissKeyBoard();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showAboveKeyboard();
-
     WeakDelegate<QX_KeyboardInputViewDelegate> delegate_;
     QPointer<QWidget> input_;
     QX_KitButton *button_ = nullptr;

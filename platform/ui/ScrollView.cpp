@@ -5,6 +5,8 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -13,12 +15,98 @@ namespace {
 constexpr int kDragSlop = 8;
 }
 
+// Buttons take a press for themselves: Qt hands them every move and the release, so the scroll
+// views around a button never see a drag that starts on it. This watch (one for the application)
+// follows presses on enabled buttons inside scroll views; past the drag slop it hands the gesture
+// to the innermost scroll view that can follow the move, which ends the button's press (the
+// button lifts without clicking) and drags from where the finger went down. Until then the
+// button keeps the touch, so taps and small jitters work as they always did.
+class ScrollViewButtonPressWatch final : public QObject {
+public:
+    static void ensure() {
+        static QPointer<ScrollViewButtonPressWatch> watch;
+        if (!watch && qApp) {
+            watch = new ScrollViewButtonPressWatch;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {  // a quick second press arrives as a double click
+            auto *button = qobject_cast<QAbstractButton *>(watched);
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!button || mouse->button() != Qt::LeftButton) {
+                return false;
+            }
+            button_ = nullptr;
+            if (button->isEnabled() && innermostScrollView(button)) {
+                button_ = button;
+                pressAt_ = mouse->globalPosition().toPoint();
+            }
+            return false;
+        }
+        case QEvent::MouseMove:
+            if (button_ && watched == button_.data()) {
+                return buttonMoved(static_cast<QMouseEvent *>(event));
+            }
+            return false;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Hide:
+            if (watched == button_.data()) {
+                button_ = nullptr;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    ScrollViewButtonPressWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    [[nodiscard]] static ScrollView *innermostScrollView(QWidget *widget) {
+        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *view = qobject_cast<ScrollView *>(w)) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
+
+    bool buttonMoved(const QMouseEvent *mouse) {
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            return false;
+        }
+        const QPoint delta = mouse->globalPosition().toPoint() - pressAt_;
+        if (delta.manhattanLength() < kDragSlop) {
+            return false;
+        }
+        QPointer<QAbstractButton> button = button_;
+        button_ = nullptr;
+        for (ScrollView *view = innermostScrollView(button); view; view = view->enclosingScrollView()) {
+            if (view->isVisible() && view->canDragAlong(delta)) {
+                view->takeOverPress(pressAt_, button, delta);
+                return true;
+            }
+        }
+        return false;  // nothing scrolls that way: the button keeps the touch
+    }
+
+    QPointer<QAbstractButton> button_;
+    QPoint pressAt_;
+};
+
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     wheelSettle_ = new RepeatingTimer(kWheelSettleMs, false, [this] { wheelSettled(); }, this);
+    ScrollViewButtonPressWatch::ensure();
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() {
+    releaseFinger();
+}
 
 QWidget *ScrollView::contentView() {
     if (!contentView_) {
@@ -216,6 +304,18 @@ void ScrollView::setLoadMoreFooter(LoadMoreFooter *footer) {
     layoutContent();
 }
 
+void ScrollView::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    // A view that leaves the screen under the finger lets go of it: its drag ends here, as no
+    // release will come.
+    const bool fingerDrag = pressed_ && dragging_ && !wheeling_;
+    releaseFinger();
+    pressed_ = false;
+    if (fingerDrag) {
+        endDrag();
+    }
+}
+
 void ScrollView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const QPoint c = clamped(offset_);
@@ -237,8 +337,16 @@ void ScrollView::wheelEvent(QWheelEvent *event) {
     }
     const bool canVertical = maximumContentOffset().y() > minimumContentOffset().y();
     const bool canHorizontal = maximumContentOffset().x() > minimumContentOffset().x();
-    if (!canVertical && canHorizontal && delta.x() == 0) {
-        delta = QPoint(delta.y(), 0);
+    if (!canVertical && canHorizontal && qAbs(delta.y()) > qAbs(delta.x())) {
+        if (hasVerticalScrollViewAt(event->position().toPoint())) {
+            // What a list inside had no room left for: the list ends there, the page does not
+            // turn. A mostly vertical wheel turns only pages without a list of their own.
+            event->ignore();
+            return;
+        }
+        if (delta.x() == 0) {
+            delta = QPoint(delta.y(), 0);
+        }
     }
     const QPoint target = clamped(offset_ - QPoint(canHorizontal ? delta.x() : 0,
                                                    canVertical ? delta.y() : 0));
@@ -270,6 +378,18 @@ void ScrollView::wheelSettled() {
 void ScrollView::endWheelScroll() {
     wheelSettle_->stop();
     wheelSettled();
+}
+
+bool ScrollView::hasVerticalScrollViewAt(const QPoint &point) const {
+    auto *self = const_cast<ScrollView *>(this);
+    for (QWidget *w = GestureRecognizer::pressTargetAt(self, point); w && w != this; w = w->parentWidget()) {
+        const auto *inner = qobject_cast<const ScrollView *>(w);
+        if (inner && inner->isScrollEnabled() &&
+            inner->maximumContentOffset().y() > inner->minimumContentOffset().y()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ScrollView *ScrollView::enclosingScrollView() const {
@@ -363,10 +483,28 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event) {
     event->accept();
 }
 
+void ScrollView::takeOverPress(const QPoint &globalPos, QWidget *target, const QPoint &delta) {
+    notePressInside(globalPos, target);
+    QPointer<ScrollView> self(this);
+    beginFingerDrag();
+    if (self && dragging_) {
+        dragTo(dragStartOffset_ - delta);
+    }
+}
+
 void ScrollView::beginFingerDrag() {
     forgetPressInEnclosingViews();
     QPointer<ScrollView> self(this);
     beginDrag();
+    if (!self) {
+        return;
+    }
+    // From here on the finger belongs to this view: its moves and its release come here even when
+    // the widget it went down on leaves the screen (a row scrolled out and reused or deleted),
+    // which would otherwise end Qt's delivery to that widget and strand the drag.
+    if (dragging_ && isVisible()) {
+        grabMouse();
+    }
     // The drag owns the press now: the content under the finger must not take it as a tap.
     if (QWidget *target = pressTarget_; self && target && target != this) {
         cancellingContentPress_ = true;
@@ -438,6 +576,7 @@ void ScrollView::endDrag() {
         wheeling_ = false;
         wheelSettle_->stop();
     }
+    releaseFinger();
     bool refreshing = false;
     if (refreshHeader_) {
         refreshing = refreshHeader_->released(minimumContentOffset().y() - offset_.y());
@@ -479,6 +618,12 @@ void ScrollView::endDrag() {
             }
         },
         this);
+}
+
+void ScrollView::releaseFinger() {
+    if (QWidget::mouseGrabber() == this) {
+        releaseMouse();
+    }
 }
 
 void ScrollView::reportRest() {

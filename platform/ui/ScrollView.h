@@ -35,7 +35,11 @@ public:
 //
 // Dragging with the mouse: a press that moves more than a few points drags; a press without
 // movement stays a tap of the widget below. When the drag begins, the widget under the press
-// loses the press (GestureRecognizer::cancelPress), so a drag never ends as a tap of the content.
+// loses the press (GestureRecognizer::cancelPress), so a drag never ends as a tap of the content,
+// and the scroll view holds the finger until the release: the drag goes on when the widget it
+// started on leaves the screen (a row scrolled out and reused). A button takes the press for
+// itself; a move past the slop still ends its press (it lifts without clicking) and hands the
+// drag to the scroll view around it that can follow the move.
 // While dragging, the content follows the pointer exactly, past the edges too when bounces() is
 // on. Scroll views inside scroll views: a drag that the inner view cannot follow (its content fits
 // along the drag's main direction) goes to the nearest enclosing scroll view that can.
@@ -48,7 +52,9 @@ public:
 // edges (willBeginDragging at its first event, isDragging() while it lasts). The stream ends when
 // no wheel event came for kWheelSettleMs, on the project's clock (virtual time while the clock
 // is fixed); it then settles and reports exactly as a released drag does. A wheel event that would
-// move nothing is left to the enclosing widgets.
+// move nothing is left to the enclosing widgets. A view that scrolls only sideways (a pager) takes
+// a vertical wheel as a sideways one, except over a vertically scrolling view inside it: what that
+// view had no room left for does not turn the page.
 //
 // setContentOffset(..., animated = true) moves at once and reports didEndScrollingAnimation from
 // the event loop.
@@ -123,6 +129,7 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -138,6 +145,7 @@ protected:
 private:
     friend class RefreshHeader;
     friend class LoadMoreFooter;
+    friend class ScrollViewButtonPressWatch;
     void applyOffset(const QPoint &offset);
     [[nodiscard]] QPoint clamped(const QPoint &offset) const;
     [[nodiscard]] QPoint snapped(const QPoint &offset) const;
@@ -149,6 +157,10 @@ private:
     void notePress(const QPoint &globalPos, QWidget *target);
     void forgetPressInEnclosingViews();
     void beginFingerDrag();
+    // A press that a button inside took, moved by `delta` past the slop: this view drags now.
+    void takeOverPress(const QPoint &globalPos, QWidget *target, const QPoint &delta);
+    void releaseFinger();
+    [[nodiscard]] bool hasVerticalScrollViewAt(const QPoint &point) const;
     void wheelSettled();
     void endWheelScroll();
     void reportRest();

@@ -9,9 +9,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kSwipeSlop = 10;
+// The section index strip: its width, the most height one title takes, the room kept free above
+// and below the titles, the titles' font size.
+constexpr int kSectionIndexWidth = 16;
+constexpr int kSectionIndexMaxPitch = 16;
+constexpr int kSectionIndexMargin = 6;
+constexpr int kSectionIndexFontPx = 11;
 constexpr int kSwipeOpenDistance = 30;
 constexpr int kMinActionWidth = 74;
 constexpr int kGroupedHeaderHeight = 18;
@@ -21,6 +28,89 @@ int roundHeight(double h) {
     return qMax(0, int(qRound(h)));
 }
 }  // namespace
+
+// The strip of index titles at the right edge of a table. The titles stand in one block centred
+// vertically; a press anywhere on the strip picks the title level with it (the first or last one
+// above or below the block), and so does every move of the pressed finger onto another title.
+class TableSectionIndexView final : public QWidget {
+public:
+    explicit TableSectionIndexView(TableView *table) : QWidget(table), table_(table) {
+        setObjectName(QStringLiteral("sectionIndex"));
+    }
+
+    [[nodiscard]] double pitch() const {
+        const int count = int(table_->indexTitles_.size());
+        if (count == 0) {
+            return 0;
+        }
+        return qMin(double(kSectionIndexMaxPitch), double(qMax(0, height() - 2 * kSectionIndexMargin)) / count);
+    }
+    [[nodiscard]] double titlesTop() const {
+        return (height() - pitch() * int(table_->indexTitles_.size())) / 2.0;
+    }
+    [[nodiscard]] QRect rectForTitle(int index) const {
+        if (index < 0 || index >= int(table_->indexTitles_.size())) {
+            return {};
+        }
+        const double top = titlesTop() + pitch() * index;
+        return QRect(0, int(top), width(), qMax(1, int(top + pitch()) - int(top)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        if (table_->indexBackground_.alpha() > 0) {
+            p.fillRect(rect(), table_->indexBackground_);
+        }
+        QFont font = p.font();
+        font.setPixelSize(kSectionIndexFontPx);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(table_->indexColor_);
+        for (int i = 0; i < int(table_->indexTitles_.size()); ++i) {
+            p.drawText(rectForTitle(i), Qt::AlignCenter, table_->indexTitles_[i]);
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        tracking_ = true;
+        current_ = -1;
+        touch(event->position().y());
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        event->accept();
+        if (tracking_) {
+            touch(event->position().y());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        event->accept();
+        tracking_ = false;
+        current_ = -1;
+    }
+
+private:
+    void touch(double y) {
+        const int count = int(table_->indexTitles_.size());
+        const double step = pitch();
+        if (count == 0 || step <= 0) {
+            return;
+        }
+        const int index = qBound(0, int(std::floor((y - titlesTop()) / step)), count - 1);
+        if (index != current_) {
+            current_ = index;
+            table_->sectionIndexTouched(index);
+        }
+    }
+
+    TableView *table_;
+    int current_ = -1;
+    bool tracking_ = false;
+};
 
 TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), style_(style) {
     setObjectName(QStringLiteral("tableView"));
@@ -160,28 +250,34 @@ void TableView::rebuildLayout() const {
     layoutDirty_ = false;
     sections_.clear();
     TableViewDataSource *ds = dataSource_.get();
-    TableViewDelegate *dg = delegate_.get();
     const int count = ds ? qMax(0, ds->numberOfSections(self)) : 0;
     sections_.resize(count);
     for (int s = 0; s < count; ++s) {
-        Section &sec = sections_[s];
-        double hh = dg ? dg->heightForHeader(self, s) : -1;
-        if (hh < 0) {
-            hh = headerHeight_ >= 0 ? headerHeight_ : (style_ == Style::Grouped ? kGroupedHeaderHeight : 0);
-        }
-        double fh = dg ? dg->heightForFooter(self, s) : -1;
-        if (fh < 0) {
-            fh = footerHeight_ >= 0 ? footerHeight_ : 0;
-        }
-        sec.headerHeight = roundHeight(hh);
-        sec.footerHeight = roundHeight(fh);
-        const int rows = qMax(0, ds->numberOfRows(self, s));
-        sec.heights.resize(rows);
-        for (int r = 0; r < rows; ++r) {
-            sec.heights[r] = askHeight({s, r});
-        }
+        fillSection(s);
     }
     recomputeTops();
+}
+
+void TableView::fillSection(int section) const {
+    auto *self = const_cast<TableView *>(this);
+    TableViewDataSource *ds = dataSource_.get();
+    TableViewDelegate *dg = delegate_.get();
+    Section &sec = sections_[section];
+    double hh = dg ? dg->heightForHeader(self, section) : -1;
+    if (hh < 0) {
+        hh = headerHeight_ >= 0 ? headerHeight_ : (style_ == Style::Grouped ? kGroupedHeaderHeight : 0);
+    }
+    double fh = dg ? dg->heightForFooter(self, section) : -1;
+    if (fh < 0) {
+        fh = footerHeight_ >= 0 ? footerHeight_ : 0;
+    }
+    sec.headerHeight = roundHeight(hh);
+    sec.footerHeight = roundHeight(fh);
+    const int rows = ds ? qMax(0, ds->numberOfRows(self, section)) : 0;
+    sec.heights.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+        sec.heights[r] = askHeight({section, r});
+    }
 }
 
 void TableView::recomputeTops() const {
@@ -297,6 +393,10 @@ void TableView::recycle(TableViewCell *cell) {
             break;
         }
     }
+    enqueue(cell);
+}
+
+void TableView::enqueue(TableViewCell *cell) {
     cell->hide();
     cell->setSwipeOffset(0);
     if (cell->reuseIdentifier().isEmpty()) {
@@ -329,11 +429,38 @@ void TableView::dropHeaders() {
     footers_.clear();
 }
 
+void TableView::dropHeaderAndFooter(int section) {
+    for (auto *views : {&headers_, &footers_}) {
+        auto it = views->find(section);
+        if (it != views->end()) {
+            if (it->second) {
+                it->second->hide();
+                it->second->deleteLater();
+            }
+            views->erase(it);
+        }
+    }
+}
+
+bool TableView::countsMatchDataSource() {
+    TableViewDataSource *ds = dataSource_.get();
+    bool consistent = ds && ds->numberOfSections(this) == int(sections_.size());
+    for (int s = 0; consistent && s < int(sections_.size()); ++s) {
+        consistent = ds->numberOfRows(this, s) == int(sections_[s].heights.size());
+    }
+    return consistent;
+}
+
 void TableView::reloadData() {
     hideSwipeActions();
     recycleAll();
     dropHeaders();
     layoutDirty_ = true;
+    if (TableViewDataSource *ds = dataSource_.get()) {
+        indexTitles_ = ds->sectionIndexTitles(this);
+    } else {
+        indexTitles_.clear();
+    }
     // Selections of rows that no longer exist go.
     QList<IndexPath> kept;
     ensureLayout();
@@ -368,16 +495,47 @@ void TableView::reloadRows(const QList<IndexPath> &paths) {
 }
 
 void TableView::reloadSections(const QList<int> &sections) {
-    Q_UNUSED(sections)
-    reloadData();
+    ensureLayout();
+    TableViewDataSource *ds = dataSource_.get();
+    if (!ds || ds->numberOfSections(this) != int(sections_.size())) {
+        reloadData();
+        return;
+    }
+    hideSwipeActions();
+    QList<int> list = sections;
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (const int s : list) {
+        if (s < 0 || s >= int(sections_.size())) {
+            continue;
+        }
+        std::vector<TableViewCell *> going;
+        for (const auto &[path, cell] : visible_) {
+            if (path.section == s) {
+                going.push_back(cell);
+            }
+        }
+        for (TableViewCell *cell : going) {
+            recycle(cell);
+        }
+        dropHeaderAndFooter(s);
+        fillSection(s);
+        const int rows = int(sections_[s].heights.size());
+        selected_.removeIf([s, rows](const IndexPath &p) { return p.section == s && p.row >= rows; });
+    }
+    recomputeTops();
+    layoutContent();
 }
 
 void TableView::insertRows(const QList<IndexPath> &paths) {
     ensureLayout();
     hideSwipeActions();
-    recycleAll();
     QList<IndexPath> sorted = paths;
     std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // The cells on screen move with their rows.
+    std::vector<std::pair<IndexPath, TableViewCell *>> cells(visible_.begin(), visible_.end());
+    // Ascending, each path is the new row's final place: the rows inserted before it are above it.
     for (const IndexPath &p : sorted) {
         if (p.section < 0 || p.section >= int(sections_.size())) {
             continue;
@@ -385,19 +543,20 @@ void TableView::insertRows(const QList<IndexPath> &paths) {
         auto &heights = sections_[p.section].heights;
         const int row = qBound(0, p.row, int(heights.size()));
         heights.insert(heights.begin() + row, askHeight({p.section, row}));
+        for (auto &[path, cell] : cells) {
+            if (path.section == p.section && path.row >= row) {
+                ++path.row;
+            }
+        }
         for (IndexPath &sel : selected_) {
             if (sel.section == p.section && sel.row >= row) {
                 ++sel.row;
             }
         }
     }
+    visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
     // The data source decides: a count that does not match what was inserted rebuilds all.
-    TableViewDataSource *ds = dataSource_.get();
-    bool consistent = ds && ds->numberOfSections(this) == int(sections_.size());
-    for (int s = 0; consistent && s < int(sections_.size()); ++s) {
-        consistent = ds->numberOfRows(this, s) == int(sections_[s].heights.size());
-    }
-    if (!consistent) {
+    if (!countsMatchDataSource()) {
         reloadData();
         return;
     }
@@ -408,9 +567,12 @@ void TableView::insertRows(const QList<IndexPath> &paths) {
 void TableView::deleteRows(const QList<IndexPath> &paths) {
     ensureLayout();
     hideSwipeActions();
-    recycleAll();
     QList<IndexPath> sorted = paths;
     std::sort(sorted.begin(), sorted.end(), [](const IndexPath &a, const IndexPath &b) { return b < a; });
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::pair<IndexPath, TableViewCell *>> cells(visible_.begin(), visible_.end());
+    std::vector<TableViewCell *> going;
+    // Descending, each path is still the row's place before the deletion.
     for (const IndexPath &p : sorted) {
         if (p.section < 0 || p.section >= int(sections_.size())) {
             continue;
@@ -420,6 +582,17 @@ void TableView::deleteRows(const QList<IndexPath> &paths) {
             continue;
         }
         heights.erase(heights.begin() + p.row);
+        for (auto it = cells.begin(); it != cells.end();) {
+            if (it->first == p) {
+                going.push_back(it->second);
+                it = cells.erase(it);
+                continue;
+            }
+            if (it->first.section == p.section && it->first.row > p.row) {
+                --it->first.row;
+            }
+            ++it;
+        }
         QList<IndexPath> kept;
         for (IndexPath sel : selected_) {
             if (sel == p) {
@@ -432,12 +605,11 @@ void TableView::deleteRows(const QList<IndexPath> &paths) {
         }
         selected_ = kept;
     }
-    TableViewDataSource *ds = dataSource_.get();
-    bool consistent = ds && ds->numberOfSections(this) == int(sections_.size());
-    for (int s = 0; consistent && s < int(sections_.size()); ++s) {
-        consistent = ds->numberOfRows(this, s) == int(sections_[s].heights.size());
+    visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
+    for (TableViewCell *cell : going) {
+        enqueue(cell);
     }
-    if (!consistent) {
+    if (!countsMatchDataSource()) {
         reloadData();
         return;
     }
@@ -449,6 +621,7 @@ void TableView::deleteRows(const QList<IndexPath> &paths) {
 
 void TableView::placeCell(TableViewCell *cell, const IndexPath &path) {
     const QRect r = rectForRow(path);
+    cell->setTrailingRoom(indexRoom());
     cell->setGeometry(r.x() - contentOffset().x(), r.y() - contentOffset().y(), width(), r.height());
 }
 
@@ -505,6 +678,7 @@ void TableView::layoutContent() {
             if (!ds) {
                 break;
             }
+            ++cellRequests_;
             cell = ds->cellForRow(this, path);
             if (!cell) {
                 continue;
@@ -603,10 +777,87 @@ void TableView::layoutContent() {
         }
         tableFooter_->setGeometry(-ox, y - top, width(), tableFooter_->height());
     }
+    placeSectionIndex();
     if (refreshHeader()) {
         refreshHeader()->raise();
     }
     inLayout_ = false;
+}
+
+// ---- section index ------------------------------------------------------------------------
+
+int TableView::indexRoom() const {
+    return indexTitles_.isEmpty() ? 0 : kSectionIndexWidth;
+}
+
+void TableView::placeSectionIndex() {
+    if (indexTitles_.isEmpty()) {
+        if (indexView_) {
+            indexView_->hide();
+        }
+        return;
+    }
+    if (!indexView_) {
+        indexView_ = new TableSectionIndexView(this);
+    }
+    // Over the part of the table the content shows in, whatever the offset.
+    const QMargins inset = contentInset();
+    indexView_->setGeometry(width() - kSectionIndexWidth, inset.top(), kSectionIndexWidth,
+                            qMax(0, height() - inset.top() - inset.bottom()));
+    indexView_->raise();
+    indexView_->show();
+    indexView_->update();
+}
+
+void TableView::reloadSectionIndexTitles() {
+    TableViewDataSource *ds = dataSource_.get();
+    const QStringList titles = ds ? ds->sectionIndexTitles(this) : QStringList();
+    const bool roomChanged = titles.isEmpty() != indexTitles_.isEmpty();
+    indexTitles_ = titles;
+    if (roomChanged) {
+        for (auto &[path, cell] : visible_) {
+            cell->setTrailingRoom(indexRoom());
+        }
+    }
+    placeSectionIndex();
+}
+
+void TableView::setSectionIndexColor(const QColor &color) {
+    indexColor_ = color;
+    if (indexView_) {
+        indexView_->update();
+    }
+}
+
+void TableView::setSectionIndexBackgroundColor(const QColor &color) {
+    indexBackground_ = color;
+    if (indexView_) {
+        indexView_->update();
+    }
+}
+
+QWidget *TableView::sectionIndexView() const {
+    return indexTitles_.isEmpty() ? nullptr : indexView_;
+}
+
+QRect TableView::rectForSectionIndexTitle(int index) const {
+    return indexView_ && !indexTitles_.isEmpty() ? indexView_->rectForTitle(index) : QRect();
+}
+
+void TableView::sectionIndexTouched(int index) {
+    TableViewDataSource *ds = dataSource_.get();
+    if (!ds || index < 0 || index >= int(indexTitles_.size())) {
+        return;
+    }
+    QPointer<TableView> self(this);
+    const int section = ds->sectionForSectionIndexTitle(this, indexTitles_[index], index);
+    if (!self || section < 0 || section >= numberOfSections()) {
+        return;
+    }
+    hideSwipeActions();
+    const int y = qBound(minimumContentOffset().y(), rectForSection(section).top() - effectiveInset().top(),
+                         maximumContentOffset().y());
+    setContentOffset(QPoint(contentOffset().x(), y));
 }
 
 // ---- queries ------------------------------------------------------------------------------

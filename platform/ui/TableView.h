@@ -9,12 +9,14 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <vector>
 
 class TableView;
 class TableViewCell;
+class TableSectionIndexView;
 
 // A trailing swipe action of a row (right to left swipe reveals the buttons, first action
 // right-most). Tapping one closes the swipe and runs the handler with the row.
@@ -41,6 +43,20 @@ public:
     // The swipe's delete button ("删除" unless the delegate renames it) was tapped.
     virtual void commitEditingStyle(TableView *tableView, const IndexPath &path) {
         Q_UNUSED(tableView) Q_UNUSED(path)
+    }
+    // The titles of the section index at the right edge (the address book's A to Z); empty: no
+    // index. Asked on reloadData() and reloadSectionIndexTitles().
+    [[nodiscard]] virtual QStringList sectionIndexTitles(TableView *tableView) {
+        Q_UNUSED(tableView)
+        return {};
+    }
+    // A finger touched the index title `title` at `index` (again on every other title it is
+    // dragged to): the section the table moves to the top, negative for none. By default the
+    // section with the title's position.
+    [[nodiscard]] virtual int sectionForSectionIndexTitle(TableView *tableView, const QString &title,
+                                                          int index) {
+        Q_UNUSED(tableView) Q_UNUSED(title)
+        return index;
     }
 };
 
@@ -94,13 +110,25 @@ public:
 
 // A list of rows in sections. Only the cells on screen exist as widgets; a cell that scrolls out
 // goes to a reuse pool by identifier and the data source gets it back from
-// dequeueReusableCell(). Row heights come from the delegate (or rowHeight()); they are asked for
-// every row after reloadData (cached; a 10,000-row table asks 10,000 heights, creates only the
-// cells that fit) and again for changed rows after reloadRows/insert/delete.
+// dequeueReusableCell().
+//
+// Row heights come from the delegate (or rowHeight()) and are kept per row: reloadData() asks
+// every row's height again (a 10,000-row table asks 10,000 heights, creates only the cells that
+// fit), reloadSections() those of its sections, reloadRows() those of its rows, insertRows() only
+// those of the new rows; deleteRows() asks none.
+//
+// insertRows/deleteRows/reloadRows change the table in place: the content offset stays, the cells
+// on screen whose rows did not change stay as they are (moved to their rows' new places), and the
+// data source is asked only for the cells of new and reloaded rows that are on screen, and of rows
+// that the change brought into view.
 //
 // Layout of the content, top to bottom: tableHeaderView, then per section header, rows, footer,
 // then tableFooterView. Plain style keeps a section's header pinned at the top while its rows
 // scroll under it; grouped style scrolls headers with the rows and has a grey background.
+//
+// Section index: when the data source gives index titles, a strip at the right edge shows them
+// (the cells' content leaves room for it); touching a title, or dragging the finger over the
+// strip, brings the section the data source names to the top.
 //
 // Selection: a tap on a row selects it (single selection) and calls didSelectRow; in editing
 // mode with allowsMultipleSelectionDuringEditing taps toggle rows and each cell shows a check
@@ -148,8 +176,10 @@ public:
 
     void reloadData();
     void reloadRows(const QList<IndexPath> &paths);
+    // The number of sections must not have changed (else the whole table reloads).
     void reloadSections(const QList<int> &sections);
-    // The data source must already report the new counts.
+    // The data source must already report the new counts (else the whole table reloads). Inserted
+    // paths are the rows' places after the insertion, deleted ones their places before.
     void insertRows(const QList<IndexPath> &paths);
     void deleteRows(const QList<IndexPath> &paths);
 
@@ -197,9 +227,23 @@ public:
     // Runs the open swipe's action with that title; false when there is none.
     bool tapSwipeAction(const QString &title);
 
+    // Section index.
+    void reloadSectionIndexTitles();
+    [[nodiscard]] QStringList sectionIndexTitles() const { return indexTitles_; }
+    void setSectionIndexColor(const QColor &color);
+    [[nodiscard]] QColor sectionIndexColor() const { return indexColor_; }
+    void setSectionIndexBackgroundColor(const QColor &color);
+    [[nodiscard]] QColor sectionIndexBackgroundColor() const { return indexBackground_; }
+    // The strip (null until the data source gives titles) and where a title stands on it, in the
+    // strip's coordinates (empty when there is no such title).
+    [[nodiscard]] QWidget *sectionIndexView() const;
+    [[nodiscard]] QRect rectForSectionIndexTitle(int index) const;
+
     // How many cell widgets the table has created in its life (visible + pooled + dropped).
     [[nodiscard]] int createdCellCount() const { return createdCells_; }
+    // How many row heights and cells the table has asked its delegate and data source for.
     [[nodiscard]] int heightQueryCount() const { return heightQueries_; }
+    [[nodiscard]] int cellRequestCount() const { return cellRequests_; }
 
 signals:
     void rowSelected(const IndexPath &path);
@@ -215,6 +259,7 @@ protected:
 
 private:
     friend class TableViewCell;
+    friend class TableSectionIndexView;
     void dropSwipeCandidate();
     struct Section {
         int headerHeight = 0;
@@ -226,11 +271,18 @@ private:
     };
     void ensureLayout() const;
     void rebuildLayout() const;
+    void fillSection(int section) const;
     void recomputeTops() const;
     [[nodiscard]] int askHeight(const IndexPath &path) const;
+    [[nodiscard]] bool countsMatchDataSource();
     void recycle(TableViewCell *cell);
+    void enqueue(TableViewCell *cell);
     void recycleAll();
     void dropHeaders();
+    void dropHeaderAndFooter(int section);
+    void placeSectionIndex();
+    void sectionIndexTouched(int index);
+    [[nodiscard]] int indexRoom() const;
     void placeCell(TableViewCell *cell, const IndexPath &path);
     [[nodiscard]] QList<TableSwipeAction> actionsFor(const IndexPath &path);
     void applySelectionToCell(TableViewCell *cell, const IndexPath &path);
@@ -252,6 +304,7 @@ private:
     mutable bool layoutDirty_ = true;
     mutable int heightQueries_ = 0;
     int createdCells_ = 0;
+    int cellRequests_ = 0;
 
     std::map<IndexPath, TableViewCell *> visible_;
     QHash<QString, QList<TableViewCell *>> pool_;
@@ -263,6 +316,11 @@ private:
     bool allowsSelection_ = true;
     bool multiEditing_ = false;
     bool editing_ = false;
+
+    QStringList indexTitles_;
+    TableSectionIndexView *indexView_ = nullptr;
+    QColor indexColor_{0, 122, 255};
+    QColor indexBackground_{Qt::transparent};
 
     IndexPath swiped_{-1, -1};
     QList<TableSwipeAction> swipeActions_;

@@ -125,16 +125,23 @@ void TableViewCell::setSwipeOffset(int offset) {
     layoutCell();
 }
 
+void TableViewCell::setTrailingRoom(int room) {
+    if (trailingRoom_ != room) {
+        trailingRoom_ = room;
+        layoutCell();
+    }
+}
+
 void TableViewCell::layoutCell() {
     const int left = editing_ && multiSelect_ ? kEditingIndent : 0;
-    int right = 0;
+    int right = trailingRoom_;
     if (accessoryView_) {
         const QSize s = accessoryView_->sizeHint().isValid() ? accessoryView_->size() : QSize(20, 20);
-        right = s.width() + kCellSideMargin;
+        right += s.width() + kCellSideMargin;
         accessoryView_->setGeometry(width() - right + swipeOffset_, (height() - s.height()) / 2,
                                     s.width(), s.height());
     } else if (accessory_ != AccessoryType::None && !editing_) {
-        right = kAccessoryWidth;
+        right += kAccessoryWidth;
     }
     contentView_->setGeometry(left + swipeOffset_, 0, qMax(0, width() - left - right), height());
     if (actionsView_) {
@@ -197,7 +204,7 @@ void TableViewCell::paintEvent(QPaintEvent *) {
         }
     }
     if (!editing_ && !accessoryView_) {
-        const int cx = width() - 18 + swipeOffset_;
+        const int cx = width() - trailingRoom_ - 18 + swipeOffset_;
         const int cy = height() / 2;
         if (accessory_ == AccessoryType::DisclosureIndicator) {
             p.setPen(QPen(QColor(199, 199, 204), 2));

@@ -69,6 +69,9 @@ private:
     void layoutCell();
     void setEditingState(bool editing, bool multiSelect);
     void setSwipeOffset(int offset);  // <= 0: content slides left revealing the actions
+    // Room the table keeps free at the right edge (its section index): content and accessory stay
+    // left of it.
+    void setTrailingRoom(int room);
 
     QString reuseIdentifier_;
     Style style_;
@@ -84,6 +87,7 @@ private:
     AccessoryType accessory_ = AccessoryType::None;
     int separatorInset_ = 15;
     int swipeOffset_ = 0;
+    int trailingRoom_ = 0;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;

@@ -1,8 +1,10 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
+#include <QApplication>
 #include <QShowEvent>
 
 namespace {
@@ -18,9 +20,23 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(size);
+    // The keyboard follows the focus from the first window on.
+    Keyboard::shared();
+    setFocus(Qt::OtherFocusReason);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now && isActiveWindow()) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    disconnect(focusWatch_);
+}
+
+QRect Window::keyboardFrame() const {
+    return Keyboard::shared().frameIn(this);
+}
 
 ViewController *Window::rootViewController() const {
     return root_;
@@ -217,6 +233,17 @@ void Window::hideEvent(QHideEvent *event) {
     for (ViewController *vc : layers) {
         vc->endAppearanceTransition();
     }
+}
+
+bool Window::focusNextPrevChild(bool next) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus) && !focus->isVisible()) {
+        // The focused input left the screen: it resigns, as a phone's first responder does when
+        // its view goes, rather than passing the focus (and the keyboard) to the next field.
+        focus->clearFocus();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Window::resizeEvent(QResizeEvent *event) {

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Clock.h"
 #include "schedule/calendar/QX_RunDayTabView.h"
-#include "schedule/calendar/QX_RunningPanRelay.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -38,7 +37,6 @@ QX_RunDayView::QX_RunDayView(const QRect &frame, const QString &dateString, QWid
     palette.setColor(QPalette::Window, Qt::white);
     dayScrollView_->setPalette(palette);
     dayScrollView_->setDelegate(this);
-    panRelay_ = new QX_RunningPanRelay(dayScrollView_, this);
 
     QWidget *content = dayScrollView_->contentView();
     lastDayView_ = new QX_RunDayTabView(QRect(0, 0, w, h), content);

@@ -12,7 +12,6 @@
 
 class QX_KitButton;
 class QX_RunDayTabView;
-class QX_RunningPanRelay;
 
 class QX_RunDayViewDelegate {
 public:
@@ -63,7 +62,6 @@ private:
     QX_RunDayTabView *currentDayView_ = nullptr;
     QX_RunDayTabView *nextDayView_ = nullptr;
     QX_KitButton *addBtn_ = nullptr;
-    QX_RunningPanRelay *panRelay_ = nullptr;
     WeakDelegate<QX_RunDayViewDelegate> delegate_;
     DateStrBlock dateStrBlock_;
 };

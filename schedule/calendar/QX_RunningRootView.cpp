@@ -5,7 +5,6 @@
 #include "schedule/calendar/QX_RunningEventButton.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
 #include "schedule/calendar/QX_RunningGridView.h"
-#include "schedule/calendar/QX_RunningPanRelay.h"
 #include "uikit/QX_ButtonInButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_TwoTitleButton.h"
@@ -93,7 +92,6 @@ QX_RunningRootView::QX_RunningRootView(const QRect &frame, QWidget *parent)
     palette.setColor(QPalette::Window, Qt::white);
     horizontalScrollView_->setPalette(palette);
     horizontalScrollView_->setDelegate(this);
-    panRelay_ = new QX_RunningPanRelay(horizontalScrollView_, this);
 
     const QDate today = Clock::now().date();
     firstDate_ = today.addDays(-(today.dayOfWeek() % 7));

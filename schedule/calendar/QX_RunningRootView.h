@@ -18,7 +18,6 @@
 class QLabel;
 class QX_KitButton;
 class QX_RunningEventButton;
-class QX_RunningPanRelay;
 class QX_TwoTitleButton;
 class RepeatingTimer;
 
@@ -145,7 +144,6 @@ private:
     QList<QPointer<QX_RunningEventButton>> allDayButtonPool_;
     QWidget *bgLineView_ = nullptr;
     QRectF bgLineRect_;
-    QX_RunningPanRelay *panRelay_ = nullptr;
     WeakDelegate<QX_RunningRootViewDelegate> delegate_;
     WeekFirstDateBlock getFirstDateBlock_;
     // The running spread or fold.

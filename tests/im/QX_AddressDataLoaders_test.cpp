@@ -191,9 +191,54 @@ TEST_F(AddressDataLoaders, CircleListRebuildsTheTableFromCirclesWithAnIMGroup) {
     EXPECT_EQ(local.loadGroupDataWithKeyString("te").size(), 1);
     EXPECT_EQ(local.loadAllGroupData().size(), 2);
 
+    // A refused or damaged reply keeps the circles the user had.
     server_.on(kChat, "grouplist.json", json(R"({"status":0})"));
     EXPECT_FALSE(loadCircles());
-    EXPECT_TRUE(local.loadAllGroupData().isEmpty());
+    EXPECT_EQ(local.loadAllGroupData().size(), 2);
+    server_.on(kChat, "grouplist.json", QByteArray("<html>busy</html>"));
+    EXPECT_FALSE(loadCircles());
+    server_.on(kChat, "grouplist.json", json(R"({"status":1,"data":{"circleId":"10"}})"));
+    EXPECT_TRUE(loadCircles());
+    EXPECT_EQ(local.loadAllGroupData().size(), 2);
+
+    // An empty list is no circles at all; two entries of one circle leave the later.
+    server_.on(kChat, "grouplist.json", json(R"({"status":1,"data":[
+        {"circleId":"9","circleName":"Old","easemobGroupId":"g9"},
+        {"circleId":"9","circleName":"New","easemobGroupId":"g9"}]})"));
+    ASSERT_TRUE(loadCircles(&circles));
+    ASSERT_EQ(circles.size(), 1);
+    EXPECT_EQ(circles.at(0).groupName, "New");
+    server_.on(kChat, "grouplist.json", json(R"({"status":1,"data":[]})"));
+    ASSERT_TRUE(loadCircles(&circles));
+    EXPECT_TRUE(circles.isEmpty());
+}
+
+TEST_F(AddressDataLoaders, PeopleMissingFromTheFriendListAreNoFriendsAnyMore) {
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"data":[
+        {"userId":"5","name":"Zhang"},{"userId":"6","name":"Li"}]})"));
+    QX_AddressListServers servers;
+    ASSERT_TRUE(loadBook(servers));
+    QX_UserBookEntity stranger;
+    stranger.userId = "7";
+    stranger.name = "Wen";
+    stranger.isFriends = "0";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(stranger);
+
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"data":[{"userId":"6","name":"Li"}]})"));
+    QX_FriendList friends;
+    ASSERT_TRUE(loadBook(servers, &friends));
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    const QX_UserBookEntity former = book->getOneUserBookModelWithUserId("5");
+    EXPECT_EQ(former.isFriends, "0");
+    EXPECT_EQ(former.name, "Zhang");  // kept for the names of earlier chats
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("6").isFriends, "1");
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("7").isFriends, "0");
+    EXPECT_EQ(friends.keys, QStringList{"L"});
+
+    // A reply without a list says nothing about anybody.
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"data":{"userId":"9"}})"));
+    ASSERT_TRUE(loadBook(servers));
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("6").isFriends, "1");
 }
 
 TEST_F(AddressDataLoaders, ShieldListIsStoredUnderAppUserIds) {
@@ -212,8 +257,34 @@ TEST_F(AddressDataLoaders, ShieldListIsStoredUnderAppUserIds) {
     EXPECT_EQ(request.method, "POST");
     EXPECT_TRUE(request.form.contains(qMakePair(QString("userId"), QString("12"))));
 
+    // The list is the whole shield list: a person it no longer names is not hidden any more.
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[
+        {"easemobUserName":"100026","headPortrait":"","isShield":"1","realName":"Wen"}]})"));
+    ASSERT_TRUE(loadShields(servers));
+    EXPECT_TRUE(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").easemobUserName.isNull());
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("26").isShield, "1");
+
+    // Refused, or too short to be a list: the shield list stays.
     server_.on(kChat, "queryshield.json", json(R"({"status":2})"));
     EXPECT_FALSE(loadShields(servers));
+    server_.on(kChat, "queryshield.json", json(R"({"status":1})"));
+    EXPECT_TRUE(loadShields(servers));
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("26").isShield, "1");
+}
+
+TEST_F(AddressDataLoaders, ANewUserWithAnEmptyShieldListIsNotFilteredByTheLastUsersRows) {
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[
+        {"easemobUserName":"100025","headPortrait":"","isShield":"1","realName":"Li"}]})"));
+    QX_AddressListServers servers;
+    ASSERT_TRUE(loadShields(servers));
+    ASSERT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "1");
+
+    session_.idUser = QStringLiteral("13");
+    server_.on(kChat, "queryshield.json", json(R"({"status":1,"msg":"","data":[]})"));
+    ASSERT_TRUE(loadShields(servers));
+    EXPECT_TRUE(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").easemobUserName.isNull());
+    session_.idUser = QStringLiteral("12");
+    EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "1");
 }
 
 }  // namespace

@@ -140,14 +140,6 @@ TEST_F(IMStores, StoredFilesKeepTheirTablesAndColumns) {
          "easemobUserName",
          [](const QString &key) { return shields()->getOneIsShieldModelWithEasemobUserName(key).easemobUserName; },
          [] { shields()->insertIsShieldEntity(QX_EMIsShieldEntity{}); }},
-        {"MessageExtEntity.db", "MessageExtCenter",
-         varchars("keyString,fromId,fromName,fromImage,fromToId,groupName,groupImage,groupRealName,attribute,string1,"
-                  "string2,string3,string4,string5"),
-         "keyString",
-         [](const QString &key) {
-             return QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(key).keyString;
-         },
-         [] { QX_EMMessageExtDB::defaultEMMessageExtDB()->insertMessageExtEntity(QX_EMMessageExtEntity{}); }},
     };
     auto schema = [](const QString &file) {
         SqliteDatabase db;
@@ -433,6 +425,63 @@ TEST_F(IMStores, MessageExtensionLookupReturnsTheLatestRowNullsIncluded) {
     EXPECT_EQ(store->getOneMessageExtEntitylWithKeyString("x"), QX_EMMessageExtEntity{});
     EXPECT_TRUE(QFileInfo::exists(documentsFile("MessageExtEntity.db")));
     EXPECT_EQ(tables(documentsFile("MessageExtEntity.db")), QStringList{"MessageExtCenter"});
+}
+
+TEST_F(IMStores, MessageExtensionRowsBelongToTheUserWhoWroteThem) {
+    const QString file = documentsFile("MessageExtEntity.db");
+    auto varchars = [](const QString &names) {
+        QStringList parts = names.split(',');
+        for (QString &c : parts) {
+            c += " Varchar DEFAULT NULL";
+        }
+        return parts.join(',');
+    };
+    const QString columns = varchars("keyString,fromId,fromName,fromImage,fromToId,groupName,groupImage,groupRealName,"
+                                     "attribute,string1,string2,string3,string4,string5");
+    auto schema = [&] {
+        SqliteDatabase db;
+        EXPECT_TRUE(db.open(file, SqliteDatabase::Mode::ReadOnly));
+        SqliteStatement s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'table'");
+        return s.step() ? s.columnText(0) : QString();
+    };
+    auto *store = QX_EMMessageExtDB::defaultEMMessageExtDB();
+    QX_EMMessageExtEntity row;
+    row.keyString = "2512";
+    row.fromName = "Li";
+    store->insertNewMessageExtEntityWithEntity(row);
+    EXPECT_EQ(schema(), "CREATE TABLE MessageExtCenter (" + columns + ",ownerId Varchar DEFAULT NULL)");
+    EXPECT_EQ(store->getOneMessageExtEntitylWithKeyString("2512").fromName, "Li");
+
+    // Another user of the phone neither sees nor overwrites it.
+    session_.idUser = "13";
+    EXPECT_TRUE(store->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
+    row.fromName = "Lee";
+    store->insertNewMessageExtEntityWithEntity(row);
+    EXPECT_EQ(store->getOneMessageExtEntitylWithKeyString("2512").fromName, "Lee");
+    session_.idUser = "12";
+    EXPECT_EQ(store->getOneMessageExtEntitylWithKeyString("2512").fromName, "Li");
+
+    // Nobody signed in: nothing is read or written.
+    session_.idUser = QString();
+    store->insertNewMessageExtEntityWithEntity(row);
+    EXPECT_TRUE(store->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
+    session_.idUser = "12";
+
+    // A file of the earlier version gets the column; its rows belong to nobody.
+    resetAll();
+    ASSERT_TRUE(QFile::remove(file));
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(file));
+        ASSERT_TRUE(db.exec("CREATE TABLE MessageExtCenter (" + columns + ")"));
+        ASSERT_TRUE(db.execute("insert into MessageExtCenter (keyString, fromName) values (?, ?)", {"2512", "Old"}));
+    }
+    store = QX_EMMessageExtDB::defaultEMMessageExtDB();
+    EXPECT_TRUE(store->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
+    row.fromName = "New";
+    store->insertNewMessageExtEntityWithEntity(row);
+    EXPECT_EQ(store->getOneMessageExtEntitylWithKeyString("2512").fromName, "New");
+    EXPECT_TRUE(schema().contains("ownerId"));
 }
 
 TEST_F(IMStores, MessageExtensionRecordReadsTheAttribute) {

@@ -1,12 +1,17 @@
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMSettingServers.h"
+#include "messages/QX_ChatChangeInfoServers.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
 #include "tests/messages/MessagesFixture.h"
+#include "tests/support/Text.h"
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DevPaths.h"
 
 namespace {
+
+const QString kChatDevCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
 
 // The development server's chat module, as the app sees it through the services.
 class ChatDevServer : public MessagesFixture {
@@ -14,6 +19,8 @@ protected:
     void SetUp() override {
         MessagesFixture::SetUp();
         session_.idUser = "10001";
+        // Signed in as 10001: the certificate of the sample login names the acting user.
+        UserDefaults::standard().setString("cert", kChatDevCert10001);
         chat_.install(server_.server());
     }
     void TearDown() override {
@@ -40,14 +47,14 @@ protected:
 
 TEST_F(ChatDevServer, FriendSettingsAndDeletionShowInLaterReads) {
     EXPECT_EQ(details("10002").isFriends, "1");
-    EXPECT_EQ(details("10002").stick, "0");
+    EXPECT_EQ(details("10003").stick, "0");
 
     bool pinned = false;
     settings_.topAndDisturbAndBlackFriendShipWithUrl(QX_EMSettingServers::postUrl(chatBase(), "friendsset.json?"),
-                                                     QX_EMSettingServers::friendssetForm("10001", "10002", "1", "0", "0"),
+                                                     QX_EMSettingServers::friendssetForm("10001", "10003", "1", "0", "0"),
                                                      0, "1", [&](int, const QString &) { pinned = true; }, {});
     wait([&] { return pinned; });
-    EXPECT_EQ(details("10002").stick, "1");
+    EXPECT_EQ(details("10003").stick, "1");
 
     bool deleted = false;
     settings_.deleteFriendShipWithUrl(QX_EMSettingServers::frienddeleversion6Url(chatBase(), "10001", "10002"), "10002",
@@ -178,6 +185,134 @@ TEST_F(ChatDevServer, PhoneContactsAndPeopleYouMayKnow) {
     EXPECT_FALSE(suggested.contains("10002")) << "already a friend";
     EXPECT_FALSE(suggested.contains("10001")) << "not oneself";
     EXPECT_TRUE(suggested.contains("10004"));
+}
+
+// ---- sessions and the one-field edits ---------------------------------------------------------------
+
+class ChatDevSession : public ChatDevServer {
+protected:
+    // A service whose requests carry `cert` (no header for an empty one).
+    static std::unique_ptr<QX_EMSettingServers> servicesWith(const QString &cert) {
+        UserDefaults::standard().setString("cert", cert);
+        auto services = std::make_unique<QX_EMSettingServers>();
+        // The handle takes the certificate when it is made.
+        static_cast<void>(services->afHandle());
+        return services;
+    }
+    // "ok" or "refused" for a request that reports nothing else.
+    template <class Send>
+    QString outcome(Send send) {
+        QString result;
+        send([&] { result = "ok"; }, [&](const QString &) { result = "refused"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !result.isEmpty(); }));
+        return result;
+    }
+    QX_EMGroupEntity circle(const QString &circleId) {
+        std::optional<QX_EMGroupEntity> found;
+        settings_.requestEMGroupControllerWithUrl(QX_EMSettingServers::groupinfoUrl(chatBase(), "10001", circleId),
+                                                  [&](const QList<QX_EMGroupEntity> &rows) { found = rows.value(0); },
+                                                  [&](const QString &) { found = QX_EMGroupEntity{}; });
+        EXPECT_TRUE(ui::waitFor([&] { return found.has_value(); }));
+        return found.value_or(QX_EMGroupEntity{});
+    }
+    QString edit(const QString &groupId, const QString &friendId, const QString &content, int editType) {
+        QString result;
+        changeInfo_.exchangeMessageWithURLStringForGroupURL(
+            QX_ChatChangeInfoServers::editfriendsUrl(chatBase(), "10001", groupId, friendId, content, editType), content,
+            [&](int, bool) { result = "ok"; }, [&] { result = "refused"; }, editType, false, friendId);
+        EXPECT_TRUE(ui::waitFor([&] { return !result.isEmpty(); }));
+        return result;
+    }
+    QX_ChatChangeInfoServers changeInfo_;
+};
+
+TEST_F(ChatDevSession, TheActorIsTheUserOfTheCertificate) {
+    // Signed in as 10001, asking as 10002: refused, whatever the query says.
+    std::optional<QString> answer;
+    settings_.requestEMGroupControllerWithUrl(QX_EMSettingServers::groupinfoUrl(chatBase(), "10002", "5"),
+                                              [&](const QList<QX_EMGroupEntity> &) { answer = "ok"; },
+                                              [&](const QString &) { answer = "refused"; });
+    ASSERT_TRUE(ui::waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, "refused");
+
+    auto unknown = servicesWith("dev-cert-forged");
+    EXPECT_EQ(outcome([&](auto ok, auto no) {
+                  unknown->requestEMGroupMemberListDataSourceWithUrl(
+                      QX_EMSettingServers::groupmemberlistUrl(chatBase(), "10001", "4"),
+                      [ok](const QList<QX_EMGroupMemberEntity> &) { ok(); }, no);
+              }),
+              "refused");
+}
+
+// The owner-only changes need the owner's session; a userId in the request is not enough.
+TEST_F(ChatDevSession, OwnerOnlyChangesTable) {
+    const QString cert10002 = QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36");
+    struct Case {
+        const char *what;
+        QString cert;
+        QString url;
+        int kind;  // 0 dissolve, 1 remove member, 2 transfer
+        const char *expected;
+    };
+    const QList<Case> cases{
+        {"dissolve without a session", "", QX_EMSettingServers::delcircleUrl(chatBase(), "4", "10001", "1000000000004"), 0, "refused"},
+        {"removal by a member", kChatDevCert10001, QX_EMSettingServers::exitcirleRemoveMemberUrl(chatBase(), "5", "10001", "10030"), 1, "refused"},
+        {"removal without a session", "", QX_EMSettingServers::exitcirleRemoveMemberUrl(chatBase(), "4", "10001", "10025"), 1, "refused"},
+        {"transfer by a member", kChatDevCert10001, QX_EMSettingServers::postUrl(chatBase(), "transfergroup.json?"), 2, "refused"},
+        {"removal by the owner", cert10002, QX_EMSettingServers::exitcirleRemoveMemberUrl(chatBase(), "5", "10002", "10030"), 1, "ok"},
+        {"dissolve by the owner", kChatDevCert10001, QX_EMSettingServers::delcircleUrl(chatBase(), "4", "10001", "1000000000004"), 0, "ok"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto services = servicesWith(c.cert);
+        const QString got = outcome([&](auto ok, auto no) {
+            if (c.kind == 0) {
+                services->deleteGroupWithUrl(c.url, 0, [ok](const QString &) { ok(); }, no);
+            } else if (c.kind == 1) {
+                services->deleteGroupListMemberWithUrl(c.url, {}, ok, no);
+            } else {
+                services->changeGroupManagerWithUrl(c.url, QX_EMSettingServers::transfergroupForm("10030", "10001", "5"),
+                                                    ok, no);
+            }
+        });
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(ChatDevSession, EditsChangeLaterReadsAndRenamingIsTheOwners) {
+    EXPECT_EQ(edit("4", "", t("光影社"), 0), "ok");
+    EXPECT_EQ(circle("4").groupName, t("光影社"));
+    EXPECT_EQ(edit("5", "", t("夜跑团"), 0), "refused") << "circle 5 belongs to 10002";
+    EXPECT_EQ(edit("5", "", t("介绍"), 3), "refused");
+    EXPECT_EQ(circle("5").groupName, t("校园跑团"));
+
+    EXPECT_EQ(edit("5", "", t("林晓跑得快"), 1), "ok") << "any member names themself";
+    EXPECT_EQ(circle("5").realName, t("林晓跑得快"));
+
+    EXPECT_EQ(edit("", "10003", t("思雨 & 同桌"), 2), "ok");
+    EXPECT_EQ(details("10003").remarkName, t("思雨 & 同桌"));
+
+    // Without a session the owner's rename is refused too.
+    UserDefaults::standard().setString("cert", QString());
+    QX_ChatChangeInfoServers unsigned_;
+    QString result;
+    unsigned_.exchangeMessageWithURLStringForGroupURL(
+        QX_ChatChangeInfoServers::editfriendsUrl(chatBase(), "10001", "4", "", t("无名"), 0), t("无名"),
+        [&](int, bool) { result = "ok"; }, [&] { result = "refused"; }, 0, false, "");
+    ASSERT_TRUE(ui::waitFor([&] { return !result.isEmpty(); }));
+    EXPECT_EQ(result, "refused");
+}
+
+TEST_F(ChatDevSession, ACreatedCircleIsTheCreatorsAndListed) {
+    std::optional<QX_EMGroupEntity> created;
+    changeInfo_.dataRequestWithUrl(QX_ChatChangeInfoServers::creategroupUrl(chatBase()),
+                                   QX_ChatChangeInfoServers::creategroupForm("10001", t("新圈子")),
+                                   [&](const QList<QX_EMGroupEntity> &rows) { created = rows.value(0); },
+                                   [&](const QString &) { created = QX_EMGroupEntity{}; });
+    ASSERT_TRUE(ui::waitFor([&] { return created.has_value(); }));
+    ASSERT_FALSE(created->groupId.isEmpty());
+    EXPECT_EQ(created->oldUserId, "10001");
+    EXPECT_EQ(circle(created->groupId).groupName, t("新圈子"));
 }
 
 }  // namespace

@@ -252,10 +252,9 @@ protected:
     // Waits until the editor's request has been answered and handled (its loading view is gone),
     // or the editor itself is.
     void waitUntilIdle() {
-        const QPointer<QX_RunCreatActivityController> editor(editor_);
         EXPECT_TRUE(ui::waitFor(
             [&] {
-                return !editor || !editor->viewDataLoading() || !editor->viewDataLoading()->parentWidget();
+                return !editor_ || !editor_->viewDataLoading() || !editor_->viewDataLoading()->parentWidget();
             },
             5000, "the editor's reply"));
         settle();
@@ -276,7 +275,8 @@ protected:
     ViewController *root_ = nullptr;
     ViewController *detail_ = nullptr;
     NavigationController *nav_ = nullptr;
-    QX_RunCreatActivityController *editor_ = nullptr;
+    // Guarded: a save that succeeds pops and deletes the editor, possibly while a test waits.
+    QPointer<QX_RunCreatActivityController> editor_;
 };
 
 }  // namespace runcreattest

@@ -15,7 +15,11 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/messaging/DevMessagingCommands.h"
 #include "tools/devserver/messaging/MessagingSample.h"
+
+#include <QJsonDocument>
+#include <memory>
 
 namespace {
 
@@ -52,6 +56,30 @@ void logRequest(const LoopbackServer::Request &request, const LoopbackServer::Re
     }
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// The development commands toward a signed-in phone ("devmessaging/<command>.json"); without a
+// messaging connection they answer that there is none.
+void installMessagingCommands(LoopbackServer &server, DevMessagingCommands *commands) {
+    for (const char *command : {"notice.json", "revoke.json", "rollcall.json"}) {
+        const QString name = QString::fromLatin1(command);
+        server.route(QString::fromLatin1(DevMessagingCommands::kModule), name,
+                     [commands, name](const LoopbackServer::Request &request) {
+                         QJsonObject reply{{"status", 0}, {"msg", "the messaging server is not connected"}};
+                         if (commands) {
+                             QMap<QString, QString> values;
+                             for (const char *key : {"to", "from", "text", "msgId", "uuid"}) {
+                                 const QString value = request.value(QString::fromLatin1(key));
+                                 if (!value.isEmpty()) {
+                                     values.insert(QString::fromLatin1(key), value);
+                                 }
+                             }
+                             reply = commands->run(name, values);
+                         }
+                         return LoopbackServer::Reply{200, "application/json",
+                                                      QJsonDocument(reply).toJson(QJsonDocument::Compact)};
+                     });
+    }
 }
 
 } // namespace
@@ -133,6 +161,16 @@ int main(int argc, char **argv) {
                                                       : messagingError.toUtf8().constData());
         std::fflush(stdout);
     }
+    std::unique_ptr<DevMessagingCommands> commands;
+    if (maker) {
+        QHash<QString, QString> names;
+        const QHash<QString, QJsonObject> people = chat.people();
+        for (auto it = people.constBegin(); it != people.constEnd(); ++it) {
+            names.insert(it.key(), it.value().value(QLatin1String("name")).toString());
+        }
+        commands = std::make_unique<DevMessagingCommands>(*maker, names);
+    }
+    installMessagingCommands(server, commands.get());
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -112,7 +112,8 @@ TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {
     for (const Case &c : {Case{"10.3.1", UserNotificationCenter::Policy::Grant, 1},
                           Case{"10.0", UserNotificationCenter::Policy::Deny, 1},
                           Case{"11.2", UserNotificationCenter::Policy::Error, 0},
-                          Case{"9.3", UserNotificationCenter::Policy::Grant, 0}}) {
+                          // Before version 10 the messaging hub registers (badge, sound, alert).
+                          Case{"9.3", UserNotificationCenter::Policy::Grant, 1}}) {
         SCOPED_TRACE(c.version.toStdString());
         freshProcess();
         markLoginScreenSeen();
@@ -122,12 +123,8 @@ TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {
         session_->didFinishLaunchingWithOptions();
         ui::processEvents(5);
         EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), c.registrations);
-        if (c.version.startsWith('9')) {
-            EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 0);
-        } else {
-            EXPECT_EQ(UserNotificationCenter::current().requestedOptions(),
-                      UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert);
-        }
+        EXPECT_EQ(UserNotificationCenter::current().requestedOptions(),
+                  UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert);
         session_.reset();
     }
 }

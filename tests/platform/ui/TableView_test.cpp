@@ -166,7 +166,8 @@ TEST_F(TableViewTest, SwipeDeleteAndCustomActions) {
     ASSERT_TRUE(ui::tap(ui::find<QWidget>("删除")));
     EXPECT_EQ(rows.deleted, QList<IndexPath>{(IndexPath{0, 1})});
     EXPECT_EQ(table.numberOfRows(0), 19);
-    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), "row 1") << "asked again after the delete";
+    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), "row 2")
+        << "the next row moved up with its cell, not asked again";
 
     // Custom actions: first one right-most, handlers get the row.
     struct Custom : TableViewDelegate {

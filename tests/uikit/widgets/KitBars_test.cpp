@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -103,20 +104,27 @@ TEST_F(KitBarsTest, ButtonRestyleIgnoresTheColourGiven) {
     EXPECT_EQ(header->searchBtn()->font().pixelSize(), 14);
 }
 
-TEST_F(KitBarsTest, KeyboardBarShowsWithTheInputAndClosesTheKeyboard) {
+TEST_F(KitBarsTest, KeyboardBarRidesOnTheKeyboardAndClosesIt) {
     auto *header = makeHeader(screen_.get());
-    header->searchBar()->setFocus();
-    QApplication::setActiveWindow(screen_.get());
-    header->searchBar()->setFocus();
-    kit::spin();
     QX_KeyboardInputView *bar = header->keyboardInputView();
-    ASSERT_TRUE(kit::waitUntil([bar] { return bar->isVisible(); }));
-    EXPECT_EQ(bar->geometry(), QRect(0, 667 - 30, 375, 30));
+    QApplication::setActiveWindow(screen_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_.get()));
+    header->searchBar()->clearFocus();
+    EXPECT_FALSE(bar->isVisible()) << "no keyboard, no bar over the screen";
+
+    header->searchBar()->setFocus();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    // The keyboard reports the bar as part of its frame, so a screen that stays above the frame
+    // is not covered by the bar.
+    EXPECT_EQ(Keyboard::shared().frameIn(screen_.get()), QRect(0, 667 - 216 - 30, 375, 216 + 30));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 667 - 216 - 30, 375, 30));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-searchheader-keyboardbar"));
 
     kit::tap(bar->keyboardButton());
     EXPECT_FALSE(header->searchBar()->hasFocus());
-    EXPECT_TRUE(kit::waitUntil([bar] { return !bar->isVisible(); }));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(KitBarsTest, KeyboardBarIsScreenWideAndAsksItsDelegate) {

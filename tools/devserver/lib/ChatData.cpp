@@ -1,5 +1,6 @@
 #include "tools/devserver/lib/ChatData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,6 +103,20 @@ ChatData::ChatData(const QString &dataDir) {
         privacy.isReceveStranger = object.value(QLatin1String("isReceveStranger")).toInt(1);
         privacy_.insert(object.value(QLatin1String("userId")).toString(), privacy);
     }
+    seedHubShields(seed);
+    loadPersonSample(dataDir);
+    loadSessions(dataDir);
+}
+
+void ChatData::seedHubShields(const QJsonObject &seed) {
+    for (const QJsonValue &value : seed.value(QLatin1String("shields")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        const QString owner = pair.at(0).toString();
+        const QString shielded = pair.at(1).toString();
+        if (people_.contains(owner) && people_.contains(shielded) && owner != shielded) {
+            settings_[{owner, shielded}].shield = QStringLiteral("1");
+        }
+    }
 }
 
 QHash<QString, QJsonObject> ChatData::people() const {
@@ -143,6 +158,8 @@ const QHash<QString, ChatData::Handler> &ChatData::handlers() {
         {QStringLiteral("searchgroup.json"), &ChatData::searchGroup},
         {QStringLiteral("userexactquery.json"), &ChatData::exactQuery},
         {QStringLiteral("getphonenumquery.json"), &ChatData::phoneQuery},
+        {QStringLiteral("editfriends.json"), &ChatData::editFriends},
+        {QStringLiteral("creategroup.json"), &ChatData::createGroup},
     };
     return table;
 }
@@ -163,6 +180,10 @@ void ChatData::install(LoopbackServer &server) {
 LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Request &request) {
     const std::lock_guard<std::mutex> lock(mutex_);
     baseUrl_ = server_ ? server_->baseUrl() : QString();
+    LoopbackServer::Reply refused = checkSession(request);
+    if (!refused.body.isEmpty()) {
+        return refused;
+    }
     return (this->*handler)(request);
 }
 
@@ -488,7 +509,7 @@ LoopbackServer::Reply ChatData::circlePins(const LoopbackServer::Request &reques
 
 LoopbackServer::Reply ChatData::circleImage(const LoopbackServer::Request &request) {
     auto it = circles_.find(request.value(QStringLiteral("groupId")));
-    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId"))) {
+    if (it == circles_.end() || !sessionOwns(*it)) {
         return chatRefuse(QStringLiteral("只有圈主可以修改圈子头像"));
     }
     const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
@@ -518,7 +539,7 @@ LoopbackServer::Reply ChatData::circleIconFile(const LoopbackServer::Request &re
 
 LoopbackServer::Reply ChatData::dissolve(const LoopbackServer::Request &request) {
     auto it = circles_.find(request.value(QStringLiteral("circleId")));
-    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId"))) {
+    if (it == circles_.end() || !sessionOwns(*it)) {
         return chatRefuse(QStringLiteral("只有圈主可以解散圈子"));
     }
     circles_.erase(it);
@@ -533,7 +554,7 @@ LoopbackServer::Reply ChatData::exitCircle(const LoopbackServer::Request &reques
     }
     if (request.value(QStringLiteral("type")) == QLatin1String("1")) {
         const QString member = request.value(QStringLiteral("friendId"));
-        if (it->ownerId != me || member == me || !it->members.contains(member)) {
+        if (!sessionOwns(*it) || member == me || !it->members.contains(member)) {
             return chatRefuse(QStringLiteral("不能移除该成员"));
         }
         it->members.removeAll(member);
@@ -549,8 +570,7 @@ LoopbackServer::Reply ChatData::exitCircle(const LoopbackServer::Request &reques
 LoopbackServer::Reply ChatData::transfer(const LoopbackServer::Request &request) {
     auto it = circles_.find(request.value(QStringLiteral("groupId")));
     const QString newOwner = request.value(QStringLiteral("newUserId"));
-    if (it == circles_.end() || it->ownerId != request.value(QStringLiteral("userId")) ||
-        !it->members.contains(newOwner)) {
+    if (it == circles_.end() || !sessionOwns(*it) || !it->members.contains(newOwner)) {
         return chatRefuse(QStringLiteral("不能转让给该成员"));
     }
     it->ownerId = newOwner;
@@ -624,4 +644,178 @@ LoopbackServer::Reply ChatData::phoneQuery(const LoopbackServer::Request &reques
         }
     }
     return chatOk(rows);
+}
+
+// ---- sessions ------------------------------------------------------------------------------------
+
+void ChatData::addSession(const QString &cert, const QString &userId) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!cert.isEmpty() && !userId.isEmpty()) {
+        sessions_.insert(cert, userId);
+    }
+}
+
+// The certificates the entry module's login replies hand out, each with its user.
+void ChatData::loadSessions(const QString &dataDir) {
+    const QDir entry(dataDir + QStringLiteral("/lomira-entry-mobile"));
+    for (const QString &name : entry.entryList({QStringLiteral("applogin*.json")}, QDir::Files)) {
+        const QJsonObject data = chatReadSeed(entry.filePath(name)).value(QLatin1String("data")).toObject();
+        const QString cert = data.value(QLatin1String("cert")).toString();
+        const QString userId = chatText(data.value(QLatin1String("userId")));
+        if (!cert.isEmpty() && !userId.isEmpty()) {
+            sessions_.insert(cert, userId);
+        }
+    }
+}
+
+LoopbackServer::Reply ChatData::checkSession(const LoopbackServer::Request &request) {
+    sessionActor_.clear();
+    if (!request.hasHeader("cert")) {
+        return {};
+    }
+    const QString user = sessions_.value(QString::fromUtf8(request.header("cert")));
+    const QString claimed = request.value(QStringLiteral("userId"));
+    if (user.isEmpty() || (!claimed.isEmpty() && claimed != user)) {
+        return chatRefuse(QStringLiteral("登录已失效，请重新登录"));
+    }
+    sessionActor_ = user;
+    return {};
+}
+
+bool ChatData::sessionOwns(const Circle &circle) const {
+    return !sessionActor_.isEmpty() && circle.ownerId == sessionActor_;
+}
+
+// ---- the person and circle sample ------------------------------------------------------------------
+
+// <data>/lomira-chat-mobile2/person-sample.json: more people (names across the alphabet, one
+// under "#"), friendships, each user's remarks, pins and black list, circles owned and joined by
+// the two sample accounts, and a crowd circle of generated members.
+void ChatData::loadPersonSample(const QString &dataDir) {
+    const QJsonObject sample = chatReadSeed(dataDir + QStringLiteral("/lomira-chat-mobile2/person-sample.json"));
+    for (const QJsonValue &value : sample.value(QLatin1String("people")).toArray()) {
+        const QJsonObject person = value.toObject();
+        people_.insert(person.value(QLatin1String("userId")).toString(), person);
+    }
+    for (const QJsonValue &value : sample.value(QLatin1String("friendships")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        befriend(pair.at(0).toString(), pair.at(1).toString());
+    }
+    for (const QJsonValue &value : sample.value(QLatin1String("settings")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Setting &setting = settings_[{object.value(QLatin1String("owner")).toString(),
+                                      object.value(QLatin1String("other")).toString()}];
+        setting.remarkName = object.value(QLatin1String("remarkName")).toString();
+        for (const auto &[key, field] : {std::pair{"stick", &Setting::stick}, std::pair{"disturb", &Setting::disturb},
+                                         std::pair{"blacklist", &Setting::blacklist},
+                                         std::pair{"shield", &Setting::shield}}) {
+            if (object.contains(QLatin1String(key))) {
+                setting.*field = object.value(QLatin1String(key)).toString();
+            }
+        }
+    }
+    for (const QJsonValue &value : sample.value(QLatin1String("circles")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Circle circle;
+        circle.circleId = chatText(object.value(QLatin1String("circleId")));
+        circle.name = object.value(QLatin1String("circleName")).toString();
+        circle.introduce = object.value(QLatin1String("circleIntroduce")).toString();
+        circle.easemobGroupId = chatText(object.value(QLatin1String("easemobGroupId")));
+        circle.ownerId = chatText(object.value(QLatin1String("ownerId")));
+        circle.circleType = chatText(object.value(QLatin1String("circleType")));
+        circle.isEventCircle = chatText(object.value(QLatin1String("isEventCircle")));
+        for (const QJsonValue &member : object.value(QLatin1String("members")).toArray()) {
+            circle.members.append(member.toString());
+        }
+        const QJsonObject nicks = object.value(QLatin1String("nicks")).toObject();
+        for (auto it = nicks.constBegin(); it != nicks.constEnd(); ++it) {
+            circle.nicks.insert(it.key(), it.value().toString());
+        }
+        // A crowd: `count` generated members "<prefix>01", "<prefix>02"... from `firstUserId` on.
+        const QJsonObject crowd = object.value(QLatin1String("crowd")).toObject();
+        const int count = crowd.value(QLatin1String("count")).toInt();
+        const qint64 first = crowd.value(QLatin1String("firstUserId")).toInteger();
+        const QString prefix = crowd.value(QLatin1String("prefix")).toString();
+        for (int i = 0; i < count && first > 0; ++i) {
+            const QString userId = QString::number(first + i);
+            const QString name = prefix + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            people_.insert(userId, QJsonObject{{QStringLiteral("userId"), userId},
+                                               {QStringLiteral("name"), name},
+                                               {QStringLiteral("realName"), name},
+                                               {QStringLiteral("userName"), QString::number(13900000000LL + first + i)},
+                                               {QStringLiteral("sex"), i % 2 ? QStringLiteral("女") : QStringLiteral("男")},
+                                               {QStringLiteral("school"), QStringLiteral("星河大学")},
+                                               {QStringLiteral("signature"), QString()},
+                                               {QStringLiteral("imager"), QString()}});
+            circle.members.append(userId);
+        }
+        circles_.insert(circle.circleId, circle);
+    }
+}
+
+// ---- the one-field edits -------------------------------------------------------------------------
+
+// editType 0 circle name and 3 introduction (the owner's), 1 the user's nickname in the circle
+// (any member's), 2 the user's remark for a person.
+LoopbackServer::Reply ChatData::editFriends(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString content = request.value(QStringLiteral("content"));
+    const QString editType = request.value(QStringLiteral("editType"));
+    if (editType == QLatin1String("2")) {
+        const QString other = request.value(QStringLiteral("friendId"));
+        if (!people_.contains(other) || other == me) {
+            return chatRefuse(QStringLiteral("用户不存在"));
+        }
+        settings_[{me, other}].remarkName = content;
+        return chatOk(QJsonValue(), QStringLiteral("修改成功"));
+    }
+    auto it = circles_.find(request.value(QStringLiteral("groupId")));
+    if (it == circles_.end() || !it->members.contains(me)) {
+        return chatRefuse(QStringLiteral("您不在该圈子中"));
+    }
+    if (editType == QLatin1String("1")) {
+        it->nicks.insert(me, content);
+        return chatOk(QJsonValue(), QStringLiteral("修改成功"));
+    }
+    if (editType != QLatin1String("0") && editType != QLatin1String("3")) {
+        return chatRefuse(QStringLiteral("参数错误"));
+    }
+    if (!sessionOwns(*it)) {
+        return chatRefuse(QStringLiteral("只有圈主可以修改圈子资料"));
+    }
+    if (editType == QLatin1String("0")) {
+        if (content.trimmed().isEmpty()) {
+            return chatRefuse(QStringLiteral("圈子名称不能为空"));
+        }
+        it->name = content;
+    } else {
+        it->introduce = content;
+    }
+    return chatOk(QJsonValue(), QStringLiteral("修改成功"));
+}
+
+LoopbackServer::Reply ChatData::createGroup(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString name = request.value(QStringLiteral("groupName"));
+    if (!people_.contains(me)) {
+        return chatRefuse(QStringLiteral("用户不存在"));
+    }
+    if (name.trimmed().isEmpty()) {
+        return chatRefuse(QStringLiteral("圈子名称不能为空"));
+    }
+    qint64 next = 1;
+    for (const Circle &circle : std::as_const(circles_)) {
+        next = std::max(next, circle.circleId.toLongLong() + 1);
+    }
+    Circle circle;
+    circle.circleId = QString::number(next);
+    circle.name = name;
+    circle.easemobGroupId = QString::number(1000000000000LL + next);
+    circle.ownerId = me;
+    circle.circleType = request.value(QStringLiteral("circleType")).isEmpty() ? QStringLiteral("1")
+                                                                              : request.value(QStringLiteral("circleType"));
+    circle.isEventCircle = QStringLiteral("0");
+    circle.members = {me};
+    circles_.insert(circle.circleId, circle);
+    return chatOk(circleFor(me, circle), QStringLiteral("创建成功"));
 }

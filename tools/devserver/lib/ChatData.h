@@ -15,9 +15,15 @@
 // The chat module of the development server with state: people, friendships and each user's
 // settings for a friend (remark, pin, do-not-disturb, black list, shield), circles with their
 // members, friend and circle requests, and the privacy switches. It starts from
-// <data>/lomira-chat-mobile2/sample-state.json and keeps every change for the run, so a write
-// shows in the next read. The acting user is the request's "userId"; circle changes that only
-// an owner may make are refused for anyone else.
+// <data>/lomira-chat-mobile2/sample-state.json (and the person and circle sample beside it) and
+// keeps every change for the run, so a write shows in the next read.
+//
+// The acting user comes from the session: the "cert" header names the user it was issued to at
+// login (the certificates of the entry module's login replies, or addSession). A request whose
+// "userId" is someone else, or whose certificate is unknown, is refused. A request without a
+// certificate acts as its "userId" for reading and ordinary changes, but the changes that only a
+// circle's owner may make (dissolve, transfer, rename, new introduction, new icon, member
+// removal) need the session of the owner.
 class ChatData final {
 public:
     static constexpr const char *kModule = "lomira-chat-mobile2";
@@ -29,6 +35,9 @@ public:
 
     // The people of the sample (user id -> record), for the member centre.
     [[nodiscard]] QHash<QString, QJsonObject> people() const;
+
+    // Requests carrying `cert` in their "cert" header act as `userId`.
+    void addSession(const QString &cert, const QString &userId);
 
 private:
     struct Setting {
@@ -66,6 +75,10 @@ private:
         QString content;
     };
     using Handler = LoopbackServer::Reply (ChatData::*)(const LoopbackServer::Request &request);
+
+    // The messaging hub's sample: each sample account shields one person, so that the sign-in's
+    // shield list is not empty ("shields": [[owner, shielded], ...] of the seed).
+    void seedHubShields(const QJsonObject &seed);
 
     [[nodiscard]] static const QHash<QString, Handler> &handlers();
     LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
@@ -106,6 +119,16 @@ private:
     LoopbackServer::Reply exactQuery(const LoopbackServer::Request &request);
     LoopbackServer::Reply phoneQuery(const LoopbackServer::Request &request);
 
+    // ---- sessions, the person and circle sample, and the one-field edits ----
+    void loadSessions(const QString &dataDir);
+    void loadPersonSample(const QString &dataDir);
+    // The refusal for a request whose session does not fit it; an empty reply body when it fits.
+    [[nodiscard]] LoopbackServer::Reply checkSession(const LoopbackServer::Request &request);
+    // The session's user owns the circle (a request without a session owns nothing).
+    [[nodiscard]] bool sessionOwns(const Circle &circle) const;
+    LoopbackServer::Reply editFriends(const LoopbackServer::Request &request);
+    LoopbackServer::Reply createGroup(const LoopbackServer::Request &request);
+
     mutable std::mutex mutex_;
     LoopbackServer *server_ = nullptr;
     QString baseUrl_;
@@ -118,4 +141,6 @@ private:
     QList<Request> requests_;
     QList<QJsonObject> reports_;
     int nextRequest_ = 1;
+    QHash<QString, QString> sessions_;  // cert -> user id
+    QString sessionActor_;              // the user of the request being served; empty without a session
 };

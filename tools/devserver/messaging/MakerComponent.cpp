@@ -198,12 +198,13 @@ bool MakerComponent::endFriendship(const QString &a, const QString &b) {
     return first && second;
 }
 
-bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlElement message) {
+bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId) {
     message.setAttr(QStringLiteral("from"), from + QLatin1Char('@') + settings_.domain);
     message.setAttr(QStringLiteral("to"), to + QLatin1Char('@') + settings_.domain);
     message.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     message.setAttr(QStringLiteral("id"), id);
+    if (messageId) *messageId = id;
     message.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), id);
     XmlElement wrapper(QStringLiteral("message"));
     wrapper.setAttr(QStringLiteral("from"), settings_.componentDomain);
@@ -221,24 +222,24 @@ bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlE
 }
 
 bool MakerComponent::sendSystemText(const QString &from, const QString &to, const QString &text,
-                                    const QString &extJson) {
+                                    const QString &extJson, QString *messageId) {
     XmlElement message(QStringLiteral("message"));
     message.addChild(QStringLiteral("body")).setText(text);
     XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
     own.setAttr(QStringLiteral("kind"), QStringLiteral("1"));
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
-    return sendPrivileged(from, to, message);
+    return sendPrivileged(from, to, message, messageId);
 }
 
 bool MakerComponent::sendSystemCommand(const QString &from, const QString &to, const QString &action,
-                                       const QString &extJson) {
+                                       const QString &extJson, QString *messageId) {
     XmlElement message(QStringLiteral("message"));
     XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
     own.setAttr(QStringLiteral("kind"), QStringLiteral("7"));
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
     own.addChild(QStringLiteral("cmd")).setAttr(QStringLiteral("action"), action);
     message.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
-    return sendPrivileged(from, to, message);
+    return sendPrivileged(from, to, message, messageId);
 }
 
 bool MakerComponent::setAffiliation(const QString &groupId, const QString &account, const QString &affiliation) {

@@ -43,9 +43,12 @@ public:
     bool endFriendship(const QString &a, const QString &b);
 
     // A message from a system account ("100000", "100100") to an account: a text with the
-    // extension map (JSON object text), or a command.
-    bool sendSystemText(const QString &from, const QString &to, const QString &text, const QString &extJson = {});
-    bool sendSystemCommand(const QString &from, const QString &to, const QString &action, const QString &extJson = {});
+    // extension map (JSON object text), or a command. `messageId`, when given, receives the id
+    // the message went with.
+    bool sendSystemText(const QString &from, const QString &to, const QString &text, const QString &extJson = {},
+                        QString *messageId = nullptr);
+    bool sendSystemCommand(const QString &from, const QString &to, const QString &action, const QString &extJson = {},
+                           QString *messageId = nullptr);
 
     // Circles (rooms named by the circle's messaging group id).
     bool createCircle(const QString &groupId, const QString &name, const QStringList &members);
@@ -61,7 +64,7 @@ private:
     bool rosterSet(const QString &owner, const QString &itemJid, const QString &subscription, const QString &name,
                    const QString &group);
     bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
-    bool sendPrivileged(const QString &from, const QString &to, XmlElement message);
+    bool sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId);
     void readLoop();
     void writeRaw(const QByteArray &data);
     [[nodiscard]] QString nextId();

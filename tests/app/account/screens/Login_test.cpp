@@ -105,6 +105,9 @@ TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
 
 TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessaging) {
     server_.on(kEntry, "applogin.json", loginReply(server_));
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
     QX_LoginController *login = show();
     ui::type(phone(), "13800000000");
     password()->clear();
@@ -126,7 +129,9 @@ TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessa
     EXPECT_EQ(hub->lastShieldUrl(), chat + "queryshield.json?");
     EXPECT_EQ(hub->lastShieldParameters(), (QVariantMap{{"userId", "10001"}}));
     EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
-    EXPECT_EQ(session_->loginType, 0u);
+    // Signed in; the address data (user book, circles, shield list) loads after.
+    ASSERT_TRUE(ui::waitFor([&] { return session_->loginType == 0u; }, 5000, "address data"));
+    EXPECT_EQ(server_.requests("lomira-chat-mobile2", "queryshield.json").size(), 1);
 }
 
 TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails) {

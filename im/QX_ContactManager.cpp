@@ -1,0 +1,88 @@
+#include "im/QX_ContactManager.h"
+
+#include "app/account/QX_ModuleTable.h"
+#include "app/net/QX_UrlQuery.h"
+#include "im/QX_IMStoreSupport.h"
+#include "messages/QX_EMSettingServers.h"
+#include "messages/QX_FriendFlagNotice.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QPointer>
+
+namespace {
+
+std::unique_ptr<QX_ContactManager> &contactManagerInstance() {
+    static std::unique_ptr<QX_ContactManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+QX_ContactManager::QX_ContactManager() = default;
+QX_ContactManager::~QX_ContactManager() = default;
+
+QX_ContactManager *QX_ContactManager::defaultContactManager() {
+    auto &instance = contactManagerInstance();
+    if (!instance) {
+        instance.reset(new QX_ContactManager);
+    }
+    return instance.get();
+}
+
+void QX_ContactManager::reset() {
+    contactManagerInstance().reset();
+}
+
+void QX_ContactManager::addContactMangerDelegate() {
+    QX_EMChatManager::defaultQX_EMChatManager()->setContactManagerDelegate(this);
+}
+
+QString QX_ContactManager::searchFriendUrlWithAccount(const QString &account) {
+    // Both ids come from outside this code (the session, a service event): only decimal ids make
+    // a URL, anything else none, and the request fails.
+    return QX_UrlQuery::checkedUrlWithEndpoint(QX_ModuleTable::baseUrl(QX_EMChatManager::kChatModule),
+                                               QStringLiteral("searchfriends.json"),
+                                               {
+                                                   {QStringLiteral("userId"), QX_IMStoreSupport::currentUserId(),
+                                                    QX_UrlQuery::Kind::Id},
+                                                   {QStringLiteral("searchValue"), account, QX_UrlQuery::Kind::Id},
+                                                   {QStringLiteral("findUserType"), QString(), QX_UrlQuery::Kind::Text},
+                                                   {QStringLiteral("pageNo"), QStringLiteral("1"), QX_UrlQuery::Kind::Text},
+                                                   {QStringLiteral("pageSize"), QStringLiteral("1"),
+                                                    QX_UrlQuery::Kind::Text},
+                                               });
+}
+
+void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
+    auto servers = std::make_shared<QX_EMSettingServers>();
+    searches_.append(servers);
+    const std::weak_ptr<QX_EMSettingServers> handle = servers;
+    QPointer<QX_ContactManager> self(this);
+    const auto finished = [self, handle] {
+        // Dropped after the reply's handling has returned.
+        Dispatch::async(
+            [self, handle] {
+                if (self) {
+                    self->searches_.removeIf([&](const auto &s) { return s == handle.lock(); });
+                }
+            },
+            self);
+    };
+    servers->requestEMFriendControllerWithUrl(
+        searchFriendUrlWithAccount(username),
+        [handle, finished](const QList<QX_UserBookEntity> &records) {
+            finished();
+            QX_UserBookEntity person = records.value(0);
+            if (!QX_IMStoreSupport::hasText(person.userId)) {
+                return;
+            }
+            person.isShield = QStringLiteral("0");
+            person.disturb = QStringLiteral("0");
+            if (const auto service = handle.lock()) {
+                service->addFriendEntityToDBWithFriendEntity(person);
+            }
+            QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
+        },
+        [finished](const QString &) { finished(); });
+}

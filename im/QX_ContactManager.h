@@ -1,0 +1,35 @@
+#pragma once
+
+#include "im/QX_EMChatManager.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QX_EMSettingServers;
+
+// The contact sub-handler of the hub. A friend added on the messaging service is read from the
+// chat module ("searchfriends.json" with the friend's account), stored in the user book (not
+// shielded, not silenced) and announced with `QX_FriendFlagNotice` (friend flag "1"). A search
+// that finds nobody stores and announces nothing.
+class QX_ContactManager final : public QObject, public QX_EMChatManagerContactManagerDelegate {
+    Q_OBJECT
+public:
+    [[nodiscard]] static QX_ContactManager *defaultContactManager();
+    static void reset();
+    ~QX_ContactManager() override;
+
+    // Installs the shared instance as the hub's contact sub-handler.
+    void addContactMangerDelegate();
+
+    void _didReceiveAddedFromUsername(const QString &username) override;
+
+    // The friend search of an account: the chat module's URL for the signed-in user.
+    [[nodiscard]] static QString searchFriendUrlWithAccount(const QString &account);
+
+private:
+    QX_ContactManager();
+
+    // Searches under way, each kept until it answered.
+    QList<std::shared_ptr<QX_EMSettingServers>> searches_;
+};

@@ -1,0 +1,300 @@
+#include "im/QX_EMCmdMessageHandler.h"
+
+#include "app/AppDelegate.h"
+#include "app/QX_BaseViewController.h"
+#include "app/account/QX_ModuleTable.h"
+#include "im/QX_ChatMessageHelper.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_IMStoreSupport.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/map/LocationService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NoticeView.h"
+#include "platform/ui/Window.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using QX_IMStoreSupport::hasText;
+
+QString cmdText(const QVariant &value) {
+    if (value.typeId() == QMetaType::QString) {
+        return value.toString();
+    }
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+        value.typeId() == QMetaType::Double) {
+        return QString::number(value.toLongLong());
+    }
+    return {};
+}
+
+QString cmdUserId() {
+    const AppDelegate *session = AppDelegate::shared();
+    return session ? session->idUser : QString();
+}
+
+QX_CustomProgressView *cmdLoadingView(ViewController *screen) {
+    auto *base = qobject_cast<QX_BaseViewController *>(screen);
+    return base ? base->viewDataLoading() : nullptr;
+}
+
+void cmdScreenNotice(ViewController *screen, const QString &text) {
+    if (auto *base = qobject_cast<QX_BaseViewController *>(screen)) {
+        base->showNoticeView(text);
+    }
+}
+
+}  // namespace
+
+const QString QX_EMCmdMessageHandler::kRollCallMsg = QStringLiteral("摇一摇点名");
+const QString QX_EMCmdMessageHandler::kRollCallNotice = QStringLiteral("已发送您的位置用于摇一摇点名");
+const QString QX_EMCmdMessageHandler::kSignInSucceeded = QStringLiteral("签到成功");
+
+QX_EMCmdMessageHandler::QX_EMCmdMessageHandler(QX_EMChatManager *hub) : QObject(hub), hub_(hub) {}
+
+QX_EMCmdMessageHandler::~QX_EMCmdMessageHandler() = default;
+
+QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMessagePtr> &commands) {
+    QList<EMMessagePtr> handOn;
+    for (const EMMessagePtr &command : commands) {
+        const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
+        if (!body) {
+            continue;
+        }
+        if (body->action == QX_MessageFormat::kRevokeTag) {
+            revoke(command);
+        }
+        QString uuid;
+        if (isRollCall(command, &uuid)) {
+            // Only the service's system accounts call the roll; anyone else's is dropped.
+            if (QX_MessageFormat::isSystemSender(command->from) && hasText(uuid)) {
+                uuid_ = uuid;
+                beginLocService();
+            }
+            continue;
+        }
+        handOn.append(command);
+    }
+    return handOn;
+}
+
+bool QX_EMCmdMessageHandler::isRollCall(const EMMessagePtr &command, QString *uuid) {
+    const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
+    if (!body) {
+        return false;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(body->action.toUtf8());
+    if (!document.isObject()) {
+        return false;
+    }
+    const QJsonObject object = document.object();
+    if (object.value(QLatin1String("msg")).toString() != kRollCallMsg) {
+        return false;
+    }
+    if (uuid) {
+        *uuid = cmdText(object.value(QLatin1String("uuid")).toVariant());
+    }
+    return true;
+}
+
+// ---- revocation ------------------------------------------------------------------------------
+
+bool QX_EMCmdMessageHandler::removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType,
+                                                            const QString &messageId) {
+    EMClient *client = EMClient::sharedClient();
+    const EMConversationPtr conversation = client->chatManager()->getConversation(
+        conversationId, static_cast<EMConversationType>(chatType), false);
+    return conversation && conversation->deleteMessageWithId(messageId);
+}
+
+void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
+    const QString messageId = cmdText(command->ext.value(QStringLiteral("msgId")));
+    if (!hasText(messageId) || (command->chatType != EMChatTypeChat && command->chatType != EMChatTypeGroupChat)) {
+        return;
+    }
+    // The message lies in the chat with the revoker (a single chat) or in the circle.
+    const QString conversationId = command->chatType == EMChatTypeChat ? command->from : command->to;
+    EMClient *client = EMClient::sharedClient();
+    const EMConversationPtr conversation = client->chatManager()->getConversation(
+        conversationId, static_cast<EMConversationType>(command->chatType), false);
+    const EMMessagePtr revoked = conversation ? conversation->loadMessageWithId(messageId) : nullptr;
+    if (!revoked) {
+        return;
+    }
+    if (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from)) {
+        return;
+    }
+    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, messageId)) {
+        return;
+    }
+
+    const QString senderId = QX_ChatMessageHelper::senderUserId(command);
+    QString name;
+    if (QX_ChatMessageHelper::extensionSpeaksForSender(command)) {
+        name = cmdText(command->ext.value(QX_MessageFormat::kFromName));
+    }
+    if (!hasText(name)) {
+        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderId);
+        name = QX_MessageFormat::isSystemSender(command->from) ? QX_ChatMessageHelper::kBrandName
+               : hasText(person.userId)                        ? person.userChatNameString()
+                                                               : command->from;
+    }
+    auto notice = EMMessage::create(conversationId, command->from, command->to,
+                                    EMTextMessageBody::initWithText(QX_MessageFormat::revokeNoticeText(name)),
+                                    command->ext);
+    notice->messageId = Uuid::create();
+    notice->chatType = command->chatType;
+    notice->direction = EMMessageDirectionReceive;
+    notice->status = EMMessageStatusSucceed;
+    notice->timestamp = command->timestamp;
+    notice->localTime = command->localTime;
+    client->chatManager()->updateMessage(notice);
+    hub_->didReceiveMessages({notice});
+}
+
+// ---- roll call -------------------------------------------------------------------------------
+
+std::shared_ptr<QX_RunMemberCenterServers> QX_EMCmdMessageHandler::keptService() {
+    auto service = std::make_shared<QX_RunMemberCenterServers>();
+    services_.append(service);
+    return service;
+}
+
+void QX_EMCmdMessageHandler::beginLocService() {
+    // A second roll call before the fix replaces the first: one answer, with the latest uuid.
+    delete locService_;
+    locService_ = new LocationService(this);
+    QPointer<LocationService> service = locService_;
+    QPointer<QX_EMCmdMessageHandler> self(this);
+    locService_->requestLocation(
+        [self, service](const LocationCoordinate &coordinate) {
+            if (!self || self->locService_ != service) {
+                return;
+            }
+            self->lng_ = QString::asprintf("%f", coordinate.longitude);
+            self->lat_ = QString::asprintf("%f", coordinate.latitude);
+            self->locService_->stopUserLocationService();
+            self->locService_->deleteLater();
+            self->locService_ = nullptr;
+            self->uploadPostion();
+        },
+        [self, service](int) {
+            if (self && self->locService_ == service) {
+                self->locService_->deleteLater();
+                self->locService_ = nullptr;
+            }
+        });
+}
+
+void QX_EMCmdMessageHandler::uploadPostion() {
+    const QString url = QX_ModuleTable::baseUrl(QX_EMChatManager::kScheduleModule) +
+                        QStringLiteral("insertAttenceBymember.json");
+    const QX_FormParameters parameters{
+        {QStringLiteral("accountId"), cmdUserId()},
+        {QStringLiteral("eventId"), QString(QLatin1String(""))},
+        {QStringLiteral("eventTimeId"), QString(QLatin1String(""))},
+        {QStringLiteral("longitude"), lng_},
+        {QStringLiteral("latitude"), lat_},
+        {QStringLiteral("uuid"), uuid_},
+    };
+    auto service = keptService();
+    const std::weak_ptr<QX_RunMemberCenterServers> handle = service;
+    QPointer<QX_EMCmdMessageHandler> self(this);
+    const auto release = [self, handle] {
+        Dispatch::async(
+            [self, handle] {
+                if (self) {
+                    self->services_.removeIf([&](const auto &s) { return s == handle.lock(); });
+                }
+            },
+            self);
+    };
+    service->studentUploadPosition(url, parameters, release, [release](const QString &) { release(); });
+    // The user's position leaves the phone: the user is told so.
+    if (Window *window = Application::shared().keyWindow()) {
+        NoticeView::showText(window, kRollCallNotice, 2.0);
+    }
+}
+
+// ---- sign-in from a class card ---------------------------------------------------------------
+
+void QX_EMCmdMessageHandler::uploadPostionWithVC(ViewController *chatScreen, const QString &eventId,
+                                                 const QString &eventTimeId) {
+    delete signInService_;
+    signInService_ = new LocationService(this);
+    QPointer<LocationService> service = signInService_;
+    QPointer<ViewController> screen(chatScreen);
+    QPointer<QX_EMCmdMessageHandler> self(this);
+    signInService_->requestLocation(
+        [self, service, screen, eventId, eventTimeId](const LocationCoordinate &coordinate) {
+            if (!self || self->signInService_ != service) {
+                return;
+            }
+            self->signInService_->deleteLater();
+            self->signInService_ = nullptr;
+            const QString url = QX_ModuleTable::baseUrl(QX_EMChatManager::kScheduleModule) +
+                                QStringLiteral("insertEventSignInfo.json");
+            const QX_FormParameters parameters{
+                {QStringLiteral("accountId"), cmdUserId()},
+                {QStringLiteral("eventId"), eventId},
+                {QStringLiteral("longitude"), QString::asprintf("%f", coordinate.longitude)},
+                {QStringLiteral("latitude"), QString::asprintf("%f", coordinate.latitude)},
+                {QStringLiteral("eventTimeId"), eventTimeId},
+            };
+            if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
+                loading->startAnimation(screen);
+            }
+            auto member = self->keptService();
+            const std::weak_ptr<QX_RunMemberCenterServers> handle = member;
+            const auto finish = [self, handle, screen](const QString &text) {
+                if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
+                    loading->stopAnimation();
+                }
+                cmdScreenNotice(screen, text);
+                Dispatch::async(
+                    [self, handle] {
+                        if (self) {
+                            self->services_.removeIf([&](const auto &s) { return s == handle.lock(); });
+                        }
+                    },
+                    self);
+            };
+            member->checkCount(
+                url, parameters, [finish](const QString &) { finish(kSignInSucceeded); },
+                [finish](const QString &text) { finish(text); });
+        },
+        [self, service](int) {
+            if (self && self->signInService_ == service) {
+                self->signInService_->deleteLater();
+                self->signInService_ = nullptr;
+            }
+        });
+}
+
+bool QX_EMCmdMessageHandler::uploadPostionWithVCForRichMediaMessage(ViewController *chatScreen,
+                                                                    const EMMessagePtr &message) {
+    // Sign-in prompts are the maker's server's: from anyone else they are no prompt.
+    if (!message || !QX_MessageFormat::isSystemSender(message->from)) {
+        return false;
+    }
+    const QString richMedia = cmdText(message->ext.value(QStringLiteral("richMedia")));
+    const QJsonObject prompt = QJsonDocument::fromJson(richMedia.toUtf8()).object();
+    if (prompt.value(QLatin1String("msgType")).toString() != QLatin1String("nameClass")) {
+        return false;
+    }
+    const QString eventId = cmdText(prompt.value(QLatin1String("eventId")).toVariant());
+    const QString eventTimeId = cmdText(prompt.value(QLatin1String("eventTimeId")).toVariant());
+    if (!hasText(eventId)) {
+        return false;
+    }
+    uploadPostionWithVC(chatScreen, eventId, eventTimeId);
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/im/EMMessage.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class LocationService;
+class QX_EMChatManager;
+class QX_RunMemberCenterServers;
+class ViewController;
+
+// The hub's reading of command messages, before anything else sees them:
+// - a revocation ("REVOKE_FLAG" with the message id in "msgId") deletes that message and puts
+//   the notice "REVOKE_FLAG;<name>回撤一条消息" in its place, which then travels the incoming
+//   road like a received message. Only the message's own sender, in the conversation the message
+//   belongs to, or a system account may take a message back; any other revocation changes
+//   nothing;
+// - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
+//   posted to "insertAttenceBymember.json", and the user is told that the position went out.
+//   Only the system accounts call the roll; a denied location permission or a failed fix sends
+//   nothing. Two roll calls before the fix give one answer, for the second.
+// Every other command, revocations included, goes on to the screens, once per event.
+//
+// It also signs the user in from a class card of a chat ("insertEventSignInfo.json").
+class QX_EMCmdMessageHandler final : public QObject {
+    Q_OBJECT
+public:
+    static const QString kRollCallMsg;      // "摇一摇点名"
+    static const QString kRollCallNotice;   // told when the position went out
+    static const QString kSignInSucceeded;  // "签到成功"
+
+    explicit QX_EMCmdMessageHandler(QX_EMChatManager *hub);
+    ~QX_EMCmdMessageHandler() override;
+
+    // Acts on the commands in order; returns the ones the screens are to hear of.
+    [[nodiscard]] QList<EMMessagePtr> handleCmdMessages(const QList<EMMessagePtr> &commands);
+
+    // Deletes the message from the conversation; true when the client deleted it.
+    bool removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType, const QString &messageId);
+    void beginLocService();
+    void uploadPostion();
+    void uploadPostionWithVC(ViewController *chatScreen, const QString &eventId, const QString &eventTimeId);
+    bool uploadPostionWithVCForRichMediaMessage(ViewController *chatScreen, const EMMessagePtr &message);
+
+    [[nodiscard]] QString lng() const { return lng_; }
+    [[nodiscard]] QString lat() const { return lat_; }
+    [[nodiscard]] QString uuid() const { return uuid_; }
+    // The roll call's location service while a fix is awaited.
+    [[nodiscard]] LocationService *locService() const { return locService_; }
+
+private:
+    void revoke(const EMMessagePtr &command);
+    // The roll call's uuid when the command is a roll call (whoever sent it).
+    [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
+    // Keeps a member-centre service until its request answered.
+    std::shared_ptr<QX_RunMemberCenterServers> keptService();
+
+    QX_EMChatManager *hub_ = nullptr;
+    QPointer<LocationService> locService_;
+    QPointer<LocationService> signInService_;
+    QString lng_;
+    QString lat_;
+    QString uuid_;
+    QList<std::shared_ptr<QX_RunMemberCenterServers>> services_;
+};

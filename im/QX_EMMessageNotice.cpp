@@ -1,0 +1,234 @@
+#include "im/QX_EMMessageNotice.h"
+
+#include "app/AppDelegate.h"
+#include "app/QX_BaseViewController.h"
+#include "im/QX_ChatMessageHelper.h"
+#include "im/QX_EMFriendNoticeView.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMMessageExtEntity.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_IMStoreSupport.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/TextNumber.h"
+#include "platform/notify/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+
+using QX_IMStoreSupport::hasText;
+
+QDateTime noticeMinute(const QDateTime &time) {
+    QDateTime minute = time.toLocalTime();
+    minute.setTime(QTime(minute.time().hour(), minute.time().minute()));
+    return minute;
+}
+
+}  // namespace
+
+const QString QX_EMMessageNotice::kSoundName = QStringLiteral("messagemusic.mp3");
+const QString QX_EMMessageNotice::kNoticeText = QStringLiteral("发来一条新消息");
+
+QX_EMMessageNotice::QX_EMMessageNotice(QObject *parent) : QObject(parent) {}
+
+QX_EMMessageNotice::~QX_EMMessageNotice() {
+    // A banner made in the background never went into a window.
+    if (friendMview_ && !friendMview_->parent()) {
+        delete friendMview_;
+    }
+}
+
+QX_EMFriendNoticeView *QX_EMMessageNotice::friendMview() {
+    if (!friendMview_) {
+        friendMview_ = new QX_EMFriendNoticeView(QRect(0, 0, QX_BaseViewController::screenSize().width(), 0));
+    }
+    return friendMview_;
+}
+
+// ---- the gate --------------------------------------------------------------------------------
+
+void QX_EMMessageNotice::friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message) {
+    if (!message || !QX_ChatMessageHelper::ifSetResivenewMessageShows()) {
+        return;
+    }
+    if (message->chatType == EMChatTypeChat) {
+        const QX_UserBookEntity person =
+            QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderUserId);
+        if (hasText(person.disturb) && person.disturb != QLatin1String("0")) {
+            return;
+        }
+    } else if (message->chatType == EMChatTypeGroupChat) {
+        const QX_EMGroupEntity circle =
+            QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(message->to);
+        if (hasText(circle.groupId) && circle.disturb != QLatin1String("0")) {
+            return;
+        }
+    } else {
+        return;
+    }
+    pushMessageWithRangWithMessarray(message->ext, senderUserId, message);
+}
+
+void QX_EMMessageNotice::pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
+                                                          const EMMessagePtr &message) {
+    Q_UNUSED(ext)
+    const AppDelegate *session = AppDelegate::shared();
+    const qint64 version = session ? TextNumber::integerValue(session->systemVersion) : 10;
+    if (version < 10) {
+        showNotificationWithMessage(message, QString(), message ? message->ext : QVariantMap(), senderUserId);
+    } else {
+        showIosTenNotificationWithMessage(message, QString(), message ? message->ext : QVariantMap(), senderUserId);
+    }
+}
+
+void QX_EMMessageNotice::showNotificationWithMessage(const EMMessagePtr &message, const QString &text,
+                                                     const QVariantMap &ext, const QString &friendId) {
+    Q_UNUSED(text)
+    Q_UNUSED(ext)
+    notify(Form::LocalNotification, message, friendId);
+}
+
+void QX_EMMessageNotice::showIosTenNotificationWithMessage(const EMMessagePtr &message, const QString &text,
+                                                           const QVariantMap &ext, const QString &friendId) {
+    Q_UNUSED(text)
+    Q_UNUSED(ext)
+    notify(Form::NotificationRequest, message, friendId);
+}
+
+// ---- the notice ------------------------------------------------------------------------------
+
+QDateTime QX_EMMessageNotice::loginTimeFromText(const QString &logInDate, const QDateTime &now) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(logInDate);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QDateTime local = now.toLocalTime();
+    const QTime time(match.captured(3).toInt(), match.captured(4).toInt());
+    // The text has no year: the login is the latest such minute that is not after now (a login
+    // of 31 December read on 1 January was last year's).
+    for (int year = local.date().year(); year >= local.date().year() - 4; --year) {
+        const QDate date(year, match.captured(1).toInt(), match.captured(2).toInt());
+        if (!date.isValid() || !time.isValid()) {
+            continue;
+        }
+        const QDateTime candidate(date, time, local.timeZone());
+        if (candidate <= local) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+bool QX_EMMessageNotice::isBeforeLogin(const EMMessagePtr &message, const QString &logInDate) {
+    const QDateTime login = loginTimeFromText(logInDate, Clock::now());
+    if (!message || !login.isValid()) {
+        return false;
+    }
+    const QDateTime sent = noticeMinute(QDateTime::fromSecsSinceEpoch(message->timestamp / 1000));
+    return login > sent;
+}
+
+QString QX_EMMessageNotice::noticeName(const EMMessagePtr &message, const QString &senderUserId,
+                                       bool userBookFriendsOnly) {
+    QString name;
+    // What the extension claims counts only for the sender the service delivered it from.
+    if (message && QX_ChatMessageHelper::extensionSpeaksForSender(message)) {
+        const QVariant fromName = message->ext.value(QX_MessageFormat::kFromName);
+        name = fromName.typeId() == QMetaType::QString ? fromName.toString() : QString();
+        const QVariant attribute = message->ext.value(QX_MessageFormat::kAttribute);
+        const QString attributeText = attribute.typeId() == QMetaType::QString ? attribute.toString() : QString();
+        if (!hasText(name) && hasText(attributeText)) {
+            const QStringList fields = attributeText.split(QLatin1Char(';'));
+            if (fields.size() >= 5) {
+                name = fields.at(4);
+            }
+        }
+    }
+    const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderUserId);
+    if (hasText(person.userId) && (!userBookFriendsOnly || person.isFriends == QLatin1String("1"))) {
+        name = person.userChatNameString();
+    }
+    if (!hasText(name) || name == QLatin1String("100000")) {
+        name = QX_ChatMessageHelper::kBrandName;
+    }
+    return name;
+}
+
+void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QString &friendId) {
+    AppDelegate *session = AppDelegate::shared();
+    if (!message || !session) {
+        return;
+    }
+    if (isBeforeLogin(message, session->logInDate)) {
+        return;
+    }
+    const bool localForm = form == Form::LocalNotification;
+    const QString name = noticeName(message, friendId, !localForm);
+    const QString text = name + QLatin1Char(':') + kNoticeText;
+
+    if (localForm) {
+        LocalNotification &notification = session->notification();
+        notification.fireDate = Clock::now();
+        notification.alertBody = text;
+        notification.userInfo = {{QStringLiteral("MessageType"), int(message->chatType)},
+                                 {QStringLiteral("ConversationChatter"), message->conversationId}};
+    }
+
+    const QDateTime now = Clock::now();
+    const bool gateOpen =
+        !session->lastPlaySoundDate.isValid() || session->lastPlaySoundDate.msecsTo(now) >= kGateMs;
+    if (gateOpen) {
+        // The conversation the notice is about: the friend's account, or the circle itself.
+        QString target;
+        if (message->chatType == EMChatTypeChat) {
+            target = QX_MessageFormat::accountForUserId(friendId);
+        } else if (message->chatType == EMChatTypeGroupChat) {
+            target = message->conversationId.isEmpty() ? message->to : message->conversationId;
+        }
+        const bool bannerMade = session->currentChatGFId != target;
+        if (bannerMade) {
+            showBanner(text);
+        }
+        if (localForm) {
+            session->notification().soundName = kSoundName;
+            session->lastPlaySoundDate = now;
+        } else if (bannerMade) {
+            session->lastPlaySoundDate = now;
+        }
+    }
+
+    if (!session->ifBackGround) {
+        return;
+    }
+    if (localForm) {
+        UserNotificationCenter::current().scheduleLocalNotification(session->notification());
+        return;
+    }
+    LocalNotification request;
+    request.alertTitle = name + QLatin1Char(':');
+    request.alertBody = kNoticeText;
+    request.soundName = kSoundName;
+    request.identifier = request.alertTitle;
+    request.fireDate = now.addMSecs(1000);
+    UserNotificationCenter::current().scheduleLocalNotification(request);
+}
+
+void QX_EMMessageNotice::showBanner(const QString &text) {
+    if (friendMview_) {
+        delete friendMview_;
+    }
+    QX_EMFriendNoticeView *banner = friendMview();
+    banner->titleLabels()->setText(text);
+    const AppDelegate *session = AppDelegate::shared();
+    Window *window = Application::shared().keyWindow();
+    if (session && !session->ifBackGround && window) {
+        banner->setParent(window);
+        banner->showView();
+    }
+}

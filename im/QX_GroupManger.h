@@ -1,0 +1,50 @@
+#pragma once
+
+#include "im/QX_EMChatManager.h"
+#include "platform/im/EMGroup.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+
+// The circle sub-handler of the hub. The maker's server keeps the circles; the messaging
+// service's group events only make the circle list be read again, and tell the screens:
+// "updateRunningRootData" when a circle was joined or left (at once, not after the reload),
+// "refreshGroupSet" when the list or a membership changed, `refreshBlock` after each reload that
+// succeeded, `outGroupBlock` when a circle the user was in was dissolved (leave reason 2).
+class QX_GroupManger final : public QObject, public QX_EMChatManagerGroupManagerDelegate {
+    Q_OBJECT
+public:
+    using RefreshBlock = std::function<void()>;
+    using OutGroupBlock = std::function<void(const EMGroupPtr &group)>;
+
+    static const QString kUpdateRunningRootData;  // "updateRunningRootData"
+    static const QString kRefreshGroupSet;        // "refreshGroupSet"
+
+    [[nodiscard]] static QX_GroupManger *defaultGroupManger();
+    static void reset();
+    ~QX_GroupManger() override;
+
+    // Installs the shared instance as the hub's circle sub-handler.
+    void addGroupMangerDelegate();
+
+    // The conversation list and the circle list install it each time they show; the last wins.
+    void setRefreshBlock(RefreshBlock block) { refreshBlock_ = std::move(block); }
+    [[nodiscard]] const RefreshBlock &refreshBlock() const { return refreshBlock_; }
+    // The chat screen installs it each time it shows.
+    void setOutGroupBlock(OutGroupBlock block) { outGroupBlock_ = std::move(block); }
+    [[nodiscard]] const OutGroupBlock &outGroupBlock() const { return outGroupBlock_; }
+
+    void _didJoinedGroup(const EMGroupPtr &group, const QString &inviter, const QString &message) override;
+    void _didReceiveLeavedGroup(const EMGroupPtr &group, int reason) override;
+    void _didReceiveAcceptedGroupInvitation(const EMGroupPtr &group, const QString &invitee) override;
+    void _didUpdateGroupList(const QList<EMGroupPtr> &groups) override;
+
+private:
+    QX_GroupManger();
+    // The circle list into the circle store; refreshBlock after a success.
+    void reloadCircles();
+
+    RefreshBlock refreshBlock_;
+    OutGroupBlock outGroupBlock_;
+};

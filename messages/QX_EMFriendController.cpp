@@ -1,0 +1,445 @@
+#include "messages/QX_EMFriendController.h"
+
+#include "app/AppDelegate.h"
+#include "app/QX_ObjectJudge.h"
+#include "app/net/QX_UrlQuery.h"
+#include "im/QX_MessageFormat.h"
+#include "messages/QX_ChangeInfoController.h"
+#include "messages/QX_EMReportController.h"
+#include "messages/QX_EMSettingServers.h"
+#include "messages/QX_FriendFlagNotice.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextNumber.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "uikit/QX_IconTapScrollView.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString kFriendRequestFailed = QStringLiteral("数据请求失败！");
+const QString kFriendSettingsTitle = QStringLiteral("好友设置");
+const QString kFriendDetailsTitle = QStringLiteral("详细资料");
+constexpr int kFriendReturnMs = 1000;
+
+bool friendPresent(const QString &text) {
+    return QX_ObjectJudge::isExistWithString(text);
+}
+
+// A flag the record lacks goes to the server as "0".
+QString friendFlagOrZero(const QString &flag) {
+    return friendPresent(flag) ? flag : QStringLiteral("0");
+}
+}  // namespace
+
+QX_EMFriendController::QX_EMFriendController(int viewTypes, QWidget *parent)
+    : QX_BaseViewController(parent), viewTypes_(viewTypes) {}
+
+QX_EMFriendController::~QX_EMFriendController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QX_EMSettingServers *QX_EMFriendController::dataSeverse() {
+    if (!dataSeverse_) {
+        dataSeverse_ = std::make_unique<QX_EMSettingServers>();
+    }
+    return dataSeverse_.get();
+}
+
+QString QX_EMFriendController::me() const {
+    return appDelegate() ? appDelegate()->idUser : QString();
+}
+
+int QX_EMFriendController::correctedViewType(int viewType, const QX_UserBookEntity &record) {
+    QString flag = record.isFriends;
+    if (!friendPresent(flag)) {
+        flag = record.blacklist == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+    }
+    if (flag == QLatin1String("1")) {
+        if (viewType == 1) {
+            return 0;
+        }
+        return viewType == 3 ? 2 : viewType;
+    }
+    if (friendPresent(record.blacklist) && viewType != 4 && record.blacklist == QLatin1String("1")) {
+        return 4;
+    }
+    if (viewType == 0) {
+        return 1;
+    }
+    return viewType == 2 ? 3 : viewType;
+}
+
+// ---- loading --------------------------------------------------------------------------------------
+
+void QX_EMFriendController::configureNavigation() {
+    titleLab->setText(viewTypes_ == 0 || viewTypes_ == 2 ? kFriendSettingsTitle : kFriendDetailsTitle);
+    buttonDone->hide();
+}
+
+void QX_EMFriendController::layoutSubviews() {
+    rebuildFriendView();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("refreshFriendVC"),
+                                                    [this](const Notification &) { dataRequest(); });
+}
+
+void QX_EMFriendController::rebuildFriendView() {
+    delete friendView_;
+    const QSize screen = screenSize();
+    friendView_ = new QX_EMFriendView(QRect(0, 64, screen.width(), screen.height() - 64), viewTypes_, this);
+    friendView_->setDelegate(this);
+    friendView_->show();
+}
+
+void QX_EMFriendController::viewWillAppear(bool animated) {
+    Q_UNUSED(animated)
+    if (TabBarController *tabs = tabBarController()) {
+        tabs->setTabBarHidden(true);
+    }
+}
+
+void QX_EMFriendController::viewDidDisappear(bool animated) {
+    Q_UNUSED(animated)
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+}
+
+QString QX_EMFriendController::personUrl() {
+    if (dataSeverse()->getIsFriendFlageWithFriendId(friendId_)) {
+        return QX_EMSettingServers::queryfrienddetailsUrl(ipChatAddress, me(), friendId_);
+    }
+    // A friend id that is no decimal id makes no URL: the request fails instead.
+    if (!QX_UrlQuery::isDecimalId(friendId_)) {
+        return QString();
+    }
+    const QString memberNumber = QX_MessageFormat::accountForUserId(friendId_);
+    return QX_EMSettingServers::searchfriendsByMemberNumberUrl(ipChatAddress, me(), memberNumber, 100);
+}
+
+void QX_EMFriendController::stopLoading() {
+    viewDataLoading()->stopAnimation();
+}
+
+void QX_EMFriendController::dataRequest() {
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->requestEMFriendControllerWithUrl(
+        personUrl(),
+        [this](const QList<QX_UserBookEntity> &records) {
+            stopLoading();
+            loadedPerson(records.value(0));
+        },
+        [this](const QString &) {
+            stopLoading();
+            showNoticeView(kFriendRequestFailed);
+        });
+}
+
+void QX_EMFriendController::loadedPerson(const QX_UserBookEntity &record) {
+    userEntity_ = record;
+    const int corrected = correctedViewType(viewTypes_, record);
+    if (corrected != viewTypes_) {
+        viewTypes_ = corrected;
+        rebuildFriendView();
+        if (viewTypes_ == 0) {
+            titleLab->setText(kFriendSettingsTitle);
+        }
+    }
+    userEntity_.queryNum = questionNumber_;
+    friendView_->setEMFriendSubViewMessageWith(userEntity_);
+    userEntity_ = friendView_->userModels();
+    if (viewTypes_ == 1 || viewTypes_ == 3) {
+        titleLab->setText(kFriendDetailsTitle);
+        // Someone looked at once is known locally as a non-friend.
+        dataSeverse()->addFriendEntityToDBWithFriendEntity(userEntity_);
+    }
+}
+
+// ---- settings -------------------------------------------------------------------------------------
+
+void QX_EMFriendController::_shieldSwitchsAction(QX_EMBSwitch *switchs) {
+    const bool on = switchs->isOn();
+    QPointer<QX_EMBSwitch> guard(switchs);
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->upLoadIsShieldListToDBWithUrl(
+        QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("stangerseting.json?")),
+        QX_EMSettingServers::stangersetingForm(me(), friendId_, on ? 1 : 0),
+        [this, on](const QVariant &) {
+            stopLoading();
+            dataSeverse()->setIsShieldStatueWithStatue(on ? QStringLiteral("1") : QStringLiteral("0"), friendId_,
+                                                       userEntity_);
+        },
+        [this, guard, on](const QString &) {
+            stopLoading();
+            showNoticeView(kFriendRequestFailed);
+            if (guard) {
+                guard->setOn(!on);
+            }
+        });
+}
+
+void QX_EMFriendController::_chatStickActionWith(QX_EMBSwitch *switchs) {
+    saveFriendSetting(switchs, 0);
+}
+
+void QX_EMFriendController::_newsDoNotDisturbActionWith(QX_EMBSwitch *switchs) {
+    saveFriendSetting(switchs, 1);
+}
+
+void QX_EMFriendController::_blackActionWith(QX_EMBSwitch *switchs) {
+    saveFriendSetting(switchs, 2);
+}
+
+void QX_EMFriendController::saveFriendSetting(QX_EMBSwitch *switchs, int editType) {
+    const bool on = switchs->isOn();
+    const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
+    const QString stick = friendFlagOrZero(userEntity_.stick);
+    const QString disturb = friendFlagOrZero(userEntity_.disturb);
+    const QString black = friendFlagOrZero(userEntity_.blacklist);
+    QString url;
+    QX_NetworkHandle::Parameters form;
+    switch (editType) {
+    case 0:
+        url = QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("friendsset.json?"));
+        form = QX_EMSettingServers::friendssetForm(me(), friendId_, value, disturb, black);
+        break;
+    case 1:
+        url = QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("friendsset.json?"));
+        form = QX_EMSettingServers::friendssetForm(me(), friendId_, stick, value, black);
+        break;
+    default:
+        if (on) {
+            url = QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("friendssetversion6.json?"));
+            form = QX_EMSettingServers::friendssetForm(me(), friendId_, stick, disturb, QStringLiteral("1"));
+        } else {
+            url = QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("blackfriendversion6.json?"));
+            form = QX_EMSettingServers::blackfriendversion6OffForm(me(), friendId_);
+        }
+        break;
+    }
+    QPointer<QX_EMBSwitch> guard(switchs);
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->topAndDisturbAndBlackFriendShipWithUrl(
+        url, form, editType, value,
+        [this](int type, const QString &changeText) {
+            stopLoading();
+            NotificationCenter &center = NotificationCenter::defaultCenter();
+            if (type == 0) {
+                dataSeverse()->updateFriendIdWithStickString(friendId_, changeText);
+                userEntity_.stick = changeText;
+                center.post(QStringLiteral("refreshAddressList"));
+            } else if (type == 1) {
+                dataSeverse()->updateFriendIdWithDisturbListString(friendId_, changeText);
+                userEntity_.disturb = changeText;
+                center.post(QStringLiteral("refreshAddressList"));
+            } else {
+                dataSeverse()->updateFriendIdWithblackListString(friendId_, changeText);
+                userEntity_.blacklist = changeText;
+                center.post(QStringLiteral("refreshAddressList"));
+                center.post(QStringLiteral("refreshBlackListVC"));
+            }
+            showNoticeView(QStringLiteral("设置成功"));
+        },
+        [this, guard, on](const QString &) {
+            stopLoading();
+            showNoticeView(kFriendRequestFailed);
+            if (guard) {
+                guard->setOn(!on);
+            }
+        });
+}
+
+void QX_EMFriendController::_changeNameButtonAction(QX_EMBSwitchView *row) {
+    Q_UNUSED(row)
+    auto *edit = new QX_ChangeInfoController(QX_ChangeInfoController::FriendRemark);
+    edit->setTextFieldText(friendView_->getFriendNickName());
+    edit->setFriendId(friendId_);
+    edit->setTitleName(QStringLiteral("备注"));
+    edit->setEditType(QX_ChangeInfoController::EditFriendRemark);
+    edit->setIfBlackPost(false);
+    pushController(edit);
+}
+
+void QX_EMFriendController::_reportActionWith(QX_EMBSwitchView *row) {
+    Q_UNUSED(row)
+    auto *report = new QX_EMReportController(0, friendId_);
+    pushController(report);
+}
+
+void QX_EMFriendController::_questionButtonAction(QX_EMBSwitchView *row) {
+    Q_UNUSED(row)
+    questionFriend();
+}
+
+void QX_EMFriendController::_questionActionWith(QX_EMBSwitchView *row) {
+    Q_UNUSED(row)
+    questionFriend();
+}
+
+void QX_EMFriendController::questionFriend() {
+    const qint64 count = TextNumber::integerValue(friendView_->getFriendQuestionNumber());
+    auto *alert = AlertController::alertControllerWithTitle(
+        QStringLiteral("您确定质疑%1吗？").arg(userEntity_.userChatNameString()), QString());
+    alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    QPointer<QX_EMFriendController> self(this);
+    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, count] {
+        if (!self) {
+            return;
+        }
+        self->viewDataLoading()->startAnimation(self);
+        self->dataSeverse()->questionFriendShipWithUrl(
+            QX_EMSettingServers::postUrl(self->ipChatAddress, QStringLiteral("doubt.json?")),
+            QX_EMSettingServers::doubtForm(self->me(), self->groupId_, self->friendId_),
+            [self, count] {
+                if (!self) {
+                    return;
+                }
+                self->stopLoading();
+                self->friendView_->setquestNumWithNumber(count + 1);
+                if (self->refreshGroupMemberList_) {
+                    self->refreshGroupMemberList_(QVariant());
+                }
+            },
+            [self](const QString &) {
+                if (!self) {
+                    return;
+                }
+                self->stopLoading();
+                self->showNoticeView(kFriendRequestFailed);
+            });
+    });
+    presentViewController(alert, true);
+}
+
+void QX_EMFriendController::_iconImgBtnActionWithIconURLString(const QString &url) {
+    Window *window = Application::shared().keyWindow();
+    if (!window) {
+        return;
+    }
+    auto *zoom = new QX_IconTapScrollView(QRect(QPoint(0, 0), screenSize()), url, window);
+    zoom->show();
+    zoom->raise();
+}
+
+// ---- the two buttons ------------------------------------------------------------------------------
+
+void QX_EMFriendController::_sendFriendMessageAction() {
+    // The chat screen takes the person's title, id, view type and avatar once it is part of the
+    // app; until then the button opens nothing.
+}
+
+void QX_EMFriendController::_deleteFriendAction() {
+    addFriendStep();
+    if (viewTypes_ == 0 || viewTypes_ == 2 || viewTypes_ == 4) {
+        offerDeletion();
+    }
+}
+
+void QX_EMFriendController::addFriendStep() {
+    if (viewTypes_ != 1 && viewTypes_ != 3) {
+        return;
+    }
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->requestEMFriendControllerWithUrl(
+        personUrl(),
+        [this](const QList<QX_UserBookEntity> &records) {
+            stopLoading();
+            userEntity_ = records.value(0);
+            if (userEntity_.isVerify == QLatin1String("0")) {
+                addFriendWithoutVerification();
+            } else if (userEntity_.isVerify == QLatin1String("1")) {
+                auto *edit = new QX_ChangeInfoController(QX_ChangeInfoController::FriendRequest);
+                edit->setFriendId(friendId_);
+                edit->setTextFieldText(QString(QLatin1String("")));
+                edit->setTitleName(QStringLiteral("验证消息"));
+                pushController(edit);
+            }
+        },
+        [this](const QString &) {
+            stopLoading();
+            showNoticeView(kFriendRequestFailed);
+        });
+}
+
+void QX_EMFriendController::addFriendWithoutVerification() {
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->addFriendOrGroupShipNotRequiredMessageWithUrl(
+        QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("sendcheckmsg.json?")),
+        QX_EMSettingServers::sendcheckmsgForm(me(), friendId_, QString(QLatin1String(""))), 0,
+        [this](const QString &text) {
+            stopLoading();
+            if (refreshAddressBook_) {
+                refreshAddressBook_(userEntity_);
+            }
+            showNoticeView(text);
+            userEntity_.isFriends = QStringLiteral("1");
+            userEntity_.isShield = QStringLiteral("0");
+            dataSeverse()->addFriendEntityToDBWithFriendEntity(userEntity_);
+            QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("1"));
+            Dispatch::after(
+                kFriendReturnMs,
+                [this] {
+                    if (NavigationController *nav = navigationController()) {
+                        nav->popViewController(true);
+                    }
+                },
+                this);
+        },
+        [this](const QString &text) {
+            stopLoading();
+            showNoticeView(text);
+        });
+}
+
+void QX_EMFriendController::offerDeletion() {
+    auto *sheet = AlertController::alertControllerWithTitle(
+        QStringLiteral("将好友“%1”删除，同时删除与对方的聊天记录").arg(friendView_->getFriendName()), QString(),
+        AlertController::Style::ActionSheet);
+    QPointer<QX_EMFriendController> self(this);
+    sheet->addAction(QStringLiteral("确认删除"), AlertController::ActionStyle::Default, [self] {
+        if (self) {
+            self->deleteFriend();
+        }
+    });
+    sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    presentViewController(sheet, true);
+}
+
+void QX_EMFriendController::deleteFriend() {
+    viewDataLoading()->startAnimation(this);
+    dataSeverse()->deleteFriendShipWithUrl(
+        QX_EMSettingServers::frienddeleversion6Url(ipChatAddress, me(), friendId_), friendId_,
+        [this] {
+            stopLoading();
+            if (refreshAddressBook_) {
+                refreshAddressBook_(userEntity_);
+            }
+            NotificationCenter &center = NotificationCenter::defaultCenter();
+            center.post(QStringLiteral("refreshAddressList"));
+            center.post(QStringLiteral("refreshBlackListVC"));
+            center.post(QStringLiteral("markmessageasread"));
+            QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("0"));
+            showNoticeView(QStringLiteral("删除好友成功！"));
+            Dispatch::after(
+                kFriendReturnMs,
+                [this] {
+                    NavigationController *nav = navigationController();
+                    if (!nav) {
+                        return;
+                    }
+                    if (ifChatVCPush_) {
+                        nav->popToRootViewController(true);
+                    } else {
+                        nav->popViewController(true);
+                    }
+                },
+                this);
+        },
+        [this](const QString &) {
+            stopLoading();
+            showNoticeView(kFriendRequestFailed);
+        });
+}

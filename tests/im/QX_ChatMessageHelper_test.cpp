@@ -1,0 +1,379 @@
+#include "im/QX_ChatMessageHelper.h"
+
+#include "app/AppDelegate.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "tests/support/Text.h"
+#include "tests/support/Ui.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// 2016-08-10 15:00 in Shanghai.
+QDateTime helperShanghai(int year, int month, int day, int hour, int minute) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Asia/Shanghai"));
+}
+
+EMMessagePtr helperText(const QString &text, qint64 timestamp = 0, const QString &from = "100025",
+                        const QString &to = "100012", const EMMessageExt &ext = {}) {
+    auto message = EMMessage::create(from, from, to, EMTextMessageBody{text}, ext);
+    message->timestamp = timestamp;
+    message->direction = EMMessageDirectionReceive;
+    return message;
+}
+
+EMMessagePtr helperPicture(const QString &path, QSize size, const QString &from, const QString &to,
+                           EMChatType chatType = EMChatTypeChat) {
+    EMImageMessageBody body;
+    body.localPath = path;
+    body.size = size;
+    auto message = EMMessage::create(from, from, to, body);
+    message->chatType = chatType;
+    return message;
+}
+
+class ChatMessageHelperRules : public testing::Test {
+protected:
+    void SetUp() override {
+        resetStores();
+        Application::shared().setDelegate(&session_);
+        session_.idUser = QStringLiteral("12");
+        Clock::setNow(helperShanghai(2016, 8, 10, 15, 0));
+    }
+    void TearDown() override {
+        resetStores();
+        Application::shared().setDelegate(nullptr);
+    }
+    static void resetStores() {
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+    }
+    static QX_EMUserBookDB *book() { return QX_EMUserBookDB::defaultUserBookDB(); }
+    // Empties the user book and the shield list between the cases of one test.
+    static void clearPeople() {
+        book()->deleteUserBookAllObject();
+        QX_EMIsShieldDB::defaultEMIsShieldDB()->replaceAllIsShieldEntities({});
+    }
+
+    AppDelegate session_;
+    QX_ChatMessageHelper helper_;
+};
+
+TEST_F(ChatMessageHelperRules, TimeLabelsFollowTheTwoMinuteRuleAndTellTodayFromOtherDays) {
+    const qint64 today = helperShanghai(2016, 8, 10, 14, 5).toMSecsSinceEpoch();
+    struct Case {
+        const char *name;
+        std::optional<qint64> front;
+        qint64 next;
+        QString label;
+    };
+    const Case cases[] = {
+        {"no previous message", std::nullopt, today, "14:05"},
+        {"exactly two minutes later", today - 120000, today, ""},
+        {"one millisecond more", today - 120001, today, "14:05"},
+        {"earlier today", today - 3600000, today, "14:05"},
+        {"yesterday", std::nullopt, helperShanghai(2016, 8, 9, 14, 5).toMSecsSinceEpoch(), "08-09 14:05"},
+        // The same day of the year before is not today.
+        {"a year ago today", std::nullopt, helperShanghai(2015, 8, 10, 14, 5).toMSecsSinceEpoch(), "08-10 14:05"},
+        {"seconds are cut, not rounded", std::nullopt, today + 59999, "14:05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EMMessagePtr front = c.front ? helperText("a", *c.front) : nullptr;
+        EXPECT_EQ(QX_ChatMessageHelper::compearTwoMessageWhenTimeLabeShowWithFrontMessage(front, helperText("b", c.next)),
+                  c.label);
+    }
+    EXPECT_EQ(QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(helperText("b", today - 1000)), "14:04");
+}
+
+TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTag) {
+    struct Case {
+        EMMessageBody body;
+        QString summary;
+    };
+    EMImageMessageBody image;
+    EMVideoMessageBody video;
+    EMVoiceMessageBody voice;
+    EMFileMessageBody file;
+    const Case cases[] = {
+        {EMTextMessageBody{"card@card;25;a.png;周远;100025;friend"}, t("[名片]")},
+        {EMTextMessageBody{"card@card"}, t("[名片]")},
+        {EMTextMessageBody{"dzhb@dzhb;x"}, t("[电子黑板]")},
+        {EMTextMessageBody{"transpond@Vedio;7;课件"}, t("[转发]")},
+        {EMTextMessageBody{t("musice@musice;语音时长：01:05")}, t("[语音通话]")},
+        {EMTextMessageBody{t("vidoce@vidoce;没有响应")}, t("[视频通话]")},
+        {EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"}, t("[通知]")},
+        {EMTextMessageBody{t("明天见;别迟到")}, t("明天见;别迟到")},
+        {EMTextMessageBody{"card@cards;x"}, "card@cards;x"},
+        {image, t("[图片]")},
+        {video, t("[小视频]")},
+        {EMLocationMessageBody{31.2, 121.4, "x"}, t("[位置]")},
+        {voice, t("[语音]")},
+        {file, t("[文件]")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.summary.toStdString());
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(EMMessage::create("1", "1", "2", c.body)), c.summary);
+    }
+    EXPECT_TRUE(
+        QX_ChatMessageHelper::newMessageType(EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"})).isNull());
+}
+
+TEST_F(ChatMessageHelperRules, ChatTitlesFallBackToTheLastExtensionNameThenTheBrand) {
+    QX_EMGroupEntity circle;
+    circle.groupId = "3";
+    circle.easemobGroupId = "1000000000003";
+    circle.groupName = t("读书会");
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(circle);
+    QX_EMGroupEntity unnamed = circle;
+    unnamed.groupId = "4";
+    unnamed.easemobGroupId = "1000000000004";
+    unnamed.groupName = " ";
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(unnamed);
+
+    QX_UserBookEntity friendRow;
+    friendRow.userId = "25";
+    friendRow.name = t("周远");
+    friendRow.remarkName = t("远哥");
+    book()->insertUserBookEntity(friendRow);
+    QX_UserBookEntity placeholder;
+    placeholder.userId = "-1";
+    placeholder.name = t("占位");
+    book()->insertUserBookEntity(placeholder);
+
+    QX_EMMessageExtEntity row;
+    row.keyString = "-112";
+    row.fromName = t("扩展名");
+    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+    QX_EMMessageExtEntity system;
+    system.keyString = "5512";
+    system.fromName = "100000";
+    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(system);
+
+    struct Case {
+        const char *id;
+        int kind;
+        QString title;
+    };
+    const Case cases[] = {
+        {"1000000000003", 1, t("读书会")},
+        {"1000000000004", 1, "Brevanto"},
+        {"25", 0, t("远哥")},
+        {"-1", 0, t("扩展名")},     // the placeholder row does not name a chat
+        {"77", 0, "Brevanto"},       // nobody
+        {"55", 0, "Brevanto"},       // the system sender's number
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(helper_.getFriendOrGroupShowNameWith(c.id, c.kind), c.title);
+    }
+    EXPECT_EQ(helper_.getGroupShowNameWith("1000000000003"), t("读书会"));
+    EXPECT_TRUE(helper_.getGroupShowNameWith("1000000000009").isNull());
+}
+
+TEST_F(ChatMessageHelperRules, PicturesAreFittedToTheScreen) {
+    struct Case {
+        QSize picture;
+        QString width;
+        QString height;
+    };
+    const Case cases[] = {
+        {{300, 4000}, "50.025000", "667.000000"},   // tall: fitted to the height
+        {{200, 100}, "200.000000", "100.000000"},   // small landscape keeps its size
+        {{1000, 500}, "375.000000", "187.500000"},  // wide: fitted to the width
+        {{375, 375}, "375.000000", "375.000000"},   // square as wide as the screen
+        {{300, 500}, "300.000000", "500.000000"},   // small portrait
+        {{500, 600}, "375.000000", "450.000000"},   // portrait wider than the screen
+        {{2000, 3000}, "375.000000", "562.500000"}, // larger both ways, height fit too wide
+        {{400, 1000}, "266.800000", "667.000000"},  // larger both ways, height fit narrow enough
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
+        const QSizeF size = QX_ChatMessageHelper::imageDisplaySize(c.picture, QSize(375, 667));
+        EXPECT_EQ(QString::asprintf("%f", size.width()), c.width);
+        EXPECT_EQ(QString::asprintf("%f", size.height()), c.height);
+    }
+}
+
+TEST_F(ChatMessageHelperRules, EachConversationListsAPictureOnceUnderItsPeer) {
+    const EMMessagePtr received = helperPicture("/tmp/a.jpg", {300, 4000}, "100025", "100012");
+    helper_.addImageWithMessage(received, 0);
+    helper_.addImageWithMessage(received, 0);
+    helper_.addImageWithMessage(helperPicture("/tmp/b.jpg", {200, 100}, "100012", "100025"), 0);
+    helper_.addImageWithMessage(helperPicture("/tmp/c.jpg", {200, 100}, "100026", "1000000000003",
+                                              EMChatTypeGroupChat),
+                                1);
+    helper_.addImageWithMessage(helperPicture("", {200, 100}, "100025", "100012"), 0);
+
+    const QVariantList single = UserDefaults::standard().arrayForKey("25images");
+    ASSERT_EQ(single.size(), 2);
+    EXPECT_EQ(single.at(0).toStringList(), (QStringList{"/tmp/a.jpg", "50.025000", "667.000000"}));
+    EXPECT_EQ(single.at(1).toStringList(), (QStringList{"/tmp/b.jpg", "200.000000", "100.000000"}));
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("1000000000003images").size(), 1);
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("26images").isValid());
+}
+
+TEST_F(ChatMessageHelperRules, MessageSettingsReadThreeFlagsOrTheDefaults) {
+    struct Case {
+        const char *name;
+        QVariant value;
+        bool notices;
+        bool verification;
+        bool strangers;
+    };
+    const Case cases[] = {
+        {"missing", QVariant(), true, false, true},
+        {"all on", QVariantList{"1", "1", "1"}, true, true, true},
+        {"mixed", QVariantList{"0", "1", "0"}, false, true, false},
+        {"four entries", QVariantList{"0", "1", "0", "1"}, true, false, true},
+        {"a text", QVariant("110"), true, false, true},
+        {"not \"1\"", QVariantList{"yes", 1, "true"}, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setObject("setMessage", c.value);
+        EXPECT_EQ(QX_ChatMessageHelper::ifSetResivenewMessageShows(), c.notices);
+        EXPECT_EQ(QX_ChatMessageHelper::ifSetResiveverIficationAddFriend(), c.verification);
+        EXPECT_EQ(QX_ChatMessageHelper::ifSetResiveStrangerMessageShows(), c.strangers);
+    }
+}
+
+// The single-chat show filter, line by line, for a message from account 100025 (user 25).
+TEST_F(ChatMessageHelperRules, ShowFilterDecidesByShieldRowThenUserBookThenStrangers) {
+    struct Person {
+        QString isFriends;
+        QString shield;
+        QString blacklist;
+    };
+    struct Case {
+        const char *name;
+        std::optional<QString> shieldRow;  // its isShield
+        std::optional<Person> bookRow;
+        bool strangers;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"1 shielded", "1", Person{"1", "0", "0"}, true, false},
+        {"2 friend marked shielded", "0", Person{"1", "1", "0"}, true, false},
+        {"3 friend black-listed", "0", Person{"1", "0", "1"}, true, false},
+        {"4 friend", "0", Person{"1", "0", "0"}, false, true},
+        {"5 shield row, no friend, strangers on", "0", Person{"0", "0", "0"}, true, true},
+        {"5 shield row, no friend, strangers off", "0", Person{"0", "0", "0"}, false, false},
+        {"5 shield row only, strangers off", "0", std::nullopt, false, false},
+        {"6 marked shielded, not black-listed", std::nullopt, Person{"1", "1", "0"}, true, false},
+        {"7 black-listed", std::nullopt, Person{"0", "0", "1"}, true, false},
+        {"8 in the book", std::nullopt, Person{"0", "", ""}, false, true},
+        {"8 marked shielded with an empty black-list flag", std::nullopt, Person{"1", "1", ""}, true, true},
+        {"9 stranger, strangers off", std::nullopt, std::nullopt, false, false},
+        {"10 stranger, strangers on", std::nullopt, std::nullopt, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPeople();
+        UserDefaults::standard().setObject("setMessage", QVariantList{"1", "0", c.strangers ? "1" : "0"});
+        if (c.shieldRow) {
+            QX_EMIsShieldEntity row;
+            row.easemobUserName = "25";
+            row.isShield = *c.shieldRow;
+            QX_EMIsShieldDB::defaultEMIsShieldDB()->insertIsShieldEntity(row);
+        }
+        if (c.bookRow) {
+            QX_UserBookEntity row;
+            row.userId = "25";
+            row.isFriends = c.bookRow->isFriends;
+            row.shield = c.bookRow->shield;
+            row.blacklist = c.bookRow->blacklist;
+            book()->insertUserBookEntity(row);
+        }
+        EXPECT_EQ(helper_.ifAMessageShowWithMessage("100025", helperText("hi")), c.shown);
+        const bool rowAfter = !book()->getOneUserBookModelWithUserId("25").userId.isEmpty();
+        EXPECT_EQ(rowAfter, c.bookRow.has_value() || (!c.shieldRow && c.shown));
+    }
+}
+
+TEST_F(ChatMessageHelperRules, AStrangerLetThroughIsRememberedUnderTheServicesSender) {
+    const EMMessageExt own{{"fromId", "25"}, {"fromName", t("周远")}, {"fromImage", "http://img/25.png"}};
+    EXPECT_TRUE(helper_.ifAMessageShowWithMessage("100025", helperText("hi", 0, "100025", "100012", own)));
+    const QX_UserBookEntity remembered = book()->getOneUserBookModelWithUserId("25");
+    EXPECT_EQ(remembered.name, t("周远"));
+    EXPECT_EQ(remembered.image, "http://img/25.png");
+    EXPECT_EQ(remembered.isFriends, "0");
+    EXPECT_EQ(remembered.disturb, "0");
+
+    // An extension speaking for somebody else names nobody: the row is the sender's, unnamed.
+    const EMMessageExt claimed{{"fromId", "31"}, {"fromName", t("班主任")}, {"fromImage", "http://x/t.png"}};
+    EXPECT_TRUE(helper_.ifAMessageShowWithMessage("100026", helperText("hi", 0, "100026", "100012", claimed)));
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("31").userId.isNull());
+    const QX_UserBookEntity sender = book()->getOneUserBookModelWithUserId("26");
+    EXPECT_EQ(sender.userId, "26");
+    EXPECT_TRUE(sender.name.isNull());
+    EXPECT_TRUE(sender.image.isNull());
+}
+
+TEST_F(ChatMessageHelperRules, CallGateLetsShieldRowsDecideThenTheBookThenStrangers) {
+    struct Case {
+        const char *name;
+        std::optional<QString> shieldRow;
+        std::optional<QString> blacklist;
+        bool strangers;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"stranger, strangers on", std::nullopt, std::nullopt, true, true},
+        {"stranger, strangers off", std::nullopt, std::nullopt, false, false},
+        {"known", std::nullopt, QString("0"), false, true},
+        {"black-listed", std::nullopt, QString("1"), true, false},
+        {"shielded", QString("1"), QString("0"), true, false},
+        {"shield row not shielding decides over the black list", QString("0"), QString("1"), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPeople();
+        UserDefaults::standard().setObject("setMessage", QVariantList{"1", "0", c.strangers ? "1" : "0"});
+        if (c.shieldRow) {
+            QX_EMIsShieldEntity row;
+            row.easemobUserName = "25";
+            row.isShield = *c.shieldRow;
+            QX_EMIsShieldDB::defaultEMIsShieldDB()->insertIsShieldEntity(row);
+        }
+        if (c.blacklist) {
+            QX_UserBookEntity row;
+            row.userId = "25";
+            row.blacklist = *c.blacklist;
+            book()->insertUserBookEntity(row);
+        }
+        EXPECT_EQ(helper_.ifAMessageShowWithMessage("100025"), c.allowed);
+    }
+}
+
+TEST_F(ChatMessageHelperRules, TheExtensionSpeaksOnlyForTheServicesSender) {
+    struct Case {
+        const char *name;
+        EMMessageExt ext;
+        bool speaks;
+    };
+    const Case cases[] = {
+        {"own id", {{"fromId", "25"}}, true},
+        {"another id", {{"fromId", "26"}}, false},
+        {"no id", {{"fromName", "x"}}, false},
+        {"attribute decides", {{"fromId", "26"}, {"attribute", "25;a.png;;100012;Li;;"}}, true},
+        {"attribute naming another", {{"fromId", "25"}, {"attribute", "31;a.png;;100012;Li;;"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QX_ChatMessageHelper::extensionSpeaksForSender(helperText("x", 0, "100025", "100012", c.ext)),
+                  c.speaks);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "tests/im/HubFixture.h"
+
+#include "app/account/QX_LoginController.h"
+#include "messages/QX_MessageServers.h"
+#include "platform/im/EMOptions.h"
+#include "platform/ui/AlertController.h"
+#include "tests/support/Text.h"
+
+#include <atomic>
+
+namespace {
+
+// The hub before the user signed in to the messaging service.
+class HubSignIn : public HubFixture {
+protected:
+    bool signInFirst() const override { return false; }
+
+    void SetUp() override {
+        HubFixture::SetUp();
+        for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+            const QString name = QString::fromLatin1(endpoint);
+            server_.on(kChatModule, name, [this, name](const TestServer::Request &) {
+                const bool fails = (name == "userbookinfo.json" && failAt_ == 3) ||
+                                   (name == "grouplist.json" && failAt_ == 4) ||
+                                   (name == "queryshield.json" && failAt_ == 5);
+                return TestServer::Reply{200, "application/json",
+                                         QJsonDocument(fails ? QJsonObject{{"status", 0}, {"msg", "busy"}} : ok())
+                                             .toJson(QJsonDocument::Compact)};
+            });
+        }
+        hub_->setRefreshTV([this] { ++refreshes_; });
+    }
+
+    QString chat() const { return server_.moduleUrl(kChatModule); }
+    QString userBookUrl() const { return chat() + "userbookinfo.json?userId=" + session_.idUser + "&userType=2"; }
+    QString groupListUrl() const { return chat() + "grouplist.json?userId=" + session_.idUser; }
+    QString shieldUrl() const { return chat() + "queryshield.json?"; }
+    QVariantMap shieldParameters() const { return {{"userId", session_.idUser}}; }
+
+    // The chat-module endpoints asked for, in order.
+    QStringList asked() const {
+        QStringList endpoints;
+        for (const TestServer::Request &request : server_.requests()) {
+            endpoints << request.endpoint;
+        }
+        return endpoints;
+    }
+    bool waitUntilLoaded(unsigned loginType) {
+        return ui::waitFor([&] { return session_.loginType == loginType && service_->isIdle(); }, 5000,
+                           QStringLiteral("loginType %1").arg(loginType));
+    }
+
+    std::atomic<int> failAt_{0};
+    int refreshes_ = 0;
+};
+
+TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereItFailed) {
+    const QStringList all{"userbookinfo.json", "grouplist.json", "queryshield.json"};
+    struct Case {
+        const char *name;
+        int failAt;
+        QStringList firstRun;
+        QStringList retry;
+    };
+    const Case cases[] = {
+        {"everything loads", 0, all, {}},
+        {"sign-in fails", 2, {}, all},
+        {"user book fails", 3, {"userbookinfo.json"}, all},
+        {"circle list fails", 4, {"userbookinfo.json", "grouplist.json"}, {"grouplist.json", "queryshield.json"}},
+        {"shield list fails", 5, all, {"queryshield.json"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        client()->logout(false);
+        // A failing sign-in: an account the service does not know yet.
+        session_.idUser = c.failAt == 2 ? QStringLiteral("28") : QStringLiteral("12");
+        service_->setOpensAccountsOnSignIn(false);
+        session_.loginType = 0;
+        refreshes_ = 0;
+        failAt_ = c.failAt;
+        server_.clearRequests();
+
+        hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+        // The sign-in itself is synchronous; the address data follows.
+        EXPECT_EQ(session_.loginType, c.failAt == 2 ? 2u : 1u);
+        ASSERT_TRUE(waitUntilLoaded(unsigned(c.failAt)));
+        ui::processEvents();
+        EXPECT_EQ(asked(), c.firstRun);
+        EXPECT_EQ(refreshes_, c.failAt == 0 ? 1 : 0);
+        if (c.failAt == 0) {
+            continue;
+        }
+
+        // The failure view's retry, through the conversation list's services.
+        failAt_ = 0;
+        server_.clearRequests();
+        service_->setOpensAccountsOnSignIn(true);
+        QX_MessageServers servers;
+        int retried = 0;
+        servers.setLoginTypeBlock([&] { ++retried; });
+        servers.reqestIMDataWithmarkButtonActionWithUserBookURLString(userBookUrl(), groupListUrl(), shieldUrl(),
+                                                                     shieldParameters());
+        ASSERT_TRUE(waitUntilLoaded(0));
+        ui::processEvents();
+        EXPECT_EQ(asked(), c.retry);
+        EXPECT_EQ(retried, 1);
+        hub_->setRefreshTV([this] { ++refreshes_; });
+    }
+}
+
+TEST_F(HubSignIn, TheAccountAndPasswordComeFromTheUserId) {
+    EXPECT_EQ(QX_EMChatManager::accountForUserId("25"), "100025");
+    EXPECT_EQ(QX_EMChatManager::passwordForAccount("100025"), "e55a28b1bf2a323456ea0b7e759d6108");
+    EXPECT_EQ(QX_EMChatManager::md5("100025"), "e55a28b1bf2a323456ea0b7e759d6108");
+
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    EXPECT_EQ(client()->currentUsername(), kMe);
+    EXPECT_TRUE(client()->isAutoLogin());
+    EXPECT_EQ(service_->pushOptions(kMe).nickname, kMe);
+
+    // Nobody signed in: no sign-in as the system's own account "100000".
+    client()->logout(false);
+    session_.idUser = QString();
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    EXPECT_EQ(session_.loginType, 2u);
+    EXPECT_FALSE(client()->isLoggedIn());
+}
+
+TEST_F(HubSignIn, EveryAutomaticSignInSignsInAgainAndReloadsWithoutShowingTheLoadingState) {
+    for (const EMErrorOpt &reported : {EMErrorOpt{}, EMErrorOpt{EMError{EMErrorNetworkUnavailable, "offline"}}}) {
+        SCOPED_TRACE(reported ? "with an error" : "signed in");
+        server_.clearRequests();
+        session_.loginType = 3;
+        const int before = hub_->signInCount();
+        hub_->didAutoLoginWithError(reported);
+        EXPECT_EQ(hub_->signInCount(), before + 1);
+        EXPECT_EQ(session_.loginType, 3u) << "a re-login never shows the loading state";
+        ASSERT_TRUE(waitUntilLoaded(0));
+        ui::processEvents();
+        EXPECT_EQ(asked(), (QStringList{"userbookinfo.json", "grouplist.json", "queryshield.json"}));
+        EXPECT_EQ(hub_->EMGroupListUrl(), groupListUrl());
+    }
+
+    // Without a user nothing happens.
+    session_.idUser = QString();
+    server_.clearRequests();
+    const int before = hub_->signInCount();
+    hub_->didAutoLoginWithError({});
+    hub_->loginAction();
+    ui::processEvents();
+    EXPECT_EQ(hub_->signInCount(), before);
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    // A new start of the app: a fresh client and hub, as the application delegate makes them.
+    QX_EMChatManager::reset();
+    EMClient::resetSharedClient();
+    server_.clearRequests();
+    EMClient::sharedClient()->initializeSDKWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
+    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
+    EXPECT_EQ(hub_->signInCount(), 1);
+    EXPECT_EQ(client()->currentUsername(), kMe);
+}
+
+TEST_F(HubSignIn, SignedInElsewhereAsksAndCancelClearsTheUserAndShowsTheLogin) {
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    service_->signInElsewhere(kMe);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
+    const ui::AlertInfo alert = ui::readAlert();
+    EXPECT_EQ(alert.title, t("您已被迫下线"));
+    EXPECT_EQ(alert.message, t("您的账号在其他地方登录！"));
+    EXPECT_EQ(alert.actions, (QStringList{t("取消"), t("重新登录")}));
+    ui::screenshot("hub_signed_in_elsewhere");
+
+    ASSERT_TRUE(ui::tapAlertAction(t("取消")));
+    ui::processEvents();
+    EXPECT_TRUE(session_.idUser.isNull());
+    EXPECT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<QX_LoginController>() != nullptr; }));
+
+    // Later automatic sign-ins do nothing without a user.
+    const int before = hub_->signInCount();
+    hub_->didAutoLoginWithError({});
+    EXPECT_EQ(hub_->signInCount(), before);
+}
+
+TEST_F(HubSignIn, SignedInElsewhereSignInAgainReloads) {
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    service_->signInElsewhere(kMe);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
+    EXPECT_FALSE(client()->isLoggedIn());
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tapAlertAction(t("重新登录")));
+    EXPECT_TRUE(client()->isLoggedIn());
+    EXPECT_EQ(session_.idUser, "12");
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
+}
+
+TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {
+    ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+    ASSERT_TRUE(session_.pushOptions);
+    EXPECT_EQ(session_.pushOptions, client()->pushOptions());
+    EXPECT_EQ(session_.pushOptions->nickname, t("林晓"));
+    EXPECT_EQ(session_.pushOptions->displayStyle, 0);
+    EXPECT_EQ(service_->pushOptions(kMe).nickname, t("林晓"));
+    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 0) << "the application delegate registers";
+
+    // On the older system the hub registers for badge, sound and alert itself.
+    session_.systemVersion = "9.3";
+    hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+    EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 7);
+    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 1);
+}
+
+// Records what each sub-handler is handed.
+class HubRecorder final : public QObject,
+                          public QX_EMChatManagerChatManagerDelegate,
+                          public QX_EMChatManagerContactManagerDelegate,
+                          public QX_EMChatManagerGroupManagerDelegate,
+                          public QX_EMChatManagerCallManagerDelegate {
+public:
+    void _didReceiveMessages(const QList<EMMessagePtr> &messages) override {
+        for (const auto &m : messages) lines << "message " + m->from;
+    }
+    void _didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override {
+        for (const auto &m : messages) lines << "command " + m->bodyAs<EMCmdMessageBody>()->action;
+    }
+    void _didReceiveAddedFromUsername(const QString &account) override { lines << "added " + account; }
+    void _didReceiveLeavedGroup(const EMGroupPtr &group, int reason) override {
+        lines << QStringLiteral("left %1 %2").arg(group->groupId).arg(reason);
+    }
+    void _didReceiveCallIncoming(const EMCallSessionPtr &session) override { lines << "call " + session->remoteUsername; }
+    QStringList lines;
+};
+
+TEST_F(HubSignIn, EachEventGoesToItsSubHandlerAndIsDroppedWhenNoneIsInstalled) {
+    ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    const QString group = service_->createGroup("g", kPeer, {kPeer, kMe}, "1000000000009");
+    auto raise = [&] {
+        service_->deliverTextMessage(kPeer, kMe, "hi");
+        service_->deliverCmdMessage(kPeer, kMe, "ping");
+        service_->raiseContactEvent(kMe, EMContactEventKind::Added, kPeer);
+        service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, group, QString(), QString(), 2);
+        service_->ringIncomingCall(kPeer, kMe, EMCallTypeVoice);
+        settle();
+    };
+    hub_->setChatManagerDelegate(nullptr);
+    hub_->setContactManagerDelegate(nullptr);
+    hub_->setGroupManagerDelegate(nullptr);
+    hub_->setCallManagerDelegate(nullptr);
+    int listened = 0;
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock([&](const EMMessagePtr &) { ++listened; });
+    int leftNotices = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, "updateRunningRootData",
+                                                    [&](const Notification &) { ++leftNotices; });
+    raise();
+    EXPECT_EQ(listened, 0);
+    EXPECT_EQ(leftNotices, 0);
+    service_->endCall(service_->lastCallSessionId(), EMCallEndReasonHangup);
+    settle();
+
+    HubRecorder recorder;
+    hub_->setChatManagerDelegate(&recorder);
+    hub_->setContactManagerDelegate(&recorder);
+    hub_->setGroupManagerDelegate(&recorder);
+    hub_->setCallManagerDelegate(&recorder);
+    raise();
+    EXPECT_EQ(recorder.lines, (QStringList{"message 100025", "command ping", "added 100025",
+                                           "left 1000000000009 2", "call 100025"}));
+    service_->endCall(service_->lastCallSessionId(), EMCallEndReasonHangup);
+    settle();
+}
+
+}  // namespace

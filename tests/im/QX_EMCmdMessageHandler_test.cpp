@@ -1,0 +1,270 @@
+#include "tests/im/HubFixture.h"
+
+#include "app/QX_BaseViewController.h"
+#include "im/QX_EMCmdMessageHandler.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/PrivacyAccess.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NoticeView.h"
+#include "tests/support/Text.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// Command messages: revocations and roll calls, with the hub reading them first.
+class CommandMessages : public HubFixture {
+protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
+        LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
+        server_.on(kScheduleModule, "insertAttenceBymember.json", ok());
+        server_.on(kScheduleModule, "insertEventSignInfo.json", QJsonObject{{"status", 1}, {"msg", "ok"}});
+        UserDefaults::standard().setObject("setMessage", QVariantList{"0", "0", "1"});
+        addPerson("25", "Li");
+        addPerson("26", "Wen");
+        QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
+        listener->setRefreshSingleBlock([this](const EMMessagePtr &m) { heard_ << "single " + textOf(m); });
+        listener->setRefreshGroupBlock([this](const EMMessagePtr &m) { heard_ << "circle " + textOf(m); });
+        listener->setRefreshCmdCBlock([this](const QList<EMMessagePtr> &list) {
+            QStringList actions;
+            for (const EMMessagePtr &m : list) {
+                actions << m->bodyAs<EMCmdMessageBody>()->action;
+            }
+            heard_ << "commands " + actions.join(',');
+        });
+    }
+    static QString textOf(const EMMessagePtr &m) {
+        const EMTextMessageBody *body = m->bodyAs<EMTextMessageBody>();
+        return body ? body->text : QString();
+    }
+    static EMMessageExt revokeExt(const QString &fromId, const QString &name, const QString &messageId) {
+        EMMessageExt ext = singleExt(fromId, name);
+        ext.insert("msgId", messageId);
+        return ext;
+    }
+    static QString rollCall(const QString &uuid) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"msg", t("摇一摇点名")}, {"uuid", uuid}}).toJson(
+            QJsonDocument::Compact));
+    }
+    static EMMessagePtr command(const QString &from, const QString &action, const EMMessageExt &ext = {}) {
+        auto m = EMMessage::create(from, from, kMe, EMCmdMessageBody{action}, ext);
+        m->direction = EMMessageDirectionReceive;
+        return m;
+    }
+    // The uuids of the roll-call answers posted so far, in order.
+    QStringList answers() const {
+        QStringList uuids;
+        for (const TestServer::Request &request : server_.requests(kScheduleModule, "insertAttenceBymember.json")) {
+            for (const auto &field : request.form) {
+                if (field.first == "uuid") {
+                    uuids << field.second;
+                }
+            }
+        }
+        return uuids;
+    }
+    bool waitForAnswers(int count) {
+        return ui::waitFor([&] { return answers().size() >= count; }, 5000, "roll-call answers");
+    }
+
+    QStringList heard_;
+};
+
+TEST_F(CommandMessages, TheSendersRevocationReplacesItsMessageWithANotice) {
+    const QString id = service_->deliverTextMessage(kPeer, kMe, t("说错了"), singleExt("25", "Li"));
+    service_->deliverTextMessage(kPeer, kMe, t("第二条"), singleExt("25", "Li"));
+    settle();
+    heard_.clear();
+    service_->deliverCmdMessage(kPeer, kMe, "REVOKE_FLAG", revokeExt("25", "Li", id));
+    settle();
+    EXPECT_EQ(storedTexts(kPeer), (QStringList{t("第二条"), t("REVOKE_FLAG;Li回撤一条消息")}));
+    EXPECT_EQ(heard_, (QStringList{t("single REVOKE_FLAG;Li回撤一条消息"), "commands REVOKE_FLAG"}));
+    const EMMessagePtr notice = stored(kPeer).last();
+    EXPECT_EQ(notice->from, kPeer);
+    EXPECT_EQ(notice->chatType, EMChatTypeChat);
+    EXPECT_NE(notice->messageId, id);
+}
+
+TEST_F(CommandMessages, ARevocationByAnyoneButTheMessagesSenderChangesNothing) {
+    service_->createGroup(t("读书会"), kPeer, {kPeer, kOther, kMe}, "1000000000003");
+    const QString peerText = service_->deliverTextMessage(kPeer, kMe, "peer", singleExt("25", "Li"));
+    const QString circleText = service_->deliverTextMessage(kPeer, "1000000000003", "circle", singleExt("25", "Li"),
+                                                            EMChatTypeGroupChat);
+    settle();
+    auto mine = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{"mine"});
+    bool sent = false;
+    client()->chatManager()->sendMessage(mine, {}, [&](const EMMessagePtr &, const EMErrorOpt &) { sent = true; });
+    ASSERT_TRUE(ui::waitFor([&] { return sent; }));
+    heard_.clear();
+
+    struct Case {
+        const char *name;
+        const char *from;
+        QString to;
+        EMChatType type;
+        QString messageId;
+    };
+    const Case cases[] = {
+        {"another friend", kOther, kMe, EMChatTypeChat, peerText},
+        {"the peer taking back my message", kPeer, kMe, EMChatTypeChat, mine->messageId},
+        {"a member taking back another's circle message", kOther, "1000000000003", EMChatTypeGroupChat, circleText},
+        {"a message that is not stored", kPeer, kMe, EMChatTypeChat, "no-such-id"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service_->deliverCmdMessage(QString::fromLatin1(c.from), c.to, "REVOKE_FLAG",
+                                    revokeExt(QX_MessageFormat::userIdForAccount(c.from), "X", c.messageId), c.type);
+        settle();
+    }
+    EXPECT_EQ(storedTexts(kPeer), (QStringList{"peer", "mine"}));
+    EXPECT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat), QStringList{"circle"});
+    EXPECT_EQ(heard_.filter("single").size() + heard_.filter("circle").size(), 0);
+    // Each is still handed on to the screens.
+    EXPECT_EQ(heard_.size(), 4);
+
+    // The circle message's own sender may take it back; the notice shows in the circle.
+    service_->deliverCmdMessage(kPeer, "1000000000003", "REVOKE_FLAG", revokeExt("25", "Li", circleText),
+                                EMChatTypeGroupChat);
+    settle();
+    EXPECT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat), QStringList{t("REVOKE_FLAG;Li回撤一条消息")});
+    EXPECT_TRUE(heard_.contains(t("circle REVOKE_FLAG;Li回撤一条消息")));
+}
+
+TEST_F(CommandMessages, TheSystemMayTakeBackItsNoticeAndANameClaimedForAnotherSenderIsNotShown) {
+    addPerson("0", "Brevanto");
+    const QString id = service_->deliverTextMessage(kSystem, kMe, "xtxx@xtxx;{}", singleExt("0", "Brevanto"));
+    const QString peerText = service_->deliverTextMessage(kPeer, kMe, "peer", singleExt("25", "Li"));
+    settle();
+    service_->deliverCmdMessage(kSystem, kMe, "REVOKE_FLAG", revokeExt("0", "", id));
+    // The peer's own revocation, whose extension claims another sender's name.
+    service_->deliverCmdMessage(kPeer, kMe, "REVOKE_FLAG", revokeExt("26", t("老师"), peerText));
+    settle();
+    EXPECT_EQ(storedTexts(kSystem), QStringList{t("REVOKE_FLAG;Brevanto回撤一条消息")});
+    EXPECT_EQ(storedTexts(kPeer), QStringList{t("REVOKE_FLAG;Li回撤一条消息")});
+}
+
+TEST_F(CommandMessages, CommandsGoOnToTheScreensOncePerEventButRollCallsNever) {
+    struct Case {
+        const char *name;
+        QList<EMMessagePtr> commands;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"a revocation and another command", {command(kPeer, "REVOKE_FLAG"), command(kPeer, "ping")},
+         {"commands REVOKE_FLAG,ping"}},
+        {"a roll call alone", {command(kSystem, rollCall("u-1"))}, {}},
+        {"a roll call among others", {command(kPeer, "ping"), command(kSystem, rollCall("u-2"))}, {"commands ping"}},
+        {"a peer's roll call", {command(kPeer, rollCall("u-3"))}, {}},
+        {"JSON with another msg", {command(kPeer, "{\"msg\":\"hello\",\"uuid\":\"x\"}")},
+         {"commands {\"msg\":\"hello\",\"uuid\":\"x\"}"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_.clear();
+        hub_->didReceiveCmdMessages(c.commands);
+        EXPECT_EQ(heard_, c.heard);
+    }
+}
+
+TEST_F(CommandMessages, ASystemRollCallIsAnsweredWithOneFixAndTheUserIsTold) {
+    service_->deliverCmdMessage(kSystem, kMe, rollCall("7f3a"));
+    settle();
+    ASSERT_TRUE(waitForAnswers(1));
+    const TestServer::Request request = server_.requests(kScheduleModule, "insertAttenceBymember.json").first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"accountId", "12"},
+                                                           {"eventId", ""},
+                                                           {"eventTimeId", ""},
+                                                           {"longitude", "121.470000"},
+                                                           {"latitude", "31.230000"},
+                                                           {"uuid", "7f3a"}}));
+    EXPECT_EQ(hub_->uuid(), "7f3a");
+    EXPECT_EQ(hub_->lng(), "121.470000");
+    EXPECT_EQ(hub_->lat(), "31.230000");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QX_EMCmdMessageHandler::kRollCallNotice});
+    ui::screenshot("hub_roll_call_notice");
+    EXPECT_FALSE(hub_->commandHandler()->locService());
+}
+
+TEST_F(CommandMessages, OnlyTheSystemCallsTheRollAndOnlyWithTheUsersLocation) {
+    // Each case is followed by a system roll call "mark": the answers then show what got out.
+    struct Case {
+        const char *name;
+        std::function<void()> before;
+        QList<EMMessagePtr> commands;
+        QStringList answers;
+    };
+    const Case cases[] = {
+        {"from a peer", {}, {command(kPeer, rollCall("peer"))}, {"mark"}},
+        {"from the other system account", {}, {command("100100", rollCall("sys2"))}, {"sys2", "mark"}},
+        {"two before the fix", {}, {command(kSystem, rollCall("first")), command(kSystem, rollCall("second"))},
+         {"second", "mark"}},
+        {"no fix", [] { LocationService::setSource([] { return std::optional<LocationCoordinate>(); }); },
+         {command(kSystem, rollCall("lost"))}, {"mark"}},
+        {"location denied", [] {
+             PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Denied);
+         }, {command(kSystem, rollCall("denied"))}, {"mark"}},
+        {"no uuid", {}, {command(kSystem, QString::fromUtf8("{\"msg\":\"摇一摇点名\"}"))}, {"mark"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        if (c.before) {
+            c.before();
+        }
+        hub_->didReceiveCmdMessages(c.commands);
+        ui::processEvents(5);
+        LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
+        PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
+        ui::waitFor([&] { return !hub_->commandHandler()->locService(); });
+        hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
+        ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }));
+        EXPECT_EQ(answers(), c.answers);
+    }
+}
+
+TEST_F(CommandMessages, AClassCardSignsInWithOneFixOnTheChatScreen) {
+    auto *screen = new QX_BaseViewController;
+    window_->setRootViewController(screen);
+    ui::processEvents();
+
+    hub_->uploadPostionWithVC(screen, "7", "12");
+    ASSERT_TRUE(ui::waitFor([&] { return !ui::visibleNotices().isEmpty(); }));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("签到成功")});
+    const TestServer::Request request = server_.requests(kScheduleModule, "insertEventSignInfo.json").first();
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"accountId", "12"},
+                                                           {"eventId", "7"},
+                                                           {"longitude", "121.470000"},
+                                                           {"latitude", "31.230000"},
+                                                           {"eventTimeId", "12"}}));
+    EXPECT_FALSE(screen->viewDataLoading()->isVisible());
+
+    // The server's refusal is shown as it is.
+    screen->viewNetError()->hideNotice();
+    server_.on(kScheduleModule, "insertEventSignInfo.json", QJsonObject{{"status", 0}, {"msg", t("不在签到时间")}});
+    hub_->uploadPostionWithVC(screen, "7", "12");
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices() == QStringList{t("不在签到时间")}; }));
+}
+
+TEST_F(CommandMessages, OnlyTheSystemsRichMediaPromptSignsIn) {
+    auto *screen = new QX_BaseViewController;
+    window_->setRootViewController(screen);
+    ui::processEvents();
+    const EMMessageExt prompt{
+        {"richMedia", "{\"msgType\":\"nameClass\",\"title\":\"签到\",\"eventId\":\"7\",\"eventTimeId\":12}"}};
+    auto fromPeer = EMMessage::create(kPeer, kPeer, kMe, EMTextMessageBody{"x"}, prompt);
+    auto fromSystem = EMMessage::create(kSystem, kSystem, kMe, EMTextMessageBody{"x"}, prompt);
+    auto otherKind = EMMessage::create(kSystem, kSystem, kMe, EMTextMessageBody{"x"},
+                                       {{"richMedia", "{\"msgType\":\"other\",\"eventId\":\"7\"}"}});
+    EXPECT_FALSE(hub_->uploadPostionWithVCForRichMediaMessage(screen, fromPeer));
+    EXPECT_FALSE(hub_->uploadPostionWithVCForRichMediaMessage(screen, otherKind));
+    EXPECT_TRUE(hub_->uploadPostionWithVCForRichMediaMessage(screen, fromSystem));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kScheduleModule, "insertEventSignInfo.json").size() == 1; }));
+    const auto form = server_.requests(kScheduleModule, "insertEventSignInfo.json").first().form;
+    EXPECT_EQ(form.value(1), qMakePair(QString("eventId"), QString("7")));
+    EXPECT_EQ(form.value(4), qMakePair(QString("eventTimeId"), QString("12")));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "tests/im/HubFixture.h"
+
+#include "app/QX_BaseViewController.h"
+#include "im/QX_EMFriendNoticeView.h"
+#include "im/QX_EMMessageNotice.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/Text.h"
+
+#include <QLabel>
+#include "platform/ui/ImageView.h"
+#include <QTimeZone>
+
+namespace {
+
+QDateTime noticeShanghai(int year, int month, int day, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone("Asia/Shanghai"));
+}
+
+// New-message notices, on the test clock.
+class MessageNotices : public HubFixture {
+protected:
+    void SetUp() override {
+        Clock::setNow(noticeShanghai(2016, 8, 10, 15, 0));
+        HubFixture::SetUp();
+        session_.logInDate = "08-10 14:00";
+        addPerson("25", t("周远"));
+        addPerson("27", t("王浩"));
+        addPerson("26", t("陈思雨"), "1", "1");  // silenced
+        service_->createGroup(t("读书会"), kPeer, {kPeer, kMe}, "1000000000003");
+        service_->createGroup(t("羽毛球社"), kPeer, {kPeer, kMe}, "1000000000004");
+        service_->createGroup(t("无名"), kPeer, {kPeer, kMe}, "1000000000005");
+        addCircle("3", "1000000000003", t("读书会"), "25", "0");
+        addCircle("4", "1000000000004", t("羽毛球社"), "25", "1");
+    }
+
+    void say(const char *from, const QString &fromId, const QString &to = "100012",
+             EMChatType type = EMChatTypeChat) {
+        // The sender's extension names it as the user book does (a single chat renames the row).
+        const QString name = book()->getOneUserBookModelWithUserId(fromId).name;
+        service_->deliverTextMessage(QString::fromLatin1(from), to, "hi", singleExt(fromId, name), type);
+        settle();
+    }
+    QX_EMFriendNoticeView *banner() const { return window_->findChild<QX_EMFriendNoticeView *>(); }
+    QString bannerText() const { return banner() ? banner()->titleLabels()->text() : QString(); }
+    // Counts the banners made so far (each notice that shows one makes a new one).
+    int bannersMade() {
+        QX_EMFriendNoticeView *current = banner();
+        if (current && current != last_) {
+            last_ = current;
+            ++made_;
+        }
+        return made_;
+    }
+    static QList<LocalNotification> pending() { return UserNotificationCenter::current().scheduledLocalNotifications(); }
+
+    QPointer<QX_EMFriendNoticeView> last_;
+    int made_ = 0;
+};
+
+TEST_F(MessageNotices, OneBannerEveryThreeSecondsAtMost) {
+    say(kPeer, "25");
+    EXPECT_EQ(bannersMade(), 1);
+    EXPECT_EQ(bannerText(), t("周远:发来一条新消息"));
+    Clock::advance(2900);
+    say("100027", "27");
+    EXPECT_EQ(bannersMade(), 1) << "2.9 s after the first";
+    EXPECT_EQ(bannerText(), t("周远:发来一条新消息"));
+    Clock::advance(100);
+    say("100027", "27");
+    EXPECT_EQ(bannersMade(), 2) << "3.0 s after the first";
+    EXPECT_EQ(bannerText(), t("王浩:发来一条新消息"));
+    EXPECT_TRUE(pending().isEmpty()) << "no system notification in the foreground";
+}
+
+TEST_F(MessageNotices, TheBannerGrowsOverTheStatusBarAndFoldsAway) {
+    // Drawn over a screen's bar, as in the app.
+    window_->setRootViewController(new QX_BaseViewController);
+    ui::processEvents();
+    say(kPeer, "25");
+    QX_EMFriendNoticeView *shown = banner();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->geometry(), QRect(0, 0, 375, 0));
+    EXPECT_TRUE(Application::shared().isStatusBarHidden());
+    Clock::advance(500);
+    EXPECT_EQ(shown->geometry(), QRect(0, 0, 375, 20));
+    EXPECT_EQ(shown->iconImage()->geometry(), QRect(2, 2, 16, 16));
+    EXPECT_EQ(shown->titleLabels()->geometry(), QRect(22, 2, 351, 16));
+    ui::screenshot("hub_new_message_banner");
+    Clock::advance(700);
+    EXPECT_EQ(shown->geometry(), QRect(0, 0, 0, 0));
+    EXPECT_TRUE(Application::shared().isStatusBarHidden());
+    Clock::advance(300);
+    EXPECT_FALSE(Application::shared().isStatusBarHidden());
+    EXPECT_EQ(banner(), shown) << "it stays, folded, until the next notice";
+}
+
+TEST_F(MessageNotices, NothingForTheOpenChatAndTheGateMovesAsEachFormSays) {
+    struct Case {
+        const char *name;
+        QString version;
+        bool laterBanner;
+    };
+    const Case cases[] = {
+        {"notification requests", "10.3.1", true},
+        {"the reused local notification", "9.3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.systemVersion = c.version;
+        session_.lastPlaySoundDate = QDateTime();
+        session_.currentChatGFId = kPeer;
+        const int before = bannersMade();
+        say(kPeer, "25");
+        EXPECT_EQ(bannersMade(), before) << "the chat is open";
+        Clock::advance(1000);
+        say("100027", "27");
+        EXPECT_EQ(bannersMade(), before + (c.laterBanner ? 1 : 0));
+        Clock::advance(5000);
+    }
+}
+
+TEST_F(MessageNotices, CirclesAndFriendsThatAreSilencedRaiseNothing) {
+    struct Case {
+        const char *name;
+        const char *from;
+        QString fromId;
+        QString to;
+        EMChatType type;
+        QString openChat;
+        bool banner;
+    };
+    const Case cases[] = {
+        {"friend", kPeer, "25", kMe, EMChatTypeChat, "", true},
+        {"silenced friend", kOther, "26", kMe, EMChatTypeChat, "", false},
+        {"circle", kPeer, "25", "1000000000003", EMChatTypeGroupChat, "", true},
+        {"silenced circle", kPeer, "25", "1000000000004", EMChatTypeGroupChat, "", false},
+        {"circle without a row", kPeer, "25", "1000000000005", EMChatTypeGroupChat, "", false},
+        {"the open circle chat", kPeer, "25", "1000000000003", EMChatTypeGroupChat, "1000000000003", false},
+        {"another circle open", kPeer, "25", "1000000000003", EMChatTypeGroupChat, "1000000000004", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.currentChatGFId = c.openChat;
+        Clock::advance(5000);
+        const int before = bannersMade();
+        say(c.from, c.fromId, c.to, c.type);
+        EXPECT_EQ(bannersMade(), before + (c.banner ? 1 : 0));
+    }
+}
+
+TEST_F(MessageNotices, TheSettingOffSilencesEverythingAlsoInTheBackground) {
+    UserDefaults::standard().setObject("setMessage", QVariantList{"0", "0", "1"});
+    say(kPeer, "25");
+    session_.ifBackGround = true;
+    Clock::advance(5000);
+    say(kPeer, "25");
+    EXPECT_EQ(bannersMade(), 0);
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_FALSE(session_.lastPlaySoundDate.isValid());
+}
+
+TEST_F(MessageNotices, InTheBackgroundOneNotificationWithTheSoundWhateverTheGate) {
+    session_.ifBackGround = true;
+    say(kPeer, "25");
+    say(kPeer, "25");  // within the 3 seconds: the request with that title is replaced
+    ASSERT_EQ(pending().size(), 1);
+    const LocalNotification request = pending().first();
+    EXPECT_EQ(request.alertTitle, t("周远:"));
+    EXPECT_EQ(request.alertBody, t("发来一条新消息"));
+    EXPECT_EQ(request.soundName, "messagemusic.mp3");
+    EXPECT_EQ(request.identifier, t("周远:"));
+    EXPECT_EQ(request.fireDate, Clock::now().addMSecs(1000));
+    EXPECT_EQ(bannersMade(), 0) << "no banner while in the background";
+    say("100027", "27");
+    EXPECT_EQ(pending().size(), 2);
+    Clock::advance(1000);
+    EXPECT_EQ(UserNotificationCenter::current().deliveredNotifications().size(), 2);
+
+    // The older form schedules the session's one notification, with the chat in its user info.
+    UserNotificationCenter::reset();
+    session_.systemVersion = "9.3";
+    Clock::advance(5000);
+    say(kPeer, "25");
+    ASSERT_EQ(pending().size(), 1);
+    const LocalNotification local = pending().first();
+    EXPECT_EQ(local.alertBody, t("周远:发来一条新消息"));
+    EXPECT_EQ(local.soundName, "messagemusic.mp3");
+    EXPECT_EQ(local.userInfo.value("MessageType").toInt(), 0);
+    EXPECT_EQ(local.userInfo.value("ConversationChatter").toString(), kPeer);
+}
+
+TEST_F(MessageNotices, MessagesFromBeforeTheLoginRaiseNothingAndTheYearCounts) {
+    struct Case {
+        const char *name;
+        QDateTime now;
+        QString login;
+        QDateTime sent;
+        bool beforeLogin;
+    };
+    const Case cases[] = {
+        {"a minute before", noticeShanghai(2016, 8, 10, 15, 0), "08-10 14:00", noticeShanghai(2016, 8, 10, 13, 59), true},
+        {"the login's minute", noticeShanghai(2016, 8, 10, 15, 0), "08-10 14:00",
+         noticeShanghai(2016, 8, 10, 14, 0, 30), false},
+        {"New Year after a login on New Year's Eve", noticeShanghai(2017, 1, 1, 0, 5), "12-31 23:59",
+         noticeShanghai(2017, 1, 1, 0, 1), false},
+        {"New Year's Eve before a login on New Year", noticeShanghai(2017, 1, 1, 0, 5), "01-01 00:01",
+         noticeShanghai(2016, 12, 31, 23, 59), true},
+        {"29 February", noticeShanghai(2017, 3, 1, 9, 0), "02-29 10:00", noticeShanghai(2016, 2, 29, 9, 0), true},
+        {"no login time", noticeShanghai(2016, 8, 10, 15, 0), "", noticeShanghai(2016, 8, 10, 13, 59), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::setNow(c.now);
+        auto message = EMMessage::create(kPeer, kPeer, kMe, EMTextMessageBody{"x"});
+        message->timestamp = c.sent.toMSecsSinceEpoch();
+        EXPECT_EQ(QX_EMMessageNotice::isBeforeLogin(message, c.login), c.beforeLogin);
+    }
+
+    // Sent at 14:20, delivered after a login at 14:30.
+    Clock::setNow(noticeShanghai(2016, 8, 10, 14, 20));
+    service_->deliverTextMessage(kPeer, kMe, "hi", singleExt("25", t("周远")));
+    Clock::setNow(noticeShanghai(2016, 8, 10, 14, 40));
+    session_.logInDate = "08-10 14:30";
+    session_.ifBackGround = true;
+    settle();
+    EXPECT_EQ(storedTexts(kPeer), QStringList{"hi"});
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_FALSE(session_.lastPlaySoundDate.isValid());
+}
+
+TEST_F(MessageNotices, TheNameComesFromTheUserBookThenTheSendersOwnExtension) {
+    addPerson("28", t("书里"), "0");
+    struct Case {
+        const char *name;
+        QString from;
+        EMMessageExt ext;
+        bool friendsOnly;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"friend", kPeer, {{"fromId", "25"}, {"fromName", "ext"}}, true, t("周远")},
+        {"not a friend, notification requests", "100028", {{"fromId", "28"}, {"fromName", t("扩展")}}, true, t("扩展")},
+        {"not a friend, local notification", "100028", {{"fromId", "28"}, {"fromName", t("扩展")}}, false, t("书里")},
+        {"attribute name", "100029", {{"fromId", "29"}, {"attribute", t("29;;;12;属性名;;")}}, true, t("属性名")},
+        {"attribute of four fields", "100029", {{"fromId", "29"}, {"attribute", "29;;;12"}}, true, "Brevanto"},
+        {"claiming another sender", "100029", {{"fromId", "25"}, {"fromName", t("周远")}}, true, "Brevanto"},
+        {"the system", kSystem, {{"fromId", "0"}, {"fromName", ""}}, true, "Brevanto"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto message = EMMessage::create(c.from, c.from, kMe, EMTextMessageBody{"x"}, c.ext);
+        EXPECT_EQ(QX_EMMessageNotice::noticeName(message, QX_ChatMessageHelper::senderUserId(message), c.friendsOnly),
+                  c.shown);
+    }
+}
+
+}  // namespace

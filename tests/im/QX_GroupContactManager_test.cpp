@@ -1,0 +1,154 @@
+#include "tests/im/HubFixture.h"
+
+#include "tests/support/Text.h"
+
+#include <atomic>
+
+namespace {
+
+// Circle and contact events: the server's lists are read again and the screens told.
+class CircleContactEvents : public HubFixture {
+protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        server_.on(kChatModule, "grouplist.json", [this](const TestServer::Request &) {
+            const QJsonObject reply =
+                circleListFails_ ? QJsonObject{{"status", 0}, {"msg", "busy"}}
+                                 : ok(QJsonArray{QJsonObject{{"circleId", "3"},
+                                                             {"circleName", t("读书会")},
+                                                             {"easemobGroupId", "1000000000003"}}});
+            return TestServer::Reply{200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact)};
+        });
+        for (const char *name : {"updateRunningRootData", "refreshGroupSet", "addFrendNoctcRefreshActions"}) {
+            NotificationCenter::defaultCenter().addObserver(&observer_, name, [this](const Notification &n) {
+                const bool stored = !circles()->getOnegroupListModelWithEasemobGroupId("1000000000003").groupId.isEmpty();
+                log_ << "post " + n.name + (stored ? " (circle stored)" : "");
+                if (!n.userInfo.isEmpty() || n.object) {
+                    posted_.append(n);
+                }
+            });
+        }
+        QX_GroupManger *groups = QX_GroupManger::defaultGroupManger();
+        groups->setRefreshBlock([this] { log_ << "refresh"; });
+        groups->setOutGroupBlock([this](const EMGroupPtr &group) { log_ << "out " + group->groupId; });
+        group_ = service_->createGroup(t("读书会"), kPeer, {kPeer}, "1000000000003");
+    }
+    bool waitForRefresh() {
+        return ui::waitFor([&] { return log_.contains("refresh") && service_->isIdle(); }, 5000, "refresh");
+    }
+
+    QObject observer_;
+    QStringList log_;
+    QList<Notification> posted_;
+    std::atomic<bool> circleListFails_{false};
+    QString group_;
+};
+
+TEST_F(CircleContactEvents, CircleEventsPostAndReloadInTheirOrder) {
+    struct Case {
+        const char *name;
+        EMGroupEventKind kind;
+        int reason;
+        bool reloads;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"joined", EMGroupEventKind::Joined, 0, true, {"post updateRunningRootData", "refresh"}},
+        {"left by the user", EMGroupEventKind::Left, 1, true, {"post updateRunningRootData", "refresh"}},
+        {"removed", EMGroupEventKind::Left, 0, true, {"post updateRunningRootData", "refresh"}},
+        {"dissolved", EMGroupEventKind::Left, 2, true,
+         {"post updateRunningRootData", "out 1000000000003", "refresh"}},
+        {"invitation accepted", EMGroupEventKind::InvitationAccepted, 0, false, {"post refreshGroupSet"}},
+        {"list updated", EMGroupEventKind::ListUpdated, 0, true, {"post refreshGroupSet", "refresh"}},
+        {"join application", EMGroupEventKind::JoinApplication, 0, false, {}},
+        {"invitation", EMGroupEventKind::Invitation, 0, false, {}},
+        {"invitation declined", EMGroupEventKind::InvitationDeclined, 0, false, {}},
+        {"join declined", EMGroupEventKind::JoinDeclined, 0, false, {}},
+        {"join accepted", EMGroupEventKind::JoinAccepted, 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        circles()->deleteGroupModelAllObject();
+        log_.clear();
+        server_.clearRequests();
+        service_->raiseGroupEvent(kMe, c.kind, group_, kPeer, QString(), c.reason);
+        settle();
+        if (c.reloads) {
+            ASSERT_TRUE(waitForRefresh());
+            EXPECT_EQ(circles()->getOnegroupListModelWithEasemobGroupId("1000000000003").groupName, t("读书会"));
+            EXPECT_EQ(server_.requests(kChatModule, "grouplist.json").value(0).query, "userId=12");
+        }
+        // The notifications go before the reload has stored anything.
+        EXPECT_EQ(log_, c.log);
+    }
+    EXPECT_EQ(hub_->EMGroupListUrl(), server_.moduleUrl(kChatModule) + "grouplist.json?userId=12");
+}
+
+TEST_F(CircleContactEvents, AFailedReloadNeitherRefreshesNorLosesTheCircles) {
+    addCircle("3", "1000000000003", t("旧名"), "25");
+    circleListFails_ = true;
+    service_->raiseGroupEvent(kMe, EMGroupEventKind::ListUpdated, group_);
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "grouplist.json").size() == 1; }));
+    // The next successful reload is the marker: no refresh came before it.
+    circleListFails_ = false;
+    service_->raiseGroupEvent(kMe, EMGroupEventKind::Joined, group_);
+    settle();
+    ASSERT_TRUE(waitForRefresh());
+    EXPECT_EQ(log_, (QStringList{"post refreshGroupSet (circle stored)", "post updateRunningRootData (circle stored)",
+                                 "refresh"}));
+}
+
+TEST_F(CircleContactEvents, AnAddedFriendIsLookedUpStoredAndAnnounced) {
+    server_.on(kChatModule, "searchfriends.json",
+               ok(QJsonArray{QJsonObject{{"userId", "25"}, {"name", t("周远")}, {"isFriends", "1"},
+                                         {"disturb", "1"}, {"isShield", "1"}}}));
+    service_->raiseContactEvent(kMe, EMContactEventKind::Added, kPeer);
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return !posted_.isEmpty(); }));
+    const TestServer::Request request = server_.requests(kChatModule, "searchfriends.json").first();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.query, "userId=12&searchValue=100025&findUserType=&pageNo=1&pageSize=1");
+    const QX_UserBookEntity stored = book()->getOneUserBookModelWithUserId("25");
+    EXPECT_EQ(stored.name, t("周远"));
+    EXPECT_EQ(stored.disturb, "0");
+    EXPECT_EQ(stored.isShield, "0");
+    ASSERT_EQ(posted_.size(), 1);
+    EXPECT_EQ(posted_.first().name, "addFrendNoctcRefreshActions");
+    EXPECT_EQ(posted_.first().userInfo, (QVariantMap{{"friendUserId", "25"}, {"friendFlage", "1"}}));
+    EXPECT_EQ(posted_.first().object, nullptr);
+}
+
+TEST_F(CircleContactEvents, ASearchThatFindsNobodyStoresAndAnnouncesNothing) {
+    std::atomic<int> asked{0};
+    server_.on(kChatModule, "searchfriends.json", [&](const TestServer::Request &request) {
+        ++asked;
+        const bool known = request.query.contains("searchValue=100026");
+        const QJsonObject reply =
+            request.query.contains("searchValue=100027")
+                ? QJsonObject{{"status", 0}, {"msg", "busy"}}
+                : ok(known ? QJsonArray{QJsonObject{{"userId", "26"}, {"name", "Wen"}}} : QJsonArray());
+        return TestServer::Reply{200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact)};
+    });
+    // Nobody, a refusal, an account that is no number, the other contact events: nothing.
+    service_->raiseContactEvent(kMe, EMContactEventKind::Added, kPeer);
+    service_->raiseContactEvent(kMe, EMContactEventKind::Added, "100027");
+    hub_->didReceiveAddedFromUsername("1&userId=99");
+    service_->raiseContactEvent(kMe, EMContactEventKind::Agreed, kPeer);
+    service_->raiseContactEvent(kMe, EMContactEventKind::Declined, kPeer);
+    service_->raiseContactEvent(kMe, EMContactEventKind::Deleted, kPeer);
+    service_->raiseContactEvent(kMe, EMContactEventKind::Invitation, kPeer, "hi");
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return asked == 2; }));
+    // The marker: a friend who is found.
+    service_->raiseContactEvent(kMe, EMContactEventKind::Added, kOther);
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return !posted_.isEmpty(); }));
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(posted_.size(), 1);
+    EXPECT_EQ(posted_.first().userInfo.value("friendUserId"), "26");
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("").userId.isNull());
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("25").userId.isNull());
+}
+
+}  // namespace

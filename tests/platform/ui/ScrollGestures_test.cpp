@@ -1,0 +1,207 @@
+#include "Ui.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Fifty rows of 44 points, each with a label that fills it (the widget a finger presses), in
+// sections of ten with a header. Rows of a table without reuse identifiers are made for each
+// showing and deleted when they leave the screen, as some lists do.
+class GestureRows final : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit GestureRows(bool reuse) : reuse_(reuse) {}
+    int numberOfSections(TableView *) override { return 5; }
+    int numberOfRows(TableView *, int) override { return 10; }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override {
+        TableViewCell *cell = reuse_ ? table->dequeueReusableCell(QStringLiteral("row")) : nullptr;
+        if (!cell) {
+            cell = new TableViewCell(reuse_ ? QStringLiteral("row") : QString());
+        }
+        cell->textLabel()->setText(QStringLiteral("第 %1 行").arg(path.section * 10 + path.row));
+        return cell;
+    }
+    double heightForHeader(TableView *, int) override { return 30; }
+    QWidget *viewForHeader(TableView *, int section) override {
+        return new QLabel(QStringLiteral("第 %1 组").arg(section));
+    }
+
+private:
+    bool reuse_;
+};
+
+TEST(ScrollGesturesTest, ALongDragKeepsScrollingWhenThePressedWidgetGoes) {
+    struct Case {
+        const char *what;
+        bool reuse;
+        bool onHeader;
+    };
+    const Case cases[] = {
+        {"a reused row's label", true, false},
+        {"a row deleted when it leaves", false, false},
+        {"a section header", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableView table;
+        table.resize(375, 400);
+        GestureRows rows(c.reuse);
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.show();
+        QWidget *pressed = c.onHeader ? table.headerView(0) : table.cellForRow({0, 1})->textLabel();
+        ASSERT_NE(pressed, nullptr);
+        const QPoint from = pressed->mapTo(&table, pressed->rect().center());
+
+        // Up by 1000 points in steps of 50: the pressed widget leaves the screen early on.
+        ASSERT_TRUE(ui::drag(&table, from, from - QPoint(0, 1000), 20, /*release=*/false));
+        EXPECT_EQ(table.contentOffset(), QPoint(0, 1000)) << "the content followed the finger to the end";
+        EXPECT_TRUE(table.isDragging());
+        ui::release();
+        ui::processEvents();
+        EXPECT_FALSE(table.isDragging());
+        EXPECT_EQ(table.contentOffset(), QPoint(0, 1000));
+        EXPECT_TRUE(table.indexPathsForSelectedRows().isEmpty());
+    }
+}
+
+// A list that leaves the screen in the middle of a drag (its screen was closed) lets the finger
+// go: the drag ends there, and the next tap reaches what is under it.
+TEST(ScrollGesturesTest, AListHiddenMidDragLetsTheFingerGo) {
+    QWidget window;
+    window.resize(375, 667);
+    auto *table = new TableView(TableView::Style::Plain, &window);
+    table->setGeometry(0, 0, 375, 400);
+    GestureRows rows(true);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    auto *button = new QPushButton(QStringLiteral("确定"), &window);
+    button->setGeometry(0, 500, 375, 60);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+
+    ASSERT_TRUE(ui::drag(table, QPoint(100, 300), QPoint(100, 100), 6, /*release=*/false));
+    ASSERT_TRUE(table->isDragging());
+    table->hide();
+    EXPECT_FALSE(table->isDragging());
+    ui::release();
+    ASSERT_TRUE(ui::tap(button));
+    EXPECT_EQ(clicks, 1);
+}
+
+// A column of buttons in a scroll view, each counting its clicks.
+class GestureButtonsFixture : public ::testing::Test {
+protected:
+    GestureButtonsFixture() {
+        view.resize(300, 400);
+        view.setContentSize(QSize(300, 2000));
+        for (int i = 0; i < 40; ++i) {
+            auto *button = new QPushButton(QStringLiteral("按钮 %1").arg(i), view.contentView());
+            button->setGeometry(0, i * 50, 300, 50);
+            QObject::connect(button, &QPushButton::clicked, [this, i] { clicked.append(i); });
+            buttons.append(button);
+        }
+        view.show();
+    }
+    ScrollView view;
+    QList<QPushButton *> buttons;
+    QList<int> clicked;
+};
+
+TEST_F(GestureButtonsFixture, ASwipeStartingOnAButtonScrollsAndDoesNotClick) {
+    // A tap, and a press that moves less than the slop, click as always.
+    ASSERT_TRUE(ui::tap(buttons[1]));
+    ASSERT_TRUE(ui::drag(buttons[2], QPoint(150, 25), QPoint(153, 28), 3));
+    EXPECT_EQ(clicked, (QList<int>{1, 2}));
+    EXPECT_EQ(view.contentOffset(), QPoint(0, 0));
+
+    clicked.clear();
+    ASSERT_TRUE(ui::drag(buttons[3], QPoint(150, 25), QPoint(150, 25 - 120), 6, /*release=*/false));
+    EXPECT_EQ(view.contentOffset(), QPoint(0, 120)) << "the content follows the finger";
+    EXPECT_TRUE(view.isDragging());
+    EXPECT_FALSE(buttons[3]->isDown()) << "the button lifted";
+    ui::release();
+    ui::processEvents();
+    EXPECT_FALSE(view.isDragging());
+    EXPECT_EQ(view.contentOffset(), QPoint(0, 120));
+    EXPECT_TRUE(clicked.isEmpty()) << "the swipe clicked nothing";
+
+    // The next tap is a tap again.
+    ASSERT_TRUE(ui::tap(buttons[5]));
+    EXPECT_EQ(clicked, QList<int>{5});
+}
+
+TEST(ScrollGesturesTest, ASidewaysSwipeOnAButtonInAListTurnsThePager) {
+    ScrollView pager;
+    pager.resize(300, 400);
+    pager.setContentSize(QSize(900, 400));
+    pager.setPagingEnabled(true);
+    auto *list = new ScrollView(pager.contentView());
+    list->setGeometry(0, 0, 300, 400);
+    list->setContentSize(QSize(300, 1000));
+    auto *button = new QPushButton(QStringLiteral("详情"), list->contentView());
+    button->setGeometry(50, 100, 200, 60);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    pager.show();
+
+    ASSERT_TRUE(ui::drag(button, QPoint(180, 30), QPoint(40, 35), 6));
+    ASSERT_TRUE(ui::waitFor([&] { return !pager.isDragging() && pager.contentOffset() == QPoint(300, 0); }, 2000));
+    EXPECT_EQ(list->contentOffset(), QPoint(0, 0));
+
+    pager.setContentOffset(QPoint(0, 0));
+    ASSERT_TRUE(ui::drag(button, QPoint(100, 50), QPoint(100, -50), 6));
+    EXPECT_EQ(list->contentOffset(), QPoint(0, 100)) << "upward: the list scrolls";
+    EXPECT_EQ(pager.contentOffset(), QPoint(0, 0));
+    EXPECT_EQ(clicks, 0);
+}
+
+// A vertical wheel that a page's list has no more room for stops at the pager: the pager only
+// turns with sideways wheels there. A page without a vertical list still turns with a vertical
+// wheel.
+TEST(ScrollGesturesTest, AVerticalWheelOverrunDoesNotTurnTheSidewaysPager) {
+    Clock::setNowMs(1'700'000'000'000);
+    ScrollView pager;
+    pager.resize(300, 400);
+    pager.setContentSize(QSize(900, 400));
+    pager.setPagingEnabled(true);
+    auto *list = new ScrollView(pager.contentView());
+    list->setGeometry(0, 0, 300, 400);
+    list->setContentSize(QSize(300, 460));
+    auto *picture = new QLabel(pager.contentView());
+    picture->setGeometry(300, 0, 300, 400);
+    pager.show();
+
+    for (int i = 0; i < 4; ++i) {
+        ui::wheel(list, QPoint(0, -120));  // 60 points each: the list reaches its end on the 1st
+        Clock::advance(50);
+    }
+    EXPECT_EQ(list->contentOffset(), QPoint(0, 60));
+    // A trackpad's slightly slanted stroke is still the list's: the pager does not move with it.
+    ui::wheel(list, QPoint(-40, -240), QPoint(-1, -1), Qt::NoScrollPhase, QPoint(-10, -60));
+    EXPECT_FALSE(pager.isDragging());
+    Clock::advance(200);
+    ui::processEvents();
+    EXPECT_EQ(pager.contentOffset(), QPoint(0, 0)) << "no page turned";
+    EXPECT_FALSE(pager.isDragging());
+
+    ui::wheel(list, QPoint(-240, 0));  // sideways, as a trackpad swipe
+    Clock::advance(200);
+    ui::processEvents();
+    EXPECT_EQ(pager.contentOffset(), QPoint(300, 0));
+
+    ui::wheel(picture, QPoint(0, -240));  // no list on this page: the wheel turns it
+    Clock::advance(200);
+    ui::processEvents();
+    EXPECT_EQ(pager.contentOffset(), QPoint(600, 0));
+    Clock::useSystemClock();
+}
+
+}  // namespace

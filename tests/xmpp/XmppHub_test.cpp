@@ -1,0 +1,150 @@
+// The messaging hub on one phone over a real Prosody: a second client's message travels the
+// incoming road (extension row, listener, badge), and the development server's commands (a
+// system notice, its revocation, a roll call) reach the phone through the maker's component.
+#include "tests/xmpp/XmppFixture.h"
+
+#include "app/AppDelegate.h"
+#include "app/account/QX_ModuleTable.h"
+#include "calls/QX_CallManger.h"
+#include "im/QX_ChatManager.h"
+#include "im/QX_ChatMessageManager.h"
+#include "im/QX_ContactManager.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_GroupManger.h"
+#include "platform/foundation/PrivacyAccess.h"
+#include "platform/im/EMTransport.h"
+#include "platform/map/LocationService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestServer.h"
+#include "tools/devserver/messaging/DevMessagingCommands.h"
+
+namespace {
+
+const QString kXmppHubMe = QStringLiteral("100012");
+const QString kXmppHubPeer = QStringLiteral("100025");
+
+class XmppHub : public XmppFixture {
+protected:
+    void SetUp() override {
+        XmppFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Application::reset();
+        resetHub();
+        window_ = std::make_unique<Window>();
+        window_->setRootViewController(new ViewController);
+        Application::shared().setKeyWindow(window_.get());
+        window_->show();
+        Application::shared().setDelegate(&session_);
+        session_.idUser = "12";
+        session_.myName = QStringLiteral("林晓");
+        session_.logInDate = QStringLiteral("01-01 00:00");
+        session_.window = window_.get();
+        QX_ModuleTable::Table table;
+        table.insert("lomira-schedule-mobile2", server_.moduleUrl("lomira-schedule-mobile2"));
+        table.insert("lomira-chat-mobile2", server_.moduleUrl("lomira-chat-mobile2"));
+        ASSERT_TRUE(QX_ModuleTable::write(table));
+        server_.on("lomira-schedule-mobile2", "insertAttenceBymember.json",
+                   QJsonObject{{"status", 1}, {"msg", ""}});
+        PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
+        LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
+
+        // This phone: the app's shared client over its own XMPP transport, with the hub.
+        EMTransport::setDefaultTransport(new EMXmppTransport(settings_));
+        open(kXmppHubMe);
+        const EMErrorOpt signIn =
+            EMClient::sharedClient()->loginWithUsername(kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
+        ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
+        QX_EMChatManager::defaultQX_EMChatManager()->setChatManagerAndCircleManageAndCallManageAndContactManager();
+        QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
+        listener->setRefreshSingleBlock([this](const EMMessagePtr &m) { heard_ << m->bodyAs<EMTextMessageBody>()->text; });
+    }
+    void TearDown() override {
+        resetHub();
+        EMTransport::setDefaultTransport(nullptr);
+        LocationService::setSource({});
+        window_.reset();
+        Application::reset();
+        XmppFixture::TearDown();
+    }
+    static void resetHub() {
+        QX_ChatMessageManager::reset();
+        QX_ChatManager::reset();
+        QX_GroupManger::reset();
+        QX_ContactManager::reset();
+        QX_CallManger::reset();
+        QX_EMChatManager::reset();
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+    }
+    static QStringList texts(const QString &conversationId) {
+        const EMConversationPtr conversation =
+            EMClient::sharedClient()->chatManager()->getConversation(conversationId, EMConversationTypeChat, false);
+        QStringList out;
+        for (const EMMessagePtr &m : conversation ? conversation->loadMessagesStartFromId({}, 20, EMMessageSearchDirectionUp)
+                                                  : QList<EMMessagePtr>()) {
+            if (const EMTextMessageBody *body = m->bodyAs<EMTextMessageBody>()) {
+                out << body->text;
+            }
+        }
+        return out;
+    }
+
+    TestServer server_;
+    std::unique_ptr<Window> window_;
+    AppDelegate session_;
+    QStringList heard_;
+};
+
+TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
+    EMClient *peer = signedIn(kXmppHubPeer);
+    const EMMessageExt ext{{"fromId", "25"},        {"fromName", QStringLiteral("周远")},
+                           {"fromImage", ""},        {"fromToId", "12"},
+                           {"groupName", ""},        {"groupImage", ""},
+                           {"groupRealName", ""},    {"attribute", QStringLiteral("25;;;12;周远;;")}};
+    ASSERT_FALSE(sendAndWait(peer, text(kXmppHubPeer, kXmppHubMe, QStringLiteral("你好"), ext)));
+    ASSERT_TRUE(waitFor([&] { return !heard_.isEmpty(); }));
+    EXPECT_EQ(heard_, QStringList{QStringLiteral("你好")});
+
+    const QX_EMMessageExtEntity row =
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2512");
+    EXPECT_EQ(row.fromName, QStringLiteral("周远"));
+    EXPECT_EQ(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("25").name, QStringLiteral("周远"));
+    EXPECT_EQ(session_.unreadMssageNum, "1");
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+}
+
+TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
+    DevMessagingCommands commands(maker(), {{"12", QStringLiteral("林晓")}});
+    const QJsonObject sent = commands.run("notice.json", {{"to", kXmppHubMe}, {"text", QStringLiteral("明天停课")}});
+    ASSERT_EQ(sent.value("status").toInt(), 1) << sent.value("msg").toString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return texts("100000").size() == 1; }));
+    EXPECT_TRUE(texts("100000").first().startsWith("xtxx@xtxx;"));
+    EXPECT_TRUE(texts("100000").first().contains(QStringLiteral("明天停课")));
+
+    const QJsonObject revoked = commands.run("revoke.json", {{"to", kXmppHubMe}});
+    ASSERT_EQ(revoked.value("status").toInt(), 1);
+    EXPECT_EQ(revoked.value("data").toObject().value("msgId"), sent.value("data").toObject().value("msgId"));
+    ASSERT_TRUE(waitFor([&] { return texts("100000") == QStringList{QStringLiteral("REVOKE_FLAG;Brevanto回撤一条消息")}; }));
+
+    const QJsonObject called = commands.run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "u-9"}});
+    ASSERT_EQ(called.value("status").toInt(), 1);
+    ASSERT_TRUE(waitFor([&] { return server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json").size() == 1; }));
+    const auto form = server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json").first().form;
+    EXPECT_EQ(form.last(), qMakePair(QString("uuid"), QString("u-9")));
+
+    // A roll call from a person is refused by the command itself.
+    EXPECT_EQ(commands.run("rollcall.json", {{"to", kXmppHubMe}, {"from", kXmppHubPeer}}).value("status").toInt(), 0);
+    EXPECT_EQ(commands.run("notice.json", {{"to", "me"}}).value("status").toInt(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "tools/devserver/messaging/DevMessagingCommands.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace {
+
+bool devAccount(const QString &text) {
+    if (text.isEmpty() || text.size() > 12) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool devSystemAccount(const QString &account) {
+    return account == QLatin1String("100000") || account == QLatin1String("100100");
+}
+
+QString devUserId(const QString &account) {
+    return QString::number(account.toLongLong() - 100000);
+}
+
+QJsonObject devOk(const QString &msg, const QJsonObject &data) {
+    return {{"status", 1}, {"msg", msg}, {"data", data}};
+}
+
+QJsonObject devRefuse(const QString &msg) {
+    return {{"status", 0}, {"msg", msg}};
+}
+
+QString devCompact(const QJsonObject &object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+DevMessagingCommands::DevMessagingCommands(MakerComponent &maker, QHash<QString, QString> names)
+    : maker_(maker), names_(std::move(names)) {}
+
+QJsonObject DevMessagingCommands::run(const QString &command, const QMap<QString, QString> &values) {
+    if (!devAccount(values.value("to"))) {
+        return devRefuse(QStringLiteral("to: a messaging account (digits) is needed"));
+    }
+    if (command == QLatin1String("notice.json")) {
+        return notice(values);
+    }
+    if (command == QLatin1String("revoke.json")) {
+        return revoke(values);
+    }
+    if (command == QLatin1String("rollcall.json")) {
+        return rollCall(values);
+    }
+    return devRefuse(QStringLiteral("unknown command"));
+}
+
+QString DevMessagingCommands::senderExt(const QString &account, const QJsonObject &extra) const {
+    const QString userId = devUserId(account);
+    const QString name = devSystemAccount(account) ? QStringLiteral("Brevanto") : names_.value(userId, account);
+    QJsonObject ext{{"fromId", userId}, {"fromName", name}, {"fromImage", ""}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        ext.insert(it.key(), it.value());
+    }
+    return devCompact(ext);
+}
+
+QJsonObject DevMessagingCommands::notice(const QMap<QString, QString> &values) {
+    const QString from = values.value("from", QStringLiteral("100000"));
+    if (!devSystemAccount(from)) {
+        return devRefuse(QStringLiteral("from: notices come from 100000 or 100100"));
+    }
+    const QString to = values.value("to");
+    const QString text = values.value("text", QStringLiteral("这是一条来自开发服务器的系统通知"));
+    const QString body = QStringLiteral("xtxx@xtxx;") +
+                         devCompact({{"msgType", "txt"}, {"title", QStringLiteral("系统通知")}, {"description", text}});
+    QString id;
+    if (!maker_.sendSystemText(from, to, body, senderExt(from), &id)) {
+        return devRefuse(QStringLiteral("the messaging server did not take the notice"));
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        lastNotice_.insert(to, {id, from});
+    }
+    return devOk(QStringLiteral("通知已发送"), {{"msgId", id}});
+}
+
+QJsonObject DevMessagingCommands::revoke(const QMap<QString, QString> &values) {
+    const QString to = values.value("to");
+    QString id = values.value("msgId");
+    QString from = values.value("from");
+    if (id.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto last = lastNotice_.value(to);
+        id = last.first;
+        if (from.isEmpty()) {
+            from = last.second;
+        }
+    }
+    if (id.isEmpty()) {
+        return devRefuse(QStringLiteral("没有可撤回的消息: give msgId, or send a notice first"));
+    }
+    if (from.isEmpty()) {
+        from = QStringLiteral("100000");
+    }
+    if (!devAccount(from)) {
+        return devRefuse(QStringLiteral("from: a messaging account (digits) is needed"));
+    }
+    if (!maker_.sendSystemCommand(from, to, QStringLiteral("REVOKE_FLAG"), senderExt(from, {{"msgId", id}}))) {
+        return devRefuse(QStringLiteral("the messaging server did not take the revocation"));
+    }
+    return devOk(QStringLiteral("撤回已发送"), {{"msgId", id}});
+}
+
+QJsonObject DevMessagingCommands::rollCall(const QMap<QString, QString> &values) {
+    const QString from = values.value("from", QStringLiteral("100000"));
+    if (!devSystemAccount(from)) {
+        return devRefuse(QStringLiteral("from: roll calls come from 100000 or 100100"));
+    }
+    QString uuid = values.value("uuid");
+    if (uuid.isEmpty()) {
+        uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    }
+    const QString action = devCompact({{"msg", QStringLiteral("摇一摇点名")}, {"uuid", uuid}});
+    if (!maker_.sendSystemCommand(from, values.value("to"), action)) {
+        return devRefuse(QStringLiteral("the messaging server did not take the roll call"));
+    }
+    return devOk(QStringLiteral("点名已发送"), {{"uuid", uuid}});
+}
