@@ -203,7 +203,9 @@ void seedStanza(const QString &name, const EMMessagePtr &message, bool groupChat
     if (!extra.isEmpty()) {
         xml.insert(xml.lastIndexOf("</message>"), extra.toUtf8());
     }
+    // The same stanzas feed the hub's incoming road.
     seedWrite(QStringLiteral("xmpp_message"), name + QStringLiteral(".xml"), xml);
+    seedWrite(QStringLiteral("hub_incoming"), name + QStringLiteral(".xml"), xml);
 }
 
 void seedXmpp() {
@@ -272,6 +274,25 @@ void seedXmpp() {
                           {QStringLiteral("circle"), QStringLiteral("{\"easemobGroupId\":\"7002\",\"groupId\":\"9\",\"groupName\":\"物理\",\"masterUserId\":\"34\"}")}};
     seedStanza(QStringLiteral("system-notice"), make(EMTextMessageBody{notice}, noticeExt, QStringLiteral("m12")), false,
                QStringLiteral("100000@im.brevanto.local"));
+
+    // Commands the hub reads first: the sender takes back its message "m0"; the system account
+    // calls the roll; someone else tries to take back a message that is not theirs.
+    QVariantMap revoke = single;
+    revoke.insert(QStringLiteral("msgId"), QStringLiteral("m0"));
+    seedStanza(QStringLiteral("revoke"), make(EMCmdMessageBody{QX_MessageFormat::kRevokeTag}, revoke, QStringLiteral("m13")),
+               false, friendJid);
+    seedStanza(QStringLiteral("revoke-by-another"),
+               make(EMCmdMessageBody{QX_MessageFormat::kRevokeTag}, revoke, QStringLiteral("m14")), false,
+               QStringLiteral("100026@im.brevanto.local/brevanto"));
+    seedStanza(QStringLiteral("roll-call"),
+               make(EMCmdMessageBody{QStringLiteral("{\"msg\":\"摇一摇点名\",\"uuid\":\"u-1\"}")}, {}, QStringLiteral("m15")),
+               false, QStringLiteral("100000@im.brevanto.local"));
+    // The circle's owner renames it in passing.
+    const QVariantMap renamed = QX_MessageFormat::circleExtension(
+        QStringLiteral("25"), QStringLiteral("王芳"), QStringLiteral("http://img.example/25.png"), QStringLiteral("7001"),
+        QStringLiteral("芳"), QStringLiteral("http://img.example/c2.png"), QStringLiteral("数学竞赛小组"));
+    seedStanza(QStringLiteral("circle-rename"), make(EMTextMessageBody{QStringLiteral("改个名")}, renamed, QStringLiteral("m16")),
+               true, QStringLiteral("7001@circles.im.brevanto.local/100025"));
 }
 
 

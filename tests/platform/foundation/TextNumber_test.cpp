@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -93,5 +94,29 @@ TEST(TextNumber, SaturatingAddStopsAtTheEndsOfTheRange) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(TextNumber::saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    }
+}
+
+TEST(TextNumber, RealsAreTruncatedAndHeldToTheRange) {
+    struct Case {
+        double value;
+        qint64 integer;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {1e18, 1000000000000000000LL},
+        {9223372036854775807.0, kTextNumberMax},  // rounds to 2^63
+        {9223372036854774784.0, 9223372036854774784LL},  // the largest double below 2^63
+        {5.66684e22, kTextNumberMax},
+        {-9223372036854775808.0, kTextNumberMin},
+        {-1e300, kTextNumberMin},
+        {INFINITY, kTextNumberMax},
+        {-INFINITY, kTextNumberMin},
+        {NAN, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::truncatedValue(c.value), c.integer) << c.value;
     }
 }
