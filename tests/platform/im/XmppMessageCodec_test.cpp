@@ -45,7 +45,8 @@ TEST(XmppMessageCodecTest, everyKindKeepsItsFieldsAndTheExtension) {
         EXPECT_EQ(got->ext, ext);
     }
     EMMessage pictureMessage(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"), image);
-    const auto *picture = codecRoundTrip(pictureMessage)->bodyAs<EMImageMessageBody>();
+    const EMMessagePtr pictureBack = codecRoundTrip(pictureMessage);
+    const auto *picture = pictureBack->bodyAs<EMImageMessageBody>();
     EXPECT_EQ(picture->size, QSize(640, 480));
     EXPECT_EQ(picture->remotePath, image.remotePath);
     EXPECT_EQ(picture->thumbnailRemotePath, image.thumbnailRemotePath);
