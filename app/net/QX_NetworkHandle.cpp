@@ -30,13 +30,19 @@ QString handleLocalPath(const QString &fileUrl) {
 }  // namespace
 
 QX_NetworkHandle::QX_NetworkHandle() : sessionMgr_(std::make_unique<HttpClient>()) {
-    UserDefaults &settings = UserDefaults::standard();
-    const QString cert = settings.stringForKey(QStringLiteral("cert"));
-    settings.synchronize();
-    if (!cert.isEmpty()) {
+    applySession();
+    sessionMgr_->setDefaultHeader("mode", "dev");
+}
+
+void QX_NetworkHandle::applySession() {
+    // Read for every request, not once per handle: services keep their handle for the life of
+    // the app, and after a change of account they must speak for the user signed in now.
+    const QString cert = UserDefaults::standard().stringForKey(QStringLiteral("cert"));
+    if (cert.isEmpty()) {
+        sessionMgr_->removeDefaultHeader("cert");
+    } else {
         sessionMgr_->setDefaultHeader("cert", cert.toUtf8());
     }
-    sessionMgr_->setDefaultHeader("mode", "dev");
 }
 
 QX_NetworkHandle::~QX_NetworkHandle() {
@@ -79,6 +85,7 @@ std::function<void(const QByteArray &)> QX_NetworkHandle::rawSuccess(Success suc
 
 void QX_NetworkHandle::sendEnciphered(const QString &url, Fail fail,
                                       const std::function<void(const QString &target, Fail fail)> &send) {
+    applySession();
     const QString enciphered = encipher(url);
     if (enciphered.isEmpty()) {
         failLater(std::move(fail));

@@ -88,6 +88,8 @@ private:
     [[nodiscard]] QString encipher(const QString &url);
     // Calls `fail` from the event loop, as the client would.
     void failLater(Fail fail);
+    // Sets the "cert" header of the user signed in now (none when nobody is).
+    void applySession();
     // Hands the URL, enciphered afresh, to `send`; a URL that cannot be enciphered fails later
     // instead, as a sent request would.
     void sendEnciphered(const QString &url, Fail fail,

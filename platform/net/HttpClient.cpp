@@ -154,6 +154,10 @@ void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &valu
     headers_.insert(name, value);
 }
 
+void HttpClient::removeDefaultHeader(const QByteArray &name) {
+    headers_.remove(name);
+}
+
 QNetworkReply *HttpClient::send(const QString &method, const QString &url, const QByteArray &body,
                                 const QByteArray &contentType) {
     const auto target = requestUrl(url);

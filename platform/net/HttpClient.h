@@ -32,6 +32,7 @@ public:
     ~HttpClient() override;
 
     void setDefaultHeader(const QByteArray &name, const QByteArray &value);
+    void removeDefaultHeader(const QByteArray &name);
     [[nodiscard]] QMap<QByteArray, QByteArray> defaultHeaders() const { return headers_; }
 
     // `query` parameters are appended to the URL's query ("?" or "&") as form-encoded pairs.

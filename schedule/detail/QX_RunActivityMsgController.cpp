@@ -1,13 +1,80 @@
 #include "schedule/detail/QX_RunActivityMsgController.h"
 
+#include "app/AppDelegate.h"
+#include "app/QX_ObjectJudge.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "schedule/calendar/QX_RunCreatActivityController.h"
+#include "schedule/calendar/QX_RunCreatActivityServer.h"
+#include "schedule/resources/QX_RunResourcesServer.h"
+#include "uikit/QX_KitScreen.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QUrl>
+
+namespace {
+const QString kActMsgUpdateRunningRootData = QStringLiteral("updateRunningRootData");
+const QString kActMsgUpdateEventResources = QStringLiteral("UpdateEventResources");
+const QString kActMsgUpdateEventHomework = QStringLiteral("UpdateEventHomework");
+const QString kActMsgDeleteActLocalNoti = QStringLiteral("RunDeleteActLocalNoti");
+const QString kActMsgGroupsChat = QStringLiteral("快信正在火热开中。。。");
+constexpr int kActMsgBasePageSize = 10;
+
+bool actMsgPresent(const QString &text) {
+    return QX_ObjectJudge::isExistWithString(QVariant(text));
+}
+}  // namespace
+
+const QString QX_RunActivityMsgController::kLoadFailed = QStringLiteral("数据获取失败！");
+const QString QX_RunActivityMsgController::kEventDeleted = QStringLiteral("该事件已被删除！");
+const QString QX_RunActivityMsgController::kDeleteFailed = QStringLiteral("删除事件失败！");
+const QString QX_RunActivityMsgController::kNetworkError = QStringLiteral("网络错误！");
 
 QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent) : QX_BaseViewController(parent) {}
 
+QX_RunActivityMsgController::~QX_RunActivityMsgController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::viewDidLoad() {
+    QX_BaseViewController::viewDidLoad();
+    requestResourcesDataIsAddMore(false);
+    if (rootEntity_.eventType == QLatin1String("2")) {
+        requestHomeworkDataIsAddMore(false);
+    }
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kActMsgUpdateRunningRootData, [this](const Notification &) { refreshEventDetail(); });
+    center.addObserver(this, kActMsgUpdateEventResources, [this](const Notification &) { requestResourcesData(); });
+    center.addObserver(this, kActMsgUpdateEventHomework, [this](const Notification &) { requestHomeworkData(); });
+}
+
 void QX_RunActivityMsgController::configureNavigation() {
     titleLab->setText(QStringLiteral("事件详情"));
+    const int width = screenSize().width();
+    buttonDone->setText(QString());
+    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
+    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
+    buttonDone->setIconSize(QSize(25, 25));
+    buttonDone->setToolTip(QStringLiteral("菜单"));
+    buttonDone->setProperty("selected", false);
+    buttonDone->show();
+    connect(buttonDone, &QPushButton::clicked, this, [this] { layoutActMenuView(); });
+}
+
+void QX_RunActivityMsgController::layoutSubviews() {
+    const QSize screen = screenSize();
+    detailType_ = 2;
+    actDetailView_ = new QX_RunActivityDetailView(QRect(0, 64, screen.width(), screen.height() - 64),
+                                                  rootEntity_.eventType, userId(), this);
+    actDetailView_->setDetailDelegate(this);
+    actDetailView_->setDataResourcesDelegate(this);
+    actDetailView_->show();
 }
 
 void QX_RunActivityMsgController::viewWillAppear(bool animated) {
@@ -15,4 +82,343 @@ void QX_RunActivityMsgController::viewWillAppear(bool animated) {
     if (TabBarController *tabs = tabBarController()) {
         tabs->setTabBarHidden(true);
     }
+}
+
+QString QX_RunActivityMsgController::userId() const {
+    const AppDelegate *session = appDelegate();
+    return session ? session->idUser : QString();
+}
+
+QX_RunCreatActivityServer &QX_RunActivityMsgController::detailActServer() {
+    if (!detailActServer_) {
+        detailActServer_ = QX_RunCreatActivityServer::defaultCreatActServer();
+    }
+    return *detailActServer_;
+}
+
+QX_RunResourcesServer &QX_RunActivityMsgController::resServer() {
+    if (!resServer_) {
+        resServer_ = QX_RunResourcesServer::defaultResourcesServer();
+    }
+    return *resServer_;
+}
+
+void QX_RunActivityMsgController::startLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+}
+
+void QX_RunActivityMsgController::stopLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}
+
+void QX_RunActivityMsgController::dataRequest() {
+    if (isDelete_) {
+        return;
+    }
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    detailActServer().requestRunEventTimeDetailWithUrl(
+        QX_RunCreatActivityServer::queryEventTimeByTimeIdUrl(ipRunAddress, userId(), rootEntity_.eventTimeId),
+        [self](const QString &status, const QX_RunEventTimeEntity &period) {
+            if (self) {
+                self->periodLoaded(status, period);
+            }
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(kLoadFailed);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::refreshEventDetail() {
+    dataRequest();
+}
+
+void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_RunEventTimeEntity &period) {
+    stopLoading();
+    if (status != QLatin1String("1")) {
+        showNoticeView(kLoadFailed);
+        return;
+    }
+    if (!actMsgPresent(period.eventId)) {
+        if (isDelete_) {
+            return;
+        }
+        isDelete_ = true;
+        showNoticeView(kEventDeleted);
+        NotificationCenter::defaultCenter().post(kActMsgUpdateRunningRootData);
+        QPointer<QX_RunActivityMsgController> self(this);
+        Dispatch::after(
+            1000,
+            [self] {
+                if (self) {
+                    if (NavigationController *nav = self->navigationController()) {
+                        nav->popViewController(true);
+                    }
+                }
+            },
+            this);
+        return;
+    }
+    timeEntity_ = period;
+    QX_RunCreatActivityServer::upDatGroupNameWithGroupId(period.circleId, period.eventName);
+    detailType_ = QX_RunCreatActivityServer::getActDetailType(period.eventType, period.accountId, userId());
+
+    isManger_ = true;
+    if (detailType_ == 1 || detailType_ == 3 || detailType_ == 6 || !actMsgPresent(period.accountId) ||
+        period.isSystem == QLatin1String("1")) {
+        buttonDone->hide();
+        isManger_ = false;
+    }
+    if (actMsgPresent(period.isSystem) && actMsgPresent(period.accountId) && period.isSystem == QLatin1String("1") &&
+        period.accountId == QLatin1String("0")) {
+        ifSystmeCouse_ = true;
+        buttonDone->show();
+    }
+    actDetailView_->setDetailViewType(detailType_, timeEntity_, isManger_);
+}
+
+// ---- Lists -------------------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::requestResourcesDataIsAddMore(bool isAddMore) {
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().requestEventResourcesDataWithUrl(
+        QX_RunResourcesServer::findByResourcesPageListUrl(ipRunAddress, userId(), rootEntity_.eventId, paNow_,
+                                                          pageSize_),
+        [self, isAddMore](const QX_RunResListResult<QX_RunResourcesEntity> &result) {
+            if (!self || result.status != QLatin1String("1")) {
+                return;
+            }
+            self->actDetailView_->setResourcesDataWithResArr(result.data, result.totalCount.toInt(), isAddMore, 0);
+            if (self->isRefresh_) {
+                self->paNow_ = self->currentPaNow_;
+                self->actDetailView_->setContentOffset(self->currentOffset_);
+                self->isRefresh_ = false;
+            }
+        },
+        {});
+}
+
+void QX_RunActivityMsgController::requestHomeworkDataIsAddMore(bool isAddMore) {
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().requestClassHomeworkDataWithUrl(
+        QX_RunResourcesServer::queryEventFileTitlePageListUrl(ipRunAddress, userId(), rootEntity_.eventId,
+                                                              homePaNow_),
+        [self, isAddMore](const QX_RunResListResult<QX_RunResHomeworkEntity> &result) {
+            if (!self || result.status != QLatin1String("1")) {
+                return;
+            }
+            self->actDetailView_->setResourcesDataWithResArr(result.data, result.totalCount.toInt(), isAddMore, 1);
+        },
+        {});
+}
+
+void QX_RunActivityMsgController::requestResourcesData() {
+    isRefresh_ = false;
+    paNow_ = 1;
+    requestResourcesDataIsAddMore(false);
+}
+
+void QX_RunActivityMsgController::requestHomeworkData() {
+    homePaNow_ = 1;
+    requestHomeworkDataIsAddMore(false);
+}
+
+void QX_RunActivityMsgController::refreshResourcesDataWithPageIndex(int pageIndex) {
+    isRefresh_ = false;
+    if (pageIndex == 1) {
+        homePaNow_ = 1;
+        requestHomeworkDataIsAddMore(false);
+    } else if (pageIndex == 0) {
+        paNow_ = 1;
+        requestResourcesDataIsAddMore(false);
+    }
+}
+
+void QX_RunActivityMsgController::refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) {
+    isRefresh_ = false;
+    if (pageIndex == 1) {
+        homePaNow_ = pageNow;
+        requestHomeworkDataIsAddMore(true);
+    } else if (pageIndex == 0) {
+        paNow_ = pageNow;
+        requestResourcesDataIsAddMore(true);
+    }
+}
+
+void QX_RunActivityMsgController::refreshViewWhenCellChickViewlog() {
+    if (rootEntity_.eventType == QLatin1String("4")) {
+        return;
+    }
+    currentPaNow_ = paNow_;
+    paNow_ = 1;
+    // One page as long as the rows shown, so the list comes back whole and later pages of that
+    // size follow on from it.
+    pageSize_ = qMax<qint64>(kActMsgBasePageSize, actDetailView_->coursewareArr().size());
+    requestResourcesDataIsAddMore(false);
+}
+
+void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fileId, const QString &type) {
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().uploadRunResCountWithUrl(
+        QX_RunResourcesServer::postUrl(ipRunAddress, QStringLiteral("insertEventResourceOperateLog.json")),
+        QX_RunResourcesServer::insertEventResourceOperateLogForm(userId(), fileId, type),
+        [self](const QString &) {
+            if (!self) {
+                return;
+            }
+            self->currentOffset_ = self->actDetailView_->contentOffset();
+            self->isRefresh_ = true;
+            self->refreshViewWhenCellChickViewlog();
+        },
+        {});
+}
+
+void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
+    Application::shared().openURL(QUrl::fromLocalFile(path));
+}
+
+void QX_RunActivityMsgController::detailGroupsChat() {
+    showNoticeView(kActMsgGroupsChat);
+}
+
+// ---- Menu, edit and delete ---------------------------------------------------------------------
+
+QX_RunActDetailMenuView *QX_RunActivityMsgController::shownMenu() const {
+    for (QX_RunActDetailMenuView *menu : {menuView_.data(), SyetmeDeleMView_.data()}) {
+        if (menu && menu->isVisible()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QX_RunActDetailMenuView *QX_RunActivityMsgController::menuForCurrentEvent() {
+    const QSize screen = screenSize();
+    const QRect frame(0, 64, screen.width(), screen.height() - 64);
+    if (ifSystmeCouse_) {
+        if (!SyetmeDeleMView_) {
+            SyetmeDeleMView_ = new QX_RunActDetailMenuView(frame, {QStringLiteral("删除")}, {QStringLiteral("shoucang")}, this);
+            SyetmeDeleMView_->setDelegate(this);
+        }
+        return SyetmeDeleMView_;
+    }
+    if (!menuView_) {
+        menuView_ = new QX_RunActDetailMenuView(frame, {QStringLiteral("编辑"), QStringLiteral("删除")},
+                                                {QStringLiteral("wodeyuyue"), QStringLiteral("shoucang")}, this);
+        menuView_->setDelegate(this);
+    }
+    return menuView_;
+}
+
+void QX_RunActivityMsgController::layoutActMenuView() {
+    if (buttonDone->property("selected").toBool()) {
+        QPointer<QX_RunActDetailMenuView> &shown = ifSystmeCouse_ ? SyetmeDeleMView_ : menuView_;
+        if (shown) {
+            shown->hide();
+            shown->deleteLater();
+            shown = nullptr;
+        }
+        buttonDone->setProperty("selected", false);
+        return;
+    }
+    QX_RunActDetailMenuView *menu = menuForCurrentEvent();
+    menu->show();
+    menu->raise();
+    buttonDone->setProperty("selected", true);
+}
+
+void QX_RunActivityMsgController::disappearMenuView() {
+    buttonDone->setProperty("selected", false);
+    if (menuView_) {
+        menuView_->deleteLater();
+        menuView_ = nullptr;
+    }
+}
+
+void QX_RunActivityMsgController::modifyActivity() {
+    if (ifSystmeCouse_) {
+        delegateActivity();
+        return;
+    }
+    auto *editor = new QX_RunCreatActivityController;
+    editor->setIsModify(true);
+    editor->setEventID(timeEntity_.eventId);
+    editor->setEventTimeID(timeEntity_.eventTimeId);
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(editor, true);
+    } else {
+        delete editor;
+    }
+}
+
+void QX_RunActivityMsgController::delegateActivity() {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    detailActServer().requestRunEventDetailWithUrl(
+        QX_RunCreatActivityServer::queryEventInfoByIdUrl(ipRunAddress, userId(), rootEntity_.eventId),
+        [self](const QString &, const QX_RunCreatActEntity &event) {
+            if (!self) {
+                return;
+            }
+            QStringList timeIds;
+            for (const QX_RunCreatActTimesEntity &period : event.eventTimeEntity) {
+                timeIds << period.eventTimeId;
+            }
+            self->deleteActTimeParts(timeIds);
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+            }
+        });
+}
+
+void QX_RunActivityMsgController::deleteActTimeParts(const QStringList &timeIds) {
+    if (timeIds.isEmpty()) {
+        stopLoading();
+        showNoticeView(kDeleteFailed);
+        return;
+    }
+    QPointer<QX_RunActivityMsgController> self(this);
+    const QString eventId = rootEntity_.eventId;
+    detailActServer().deleteRunActivityWithUrl(
+        QX_RunCreatActivityServer::deleteEventInfoUrl(ipRunAddress),
+        QX_RunCreatActivityServer::deleteParameters(userId(), eventId),
+        [self, timeIds, eventId](const QString &status) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            if (status != QLatin1String("1")) {
+                self->showNoticeView(kDeleteFailed);
+                return;
+            }
+            self->isDelete_ = true;
+            QVariantList periods;
+            for (const QString &id : timeIds) {
+                periods.append(id);
+            }
+            NotificationCenter &center = NotificationCenter::defaultCenter();
+            center.post(kActMsgDeleteActLocalNoti, nullptr,
+                        {{QStringLiteral("userInfo"), periods}, {QStringLiteral("eventID"), eventId}});
+            center.post(kActMsgUpdateRunningRootData);
+            if (self) {
+                if (NavigationController *nav = self->navigationController()) {
+                    nav->popViewController(true);
+                }
+            }
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(kNetworkError);
+            }
+        });
 }

@@ -1,24 +1,122 @@
 #pragma once
 
 #include "app/QX_BaseViewController.h"
+#include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
+#include "schedule/detail/QX_RunActDetailMenuView.h"
+#include "schedule/detail/QX_RunActivityDetailView.h"
 
-// The screen of one occurrence ("事件详情"), opened from the week grid and the day view with the
-// tapped occurrence. This screen holds the occurrence and shows its title; the period load,
-// the roles and the lists are not part of it yet.
-class QX_RunActivityMsgController final : public QX_BaseViewController {
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QX_RunCreatActivityServer;
+class QX_RunResourcesServer;
+
+// The screen of one occurrence ("事件详情"), pushed by the week grid and the day list with the
+// tapped occurrence. It loads the occurrence's period, works out the viewer's role, fills its
+// content view and loads the event's courseware (and, for a teaching event, its homework) page
+// by page. Its menu edits the event in the editor or deletes it: the calendar is told which
+// periods went ("RunDeleteActLocalNoti") and to reload ("updateRunningRootData"), and the screen
+// closes. An event found deleted on the server shows "该事件已被删除！" and closes after 1 second.
+//
+// Roles (`detailType`, from the event type and the owner): 0, 2 and 5 own a management,
+// teaching or activity event; 1, 3 and 6 are its other members; 4 is a self-study event, an
+// event of another type or no signed-in user. Only an owner of an event with an owner id that is
+// no system course manages it (`isManger`, the menu); a system course (owner "0") keeps a
+// delete-only menu.
+class QX_RunActivityMsgController final : public QX_BaseViewController,
+                                          public QX_RunActivityDetailViewDelegate,
+                                          public QX_RunActivityDetailViewDataSource,
+                                          public QX_RunActDetailMenuViewDelegate {
     Q_OBJECT
 public:
+    static const QString kLoadFailed;       // "数据获取失败！"
+    static const QString kEventDeleted;     // "该事件已被删除！"
+    static const QString kDeleteFailed;     // "删除事件失败！"
+    static const QString kNetworkError;     // "网络错误！"
+
     explicit QX_RunActivityMsgController(QWidget *parent = nullptr);
+    ~QX_RunActivityMsgController() override;
 
     void configureNavigation() override;
+    void layoutSubviews() override;
+    // Loads the occurrence's period (nothing once the event is gone).
+    void dataRequest() override;
 
     [[nodiscard]] const QX_RunningRootEntity &rootEntity() const { return rootEntity_; }
     void setRootEntity(const QX_RunningRootEntity &occurrence) { rootEntity_ = occurrence; }
 
+    [[nodiscard]] const QX_RunEventTimeEntity &timeEntity() const { return timeEntity_; }
+    [[nodiscard]] int detailType() const { return detailType_; }
+    [[nodiscard]] bool isManger() const { return isManger_; }
+    [[nodiscard]] bool ifSystmeCouse() const { return ifSystmeCouse_; }
+    [[nodiscard]] bool isDelete() const { return isDelete_; }
+    [[nodiscard]] qint64 paNow() const { return paNow_; }
+    [[nodiscard]] qint64 homePaNow() const { return homePaNow_; }
+    [[nodiscard]] qint64 pageSize() const { return pageSize_; }
+    // A courseware refresh after a logged use is on its way.
+    [[nodiscard]] bool isRefresh() const { return isRefresh_; }
+    [[nodiscard]] QX_RunActivityDetailView *actDetailView() const { return actDetailView_; }
+    [[nodiscard]] QPushButton *menuButton() const { return buttonDone; }
+    // The menu on screen (null when none shows).
+    [[nodiscard]] QX_RunActDetailMenuView *shownMenu() const;
+
+    // Lists (append: the next page; otherwise the page replaces the list).
+    void requestResourcesDataIsAddMore(bool isAddMore);
+    void requestHomeworkDataIsAddMore(bool isAddMore);
+    // After the server logged an open or a download: the courseware rows shown so far come back
+    // as one page, and the list returns to its scroll position.
+    void refreshViewWhenCellChickViewlog();
+
+    // Menu.
+    void layoutActMenuView();
+    void deleteActTimeParts(const QStringList &timeIds);
+
+    // QX_RunActivityDetailViewDelegate
+    void detailGroupsChat() override;
+    // QX_RunActivityDetailViewDataSource
+    void refreshResourcesDataWithPageIndex(int pageIndex) override;
+    void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
+    void openDocumentWithPath(const QString &path) override;
+    void resFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
+    // QX_RunActDetailMenuViewDelegate
+    void delegateActivity() override;
+    void modifyActivity() override;
+    void disappearMenuView() override;
+
 protected:
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
+    [[nodiscard]] QString userId() const;
+    [[nodiscard]] QX_RunCreatActivityServer &detailActServer();
+    [[nodiscard]] QX_RunResourcesServer &resServer();
+    void startLoading();
+    void stopLoading();
+    void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
+    void refreshEventDetail();
+    void requestResourcesData();
+    void requestHomeworkData();
+    [[nodiscard]] QX_RunActDetailMenuView *menuForCurrentEvent();
+
     QX_RunningRootEntity rootEntity_;
+    QX_RunEventTimeEntity timeEntity_;
+    int detailType_ = 2;
+    bool isManger_ = false;
+    bool ifSystmeCouse_ = false;
+    bool isDelete_ = false;
+    qint64 paNow_ = 1;
+    qint64 homePaNow_ = 1;
+    qint64 pageSize_ = 10;
+    qint64 currentPaNow_ = 1;
+    bool isRefresh_ = false;
+    QPoint currentOffset_;
+    QPointer<QX_RunActDetailMenuView> menuView_;
+    QPointer<QX_RunActDetailMenuView> SyetmeDeleMView_;
+    std::unique_ptr<QX_RunCreatActivityServer> detailActServer_;
+    std::unique_ptr<QX_RunResourcesServer> resServer_;
+    QX_RunActivityDetailView *actDetailView_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "platform/ui/NoticeView.h"
 #include "tests/support/Text.h"
 
+#include <algorithm>
+
 #include <QJsonDocument>
 
 namespace {
@@ -219,9 +221,20 @@ TEST_F(CommandMessages, OnlyTheSystemCallsTheRollAndOnlyWithTheUsersLocation) {
         LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
         PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
         ui::waitFor([&] { return !hub_->commandHandler()->locService(); });
+        // Answers travel on separate connections, so their order at the server is not the order
+        // they were sent in: wait for the expected ones, then let "mark" show whether more got out.
+        ui::waitFor([&] {
+            const QStringList got = answers();
+            return std::all_of(c.answers.begin(), c.answers.end(),
+                               [&](const QString &a) { return a == "mark" || got.contains(a); });
+        });
         hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
         ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }));
-        EXPECT_EQ(answers(), c.answers);
+        QStringList got = answers();
+        QStringList expected = c.answers;
+        got.sort();
+        expected.sort();
+        EXPECT_EQ(got, expected);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/MemberCenterData.h"
+#include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -136,6 +137,10 @@ int main(int argc, char **argv) {
     chat.install(server);
     MemberCenterData memberCentre(dataDir, chat.people());
     memberCentre.install(server);
+    ResourceData resources(dataDir, [&schedule](const QString &eventId) {
+        return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId)};
+    });
+    resources.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -188,27 +188,30 @@ TEST(NetworkHandle, UnreachableServerAndUnsetHandlers) {
     EXPECT_TRUE(server.waitForRequests(1));
 }
 
-TEST(NetworkHandle, HeadersCarryTheCertOfTheMomentTheHandleWasMade) {
+TEST(NetworkHandle, EveryRequestCarriesTheCertOfTheUserSignedInWhenItIsSent) {
     TestServer server;
     server.on(kSchedule, "a.json", QJsonObject{{"status", 1}});
     const QString url = server.moduleUrl(kSchedule) + "a.json";
 
-    QX_NetworkHandle beforeAnyLogin;
-    UserDefaults::standard().setString("cert", "cert-of-first-login");
-    QX_NetworkHandle beforeSecondLogin;
-    UserDefaults::standard().setString("cert", "cert-of-second-login");
-    QX_NetworkHandle afterSecondLogin;
-
-    for (QX_NetworkHandle *handle : {&beforeAnyLogin, &beforeSecondLogin, &afterSecondLogin}) {
+    // One long-lived handle (as a service keeps it) through two sign-ins and a sign-out.
+    QX_NetworkHandle handle;
+    const QList<QString> certs{QString(), "cert-of-first-login", "cert-of-second-login", QString()};
+    for (const QString &cert : certs) {
+        if (cert.isEmpty()) {
+            UserDefaults::standard().removeObjectForKey("cert");
+        } else {
+            UserDefaults::standard().setString("cert", cert);
+        }
         Outcome outcome;
-        handle->postJSONWithUrl(url, {{"userId", "7"}}, outcome.success(), outcome.fail());
+        handle.postJSONWithUrl(url, {{"userId", "7"}}, outcome.success(), outcome.fail());
         ASSERT_TRUE(outcome.wait());
     }
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 3);
+    ASSERT_EQ(requests.size(), 4);
     EXPECT_FALSE(requests.at(0).hasHeader("cert"));
     EXPECT_EQ(requests.at(1).header("cert"), "cert-of-first-login");
     EXPECT_EQ(requests.at(2).header("cert"), "cert-of-second-login");
+    EXPECT_FALSE(requests.at(3).hasHeader("cert"));
     for (const auto &request : requests) {
         EXPECT_EQ(request.header("mode"), "dev");
         EXPECT_EQ(request.method, "POST");

@@ -114,7 +114,7 @@ QString scheduleUserName(const QString &userId) {
         return QStringLiteral("林晓");
     }
     if (userId == QLatin1String("10002")) {
-        return QStringLiteral("周明");
+        return QStringLiteral("周远");
     }
     return QStringLiteral("用户") + userId;
 }
@@ -174,9 +174,52 @@ void ScheduleData::install(LoopbackServer &server) {
 // ---- Store ------------------------------------------------------------------------------------
 
 void ScheduleData::seedLocked(const QString &userId) {
-    if (events_.contains(userId)) {
+    // The sample accounts first: their shared events show in each other's weeks.
+    seedUserLocked(QStringLiteral("10001"));
+    seedUserLocked(QStringLiteral("10002"));
+    seedUserLocked(userId);
+}
+
+QList<const ScheduleData::Event *> ScheduleData::visibleLocked(const QString &userId) const {
+    QList<const Event *> out;
+    for (auto it = events_.cbegin(); it != events_.cend(); ++it) {
+        for (const Event &e : it.value()) {
+            if (it.key() == userId || e.members.contains(userId)) {
+                out.append(&e);
+            }
+        }
+    }
+    return out;
+}
+
+const ScheduleData::Event *ScheduleData::findLocked(const QString &eventId) const {
+    for (auto it = events_.cbegin(); it != events_.cend(); ++it) {
+        for (const Event &e : it.value()) {
+            if (e.eventId == eventId) {
+                return &e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QString ScheduleData::ownerOf(const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    const Event *event = findLocked(eventId);
+    return event ? event->accountId : QString();
+}
+
+QString ScheduleData::typeOf(const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    const Event *event = findLocked(eventId);
+    return event ? event->eventType : QString();
+}
+
+void ScheduleData::seedUserLocked(const QString &userId) {
+    if (seeded_.contains(userId)) {
         return;
     }
+    seeded_.insert(userId);
     events_.insert(userId, {});
     const QString me = scheduleUserName(userId);
     const QDate from = semesterStart_;
@@ -260,6 +303,37 @@ void ScheduleData::seedLocked(const QString &userId) {
         {scheduleAllDay(day(-1, 5), day(-1, 6), QStringLiteral("国际会议中心"))});
     add("教学检查", "1", "教务处", me, "15",
         {scheduleOnce(day(-1, 2), QTime(8, 0), QTime(9, 30), QStringLiteral("教学楼A201"))});
+
+    // Events shared by the two sample accounts: each owns two and has joined the other two.
+    const QString other = userId == QLatin1String("10001") ? QStringLiteral("10002") : QStringLiteral("10001");
+    auto share = [&](const char *id, const char *name, const char *type, const char *unit, QList<Period> periods) {
+        Event e;
+        e.eventId = QString::fromLatin1(id);
+        e.accountId = userId;
+        e.accountName = me;
+        e.realName = me;
+        e.eventName = QString::fromUtf8(name);
+        e.eventType = QString::fromLatin1(type);
+        e.color = scheduleColorOfType(e.eventType);
+        e.eventUnit = QString::fromUtf8(unit);
+        e.periods = std::move(periods);
+        e.members = {other};
+        addEventLocked(userId, e);
+    };
+    if (userId == QLatin1String("10001")) {
+        share("31", "软件工程实践", "2", "计算机学院",
+              {scheduleWeekly(from, to, QStringLiteral("4"), QTime(19, 0), QTime(20, 30), QStringLiteral("计算机楼B305"))});
+        // Its chat is the event circle of the chat module's sample.
+        events_[userId].last().circleId = QStringLiteral("1");
+        events_[userId].last().easemobGroupId = QStringLiteral("1000000000001");
+    } else if (userId == QLatin1String("10002")) {
+        share("32", "羽毛球训练", "4", "羽毛球协会",
+              {scheduleWeekly(from, to, QStringLiteral("6"), QTime(15, 0), QTime(17, 0), QStringLiteral("体育馆二楼"))});
+        share("33", "教研室会议", "1", "计算机学院",
+              {scheduleWeekly(from, to, QStringLiteral("1"), QTime(12, 30), QTime(13, 30), QStringLiteral("行政楼203"))});
+        share("34", "算法讨论课", "2", "计算机学院",
+              {scheduleWeekly(from, to, QStringLiteral("2"), QTime(16, 0), QTime(17, 35), QStringLiteral("计算机楼A110"))});
+    }
 }
 
 QString ScheduleData::addEventLocked(const QString &userId, Event event) {
@@ -333,7 +407,8 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
     {
         const std::lock_guard lock(mutex_);
         seedLocked(userId);
-        for (const Event &e : events_.value(userId)) {
+        for (const Event *shown : visibleLocked(userId)) {
+            const Event &e = *shown;
             for (const Period &p : e.periods) {
                 const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
                 const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
@@ -585,7 +660,8 @@ LoopbackServer::Reply ScheduleData::eventByIdReply(const LoopbackServer::Request
     }
     const std::lock_guard lock(mutex_);
     seedLocked(userId);
-    for (const Event &event : events_.value(userId)) {
+    for (const Event *shown : visibleLocked(userId)) {
+        const Event &event = *shown;
         if (event.eventId == eventId) {
             return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", eventDetailJson(event)}});
         }
@@ -601,7 +677,8 @@ LoopbackServer::Reply ScheduleData::eventTimeByIdReply(const LoopbackServer::Req
     }
     const std::lock_guard lock(mutex_);
     seedLocked(userId);
-    for (const Event &e : events_.value(userId)) {
+    for (const Event *shown : visibleLocked(userId)) {
+        const Event &e = *shown;
         for (const Period &p : e.periods) {
             if (p.eventTimeId != eventTimeId) {
                 continue;
@@ -616,17 +693,17 @@ LoopbackServer::Reply ScheduleData::eventTimeByIdReply(const LoopbackServer::Req
                 {"endStamp", scheduleStamp(begin.date(), end.time())},
                 {"isSystem", e.isSystem},
                 {"runDate", begin.date().toString(kScheduleDate)},
-                {"easemobGroupId", QString()},
+                {"easemobGroupId", e.easemobGroupId},
                 {"eventTimeId", p.eventTimeId},
                 {"eventId", e.eventId},
                 {"eventName", e.eventName},
-                {"circleId", QString()},
+                {"circleId", e.circleId},
                 {"color", e.color},
                 {"isAllDay", p.isAllDay},
                 {"eventPlace", p.eventPlace},
                 {"cycleValue", p.cycleValue},
-                {"beginDate", p.beginDate},
-                {"endDate", p.endDate},
+                {"beginDate", begin.date().toString(kScheduleDate)},
+                {"endDate", end.date().toString(kScheduleDate)},
                 {"accountId", e.accountId},
                 {"beginTime", begin.time().toString(QStringLiteral("HH:mm"))},
                 {"eventUnit", e.eventUnit},
@@ -650,11 +727,17 @@ LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Reque
         if (mine.at(i).eventId != eventId) {
             continue;
         }
-        if (mine.at(i).accountId != userId) {
+        // A system course is the user's own copy: it may leave the schedule.
+        if (mine.at(i).accountId != userId && mine.at(i).isSystem != QLatin1String("1")) {
             return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
         }
         mine.removeAt(i);
         return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
+    }
+    for (const Event *shown : visibleLocked(userId)) {
+        if (shown->eventId == eventId) {
+            return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
+        }
     }
     return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
 }

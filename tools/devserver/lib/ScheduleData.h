@@ -47,6 +47,11 @@ public:
         QString isPublic = QStringLiteral("0");
         QString isSystem = QStringLiteral("0");
         QList<Period> periods;
+        // Other users who have the event in their schedule (students of a course, members of an
+        // activity); only the owner changes or deletes it.
+        QStringList members;
+        QString circleId;        // the event's circle on the chat module, when it has one
+        QString easemobGroupId;  // that circle's messaging group
     };
     struct Course {
         QString eventId;
@@ -62,8 +67,15 @@ public:
     // Answers the schedule module's endpoints on `server`.
     void install(LoopbackServer &server);
 
-    // The store. User ids are decimal texts; a user's events are made on first use.
+    // The store. User ids are decimal texts; a user's events are made on first use. The two
+    // sample accounts ("10001" 林晓 and "10002" 周明) also share four events, each owned by one
+    // and joined by the other: "31" 软件工程实践 (teaching, 10001), "32" 羽毛球训练 (activity,
+    // 10002), "33" 教研室会议 (management, 10002) and "34" 算法讨论课 (teaching, 10002).
     [[nodiscard]] QList<Event> events(const QString &userId);
+    // The owner ("accountId") of an event of any user; "" when there is no such event.
+    [[nodiscard]] QString ownerOf(const QString &eventId);
+    // The type ("1"…"4") of an event of any user; "" when there is no such event.
+    [[nodiscard]] QString typeOf(const QString &eventId);
     // Adds an event; missing event and period ids are given. Returns the event id.
     QString addEvent(const QString &userId, Event event);
     // Replaces the event with the same id; false when there is none.
@@ -98,6 +110,10 @@ private:
     [[nodiscard]] static bool isUserId(const QString &text);
     [[nodiscard]] static LoopbackServer::Reply json(const QJsonObject &body);
     void seedLocked(const QString &userId);
+    void seedUserLocked(const QString &userId);
+    [[nodiscard]] const Event *findLocked(const QString &eventId) const;
+    // The user's own events and the events the user joined.
+    [[nodiscard]] QList<const Event *> visibleLocked(const QString &userId) const;
     // The event's "data" as "queryEventInfoById.json" gives it.
     [[nodiscard]] static QJsonObject eventDetailJson(const Event &event);
     QString addEventLocked(const QString &userId, Event event);
@@ -107,6 +123,7 @@ private:
     QDate semesterStart_;
     QDate semesterEnd_;
     QHash<QString, QList<Event>> events_;
+    QSet<QString> seeded_;
     QList<Course> courses_;
     QHash<QString, QSet<QString>> applied_;
     int nextEventId_ = 501;

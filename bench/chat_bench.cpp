@@ -1,0 +1,341 @@
+// The chat screen's message table with 1,000 mixed messages (twelve kinds from both sides: texts,
+// emoticon texts, links, pictures, voice, video, places, files, cards, call records, notices and
+// rich links): row heights and cell configuration, cold (the text measurer's and the picture
+// cache's memory emptied first) and cached, and a full scroll pass from the first row to the last
+// in frames of 40 points (a quick fling at 60 frames a second). Each frame moves the table, lets it
+// bring in and configure the rows that come into view, and repaints the window; the pass reports the
+// mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms.
+#include "app/AppDelegate.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_MessageFormat.h"
+#include "im/chat/QX_EMChatLocalImage.h"
+#include "im/chat/QX_EMChatMessageHeightCell.h"
+#include "im/chat/QX_EMChatMessageTableViewCell.h"
+#include "im/chat/QX_EMChatMessageView.h"
+#include "platform/foundation/Container.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TableView.h"
+#include "uikit/TextMeasure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// CPU time of this thread: on a machine busy with other work a frame's wall time includes the
+// time other processes had the core; both are reported.
+double chatBenchThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+constexpr int kChatBenchMessages = 1000;
+constexpr int kChatBenchFrameStep = 40;
+const QString kChatBenchSelf = QStringLiteral("100012");
+const QString kChatBenchPeer = QStringLiteral("100025");
+
+// What the event loop does between two frames: the posted events (deferred deletes, layout and
+// polish requests) are delivered.
+void chatBenchFlush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class ChatBenchWorld {
+public:
+    ChatBenchWorld() {
+        Container::setHome(home_.path());
+        session_.idUser = QStringLiteral("12");
+        session_.myName = QStringLiteral("林晓");
+        Application::shared().setDelegate(&session_);
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        picture_ = home_.path() + QStringLiteral("/photo.jpg");
+        QImage photo(1600, 1200, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient gradient(0, 0, 1600, 1200);
+        gradient.setColorAt(0, QColor(255, 140, 0));
+        gradient.setColorAt(1, QColor(40, 90, 200));
+        painter.fillRect(photo.rect(), gradient);
+        painter.end();
+        photo.save(picture_, "JPG", 85);
+        makeMessages();
+    }
+    ~ChatBenchWorld() {
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        Application::shared().setDelegate(nullptr);
+    }
+
+    [[nodiscard]] const QList<EMMessagePtr> &messages() const { return messages_; }
+
+private:
+    EMMessagePtr message(EMMessageBody body, bool own, QVariantMap ext = {}) {
+        auto m = EMMessage::create(kChatBenchPeer, own ? kChatBenchSelf : kChatBenchPeer,
+                                   own ? kChatBenchPeer : kChatBenchSelf, std::move(body), std::move(ext));
+        m->messageId = QStringLiteral("bench%1").arg(messages_.size());
+        m->direction = own ? EMMessageDirectionSend : EMMessageDirectionReceive;
+        m->status = EMMessageStatusSucceed;
+        m->isReadAcked = true;
+        // Bursts of four messages a few seconds apart, three minutes between bursts: a time label
+        // on every fourth row.
+        const qint64 index = messages_.size();
+        m->timestamp = 1472695200000LL + (index / 4) * 180'000 + (index % 4) * 5'000;
+        return m;
+    }
+    void makeMessages() {
+        for (int i = 0; i < kChatBenchMessages; ++i) {
+            const bool own = i % 2 == 1;
+            EMMessagePtr m;
+            switch (i % 12) {
+            case 0:
+                m = message(EMTextMessageBody{QStringLiteral("第%1条消息：明天上午的课改到三楼报告厅，请大家提前十分钟到。").arg(i)}, own);
+                break;
+            case 1:
+                m = message(EMTextMessageBody{QStringLiteral("好的[(smile)]收到%1[(like)]").arg(i)}, own);
+                break;
+            case 2: {
+                EMImageMessageBody body;
+                body.size = QSize(1600, 1200);
+                body.localPath = picture_;
+                body.thumbnailLocalPath = picture_;
+                m = message(body, own);
+                break;
+            }
+            case 3: {
+                EMVoiceMessageBody body;
+                body.duration = 3 + i % 50;
+                m = message(body, own);
+                break;
+            }
+            case 4: {
+                EMVideoMessageBody body;
+                body.thumbnailLocalPath = picture_;
+                m = message(body, own);
+                break;
+            }
+            case 5:
+                m = message(EMLocationMessageBody{34.25, 108.93, QStringLiteral("西安市雁塔区科技路%1号").arg(i)}, own);
+                break;
+            case 6: {
+                EMFileMessageBody body;
+                body.displayName = QStringLiteral("第%1周讲义.pdf").arg(i);
+                body.fileLength = qint64(i) * 3000;
+                m = message(body, own);
+                break;
+            }
+            case 7:
+                m = message(EMTextMessageBody{QX_MessageFormat::friendCardText(QString::number(i), {}, QStringLiteral("同学%1").arg(i))}, own);
+                break;
+            case 8:
+                m = message(EMTextMessageBody{QStringLiteral("musice@musice;通话时长 00:%1").arg(i % 60, 2, 10, QLatin1Char('0'))}, own);
+                break;
+            case 9:
+                m = message(EMTextMessageBody{QStringLiteral("xtxx@xtxx;") +
+                                              QString::fromUtf8(QJsonDocument(QJsonObject{
+                                                  {"msgType", "txt"},
+                                                  {"description", QStringLiteral("欢迎新成员%1加入圈子<br/>请遵守圈子规则").arg(i)}})
+                                                                    .toJson(QJsonDocument::Compact))},
+                            false);
+                m->from = QStringLiteral("100000");
+                break;
+            case 10:
+                m = message(EMTextMessageBody{QX_MessageFormat::kRichLinkNotice}, own,
+                            QVariantMap{{QX_MessageFormat::kFmt,
+                                         QVariantList{QX_MessageFormat::richLinkEntry(QStringLiteral("二手书转让%1").arg(i), {},
+                                                                                      QStringLiteral("九成新"), "http://e.com")}}});
+                break;
+            default:
+                m = message(EMTextMessageBody{QStringLiteral("资料在 www.campus%1.com 下载").arg(i)}, own);
+                break;
+            }
+            messages_ << m;
+        }
+    }
+
+    QTemporaryDir home_;
+    AppDelegate session_;
+    QString picture_;
+    QList<EMMessagePtr> messages_;
+};
+
+QString chatBenchTime(const QList<EMMessagePtr> &messages, int row) {
+    if (row == 0) {
+        return QStringLiteral("10:00");
+    }
+    return messages.at(row)->timestamp - messages.at(row - 1)->timestamp > 120000 ? QStringLiteral("10:03") : QString();
+}
+
+void rowHeights(benchmark::State &state, bool cold) {
+    ChatBenchWorld world;
+    const QList<EMMessagePtr> &messages = world.messages();
+    for (auto _ : state) {
+        if (cold) {
+            TextMeasure::clearCache();
+        }
+        double total = 0;
+        for (int row = 0; row < messages.size(); ++row) {
+            total += QX_EMChatMessageHeightCell::rowHeightWithMessage(messages.at(row), chatBenchTime(messages, row));
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["per_row_us"] = benchmark::Counter(double(state.iterations()) * double(messages.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RowHeights1000Cold(benchmark::State &state) {
+    rowHeights(state, true);
+}
+BENCHMARK(BM_RowHeights1000Cold)->Unit(benchmark::kMillisecond);
+
+void BM_RowHeights1000Cached(benchmark::State &state) {
+    rowHeights(state, false);
+}
+BENCHMARK(BM_RowHeights1000Cached)->Unit(benchmark::kMillisecond);
+
+void cellConfiguration(benchmark::State &state, bool cold) {
+    ChatBenchWorld world;
+    const QList<EMMessagePtr> &messages = world.messages();
+    QWidget host;
+    host.resize(375, 667);
+    auto *cell = new QX_EMChatMessageTableViewCell(QStringLiteral("chatKey"), &host);
+    cell->setMessageServers(QX_EMChatMessageHeightCell::makeMessageServers(&host));
+    host.show();
+    std::vector<double> each;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            TextMeasure::clearCache();
+            QX_EMChatLocalImage::clearCache();
+            state.ResumeTiming();
+        }
+        for (int row = 0; row < messages.size(); ++row) {
+            QElapsedTimer timer;
+            timer.start();
+            const EMMessagePtr &m = messages.at(row);
+            cell->clearnAction();
+            cell->resize(375, int(std::ceil(QX_EMChatMessageHeightCell::rowHeightWithMessage(m, chatBenchTime(messages, row)))));
+            cell->setEMChatMessageTableViewWithMessage(m, 0, QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(m),
+                                                       chatBenchTime(messages, row), m->from == kChatBenchSelf);
+            each.push_back(double(timer.nsecsElapsed()) / 1e6);
+            chatBenchFlush();
+        }
+    }
+    std::sort(each.begin(), each.end());
+    state.counters["per_cell_ms"] = each.empty() ? 0 : std::accumulate(each.begin(), each.end(), 0.0) / double(each.size());
+    state.counters["worst_cell_ms"] = each.empty() ? 0 : each.back();
+}
+
+void BM_CellConfiguration1000Cold(benchmark::State &state) {
+    cellConfiguration(state, true);
+}
+BENCHMARK(BM_CellConfiguration1000Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CellConfiguration1000Cached(benchmark::State &state) {
+    cellConfiguration(state, false);
+}
+BENCHMARK(BM_CellConfiguration1000Cached)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void scrollPass(benchmark::State &state, bool cold) {
+    ChatBenchWorld world;
+    std::vector<double> frames;
+    std::vector<double> cpuFrames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold) {
+            TextMeasure::clearCache();
+            QX_EMChatLocalImage::clearCache();
+        }
+        QWidget host;
+        host.resize(375, 667);
+        auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 603), 0, world.messages(), &host);
+        host.show();
+        QCoreApplication::processEvents();
+        TableView *table = list->chatTableView();
+        if (!cold) {
+            // A pass over the table first: the cells exist and the caches hold what they measured.
+            for (int y = 0; y <= table->maximumContentOffset().y(); y += kChatBenchFrameStep) {
+                table->setContentOffset(QPoint(0, y));
+                chatBenchFlush();
+            }
+            table->setContentOffset(QPoint(0, 0));
+        }
+        state.ResumeTiming();
+        const int bottom = table->maximumContentOffset().y();
+        for (int y = 0; y <= bottom; y += kChatBenchFrameStep) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = chatBenchThreadCpuMs();
+            table->setContentOffset(QPoint(0, y));
+            // The posted events include the window's update request: the table paints into the
+            // window's backing store here, as it would on screen.
+            chatBenchFlush();
+            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cpuFrames.push_back(chatBenchThreadCpuMs() - cpuStart);
+        }
+        state.PauseTiming();
+        delete list;
+        chatBenchFlush();
+        state.ResumeTiming();
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double total = std::accumulate(sorted.begin(), sorted.end(), 0.0);
+    state.counters["frames"] = double(sorted.size()) / double(state.iterations());
+    state.counters["mean_frame_ms"] = sorted.empty() ? 0 : total / double(sorted.size());
+    state.counters["p99_frame_ms"] = sorted.empty() ? 0 : sorted.at(std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99)));
+    state.counters["worst_frame_ms"] = sorted.empty() ? 0 : sorted.back();
+    state.counters["frames_over_8ms"] =
+        double(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 8; })) / double(state.iterations());
+    state.counters["frames_over_16ms"] =
+        double(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16; })) / double(state.iterations());
+    std::sort(cpuFrames.begin(), cpuFrames.end());
+    state.counters["worst_frame_cpu_ms"] = cpuFrames.empty() ? 0 : cpuFrames.back();
+    state.counters["p99_frame_cpu_ms"] =
+        cpuFrames.empty() ? 0 : cpuFrames.at(std::min(cpuFrames.size() - 1, size_t(double(cpuFrames.size()) * 0.99)));
+    state.counters["cpu_frames_over_8ms"] =
+        double(std::count_if(cpuFrames.begin(), cpuFrames.end(), [](double ms) { return ms > 8; })) /
+        double(state.iterations());
+}
+
+void BM_ScrollPass1000Cold(benchmark::State &state) {
+    scrollPass(state, true);
+}
+BENCHMARK(BM_ScrollPass1000Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollPass1000Warm(benchmark::State &state) {
+    scrollPass(state, false);
+}
+BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+// Lays a chat text with emoticon tokens out as pictures and one label per character, in three
+// forms: one grey line ending in "..." when it runs out of room (conversation rows), several
+// wrapped lines with the measured size (chat bubbles), and one centred white line placed at an x
+// (the new-message banner). Tokens become the pictures that the bundle's emoticon table
+// ("emotion_list_imager.plist", token → picture name) names; a token without an entry keeps its
+// place as an empty picture. Every layout call builds a new view for the caller to add.
+class ImagerViewHelper : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImagerViewHelper(const QRectF &frame = {}, QWidget *parent = nullptr);
+
+    void setString(const QString &string) { string_ = string; }
+    [[nodiscard]] QString string() const { return string_; }
+    void setIfCollectionShow(bool on) { ifCollectionShow_ = on; }
+    [[nodiscard]] bool ifCollectionShow() const { return ifCollectionShow_; }
+    void setIfDetailCShow(bool on) { ifDetailCShow_ = on; }
+    [[nodiscard]] bool ifDetailCShow() const { return ifDetailCShow_; }
+
+    // One line in the helper's bounds: 18-point pictures, 14-point grey characters, "..." where
+    // the line is full (frame width − 16).
+    [[nodiscard]] QWidget *addImageViews();
+    // Wrapped lines: 20-point pictures, 16-point characters; records the laid-out size. A text
+    // without tokens gives an empty view and leaves the recorded size as it was.
+    [[nodiscard]] QWidget *addImageViewsInMoreLines();
+    // One centred white line at x: 16-point pictures, 13-point characters measured at `fontSize`.
+    [[nodiscard]] QWidget *addImageViewsWithOnrige_x(double x, double fontSize);
+
+    // The size of the last several-line layout (0 before any).
+    [[nodiscard]] double getLabelWidth() const { return labelWidth_; }
+    [[nodiscard]] double getLabelHeight() const { return labelHeight_; }
+    // The parts of the last layout (tokens and plain pieces).
+    [[nodiscard]] QStringList parts() const { return parts_; }
+
+    // The emoticon table of the bundle, read once; empty when the file is missing or damaged.
+    [[nodiscard]] static const QHash<QString, QString> &emoticonTable();
+    // The picture of a token, null when the table has none.
+    [[nodiscard]] static QPixmap emoticonImage(const QString &token);
+
+private:
+    QString string_;
+    bool ifCollectionShow_ = false;
+    bool ifDetailCShow_ = false;
+    QStringList parts_;
+    double labelWidth_ = 0;
+    double labelHeight_ = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+// Emoticon tokens in chat texts and the measures the emoticon layout takes of them.
+//
+// A token is "[(" name ")]" where the name holds neither mark. Only such pairs are tokens: a
+// closing mark without an opening one, or an opening mark never closed, stays plain text, and the
+// parts of a split always cover every character of the text in order.
+//
+// Measures come from the app's one text measurer (TextMeasure, which remembers what it measured):
+// the bounding box of a text in the system font of a given size.
+class NSString_ImagerHelper final {
+public:
+    NSString_ImagerHelper() = delete;
+
+    static constexpr QStringView kOpenMark = u"[(";
+    static constexpr QStringView kCloseMark = u")]";
+
+    // Whether the text holds at least one token.
+    [[nodiscard]] static bool ifCompentStringWithString(const QString &text);
+    // The text cut into tokens and plain pieces, in order; no piece is empty; joined again they
+    // give the text.
+    [[nodiscard]] static QStringList compentSting(const QString &text);
+    // Whether one part of compentSting() is a token.
+    [[nodiscard]] static bool isToken(const QString &part);
+
+    // The box of the text in the system font of `fontSize`, laid out in (screen width − 100, 1000).
+    [[nodiscard]] static QSizeF contentRectWithStringWithFont(const QString &text, double fontSize);
+    // The same in (width, 1000).
+    [[nodiscard]] static QSizeF contentRectWithStringWithFontWithLabelWith(const QString &text, double fontSize,
+                                                                           double width);
+
+    // The characters of a plain piece as the user sees them: an emoji made of two UTF-16 units (or
+    // of several code points joined) stays one character, so the layout never cuts one in half.
+    [[nodiscard]] static QStringList composedCharacters(const QString &text);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+// The overlay the chat screen puts over a previewed picture or document: one tap anywhere
+// removes it.
+class QX_EMFileMessageTapView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit QX_EMFileMessageTapView(const QRect &frame, QWidget *parent = nullptr);
+
+    void tapActions();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // The overlay takes every touch, so nothing under it reacts.
+    void mousePressEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/WeakDelegate.h"
+#include "schedule/calendar/QX_RunEventTimeEntity.h"
+#include "schedule/resources/QX_RunResHomeworkEntity.h"
+#include "schedule/resources/QX_RunResourcesCell.h"
+#include "schedule/resources/QX_RunResourcesEntity.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <variant>
+
+class QLabel;
+class QX_ImageButton;
+class QX_ImgWordView;
+class QX_KitButton;
+
+// A row of the detail's file list: a courseware file, or a homework title on the homework tab.
+using QX_RunActDetailRecord = std::variant<QX_RunResourcesEntity, QX_RunResHomeworkEntity>;
+
+// The function buttons of the detail view. Each is sent only by the button it names.
+class QX_RunActivityDetailViewDelegate {
+public:
+    virtual ~QX_RunActivityDetailViewDelegate() = default;
+    virtual void detailMemberManage() {}
+    virtual void detailTakeCall() {}
+    virtual void detailResultAnalyse() {}
+    virtual void detailGroupsChat() {}
+    virtual void detailAnnounce() {}
+};
+
+// The file list's requests: paging, adding, opening and deleting files.
+class QX_RunActivityDetailViewDataSource {
+public:
+    virtual ~QX_RunActivityDetailViewDataSource() = default;
+    // Pull-down: the first page of the list (0 courseware, 1 homework).
+    virtual void refreshResourcesDataWithPageIndex(int pageIndex) { Q_UNUSED(pageIndex) }
+    // Pull-up: the next page, while the list has one.
+    virtual void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) {
+        Q_UNUSED(pageNow) Q_UNUSED(pageIndex)
+    }
+    virtual void takePhotoFromcamera() {}
+    virtual void takePhotoFromPhotoAlbum() {}
+    virtual void SelectShareResources() {}
+    virtual void addHomework() {}
+    // A tapped row, or a courseware video a row asks to play.
+    virtual void didSelectResourcesCellEntity(const QX_RunActDetailRecord &record, int pageIndex) {
+        Q_UNUSED(record) Q_UNUSED(pageIndex)
+    }
+    virtual void openDocumentWithPath(const QString &path) { Q_UNUSED(path) }
+    virtual void resFileRecordCountWithFileId(const QString &fileId, const QString &type) {
+        Q_UNUSED(fileId) Q_UNUSED(type)
+    }
+    // A confirmed swipe deletion by a viewer who may manage the event's files.
+    virtual void delCourseWare(const QX_RunResourcesEntity &record, int row) { Q_UNUSED(record) Q_UNUSED(row) }
+    virtual void delHomework(const QX_RunResHomeworkEntity &record, int row) { Q_UNUSED(record) Q_UNUSED(row) }
+    // A confirmed swipe deletion by anyone else: only the downloaded copy goes.
+    virtual void _deleteLocalCoursewareResourceWith(const QX_RunResourcesEntity &record, int row, bool eventMuster) {
+        Q_UNUSED(record) Q_UNUSED(row) Q_UNUSED(eventMuster)
+    }
+    virtual void _deleteLocalHomeworkResourceWith(const QX_RunResHomeworkEntity &record, int row, bool eventMuster) {
+        Q_UNUSED(record) Q_UNUSED(row) Q_UNUSED(eventMuster)
+    }
+    virtual void remindUser() {}
+};
+
+// The content of the event detail screen: the period block (name, dates and times, place,
+// organiser), the strip of function buttons of the viewer's role, and one list section of files:
+// the courseware and homework tabs of a teaching event, the photos of an activity ("活动时刻")
+// or the related resources of any other event ("相关资源"). It sends no request; every action
+// goes to its two delegates (the detail screen). The header block is the list's table header,
+// so it scrolls with the files.
+class QX_RunActivityDetailView final : public QWidget,
+                                        public TableViewDataSource,
+                                        public TableViewDelegate,
+                                        public QX_RunResourcesCellDelegate {
+    Q_OBJECT
+public:
+    // Function button tags.
+    enum { kMemberTag = 410, kTakeCallTag = 411, kGroupsTag = 412, kNoticeTag = 413 };
+    static constexpr int kSectionHeaderHeight = 40;
+    static constexpr int kTeachingSectionHeaderHeight = 70;
+    static constexpr int kCoursewareRowHeight = 90;
+    static constexpr int kHomeworkRowHeight = 80;
+
+    QX_RunActivityDetailView(const QRect &frame, const QString &typeString, const QString &userId,
+                             QWidget *parent = nullptr);
+    ~QX_RunActivityDetailView() override;
+
+    // After each load of the period: the texts of the four rows and the rules of the role.
+    void setDetailViewType(int viewType, const QX_RunEventTimeEntity &detailData, bool isManger);
+    // One page of a list: courseware records for index 0, homework titles for index 1; data for
+    // another index is not stored. Either way the shown rows are refreshed.
+    void setResourcesDataWithResArr(const QList<QX_RunResourcesEntity> &resArr, int pageCount, bool isAddMore,
+                                    int pageIndex);
+    void setResourcesDataWithResArr(const QList<QX_RunResHomeworkEntity> &resArr, int pageCount, bool isAddMore,
+                                    int pageIndex);
+
+    void setDetailDelegate(QX_RunActivityDetailViewDelegate *delegate) { detailDelegate_ = delegate; }
+    void setDataResourcesDelegate(QX_RunActivityDetailViewDataSource *delegate) { dataResourcesDelegate_ = delegate; }
+
+    // "yyyy-MM-dd" in the Chinese form: 2016-03-05 gives 2016年3月5日. A text of another shape is
+    // shown as it is.
+    [[nodiscard]] static QString chineseDate(const QString &date);
+
+    // The list's scroll position.
+    [[nodiscard]] QPoint contentOffset() const;
+    void setContentOffset(const QPoint &offset);
+
+    // Switches the list to a tab of a teaching event (0 courseware, 1 homework).
+    void selectTab(int index);
+    // Runs the action of a function button.
+    void functionButtonTapped(int tag);
+    void addMoreTapped();
+    // An owner's roll-call button waits for the roll-call hint until the settings key "check"
+    // holds a text.
+    [[nodiscard]] bool needsCheckCountHint() const;
+
+    [[nodiscard]] const QString &typeString() const { return typeString_; }
+    [[nodiscard]] int viewType() const { return viewType_; }
+    [[nodiscard]] bool canEditing() const { return canEditing_; }
+    [[nodiscard]] int segmentIndex() const { return segmentIndex_; }
+    [[nodiscard]] int pageNow(int pageIndex) const { return pageIndex == 1 ? homePageNow_ : pageNow_; }
+    [[nodiscard]] int pageCount(int pageIndex) const { return pageIndex == 1 ? homeTotalPageCount_ : totalPageCount_; }
+    [[nodiscard]] QList<QX_RunResourcesEntity> &coursewareArr() { return coursewareArr_; }
+    [[nodiscard]] QList<QX_RunResHomeworkEntity> &homeWorkArr() { return homeWorkArr_; }
+    // The rows on screen: the selected tab's list of a teaching event, else a copy of the
+    // courseware list.
+    [[nodiscard]] int resourcesCount() const;
+    [[nodiscard]] TableView *detailTab() const { return detailTab_; }
+    [[nodiscard]] QWidget *headerView() const { return headerView_; }
+    [[nodiscard]] QWidget *detailView() const { return detailView_; }
+    [[nodiscard]] QWidget *functionView() const { return functionView_; }
+    [[nodiscard]] QX_ImgWordView *titleView() const { return titleView_; }
+    [[nodiscard]] QX_ImgWordView *timeView() const { return timeView_; }
+    [[nodiscard]] QX_ImgWordView *addsView() const { return addsView_; }
+    [[nodiscard]] QX_ImgWordView *organizerView() const { return organizerView_; }
+    [[nodiscard]] QX_ImageButton *memberBtn() const { return memberBtn_; }
+    [[nodiscard]] QX_ImageButton *takeCallBtn() const { return takeCallBtn_; }
+    [[nodiscard]] QX_ImageButton *groupsBtn() const { return groupsBtn_; }
+    [[nodiscard]] QX_ImageButton *pubNotBtn() const { return pubNotBtn_; }
+    // The function buttons still in the strip, left to right.
+    [[nodiscard]] const QList<QX_ImageButton *> &imageButtons() const { return imageButtons_; }
+    // The section header's title ("相关资源" or "活动时刻") and whether its add button shows.
+    [[nodiscard]] QString sectionTitle() const;
+    [[nodiscard]] bool addButtonShown() const { return addShown_; }
+
+    // Table.
+    [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
+    [[nodiscard]] TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] bool canEditRow(TableView *tableView, const IndexPath &path) override;
+    void commitEditingStyle(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] double heightForHeader(TableView *tableView, int section) override;
+    [[nodiscard]] QWidget *viewForHeader(TableView *tableView, int section) override;
+    void didSelectRow(TableView *tableView, const IndexPath &path) override;
+
+    // Courseware rows.
+    void recordCountWithFileId(const QString &fileId, const QString &type) override;
+    bool openVedioSourse(const QX_RunResourcesEntity &courseware) override;
+    void openDocWithPath(const QString &localPath) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildHeader();
+    void layoutFunctionButtons(const QList<QX_ImageButton *> &buttons, double width, double height);
+    void restackHeader(double blockBottomMargin);
+    void applyRoleRules();
+    void pullDown();
+    void pullUp();
+    void endLoadMore();
+    void refreshRows();
+    [[nodiscard]] bool showsHomework() const;
+    [[nodiscard]] bool isTeaching() const;
+
+    QString typeString_;
+    QString userId_;
+    int viewType_ = 2;
+    bool canEditing_ = false;
+    bool stripRemoved_ = false;
+    bool addShown_ = true;
+    int segmentIndex_ = 0;
+    int pageNow_ = 1;
+    int totalPageCount_ = 0;
+    int homePageNow_ = 1;
+    int homeTotalPageCount_ = 0;
+    QList<QX_RunResourcesEntity> coursewareArr_;
+    QList<QX_RunResHomeworkEntity> homeWorkArr_;
+    QList<QX_RunResourcesEntity> resourcesArr_;  // the shown copy for every type but teaching
+    WeakDelegate<QX_RunActivityDetailViewDelegate> detailDelegate_;
+    WeakDelegate<QX_RunActivityDetailViewDataSource> dataResourcesDelegate_;
+    TableView *detailTab_ = nullptr;
+    QWidget *headerView_ = nullptr;
+    QWidget *detailView_ = nullptr;
+    QX_ImgWordView *titleView_ = nullptr;
+    QX_ImgWordView *timeView_ = nullptr;
+    QX_ImgWordView *addsView_ = nullptr;
+    QX_ImgWordView *organizerView_ = nullptr;
+    QWidget *functionView_ = nullptr;
+    QX_ImageButton *memberBtn_ = nullptr;
+    QX_ImageButton *takeCallBtn_ = nullptr;
+    QX_ImageButton *groupsBtn_ = nullptr;
+    QX_ImageButton *pubNotBtn_ = nullptr;
+    QList<QX_ImageButton *> imageButtons_;
+};

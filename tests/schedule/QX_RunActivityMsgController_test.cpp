@@ -1,0 +1,511 @@
+#include "DetailTestSupport.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+#include "schedule/calendar/QX_RunCreatActivityController.h"
+#include "schedule/resources/QX_RunHomeworkCell.h"
+#include "schedule/resources/QX_RunResourcesCell.h"
+#include "uikit/QX_ImageButton.h"
+#include "uikit/QX_ImgWordView.h"
+#include "uikit/QX_KitButton.h"
+
+#include <QLabel>
+
+using detailtest::DetailScreenTest;
+using detailtest::kCoursewareEndpoint;
+using detailtest::kDeleteEndpoint;
+using detailtest::kEventEndpoint;
+using detailtest::kHomeworkEndpoint;
+using detailtest::kLogEndpoint;
+using detailtest::kModule;
+using detailtest::kPeriodEndpoint;
+using detailtest::occurrence;
+using detailtest::period;
+using schedtest::jsonReply;
+using schedtest::spin;
+
+namespace {
+
+class RunActivityMsgTest : public DetailScreenTest {
+protected:
+    QStringList buttonTitles() const {
+        QStringList titles;
+        for (QX_ImageButton *button : view()->imageButtons()) {
+            if (button->isVisible()) {
+                titles << button->title();
+            }
+        }
+        return titles;
+    }
+    QWidget *sectionHeader() const { return list()->headerView(0); }
+    QX_ImageButton *addButton() const {
+        QWidget *header = sectionHeader();
+        return header ? header->findChild<QX_ImageButton *>("addMoreBtn") : nullptr;
+    }
+    // The names posted, in order, since the call.
+    void recordPosts() {
+        NotificationCenter::defaultCenter().addObserver(nullptr, QString(), [this](const Notification &n) {
+            posts_ << n;
+        });
+    }
+    QStringList postedNames() const {
+        QStringList names;
+        for (const Notification &n : posts_) {
+            names << n.name;
+        }
+        return names;
+    }
+    void openMenu() {
+        ASSERT_TRUE(ui::tap(detail_->menuButton()));
+        ASSERT_NE(detail_->shownMenu(), nullptr);
+    }
+    QX_ImageButton *menuItem(const QString &title) const {
+        for (QX_ImageButton *button : detail_->shownMenu()->buttons()) {
+            if (button->title() == title) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    QList<Notification> posts_;
+};
+
+}  // namespace
+
+// One table over the event types, owner or not, an empty owner id and a system course: the
+// role, the menu, the management flag, the buttons, the list section and the add button.
+TEST_F(RunActivityMsgTest, TheViewersRoleDecidesMenuButtonsAndList) {
+    struct Case {
+        const char *name;
+        const char *type;
+        const char *owner;
+        const char *isSystem;
+        int role;
+        bool manages;
+        bool menu;
+        QStringList buttons;  // empty: the strip is removed
+        const char *section;
+        bool add;
+    };
+    const Case cases[] = {
+        {"management, owner", "1", "10001", "0", 0, true, true, {t("成员"), t("查签到"), t("公告")}, "相关资源", true},
+        {"management, member", "1", "10002", "0", 1, false, false, {t("成员"), t("签到"), t("公告")}, "相关资源", false},
+        {"teaching, teacher", "2", "10001", "0", 2, true, true, {t("成员"), t("查签到"), t("成绩"), t("公告")}, "相关资源", true},
+        {"teaching, student", "2", "10002", "0", 3, false, false, {t("成员"), t("签到"), t("成绩"), t("公告")}, "相关资源", false},
+        {"self-study", "3", "10001", "0", 4, true, true, {}, "相关资源", true},
+        {"activity, owner", "4", "10001", "0", 5, true, true, {t("成员"), t("查签到"), t("公告")}, "活动时刻", true},
+        {"activity, member", "4", "10002", "0", 6, false, false, {t("成员"), t("签到"), t("公告")}, "活动时刻", true},
+        {"self-study without owner id", "3", "", "0", 4, false, false, {}, "相关资源", false},
+        {"system course", "2", "0", "1", 3, false, true, {t("成员"), t("签到"), t("成绩"), t("公告")}, "相关资源", false},
+        {"own event marked system", "1", "10001", "1", 0, false, false, {t("成员"), t("查签到"), t("公告")}, "相关资源", false},
+        {"unknown type", "7", "10001", "0", 4, true, true, {}, "相关资源", true},
+    };
+    int shot = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        servePeriod(period(c.type, c.owner, c.isSystem));
+        serveCourseware(2);
+        serveHomework(1);
+        showDetail(occurrence(c.type));
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 2; }, 5000, "courseware"));
+        EXPECT_EQ(detail_->detailType(), c.role);
+        EXPECT_EQ(detail_->isManger(), c.manages);
+        EXPECT_EQ(detail_->menuButton()->isVisible(), c.menu);
+        EXPECT_EQ(detail_->ifSystmeCouse(), QByteArray(c.isSystem) == "1" && QByteArray(c.owner) == "0");
+        EXPECT_EQ(view()->functionView()->isVisible(), !c.buttons.isEmpty());
+        if (!c.buttons.isEmpty()) {
+            EXPECT_EQ(buttonTitles(), c.buttons);
+            // Three buttons share the width, each 0.8 of its width high; four keep 80 points.
+            const int count = int(c.buttons.size());
+            const int width = 375 / count;
+            for (QX_ImageButton *button : view()->imageButtons()) {
+                EXPECT_NEAR(button->width(), width, 1);
+                EXPECT_EQ(button->height(), count == 3 ? 100 : 80);
+            }
+            EXPECT_EQ(view()->functionView()->height(), count == 3 ? 100 : 80);
+            EXPECT_EQ(view()->headerView()->height(), view()->functionView()->geometry().bottom() + 1 + 10);
+        } else if (QByteArray(c.type) == "3") {
+            EXPECT_EQ(view()->headerView()->height(), view()->detailView()->geometry().bottom() + 1 + 10);
+        }
+        ASSERT_NE(sectionHeader(), nullptr);
+        EXPECT_EQ(sectionHeader()->findChild<QLabel *>("resourcesLabel")->text(), t(c.section));
+        EXPECT_EQ(sectionHeader()->height(), QByteArray(c.type) == "2" ? 70 : 40);
+        ASSERT_NE(addButton(), nullptr);
+        EXPECT_EQ(addButton()->isVisible(), c.add);
+        EXPECT_EQ(requestsTo(kHomeworkEndpoint).size(), QByteArray(c.type) == "2" ? 1 : 0);
+        EXPECT_EQ(requestsTo(kCoursewareEndpoint).size(), 1);
+        ui::screenshot(QStringLiteral("event_detail_role_%1_%2").arg(c.role).arg(++shot));
+
+        delete window_;
+        window_ = nullptr;
+        server_.clearRequests();
+        spin();
+    }
+}
+
+TEST_F(RunActivityMsgTest, WithoutASignedInUserNothingLoads) {
+    session_->idUser.clear();
+    servePeriod(period("2", "10001"));
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t("数据获取失败！")); }, 5000, "notice"));
+    EXPECT_TRUE(requestsTo(kPeriodEndpoint).isEmpty());
+    EXPECT_EQ(detail_->detailType(), 2);
+    EXPECT_FALSE(detail_->isManger());
+    EXPECT_TRUE(detail_->menuButton()->isVisible());
+}
+
+TEST_F(RunActivityMsgTest, ThePeriodShowsInChineseDates) {
+    const std::pair<const char *, const char *> dates[] = {
+        {"2016-03-05", "2016年3月5日"}, {"2016-11-25", "2016年11月25日"}, {"2016-03-15", "2016年3月15日"},
+        {"2016-10-01", "2016年10月1日"}, {"2016-9-8", "2016年9月8日"},    {"2016/03/05", "2016/03/05"},
+        {"", ""},                      {"2016-03-05 08:00:00", "2016年3月5日"},
+    };
+    for (const auto &[date, chinese] : dates) {
+        EXPECT_EQ(QX_RunActivityDetailView::chineseDate(t(date)), t(chinese)) << date;
+    }
+
+    QJsonObject data = period("2", "10001");
+    servePeriod(data);
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(view()->titleView()->titleLabel()->text(), t("数据结构(编号:501)"));
+    EXPECT_EQ(view()->timeView()->titleLabel()->text(), t(" 2016年3月5日 ～ 2016年3月15日\n 08:00 ～ 09:35"));
+    EXPECT_EQ(view()->addsView()->titleLabel()->text(), t("计算机楼B102"));
+    EXPECT_EQ(view()->organizerView()->titleLabel()->text(), t("林晓(计算机学院)"));
+    const int organiserTop = view()->organizerView()->y();
+    const int headerHeight = view()->headerView()->height();
+
+    // Reloaded (another screen saved the event): all-day, no organiser name, a long place.
+    data["isAllDay"] = "1";
+    data["realName"] = "";
+    data["eventUnit"] = "Unit";
+    data["eventPlace"] = t("计算机楼B102，上课前请先到一楼大厅签到，然后从东侧楼梯上到三楼的实验室，"
+                           "实验室门口有课程的座位表，按学号就座");
+    servePeriod(data);
+    NotificationCenter::defaultCenter().post("updateRunningRootData");
+    ASSERT_TRUE(waitForLoad(2));
+    EXPECT_EQ(view()->timeView()->titleLabel()->text(), t(" 2016年3月5日 ～ 2016年3月15日\n 全天"));
+    EXPECT_EQ(view()->organizerView()->titleLabel()->text(), "Brevanto(Unit)");
+    EXPECT_GT(view()->addsView()->height(), 40);
+    EXPECT_GT(view()->organizerView()->y(), organiserTop);
+    EXPECT_GT(view()->headerView()->height(), headerHeight);
+    EXPECT_EQ(view()->organizerView()->y(), view()->addsView()->geometry().bottom() + 1);
+    EXPECT_EQ(list()->tableHeaderView()->height(), view()->headerView()->height());
+    ui::screenshot("event_detail_long_place");
+}
+
+TEST_F(RunActivityMsgTest, LoadFailuresKeepTheScreen) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    for (const auto &[body, httpStatus] : {std::pair{QByteArray(R"({"status":0,"msg":"x"})"), 200},
+                                           std::pair{QByteArray("oops"), 500}}) {
+        server_.on(kModule, kPeriodEndpoint, body, httpStatus);
+        showDetail(occurrence("1"));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_TRUE(ui::visibleNotices().contains(t("数据获取失败！")));
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        EXPECT_EQ(detail_->detailType(), 2);
+        EXPECT_FALSE(detail_->isDelete());
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
+}
+
+// An event deleted elsewhere: one notice, one post, the screen closes after a second, and the
+// post does not make the screen ask again.
+TEST_F(RunActivityMsgTest, AnEventDeletedElsewhereClosesTheScreenAfterASecond) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    recordPosts();
+    servePeriod(QJsonObject{{"eventId", ""}});
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("该事件已被删除！")});
+    EXPECT_EQ(postedNames(), QStringList{"updateRunningRootData"});
+    EXPECT_TRUE(detail_->isDelete());
+    spin();
+    EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+    Clock::advance(999);
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+    Clock::advance(1);
+    spin();
+    EXPECT_NE(nav_->topViewController(), detail_.data());
+    EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+}
+
+TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutRequests) {
+    servePeriod(period("2", "10001"));
+    serveCourseware(25);
+    serveHomework(3);
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "page 1"));
+    const QList<TestServer::Request> first = requestsTo(kCoursewareEndpoint);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.first().queryValue("pageNow"), "1");
+    EXPECT_EQ(first.first().queryValue("pageSize"), "10");
+    EXPECT_EQ(first.first().queryValue("accountId"), "10001");
+    EXPECT_EQ(first.first().queryValue("eventId"), "501");
+    EXPECT_EQ(requestsTo(kHomeworkEndpoint).first().queryValue("pageSize"), "10");
+    EXPECT_EQ(view()->pageCount(0), 3);
+    auto *row = qobject_cast<QX_RunResourcesCell *>(list()->cellForRow({0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel()->text(), t("讲义1.pdf"));
+    EXPECT_EQ(list()->rectForRow({0, 0}).height(), 90);
+
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 20; }, 5000, "page 2"));
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "2");
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 25; }, 5000, "page 3"));
+    const int asked = int(requestsTo(kCoursewareEndpoint).size());
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->pageNow(0) == 3 && !list()->loadMoreFooter()->isLoading(); }, 5000,
+                            "last pull"));
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).size(), asked);
+    EXPECT_FALSE(list()->loadMoreFooter()->isLoading());
+
+    // The homework tab shows the titles that came with the opening, and asks nothing.
+    ASSERT_TRUE(ui::tap(sectionHeader()->findChild<QX_KitButton *>("tabButton31")));
+    spin();
+    EXPECT_EQ(view()->segmentIndex(), 1);
+    EXPECT_EQ(view()->resourcesCount(), 3);
+    auto *title = qobject_cast<QX_RunHomeworkCell *>(list()->cellForRow({0, 0}));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->homeworkNameLab()->text(), t("作业1"));
+    EXPECT_EQ(list()->rectForRow({0, 0}).height(), 80);
+    EXPECT_EQ(requestsTo(kHomeworkEndpoint).size(), 1);
+
+    // A pull-down reloads the shown tab's first page; "UpdateEventHomework" does too.
+    pullDown();
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kHomeworkEndpoint).size() == 2; }, 5000, "homework page 1"));
+    EXPECT_EQ(requestsTo(kHomeworkEndpoint).last().queryValue("pageNow"), "1");
+    EXPECT_FALSE(list()->refreshHeader()->isRefreshing());
+    NotificationCenter::defaultCenter().post("UpdateEventHomework");
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kHomeworkEndpoint).size() == 3; }, 5000, "homework again"));
+    NotificationCenter::defaultCenter().post("UpdateEventResources");
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kCoursewareEndpoint).size() == asked + 1; }, 5000, "courseware"));
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "1");
+    ASSERT_TRUE(ui::tap(sectionHeader()->findChild<QX_KitButton *>("tabButton30")));
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "courseware page 1 again"));
+    ui::screenshot("event_detail_teaching_courseware");
+}
+
+// After the server logged a use, the rows shown come back as one page and the list stays where
+// it was. The page is as long as the rows shown, so a later refresh after more pages keeps them
+// all instead of shrinking the list.
+TEST_F(RunActivityMsgTest, RefreshAfterALoggedUseKeepsTheRowsShown) {
+    servePeriod(period("1", "10001"));
+    serveCourseware(45, server_.moduleUrl("files") + "x.pdf");
+    server_.onFile("files", "x.pdf", QByteArray(1000, 'x'));
+    server_.on(kModule, kLogEndpoint, QJsonObject{{"status", 1}});
+    showDetail(occurrence("1"));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "page 1"));
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 20; }, 5000, "page 2"));
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 30; }, 5000, "page 3"));
+    schedtest::scrollInStrokes(list(), QPoint(0, 900));
+    const QPoint offset = list()->contentOffset();
+
+    auto tapVisibleDownload = [&] {
+        for (TableViewCell *cell : list()->visibleCells()) {
+            auto *row = qobject_cast<QX_RunResourcesCell *>(cell);
+            if (row && row->downloadBtn()->title() == t("下载") && list()->rect().contains(row->geometry())) {
+                return ui::tap(row->downloadBtn());
+            }
+        }
+        ADD_FAILURE() << "no row to download";
+        return false;
+    };
+    const int before = int(requestsTo(kCoursewareEndpoint).size());
+    ASSERT_TRUE(tapVisibleDownload());
+    ASSERT_TRUE(ui::waitFor([&] { return int(requestsTo(kCoursewareEndpoint).size()) == before + 1 && !detail_->isRefresh(); },
+                            5000, "refresh"));
+    spin();
+    EXPECT_EQ(requestsTo(kLogEndpoint).last().formValue("operateType"), "3");
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "1");
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageSize"), "30");
+    EXPECT_EQ(view()->resourcesCount(), 30);
+    EXPECT_EQ(list()->contentOffset(), offset);
+    EXPECT_EQ(detail_->paNow(), 3);
+
+    // The next page of the enlarged size follows on; a second logged use keeps all 45 rows.
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 45; }, 5000, "the rest"));
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "2");
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageSize"), "30");
+    schedtest::scrollInStrokes(list(), QPoint(0, 2000));
+    const int again = int(requestsTo(kCoursewareEndpoint).size());
+    ASSERT_TRUE(tapVisibleDownload());
+    ASSERT_TRUE(ui::waitFor([&] { return int(requestsTo(kCoursewareEndpoint).size()) == again + 1 && !detail_->isRefresh(); },
+                            5000, "refresh 2"));
+    spin();
+    EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageSize"), "45");
+    EXPECT_EQ(view()->resourcesCount(), 45);
+}
+
+TEST_F(RunActivityMsgTest, TheMenuOpensClosesAndEditsTheLoadedPeriod) {
+    servePeriod(period("1", "10001"));
+    showDetail(occurrence("1"));
+    ASSERT_TRUE(waitForLoad());
+    openMenu();
+    EXPECT_NE(menuItem(t("编辑")), nullptr);
+    EXPECT_NE(menuItem(t("删除")), nullptr);
+    ui::screenshot("event_detail_menu");
+    ASSERT_TRUE(ui::tap(detail_->menuButton()));
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+
+    openMenu();
+    QX_RunActDetailMenuView *menu = detail_->shownMenu();
+    ASSERT_TRUE(ui::tap(menu, QPoint(40, 300)));
+    spin();
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+    EXPECT_FALSE(detail_->menuButton()->property("selected").toBool());
+
+    openMenu();
+    ASSERT_TRUE(ui::tap(menuItem(t("编辑"))));
+    spin();
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+    auto *editor = qobject_cast<QX_RunCreatActivityController *>(nav_->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isModify());
+    EXPECT_EQ(editor->eventID(), "501");
+    EXPECT_EQ(editor->eventTimeID(), "3005");
+}
+
+// Deleting an event of three periods: the event query, then the deletion, then the calendar is
+// told which periods went and to reload, and the screen closes.
+TEST_F(RunActivityMsgTest, DeletingAnEventOfThreePeriods) {
+    servePeriod(period("2", "10001"));
+    server_.on(kModule, kEventEndpoint,
+               QJsonObject{{"status", 1},
+                           {"data", QJsonObject{{"eventId", "501"},
+                                                {"eventTimeEntity", QJsonArray{QJsonObject{{"eventTimeId", "3005"}},
+                                                                               QJsonObject{{"eventTimeId", "3001"}},
+                                                                               QJsonObject{{"eventTimeId", "3009"}}}}}}});
+    server_.on(kModule, kDeleteEndpoint, QJsonObject{{"status", 1}, {"msg", "删除成功"}});
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    recordPosts();
+    openMenu();
+    ASSERT_TRUE(ui::tap(menuItem(t("删除"))));
+    const ui::AlertInfo sheet = ui::readAlert();
+    ASSERT_TRUE(sheet.present);
+    EXPECT_EQ(sheet.title, t("确定删除？"));
+    EXPECT_EQ(sheet.actions, (QStringList{t("删除"), t("取消")}));
+    ASSERT_TRUE(ui::tapAlertAction(t("删除")));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != detail_.data(); }, 5000, "closed"));
+    spin();
+    ASSERT_EQ(requestsTo(kEventEndpoint).size(), 1);
+    EXPECT_EQ(requestsTo(kEventEndpoint).first().queryValue("userId"), "10001");
+    EXPECT_EQ(requestsTo(kEventEndpoint).first().queryValue("eventId"), "501");
+    ASSERT_EQ(requestsTo(kDeleteEndpoint).size(), 1);
+    const TestServer::Request deletion = requestsTo(kDeleteEndpoint).first();
+    EXPECT_EQ(deletion.method, "POST");
+    EXPECT_EQ(deletion.form, (QList<QPair<QString, QString>>{{"userId", "10001"}, {"eventId", "501"}}));
+    ASSERT_EQ(postedNames(), (QStringList{"RunDeleteActLocalNoti", "updateRunningRootData"}));
+    EXPECT_EQ(posts_.first().userInfo.value("userInfo").toStringList(), (QStringList{"3005", "3001", "3009"}));
+    EXPECT_EQ(posts_.first().userInfo.value("eventID").toString(), "501");
+    EXPECT_EQ(posts_.first().object, nullptr);
+    EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+}
+
+TEST_F(RunActivityMsgTest, FailedDeletionsSayWhyAndKeepTheScreen) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    struct Case {
+        const char *name;
+        QByteArray eventReply;
+        int eventHttp;
+        QByteArray deleteReply;
+        int deleteHttp;
+        const char *notice;  // "" for none
+        int deletes;
+    };
+    const Case cases[] = {
+        {"no periods", R"({"status":0,"msg":"x"})", 200, R"({"status":1})", 200, "删除事件失败！", 0},
+        {"refused", R"({"status":1,"data":{"eventTimeEntity":[{"eventTimeId":"3005"}]}})", 200,
+         R"({"status":0,"msg":"无权删除该事件"})", 200, "删除事件失败！", 1},
+        {"deletion lost", R"({"status":1,"data":{"eventTimeEntity":[{"eventTimeId":"3005"}]}})", 200, "x", 500,
+         "网络错误！", 1},
+        {"event query lost", "x", 500, R"({"status":1})", 200, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        servePeriod(period("1", "10001"));
+        server_.on(kModule, kEventEndpoint, c.eventReply, c.eventHttp);
+        server_.on(kModule, kDeleteEndpoint, c.deleteReply, c.deleteHttp);
+        showDetail(occurrence("1"));
+        ASSERT_TRUE(waitForLoad());
+        recordPosts();
+        openMenu();
+        ASSERT_TRUE(ui::tap(menuItem(t("删除"))));
+        ASSERT_TRUE(ui::tapAlertAction(t("删除")));
+        ASSERT_TRUE(ui::waitFor([&] { return !schedtest::stillLoading(detail_) && !requestsTo(kEventEndpoint).isEmpty(); },
+                                5000, "answer"));
+        spin(8);
+        EXPECT_EQ(ui::visibleNotices(), *c.notice ? QStringList{t(c.notice)} : QStringList{});
+        EXPECT_EQ(requestsTo(kDeleteEndpoint).size(), c.deletes);
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        EXPECT_TRUE(postedNames().isEmpty());
+        EXPECT_FALSE(detail_->isDelete());
+        delete window_;
+        window_ = nullptr;
+        posts_.clear();
+        NotificationCenter::reset();
+        server_.clearRequests();
+        spin();
+        Clock::advance(3000);
+    }
+
+    // Cancelling the sheet deletes nothing.
+    servePeriod(period("1", "10001"));
+    showDetail(occurrence("1"));
+    ASSERT_TRUE(waitForLoad());
+    openMenu();
+    ASSERT_TRUE(ui::tap(menuItem(t("删除"))));
+    ASSERT_TRUE(ui::tapAlertAction(t("取消")));
+    spin();
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+    EXPECT_TRUE(requestsTo(kEventEndpoint).isEmpty());
+}
+
+TEST_F(RunActivityMsgTest, ASystemCourseDeletesWithoutASheet) {
+    servePeriod(period("2", "0", "1"));
+    server_.on(kModule, kEventEndpoint,
+               QJsonObject{{"status", 1}, {"data", QJsonObject{{"eventTimeEntity", QJsonArray{QJsonObject{{"eventTimeId", "3005"}}}}}}});
+    server_.on(kModule, kDeleteEndpoint, QJsonObject{{"status", 1}});
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_TRUE(detail_->ifSystmeCouse());
+    openMenu();
+    ASSERT_EQ(detail_->shownMenu()->buttons().size(), 1);
+    ASSERT_TRUE(ui::tap(menuItem(t("删除"))));
+    EXPECT_EQ(ui::visibleAlert(), nullptr);
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != detail_.data(); }, 5000, "closed"));
+    EXPECT_EQ(requestsTo(kDeleteEndpoint).size(), 1);
+}
+
+TEST_F(RunActivityMsgTest, TheAddSheetOffersSharedResourcesExceptForActivities) {
+    for (const auto &[type, owner, actions] :
+         {std::tuple{"1", "10001", QStringList{t("拍照"), t("照片"), t("共享课程资源"), t("取消")}},
+          std::tuple{"4", "10002", QStringList{t("拍照"), t("照片"), t("取消")}}}) {
+        SCOPED_TRACE(type);
+        servePeriod(period(type, owner));
+        showDetail(occurrence(type));
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(ui::tap(addButton()));
+        const ui::AlertInfo sheet = ui::readAlert();
+        ASSERT_TRUE(sheet.present);
+        EXPECT_EQ(sheet.actions, actions);
+        ASSERT_TRUE(ui::tapAlertAction(t("取消")));
+        delete window_;
+        window_ = nullptr;
+        spin();
+    }
+}

@@ -1,0 +1,394 @@
+#include "tools/devserver/lib/ResourceData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+bool resourceDataIsId(const QString &text) {
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+int resourceDataNumber(const QString &text, int fallback) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+LoopbackServer::Reply resourceDataRefuse(const QString &msg) {
+    LoopbackServer::Reply reply;
+    reply.body = QJsonDocument(QJsonObject{{"status", 0}, {"msg", msg}}).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+// A sample file by the list's kind of event.
+struct ResourceDataSeed {
+    const char *fileName;
+    const char *sample;
+    const char *endpoint;
+    int daysAgo;
+    const char *sourseFileId;
+};
+
+const ResourceDataSeed kResourceDataTeaching[] = {
+    {"课程大纲.pdf", "syllabus.pdf", "upload/courseware/syllabus.pdf", 30, "0"},
+    {"实验演示.mp4", "demo.mp4", "upload/courseware/demo.mp4", 28, "0"},
+    {"实验指导书.pdf", "lab-guide.pdf", "upload/courseware/实验指导书.pdf", 27, "0"},
+    {"课堂板书.png", "board.png", "upload/courseware/board.png", 21, "0"},
+    {"阅读材料.txt", "reading.txt", "upload/courseware/reading.txt", 20, "0"},
+    {"【公共资源】软件工程导论.pdf", "syllabus.pdf", "upload/share/intro.pdf", 18, "2001"},
+    {"第1周讲义.pdf", "lab-guide.pdf", "upload/courseware/week01.pdf", 14, "0"},
+    {"第2周讲义.pdf", "syllabus.pdf", "upload/courseware/week02.pdf", 12, "0"},
+    {"第3周讲义.pdf", "lab-guide.pdf", "upload/courseware/week03.pdf", 10, "0"},
+    {"第4周讲义.pdf", "syllabus.pdf", "upload/courseware/week04.pdf", 7, "0"},
+    {"第5周讲义.pdf", "lab-guide.pdf", "upload/courseware/week05.pdf", 5, "0"},
+    {"第6周讲义.pdf", "syllabus.pdf", "upload/courseware/week06.pdf", 2, "0"},
+};
+const ResourceDataSeed kResourceDataActivity[] = {
+    {"训练现场.jpg", "photo-court.jpg", "upload/photo/court.jpg", 6, "0"},
+    {"集体合影.jpg", "photo-team.jpg", "upload/photo/team.jpg", 6, "0"},
+    {"友谊赛.jpg", "photo-match.jpg", "upload/photo/match.jpg", 3, "0"},
+};
+const ResourceDataSeed kResourceDataMeeting[] = {
+    {"会议纪要.pdf", "lab-guide.pdf", "upload/meeting/minutes.pdf", 9, "0"},
+    {"工作安排.txt", "reading.txt", "upload/meeting/plan.txt", 8, "0"},
+    {"白板记录.png", "board.png", "upload/meeting/board.png", 4, "0"},
+};
+const ResourceDataSeed kResourceDataStudy[] = {
+    {"学习计划.pdf", "syllabus.pdf", "upload/study/plan.pdf", 15, "0"},
+    {"阅读笔记.txt", "reading.txt", "upload/study/notes.txt", 3, "0"},
+};
+const ResourceDataSeed kResourceDataHomeworkFiles[] = {
+    {"作业要求.pdf", "lab-guide.pdf", "upload/homework/requirements.pdf", 9, "0"},
+    {"参考资料.txt", "reading.txt", "upload/homework/reference.txt", 9, "0"},
+    {"实验报告模板.pdf", "syllabus.pdf", "upload/homework/report.pdf", 6, "0"},
+    {"实验录像.mp4", "demo.mp4", "upload/homework/recording.mp4", 6, "0"},
+    {"复习提纲.pdf", "lab-guide.pdf", "upload/homework/review.pdf", 1, "0"},
+};
+
+}  // namespace
+
+ResourceData::ResourceData(const QString &dataDir, EventLookup lookup, const QDate &today)
+    : uploadDir_(QDir(dataDir).filePath(QStringLiteral("lomira-mobile2/upload"))),
+      lookup_(std::move(lookup)),
+      today_(today) {
+    serving_.chunkBytes = 8 * 1024;
+    serving_.chunkDelayMs = 200;
+    auto note = [this](const auto &seeds) {
+        for (const ResourceDataSeed &seed : seeds) {
+            samples_.insert(QString::fromUtf8(seed.endpoint), QString::fromLatin1(seed.sample));
+        }
+    };
+    note(kResourceDataTeaching);
+    note(kResourceDataActivity);
+    note(kResourceDataMeeting);
+    note(kResourceDataStudy);
+    note(kResourceDataHomeworkFiles);
+}
+
+void ResourceData::setFileServing(const LoopbackServer::FileServing &serving) {
+    const std::lock_guard lock(mutex_);
+    serving_ = serving;
+}
+
+QStringList ResourceData::fileEndpoints() const {
+    const std::lock_guard lock(mutex_);
+    QStringList endpoints = samples_.keys();
+    endpoints.sort();
+    return endpoints;
+}
+
+void ResourceData::install(LoopbackServer &server) {
+    {
+        const std::lock_guard lock(mutex_);
+        server_ = &server;
+    }
+    const QString module = QString::fromLatin1(kModule);
+    server.route(module, QStringLiteral("findByResourcesPageList.json"),
+                 [this](const LoopbackServer::Request &request) { return coursewareReply(request); });
+    server.route(module, QStringLiteral("queryEventFileTitlePageList.json"),
+                 [this](const LoopbackServer::Request &request) { return homeworkTitlesReply(request); });
+    server.route(module, QStringLiteral("queryEventFileHomeworkList.json"),
+                 [this](const LoopbackServer::Request &request) { return homeworkFilesReply(request); });
+    server.route(module, QStringLiteral("insertEventResourceOperateLog.json"),
+                 [this](const LoopbackServer::Request &request) { return operateLogReply(request); });
+    server.route(module, QStringLiteral("deleteEventResource.json"),
+                 [this](const LoopbackServer::Request &request) { return deleteResourceReply(request); });
+    server.route(module, QStringLiteral("deleteEventFileTitleInfo.json"),
+                 [this](const LoopbackServer::Request &request) { return deleteTitleReply(request); });
+    for (const QString &endpoint : fileEndpoints()) {
+        server.route(QString::fromLatin1(kFileModule), endpoint,
+                     [this](const LoopbackServer::Request &request) { return fileReply(request); });
+    }
+}
+
+// ---- Store -------------------------------------------------------------------------------------
+
+LoopbackServer::Reply ResourceData::json(const QJsonObject &body) {
+    LoopbackServer::Reply reply;
+    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+QJsonObject ResourceData::page(int pageNo, int pageSize, int total) {
+    const int pages = qMax(1, (total + pageSize - 1) / pageSize);
+    return {{"pageNo", pageNo}, {"pageSize", pageSize}, {"pageCount", pages}, {"totalCount", total}};
+}
+
+QString ResourceData::address(const QString &endpoint) const {
+    const QString base = server_ ? server_->baseUrl() : QStringLiteral("http://127.0.0.1");
+    return base + QLatin1Char('/') + QString::fromLatin1(kFileModule) + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(endpoint, "/"));
+}
+
+ResourceData::File ResourceData::makeFile(const QString &fileName, const QString &sample, const QString &endpoint,
+                                          int daysAgo, const QString &sourseFileId) {
+    File file;
+    file.id = QString::number(nextId_++);
+    file.sourseFileId = sourseFileId;
+    file.fileName = fileName;
+    file.endpoint = endpoint;
+    file.size = QFileInfo(QDir(uploadDir_).filePath(sample)).size();
+    file.uploadTime = today_.addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:20:00");
+    file.browseCnt = (daysAgo * 7) % 23;
+    file.downloadCnt = (daysAgo * 5) % 11;
+    return file;
+}
+
+ResourceData::EventResources &ResourceData::eventLocked(const QString &eventId) {
+    auto found = events_.find(eventId);
+    if (found != events_.end()) {
+        return *found;
+    }
+    EventResources resources;
+    resources.eventId = eventId;
+    const QString type = lookup_ ? lookup_(eventId).eventType : QString();
+    auto add = [&](const auto &seeds) {
+        for (const ResourceDataSeed &seed : seeds) {
+            resources.courseware.append(makeFile(QString::fromUtf8(seed.fileName), QString::fromLatin1(seed.sample),
+                                                 QString::fromUtf8(seed.endpoint), seed.daysAgo,
+                                                 QString::fromLatin1(seed.sourseFileId)));
+        }
+    };
+    if (type == QLatin1String("2")) {
+        add(kResourceDataTeaching);
+        auto homeworkFile = [&](int index) {
+            const ResourceDataSeed &seed = kResourceDataHomeworkFiles[index];
+            return makeFile(QString::fromUtf8(seed.fileName), QString::fromLatin1(seed.sample),
+                            QString::fromUtf8(seed.endpoint), seed.daysAgo);
+        };
+        const QString at = QStringLiteral(" 08:30:00");
+        resources.homework = {
+            {QString::number(nextId_++), QStringLiteral("第一次作业"), QStringLiteral("完成第一章课后习题 1—5，下周一前提交。"),
+             today_.addDays(-9).toString(QStringLiteral("yyyy-MM-dd")) + at, {homeworkFile(0), homeworkFile(1)}},
+            {QString::number(nextId_++), QStringLiteral("实验报告一"), QStringLiteral("按模板完成实验一的报告，附运行截图。"),
+             today_.addDays(-6).toString(QStringLiteral("yyyy-MM-dd")) + at, {homeworkFile(2), homeworkFile(3)}},
+            {QString::number(nextId_++), QStringLiteral("期中复习题"), QStringLiteral("复习提纲中的题目请独立完成。"),
+             today_.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + at, {homeworkFile(4)}},
+        };
+    } else if (type == QLatin1String("4")) {
+        add(kResourceDataActivity);
+    } else if (type == QLatin1String("1")) {
+        add(kResourceDataMeeting);
+    } else if (type == QLatin1String("3")) {
+        add(kResourceDataStudy);
+    }
+    return *events_.insert(eventId, resources);
+}
+
+QJsonObject ResourceData::coursewareJson(const File &file, const QString &ownerId) const {
+    return {{"accountId", ownerId},
+            {"browseCnt", QString::number(file.browseCnt)},
+            {"downloadCnt", QString::number(file.downloadCnt)},
+            {"downloadPath", address(file.endpoint)},
+            {"fileName", file.fileName},
+            {"fileSize", QString::number(file.size)},
+            {"uploadTime", file.uploadTime},
+            {"eventSourseId", file.id.toLongLong()},
+            {"sourseFileId", file.sourseFileId.toLongLong()}};
+}
+
+QJsonObject ResourceData::homeworkFileJson(const File &file) const {
+    return {{"fileId", file.id.toLongLong()},
+            {"fileName", file.fileName},
+            {"filePath", address(file.endpoint)},
+            {"fileSize", QString::number(file.size)},
+            {"uploadTime", file.uploadTime},
+            {"browseCnt", QString::number(file.browseCnt)},
+            {"downloadCnt", QString::number(file.downloadCnt)}};
+}
+
+// ---- Handlers ----------------------------------------------------------------------------------
+
+LoopbackServer::Reply ResourceData::coursewareReply(const LoopbackServer::Request &request) {
+    const QString accountId = request.value(QStringLiteral("accountId"));
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const int pageNo = resourceDataNumber(request.value(QStringLiteral("pageNow")), 1);
+    const int pageSize = qMin(500, resourceDataNumber(request.value(QStringLiteral("pageSize")), 10));
+    const QString owner = lookup_ ? lookup_(eventId).ownerId : QString();
+    const std::lock_guard lock(mutex_);
+    const EventResources &resources = eventLocked(eventId);
+    QJsonArray list;
+    const qsizetype start = qsizetype(pageNo - 1) * pageSize;
+    for (qsizetype i = start; i < resources.courseware.size() && i < start + pageSize; ++i) {
+        list.append(coursewareJson(resources.courseware.at(i), owner));
+    }
+    return json({{"status", 1},
+                 {"msg", QStringLiteral("查询成功")},
+                 {"page", page(pageNo, pageSize, int(resources.courseware.size()))},
+                 {"data", QJsonObject{{"list", list}}}});
+}
+
+LoopbackServer::Reply ResourceData::homeworkTitlesReply(const LoopbackServer::Request &request) {
+    const QString accountId = request.value(QStringLiteral("accountId"));
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const int pageNo = resourceDataNumber(request.value(QStringLiteral("pageNow")), 1);
+    const int pageSize = qMin(500, resourceDataNumber(request.value(QStringLiteral("pageSize")), 10));
+    const std::lock_guard lock(mutex_);
+    const EventResources &resources = eventLocked(eventId);
+    QJsonArray list;
+    const qsizetype start = qsizetype(pageNo - 1) * pageSize;
+    for (qsizetype i = start; i < resources.homework.size() && i < start + pageSize; ++i) {
+        const Title &title = resources.homework.at(i);
+        list.append(QJsonObject{{"titleId", title.titleId},
+                                {"title", title.title},
+                                {"description", title.description},
+                                {"eventId", eventId},
+                                {"cnt", QString::number(title.files.size())},
+                                {"uploadTime", title.uploadTime}});
+    }
+    return json({{"status", 1},
+                 {"msg", QStringLiteral("查询成功")},
+                 {"page", page(pageNo, pageSize, int(resources.homework.size()))},
+                 {"data", QJsonObject{{"list", list}}}});
+}
+
+LoopbackServer::Reply ResourceData::homeworkFilesReply(const LoopbackServer::Request &request) {
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    const QString titleId = request.value(QStringLiteral("titleId"));
+    if (!resourceDataIsId(request.value(QStringLiteral("accountId"))) || !resourceDataIsId(eventId) ||
+        !resourceDataIsId(titleId)) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const std::lock_guard lock(mutex_);
+    for (const Title &title : eventLocked(eventId).homework) {
+        if (title.titleId == titleId) {
+            QJsonArray files;
+            for (const File &file : title.files) {
+                files.append(homeworkFileJson(file));
+            }
+            return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", files}});
+        }
+    }
+    return resourceDataRefuse(QStringLiteral("作业不存在"));
+}
+
+LoopbackServer::Reply ResourceData::operateLogReply(const LoopbackServer::Request &request) {
+    const QString fileId = request.value(QStringLiteral("fileId"));
+    const QString type = request.value(QStringLiteral("operateType"));
+    if (!resourceDataIsId(request.value(QStringLiteral("accountId"))) || !resourceDataIsId(fileId) ||
+        (type != QLatin1String("1") && type != QLatin1String("3"))) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const std::lock_guard lock(mutex_);
+    bool found = false;
+    auto count = [&](File &file) {
+        if (file.id == fileId || file.sourseFileId == fileId) {
+            (type == QLatin1String("1") ? file.browseCnt : file.downloadCnt) += 1;
+            found = true;
+        }
+    };
+    for (EventResources &resources : events_) {
+        for (File &file : resources.courseware) {
+            count(file);
+        }
+        for (Title &title : resources.homework) {
+            for (File &file : title.files) {
+                count(file);
+            }
+        }
+    }
+    return found ? json({{"status", 1}, {"msg", QStringLiteral("记录成功")}}) : resourceDataRefuse(QStringLiteral("参数错误"));
+}
+
+LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Request &request) {
+    const QString accountId = request.value(QStringLiteral("accountId"));
+    const QStringList ids = request.value(QStringLiteral("fileIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!resourceDataIsId(accountId) || ids.isEmpty() ||
+        !std::all_of(ids.cbegin(), ids.cend(), [](const QString &id) { return resourceDataIsId(id); })) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const std::lock_guard lock(mutex_);
+    int removed = 0;
+    for (EventResources &resources : events_) {
+        const bool mine = lookup_ && lookup_(resources.eventId).ownerId == accountId;
+        auto hit = [&ids](const File &file) { return ids.contains(file.id); };
+        const bool holds = std::any_of(resources.courseware.cbegin(), resources.courseware.cend(), hit) ||
+                           std::any_of(resources.homework.cbegin(), resources.homework.cend(), [&](const Title &t) {
+                               return std::any_of(t.files.cbegin(), t.files.cend(), hit);
+                           });
+        if (!holds) {
+            continue;
+        }
+        if (!mine) {
+            return resourceDataRefuse(QStringLiteral("无权删除该资源"));
+        }
+        removed += int(resources.courseware.removeIf(hit));
+        for (Title &title : resources.homework) {
+            removed += int(title.files.removeIf(hit));
+        }
+    }
+    return removed > 0 ? json({{"status", 1}, {"msg", QStringLiteral("删除成功")}})
+                       : resourceDataRefuse(QStringLiteral("资源不存在"));
+}
+
+LoopbackServer::Reply ResourceData::deleteTitleReply(const LoopbackServer::Request &request) {
+    const QString accountId = request.value(QStringLiteral("accountId"));
+    const QString titleId = request.value(QStringLiteral("titleId"));
+    if (!resourceDataIsId(accountId) || !resourceDataIsId(titleId)) {
+        return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    const std::lock_guard lock(mutex_);
+    for (EventResources &resources : events_) {
+        for (qsizetype i = 0; i < resources.homework.size(); ++i) {
+            if (resources.homework.at(i).titleId != titleId) {
+                continue;
+            }
+            if (!lookup_ || lookup_(resources.eventId).ownerId != accountId) {
+                return resourceDataRefuse(QStringLiteral("无权删除该作业"));
+            }
+            resources.homework.removeAt(i);
+            return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
+        }
+    }
+    return resourceDataRefuse(QStringLiteral("作业不存在"));
+}
+
+LoopbackServer::Reply ResourceData::fileReply(const LoopbackServer::Request &request) {
+    QString sample;
+    LoopbackServer::FileServing serving;
+    {
+        const std::lock_guard lock(mutex_);
+        sample = samples_.value(request.endpoint);
+        serving = serving_;
+    }
+    if (sample.isEmpty()) {
+        return LoopbackServer::notFound();
+    }
+    const QString path = QDir(uploadDir_).filePath(sample);
+    const QByteArray mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+    return LoopbackServer::fileReply(request, path, mime, serving);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tools/devserver/lib/LoopbackServer.h"
+
+#include <QDate>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <mutex>
+
+// The teaching resources of the schedule module on the development server, with state: each
+// event's courseware files (a teaching event has twelve, so the list pages; an activity has its
+// photos; other events a few documents), the homework titles of teaching events with their files,
+// and the usage counts. Lists are made the first time an event is asked for and keep their changes
+// for the run. The files themselves are real (tools/devserver/data/lomira-mobile2/upload, drawn by
+// scripts/gen-devserver-files) and served under "lomira-mobile2/upload/..." with Range answered,
+// slowly by default so that a download shows its progress and can be paused.
+//
+// Only the event's owner deletes its files and homework; anyone else gets status 0 and a message.
+class ResourceData final {
+public:
+    static constexpr const char *kModule = "lomira-schedule-mobile2";
+    static constexpr const char *kFileModule = "lomira-mobile2";
+
+    // What the resources need to know of an event: its owner's user id and its type ("1"…"4");
+    // empty texts for an unknown event.
+    struct EventFacts {
+        QString ownerId;
+        QString eventType;
+    };
+    using EventLookup = std::function<EventFacts(const QString &eventId)>;
+
+    // `dataDir` holds lomira-mobile2/upload; `today` dates the uploads.
+    ResourceData(const QString &dataDir, EventLookup lookup, const QDate &today = QDate::currentDate());
+
+    // How files are sent (by default 8 KB every 200 ms).
+    void setFileServing(const LoopbackServer::FileServing &serving);
+    // Answers the resource endpoints and the file addresses on `server`.
+    void install(LoopbackServer &server);
+
+    // The file addresses the lists hand out, relative to the server ("upload/courseware/…").
+    [[nodiscard]] QStringList fileEndpoints() const;
+
+    // Handlers (they run on the server's threads).
+    [[nodiscard]] LoopbackServer::Reply coursewareReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply homeworkTitlesReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply homeworkFilesReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply operateLogReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply deleteResourceReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply deleteTitleReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply fileReply(const LoopbackServer::Request &request);
+
+private:
+    struct File {
+        QString id;            // eventSourseId of a courseware file, fileId of a homework file
+        QString sourseFileId;  // "0", or the public resource it was attached from
+        QString fileName;
+        QString endpoint;      // "upload/…" under the file module
+        qint64 size = 0;
+        QString uploadTime;
+        int browseCnt = 0;
+        int downloadCnt = 0;
+    };
+    struct Title {
+        QString titleId;
+        QString title;
+        QString description;
+        QString uploadTime;
+        QList<File> files;
+    };
+    struct EventResources {
+        QString eventId;
+        QList<File> courseware;
+        QList<Title> homework;
+    };
+
+    EventResources &eventLocked(const QString &eventId);
+    [[nodiscard]] File makeFile(const QString &fileName, const QString &sample, const QString &endpoint,
+                                int daysAgo, const QString &sourseFileId = QStringLiteral("0"));
+    [[nodiscard]] QJsonObject coursewareJson(const File &file, const QString &ownerId) const;
+    [[nodiscard]] QJsonObject homeworkFileJson(const File &file) const;
+    [[nodiscard]] QString address(const QString &endpoint) const;
+    [[nodiscard]] static LoopbackServer::Reply json(const QJsonObject &body);
+    [[nodiscard]] static QJsonObject page(int pageNo, int pageSize, int total);
+
+    mutable std::mutex mutex_;
+    QString uploadDir_;
+    EventLookup lookup_;
+    QDate today_;
+    LoopbackServer *server_ = nullptr;
+    LoopbackServer::FileServing serving_;
+    QHash<QString, QString> samples_;  // endpoint -> sample file name
+    QHash<QString, EventResources> events_;
+    int nextId_ = 7001;
+};
