@@ -507,6 +507,51 @@ END:VCARD
     seedWrite(download, QStringLiteral("short.txt"), "200\n0\nContent-Length: 100\n\nonly a part");
 }
 
+// ---- what later parts of the app read ---------------------------------------------------------
+
+void seedLaterParsers(const QString &scratch) {
+    const QString emoticon = QStringLiteral("emoticon_text");
+    seedWrite(emoticon, QStringLiteral("tokens.txt"), "你好[(smile)]世界[(H)][(angry)]");
+    seedWrite(emoticon, QStringLiteral("unclosed.txt"), "[(smile)] [( )] )] [(");
+    seedWrite(emoticon, QStringLiteral("emoji.txt"), "👍🏽👨‍👩‍👧[(cool)]é");
+    seedWrite(emoticon, QStringLiteral("nested.txt"), "[([(cry)])]");
+
+    const QString resources = QStringLiteral("resources_replies");
+    seedReply(resources, 0, QStringLiteral("courseware"), R"({"status":1,"page":{"pageNo":1,"pageCount":3},
+"data":{"list":[{"accountId":"12","browseCnt":"3","downloadCnt":2,"downloadPath":"http://files.example/课件 1.pdf",
+"fileName":"课件 1.pdf","fileSize":"2048","uploadTime":"2024-03-04 10:00:00","eventSourseId":"77","sourseFileId":"0",
+"isOfficeFile":"1","fileSource":"1"},{"fileName":"video.mp4","fileSize":"3.5MB","downloadPath":"http://files.example/v.mp4",
+"browseCnt":12}]}})");
+    seedReply(resources, 1, QStringLiteral("homework"), R"({"status":1,"page":{"pageNo":"1","pageCount":"1"},
+"data":{"list":[{"titleId":"9","title":"作业一","description":"第一章","cnt":"2","uploadTime":"2024-03-04 10:00:00"}]}})");
+    seedReply(resources, 2, QStringLiteral("shared"), R"({"status":1,"page":{"pageNo":1,"pageCount":1e300},
+"data":{"list":[{"resourceId":"5","fileName":"a.PDF","teacherName":"张老师"}]}})");
+    seedReply(resources, 3, QStringLiteral("photo"), R"({"status":1,"data":{"filePath":"http://files.example/p.jpg","fileName":"p.jpg","fileSize":1024}})");
+    seedReply(resources, 6, QStringLiteral("attach-shared"), R"({"status":2,"msg":"已添加"})");
+    seedReply(resources, 8, QStringLiteral("homework-files"), R"({"status":1,"data":[{"fileName":"答案.docx",
+"filePath":"http://files.example/答案.docx","fileSize":"1.2G","fileId":"3","uploadTime":"2024-03-04"}]})");
+    seedReply(resources, 11, QStringLiteral("usage-log"), R"({"status":"1"})");
+    seedReply(resources, 12, QStringLiteral("detail"), R"({"status":1,"data":{"fileName":"讲义.pptx",
+"downloadPath":"http://files.example/讲义.pptx","fileSize":"-5","introduce":"第二讲"}})");
+
+    // Status, bytes on disk, stored full size, headers, body (see resource_download_fuzz.cpp).
+    const QString download = QStringLiteral("resource_download");
+    seedWrite(download, QStringLiteral("whole.txt"), "200\n0\n0\nContent-Length: 11\n\nhello world");
+    seedWrite(download, QStringLiteral("continued.txt"), "206\n5\n11\nContent-Range: bytes 5-10/11\nContent-Length: 6\n\n world");
+    seedWrite(download, QStringLiteral("complete.txt"), "416\n11\n11\nContent-Range: bytes */11\n\n");
+    seedWrite(download, QStringLiteral("restarted.txt"), "200\n7\n11\nContent-Length: 11\n\nhello world");
+    seedWrite(download, QStringLiteral("refused.txt"), "404\n3\n11\n\nnot found");
+
+    const QVariantMap sizes{{QStringLiteral("0123456789abcdef.pdf"), qint64(11)},
+                            {QStringLiteral("a.pdf"), qint64(1) << 40},
+                            {QStringLiteral("b.mp4"), QStringLiteral("12")}};
+    seedWrite(QStringLiteral("total_length_plist"), QStringLiteral("sizes.plist"),
+              PropertyList::toData(sizes, PropertyList::Format::Xml));
+    seedWrite(QStringLiteral("total_length_plist"), QStringLiteral("sizes.bin.plist"),
+              PropertyList::toData(sizes, PropertyList::Format::Binary));
+    Q_UNUSED(scratch)
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -523,6 +568,7 @@ int main(int argc, char **argv) {
     seedXmpp();
     seedServiceReplies();
     seedTexts();
+    seedLaterParsers(scratch.path());
     std::printf("seeds written under %s\n", argv[1]);
     return 0;
 }

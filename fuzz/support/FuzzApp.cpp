@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "schedule/resources/QX_DownloadSizeStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +103,7 @@ void FuzzApp::beginInput() {
     Dispatch::reset();
     Clock::useSystemClock();
     FuzzNetwork::reset();
+    QX_DownloadSizeStore::forgetLists();
     QX_EMUserBookDB::resetDefaultUserBookDB();
     QX_EMGroupDB::resetDefaultEMGroupDB();
     QX_EMIsShieldDB::resetDefaultEMIsShieldDB();

@@ -6,6 +6,9 @@
 #include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_ForwardFileCopy.h"
 #include "im/QX_MessageFormat.h"
+#include "im/chat/NSString_ImagerHelper.h"
+#include "im/chat/QX_EMChatMessageHeightCell.h"
+#include "im/chat/QX_EMChatMessageRules.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMConversation.h"
@@ -43,6 +46,28 @@ void messagesFormatReaders(const EMMessage &message) {
     }
 }
 
+// What the chat table makes of the message: its view type, the kind and fields of a tagged
+// text, a notice's JSON, the rich-link entries, the emoticon pieces and the row's height.
+void messagesChatTable(const EMMessagePtr &message) {
+    using Rules = QX_EMChatMessageRules;
+    (void)Rules::viewTypeOfMessage(message);
+    const QString text = Rules::textOf(message);
+    (void)Rules::textKindOf(text);
+    for (int i = 0; i < 8; ++i) {
+        (void)Rules::fieldOf(text, i);
+    }
+    (void)Rules::noticeObject(text);
+    (void)Rules::isWideNotice(Rules::noticeType(text));
+    (void)Rules::isLinkNotice(Rules::noticeType(text));
+    (void)Rules::noticeDescription(text);
+    (void)Rules::richLinkEntries(message);
+    (void)Rules::singleRichLinkEntry(message);
+    (void)Rules::summaryHoldsTokens(message);
+    (void)NSString_ImagerHelper::compentSting(text);
+    (void)QX_EMChatMessageHeightCell::rowHeightWithMessage(message, QStringLiteral("03-04 08:30"));
+    (void)QX_EMChatMessageHeightCell::rowHeightWithMessage(message, QString());
+}
+
 // A forward copies the attachment next to the target's files under the sender's display name.
 void messagesForwardCopy(const EMMessage &message) {
     const EMFileMessageBody *file = message.fileBody();
@@ -78,6 +103,7 @@ std::shared_ptr<EMMessageStore> messagesStore() {
 
 void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
     messagesFormatReaders(*message);
+    messagesChatTable(message);
     (void)QX_EMMessageExtEntity::fromExt(message->ext);
     messagesForwardCopy(*message);
 
