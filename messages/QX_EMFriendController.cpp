@@ -4,6 +4,7 @@
 #include "app/QX_ObjectJudge.h"
 #include "im/QX_EMChatMessageController.h"
 #include "app/net/QX_UrlQuery.h"
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMReportController.h"
 #include "messages/QX_EMSettingServers.h"
@@ -116,7 +117,7 @@ QString QX_EMFriendController::personUrl() {
     if (!QX_UrlQuery::isDecimalId(friendId_)) {
         return QString();
     }
-    const QString memberNumber = QString::number(TextNumber::integerValue(friendId_) + 100000);
+    const QString memberNumber = QX_MessageFormat::accountForUserId(friendId_);
     return QX_EMSettingServers::searchfriendsByMemberNumberUrl(ipChatAddress, me(), memberNumber, 100);
 }
 
