@@ -1,6 +1,7 @@
 #include "FuzzApp.h"
 
 #include "FuzzNetwork.h"
+#include "FuzzSuppressions.h"
 
 #include "app/AppDelegate.h"
 #include "im/QX_EMChatManager.h"
@@ -68,6 +69,11 @@ void fuzzEmptyFolder(const QString &path) {
 }
 
 }  // namespace
+
+// The leak suppressions of the project (sanitizers/lsan.supp), also when a target is run by hand.
+extern "C" const char *__lsan_default_suppressions() {
+    return kFuzzLeakSuppressions;
+}
 
 void FuzzApp::start() {
     FuzzAppState &state = fuzzAppState();
