@@ -47,6 +47,7 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
     sentenceLabel_ = new QLabel(verifyView_);
     sentenceLabel_->setObjectName(QStringLiteral("notifyVerifySentence"));
     sentenceLabel_->setFont(sentenceFont);
+    sentenceLabel_->setTextFormat(Qt::PlainText);
     notifyVerifyTextColour(sentenceLabel_, kNotifyVerifyGrey);
     if (friendRequest) {
         sentence_ = QStringLiteral("申请加你为好友，验证消息:");
@@ -120,6 +121,7 @@ int QX_NotifyVerifyView::buildHeader(bool friendRequest) {
     nameLabel_ = new QLabel(verifyView_);
     nameLabel_->setObjectName(QStringLiteral("notifyVerifyName"));
     nameLabel_->setFont(QX_KitScreen::systemFont(16));
+    nameLabel_->setTextFormat(Qt::PlainText);
     notifyVerifyTextColour(nameLabel_, kNotifyVerifyDarkGrey);
     if (friendRequest) {
         nameLabel_->setText(msgEntity_.name);

@@ -19,6 +19,7 @@ QLabel *QX_PhoneAddressBookTableViewCell::nameLabel() {
         nameLabel_ = new QLabel(contentView());
         nameLabel_->setObjectName(QStringLiteral("phoneContactName"));
         nameLabel_->setFont(QX_KitScreen::systemFont(14));
+        nameLabel_->setTextFormat(Qt::PlainText);
         nameLabel_->show();
     }
     return nameLabel_;

@@ -25,6 +25,8 @@ QX_TestMessageCell::QX_TestMessageCell(QWidget *parent) : TableViewCell(kIdentif
     line_ = new QLabel(contentView());
     line_->setObjectName(QStringLiteral("notifyLineLabel"));
     line_->setFont(QX_KitScreen::systemFont(16));
+    // Names come from other users: shown as text, never as markup.
+    line_->setTextFormat(Qt::PlainText);
     line_->setGeometry(64, 20, width - 140, 20);
     QPalette palette = line_->palette();
     palette.setColor(QPalette::WindowText, kTestMessageTextColour);

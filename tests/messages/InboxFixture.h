@@ -48,6 +48,11 @@ inline QJsonObject circleRequest(const QString &messageId, const QString &type, 
 
 class InboxScreenTest : public persontest::PersonScreenTest {
 protected:
+    // Empties the user book and the circle store (their files outlive the stores' objects).
+    static void emptyStores() {
+        QX_EMUserBookDB::defaultUserBookDB()->deleteUserBookAllObject();
+        QX_EMGroupDB::defaultEMGroupDB()->deleteGroupModelAllObject();
+    }
     void answerList(const QJsonArray &rows) {
         server_.on(persontest::kChat, "systemmessagetesting.json", persontest::okReply(rows));
     }

@@ -102,7 +102,7 @@ TEST_F(InboxTest, TapRoutingTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        resetStores();
+        emptyStores();
         if (c.circleStored) {
             QX_EMGroupEntity circle;
             circle.groupId = "7";
@@ -189,7 +189,7 @@ TEST_F(InboxTest, AgreeStoresTheFriendOrTheCircleOnce) {
     EXPECT_EQ(QX_EMGroupDB::defaultEMGroupDB()->selectgroupListModelWithLikeString(t("羽毛球社")).size(), 1);
 
     // A circle not yet stored gets its row from the request.
-    resetStores();
+    emptyStores();
     ASSERT_TRUE(ui::tap(cell(screen, 1)->agreeButton()));
     ASSERT_TRUE(waitForRequests("systemtesting.json", 3));
     ASSERT_TRUE(settle(screen));

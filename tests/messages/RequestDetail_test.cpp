@@ -92,6 +92,7 @@ TEST_F(RequestDetailTest, NamesFromTheServerAreNotMarkup) {
     record.insert("name", "<b>x</b><img src=http://evil/>");
     QX_NotifyVerifyController *screen = openDetail(record);
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(cell(inbox_, 0)->lineLabel()->textFormat(), Qt::PlainText);
     const QString shown = QTextDocumentFragment::fromHtml(screen->verifyView()->sentenceLabel()->text()).toPlainText();
     EXPECT_EQ(shown, t("<b>x</b><img src=http://evil/>(100031)申请加入羽毛球社圈子，验证消息:"));
 }
@@ -115,7 +116,7 @@ TEST_F(RequestDetailTest, AgreeAndRefuse) {
     server_.on(persontest::kChat, "systemtesting.json", okReply());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        resetStores();
+        emptyStores();
         server_.clearRequests();
         QX_NotifyVerifyController *screen = openDetail(c.record);
         ASSERT_NE(screen, nullptr);
