@@ -579,8 +579,15 @@ void QX_RunActivityDetailView::functionButtonTapped(int tag) {
         delegate->detailMemberManage();
         break;
     case kTakeCallTag:
-        // The hint shows first for an owner who has not turned it off; it belongs to the roll call.
-        if (!needsCheckCountHint()) {
+        // The hint shows first for an owner who has not turned it off; its "查签到" starts the roll call.
+        if (needsCheckCountHint()) {
+            if (!checkCountView_) {
+                checkCountView_ = new QX_RunActCheckCountView(rect(), this);
+                checkCountView_->setCheckDelegate(this);
+                checkCountView_->show();
+                checkCountView_->raise();
+            }
+        } else {
             delegate->detailTakeCall();
         }
         break;
@@ -596,6 +603,12 @@ void QX_RunActivityDetailView::functionButtonTapped(int tag) {
         break;
     default:
         break;
+    }
+}
+
+void QX_RunActivityDetailView::checkCount() {
+    if (QX_RunActivityDetailViewDelegate *delegate = detailDelegate_.get()) {
+        delegate->detailTakeCall();
     }
 }
 

@@ -9,6 +9,9 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
+#include "schedule/detail/QX_RunCheckCountResController.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+#include "platform/foundation/Uuid.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -38,6 +41,7 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent) : QX_B
 
 QX_RunActivityMsgController::~QX_RunActivityMsgController() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    dropLocationService();
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -286,6 +290,124 @@ void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
 
 void QX_RunActivityMsgController::detailGroupsChat() {
     showNoticeView(kActMsgGroupsChat);
+}
+
+// ---- Roll call and sign-in --------------------------------------------------------------------
+
+namespace {
+bool actMsgOwnsRollCall(int detailType) {
+    return detailType == 0 || detailType == 2 || detailType == 5;
+}
+}  // namespace
+
+QX_RunMemberCenterServers &QX_RunActivityMsgController::memberServers() {
+    if (!memberServers_) {
+        memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
+    }
+    return *memberServers_;
+}
+
+void QX_RunActivityMsgController::dropLocationService() {
+    if (locService_) {
+        locService_->stopUserLocationService();
+        locService_->setDelegate(nullptr);
+        locService_->deleteLater();
+    }
+    locService_ = nullptr;
+}
+
+void QX_RunActivityMsgController::detailTakeCall() {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    memberServers().requestMineRootDataWithUrl(
+        QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, userId(), timeEntity_.eventId),
+        [self](const QList<QX_RunClassEntity> &groups) {
+            if (!self) {
+                return;
+            }
+            self->classArr_ = groups;
+            // One fix per tap: a service still looking for an earlier tap's fix goes first.
+            self->dropLocationService();
+            self->locService_ = new LocationService(self);
+            self->locService_->setDelegate(self);
+            self->locService_->startUserLocationService();
+        },
+        [self](const QString &text) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->showNoticeView(text);
+            if (NavigationController *nav = self->navigationController()) {
+                nav->popViewController(true);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) {
+    if (service != locService_) {
+        return;
+    }
+    stopLoading();
+    lng_ = QString::asprintf("%f", coordinate.longitude);
+    lat_ = QString::asprintf("%f", coordinate.latitude);
+    dropLocationService();
+    const QString userIdText = userId();
+    if (actMsgOwnsRollCall(detailType_)) {
+        uuid_ = Uuid::create();
+        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertAttenceByowner.json")),
+                   QX_RunMemberCenterServers::insertAttenceByownerForm(userIdText, timeEntity_.eventId, uuid_,
+                                                                       coordinate.longitude, coordinate.latitude,
+                                                                       rootEntity_.eventTimeId));
+    } else {
+        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertEventSignInfo.json")),
+                   QX_RunMemberCenterServers::insertEventSignInfoForm(userIdText, timeEntity_.eventId,
+                                                                      coordinate.longitude, coordinate.latitude,
+                                                                      rootEntity_.eventTimeId));
+    }
+}
+
+void QX_RunActivityMsgController::didFailToLocateUserWithError(LocationService *service, int error) {
+    Q_UNUSED(error)
+    if (service != locService_) {
+        return;
+    }
+    // The user is told the roll call failed, so no later fix may still send it.
+    dropLocationService();
+    stopLoading();
+    showNoticeView(QStringLiteral("定位失败..."));
+}
+
+void QX_RunActivityMsgController::checkCount(const QString &url, const QX_NetworkHandle::Parameters &paramDic) {
+    startLoading();
+    const bool owner = actMsgOwnsRollCall(detailType_);
+    const QString uuid = uuid_;
+    const QList<QX_RunClassEntity> groups = classArr_;
+    QPointer<QX_RunActivityMsgController> self(this);
+    memberServers().checkCount(
+        url, paramDic,
+        [self, owner, uuid, groups](const QString &msg) {
+            Q_UNUSED(msg)
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            if (!owner) {
+                self->showNoticeView(QStringLiteral("签到成功"));
+                return;
+            }
+            self->showNoticeView(QStringLiteral("查签到成功"));
+            auto *results = new QX_RunCheckCountResController;
+            results->setUuid(uuid);
+            results->setClassArr(groups);
+            self->pushController(results);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
 }
 
 // ---- Menu, edit and delete ---------------------------------------------------------------------
