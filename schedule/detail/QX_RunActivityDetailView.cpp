@@ -303,6 +303,30 @@ void QX_RunActivityDetailView::refreshRows() {
     detailTab_->reloadData();
 }
 
+void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {
+    QList<QX_RunResourcesEntity> &shown = isTeaching() ? coursewareArr_ : resourcesArr_;
+    if (row < 0 || row >= shown.size() || !(shown.at(row) == record)) {
+        return;
+    }
+    shown.removeAt(row);
+    if (!isTeaching()) {
+        coursewareArr_.removeOne(record);
+    }
+    if (!showsHomework()) {
+        detailTab_->deleteRows({IndexPath{0, row}});
+    }
+}
+
+void QX_RunActivityDetailView::removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row) {
+    if (row < 0 || row >= homeWorkArr_.size() || !(homeWorkArr_.at(row) == record)) {
+        return;
+    }
+    homeWorkArr_.removeAt(row);
+    if (showsHomework()) {
+        detailTab_->deleteRows({IndexPath{0, row}});
+    }
+}
+
 int QX_RunActivityDetailView::resourcesCount() const {
     if (isTeaching()) {
         return int(segmentIndex_ == 1 ? homeWorkArr_.size() : coursewareArr_.size());

@@ -113,6 +113,12 @@ public:
 
     // Switches the list to a tab of a teaching event (0 courseware, 1 homework).
     void selectTab(int index);
+    // A file deleted on the server: its row leaves the shown list (and the loaded list) with the
+    // sliding-left animation.
+    void removeCoursewareRow(const QX_RunResourcesEntity &record, int row);
+    void removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row);
+    // Reloads the rows shown (after a downloaded copy went).
+    void reloadRows() { detailTab_->reloadData(); }
     // Runs the action of a function button.
     void functionButtonTapped(int tag);
     void addMoreTapped();

@@ -13,6 +13,7 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "platform/foundation/Uuid.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "schedule/resources/QX_DonwloadManager.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QIcon>
@@ -408,6 +409,83 @@ void QX_RunActivityMsgController::checkCount(const QString &url, const QX_Networ
                 self->showNoticeView(text);
             }
         });
+}
+
+// ---- Deleting files ----------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::delCourseWare(const QX_RunResourcesEntity &record, int row) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().deleteCoursewareWithUrl(
+        QX_RunResourcesServer::deleteEventResourceUrl(ipRunAddress, userId(), record.eventSourseId),
+        [self, record, row] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->actDetailView_->removeCoursewareRow(record, row);
+            self->_deleteLocalCoursewareResourceWith(record, row, true);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::delHomework(const QX_RunResHomeworkEntity &record, int row) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().deleteHomeworkWithUrl(
+        QX_RunResourcesServer::deleteEventFileTitleInfoUrl(ipRunAddress, userId(), record.titleId),
+        [self, record, row] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->actDetailView_->removeHomeworkRow(record, row);
+            self->requestHomeworkDataIsAddMore(false);
+            self->_deleteLocalHomeworkResourceWith(record, row, true);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::_deleteLocalCoursewareResourceWith(const QX_RunResourcesEntity &record, int row,
+                                                                     bool eventMuster) {
+    Q_UNUSED(row)
+    deleteLocalCopy(record.downloadPath, eventMuster);
+}
+
+void QX_RunActivityMsgController::_deleteLocalHomeworkResourceWith(const QX_RunResHomeworkEntity &record, int row,
+                                                                   bool eventMuster) {
+    Q_UNUSED(row)
+    deleteLocalCopy(record.filePath, eventMuster);
+}
+
+void QX_RunActivityMsgController::deleteLocalCopy(const QString &address, bool eventMuster) {
+    QPointer<QX_RunActivityMsgController> self(this);
+    QX_DonwloadManager manager;
+    manager.deleteLocalFileWithFilePath(address, [self, eventMuster](bool removed) {
+        if (!self || !self->actDetailView_) {
+            return;
+        }
+        if (removed) {
+            self->actDetailView_->reloadRows();
+        } else if (!eventMuster) {
+            self->showNoticeView(QStringLiteral("下载的文件不存在！"));
+            Dispatch::after(1500, [self] {
+                if (self && self->actDetailView_) {
+                    self->actDetailView_->reloadRows();
+                }
+            }, self);
+        }
+    });
 }
 
 // ---- Menu, edit and delete ---------------------------------------------------------------------

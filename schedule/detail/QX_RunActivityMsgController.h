@@ -100,6 +100,14 @@ public:
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
     void openDocumentWithPath(const QString &path) override;
     void resFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
+    // Deleting a file on the server: its row goes only once the server agreed; a refusal keeps
+    // it and says why. The downloaded copy goes with it.
+    void delCourseWare(const QX_RunResourcesEntity &record, int row) override;
+    void delHomework(const QX_RunResHomeworkEntity &record, int row) override;
+    // Only the downloaded copy; `eventMuster` is set after a server deletion, when a missing
+    // copy is no news.
+    void _deleteLocalCoursewareResourceWith(const QX_RunResourcesEntity &record, int row, bool eventMuster) override;
+    void _deleteLocalHomeworkResourceWith(const QX_RunResHomeworkEntity &record, int row, bool eventMuster) override;
     // QX_RunActDetailMenuViewDelegate
     void delegateActivity() override;
     void modifyActivity() override;
@@ -115,6 +123,7 @@ private:
     [[nodiscard]] QX_RunResourcesServer &resServer();
     [[nodiscard]] QX_RunMemberCenterServers &memberServers();
     void dropLocationService();
+    void deleteLocalCopy(const QString &address, bool eventMuster);
     void startLoading();
     void stopLoading();
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
