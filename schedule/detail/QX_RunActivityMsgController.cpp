@@ -411,6 +411,83 @@ void QX_RunActivityMsgController::checkCount(const QString &url, const QX_Networ
         });
 }
 
+// ---- Adding photos -----------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::takePhotoFromcamera() {
+    presentPhotoPicker(QX_PhotoViewController::Camera);
+}
+
+void QX_RunActivityMsgController::takePhotoFromPhotoAlbum() {
+    presentPhotoPicker(QX_PhotoViewController::Album);
+}
+
+void QX_RunActivityMsgController::presentPhotoPicker(int photoType) {
+    auto *picker = new QX_PhotoViewController(photoType, 5, this);
+    picker->setDelegate(this);
+    picker->presentPhotoViewController();
+}
+
+void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &imageArr) {
+    if (imageArr.isEmpty()) {
+        return;
+    }
+    struct Batch {
+        int outstanding = 0;
+        QList<QX_RunHomeworkFileEntity> uploaded;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->outstanding = int(imageArr.size());
+    QPointer<QX_RunActivityMsgController> self(this);
+    // The loading view runs until the last upload of the batch answered.
+    const auto answered = [self, batch] {
+        if (--batch->outstanding > 0 || !self) {
+            return;
+        }
+        self->stopLoading();
+        if (!batch->uploaded.isEmpty()) {
+            self->uploadImgResDataWithImgArr(batch->uploaded);
+        }
+    };
+    startLoading();
+    const QString url = QX_RunResourcesServer::postUrl(ipCommonAddress, QStringLiteral("appuploadfile.json"));
+    for (const QX_PhotoDataModel &photo : imageArr) {
+        resServer().uploadResourcesImgWithUrl(
+            url, QX_RunResourcesServer::appuploadfileForm(QStringLiteral("courseware")), photo.imgData,
+            QStringLiteral("file"), photo.imgName, QStringLiteral("jpg"),
+            [batch, answered](const QJsonObject &data) {
+                batch->uploaded << QX_RunHomeworkFileEntity::fromReply(data);
+                answered();
+            },
+            [self, answered](const QString &text) {
+                Q_UNUSED(text)
+                if (self) {
+                    self->showNoticeView(QStringLiteral("网络错误"));
+                }
+                answered();
+            });
+    }
+}
+
+void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().uploadResourcesDataWithUrl(
+        QX_RunResourcesServer::postUrl(ipRunAddress, QStringLiteral("insertEventResource.json")),
+        QX_RunResourcesServer::insertEventResourceForm(userId(), rootEntity_.eventId, files),
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->requestResourcesData();
+            }
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(kNetworkError);
+            }
+        });
+}
+
 // ---- Deleting files ----------------------------------------------------------------------------
 
 void QX_RunActivityMsgController::delCourseWare(const QX_RunResourcesEntity &record, int row) {

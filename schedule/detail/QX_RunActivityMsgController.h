@@ -7,6 +7,7 @@
 #include "schedule/detail/QX_RunActivityDetailView.h"
 #include "schedule/detail/QX_RunClassEntity.h"
 #include "platform/map/LocationService.h"
+#include "uikit/QX_PhotoViewController.h"
 #include "app/net/QX_NetworkHandle.h"
 
 #include <QPoint>
@@ -34,7 +35,8 @@ class QX_RunActivityMsgController final : public QX_BaseViewController,
                                           public QX_RunActivityDetailViewDelegate,
                                           public QX_RunActivityDetailViewDataSource,
                                           public QX_RunActDetailMenuViewDelegate,
-                                          public LocationServiceDelegate {
+                                          public LocationServiceDelegate,
+                                          public QX_PhotoViewControllerDelegate {
     Q_OBJECT
 public:
     static const QString kLoadFailed;       // "数据获取失败！"
@@ -100,6 +102,12 @@ public:
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
     void openDocumentWithPath(const QString &path) override;
     void resFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
+    // Adding photos as courseware: up to 5 from the camera or the album, each uploaded on its
+    // own, then the uploaded ones attached to the event in one request once every upload
+    // answered. A failed upload is reported; the others are still attached.
+    void takePhotoFromcamera() override;
+    void takePhotoFromPhotoAlbum() override;
+    void getImageArray(const QList<QX_PhotoDataModel> &imageArr) override;
     // Deleting a file on the server: its row goes only once the server agreed; a refusal keeps
     // it and says why. The downloaded copy goes with it.
     void delCourseWare(const QX_RunResourcesEntity &record, int row) override;
@@ -124,6 +132,8 @@ private:
     [[nodiscard]] QX_RunMemberCenterServers &memberServers();
     void dropLocationService();
     void deleteLocalCopy(const QString &address, bool eventMuster);
+    void presentPhotoPicker(int photoType);
+    void uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files);
     void startLoading();
     void stopLoading();
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);

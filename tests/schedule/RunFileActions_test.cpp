@@ -1,5 +1,6 @@
 #include "DetailTestSupport.h"
 
+#include "app/account/QX_ModuleTable.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 
 #include <QDir>
@@ -16,6 +17,9 @@ namespace {
 
 const QString kFileActionsDeleteCourseware = QStringLiteral("deleteEventResource.json");
 const QString kFileActionsDeleteHomework = QStringLiteral("deleteEventFileTitleInfo.json");
+const QString kFileActionsFileModule = QStringLiteral("lomira-file-common");
+const QString kFileActionsUpload = QStringLiteral("appuploadfile.json");
+const QString kFileActionsAttach = QStringLiteral("insertEventResource.json");
 
 class RunFileActionsTest : public DetailScreenTest {
 protected:
@@ -94,4 +98,51 @@ TEST_F(RunFileActionsTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
     detail_->_deleteLocalCoursewareResourceWith(first, 0, false);
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("下载的文件不存在！")); }, 5000, "missing"));
     EXPECT_EQ(view()->coursewareArr().size(), 3);
+}
+
+// Three photos: three uploads, one of them failing; the failure is reported, the two that
+// succeeded are attached in one request with their values in reply order, and the list reloads.
+TEST_F(RunFileActionsTest, PhotoUploadsAttachTheOnesThatSucceeded) {
+    QX_ModuleTable::Table table;
+    table.insert(kModule, server_.moduleUrl(kModule));
+    table.insert(kFileActionsFileModule, server_.moduleUrl(kFileActionsFileModule));
+    ASSERT_TRUE(QX_ModuleTable::write(table));
+    openTeaching(QStringLiteral("10001"));
+    server_.on(kFileActionsFileModule, kFileActionsUpload, [](const TestServer::Request &request) {
+        const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
+        const QString name = file ? file->fileName : QString();
+        if (name.startsWith(QStringLiteral("bad"))) {
+            return schedtest::jsonReply({{"status", 0}, {"msg", "too big"}});
+        }
+        return schedtest::jsonReply({{"status", 1},
+                                     {"data", QJsonObject{{"fileName", name},
+                                                          {"filePath", QStringLiteral("/f/") + name},
+                                                          {"fileSize", QString::number(file->data.size())}}}});
+    });
+    server_.on(kModule, kFileActionsAttach, QJsonObject{{"status", 1}});
+    const int listed = int(requestsTo(kCoursewareEndpoint).size());
+    detail_->getImageArray({QX_PhotoDataModel{"aaa", "20160905102000.jpg"}, QX_PhotoDataModel{"bb", "bad.jpg"},
+                            QX_PhotoDataModel{"c", "20160905102001.jpg"}});
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kFileActionsFileModule, kFileActionsUpload).size() == 3; },
+                            5000, "uploads"));
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kFileActionsAttach).size() == 1; }, 5000, "attach"));
+    ASSERT_TRUE(ui::waitFor([&] { return int(requestsTo(kCoursewareEndpoint).size()) == listed + 1; }, 5000,
+                            "reload"));
+    spin(8);
+    EXPECT_FALSE(schedtest::stillLoading(detail_));
+    const TestServer::Request upload = server_.requests(kFileActionsFileModule, kFileActionsUpload).at(0);
+    EXPECT_EQ(upload.value("projectName"), QStringLiteral("schedule"));
+    EXPECT_EQ(upload.value("fileType"), QStringLiteral("courseware"));
+    const TestServer::Request attach = requestsTo(kFileActionsAttach).at(0);
+    const QStringList paths = attach.formValue("filePath").split(',');
+    EXPECT_EQ(paths.size(), 2);
+    EXPECT_TRUE(paths.contains(QStringLiteral("/f/20160905102000.jpg")));
+    EXPECT_TRUE(paths.contains(QStringLiteral("/f/20160905102001.jpg")));
+    const QStringList names = attach.formValue("fileName").split(',');
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(QStringLiteral("/f/") + names[0], paths[0]) << "values joined in the same reply order";
+    EXPECT_EQ(attach.formValue("isShare"), QStringLiteral("0"));
+    EXPECT_EQ(attach.formValue("eventId"), QStringLiteral("501"));
+    EXPECT_EQ(server_.requests(kFileActionsFileModule, kFileActionsUpload).size(), 3);
+    EXPECT_EQ(requestsTo(kFileActionsAttach).size(), 1);
 }
