@@ -82,6 +82,8 @@ protected:
         ASSERT_TRUE(waitForLoad());
     }
     void tapRollCall() {
+        ASSERT_TRUE(ui::waitFor([&] { return view()->takeCallBtn()->isVisible() && !schedtest::stillLoading(detail_); },
+                                5000, "roll-call button"));
         ASSERT_TRUE(ui::tap(view()->takeCallBtn()));
         spin();
     }
@@ -234,9 +236,11 @@ TEST_F(RunRollCallTest, FailuresSayWhyAndSendNothingMore) {
     EXPECT_TRUE(requestsTo(kRollCallOwnerEndpoint).isEmpty());
     EXPECT_FALSE(schedtest::stillLoading(detail_));
 
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
     PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Denied);
     tapRollCall();
     ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kRollCallGroupsEndpoint).size() == 2; }, 5000, "groups"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("定位失败...")); }, 5000, "denied"));
     spin(8);
     EXPECT_TRUE(requestsTo(kRollCallOwnerEndpoint).isEmpty());
     EXPECT_EQ(detail_->locationService(), nullptr);
