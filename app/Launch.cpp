@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/refdb/QX_SqliteManager.h"
+#include "im/QX_EMChatMessageController.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
@@ -210,6 +211,10 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
         reference->createDataBase();
         return reference->selectAreaCodeWithAreaRealNameString(areaRealName);
     });
+
+    // Screens that open a chat from a conversation, an event's groups or a card go through
+    // the message services' chat-screen maker.
+    QX_EMChatMessageController::installAsChatScreen();
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();

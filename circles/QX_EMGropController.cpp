@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
+#include "im/QX_EMChatMessageController.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "circles/QX_GroupMemberListController.h"
 #include "messages/QX_ChangeInfoController.h"
@@ -359,8 +360,16 @@ void QX_EMGropController::_sendFriendMessageActions() {
         auto *verification = new QX_EMVerificationMessageController(1);
         verification->setGroupId(groupId_);
         pushController(verification);
+        return;
     }
-    // "一起聊" opens the circle's chat once the chat screen is part of the app.
+    if (viewType_ < 0 || viewType_ > 3) {
+        return;
+    }
+    auto *chat = new QX_EMChatMessageController(1, groupEntity_.groupName);
+    chat->groupId = groupId_;
+    chat->groupViewType = quint64(qMax(0, viewType_));
+    chat->IMGroupId = groupEntity_.easemobGroupId;
+    pushController(chat);
 }
 
 void QX_EMGropController::_deleteFriendActions() {

@@ -1,5 +1,6 @@
 #include "circles/QX_EMGropView.h"
 
+#include "im/QX_MessageFormat.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -87,7 +88,7 @@ QX_EMGropView::QX_EMGropView(const QRect &frame, int viewType, const QX_EMGroupE
 }
 
 QString QX_EMGropView::circleNumberText(const QString &groupId) {
-    return QStringLiteral("(%1)").arg(TextNumber::integerValue(groupId) + 1000000000);
+    return QStringLiteral("(%1)").arg(QX_MessageFormat::circleNumberForCircleId(groupId));
 }
 
 void QX_EMGropView::setEMGroupSubViewMessageWith(const QX_EMGroupEntity &record) {

@@ -5,7 +5,7 @@
 #include "app/RecordFill.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -81,7 +81,7 @@ QX_FriendList QX_AddressListServers::loadDataWithSearchString(const QString &tex
 QX_EMIsShieldEntity QX_AddressListServers::shieldRowFromElement(const QJsonObject &element) {
     QX_EMIsShieldEntity row;
     const QString account = fillText(element, QStringLiteral("easemobUserName"));
-    row.easemobUserName = QString::number(TextNumber::integerValue(account) - 100000);
+    row.easemobUserName = QX_MessageFormat::userIdForAccount(account);
     row.headPortrait = fillText(element, QStringLiteral("headPortrait"));
     row.isShield = fillText(element, QStringLiteral("isShield"));
     row.realName = fillText(element, QStringLiteral("realName"));

@@ -12,6 +12,7 @@
 #include "im/QX_EMGroupServers.h"
 #include "im/QX_EMMessageNotice.h"
 #include "im/QX_GroupManger.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/foundation/TextNumber.h"
@@ -116,7 +117,7 @@ QString QX_EMChatManager::md5(const QString &text) {
 }
 
 QString QX_EMChatManager::accountForUserId(const QString &userId) {
-    return QString::number(TextNumber::integerValue(userId) + 100000);
+    return QX_MessageFormat::accountForUserId(userId);
 }
 
 QString QX_EMChatManager::passwordForAccount(const QString &account) {

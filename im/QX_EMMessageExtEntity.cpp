@@ -1,7 +1,7 @@
 #include "im/QX_EMMessageExtEntity.h"
 
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 
 #include <QStringList>
 
@@ -48,7 +48,7 @@ void QX_EMMessageExtEntity::setValuesForKeysWithDictionary(const QVariantMap &ex
     fromId = part(0);
     fromImage = part(1);
     if (!part(3).isEmpty()) {
-        fromToId = QString::number(TextNumber::integerValue(part(3)) - 100000);
+        fromToId = QX_MessageFormat::userIdForAccount(part(3));
     }
     groupRealName = part(4);
     groupImage = part(5);

@@ -23,15 +23,15 @@ const QString QX_MessageFormat::kBlackboardTag = QStringLiteral("dzhb@dzhb");
 const QString QX_MessageFormat::kRichLinkNotice = QStringLiteral("温馨提示,本版本不支持此类型消息,请升级至最新版本");
 
 QString QX_MessageFormat::accountForUserId(const QString &userId) {
-    return QString::number(TextNumber::integerValue(userId) + 100000);
+    return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(userId), 100000));
 }
 
 QString QX_MessageFormat::userIdForAccount(const QString &account) {
-    return QString::number(TextNumber::integerValue(account) - 100000);
+    return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(account), -100000));
 }
 
 QString QX_MessageFormat::circleNumberForCircleId(const QString &circleId) {
-    return QString::number(TextNumber::integerValue(circleId) + 1000000000);
+    return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(circleId), 1000000000));
 }
 
 bool QX_MessageFormat::isSystemSender(const QString &account) {

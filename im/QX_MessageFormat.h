@@ -34,7 +34,9 @@ public:
     static const QString kRichLinkNotice;
 
     // Identities: account = user id + 100000; circle number = circle id + 1000000000; both on
-    // the integer value of the text.
+    // the integer value of the text. An id so large (or so small) that the sum leaves the 64-bit
+    // range gives the nearest end of the range, as the integer value of such a text does. Every
+    // place that turns ids into accounts and back goes through these.
     [[nodiscard]] static QString accountForUserId(const QString &userId);
     [[nodiscard]] static QString userIdForAccount(const QString &account);
     [[nodiscard]] static QString circleNumberForCircleId(const QString &circleId);

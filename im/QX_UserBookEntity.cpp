@@ -2,7 +2,7 @@
 
 #include "app/RecordFill.h"
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 #include "uikit/TextMeasure.h"
 
 using QX_IMStoreSupport::hasText;
@@ -73,7 +73,7 @@ QX_UserBookEntity QX_UserBookEntity::fromReply(const QJsonObject &reply) {
 }
 
 QString QX_UserBookEntity::memberNumber() const {
-    return QString::number(TextNumber::integerValue(userId) + 100000);
+    return QX_MessageFormat::accountForUserId(userId);
 }
 
 QString QX_UserBookEntity::userNameString() const {

@@ -41,7 +41,7 @@ QString menuSwitchText(const QJsonValue &value) {
     if (value.isBool()) {
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     }
-    return QString::number(static_cast<qint64>(value.toDouble()));
+    return QString::number(TextNumber::truncatedValue(value.toDouble()));
 }
 
 // A field of a form the caller built; missing reads as empty.
@@ -138,7 +138,7 @@ void QX_ChatMenuServers::requestNameSearchWithUrl(const QString &url, const QX_N
                        whole.value(QLatin1String("page")).toObject().value(QLatin1String("pageCount"));
                    const qint64 count = pageCount.isString()
                                             ? TextNumber::integerValue(pageCount.toString())
-                                            : static_cast<qint64>(pageCount.toDouble());
+                                            : TextNumber::truncatedValue(pageCount.toDouble());
                    if (success) {
                        success(envelope.data(), count);
                    }

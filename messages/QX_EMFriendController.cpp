@@ -2,7 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
+#include "im/QX_EMChatMessageController.h"
 #include "app/net/QX_UrlQuery.h"
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMReportController.h"
 #include "messages/QX_EMSettingServers.h"
@@ -115,7 +117,7 @@ QString QX_EMFriendController::personUrl() {
     if (!QX_UrlQuery::isDecimalId(friendId_)) {
         return QString();
     }
-    const QString memberNumber = QString::number(TextNumber::integerValue(friendId_) + 100000);
+    const QString memberNumber = QX_MessageFormat::accountForUserId(friendId_);
     return QX_EMSettingServers::searchfriendsByMemberNumberUrl(ipChatAddress, me(), memberNumber, 100);
 }
 
@@ -326,8 +328,11 @@ void QX_EMFriendController::_iconImgBtnActionWithIconURLString(const QString &ur
 // ---- the two buttons ------------------------------------------------------------------------------
 
 void QX_EMFriendController::_sendFriendMessageAction() {
-    // The chat screen takes the person's title, id, view type and avatar once it is part of the
-    // app; until then the button opens nothing.
+    auto *chat = new QX_EMChatMessageController(0, userEntity_.userChatNameString());
+    chat->friendId = friendId_;
+    chat->friendViewType = quint64(qMax(0, viewTypes_));
+    chat->friendIcon = userEntity_.userImageString();
+    pushController(chat);
 }
 
 void QX_EMFriendController::_deleteFriendAction() {

@@ -2,7 +2,7 @@
 
 #include "app/RecordFill.h"
 #include "im/QX_IMStoreSupport.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 
 QX_EMGroupMemberEntity QX_EMGroupMemberEntity::fromReply(const QJsonObject &reply) {
     QX_EMGroupMemberEntity member;
@@ -27,5 +27,5 @@ QString QX_EMGroupMemberEntity::nameString() const {
             return *text;
         }
     }
-    return QString::number(TextNumber::integerValue(userId) + 100000);
+    return QX_MessageFormat::accountForUserId(userId);
 }

@@ -133,6 +133,10 @@ void QX_MessageServers::setChatScreenFactory(ChatScreenFactory factory) {
     conversationChatFactory() = std::move(factory);
 }
 
+ViewController *QX_MessageServers::chatScreenForOpening(const QX_ChatOpening &opening) {
+    return conversationChatFactory() ? conversationChatFactory()(opening) : nullptr;
+}
+
 EMClient *QX_MessageServers::client() const {
     return client_ ? client_.data() : EMClient::sharedClient();
 }

@@ -30,6 +30,7 @@ struct QX_ChatOpening {
     QString groupId;       // the server's circle id
     int groupViewType = 0;  // 0 own circle, 1 member, 2 own event circle, 3 member of one
     QString IMGroupId;      // the conversation id
+    bool runingPartPop = false;  // opened from an event's groups: back returns there
     // Single chat.
     QString friendId;
     int friendViewType = 1;  // 0 a friend, 1 anyone else
@@ -103,6 +104,8 @@ public:
 
     // The chat screen's maker, installed by the chat screen.
     static void setChatScreenFactory(ChatScreenFactory factory);
+    // The chat screen for `opening`, null while no chat screen is installed.
+    [[nodiscard]] static ViewController *chatScreenForOpening(const QX_ChatOpening &opening);
     // The client whose conversations are deleted (the shared one when none is set).
     void setClient(EMClient *client) { client_ = client; }
 

@@ -241,3 +241,7 @@ void QX_UserBookController::insertMembers(const QString &accountIds) {
             self->showNoticeView(text);
         });
 }
+
+QX_GroupListController *QX_UserBookController::groupListController() const {
+    return groupList_;
+}

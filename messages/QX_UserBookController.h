@@ -59,7 +59,7 @@ public:
 
     [[nodiscard]] QX_UserBookView *userBookView() const { return userBookView_; }
     // The circle list this screen opened, while it is open.
-    [[nodiscard]] QX_GroupListController *groupListController() const { return groupList_; }
+    [[nodiscard]] QX_GroupListController *groupListController() const;
 
     // The friend list, or for a search text the people whose remark or real name holds it
     // (remark matches first under each letter), black-listed people left out.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/im/EMClient.h"
 #include "platform/im/EMMessage.h"
 
 #include <QMap>

@@ -9,7 +9,6 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include "platform/foundation/PlistNode.h"
 
@@ -106,13 +105,8 @@ std::optional<uint64_t> uidOf(plist_t node) {
 
 std::optional<QString> scalarText(plist_t node) {
     switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
-    }
+    case PLIST_STRING:
+        return plistNodeText(node);
     case PLIST_UINT: {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
@@ -142,16 +136,11 @@ public:
         if (!file.open(QIODevice::ReadOnly)) {
             return false;
         }
-        const QByteArray data = file.readAll();
-        if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max()) {
-            return false;
-        }
-        plist_t root = nullptr;
-        plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
+        root_ = plistFromBytes(file.readAll());
+        plist_t root = root_.get();
         if (!root) {
             return false;
         }
-        root_.reset(root);
         if (plist_get_node_type(root) != PLIST_DICT) {
             return false;
         }

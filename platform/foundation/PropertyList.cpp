@@ -163,17 +163,8 @@ QVariant fromNode(plist_t node, int depth) {
         return v;
     }
     case PLIST_STRING:
-    case PLIST_KEY: {
-        char *text = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY) {
-            plist_get_key_val(node, &text);
-        } else {
-            plist_get_string_val(node, &text);
-        }
-        const QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
-    }
+    case PLIST_KEY:
+        return plistNodeText(node).value_or(QString());
     case PLIST_DATA: {
         char *bytes = nullptr;
         uint64_t length = 0;
@@ -234,16 +225,11 @@ std::optional<QVariant> PropertyList::readFile(const QString &path) {
 }
 
 std::optional<QVariant> PropertyList::fromData(const QByteArray &data) {
-    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max()) {
+    const PlistPtr owner = plistFromBytes(data);
+    if (!owner) {
         return std::nullopt;
     }
-    plist_t root = nullptr;
-    plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
-    if (!root) {
-        return std::nullopt;
-    }
-    PlistPtr owner(root);
-    QVariant value = fromNode(root, 0);
+    QVariant value = fromNode(owner.get(), 0);
     if (!value.isValid()) {
         return std::nullopt;
     }

@@ -1,6 +1,32 @@
 #include "platform/foundation/TextNumber.h"
 
+#include <QtNumeric>
+
+#include <cmath>
 #include <limits>
+
+qint64 TextNumber::truncatedValue(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    // 2^63, exactly representable: every value from it up does not fit, nor any below -2^63.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (value >= kTwoTo63) {
+        return std::numeric_limits<qint64>::max();
+    }
+    if (value <= -kTwoTo63) {
+        return std::numeric_limits<qint64>::min();
+    }
+    return static_cast<qint64>(value);
+}
+
+qint64 TextNumber::saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
 
 qint64 TextNumber::integerValue(QStringView text) {
     qsizetype i = 0;

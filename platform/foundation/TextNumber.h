@@ -10,4 +10,10 @@ namespace TextNumber {
 // such digits gives 0. A value beyond the 64-bit range gives the nearest end of the range, so
 // any run of digits, however long, has a defined value.
 [[nodiscard]] qint64 integerValue(QStringView text);
+// The integer part of a real number (a JSON or property-list number): NaN gives 0, and a value
+// beyond the 64-bit range the nearest end of the range, as for texts.
+[[nodiscard]] qint64 truncatedValue(double value);
+// a + b, or the nearest end of the 64-bit range when the sum leaves it (ids from outside are
+// offset with this, and may be as large as integerValue gives).
+[[nodiscard]] qint64 saturatingAdd(qint64 a, qint64 b);
 }  // namespace TextNumber

@@ -81,7 +81,7 @@ qint64 UserDefaults::integerForKey(const QString &key) const {
     const QVariant value = values_.value(key);
     if (isNumber(value)) {
         return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float
-                   ? static_cast<qint64>(value.toDouble())
+                   ? TextNumber::truncatedValue(value.toDouble())
                    : value.toLongLong();
     }
     if (value.metaType().id() == QMetaType::QString) {

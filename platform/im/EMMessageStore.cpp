@@ -1,6 +1,7 @@
 #include "platform/im/EMMessageStore.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -27,7 +28,7 @@ void readFile(const QJsonObject &o, EMFileMessageBody &b) {
     b.displayName = o.value("displayName").toString();
     b.localPath = o.value("localPath").toString();
     b.remotePath = o.value("remotePath").toString();
-    b.fileLength = qint64(o.value("fileLength").toDouble());
+    b.fileLength = TextNumber::truncatedValue(o.value("fileLength").toDouble());
     const int status = o.value("downloadStatus").toInt(EMDownloadStatusPending);
     b.downloadStatus = (status >= 0 && status <= 3) ? EMDownloadStatus(status) : EMDownloadStatusPending;
     // A download cut short by the end of the process did not finish.

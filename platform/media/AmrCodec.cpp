@@ -19,9 +19,11 @@ namespace {
 
 constexpr qsizetype kAmrMagicLength = sizeof(AmrCodec::kMagic) - 1;
 
-// Bytes of speech data after the table-of-contents byte, by frame type (3GPP TS 26.101). 12–14
-// are reserved; 15 is "no data".
-constexpr int kAmrFrameDataBytes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, -1, -1, -1, 0};
+// Bytes of speech data after the table-of-contents byte, by frame type (3GPP TS 26.101); 15 is
+// "no data". -1 marks the types a file of ours cannot hold: 9–11 are the silence frames of other
+// codecs (GSM-EFR, TDMA-EFR, PDC-EFR), which opencore's decoder does not read (it crashes on
+// them), and 12–14 are reserved. A file with one of them is damaged.
+constexpr int kAmrFrameDataBytes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, -1, -1, -1, -1, -1, -1, 0};
 
 struct AmrEncoderDeleter {
     void operator()(void *state) const { Encoder_Interface_exit(state); }

@@ -23,7 +23,7 @@ inline constexpr qint64 kMaxFrames = 180000;
 // silence. Other formats are refused.
 [[nodiscard]] std::optional<QByteArray> encode(const PcmAudio &audio, MediaError *error = nullptr);
 // A whole AMR-NB file (any of its modes) to 8 kHz mono samples. A damaged file (no header, a
-// reserved frame type, a cut frame) is refused as a whole.
+// reserved frame type or one of another codec, a cut frame) is refused as a whole.
 [[nodiscard]] std::optional<PcmAudio> decode(const QByteArray &amr, MediaError *error = nullptr);
 
 // File conversions. The output appears under its name only once completely written; a failure

@@ -131,12 +131,23 @@ HttpClient::~HttpClient() {
     cancelAll();
 }
 
-QNetworkAccessManager *HttpClient::sharedManager() {
+namespace {
+QPointer<QNetworkAccessManager> &httpSharedManagerSlot() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+}  // namespace
+
+QNetworkAccessManager *HttpClient::sharedManager() {
+    QPointer<QNetworkAccessManager> &manager = httpSharedManagerSlot();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     }
     return manager;
+}
+
+void HttpClient::setSharedManager(QNetworkAccessManager *manager) {
+    httpSharedManagerSlot() = manager;
 }
 
 void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &value) {

@@ -63,6 +63,9 @@ public:
 
     // Used by every client: tests may route all requests elsewhere or limit time-outs.
     static QNetworkAccessManager *sharedManager();
+    // Makes `manager` the one every client sends through from now on (the fuzz targets answer
+    // requests in the process with it); nullptr goes back to a manager made on first use.
+    static void setSharedManager(QNetworkAccessManager *manager);
 
 private:
     [[nodiscard]] QNetworkReply *send(const QString &method, const QString &url,

@@ -90,7 +90,7 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
                            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
                             url.isLocalFile());
     if (!fetchable) {
-        QTimer::singleShot(0, this, [this, url, w = std::move(waiter)]() mutable {
+        QTimer::singleShot(0, this, [url, w = std::move(waiter)]() mutable {
             if (w.callback && (!w.hadContext || w.context)) {
                 w.callback(QPixmap(), url);
             }

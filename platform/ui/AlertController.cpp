@@ -144,6 +144,8 @@ void AlertController::viewDidLoad() {
     }
     if (!title_.isEmpty() || !message_.isEmpty() || !fields_.isEmpty()) {
         layout->addLayout(top);
+    } else {
+        delete top;  // nothing above the actions: no layout takes it
     }
 
     // Cancel goes last in a sheet (in its own block) and left in a two-button alert.

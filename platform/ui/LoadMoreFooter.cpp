@@ -35,6 +35,12 @@ void LoadMoreFooter::setState(State state) {
     label_->setGeometry(0, 0, width() > 0 ? width() : 375, kHeight);
 }
 
+void LoadMoreFooter::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // The text stays centred in the footer whatever width the list gives it later.
+    label_->setGeometry(0, 0, width(), kHeight);
+}
+
 void LoadMoreFooter::setFooterHidden(bool hidden) {
     footerHidden_ = hidden;
     if (auto *scroll = qobject_cast<ScrollView *>(parentWidget())) {

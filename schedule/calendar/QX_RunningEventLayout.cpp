@@ -9,7 +9,10 @@ bool runLayoutIsTimed(const QX_RunningRootEntity &e) {
 }  // namespace
 
 int QX_RunningEventLayout::hourToMinuteWithHourString(const QString &hour, const QString &minute) {
-    return hour.toInt() * 60 + minute.toInt();
+    // The texts come from the server. A time outside the day is held to the day's grid, where
+    // its button stays visible and can be tapped (and hours in the millions cannot overflow).
+    const qint64 minutes = qint64(hour.toInt()) * 60 + minute.toInt();
+    return int(qBound(qint64(0), minutes, qint64(24 * 60)));
 }
 
 int QX_RunningEventLayout::minutesOfTime(const QString &time) {

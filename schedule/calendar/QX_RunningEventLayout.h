@@ -29,7 +29,8 @@ public:
     // `weekDates`: the seven "yyyy-MM-dd" dates of the shown week, Sunday first; `unit`: c.
     QX_RunningEventLayout(const QList<QX_RunningRootEntity> &events, const QStringList &weekDates, double unit);
 
-    // hour × 60 + minute of two decimal texts (a text that does not read counts as 0).
+    // hour × 60 + minute of two decimal texts (a text that does not read counts as 0), held to
+    // the day: 0 to 24 × 60.
     [[nodiscard]] static int hourToMinuteWithHourString(const QString &hour, const QString &minute);
     // Minutes of an "HH:mm" text; 0 for an empty text.
     [[nodiscard]] static int minutesOfTime(const QString &time);

@@ -9,9 +9,12 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
-#include "schedule/detail/QX_RunCheckCountResController.h"
-#include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "platform/foundation/Uuid.h"
+#include "schedule/detail/PulicNoticeController.h"
+#include "schedule/detail/QX_RunAnalysisResultController.h"
+#include "schedule/detail/QX_RunCheckCountResController.h"
+#include "schedule/detail/QX_RunClassListController.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "uikit/QX_KitScreen.h"
@@ -563,6 +566,28 @@ void QX_RunActivityMsgController::deleteLocalCopy(const QString &address, bool e
             }, self);
         }
     });
+}
+
+// ---- Groups, scores and notices ----------------------------------------------------------------
+
+void QX_RunActivityMsgController::detailMemberManage() {
+    auto *groups = new QX_RunClassListController;
+    groups->setActivityType(unsigned(detailType_));
+    groups->setTimeEntity(timeEntity_);
+    groups->setIfSystmeCouse(ifSystmeCouse_);
+    pushController(groups);
+}
+
+void QX_RunActivityMsgController::detailResultAnalyse() {
+    pushController(QX_RunAnalysisResultController::scoreScreenForDetailType(unsigned(detailType_), timeEntity_,
+                                                                            ifSystmeCouse_));
+}
+
+void QX_RunActivityMsgController::detailAnnounce() {
+    auto *notices = new PulicNoticeController;
+    notices->setDetailType(unsigned(detailType_));
+    notices->setEventId(timeEntity_.eventId);
+    pushController(notices);
 }
 
 // ---- Menu, edit and delete ---------------------------------------------------------------------

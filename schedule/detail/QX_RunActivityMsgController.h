@@ -82,6 +82,8 @@ public:
     void deleteActTimeParts(const QStringList &timeIds);
 
     // QX_RunActivityDetailViewDelegate
+    void detailMemberManage() override;
+    void detailResultAnalyse() override;
     void detailGroupsChat() override;
     // The roll-call button: an owner starts a roll call, a member signs in. Both send one
     // location fix, after the event's groups came back.
@@ -97,6 +99,7 @@ public:
     [[nodiscard]] const QString &uuid() const { return uuid_; }
     // The location service of the fix under way (null when none runs).
     [[nodiscard]] LocationService *locationService() const { return locService_; }
+    void detailAnnounce() override;
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;

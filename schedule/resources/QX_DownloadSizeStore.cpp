@@ -101,6 +101,13 @@ void QX_DownloadSizeStore::setSize(const QString &folder, const QString &fileNam
     QThreadPool::globalInstance()->start([folder] { downloadSizePersist(folder); });
 }
 
+void QX_DownloadSizeStore::forgetLists() {
+    flush();
+    DownloadSizeLists &lists = downloadSizeLists();
+    const std::lock_guard guard(lists.lock);
+    lists.folders.clear();
+}
+
 void QX_DownloadSizeStore::flush() {
     DownloadSizeLists &lists = downloadSizeLists();
     std::unique_lock guard(lists.lock);

@@ -23,4 +23,7 @@ public:
     static void setSize(const QString &folder, const QString &fileName, quint64 size);
     // Waits until every change made so far is in the files.
     static void flush();
+    // After a flush, forgets the lists kept in memory, so the next read goes to the files again
+    // (a test or a fuzz target that puts a file in place of the list it read before).
+    static void forgetLists();
 };

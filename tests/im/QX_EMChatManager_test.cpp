@@ -19,10 +19,12 @@ protected:
         HubFixture::SetUp();
         for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
             const QString name = QString::fromLatin1(endpoint);
-            server_.on(kChatModule, name, [this, name](const TestServer::Request &) {
-                const bool fails = (name == "userbookinfo.json" && failAt_ == 3) ||
-                                   (name == "grouplist.json" && failAt_ == 4) ||
-                                   (name == "queryshield.json" && failAt_ == 5);
+            // The server's thread may still answer a late request while the fixture goes away:
+            // the handler holds the failing step itself, not the fixture.
+            server_.on(kChatModule, name, [failAt = failAt_, name](const TestServer::Request &) {
+                const bool fails = (name == "userbookinfo.json" && *failAt == 3) ||
+                                   (name == "grouplist.json" && *failAt == 4) ||
+                                   (name == "queryshield.json" && *failAt == 5);
                 return TestServer::Reply{200, "application/json",
                                          QJsonDocument(fails ? QJsonObject{{"status", 0}, {"msg", "busy"}} : ok())
                                              .toJson(QJsonDocument::Compact)};
@@ -50,7 +52,7 @@ protected:
                            QStringLiteral("loginType %1").arg(loginType));
     }
 
-    std::atomic<int> failAt_{0};
+    std::shared_ptr<std::atomic<int>> failAt_ = std::make_shared<std::atomic<int>>(0);
     int refreshes_ = 0;
 };
 
@@ -77,7 +79,7 @@ TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereIt
         service_->setOpensAccountsOnSignIn(false);
         session_.loginType = 0;
         refreshes_ = 0;
-        failAt_ = c.failAt;
+        *failAt_ = c.failAt;
         server_.clearRequests();
 
         hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
@@ -92,7 +94,7 @@ TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereIt
         }
 
         // The failure view's retry, through the conversation list's services.
-        failAt_ = 0;
+        *failAt_ = 0;
         server_.clearRequests();
         service_->setOpensAccountsOnSignIn(true);
         QX_MessageServers servers;

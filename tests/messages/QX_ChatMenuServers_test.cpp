@@ -149,7 +149,9 @@ TEST_F(ChatMenuServers, NameSearchHandsOnThePageCountOrZero) {
     for (const auto &[reply, summary] :
          {std::pair{R"({"status":1,"page":{"pageCount":"4"},"data":[{"userId":"25"}]})", "25|4"},
           std::pair{R"({"status":1,"data":[{"userId":"25"},{"userId":"26"}]})", "25,26|0"},
-          std::pair{R"({"status":1,"page":{},"data":[]})", "|0"}}) {
+          std::pair{R"({"status":1,"page":{},"data":[]})", "|0"},
+          // A count beyond the 64-bit range is held to its end.
+          std::pair{R"({"status":1,"page":{"pageCount":1e300},"data":[]})", "|9223372036854775807"}}) {
         server_.on(kChatModule, "userexactquery.json", json(reply));
         MenuCall call;
         servers_.requestNameSearchWithUrl(
@@ -214,6 +216,16 @@ TEST_F(ChatMenuServers, PhoneContactsAreGroupedByTheInitialOfTheirContactName) {
         wait(none);
         EXPECT_EQ(none.failureText, "暂无匹配的Brevanto用户") << reply;
     }
+}
+
+TEST_F(ChatMenuServers, SwitchValuesBeyondTheIntegerRangeAreHeldToIt) {
+    server_.on(kChatModule, "queryuserstatus.json",
+               json(R"({"status":1,"data":{"isMessageRemind":1e30,"isReceveStranger":-1e300,"isVerify":0.5}})"));
+    MenuCall call;
+    servers_.getSelfStatusWithIpChatAddress(chatBase(), "12", call.text(), call.failed());
+    wait(call);
+    EXPECT_EQ(call.summary, "请求成功");
+    EXPECT_EQ(storedSwitches(), (QStringList{"9223372036854775807", "0", "-9223372036854775808"}));
 }
 
 TEST_F(ChatMenuServers, StatusQueryStoresTheSwitchesInTheirOrder) {

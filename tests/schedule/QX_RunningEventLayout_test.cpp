@@ -144,3 +144,25 @@ TEST(RunningEventLayout, UnreadableTimesAndEndsBeforeBeginsStayVisible) {
     EXPECT_NEAR(layout.placements()[1].frame.y(), 0.5, 1e-9);
     EXPECT_NEAR(layout.placements()[2].frame.height(), 10 * c - 1, 1e-9);
 }
+
+// Times come from the server: one outside the day is held to the day's grid (hours in the
+// millions would otherwise overflow the minute count).
+TEST(RunningEventLayout, TimesOutsideTheDayAreHeldToTheGrid) {
+    const double c = kLayoutC;
+    struct Case {
+        const char *time;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"00:00", 0},       {"23:59", 23 * 60 + 59},     {"24:00", 24 * 60},      {"25:30", 24 * 60},
+        {"-1:00", 0},       {"99999999:00", 24 * 60},    {"2147483647:59", 24 * 60},
+        {"-2147483648:00", 0}, {"08:-30", 7 * 60 + 30},  {"8", 8 * 60},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.time);
+        EXPECT_EQ(QX_RunningEventLayout::minutesOfTime(QString::fromLatin1(k.time)), k.minutes);
+    }
+    const QX_RunningEventLayout layout(
+        layoutRows({occ("1", "1", "A", "2016-08-09", "-99999999:00", "99999999:00")}), kLayoutWeek, c);
+    expectFrame(layout.placements().at(0).frame, QRectF(2 * c + 0.5, 0.5, c - 1, 24 * c - 1));
+}

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <cstring>
+#include <memory>
 
 #include <csignal>
 #include <poll.h>
@@ -177,6 +178,20 @@ void XmppConnection::run() {
     delete log;
     logger_ = nullptr;
     xmpp_shutdown();
+}
+
+XmlElement XmppConnection::elementFromXml(const QByteArray &xml) {
+    // A context per thread that asks: the library's objects belong to the thread that made them.
+    thread_local std::unique_ptr<xmpp_ctx_t, void (*)(xmpp_ctx_t *)> ctx(xmpp_ctx_new(nullptr, nullptr),
+                                                                         &xmpp_ctx_free);
+    if (!ctx) return {};
+    // The parser reads a C string: a deep copy ends at the first NUL, as a stream's text would.
+    const QByteArray text(xml.constData(), xml.size());
+    xmpp_stanza_t *stanza = xmpp_stanza_new_from_string(ctx.get(), text.constData());
+    if (!stanza) return {};
+    XmlElement element = toElement(stanza, QStringLiteral("jabber:client"), 0);
+    xmpp_stanza_release(stanza);
+    return element;
 }
 
 void XmppConnection::post(std::function<void(xmpp_conn_t *)> job) {

@@ -60,6 +60,11 @@ public:
     // Tests: cuts the socket as a network failure would, without closing the stream.
     void breakSocketForTesting();
 
+    // A stanza read from its XML text as the stream reads what arrives: the same parser and the
+    // same limits of depth and size. Null when the text is not one XML element. For tests and
+    // the fuzz targets, which have no server to receive it from.
+    [[nodiscard]] static XmlElement elementFromXml(const QByteArray &xml);
+
 private:
     void run();
     void post(std::function<void(_xmpp_conn_t *)> job);

@@ -83,6 +83,44 @@ TEST(PropertyList, DamagedOrMissingInputReadsAsNothing) {
     EXPECT_FALSE(PropertyList::readFile(docPath("missing.plist")).has_value());
 }
 
+// A NUL character inside a text is damage: the property-list library stops the whole process
+// when it reads such a text, so it never gets to.
+TEST(PropertyList, TextWithANulCharacterReadsAsNothing) {
+    // A binary list of one ASCII string "a\0b" (object 0) and one UTF-16 string "\0" (object 1).
+    QByteArray ascii("bplist00" "\x53" "a\x00" "b", 12);
+    QByteArray utf16("bplist00" "\x61\x00\x00", 11);
+    const auto withTrailer = [](QByteArray bytes, int objectEnd) {
+        const char offsetTable[] = {8};
+        bytes.append(offsetTable, 1);
+        QByteArray trailer(32, '\0');
+        trailer[6] = 1;   // offset size
+        trailer[7] = 1;   // object reference size
+        trailer[15] = 1;  // one object
+        trailer[31] = char(objectEnd);
+        return bytes + trailer;
+    };
+    const QByteArray damaged[] = {
+        withTrailer(ascii, int(ascii.size())),
+        withTrailer(utf16, int(utf16.size())),
+        QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><string>a&#0;b</string></plist>"),
+        QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a&#x000;</key><true/></dict></plist>"),
+        QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><string>a") + '\0' + "b</string></plist>",
+    };
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_FALSE(PropertyList::fromData(bytes).has_value());
+        const QString path = docPath("nul.archive");
+        writeRaw(path, bytes);
+        EXPECT_FALSE(KeyedArchive::unarchiveDictionary(path).has_value());
+    }
+    // The same lists without the NUL read as usual.
+    QByteArray clean = ascii;
+    clean[10] = 'x';
+    EXPECT_EQ(PropertyList::fromData(withTrailer(clean, int(clean.size()))), QVariant(QStringLiteral("axb")));
+    EXPECT_EQ(PropertyList::fromData("<?xml version=\"1.0\"?><plist version=\"1.0\"><string>a&#10;b</string></plist>"),
+              QVariant(QStringLiteral("a\nb")));
+}
+
 TEST(PropertyList, FailedWriteKeepsTheOldFile) {
     const QString path = docPath("keep.plist");
     ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap{{"a", 1}}));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -73,4 +74,49 @@ TEST(TextNumber, LongDigitRunsHaveADefinedValue) {
     // Zeros in front do not count towards the range.
     EXPECT_EQ(TextNumber::integerValue(QString(5000, QLatin1Char('0')) + QStringLiteral("123")), 123);
     EXPECT_EQ(TextNumber::integerValue(QStringLiteral("-") + QString(300, QLatin1Char('0')) + QStringLiteral("9")), -9);
+}
+
+TEST(TextNumber, SaturatingAddStopsAtTheEndsOfTheRange) {
+    struct Case {
+        qint64 a;
+        qint64 b;
+        qint64 sum;
+    };
+    const Case cases[] = {
+        {25, 100000, 100025},
+        {100025, -100000, 25},
+        {kTextNumberMax - 100000, 100000, kTextNumberMax},
+        {kTextNumberMax - 99999, 100000, kTextNumberMax},
+        {kTextNumberMax, 1000000000, kTextNumberMax},
+        {kTextNumberMin + 100000, -100000, kTextNumberMin},
+        {kTextNumberMin, -100000, kTextNumberMin},
+        {kTextNumberMin, kTextNumberMax, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    }
+}
+
+TEST(TextNumber, RealsAreTruncatedAndHeldToTheRange) {
+    struct Case {
+        double value;
+        qint64 integer;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {1e18, 1000000000000000000LL},
+        {9223372036854775807.0, kTextNumberMax},  // rounds to 2^63
+        {9223372036854774784.0, 9223372036854774784LL},  // the largest double below 2^63
+        {5.66684e22, kTextNumberMax},
+        {-9223372036854775808.0, kTextNumberMin},
+        {-1e300, kTextNumberMin},
+        {INFINITY, kTextNumberMax},
+        {-INFINITY, kTextNumberMin},
+        {NAN, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::truncatedValue(c.value), c.integer) << c.value;
+    }
 }

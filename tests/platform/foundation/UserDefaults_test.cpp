@@ -2,6 +2,9 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -118,6 +121,17 @@ TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
         UserDefaults::reset();
         EXPECT_EQ(defaults().stringForKey("welcome"), "1");
     }
+}
+
+// A settings file from elsewhere may hold any real: as an integer it is held to the 64-bit range.
+TEST(UserDefaults, RealsBeyondTheIntegerRangeReadAsItsEnds) {
+    defaults().setObject("big", 5.66684e22);
+    defaults().setObject("small", -1e300);
+    defaults().setObject("nan", std::nan(""));
+    UserDefaults::reset();
+    EXPECT_EQ(defaults().integerForKey("big"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(defaults().integerForKey("small"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(defaults().integerForKey("nan"), 0);
 }
 
 TEST(UserDefaults, EachContainerHasItsOwnSettings) {

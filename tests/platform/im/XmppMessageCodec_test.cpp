@@ -1,3 +1,4 @@
+#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ TEST(XmppMessageCodecTest, everyKindKeepsItsFieldsAndTheExtension) {
         EXPECT_EQ(got->ext, ext);
     }
     EMMessage pictureMessage(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"), image);
-    const auto *picture = codecRoundTrip(pictureMessage)->bodyAs<EMImageMessageBody>();
+    const EMMessagePtr pictureBack = codecRoundTrip(pictureMessage);
+    const auto *picture = pictureBack->bodyAs<EMImageMessageBody>();
     EXPECT_EQ(picture->size, QSize(640, 480));
     EXPECT_EQ(picture->remotePath, image.remotePath);
     EXPECT_EQ(picture->thumbnailRemotePath, image.thumbnailRemotePath);
@@ -93,4 +95,38 @@ TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
     const EMMessagePtr ext =
         XmppMessageCodec::decode(badExt, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
     EXPECT_EQ(ext->ext, (EMMessageExt{{"s", "ok"}}));
+}
+
+// Stanzas read from their text the way the stream reads them (the fuzz targets feed messages in
+// through this): names, namespaces, attributes and text, with the stream's depth limit.
+TEST(XmppMessageCodecTest, stanzasReadFromTextKeepTheStreamLimits) {
+    const XmlElement stanza = XmppConnection::elementFromXml(
+        "<message from='110001@localhost/r' id='m1'><body>a &amp; b</body>"
+        "<em xmlns='urn:brevanto:message:0' kind='1'><ext>{\"fromId\":\"1\"}</ext></em></message>");
+    ASSERT_FALSE(stanza.isNull());
+    EXPECT_EQ(stanza.xmlns(), QStringLiteral("jabber:client"));
+    EXPECT_EQ(stanza.attr(QStringLiteral("from")), QStringLiteral("110001@localhost/r"));
+    EXPECT_EQ(stanza.childText(QStringLiteral("body")), QStringLiteral("a & b"));
+    const XmlElement *own = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->childText(QStringLiteral("ext")), QStringLiteral("{\"fromId\":\"1\"}"));
+    EXPECT_NE(XmppMessageCodec::decode(stanza, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat),
+              nullptr);
+
+    // Nesting deeper than the stream takes is cut off, not followed.
+    QByteArray deep;
+    for (int i = 0; i < 200; ++i) deep += "<x>";
+    for (int i = 0; i < 200; ++i) deep += "</x>";
+    const XmlElement nested = XmppConnection::elementFromXml("<message>" + deep + "</message>");
+    ASSERT_FALSE(nested.isNull());
+    int depth = 0;
+    for (const XmlElement *e = &nested; !e->children().isEmpty(); e = &e->children().first()) {
+        ++depth;
+    }
+    EXPECT_LT(depth, 200);
+
+    for (const QByteArray &notOne : {QByteArray(), QByteArray("not xml"), QByteArray("<a><b></a>")}) {
+        SCOPED_TRACE(notOne.toStdString());
+        EXPECT_TRUE(XmppConnection::elementFromXml(notOne).isNull());
+    }
 }

@@ -171,6 +171,8 @@ TEST(VoiceCodec, failedConversionReportsAndLeavesNoFile) {
     ASSERT_TRUE(amr);
     QByteArray reserved = *amr;
     reserved[6 + 32] = char(13 << 3);  // a reserved frame type in the second frame
+    // The silence frame of another codec (PDC-EFR) at the end: opencore's decoder crashes on it.
+    const QByteArray foreign = *amr + char(11 << 3 | 0x04);
 
     const QString goodWav = dir.filePath("good.wav");
     ASSERT_TRUE(WavFile::write(goodWav, voice).ok());
@@ -182,6 +184,8 @@ TEST(VoiceCodec, failedConversionReportsAndLeavesNoFile) {
     voiceCodecWrite(cutAmr, amr->left(6 + 32 * 3 + 10));
     const QString reservedAmr = dir.filePath("reserved.amr");
     voiceCodecWrite(reservedAmr, reserved);
+    const QString foreignAmr = dir.filePath("foreign.amr");
+    voiceCodecWrite(foreignAmr, foreign);
     const QString noHeaderAmr = dir.filePath("noheader.amr");
     voiceCodecWrite(noHeaderAmr, amr->mid(6));
 
@@ -197,6 +201,7 @@ TEST(VoiceCodec, failedConversionReportsAndLeavesNoFile) {
         {"missing AMR", false, dir.filePath("absent.amr"), MediaError::Kind::BadInput},
         {"AMR cut inside a frame", false, cutAmr, MediaError::Kind::BadInput},
         {"AMR with a reserved frame type", false, reservedAmr, MediaError::Kind::BadInput},
+        {"AMR with another codec's silence frame", false, foreignAmr, MediaError::Kind::BadInput},
         {"AMR without its header", false, noHeaderAmr, MediaError::Kind::BadInput},
         {"good WAV into a folder that cannot exist", true, goodWav, MediaError::Kind::Failed},
     };

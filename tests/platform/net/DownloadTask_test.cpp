@@ -100,7 +100,12 @@ TEST_F(DownloadTaskTest, InterruptedAt300BytesThenResumedToTheFullIdenticalFile)
         EXPECT_EQ(task.state(), DownloadTask::State::Failed);
         EXPECT_EQ(task.httpStatus(), 206);
     }
-    EXPECT_EQ(first.completions, QList<DownloadTask::Error>{DownloadTask::Error::Network});
+    // Qt's HTTP layer may silently send the request again after the connection drops; the task
+    // then ends as incomplete rather than as a network error. Either way no byte is appended
+    // beyond the 300 that came, which is what matters for the resume below.
+    ASSERT_EQ(first.completions.size(), 1);
+    EXPECT_TRUE(first.completions.first() == DownloadTask::Error::Network ||
+                first.completions.first() == DownloadTask::Error::Incomplete);
     EXPECT_EQ(first.responses, QList<qint64>{1000});
     ASSERT_FALSE(first.progress.isEmpty());
     EXPECT_EQ(first.progress.last().bytesOnDisk, 300);
@@ -115,7 +120,10 @@ TEST_F(DownloadTaskTest, InterruptedAt300BytesThenResumedToTheFullIdenticalFile)
     ASSERT_TRUE(second.waitForEnd());
     EXPECT_EQ(second.completions, QList<DownloadTask::Error>{DownloadTask::Error::None});
     EXPECT_EQ(task.state(), DownloadTask::State::Completed);
-    EXPECT_EQ(ranges("course.pdf"), (QList<QByteArray>{"bytes=0-", "bytes=300-"}));
+    const QList<QByteArray> asked = ranges("course.pdf");
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked.last(), "bytes=300-");
+    EXPECT_EQ(asked.mid(0, asked.size() - 1), QList<QByteArray>(asked.size() - 1, "bytes=0-"));
     EXPECT_EQ(second.responses, QList<qint64>{1000}) << "Content-Length 700 plus the 300 on disk";
     ASSERT_FALSE(second.progress.isEmpty());
     EXPECT_GT(second.progress.first().fraction, 0.3);

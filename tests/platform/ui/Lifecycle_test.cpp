@@ -223,10 +223,15 @@ TEST_F(LifecycleTest, BackSwipeWinsOverAPagerUnderTheEdge) {
     ui::processEvents();
     EXPECT_EQ(pager->contentOffset(), QPoint(750, 0)) << "a drag inside turns the page";
 
+    const QPointer<ScrollView> livePager(pager);
     edgeDrag(pager, 250);
     EXPECT_EQ(nav->topViewController(), a) << "the edge swipe went back";
-    EXPECT_EQ(pager->contentOffset(), QPoint(750, 0));
-    EXPECT_FALSE(pager->isDragging());
+    // The popped screen may be gone with its pager already; while the pager is there, it did
+    // not turn the page.
+    if (livePager) {
+        EXPECT_EQ(livePager->contentOffset(), QPoint(750, 0));
+        EXPECT_FALSE(livePager->isDragging());
+    }
 }
 
 TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {

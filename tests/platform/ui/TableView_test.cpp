@@ -282,4 +282,14 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(loads, 1);
 }
 
+TEST(LoadMoreFooterLayout, TheTextStaysCentredWhenTheFooterChangesWidth) {
+    LoadMoreFooter footer(std::function<void()>{});
+    footer.resize(375, LoadMoreFooter::kHeight);
+    footer.show();
+    footer.resize(300, LoadMoreFooter::kHeight);
+    const auto *label = footer.findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 300, LoadMoreFooter::kHeight));
+}
+
 }  // namespace

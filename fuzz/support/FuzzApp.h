@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class AppDelegate;
+
+// What every fuzz target shares: one offscreen application for the life of the process, a
+// container of its own (removed at exit), and a clean state for each input, so an input that
+// fails does so again when it is run alone.
+namespace FuzzApp {
+
+// Starts the application once (later calls do nothing): offscreen Qt, the time zone of the
+// tests, a fresh container, the bundle's deployment settings.
+void start();
+
+// Before each input: an empty container (no settings, no stores, no files), the shared stores
+// forgotten, no queued main-thread work, the system clock, and the session of user "12"
+// ("林晓") as the delegate of the application.
+void beginInput();
+
+// The session installed by beginInput().
+[[nodiscard]] AppDelegate &session();
+
+// Runs the event loop until nothing is left to do: no reply of the in-process network waiting,
+// no posted event, no zero-time timer. Gives up after `rounds` rounds (a reply that never ends
+// is the fuzz target's own bug, not the input's).
+void settle(int rounds = 200);
+
+// A file under the container's tmp folder holding `bytes`; its path.
+[[nodiscard]] QString writeFile(const QString &name, const QByteArray &bytes);
+
+}  // namespace FuzzApp

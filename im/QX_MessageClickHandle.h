@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/im/EMConversation.h"
+#include "platform/im/EMMessage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QX_BaseViewController;
+class QX_EMChatMessageTableViewCell;
+class QX_EMFileManager;
+class RepeatingTimer;
+
+// Turns a tap on a chat bubble into an action: cards open the person or circle screen, forwarded
+// resources and links open the screens registered for their routes, voice messages play one at a
+// time in their bubble, videos play, files download and open by kind.
+class QX_MessageClickHandle final : public QObject {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+    using TextAction = std::function<void(const QString &text)>;
+
+    // initWithEMConversation:
+    explicit QX_MessageClickHandle(EMConversationPtr conversation, QObject *parent = nullptr);
+    ~QX_MessageClickHandle() override;
+
+    // imGroupOrFriendId: the circle's messaging group id, or the friend's user id.
+    void messageCellClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &userId,
+                            const QString &imGroupOrFriendId, QX_EMChatMessageTableViewCell *cell,
+                            const Action &commplectAction);
+    void textMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &userId,
+                        const Action &commplectAction);
+    void appFmtfmtTextMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
+    void pushToFriendId(const QString &friendId, QX_BaseViewController *viewController, const Action &commplectAction);
+    void pushToCircle(const QString &circleId, QX_BaseViewController *viewController, const QString &userId);
+
+    void videoMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
+    void voiceMsgClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
+    void fileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, quint64 fileType,
+                        const Action &beginAction, const Action &succeedAction, const TextAction &errorAction,
+                        const TextAction &otherAction);
+    void detailFileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, quint64 fileType,
+                              const Action &beginAction, const Action &succeedAction, const TextAction &errorAction,
+                              const TextAction &otherAction);
+
+    // The voice message playing now (null when none).
+    [[nodiscard]] EMMessagePtr playingMessage() const { return playing_ ? lastMsg_ : EMMessagePtr(); }
+    [[nodiscard]] int voiceTime() const { return voiceTime_; }
+    // The fitted size of a picture file shown in a screen of `screen` (navigation bar taken off).
+    [[nodiscard]] static QSizeF fittedImageSize(QSizeF image, QSizeF screen);
+    // A text file as UTF-8, else as GB 18030.
+    [[nodiscard]] static QString readTextFile(const QString &path);
+
+    // The screen that shows previews: the chat screen implements it.
+    class PreviewHost {
+    public:
+        virtual ~PreviewHost() = default;
+        // Kinds 4 (a text) and 7 (a picture file) are shown in the screen; other kinds are handed off.
+        virtual void loadDocument(const QString &path, QWidget *view, quint64 fileType) = 0;
+    };
+
+private:
+    void stopVoice();
+    void timerVoiceAction();
+    [[nodiscard]] QX_EMFileManager *fileManger();
+    void openFileByKind(const EMMessagePtr &message, const QString &path, QX_BaseViewController *viewController,
+                        quint64 fileType, const TextAction &otherAction);
+
+    EMConversationPtr conversation1_;
+    QPointer<QX_BaseViewController> selfVC_;
+    QString userId_;
+    QPointer<QX_EMFileManager> fileManger_;
+    EMMessagePtr lastMsg_;
+    QPointer<QX_EMChatMessageTableViewCell> lastCell_;
+    RepeatingTimer *timer_ = nullptr;
+    int voiceDuration_ = 0;
+    int voiceTime_ = 0;
+    bool playing_ = false;
+};

@@ -1,0 +1,121 @@
+#include "schedule/detail/PulicNoticeController.h"
+
+#include "app/AppDelegate.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+PulicNoticeController::PulicNoticeController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+PulicNoticeController::~PulicNoticeController() = default;
+
+QString PulicNoticeController::me() const {
+    return appDelegate() ? appDelegate()->idUser : QString();
+}
+
+QX_RunMemberCenterServers *PulicNoticeController::memberServers() {
+    if (!memberServers_) {
+        memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
+    }
+    return memberServers_.get();
+}
+
+void PulicNoticeController::configureNavigation() {
+    titleLab->setText(QStringLiteral("公告"));
+    buttonDone->hide();
+}
+
+void PulicNoticeController::layoutSubviews() {
+    const QSize screen = screenSize();
+    pulicNoticeView_ = new QX_RunPulicNoticeView(QRect(0, 64, screen.width(), screen.height() - 64), detailType_, this);
+    pulicNoticeView_->setDelegate(this);
+}
+
+void PulicNoticeController::dataRequest() {
+    requestNotices();
+}
+
+void PulicNoticeController::requestNotices() {
+    viewDataLoading()->startAnimation(this);
+    QPointer<PulicNoticeController> self(this);
+    // Without an event id the URL is empty and the request fails like any failed request.
+    memberServers()->getPublicNotice(
+        QX_RunMemberCenterServers::findEventNoticeByeventIdListUrl(ipRunAddress, me(), eventId_),
+        [self](const QList<QX_RunPublicNoticeEntity> &notices) {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+                self->pulicNoticeView_->reloadTableView(notices);
+            }
+        },
+        [self](const QString &) {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+            }
+        });
+}
+
+void PulicNoticeController::creatNotice(const QString &text) {
+    viewDataLoading()->startAnimation(this);
+    QPointer<PulicNoticeController> self(this);
+    memberServers()->creatPulicNotice(
+        QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertEventNoticeInfo.json")),
+        QX_RunMemberCenterServers::insertEventNoticeInfoForm(me(), eventId_, text),
+        [self] {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+                self->showNoticeView(QStringLiteral("发布成功"));
+                self->requestNotices();
+            }
+        },
+        [self](const QString &failure) {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+                self->showNoticeView(failure);
+            }
+        });
+}
+
+void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNoticeId, const IndexPath &indexPath) {
+    auto *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确认删除该条公告吗？"), QString(),
+                                                            AlertController::Style::ActionSheet);
+    sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    QPointer<PulicNoticeController> self(this);
+    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, eventNoticeId, indexPath] {
+        if (self) {
+            self->deleteNotice(eventNoticeId, indexPath);
+        }
+    });
+    if (NavigationController *nav = navigationController()) {
+        nav->presentViewController(sheet, true);
+    } else {
+        presentViewController(sheet, true);
+    }
+}
+
+void PulicNoticeController::deleteNotice(const QString &eventNoticeId, const IndexPath &indexPath) {
+    viewDataLoading()->startAnimation(this);
+    QPointer<PulicNoticeController> self(this);
+    memberServers()->deleteNoticeId(
+        QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("deleteEventNoticeInfo.json")),
+        QX_RunMemberCenterServers::deleteEventNoticeInfoForm(me(), eventNoticeId),
+        [self, indexPath] {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+                self->pulicNoticeView_->removeNoticeAt(indexPath);
+                self->showNoticeView(QStringLiteral("删除成功!"));
+            }
+        },
+        [self](const QString &failure) {
+            if (self) {
+                self->viewDataLoading()->stopAnimation();
+                self->showNoticeView(failure);
+            }
+        });
+}
+
+void PulicNoticeController::remindErr() {
+    showNoticeView(QStringLiteral("公告内容不能为空"));
+}

@@ -1,0 +1,58 @@
+#include "schedule/detail/QX_RunAnalysisResultController.h"
+
+#include "app/AppDelegate.h"
+#include "schedule/detail/QX_RunAnalysisClassListController.h"
+#include "schedule/detail/QX_RunAnalysisRusultView.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QX_RunAnalysisResultController::QX_RunAnalysisResultController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+QX_RunAnalysisResultController::~QX_RunAnalysisResultController() = default;
+
+QX_BaseViewController *QX_RunAnalysisResultController::scoreScreenForDetailType(unsigned detailType,
+                                                                                const QX_RunEventTimeEntity &period,
+                                                                                bool isSystemCourse) {
+    if (detailType == 2) {
+        auto *chooser = new QX_RunAnalysisClassListController;
+        chooser->setActivityEntity(period);
+        return chooser;
+    }
+    auto *result = new QX_RunAnalysisResultController;
+    result->setClassId(QString());
+    result->setActivityEntity(period);
+    result->setIsSystem(isSystemCourse);
+    return result;
+}
+
+void QX_RunAnalysisResultController::configureNavigation() {
+    titleLab->setText(QStringLiteral("成绩分析"));
+    buttonDone->hide();
+}
+
+void QX_RunAnalysisResultController::layoutSubviews() {
+    const QSize screen = screenSize();
+    resultView_ = new QX_RunAnalysisRusultView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+}
+
+void QX_RunAnalysisResultController::dataRequest() {
+    if (!memberServers_) {
+        memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
+    }
+    QPointer<QX_RunAnalysisResultController> self(this);
+    memberServers_->queryAnalysisRes(
+        QX_RunMemberCenterServers::findScorePageListUrl(ipRunAddress, appDelegate() ? appDelegate()->idUser : QString(),
+                                                        activityEntity_.eventId, classId_),
+        [self](const QJsonObject &reply) {
+            if (self) {
+                self->resultView_->setAnalysValueDataSourceDic(reply, self->isSystem_);
+            }
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->showNoticeView(text);
+            }
+        });
+}

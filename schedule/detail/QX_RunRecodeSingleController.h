@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/QX_BaseViewController.h"
+
+// "点名记录" of one roll call; it shows only its title and requests nothing.
+class QX_RunRecodeSingleController final : public QX_BaseViewController {
+    Q_OBJECT
+public:
+    explicit QX_RunRecodeSingleController(QWidget *parent = nullptr);
+    void configureNavigation() override;
+};
