@@ -12,6 +12,9 @@ QX_NotifyMsgView::QX_NotifyMsgView(const QRect &frame, Records records, QWidget 
     tableView_->setRowHeight(QX_TestMessageCell::kRowHeight);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setBackgroundColor(Qt::white);
+    tableView_->setBounces(false);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setShowsHorizontalScrollIndicator(false);
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
 }
