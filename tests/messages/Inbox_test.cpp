@@ -73,6 +73,14 @@ TEST_F(InboxTest, AnEmptyListAndARefusedLoad) {
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("数据请求失败！"));
     EXPECT_EQ(table(screen)->numberOfRows(0), 1);
+
+    // A refusal without a text still says something.
+    server_.on(persontest::kChat, "systemmessagetesting.json", QJsonObject{{"status", 0}});
+    NotificationCenter::defaultCenter().post("updatenotifymsg");
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 5));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+    EXPECT_EQ(table(screen)->numberOfRows(0), 1);
 }
 
 // Where a tap on a row leads, by kind and state and by what the local stores hold.

@@ -188,6 +188,10 @@ TEST_F(PhoneContactsTest, ThePersonScreenChangesTheRow) {
     EXPECT_EQ(rows(screen).first(), t("L: 刘洋/Brevanto号：100041/已添加, 王磊/Brevanto号：100040/已添加"));
 
     // A friend's row opens the person screen as a friend.
+    server_.on(persontest::kChat, "searchfriends.json",
+               okReply(QJsonArray{QJsonObject{{"userId", "41"}, {"name", t("刘洋")}, {"isFriends", "1"}}}));
+    server_.on(persontest::kChat, "queryfrienddetails.json",
+               okReply(QJsonObject{{"userId", "41"}, {"name", t("刘洋")}, {"isFriends", "1"}}));
     ASSERT_TRUE(ui::tap(cell(screen, 0, 0), QPoint(120, 40)));
     spin();
     personScreen = qobject_cast<QX_EMFriendController *>(top());
