@@ -115,7 +115,7 @@ TEST_F(MessageTabTest, RowsInTheAppsOrderWithNamesSummariesTimesAndBadges) {
 
     deliver(kPeer, kMe, t("明天见"), singleExt("25", t("周远")));
     deliver(kSystem, kMe, t("欢迎来到 Brevanto！"), {{"fromId", "0"}, {"fromName", "Brevanto"}});
-    deliver(kOther, "1000000000003", t("周六打球[(微笑)]"), circleExt("26", t("王芳"), "1000000000003"),
+    deliver(kOther, "1000000000003", t("周六打球[(cool)]"), circleExt("26", t("王芳"), "1000000000003"),
             EMChatTypeGroupChat);
     for (int i = 0; i < 7; ++i) {
         deliver(kOther, kMe, t("第%1条").arg(i + 1), singleExt("26", t("王芳")));
