@@ -3,6 +3,8 @@
 #include "circles/QX_EMGropController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_FriendFlagNotice.h"
+#include "messages/QX_MessageViewController.h"
+#include "uikit/QX_FieldButton.h"
 #include "messages/QX_NotifyVerifyController.h"
 #include "uikit/QX_IndexPathButton.h"
 
@@ -254,6 +256,19 @@ TEST_F(InboxTest, DeleteRemovesTheRow) {
     EXPECT_EQ(screen->messageArray().size(), 2);
     EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload after a delete";
     EXPECT_EQ(takeNotice(), "");
+}
+
+// The request entry of the quick-message tab opens the inbox, which loads the requests.
+TEST_F(InboxTest, TheTabsRequestEntryOpensTheInbox) {
+    answerList({friendRequest("1", -1)});
+    showStack(new QX_MessageViewController);
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
+    spin();
+    auto *inbox = qobject_cast<QX_NotifyMsgController *>(top());
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 1));
+    ASSERT_TRUE(settle(inbox));
+    EXPECT_EQ(rowTexts(inbox), QStringList{t("李雷申请加您为好友 | 同意")});
 }
 
 }  // namespace
