@@ -18,6 +18,7 @@
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
+#include "schedule/resources/QX_RunResFileOpener.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -318,6 +319,17 @@ void QX_RunActivityMsgController::didSelectResourcesCellEntity(const QX_RunActDe
             pushController(screen);
         }
         return;
+    }
+    if (pageIndex != 0) {
+        return;
+    }
+    if (const auto *courseware = std::get_if<QX_RunResourcesEntity>(&record)) {
+        QPointer<QX_RunActivityMsgController> self(this);
+        QX_RunResFileOpener::openCourseware(this, *courseware, [self](const QString &fileId) {
+            if (self) {
+                self->resFileRecordCountWithFileId(fileId, QStringLiteral("1"));
+            }
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
+#include "schedule/resources/QX_RunResFileOpener.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 
 #include <QDir>
@@ -308,7 +309,12 @@ void QX_RunHomeworkController::resHomeworkFileRecordCountWithFileId(const QStrin
 }
 
 void QX_RunHomeworkController::didSelectHomeworkResCellEntity(const QX_RunHomeworkFileEntity &file) {
-    Q_UNUSED(file)
+    QPointer<QX_RunHomeworkController> self(this);
+    QX_RunResFileOpener::openHomeworkFile(this, file, canEditing_, [self](const QString &fileId) {
+        if (self) {
+            self->resHomeworkFileRecordCountWithFileId(fileId, QStringLiteral("1"));
+        }
+    });
 }
 
 void QX_RunHomeworkController::openDocumentWithPath(const QString &path) {

@@ -1,6 +1,8 @@
 #include "DetailTestSupport.h"
 
 #include "app/account/QX_ModuleTable.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "uikit/ScrollDetailViewController.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/AlertController.h"
 #include "schedule/resources/QX_DonwloadManager.h"
@@ -251,6 +253,13 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
 
     // A logged use: the list comes again and the table stays where it was.
     server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
+    // An unsupported kind opens nothing and logs nothing.
+    QX_RunHomeworkFileEntity archive = screen->homeworkView()->homeworkFileArr().at(0);
+    archive.fileName = QStringLiteral("notes.rar");
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    screen->didSelectHomeworkResCellEntity(archive);
+    EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("此格式暂不支持在线预览")); }, 5000, "rar"));
+    EXPECT_TRUE(requestsTo(detailtest::kLogEndpoint).isEmpty());
     schedtest::scrollInStrokes(table, QPoint(0, 120));
     const QPoint offset = table->contentOffset();
     ASSERT_GT(offset.y(), 0);
@@ -289,4 +298,17 @@ TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
     ASSERT_TRUE(table->tapSwipeAction(t("删除")));
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("下载的文件不存在！")); }, 5000, "missing"));
     EXPECT_EQ(screen->homeworkView()->homeworkFileArr().size(), 2);
+
+    // A tapped file opens by its kind, and the use is logged with its id.
+    DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QStringLiteral("https://preview.example.com/view"));
+    DeploymentConfig::setValue(DeploymentConfig::kPreviewCustomer, QStringLiteral("4821"));
+    server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(ui::tap(table->cellForRow(IndexPath{0, 1})));
+    ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<ScrollDetailViewController>() != nullptr; }, 5000,
+                            "preview page"));
+    EXPECT_EQ(ui::topViewControllerAs<ScrollDetailViewController>()->navigationTitle(), t("答案2.pdf"));
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(detailtest::kLogEndpoint).size() == 1; }, 5000, "log"));
+    EXPECT_EQ(requestsTo(detailtest::kLogEndpoint).at(0).formValue("fileId"), QStringLiteral("902"));
+    DeploymentConfig::reset();
 }
