@@ -180,7 +180,12 @@ int main(int argc, char **argv) {
             for (const QString &member : memberIds) {
                 // A user's messaging account is the user id plus 100000.
                 const QString account = QString::number(member.toLongLong() + 100000);
-                sender->run(QStringLiteral("rollcall.json"), {{QStringLiteral("to"), account}, {QStringLiteral("uuid"), uuid}});
+                const QJsonObject answer = sender->run(
+                    QStringLiteral("rollcall.json"), {{QStringLiteral("to"), account}, {QStringLiteral("uuid"), uuid}});
+                if (answer.value(QLatin1String("status")).toInt() != 1) {
+                    std::fprintf(stderr, "devserver: roll call to %s: %s\n", account.toUtf8().constData(),
+                                 answer.value(QLatin1String("msg")).toString().toUtf8().constData());
+                }
             }
         });
     }
