@@ -65,6 +65,8 @@ public:
         Q_UNUSED(record) Q_UNUSED(row) Q_UNUSED(eventMuster)
     }
     virtual void remindUser() {}
+    // The photo browser over these picture addresses, from `curIndex`.
+    virtual void browseActImgs(const QStringList &images, int curIndex) { Q_UNUSED(images) Q_UNUSED(curIndex) }
 };
 
 // The content of the event detail screen: the period block (name, dates and times, place,

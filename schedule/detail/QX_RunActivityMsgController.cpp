@@ -17,6 +17,9 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_DonwloadManager.h"
+#include "schedule/resources/QX_RunHomeworkController.h"
+#include "schedule/resources/QX_RunResFileOpener.h"
+#include "uikit/LTPhotoBrowser.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QIcon>
@@ -289,7 +292,63 @@ void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fi
 }
 
 void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
-    Application::shared().openURL(QUrl::fromLocalFile(path));
+    docController_ = DocumentInteractionController::interactionControllerWithURL(QUrl::fromLocalFile(path), this);
+    docController_->setDelegate(this);
+    if (!path.contains(QLatin1String(".jpg")) && !path.contains(QLatin1String(".png"))) {
+        const QPoint origin = navView ? navView->pos() : QPoint();
+        docController_->presentOptionsMenuFromRect(QRect(origin, QSize(1500, 40)), view(), true);
+    } else {
+        docController_->presentPreviewAnimated(true);
+    }
+}
+
+ViewController *QX_RunActivityMsgController::documentInteractionControllerViewControllerForPreview(
+    DocumentInteractionController *controller) {
+    Q_UNUSED(controller)
+    return this;
+}
+
+void QX_RunActivityMsgController::didSelectResourcesCellEntity(const QX_RunActDetailRecord &record, int pageIndex) {
+    if (pageIndex == 1) {
+        if (const auto *homework = std::get_if<QX_RunResHomeworkEntity>(&record)) {
+            auto *screen = new QX_RunHomeworkController;
+            screen->setHomeworkEntity(*homework);
+            screen->setEventId(timeEntity_.eventId);
+            screen->setCanEditing(false);
+            screen->setIsManger(isManger_);
+            pushController(screen);
+        }
+        return;
+    }
+    if (pageIndex != 0) {
+        return;
+    }
+    if (const auto *courseware = std::get_if<QX_RunResourcesEntity>(&record)) {
+        QPointer<QX_RunActivityMsgController> self(this);
+        QX_RunResFileOpener::openCourseware(this, *courseware, [self](const QString &fileId) {
+            if (self) {
+                self->resFileRecordCountWithFileId(fileId, QStringLiteral("1"));
+            }
+        });
+    }
+}
+
+void QX_RunActivityMsgController::addHomework() {
+    auto *screen = new QX_RunHomeworkController;
+    screen->setEventId(timeEntity_.eventId);
+    screen->setCanEditing(true);
+    pushController(screen);
+}
+
+void QX_RunActivityMsgController::browseActImgs(const QStringList &images, int curIndex) {
+    auto *browser = new LTPhotoBrowser;
+    browser->setImages(images);
+    browser->setCurrentImageIndex(curIndex);
+    browser->show();
+}
+
+void QX_RunActivityMsgController::remindUser() {
+    showNoticeView(QStringLiteral("您不能删除该资源！"));
 }
 
 void QX_RunActivityMsgController::detailGroupsChat() {

@@ -7,6 +7,7 @@
 #include "schedule/detail/QX_RunActivityDetailView.h"
 #include "schedule/detail/QX_RunClassEntity.h"
 #include "platform/map/LocationService.h"
+#include "platform/share/DocumentInteractionController.h"
 #include "uikit/QX_PhotoViewController.h"
 #include "app/net/QX_NetworkHandle.h"
 
@@ -36,7 +37,8 @@ class QX_RunActivityMsgController final : public QX_BaseViewController,
                                           public QX_RunActivityDetailViewDataSource,
                                           public QX_RunActDetailMenuViewDelegate,
                                           public LocationServiceDelegate,
-                                          public QX_PhotoViewControllerDelegate {
+                                          public QX_PhotoViewControllerDelegate,
+                                          public DocumentInteractionControllerDelegate {
     Q_OBJECT
 public:
     static const QString kLoadFailed;       // "数据获取失败！"
@@ -103,7 +105,18 @@ public:
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
+    // A downloaded file: a picture (".jpg", ".png" in its path) in the preview, anything else in
+    // the menu that hands it to another application.
     void openDocumentWithPath(const QString &path) override;
+    [[nodiscard]] DocumentInteractionController *docController() const { return docController_; }
+    ViewController *documentInteractionControllerViewControllerForPreview(
+        DocumentInteractionController *controller) override;
+    // Courseware (page 0) opens by its kind; a homework title (page 1) opens its homework screen.
+    void didSelectResourcesCellEntity(const QX_RunActDetailRecord &record, int pageIndex) override;
+    // The homework screen in publish mode.
+    void addHomework() override;
+    void browseActImgs(const QStringList &images, int curIndex) override;
+    void remindUser() override;
     void resFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
     // Adding photos as courseware: up to 5 from the camera or the album, each uploaded on its
     // own, then the uploaded ones attached to the event in one request once every upload
@@ -163,6 +176,7 @@ private:
     std::unique_ptr<QX_RunResourcesServer> resServer_;
     std::unique_ptr<QX_RunMemberCenterServers> memberServers_;
     QPointer<LocationService> locService_;
+    QPointer<DocumentInteractionController> docController_;
     QList<QX_RunClassEntity> classArr_;
     QString lng_;
     QString lat_;

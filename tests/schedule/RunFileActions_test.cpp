@@ -1,7 +1,16 @@
 #include "DetailTestSupport.h"
 
 #include "app/account/QX_ModuleTable.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/share/DocumentInteractionController.h"
+#include "platform/ui/Application.h"
 #include "schedule/resources/QX_DonwloadManager.h"
+#include "schedule/resources/QX_RunHomeworkController.h"
+#include "uikit/LTPhotoBrowser.h"
+#include "uikit/ScrollDetailViewController.h"
+
+#include <QImage>
+#include <QUrlQuery>
 
 #include <QDir>
 #include <QFile>
@@ -145,4 +154,91 @@ TEST_F(RunFileActionsTest, PhotoUploadsAttachTheOnesThatSucceeded) {
     EXPECT_EQ(attach.formValue("eventId"), QStringLiteral("501"));
     EXPECT_EQ(server_.requests(kFileActionsFileModule, kFileActionsUpload).size(), 3);
     EXPECT_EQ(requestsTo(kFileActionsAttach).size(), 1);
+}
+
+// A tapped courseware document opens the preview page with the file's address and logs the use
+// with type "1"; the logged use refreshes the list. A tapped homework title opens its homework
+// screen in view mode.
+TEST_F(RunFileActionsTest, TappedRowsOpenByKindOrTheirHomework) {
+    DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QStringLiteral("https://preview.example.com/op/view.aspx"));
+    DeploymentConfig::setValue(DeploymentConfig::kPreviewCustomer, QStringLiteral("4821"));
+    server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
+    openTeaching(QStringLiteral("10001"));
+    const QX_RunResourcesEntity first = view()->coursewareArr().at(0);
+    const int listed = int(requestsTo(kCoursewareEndpoint).size());
+    ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 0})));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<ScrollDetailViewController *>(nav_->topViewController()); },
+                            5000, "preview page"));
+    auto *page = qobject_cast<ScrollDetailViewController *>(nav_->topViewController());
+    EXPECT_EQ(page->navigationTitle(), first.fileName);
+    const QUrlQuery query(QUrl(page->webViewUrl()).query(QUrl::FullyEncoded));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("i")), QStringLiteral("4821"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("furl"), QUrl::FullyDecoded), first.downloadPath);
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(detailtest::kLogEndpoint).size() == 1; }, 5000, "log"));
+    const TestServer::Request logged = requestsTo(detailtest::kLogEndpoint).at(0);
+    EXPECT_EQ(logged.formValue("fileId"), first.eventSourseId);
+    EXPECT_EQ(logged.formValue("operateType"), QStringLiteral("1"));
+    EXPECT_TRUE(ui::waitFor([&] { return int(requestsTo(kCoursewareEndpoint).size()) == listed + 1; }, 5000,
+                            "refresh after the log"));
+    nav_->popViewController(false);
+    spin();
+    DeploymentConfig::reset();
+
+    ASSERT_TRUE(ui::tap(QStringLiteral("tabButton31")));
+    ASSERT_TRUE(ui::waitFor([&] { return view()->homeWorkArr().size() == 2; }, 5000, "homework"));
+    spin();
+    ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 1})));
+    ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<QX_RunHomeworkController>() != nullptr; }, 5000,
+                            "homework screen"));
+    QX_RunHomeworkController *homework = ui::topViewControllerAs<QX_RunHomeworkController>();
+    EXPECT_FALSE(homework->canEditing());
+    EXPECT_TRUE(homework->isManger());
+    EXPECT_EQ(homework->homeworkEntity().titleId, view()->homeWorkArr().at(1).titleId);
+    EXPECT_EQ(homework->eventId(), QStringLiteral("501"));
+}
+
+// A downloaded picture opens in the preview; any other file in the menu that hands it to
+// another application. The photo browser shows the pictures it is given from the given one.
+TEST_F(RunFileActionsTest, DownloadedFilesGoToPreviewOrAnotherApplication) {
+    openTeaching(QStringLiteral("10001"));
+    QList<QUrl> handed;
+    Application::shared().setDesktopOpener([&handed](const QUrl &url) {
+        handed << url;
+        return true;
+    });
+    const QString document = keepCopy(QStringLiteral("http://127.0.0.1:9/files/plan.docx"));
+    detail_->openDocumentWithPath(document);
+    ASSERT_NE(detail_->docController(), nullptr);
+    EXPECT_EQ(detail_->docController()->lastShown(), DocumentInteractionController::Shown::OptionsMenu);
+    EXPECT_EQ(detail_->docController()->optionsMenuRect().size(), QSize(1500, 40));
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "menu"));
+    ASSERT_TRUE(ui::tapAlertAction(t("用其他应用打开")));
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.at(0), QUrl::fromLocalFile(document));
+
+    QX_DonwloadManager().createCacheDirectory();
+    const QString picture = QX_DonwloadManager::localFilePath(QStringLiteral("http://127.0.0.1:9/files/board.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    detail_->openDocumentWithPath(picture);
+    EXPECT_EQ(detail_->docController()->lastShown(), DocumentInteractionController::Shown::Preview);
+    ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>(QStringLiteral("documentPreview")) != nullptr; }, 5000,
+                            "preview"));
+    ASSERT_TRUE(ui::tap(QStringLiteral("documentPreviewDone")));
+    EXPECT_TRUE(ui::waitFor([] { return ui::find<QWidget>(QStringLiteral("documentPreview")) == nullptr; }, 5000,
+                            "preview closed"));
+    Application::shared().setDesktopOpener({});
+
+    detail_->browseActImgs({QStringLiteral("http://127.0.0.1:9/a.jpg"), QStringLiteral("http://127.0.0.1:9/b.jpg")}, 1);
+    spin();
+    const QList<LTPhotoBrowser *> browsers = ui::findAll<LTPhotoBrowser>();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_EQ(browsers.at(0)->imageCount(), 2);
+    EXPECT_EQ(browsers.at(0)->currentImageIndex(), 1);
+    browsers.at(0)->close();
+    spin();
+
+    detail_->remindUser();
+    EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("您不能删除该资源！")); }, 5000, "remind"));
 }

@@ -142,7 +142,10 @@ TEST_F(DetailDevDataTest, ATapInTheWeekOpensTheEventAndAFileDownloadsPausesConti
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(downloaded.readAll(), sample.readAll());
+    // "查看" on a document offers it to another application.
     ASSERT_TRUE(ui::tap(row->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "open-in menu"));
+    ASSERT_TRUE(ui::tapAlertAction(t("用其他应用打开")));
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_.first(), QUrl::fromLocalFile(local));
     ui::screenshot("event_detail_dev_downloaded");

@@ -174,6 +174,20 @@ int main(int argc, char **argv) {
             names.insert(it.key(), it.value().value(QLatin1String("name")).toString());
         }
         commands = std::make_unique<DevMessagingCommands>(*maker, names);
+        // An owner's roll call reaches the members' phones as the command of a system account.
+        DevMessagingCommands *sender = commands.get();
+        memberCentre.setRollCallStarted([sender](const QString &uuid, const QStringList &memberIds) {
+            for (const QString &member : memberIds) {
+                // A user's messaging account is the user id plus 100000.
+                const QString account = QString::number(member.toLongLong() + 100000);
+                const QJsonObject answer = sender->run(
+                    QStringLiteral("rollcall.json"), {{QStringLiteral("to"), account}, {QStringLiteral("uuid"), uuid}});
+                if (answer.value(QLatin1String("status")).toInt() != 1) {
+                    std::fprintf(stderr, "devserver: roll call to %s: %s\n", account.toUtf8().constData(),
+                                 answer.value(QLatin1String("msg")).toString().toUtf8().constData());
+                }
+            }
+        });
     }
     installMessagingCommands(server, commands.get());
 

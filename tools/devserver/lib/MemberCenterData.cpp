@@ -109,6 +109,11 @@ void MemberCenterData::install(LoopbackServer &server) {
     }
 }
 
+void MemberCenterData::setRollCallStarted(RollCallStarted started) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    rollCallStarted_ = std::move(started);
+}
+
 LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackServer::Request &request) {
     const std::lock_guard<std::mutex> lock(mutex_);
     baseUrl_ = server_ ? server_->baseUrl() : QString();
@@ -321,6 +326,11 @@ LoopbackServer::Reply MemberCenterData::startRollCall(const LoopbackServer::Requ
         }
     }
     rollCalls_.insert(uuid, call);
+    if (rollCallStarted_) {
+        QStringList reach = call.answers.keys();
+        reach.removeAll(e->ownerId);
+        rollCallStarted_(uuid, reach);
+    }
     return memberCentreOk(QJsonValue(), QStringLiteral("点名已开始"));
 }
 

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <mutex>
 
 // The member centre of the schedule module on the development server, with state: the groups of
@@ -25,6 +26,11 @@ public:
 
     // Answers the member centre's endpoints on `server` (which must outlive this object's use).
     void install(LoopbackServer &server);
+
+    // Told of each roll call an owner starts, with the members to reach (the owner left out), as
+    // the server then sends them the roll-call command.
+    using RollCallStarted = std::function<void(const QString &uuid, const QStringList &memberIds)>;
+    void setRollCallStarted(RollCallStarted started);
 
 private:
     struct Group {
@@ -90,4 +96,5 @@ private:
     QMap<QString, RollCall> rollCalls_;  // by uuid
     QList<QJsonObject> signIns_;
     int nextId_ = 100;
+    RollCallStarted rollCallStarted_;
 };
