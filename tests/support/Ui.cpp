@@ -458,7 +458,13 @@ bool type(QWidget *edit, const QString &text) {
     return true;
 }
 
+int waitLimitScale() {
+    static const int scale = qMax(1, qEnvironmentVariableIntValue("BREVANTO_TEST_WAIT_SCALE"));
+    return scale;
+}
+
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs, const QString &what) {
+    timeoutMs *= waitLimitScale();
     QElapsedTimer timer;
     timer.start();
     while (true) {
