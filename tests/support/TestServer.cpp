@@ -1,6 +1,6 @@
 #include "TestServer.h"
 
-#include "Ui.h"
+#include "WaitLimit.h"
 
 #include <QJsonDocument>
 #include <QTest>

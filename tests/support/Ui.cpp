@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include "Sandbox.h"
 #include "platform/foundation/Clock.h"

@@ -94,13 +94,9 @@ void wheel(QWidget *widget, QPoint angleDelta, QPoint pos = QPoint(-1, -1),
 bool type(QWidget *edit, const QString &text);
 
 // Runs the event loop until `predicate` holds; fails the test (ADD_FAILURE with `what`) and
-// returns false after `timeoutMs` (times waitLimitScale()).
+// returns false after `timeoutMs`.
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 5000,
              const QString &what = {});
-// How many times longer a wait may take before it fails: BREVANTO_TEST_WAIT_SCALE (a whole number,
-// 1 when unset), which the sanitizer builds set because every step runs several times slower
-// there. The limits only end a wait that will never succeed; no test measures time with them.
-[[nodiscard]] int waitLimitScale();
 // Lets queued events run (zero-time timers, deferred deletes).
 void processEvents(int rounds = 3);
 
