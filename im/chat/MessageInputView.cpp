@@ -352,14 +352,15 @@ QX_RecordVoice *MessageInputView::recordVoice() {
 
 bool MessageInputView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == btSendVoice_) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Only the mouse events below are QMouseEvents; the button sees every other kind too.
+        const auto position = [event] { return static_cast<QMouseEvent *>(event)->position().toPoint(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             holdInside_ = true;
             recordVoice()->QX_didStartRecordingVoiceAction();
             break;
         case QEvent::MouseMove: {
-            const bool inside = btSendVoice_->rect().contains(mouse->position().toPoint());
+            const bool inside = btSendVoice_->rect().contains(position());
             if (inside != holdInside_) {
                 holdInside_ = inside;
                 if (inside) {
@@ -371,7 +372,7 @@ bool MessageInputView::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
         case QEvent::MouseButtonRelease:
-            if (btSendVoice_->rect().contains(mouse->position().toPoint())) {
+            if (btSendVoice_->rect().contains(position())) {
                 recordVoice()->QX_didFinishRecoingVoiceAction();
             } else {
                 recordVoice()->QX_didCancelRecordingVoiceAction();

@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "WaitLimit.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -54,5 +56,6 @@ TestServer::Request TestServer::lastRequest() const {
 }
 
 bool TestServer::waitForRequests(int count, int timeoutMs) const {
-    return QTest::qWaitFor([this, count] { return server_.requestCount() >= count; }, timeoutMs);
+    return QTest::qWaitFor([this, count] { return server_.requestCount() >= count; },
+                           timeoutMs * ui::waitLimitScale());
 }

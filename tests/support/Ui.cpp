@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include "Sandbox.h"
 #include "platform/foundation/Clock.h"
@@ -458,7 +459,13 @@ bool type(QWidget *edit, const QString &text) {
     return true;
 }
 
+int waitLimitScale() {
+    static const int scale = qMax(1, qEnvironmentVariableIntValue("BREVANTO_TEST_WAIT_SCALE"));
+    return scale;
+}
+
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs, const QString &what) {
+    timeoutMs *= waitLimitScale();
     QElapsedTimer timer;
     timer.start();
     while (true) {
