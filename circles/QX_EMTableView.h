@@ -29,6 +29,10 @@ public:
     void setEMGroupMessageWithDataArrays(const QList<QX_EMGroupEntity> &circles);
     [[nodiscard]] const QList<QX_EMGroupEntity> &dataArray() const { return dataArray_; }
 
+    // The table's own look-ups, next to the data-source operations of the same names.
+    using TableView::cellForRow;
+    using TableView::numberOfRows;
+
     int numberOfRows(TableView *tableView, int section) override;
     TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
     int heightForRow(TableView *tableView, const IndexPath &path) override;
