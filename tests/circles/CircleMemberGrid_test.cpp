@@ -9,11 +9,14 @@
 #include "circles/QX_EMGroupMemberViewCell.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_UserBookController.h"
+#include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <future>
 
@@ -298,6 +301,47 @@ TEST_F(CircleMemberGridTest, InvitingOthersOpensTheSearchByNumber) {
     EXPECT_NE(top(), screen);
     EXPECT_EQ(askedGroup, "25");
     EXPECT_EQ(askedMembers, 3);
+}
+
+// Every friend ticked in the address book is invited, in one request.
+TEST_F(CircleMemberGridTest, EveryTickedFriendIsInvited) {
+    server_.on(persontest::kChat, "invitenewfriends.json", okReply());
+    book()->insertUserBookEntity(person("201", t("安然")));
+    book()->insertUserBookEntity(person("202", t("白雪")));
+    book()->insertUserBookEntity(person("101", t("成员1")));
+    QX_EMGoupMemberCollectionController *screen = openGrid(memberGridPeople(2), true);
+    ASSERT_TRUE(tapTile(screen, 2));
+    ASSERT_TRUE(ui::tapAlertAction(t("邀请通讯录好友加入圈子")));
+    spin();
+    auto *picker = qobject_cast<QX_UserBookController *>(top());
+    ASSERT_NE(picker, nullptr);
+    TableView *rows = picker->userBookView()->tableView();
+    const auto tapFriend = [&](const QString &name) {
+        for (int s = 0; s < rows->numberOfSections(); ++s) {
+            for (int r = 0; r < rows->numberOfRows(s); ++r) {
+                auto *cell = qobject_cast<QX_UserBookTableViewCell *>(rows->cellForRow(IndexPath{s, r}));
+                if (cell && cell->userNameLabel()->text() == name) {
+                    return ui::tap(cell, QPoint(cell->width() / 2, cell->height() / 2));
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(tapFriend(t("安然")));
+    ASSERT_TRUE(tapFriend(t("白雪")));
+    ASSERT_TRUE(tapFriend(t("成员1"))) << "a current member is shown but cannot be ticked";
+    ASSERT_TRUE(ui::tap(picker->findChild<QPushButton *>("buttonDone")));
+    spin();
+    ASSERT_NE(top(), picker);
+    QLineEdit *text = top()->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(ui::tap(text));
+    ASSERT_TRUE(ui::type(text, t("一起来拍照")));
+    ASSERT_TRUE(ui::tap(top()->findChild<QPushButton *>("buttonDone")));
+    ASSERT_TRUE(waitForRequests("invitenewfriends.json", 1));
+    const QUrlQuery query(requests("invitenewfriends.json").first().query);
+    EXPECT_EQ(query.queryItemValue("friendIdList", QUrl::FullyDecoded), "201,202");
+    EXPECT_EQ(query.queryItemValue("groupId"), "25");
 }
 
 // The circle screen opens the grid from its member row; a removal there makes it load the circle
