@@ -1,0 +1,74 @@
+#include "circles/QX_EMGroupMTableViewCell.h"
+
+#include "platform/foundation/TextNumber.h"
+#include "platform/ui/ImageView.h"
+#include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_ViewStringRect.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace {
+QLabel *memberRowLabel(QWidget *parent, const QString &objectName) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(QX_KitScreen::systemFont(16));
+    label->setStyleSheet(QStringLiteral("color: rgb(102,102,102); background: transparent;"));
+    label->show();
+    return label;
+}
+}  // namespace
+
+QX_EMGroupMTableViewCell::QX_EMGroupMTableViewCell(const QString &reuseIdentifier, int viewType, QWidget *parent)
+    : TableViewCell(reuseIdentifier, Style::Default, parent) {
+    Q_UNUSED(viewType)
+}
+
+void QX_EMGroupMTableViewCell::clearnAction() {
+    delete iconImage_;
+    iconImage_ = nullptr;
+    delete memberName_;
+    memberName_ = nullptr;
+    delete memberNumber_;
+    memberNumber_ = nullptr;
+    delete studentId_;
+    studentId_ = nullptr;
+    delete setGroupPerson_;
+    setGroupPerson_ = nullptr;
+}
+
+void QX_EMGroupMTableViewCell::setGroupMemberViewMessageWith(const QX_EMGroupMemberEntity &member) {
+    const int screenWidth = QX_KitScreen::width();
+    iconImage_ = new ImageView(contentView());
+    iconImage_->setObjectName(QStringLiteral("memberRowIcon"));
+    iconImage_->setGeometry(10, 8, 44, 44);
+    iconImage_->setCornerRadius(5);
+    iconImage_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+    iconImage_->setImageWithURL(member.imager, QX_KitScreen::imageNamed(QStringLiteral("personIcon")));
+    iconImage_->show();
+
+    const QString name = member.nameString();
+    memberName_ = memberRowLabel(contentView(), QStringLiteral("memberRowName"));
+    const int nameWidth = int(std::ceil(
+        UIView_ViewStringRect::getRetureFlageRectWithString(name, memberName_->font(), screenWidth - 74).width()));
+    memberName_->setGeometry(60, 8, nameWidth, 20);
+    memberName_->setText(name);
+
+    memberNumber_ = memberRowLabel(contentView(), QStringLiteral("memberRowNumber"));
+    memberNumber_->setGeometry(60, 32, screenWidth / 2, 20);
+    memberNumber_->setText(QString::number(TextNumber::integerValue(member.userId) + 100000));
+
+    if (TextNumber::integerValue(member.idType) == 1) {
+        setGroupPerson_ = new ImageView(QX_KitScreen::imageNamed(QStringLiteral("activiico")), contentView());
+        setGroupPerson_->setObjectName(QStringLiteral("memberRowOwnerMark"));
+        setGroupPerson_->setGeometry(60 + nameWidth + 8, memberName_->y(), 50, 20);
+        setGroupPerson_->show();
+    }
+    if (TextNumber::integerValue(member.groupType) == 3) {
+        studentId_ = memberRowLabel(contentView(), QStringLiteral("memberRowStudentId"));
+        const int snoWidth = int(std::ceil(
+            UIView_ViewStringRect::getRetureFlageRectWithString(member.sno, studentId_->font(), screenWidth).width()));
+        studentId_->setGeometry(60 + nameWidth + 10, 8, snoWidth, 20);
+        studentId_->setText(member.sno);
+    }
+}
