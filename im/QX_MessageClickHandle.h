@@ -2,6 +2,7 @@
 
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessage.h"
+#include "platform/ui/ImageView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +11,6 @@
 class QX_BaseViewController;
 class QX_EMChatMessageTableViewCell;
 class QX_EMFileManager;
-class ImageView;
 class RepeatingTimer;
 
 // Turns a tap on a chat bubble into an action: cards open the person or circle screen, forwarded

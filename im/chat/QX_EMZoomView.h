@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ImageView.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 
-class AlertController;
-class ImageView;
 class QX_KitLongPressRecognizer;
 class QX_ZoomScrollView;
 class ViewController;

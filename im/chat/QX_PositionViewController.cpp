@@ -5,6 +5,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 const QString QX_PositionViewController::kPinIdentifier = QStringLiteral("xidanMark");

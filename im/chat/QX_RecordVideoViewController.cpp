@@ -206,8 +206,16 @@ void QX_RecordVideoViewController::restartAction() {
     isRestart_ = true;
     sendWanted_ = false;
     stopTimer();
-    if (recorder_) {
+    if ((recorder_ && recorder_->isRecording()) || exporting_) {
+        discarded_.insert(takePath_);
         recorder_->stopRecording();
+    } else if (!takePath_.isEmpty()) {
+        // A finished take (and its clip) is thrown away as well.
+        QFile::remove(takePath_);
+        if (!sendURL_.isEmpty()) {
+            QFile::remove(sendURL_);
+        }
+        sendURL_.clear();
     }
     timerInt_ = 0;
     startLab_->setText(QStringLiteral("0s"));
@@ -215,7 +223,7 @@ void QX_RecordVideoViewController::restartAction() {
 }
 
 void QX_RecordVideoViewController::takeFinished(const QString &path, const QString &error) {
-    if (isRestart_) {
+    if (discarded_.remove(path)) {
         // A thrown-away take is not kept.
         QFile::remove(path);
         return;
@@ -234,6 +242,11 @@ void QX_RecordVideoViewController::takeFinished(const QString &path, const QStri
             return;
         }
         self->exporting_ = false;
+        if (self->discarded_.remove(path)) {
+            QFile::remove(path);
+            QFile::remove(mp4);
+            return;
+        }
         if (!result.ok()) {
             // The take stays where it is; nothing is sent.
             self->sendWanted_ = false;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 
 class RepeatingTimer;
 
@@ -88,6 +89,8 @@ private:
     QPointer<QLabel> endLab_;
     QString takePath_;
     QString sendURL_;
+    // Takes thrown away while still being written; deleted when they arrive.
+    QSet<QString> discarded_;
     int timerInt_ = 0;
     bool isRestart_ = false;
     bool exporting_ = false;

@@ -183,15 +183,23 @@ TEST_F(ChatBubblePlaybackTest, VoiceBubblesPlayOneAtATimeAnimateAndRememberThePl
     EXPECT_FALSE(ProximitySensor::shared().isMonitoringEnabled());
 
     // Tapping a playing message stops it; tapping again plays it from the start.
+    a = showRow(0);
     ASSERT_TRUE(ui::tap(a->cellView()));
     ui::processEvents();
+    ASSERT_NE(handle->playingMessage(), nullptr);
+    EXPECT_EQ(handle->playingMessage()->messageId, QStringLiteral("va"));
     advance(1000);
+    EXPECT_EQ(handle->voiceTime(), 1);
+    a = showRow(0);
     ASSERT_TRUE(ui::tap(a->cellView()));
     ui::processEvents();
     EXPECT_EQ(handle->playingMessage(), nullptr);
     EXPECT_FALSE(staticIcon(a)->image().isNull());
+    advance(1000);
+    a = showRow(0);
     ASSERT_TRUE(ui::tap(a->cellView()));
     ui::processEvents();
+    ASSERT_NE(handle->playingMessage(), nullptr);
     EXPECT_EQ(handle->playingMessage()->messageId, QStringLiteral("va"));
     EXPECT_EQ(handle->voiceTime(), 0);
 }

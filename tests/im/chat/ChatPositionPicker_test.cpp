@@ -6,6 +6,7 @@
 #include "platform/map/PinAnnotationView.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QPushButton>
 
 namespace {

@@ -139,7 +139,9 @@ TEST_F(ChatVideoRecorderTest, RestartThrowsTheTakeAwayAndANewStartRecordsAfresh)
     EXPECT_EQ(screen->startLab()->text(), QStringLiteral("0s"));
     EXPECT_EQ(screen->progressView()->value(), 0);
     EXPECT_EQ(shownButtons(screen), QStringList{QStringLiteral("点我开始")});
-    ASSERT_TRUE(ui::waitFor([] { return caches(QStringLiteral("MOV")).isEmpty(); }, 30000));
+    // The take is finished and thrown away.
+    ASSERT_TRUE(ui::waitFor(
+        [screen] { return !screen->recorder()->isRecording() && caches(QStringLiteral("MOV")).isEmpty(); }, 30000));
     ui::processEvents(6);
     EXPECT_FALSE(screen->isExporting());
     EXPECT_TRUE(caches(QStringLiteral("mp4")).isEmpty());
