@@ -282,6 +282,8 @@ void QX_MessageClickHandle::prepareAnimation(const EMMessagePtr &message, QX_EMC
         animationImg_->setObjectName(QStringLiteral("voicePlayingAnimation"));
         animationImg_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
         animationImg_->setAnimationDuration(1000);
+        // A tap on the playing bubble reaches the bubble (and stops the sound).
+        animationImg_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     const bool own = isOwnMessage(message);
     const QString format = own ? QStringLiteral("chatto_voice_playing_f%1") : QStringLiteral("chatfrom_voice_playing_f%1");
@@ -309,7 +311,7 @@ void QX_MessageClickHandle::startVoice(const EMMessagePtr &message, QX_EMChatMes
                 voice->contentImageView()->setImage(QPixmap());
             }
         }
-        bubble->setProperty("selected", true);
+        bubble->setProperty("voicePlaying", true);
     }
     if (animationImg_ && cell) {
         animationImg_->startAnimating();
@@ -347,7 +349,7 @@ void QX_MessageClickHandle::stopVoice() {
                     isOwnMessage(lastMsg_) ? QStringLiteral("chatto_voice") : QStringLiteral("chatfrom_voice_playing")));
             }
         }
-        bubble->setProperty("selected", false);
+        bubble->setProperty("voicePlaying", false);
     }
     playing_ = false;
     voiceTime_ = 0;

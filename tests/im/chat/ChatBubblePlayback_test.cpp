@@ -72,7 +72,7 @@ protected:
         QX_EMChatMTCSmallVoiceTypeView *voice = cell->cellView()->smallVoiceView();
         return voice ? voice->contentImageView() : nullptr;
     }
-    static bool isSelected(QX_EMChatMessageTableViewCell *cell) { return cell->cellView()->property("selected").toBool(); }
+    static bool isSelected(QX_EMChatMessageTableViewCell *cell) { return cell->cellView()->property("voicePlaying").toBool(); }
 
     std::shared_ptr<AudioTape> tape_ = std::make_shared<AudioTape>();
 };
