@@ -668,12 +668,35 @@ void QX_EMChatMessageController::takePictureAction() {
     picker->presentPhotoViewController();
 }
 
+QX_PositionViewController *QX_EMChatMessageController::positionVC() {
+    if (!positionVC_) {
+        positionVC_ = new QX_PositionViewController;
+        positionVC_->latd = pickedLatitude_;
+        positionVC_->longt = pickedLongitude_;
+        positionVC_->positionName = pickedAddress_;
+        QPointer<QX_EMChatMessageController> self(this);
+        // A popped screen goes away: what it located is kept here for the next pick.
+        positionVC_->setKeepPosition([self](double latitude, double longitude, const QString &address) {
+            if (self) {
+                self->pickedLatitude_ = latitude;
+                self->pickedLongitude_ = longitude;
+                self->pickedAddress_ = address;
+            }
+        });
+    }
+    return positionVC_;
+}
+
 void QX_EMChatMessageController::takePositionAction() {
-    // The location picker is not part of the app yet; the item does nothing until it is.
+    QX_PositionViewController *picker = positionVC();
+    picker->setDelegate(this);
+    pushController(picker);
 }
 
 void QX_EMChatMessageController::takeSmallVidoicAction() {
-    // The small-video recorder is not part of the app yet; the item does nothing until it is.
+    auto *recorder = new QX_RecordVideoViewController;
+    recorder->setDelegate(this);
+    presentViewController(recorder, true);
 }
 
 void QX_EMChatMessageController::takeAcallVoiceAction() {

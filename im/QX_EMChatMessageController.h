@@ -8,6 +8,8 @@
 #include "im/chat/MessageInputViewAddMore.h"
 #include "im/chat/QX_EMChatMessageView.h"
 #include "im/chat/QX_EMFileCenterController.h"
+#include "im/chat/QX_PositionViewController.h"
+#include "im/chat/QX_RecordVideoViewController.h"
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessage.h"
 #include "uikit/QX_PhotoViewController.h"
@@ -34,7 +36,9 @@ class QX_EMChatMessageController final : public QX_BaseViewController,
                                          public QX_EMloginTypeViewDelegate,
                                          public QX_PhotoViewControllerDelegate,
                                          public QX_EMFileCenterChatScreen,
-                                         public QX_MessageClickHandle::PreviewHost {
+                                         public QX_MessageClickHandle::PreviewHost,
+                                         public QX_PositionViewControllerDelegate,
+                                         public QX_RecordVideoViewControllerDelegate {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 30;
@@ -118,8 +122,11 @@ public:
     void takeCardAction();
     void takefileAction();
     void getImageArray(const QList<QX_PhotoDataModel> &imageArr) override;
-    void getPositionLatitude(double latitude, double longitude, const QString &address);
-    void getRecordVideoPath(const QString &path, const QString &displayName);
+    void getPositionLatitude(double latitude, double longitude, const QString &address) override;
+    void getRecordVideoPath(const QString &path, const QString &displayName) override;
+    // The location picker of this chat (one per chat screen; a later pick starts from the last
+    // point and address).
+    [[nodiscard]] QX_PositionViewController *positionVC();
 
     // Resend of a failed message.
     void defeatBtnClick(IndexPathButton *button);
@@ -185,6 +192,11 @@ private:
     EMMessagePtr defeatMessage_;
     QPointer<QX_MessageServers> messageServers_;
     QPointer<QX_UserBookController> addressVC_;
+    QPointer<QX_PositionViewController> positionVC_;
+    // The picker's point and address, kept for its next visit.
+    double pickedLatitude_ = 0;
+    double pickedLongitude_ = 0;
+    QString pickedAddress_;
     QPointer<QX_MessageClickHandle> messageTap_;
     std::unique_ptr<QX_SendMessageUtil> util_;
     std::unique_ptr<QX_ChatMessageHelper> messageHelper_;

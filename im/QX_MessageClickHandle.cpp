@@ -8,12 +8,21 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
 #include "im/chat/QX_EMChatMessageTableViewCell.h"
+#include "im/chat/QX_EMChatMTCSmallVoiceTypeView.h"
+#include "im/chat/QX_EMChatMessageTabCellView.h"
 #include "im/chat/QX_EMFileManager.h"
+#include "im/chat/QX_EMImageViewController.h"
+#include "im/chat/QX_PositionViewController.h"
 #include "messages/QX_EMFriendController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/TextNumber.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRoute.h"
+#include "platform/media/ProximitySensor.h"
 #include "platform/media/VideoPlayerView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QDesktopServices>
@@ -44,12 +53,27 @@ void clickPush(QX_BaseViewController *screen, ViewController *next) {
 }  // namespace
 
 QX_MessageClickHandle::QX_MessageClickHandle(EMConversationPtr conversation, QObject *parent)
-    : QObject(parent), conversation1_(std::move(conversation)) {}
+    : QObject(parent), conversation1_(std::move(conversation)) {
+    connect(&ProximitySensor::shared(), &ProximitySensor::stateChanged, this,
+            &QX_MessageClickHandle::proximitySensorChanged);
+    // When the sound ends by itself the sensor is no longer needed.
+    connect(&AudioPlayer::shared(), &AudioPlayer::finished, this, [this](const QString &) {
+        if (playing_) {
+            Dispatch::async([] { ProximitySensor::shared().setMonitoringEnabled(false); }, this);
+        }
+    });
+}
 
 QX_MessageClickHandle::~QX_MessageClickHandle() {
     if (playing_) {
         AudioPlayer::shared().stop();
+        ProximitySensor::shared().setMonitoringEnabled(false);
     }
+}
+
+bool QX_MessageClickHandle::isOwnMessage(const EMMessagePtr &message) const {
+    AppDelegate *session = AppDelegate::shared();
+    return clickOwnMessage(message, userId_.isEmpty() && session ? session->idUser : userId_);
 }
 
 QX_EMFileManager *QX_MessageClickHandle::fileManger() {
@@ -64,7 +88,6 @@ QX_EMFileManager *QX_MessageClickHandle::fileManger() {
 void QX_MessageClickHandle::messageCellClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
                                                const QString &userId, const QString &imGroupOrFriendId,
                                                QX_EMChatMessageTableViewCell *cell, const Action &commplectAction) {
-    Q_UNUSED(imGroupOrFriendId)
     if (!message) {
         return;
     }
@@ -72,6 +95,8 @@ void QX_MessageClickHandle::messageCellClicked(const EMMessagePtr &message, QX_B
     userId_ = userId;
     switch (message->bodyType()) {
     case EMMessageBodyTypeText: textMsgClicked(message, viewController, userId, commplectAction); break;
+    case EMMessageBodyTypeImage: imageMsgClicked(message, viewController, imGroupOrFriendId); break;
+    case EMMessageBodyTypeLocation: locationMsgClicked(message, viewController); break;
     case EMMessageBodyTypeVideo: videoMsgClicked(message, viewController); break;
     case EMMessageBodyTypeVoice: voiceMsgClicked(message, cell); break;
     default: break;
@@ -154,6 +179,41 @@ void QX_MessageClickHandle::pushToCircle(const QString &circleId, QX_BaseViewCon
 
 // ---- media ---------------------------------------------------------------------------------------
 
+void QX_MessageClickHandle::imageMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                                            const QString &imgOrFId) {
+    const EMImageMessageBody *body = message ? message->bodyAs<EMImageMessageBody>() : nullptr;
+    if (!body || !viewController) {
+        return;
+    }
+    auto *viewer = new QX_EMImageViewController;
+    viewer->friendId = imgOrFId;
+    viewer->currentLocalImage = body->localPath;
+    viewer->currentImage = body->remotePath;
+    // Only well-formed entries reach the viewer: a damaged setting shows fewer pages, never a crash.
+    QVariantList pictures;
+    const QVariantList stored = UserDefaults::standard().arrayForKey(imgOrFId + QStringLiteral("images"));
+    for (const QVariant &entry : stored) {
+        if ((entry.typeId() == QMetaType::QVariantList || entry.typeId() == QMetaType::QStringList) &&
+            entry.toList().size() >= 3) {
+            pictures << QVariant(entry.toList());
+        }
+    }
+    viewer->imageDataSource = pictures;
+    viewController->presentViewController(viewer, false);
+}
+
+void QX_MessageClickHandle::locationMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController) {
+    const EMLocationMessageBody *body = message ? message->bodyAs<EMLocationMessageBody>() : nullptr;
+    if (!body) {
+        return;
+    }
+    auto *map = new QX_PositionViewController;
+    map->ifClickToView = true;
+    map->latd = body->latitude;
+    map->longt = body->longitude;
+    clickPush(viewController, map);
+}
+
 void QX_MessageClickHandle::videoMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController) {
     QPointer<QX_BaseViewController> screen(viewController);
     const auto play = [screen](const QString &path) {
@@ -188,6 +248,7 @@ void QX_MessageClickHandle::voiceMsgClicked(const EMMessagePtr &message, QX_EMCh
         cell->isReadLable()->hide();
         cell->isReadLable()->deleteLater();
     }
+    // Rows are reused, so the playing message (not the row) tells a second tap from a new one.
     const bool samePlaying = playing_ && lastMsg_ && lastMsg_->messageId == message->messageId;
     if (playing_) {
         stopVoice();
@@ -195,14 +256,7 @@ void QX_MessageClickHandle::voiceMsgClicked(const EMMessagePtr &message, QX_EMCh
     lastCell_ = cell;
     lastMsg_ = message;
     if (!samePlaying) {
-        playing_ = true;
-        voiceTime_ = 0;
-        // Nothing is heard when the file cannot be played, but the bubble still runs its time.
-        (void)AudioPlayer::shared().play(body->localPath);
-        if (!timer_) {
-            timer_ = new RepeatingTimer(1000, true, [this] { timerVoiceAction(); }, this);
-            timer_->start();
-        }
+        startVoice(message, cell);
     }
     // The played state lives in the stored message.
     if (conversation1_) {
@@ -218,6 +272,60 @@ void QX_MessageClickHandle::voiceMsgClicked(const EMMessagePtr &message, QX_EMCh
     }
 }
 
+void QX_MessageClickHandle::prepareAnimation(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    QX_EMChatMessageTabCellView *bubble = cell ? cell->cellView() : nullptr;
+    if (!bubble) {
+        return;
+    }
+    if (!animationImg_) {
+        animationImg_ = new ImageView;
+        animationImg_->setObjectName(QStringLiteral("voicePlayingAnimation"));
+        animationImg_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+        animationImg_->setAnimationDuration(1000);
+        // A tap on the playing bubble reaches the bubble (and stops the sound).
+        animationImg_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const bool own = isOwnMessage(message);
+    const QString format = own ? QStringLiteral("chatto_voice_playing_f%1") : QStringLiteral("chatfrom_voice_playing_f%1");
+    QList<QPixmap> frames;
+    for (int i = 1; i <= 3; ++i) {
+        frames << Images::named(format.arg(i));
+    }
+    animationImg_->setAnimationImages(frames);
+    const int w = bubble->width();
+    const int side = qMax(0, bubble->height() - 10);
+    animationImg_->setParent(bubble);
+    animationImg_->setGeometry(own ? w - side - 10 : 10, 5, side, side);
+    animationImg_->show();
+    animationImg_->raise();
+}
+
+void QX_MessageClickHandle::startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    const EMVoiceMessageBody *body = message->bodyAs<EMVoiceMessageBody>();
+    playing_ = true;
+    voiceTime_ = 0;
+    prepareAnimation(message, cell);
+    if (QX_EMChatMessageTabCellView *bubble = cell ? cell->cellView() : nullptr) {
+        if (QX_EMChatMTCSmallVoiceTypeView *voice = bubble->smallVoiceView()) {
+            if (voice->contentImageView()) {
+                voice->contentImageView()->setImage(QPixmap());
+            }
+        }
+        bubble->setProperty("voicePlaying", true);
+    }
+    if (animationImg_ && cell) {
+        animationImg_->startAnimating();
+    }
+    // Nothing is heard when the file cannot be played, but the bubble still runs its time.
+    if (body && AudioPlayer::shared().play(body->localPath).ok()) {
+        ProximitySensor::shared().setMonitoringEnabled(true);
+    }
+    if (!timer_) {
+        timer_ = new RepeatingTimer(1000, true, [this] { timerVoiceAction(); }, this);
+        timer_->start();
+    }
+}
+
 void QX_MessageClickHandle::timerVoiceAction() {
     const int before = voiceTime_++;
     if (before >= voiceDuration_) {
@@ -226,8 +334,22 @@ void QX_MessageClickHandle::timerVoiceAction() {
 }
 
 void QX_MessageClickHandle::stopVoice() {
+    if (animationImg_) {
+        animationImg_->stopAnimating();
+        animationImg_->hide();
+    }
     if (playing_) {
         AudioPlayer::shared().stop();
+        ProximitySensor::shared().setMonitoringEnabled(false);
+    }
+    if (QX_EMChatMessageTabCellView *bubble = lastCell_ ? lastCell_->cellView() : nullptr) {
+        if (QX_EMChatMTCSmallVoiceTypeView *voice = bubble->smallVoiceView()) {
+            if (voice->contentImageView()) {
+                voice->contentImageView()->setImage(Images::named(
+                    isOwnMessage(lastMsg_) ? QStringLiteral("chatto_voice") : QStringLiteral("chatfrom_voice_playing")));
+            }
+        }
+        bubble->setProperty("voicePlaying", false);
     }
     playing_ = false;
     voiceTime_ = 0;
@@ -236,6 +358,19 @@ void QX_MessageClickHandle::stopVoice() {
         timer_->deleteLater();
         timer_ = nullptr;
     }
+}
+
+void QX_MessageClickHandle::proximitySensorChanged(bool near) {
+    AudioRoute &route = AudioRoute::shared();
+    if (near) {
+        route.setCategory(AudioRoute::Category::PlayAndRecord);
+    } else {
+        route.setCategory(AudioRoute::Category::Playback);
+        if (!playing_) {
+            ProximitySensor::shared().setMonitoringEnabled(false);
+        }
+    }
+    route.setActive(true);
 }
 
 // ---- files ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessage.h"
+#include "platform/ui/ImageView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,11 @@ public:
     void pushToFriendId(const QString &friendId, QX_BaseViewController *viewController, const Action &commplectAction);
     void pushToCircle(const QString &circleId, QX_BaseViewController *viewController, const QString &userId);
 
+    // Opens the conversation's pictures (the list kept under "<id>images") at the tapped one.
+    void imageMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                         const QString &imgOrFId);
+    // Shows the shared place on the map screen.
+    void locationMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
     void videoMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
     void voiceMsgClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
     void fileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, quint64 fileType,
@@ -47,6 +53,11 @@ public:
     // The voice message playing now (null when none).
     [[nodiscard]] EMMessagePtr playingMessage() const { return playing_ ? lastMsg_ : EMMessagePtr(); }
     [[nodiscard]] int voiceTime() const { return voiceTime_; }
+    // The playing animation in the playing bubble (null before the first play).
+    [[nodiscard]] ImageView *animationImg() const { return animationImg_; }
+    // Device-manager callback while a voice message plays: near the ear the sound goes to the
+    // earpiece, away from it to the loudspeaker.
+    void proximitySensorChanged(bool near);
     // The fitted size of a picture file shown in a screen of `screen` (navigation bar taken off).
     [[nodiscard]] static QSizeF fittedImageSize(QSizeF image, QSizeF screen);
     // A text file as UTF-8, else as GB 18030.
@@ -62,6 +73,9 @@ public:
 
 private:
     void stopVoice();
+    void startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
+    void prepareAnimation(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
+    [[nodiscard]] bool isOwnMessage(const EMMessagePtr &message) const;
     void timerVoiceAction();
     [[nodiscard]] QX_EMFileManager *fileManger();
     void openFileByKind(const EMMessagePtr &message, const QString &path, QX_BaseViewController *viewController,
@@ -74,6 +88,7 @@ private:
     EMMessagePtr lastMsg_;
     QPointer<QX_EMChatMessageTableViewCell> lastCell_;
     RepeatingTimer *timer_ = nullptr;
+    QPointer<ImageView> animationImg_;
     int voiceDuration_ = 0;
     int voiceTime_ = 0;
     bool playing_ = false;

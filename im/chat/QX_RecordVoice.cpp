@@ -165,20 +165,28 @@ void QX_RecordVoice::QX_didFinishRecoingVoiceAction() {
             QFile::remove(result.path);
             return;
         }
-        QString amrPath = result.path;
-        amrPath.replace(amrPath.size() - 3, 3, QStringLiteral("amr"));
-        const QString wavPath = result.path;
-        AmrCodec::encodeWavFileAsync(wavPath, amrPath, [self, wavPath, amrPath, seconds](const MediaError &error) {
-            // The take goes either way; only a converted one is sent.
-            QFile::remove(wavPath);
-            if (!error.ok()) {
-                QFile::remove(amrPath);
-                return;
-            }
-            if (self && self->delegate_) {
-                self->delegate_->getRecordVoicePath(amrPath, QStringLiteral("audio.amr"), seconds);
-            }
-        });
+        if (self) {
+            self->convertTake(result.path, seconds);
+        } else {
+            QFile::remove(result.path);
+        }
+    });
+}
+
+void QX_RecordVoice::convertTake(const QString &wavPath, qint64 seconds) {
+    QString amrPath = wavPath;
+    amrPath.replace(amrPath.size() - 3, 3, QStringLiteral("amr"));
+    QPointer<QX_RecordVoice> self(this);
+    AmrCodec::encodeWavFileAsync(wavPath, amrPath, [self, wavPath, amrPath, seconds](const MediaError &error) {
+        // The take goes either way; only a converted one is sent.
+        QFile::remove(wavPath);
+        if (!error.ok()) {
+            QFile::remove(amrPath);
+            return;
+        }
+        if (self && self->delegate_) {
+            self->delegate_->getRecordVoicePath(amrPath, QStringLiteral("audio.amr"), seconds);
+        }
     });
 }
 

@@ -67,6 +67,10 @@ public:
     [[nodiscard]] QWidget *shadowView() const { return shadowView_; }
     // Library/appdata/chatbuffer of the container.
     [[nodiscard]] static QString bufferFolder();
+    // The step after a finished take of `seconds`: the WAV becomes an AMR file beside it, which
+    // goes to the delegate. The WAV is removed either way; a failed conversion sends nothing and
+    // leaves no AMR file.
+    void convertTake(const QString &wavPath, qint64 seconds);
 
 private:
     void tick();
