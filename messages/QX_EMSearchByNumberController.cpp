@@ -13,6 +13,14 @@ QX_EMSearchByNumberController::QX_EMSearchByNumberController(QWidget *parent) : 
 
 QX_EMSearchByNumberController::~QX_EMSearchByNumberController() = default;
 
+QX_BaseViewController *QX_EMSearchByNumberController::makeForCircle(const QString &groupId,
+                                                                    const QList<QX_EMGroupMemberEntity> &members) {
+    auto *screen = new QX_EMSearchByNumberController;
+    screen->setGroupId(groupId);
+    screen->setCurrentGMArray(members);
+    return screen;
+}
+
 void QX_EMSearchByNumberController::configureNavigation() {
     titleLab->setText(QStringLiteral("找人"));
     buttonDone->setText(QStringLiteral("确定"));

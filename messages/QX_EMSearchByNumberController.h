@@ -21,6 +21,10 @@ public:
     explicit QX_EMSearchByNumberController(QWidget *parent = nullptr);
     ~QX_EMSearchByNumberController() override;
 
+    // The screen as the circle member grid opens it: the circle and its current members.
+    [[nodiscard]] static QX_BaseViewController *makeForCircle(const QString &groupId,
+                                                              const QList<QX_EMGroupMemberEntity> &members);
+
     void setGroupId(const QString &groupId) { groupId_ = groupId; }
     [[nodiscard]] QString groupId() const { return groupId_; }
     void setCurrentGMArray(const QList<QX_EMGroupMemberEntity> &members) { currentGMArray_ = members; }

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
+#include "im/QX_AppRouteTable.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMFriendController.h"
@@ -17,6 +18,14 @@
 #include <QPointer>
 
 QX_MayBeKnowController::QX_MayBeKnowController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+void QX_MayBeKnowController::registerRoute() {
+    QX_AppRouteTable::registerRoute(
+        QStringLiteral("QX_MayBeKnowController"),
+        {[] { return new QX_MayBeKnowController; },
+         {{QStringLiteral("titleName"), QX_AppRouteTable::ParameterType::Text},
+          {QStringLiteral("SearchFlage"), QX_AppRouteTable::ParameterType::Decimal}}});
+}
 
 QX_MayBeKnowController::~QX_MayBeKnowController() {
     NotificationCenter::defaultCenter().removeObserver(this);

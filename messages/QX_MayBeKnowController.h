@@ -20,6 +20,8 @@ class QX_EMSettingServers;
 // suggestion page, a full page means there may be another).
 class QX_MayBeKnowController final : public QX_BaseViewController, public QX_MayBeKnowViewDelegate {
     Q_OBJECT
+    Q_PROPERTY(QString titleName READ titleName WRITE setTitleName)
+    Q_PROPERTY(bool SearchFlage READ searchFlage WRITE setSearchFlage)
 public:
     // The page size of a person search, first page and the following ones alike.
     static constexpr int kPersonSearchPageSize = 20;
@@ -28,6 +30,9 @@ public:
 
     explicit QX_MayBeKnowController(QWidget *parent = nullptr);
     ~QX_MayBeKnowController() override;
+
+    // Opened by name (the quick-message tab) with "titleName" and "SearchFlage" ("0"/"1").
+    static void registerRoute();
 
     void setTitleName(const QString &titleName) { titleName_ = titleName; }
     [[nodiscard]] QString titleName() const { return titleName_; }

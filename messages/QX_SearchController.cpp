@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
+#include "im/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
@@ -25,6 +26,11 @@ const QString QX_SearchController::kAccessAlertTitle =
     QStringLiteral("请在:设置->隐私->通讯录->Brevanto开启访问手机通讯录权限");
 
 QX_SearchController::QX_SearchController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+void QX_SearchController::registerRoute() {
+    QX_AppRouteTable::registerRoute(QStringLiteral("QX_SearchController"),
+                                    {[] { return new QX_SearchController; }, {}});
+}
 
 QX_SearchController::~QX_SearchController() {
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -29,6 +29,9 @@ public:
     explicit QX_SearchController(QWidget *parent = nullptr);
     ~QX_SearchController() override;
 
+    // Opened by name (the quick-message tab), without parameters.
+    static void registerRoute();
+
     void configureNavigation() override;
     void layoutSubviews() override;
     void dataRequest() override;

@@ -41,15 +41,16 @@ protected:
             return persontest::jsonReply(okReply(rows));
         });
     }
+    // As the circle member grid opens it.
     QX_EMSearchByNumberController *open() {
         showStack();
-        auto *screen = new QX_EMSearchByNumberController;
-        screen->setGroupId("7");
         QX_EMGroupMemberEntity member;
         member.userId = "41";
         QX_EMGroupMemberEntity me;
         me.userId = "12";
-        screen->setCurrentGMArray({me, member});
+        auto *screen =
+            qobject_cast<QX_EMSearchByNumberController *>(QX_EMSearchByNumberController::makeForCircle("7", {me, member}));
+        EXPECT_NE(screen, nullptr);
         return push(screen);
     }
     QLineEdit *bar(QX_EMSearchByNumberController *screen) {

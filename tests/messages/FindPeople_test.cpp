@@ -1,6 +1,7 @@
 #include "PersonScreenFixture.h"
 
 #include "circles/QX_EMGropController.h"
+#include "im/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
@@ -390,6 +391,21 @@ TEST_F(FindPeopleTest, TheKeyboardShortensTheCircleTable) {
     Clock::advance(300);
     spin();
     EXPECT_EQ(screen->searchView()->interestGroupTableView()->geometry(), start);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FindPeopleTest, OpenedByName) {
+    QX_SearchController::registerRoute();
+    showStack();
+    auto *screen = qobject_cast<QX_SearchController *>(QX_AppRouteTable::screenForRoute("QX_SearchController", {}));
+    ASSERT_NE(screen, nullptr);
+    push(screen);
+    ASSERT_TRUE(settle(screen));
+    EXPECT_TRUE(ui::visibleTexts().contains(t("找人/圈子")));
+    QX_AppRouteTable::unregisterRoute("QX_SearchController");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PersonScreenFixture.h"
 
+#include "im/QX_AppRouteTable.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_FriendFlagNotice.h"
@@ -295,6 +296,28 @@ TEST_F(RecommendTest, FriendChangesElsewhereUpdateTheRows) {
     QX_FriendFlagNotice::post("", "1");
     spin();
     EXPECT_EQ(screen->listView()->dataArray().at(0).isFriends, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The quick-message tab opens the list by name with its title and mode.
+TEST_F(RecommendTest, OpenedByNameInSuggestionMode) {
+    QX_MayBeKnowController::registerRoute();
+    server_.on(persontest::kChat, "searchfriends.json", okReply(recommendPeople(40, 2)));
+    showStack();
+    QX_BaseViewController *screen = QX_AppRouteTable::screenForRoute(
+        "QX_MayBeKnowController", {{"titleName", t("可能认识的人")}, {"SearchFlage", "0"}});
+    auto *list = qobject_cast<QX_MayBeKnowController *>(screen);
+    ASSERT_NE(list, nullptr);
+    push(list);
+    ASSERT_TRUE(settle(list));
+    EXPECT_FALSE(list->searchFlage());
+    EXPECT_TRUE(ui::visibleTexts().contains(t("可能认识的人")));
+    EXPECT_EQ(list->listView()->dataArray().size(), 2);
+    EXPECT_EQ(QX_AppRouteTable::screenForRoute("QX_MayBeKnowController", {{"pageCount", "3"}}), nullptr);
+    QX_AppRouteTable::unregisterRoute("QX_MayBeKnowController");
 }
 
 }  // namespace
