@@ -5,6 +5,8 @@
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
+#include "messages/QX_MessageViewController.h"
+#include "uikit/QX_FieldButton.h"
 #include "messages/QX_SearchController.h"
 #include "messages/QX_SearchTableViewCell.h"
 #include "platform/contacts/AddressBook.h"
@@ -406,6 +408,36 @@ TEST_F(FindPeopleTest, OpenedByName) {
     ASSERT_TRUE(settle(screen));
     EXPECT_TRUE(ui::visibleTexts().contains(t("找人/圈子")));
     QX_AppRouteTable::unregisterRoute("QX_SearchController");
+}
+
+}  // namespace
+
+namespace {
+
+// The quick-message tab's find button and its "可能认识的人" entry open these screens by name.
+TEST_F(FindPeopleTest, TheQuickMessageTabOpensFindAndSuggestions) {
+    QX_SearchController::registerRoute();
+    QX_MayBeKnowController::registerRoute();
+    server_.on(persontest::kChat, "searchfriends.json", okReply(QJsonArray{findPeoplePerson("40", "王芳", "0")}));
+    auto *tab = new QX_MessageViewController;
+    showStack(tab);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("backBgBtn")));
+    spin();
+    auto *find = qobject_cast<QX_SearchController *>(top());
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(settle(find));
+    nav_->popViewController(false);
+    spin();
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("可能认识的人"))));
+    spin();
+    auto *list = qobject_cast<QX_MayBeKnowController *>(top());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(settle(list));
+    EXPECT_FALSE(list->searchFlage());
+    EXPECT_TRUE(ui::visibleTexts().contains(t("可能认识的人")));
+    EXPECT_EQ(list->listView()->dataArray().size(), 1);
+    QX_AppRouteTable::unregisterRoute("QX_SearchController");
+    QX_AppRouteTable::unregisterRoute("QX_MayBeKnowController");
 }
 
 }  // namespace
