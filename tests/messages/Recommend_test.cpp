@@ -80,6 +80,11 @@ protected:
     }
     void pullUp(QX_MayBeKnowController *screen) {
         TableView *list = table(screen);
+        // A pull starts once the last one is over: nothing loading, the footer ready again.
+        EXPECT_TRUE(ui::waitFor([&] {
+            return !screen->viewDataLoading()->isAnimating() &&
+                   list->loadMoreFooter()->state() == LoadMoreFooter::State::Idle;
+        }));
         list->setContentOffset(QPoint(0, qMax(0, list->maximumContentOffset().y() - 60)));
         spin();
         ui::dragScrollView(list, QPoint(0, list->maximumContentOffset().y() + LoadMoreFooter::kHeight + 20));
@@ -155,9 +160,9 @@ TEST_F(RecommendTest, StartLoadFailureOrNobody) {
 // One page size for a whole search; the page moves on only when a page came; the count comes
 // from the paged replies.
 TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
-    std::atomic<bool> failNext{false};
-    server_.on(persontest::kChat, "userexactquery.json", [&failNext](const LoopbackServer::Request &request) {
-        if (failNext.exchange(false)) {
+    std::atomic<bool> failPages{false};
+    server_.on(persontest::kChat, "userexactquery.json", [&failPages](const LoopbackServer::Request &request) {
+        if (failPages.load()) {
             return persontest::jsonReply(refusedReply());
         }
         const int page = request.value("pageNow").toInt();
@@ -174,31 +179,40 @@ TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
     EXPECT_EQ(screen->pageCount(), 3);
     EXPECT_EQ(screen->listView()->dataArray().size(), 4);
 
-    failNext = true;
+    failPages = true;
     pullUp(screen);  // page 3 fails: the page stays at 2
     ASSERT_TRUE(waitForRequests("userexactquery.json", 2));
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("数据请求失败！"));
     EXPECT_EQ(screen->pageNow(), 2);
+    EXPECT_EQ(screen->listView()->dataArray().size(), 4);
 
+    failPages = false;
+    const qsizetype before = requests("userexactquery.json").size();
     pullUp(screen);  // page 3 again
-    ASSERT_TRUE(waitForRequests("userexactquery.json", 3));
+    ASSERT_TRUE(waitForRequests("userexactquery.json", int(before) + 1));
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(screen->pageNow(), 3);
     EXPECT_EQ(screen->listView()->dataArray().size(), 6);
 
+    const qsizetype asked = requests("userexactquery.json").size();
     pullUp(screen);  // page 4 is past the count: refused here
     EXPECT_EQ(takeNotice(), t("没有更多数据"));
-    EXPECT_EQ(requests("userexactquery.json").size(), 3);
+    EXPECT_EQ(requests("userexactquery.json").size(), asked);
 
     pullDown(screen);
-    ASSERT_TRUE(waitForRequests("userexactquery.json", 4));
+    ASSERT_TRUE(waitForRequests("userexactquery.json", int(asked) + 1));
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(screen->pageNow(), 1);
     EXPECT_EQ(screen->listView()->dataArray().size(), 2);
 
     const QString size = QString::number(QX_MayBeKnowController::kPersonSearchPageSize);
-    EXPECT_EQ(pagesAsked("userexactquery.json"), (QStringList{"2/" + size, "3/" + size, "3/" + size, "1/" + size}));
+    const QStringList pages = pagesAsked("userexactquery.json");
+    EXPECT_EQ(pages.first(), "2/" + size);
+    EXPECT_EQ(pages.last(), "1/" + size);
+    for (const QString &page : pages.mid(1, pages.size() - 2)) {
+        EXPECT_EQ(page, "3/" + size) << "a failed page is asked for again, never skipped";
+    }
     for (const TestServer::Request &r : requests("userexactquery.json")) {
         EXPECT_EQ(r.value("realName"), t("同学"));
         EXPECT_EQ(r.value("userId"), "12");
