@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/refdb/QX_SqliteManager.h"
 #include "im/QX_EMChatMessageController.h"
+#include "messages/QX_MayBeKnowController.h"
+#include "messages/QX_SearchController.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
@@ -215,6 +217,9 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     // Screens that open a chat from a conversation, an event's groups or a card go through
     // the message services' chat-screen maker.
     QX_EMChatMessageController::installAsChatScreen();
+    // The quick-message tab opens the find screen and people you may know by name.
+    QX_SearchController::registerRoute();
+    QX_MayBeKnowController::registerRoute();
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();

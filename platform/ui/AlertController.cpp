@@ -208,6 +208,10 @@ void AlertController::layoutBox() {
     if (style_ == Style::Alert) {
         box_->setFixedWidth(kAlertWidth);
         box_->adjustSize();
+        // Wrapped texts need the height for the fixed width, which adjustSize does not ask for.
+        if (QLayout *column = box_->layout(); column && column->hasHeightForWidth()) {
+            box_->resize(kAlertWidth, qMax(box_->height(), column->totalHeightForWidth(kAlertWidth)));
+        }
         box_->move((width() - kAlertWidth) / 2, (height() - box_->height()) / 2);
     } else {
         const int w = width() - 2 * kSheetMargin;
