@@ -2,7 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/refdb/QX_SqliteManager.h"
+#include "circles/QX_EMGoupMemberCollectionController.h"
 #include "im/QX_EMChatMessageController.h"
+#include "messages/QX_EMSearchByNumberController.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_SearchController.h"
 #include "platform/im/EMService.h"
@@ -220,6 +222,8 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     // The quick-message tab opens the find screen and people you may know by name.
     QX_SearchController::registerRoute();
     QX_MayBeKnowController::registerRoute();
+    // The circle member grid invites people found by their number.
+    QX_EMGoupMemberCollectionController::setSearchByNumberFactory(&QX_EMSearchByNumberController::makeForCircle);
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();

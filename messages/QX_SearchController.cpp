@@ -1,5 +1,7 @@
 #include "messages/QX_SearchController.h"
 
+#include "messages/QX_PhoneAddressBookController.h"
+
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
@@ -308,8 +310,12 @@ void QX_SearchController::filterContentForSearchFriend(const QList<PhoneContact>
 
 void QX_SearchController::openPhoneContacts(const QX_ChatMenuServers::ContactPairs &personData,
                                             const QX_PhoneContactsResult &result) {
-    Q_UNUSED(personData)
     phoneContactsResult_ = result;
+    auto *contacts = new QX_PhoneAddressBookController;
+    contacts->setPersonData(personData);
+    contacts->setDatasourceDict(result.groups);
+    contacts->setAllKeys(result.letters);
+    pushController(contacts);
 }
 
 void QX_SearchController::showAccessAlert() {

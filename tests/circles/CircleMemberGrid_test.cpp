@@ -4,6 +4,7 @@
 #include "tests/messages/PersonScreenFixture.h"
 
 #include "circles/QX_EMGoupMemberCollectionController.h"
+#include "messages/QX_EMSearchByNumberController.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMGroupSACView.h"
 #include "circles/QX_EMGroupMemberViewCell.h"
@@ -301,6 +302,19 @@ TEST_F(CircleMemberGridTest, InvitingOthersOpensTheSearchByNumber) {
     EXPECT_NE(top(), screen);
     EXPECT_EQ(askedGroup, "25");
     EXPECT_EQ(askedMembers, 3);
+}
+
+// As the app installs it: inviting others opens find by number for this circle and its members.
+TEST_F(CircleMemberGridTest, InvitingOthersOpensTheRealSearchByNumber) {
+    QX_EMGoupMemberCollectionController::setSearchByNumberFactory(&QX_EMSearchByNumberController::makeForCircle);
+    QX_EMGoupMemberCollectionController *screen = openGrid(memberGridPeople(3), true);
+    ASSERT_TRUE(tapTile(screen, 3));
+    ASSERT_TRUE(ui::tapAlertAction(t("邀请其他人加入圈子")));
+    spin();
+    auto *search = qobject_cast<QX_EMSearchByNumberController *>(top());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->groupId(), "25");
+    EXPECT_EQ(search->currentGMArray().size(), 3);
 }
 
 // Every friend ticked in the address book is invited, in one request.

@@ -7,6 +7,7 @@
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_MessageViewController.h"
 #include "uikit/QX_FieldButton.h"
+#include "messages/QX_PhoneAddressBookController.h"
 #include "messages/QX_SearchController.h"
 #include "messages/QX_SearchTableViewCell.h"
 #include "platform/contacts/AddressBook.h"
@@ -341,6 +342,11 @@ TEST_F(FindPeopleTest, PhoneContactsAreMatchedAfterAccessIsGranted) {
                                                 {"13700000000", ""}}));
     EXPECT_EQ(screen->phoneContactsResult().letters, (QStringList{"L", "Z"}));
     EXPECT_EQ(screen->phoneContactsResult().groups.value("Z").first().userId, "51");
+    // The matched users are shown on the phone-contacts screen under the names of the book.
+    auto *contacts = ui::topViewControllerAs<QX_PhoneAddressBookController>();
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->allKeys(), (QStringList{"L", "Z"}));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains(t("张三")); }, 5000, "the contact's name"));
 }
 
 // Refused access (or a book that cannot be read) shows the alert for one second; nothing is read
