@@ -9,6 +9,7 @@
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
+#include "messages/QX_NotifyMsgController.h"
 #include "messages/QX_SetController.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -300,5 +301,5 @@ void QX_MessageViewController::pushToRecommend() {
 }
 
 void QX_MessageViewController::pushToInbox() {
-    pushNamedScreen(QStringLiteral("QX_NotifyMsgController"));
+    pushController(new QX_NotifyMsgController);
 }

@@ -8,6 +8,7 @@
 #include "im/QX_AppRouteTable.h"
 #include "im/QX_EMChatMessageController.h"
 #include "im/chat/ImagerViewHelper.h"
+#include "messages/QX_NotifyMsgController.h"
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageView.h"
@@ -345,12 +346,6 @@ TEST_F(MessageTabTest, AFailedDeletionKeepsTheRowAndSaysSo) {
 // ---- header and bar ------------------------------------------------------------------------------
 
 TEST_F(MessageTabTest, ACommandMessageShowsTheRedDotUntilTheInboxOpens) {
-    int inboxes = 0;
-    QX_AppRouteTable::registerRoute("QX_NotifyMsgController", {[&] {
-                                        ++inboxes;
-                                        return new QX_BaseViewController;
-                                    },
-                                                               {}});
     openTab();
     QWidget *dot = tab_->messageView()->redPointView();
     EXPECT_FALSE(dot->isVisible());
@@ -360,7 +355,7 @@ TEST_F(MessageTabTest, ACommandMessageShowsTheRedDotUntilTheInboxOpens) {
     ui::screenshot("messagetab-red-dot");
     ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
     ui::processEvents(3);
-    EXPECT_EQ(inboxes, 1);
+    EXPECT_NE(qobject_cast<QX_NotifyMsgController *>(top()), nullptr);
     back();
     EXPECT_FALSE(tab_->messageView()->redPointView()->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "tools/devserver/lib/ChatData.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -104,7 +105,15 @@ ChatData::ChatData(const QString &dataDir) {
         privacy_.insert(object.value(QLatin1String("userId")).toString(), privacy);
     }
     seedHubShields(seed);
+    seedRequests(seed);
     loadPersonSample(dataDir);
+    // The verification switch of the privacy settings is what a friend request meets.
+    for (auto it = privacy_.constBegin(); it != privacy_.constEnd(); ++it) {
+        auto person = people_.find(it.key());
+        if (person != people_.end()) {
+            person->insert(QStringLiteral("isVerify"), QString::number(it.value().isVerify));
+        }
+    }
     loadSessions(dataDir);
 }
 
@@ -160,6 +169,8 @@ const QHash<QString, ChatData::Handler> &ChatData::handlers() {
         {QStringLiteral("getphonenumquery.json"), &ChatData::phoneQuery},
         {QStringLiteral("editfriends.json"), &ChatData::editFriends},
         {QStringLiteral("creategroup.json"), &ChatData::createGroup},
+        {QStringLiteral("systemmessagetesting.json"), &ChatData::inboxList},
+        {QStringLiteral("systemtesting.json"), &ChatData::inboxAnswer},
     };
     return table;
 }
@@ -378,8 +389,7 @@ LoopbackServer::Reply ChatData::sendCheck(const LoopbackServer::Request &request
     }
     for (const QString &target : targets) {
         if (people_.value(target).value(QLatin1String("isVerify")).toString() == QLatin1String("1")) {
-            requests_.append({QString::number(nextRequest_++), QStringLiteral("1"), me, target, QString(),
-                              request.value(QStringLiteral("content"))});
+            addRequest(QStringLiteral("0"), me, target, QString(), request.value(QStringLiteral("content")));
         } else {
             befriend(me, target);
         }
@@ -392,8 +402,11 @@ LoopbackServer::Reply ChatData::applyJoin(const LoopbackServer::Request &request
     if (it == circles_.end()) {
         return chatRefuse(QStringLiteral("圈子不存在"));
     }
-    requests_.append({QString::number(nextRequest_++), QStringLiteral("2"), request.value(QStringLiteral("userId")),
-                      it->ownerId, it->circleId, request.value(QStringLiteral("context"))});
+    if (it->members.contains(request.value(QStringLiteral("userId")))) {
+        return chatRefuse(QStringLiteral("您已经在该圈子中"));
+    }
+    addRequest(QStringLiteral("1"), request.value(QStringLiteral("userId")), it->ownerId, it->circleId,
+               request.value(QStringLiteral("context")));
     return chatOk();
 }
 
@@ -403,10 +416,11 @@ LoopbackServer::Reply ChatData::invite(const LoopbackServer::Request &request) {
     if (it == circles_.end() || !it->members.contains(me)) {
         return chatRefuse(QStringLiteral("您不在该圈子中"));
     }
+    // Each invitee answers in the inbox.
     for (const QString &target :
          request.value(QStringLiteral("friendIdList")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (people_.contains(target) && !it->members.contains(target)) {
-            it->members.append(target);
+            addRequest(QStringLiteral("2"), me, target, it->circleId, request.value(QStringLiteral("content")));
         }
     }
     return chatOk();
@@ -818,4 +832,113 @@ LoopbackServer::Reply ChatData::createGroup(const LoopbackServer::Request &reque
     circle.members = {me};
     circles_.insert(circle.circleId, circle);
     return chatOk(circleFor(me, circle), QStringLiteral("创建成功"));
+}
+
+// ---- the request inbox ---------------------------------------------------------------------------
+
+// "requests" of the seed: {"type", "from", "to", "circleId", "content", "state"}.
+void ChatData::seedRequests(const QJsonObject &seed) {
+    for (const QJsonValue &value : seed.value(QLatin1String("requests")).toArray()) {
+        const QJsonObject object = value.toObject();
+        addRequest(chatText(object.value(QLatin1String("type"))), chatText(object.value(QLatin1String("from"))),
+                   chatText(object.value(QLatin1String("to"))), chatText(object.value(QLatin1String("circleId"))),
+                   object.value(QLatin1String("content")).toString());
+        const QString state = chatText(object.value(QLatin1String("state")));
+        if (!state.isEmpty()) {
+            requests_.last().state = state;
+        }
+        if (object.contains(QLatin1String("sendTime"))) {
+            requests_.last().sendTime = object.value(QLatin1String("sendTime")).toString();
+        }
+    }
+}
+
+void ChatData::addRequest(const QString &type, const QString &from, const QString &to, const QString &circleId,
+                          const QString &content) {
+    Request entry;
+    entry.messageId = QString::number(nextRequest_++);
+    entry.messageType = type;
+    entry.from = from;
+    entry.to = to;
+    entry.circleId = circleId;
+    entry.content = content;
+    entry.sendTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    requests_.append(entry);
+}
+
+// The newest first.
+LoopbackServer::Reply ChatData::inboxList(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    QJsonArray rows;
+    for (auto it = requests_.crbegin(); it != requests_.crend(); ++it) {
+        if (it->to != me) {
+            continue;
+        }
+        const QJsonObject sender = people_.value(it->from);
+        QJsonObject row{
+            {QStringLiteral("messageId"), it->messageId},
+            {QStringLiteral("messageType"), it->messageType},
+            {QStringLiteral("messageState"), it->state == QLatin1String("-1") ? QJsonValue(-1) : QJsonValue(it->state)},
+            {QStringLiteral("messageContext"), it->content},
+            {QStringLiteral("name"), sender.value(QLatin1String("name")).toString()},
+            {QStringLiteral("userId"), it->from},
+            {QStringLiteral("userImage"),
+             sender.value(QLatin1String("imager")).toString().replace(QStringLiteral("{{BASE}}"), baseUrl_)},
+            {QStringLiteral("userSex"), sender.value(QLatin1String("sex")).toString()},
+            {QStringLiteral("userName"), sender.value(QLatin1String("userName")).toString()},
+            {QStringLiteral("institution"), sender.value(QLatin1String("school")).toString()},
+            {QStringLiteral("sendTime"), it->sendTime}};
+        const auto circle = circles_.constFind(it->circleId);
+        if (it->messageType != QLatin1String("0") && circle != circles_.constEnd()) {
+            const QJsonObject shown = circleFor(me, *circle);
+            row.insert(QStringLiteral("circleId"), circle->circleId);
+            row.insert(QStringLiteral("circleName"), circle->name);
+            row.insert(QStringLiteral("circleImage"), shown.value(QLatin1String("circleIcon")).toString());
+            row.insert(QStringLiteral("easemobGroupId"), circle->easemobGroupId);
+            row.insert(QStringLiteral("circleOwnId"), circle->ownerId);
+            row.insert(QStringLiteral("circleIntroduce"), circle->introduce);
+            row.insert(QStringLiteral("membership"), QStringLiteral("%1人").arg(circle->members.size()));
+        }
+        rows.append(row);
+    }
+    return chatOk(rows);
+}
+
+// operationType "0" agree, "1" refuse (pending requests only), "2" delete the row.
+LoopbackServer::Reply ChatData::inboxAnswer(const LoopbackServer::Request &request) {
+    const QString me = request.value(QStringLiteral("userId"));
+    const QString operation = request.value(QStringLiteral("operationType"));
+    auto it = std::find_if(requests_.begin(), requests_.end(), [&](const Request &entry) {
+        return entry.messageId == request.value(QStringLiteral("messageId")) && entry.to == me;
+    });
+    if (it == requests_.end()) {
+        return chatRefuse(QStringLiteral("该申请不存在"));
+    }
+    if (operation == QLatin1String("2")) {
+        requests_.erase(it);
+        return chatOk(QJsonValue(), QStringLiteral("删除成功"));
+    }
+    if (operation != QLatin1String("0") && operation != QLatin1String("1")) {
+        return chatRefuse(QStringLiteral("参数错误"));
+    }
+    if (it->state != QLatin1String("-1")) {
+        return chatRefuse(QStringLiteral("该申请已处理"));
+    }
+    if (operation == QLatin1String("0")) {
+        if (it->messageType == QLatin1String("0")) {
+            befriend(it->from, it->to);
+        } else {
+            auto circle = circles_.find(it->circleId);
+            if (circle == circles_.end()) {
+                return chatRefuse(QStringLiteral("圈子不存在"));
+            }
+            // A join request brings the sender in, an invitation the user.
+            const QString joining = it->messageType == QLatin1String("1") ? it->from : it->to;
+            if (!circle->members.contains(joining)) {
+                circle->members.append(joining);
+            }
+        }
+    }
+    it->state = operation == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1");
+    return chatOk(QJsonValue(), QStringLiteral("操作成功"));
 }

@@ -68,11 +68,13 @@ private:
     };
     struct Request {
         QString messageId;
-        QString messageType;  // "1" friend request, "2" join request, "3" invitation
+        QString messageType;  // "0" friend request, "1" join request, "2" invitation
         QString from;
-        QString to;
+        QString to;           // who answers it: the person asked, the circle's owner, the invitee
         QString circleId;
         QString content;
+        QString state = QStringLiteral("-1");  // -1 pending, "0" agreed, "1" refused
+        QString sendTime;
     };
     using Handler = LoopbackServer::Reply (ChatData::*)(const LoopbackServer::Request &request);
 
@@ -118,6 +120,12 @@ private:
     LoopbackServer::Reply searchGroup(const LoopbackServer::Request &request);
     LoopbackServer::Reply exactQuery(const LoopbackServer::Request &request);
     LoopbackServer::Reply phoneQuery(const LoopbackServer::Request &request);
+    // The request inbox: the requests a user answers, and the answers (agree, refuse, delete).
+    LoopbackServer::Reply inboxList(const LoopbackServer::Request &request);
+    LoopbackServer::Reply inboxAnswer(const LoopbackServer::Request &request);
+    void seedRequests(const QJsonObject &seed);
+    void addRequest(const QString &type, const QString &from, const QString &to, const QString &circleId,
+                    const QString &content);
 
     // ---- sessions, the person and circle sample, and the one-field edits ----
     void loadSessions(const QString &dataDir);

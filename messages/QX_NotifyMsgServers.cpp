@@ -1,0 +1,117 @@
+#include "messages/QX_NotifyMsgServers.h"
+
+#include "app/net/QX_ReplyEnvelope.h"
+#include "app/net/QX_UrlQuery.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMGroupEntity.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_UserBookEntity.h"
+#include "messages/QX_FriendFlagNotice.h"
+
+#include <QJsonArray>
+
+const QString QX_NotifyMsgServers::kRequestFailure = QStringLiteral("数据请求失败！");
+const QString QX_NotifyMsgServers::kUpdateNotice = QStringLiteral("updatenotifymsg");
+
+namespace {
+
+// A refusal without a "msg" still tells the user something.
+QX_NotifyMsgServers::Failed notifyMsgWithFallbackText(QX_NotifyMsgServers::Failed failed) {
+    return [failed = std::move(failed)](const QString &text) {
+        if (failed) {
+            failed(text.trimmed().isEmpty() ? QX_NotifyMsgServers::kRequestFailure : text);
+        }
+    };
+}
+
+}  // namespace
+
+QX_NotifyMsgServers::QX_NotifyMsgServers() = default;
+QX_NotifyMsgServers::~QX_NotifyMsgServers() = default;
+
+QX_NetworkHandle *QX_NotifyMsgServers::network() {
+    if (!network_) {
+        network_ = std::make_unique<QX_NetworkHandle>();
+    }
+    return network_.get();
+}
+
+void QX_NotifyMsgServers::requestNotufyMsgDataWithUrl(const QString &url, ListSuccess success, Failed failed) {
+    const QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
+        kRequestFailure,
+        [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
+            QStringList ids;
+            QList<QX_NotifyMsgEntity> records;
+            for (const QJsonValue &value : envelope.dataArray()) {
+                if (!value.isObject()) {
+                    continue;
+                }
+                const QX_NotifyMsgEntity record = QX_NotifyMsgEntity::fromReply(value.toObject());
+                ids.append(record.messageId);
+                records.append(record);
+            }
+            if (success) {
+                success(ids, records);
+            }
+        },
+        notifyMsgWithFallbackText(std::move(failed)));
+    network()->JSONDataWithUrl(url, handlers.success, handlers.fail);
+}
+
+void QX_NotifyMsgServers::requestNotifyTestWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
+                                                   TextSuccess success, Failed failed) {
+    const QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
+        kRequestFailure,
+        [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
+            if (success) {
+                success(envelope.msg());
+            }
+        },
+        notifyMsgWithFallbackText(std::move(failed)));
+    network()->postJSONWithUrl(url, parameters, handlers.success, handlers.fail);
+}
+
+QString QX_NotifyMsgServers::listUrl(const QString &base, const QString &userId, int type) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("systemmessagetesting.json"),
+                                               {{QStringLiteral("userId"), userId, QX_UrlQuery::Kind::Id},
+                                                {QStringLiteral("type"), QString::number(type), QX_UrlQuery::Kind::Id}});
+}
+
+QString QX_NotifyMsgServers::operationUrl(const QString &base) {
+    return base + QStringLiteral("systemtesting.json");
+}
+
+QX_NetworkHandle::Parameters QX_NotifyMsgServers::operationForm(const QString &userId, const QString &messageId,
+                                                                const QString &operationType) {
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("messageId"), messageId},
+            {QStringLiteral("operationType"), operationType}};
+}
+
+void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
+    if (request.concernsCircle()) {
+        QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
+        if (!circles->getOnegroupListModelWithGroupId(request.circleId).groupId.isEmpty()) {
+            return;
+        }
+        QX_EMGroupEntity circle;
+        circle.groupName = request.circleName;
+        circle.groupId = request.circleId;
+        circle.easemobGroupId = request.easemobGroupId;
+        circle.groupImage = request.circleImage;
+        circle.oldUserId = request.circleOwnId;
+        circle.circleIntroduce = request.circleIntroduce;
+        circle.disturb = QStringLiteral("0");
+        circles->insertGroupModel(circle);
+        return;
+    }
+    QX_UserBookEntity person;
+    person.realName = request.name;
+    person.userId = request.userId;
+    person.image = request.userImage;
+    person.sex = request.sexImageName();
+    person.isFriends = QStringLiteral("1");
+    person.disturb = QStringLiteral("0");
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person);
+    QX_FriendFlagNotice::post(request.userId, QStringLiteral("1"));
+}

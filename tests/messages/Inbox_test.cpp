@@ -1,0 +1,274 @@
+#include "InboxFixture.h"
+
+#include "circles/QX_EMGropController.h"
+#include "messages/QX_EMFriendController.h"
+#include "messages/QX_FriendFlagNotice.h"
+#include "messages/QX_MessageViewController.h"
+#include "uikit/QX_FieldButton.h"
+#include "messages/QX_NotifyVerifyController.h"
+#include "uikit/QX_IndexPathButton.h"
+
+namespace {
+
+using inboxtest::circleRequest;
+using inboxtest::friendRequest;
+using persontest::okReply;
+using persontest::refusedReply;
+using persontest::spin;
+
+class InboxTest : public inboxtest::InboxScreenTest {};
+
+// What each kind of request says in its row, and its state button by state.
+TEST_F(InboxTest, RowTextsAndStateButtons) {
+    QJsonObject emptyIcon = friendRequest("5", "0");
+    emptyIcon.insert("circleImage", "");
+    emptyIcon.insert("circleName", t("读书会"));
+    answerList({friendRequest("1", -1), circleRequest("2", "1", "0"), circleRequest("3", "2", "-1"),
+                circleRequest("4", "2", 3), emptyIcon});
+    QX_NotifyMsgController *screen = openInbox();
+
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 1));
+    EXPECT_EQ(QUrlQuery(requests("systemmessagetesting.json").first().query).queryItems(),
+              (QList<QPair<QString, QString>>{{"userId", "12"}, {"type", "0"}}));
+    EXPECT_TRUE(ui::visibleTexts().contains("Brevanto"));
+    EXPECT_EQ(rowTexts(screen), (QStringList{
+                                    t("李雷申请加您为好友 | 同意"),
+                                    t("韩梅梅申请加入'羽毛球社'圈子 | 已同意"),
+                                    t("韩梅梅邀请您加入'羽毛球社'圈子 | 同意"),
+                                    t("韩梅梅邀请您加入'羽毛球社'圈子 | 已拒绝"),
+                                    // A present but empty circle icon draws a circle request.
+                                    t("李雷申请加入'读书会'圈子 | 已同意"),
+                                }));
+    const QList<bool> enabled{true, false, true, false, false};
+    for (int row = 0; row < enabled.size(); ++row) {
+        EXPECT_EQ(cell(screen, row)->agreeButton()->isEnabled(), enabled.at(row)) << row;
+    }
+    // An invitation shows the inviter, a join request the circle.
+    EXPECT_EQ(cell(screen, 2)->pictureView()->imageURL().toString(), "http://img/31.png");
+    EXPECT_EQ(cell(screen, 1)->pictureView()->imageURL().toString(), "http://img/circle7.png");
+    ui::screenshot("inbox-requests");
+}
+
+TEST_F(InboxTest, AnEmptyListAndARefusedLoad) {
+    answerList({});
+    QX_NotifyMsgController *screen = openInbox();
+    EXPECT_EQ(table(screen)->numberOfRows(0), 0);
+    EXPECT_EQ(takeNotice(), "");
+
+    // A refused reload keeps the rows on the screen and shows the server's text.
+    answerList({friendRequest("1", -1)});
+    NotificationCenter::defaultCenter().post("updatenotifymsg");
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 2));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
+    server_.on(persontest::kChat, "systemmessagetesting.json", refusedReply(t("登录已失效")));
+    NotificationCenter::defaultCenter().post("updatenotifymsg");
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 3));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("登录已失效"));
+    EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
+
+    // A reply that is no envelope: the common failure text.
+    server_.on(persontest::kChat, "systemmessagetesting.json", QByteArray("<html>oops</html>"), 200, "text/html");
+    NotificationCenter::defaultCenter().post("updatenotifymsg");
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 4));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+    EXPECT_EQ(table(screen)->numberOfRows(0), 1);
+
+    // A refusal without a text still says something.
+    server_.on(persontest::kChat, "systemmessagetesting.json", QJsonObject{{"status", 0}});
+    NotificationCenter::defaultCenter().post("updatenotifymsg");
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 5));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+    EXPECT_EQ(table(screen)->numberOfRows(0), 1);
+}
+
+// Where a tap on a row leads, by kind and state and by what the local stores hold.
+TEST_F(InboxTest, TapRoutingTable) {
+    enum Target { Detail, Circle, Person };
+    struct Case {
+        const char *what;
+        QJsonObject record;
+        bool circleStored;
+        QString bookIsFriends;  // empty: no user-book row
+        Target target;
+        int viewType;
+    };
+    QJsonObject emptyIcon = friendRequest("9", "0");
+    emptyIcon.insert("circleImage", "");
+    const Case cases[] = {
+        {"pending friend request", friendRequest("1", -1), false, "", Detail, -1},
+        {"pending join request opens the detail, not the circle", circleRequest("2", "1", -1), true, "", Detail, -1},
+        {"agreed join request, circle stored", circleRequest("3", "1", "0"), true, "", Circle, 1},
+        {"agreed invitation, circle stored", circleRequest("4", "2", "0"), true, "", Circle, 0},
+        {"agreed join request, circle not stored", circleRequest("5", "1", "0"), false, "", Circle, 4},
+        {"refused invitation", circleRequest("6", "2", "1"), true, "", Circle, 4},
+        {"agreed friend request, a friend in the book", friendRequest("7", "0"), false, "1", Person, 0},
+        {"agreed friend request, not in the book", friendRequest("8", "0"), false, "", Person, 1},
+        {"refused friend request, whatever the book says", friendRequest("10", "2"), false, "1", Person, 1},
+        {"empty circle icon without circle id follows the friend path", emptyIcon, false, "1", Person, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyStores();
+        if (c.circleStored) {
+            QX_EMGroupEntity circle;
+            circle.groupId = "7";
+            circle.easemobGroupId = "1000000000007";
+            circle.groupName = t("羽毛球社");
+            QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(circle);
+        }
+        if (!c.bookIsFriends.isEmpty()) {
+            book()->insertUserBookEntity(person("30", t("李雷"), c.bookIsFriends));
+        }
+        answerList({c.record});
+        QX_NotifyMsgController *screen = openInbox();
+        ASSERT_TRUE(tapRow(screen, 0));
+        spin();
+        ViewController *opened = top();
+        switch (c.target) {
+        case Detail: {
+            auto *detail = qobject_cast<QX_NotifyVerifyController *>(opened);
+            ASSERT_NE(detail, nullptr);
+            EXPECT_EQ(detail->msgEntity(), QX_NotifyMsgEntity::fromReply(c.record));
+            break;
+        }
+        case Circle: {
+            auto *circle = qobject_cast<QX_EMGropController *>(opened);
+            ASSERT_NE(circle, nullptr);
+            EXPECT_EQ(circle->groupId(), "7");
+            EXPECT_FALSE(circle->ifChatVCPush());
+            // The circle screen corrects its type from its own reply; none comes here.
+            EXPECT_EQ(circle->viewType(), c.viewType);
+            break;
+        }
+        case Person: {
+            auto *person = qobject_cast<QX_EMFriendController *>(opened);
+            ASSERT_NE(person, nullptr);
+            EXPECT_EQ(person->friendId(), "30");
+            EXPECT_EQ(person->viewTypes(), c.viewType);
+            break;
+        }
+        }
+        Clock::advance(3000);
+        spin();
+    }
+}
+
+// Agreeing in the list: the operation, the reload, and the row it stores.
+TEST_F(InboxTest, AgreeStoresTheFriendOrTheCircleOnce) {
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    answerList({friendRequest("1", -1, ""), circleRequest("2", "1", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    persontest::PostedNames posted;
+    QObject listener;
+    QStringList flags;
+    NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName, [&](const Notification &n) {
+        if (const auto change = QX_FriendFlagNotice::read(n)) {
+            flags << change->friendUserId + ":" + change->friendFlage;
+        }
+    });
+
+    ASSERT_TRUE(ui::tap(cell(screen, 0)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 2));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(operations().at(0), (QList<QPair<QString, QString>>{{"userId", "12"}, {"messageId", "1"}, {"operationType", "0"}}));
+    EXPECT_TRUE(posted.names().contains("updatenotifymsg"));
+    EXPECT_EQ(flags, (QStringList{"30:1"})) << "people lists hear of the new friend";
+    EXPECT_EQ(takeNotice(), "") << "the server's msg is not shown";
+    const QX_UserBookEntity friendRow = book()->getOneUserBookModelWithUserId("30");
+    EXPECT_EQ(friendRow.realName, t("李雷"));
+    EXPECT_EQ(friendRow.image, "http://img/30.png");
+    EXPECT_EQ(friendRow.sex, "unknownSex") << "an empty sex";
+    EXPECT_EQ(friendRow.isFriends, "1");
+    EXPECT_EQ(friendRow.disturb, "0");
+
+    // The circle is in the store already (the user's own circle): it is not stored twice.
+    QX_EMGroupEntity own;
+    own.groupId = "7";
+    own.groupName = t("羽毛球社");
+    own.easemobGroupId = "1000000000007";
+    QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(own);
+    ASSERT_TRUE(ui::tap(cell(screen, 1)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 2));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(operations().at(1).at(1).second, "2");
+    EXPECT_EQ(QX_EMGroupDB::defaultEMGroupDB()->selectgroupListModelWithLikeString(t("羽毛球社")).size(), 1);
+
+    // A circle not yet stored gets its row from the request.
+    emptyStores();
+    ASSERT_TRUE(ui::tap(cell(screen, 1)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 3));
+    ASSERT_TRUE(settle(screen));
+    const QList<QX_EMGroupEntity> stored = QX_EMGroupDB::defaultEMGroupDB()->selectgroupListModelWithLikeString(t("羽毛球社"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().groupId, "7");
+    EXPECT_EQ(stored.first().easemobGroupId, "1000000000007");
+    EXPECT_EQ(stored.first().groupImage, "http://img/circle7.png");
+    EXPECT_EQ(stored.first().oldUserId, "12");
+    EXPECT_EQ(stored.first().circleIntroduce, t("每周六下午"));
+    EXPECT_EQ(stored.first().disturb, "0");
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("31").userId.isEmpty()) << "a circle request stores no person";
+}
+
+TEST_F(InboxTest, AFailedAgreeShowsTheTextAndStoresNothing) {
+    server_.on(persontest::kChat, "systemtesting.json", refusedReply(t("该申请已处理")));
+    answerList({friendRequest("1", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    ASSERT_TRUE(ui::tap(cell(screen, 0)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("该申请已处理"));
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("30").userId.isEmpty());
+    EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload";
+    EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
+}
+
+// The swipe's "删除": the row goes without a reload; a refused delete keeps it.
+TEST_F(InboxTest, DeleteRemovesTheRow) {
+    answerList({friendRequest("1", "0"), circleRequest("2", "1", "1"), friendRequest("3", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    auto swipeDelete = [&](int row) {
+        QX_TestMessageCell *c = cell(screen, row);
+        if (!c || !ui::drag(c, QPoint(250, 52), QPoint(60, 52))) {
+            return false;
+        }
+        spin();
+        return ui::tap(ui::find<QWidget>(t("删除")));
+    };
+
+    server_.on(persontest::kChat, "systemtesting.json", refusedReply(t("删除失败")));
+    ASSERT_TRUE(swipeDelete(1));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), t("删除失败"));
+    EXPECT_EQ(table(screen)->numberOfRows(0), 3);
+
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    ASSERT_TRUE(swipeDelete(1));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 2));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(operations().at(1), (QList<QPair<QString, QString>>{{"userId", "12"}, {"messageId", "2"}, {"operationType", "2"}}));
+    EXPECT_EQ(rowTexts(screen), (QStringList{t("李雷申请加您为好友 | 已同意"), t("李雷申请加您为好友 | 同意")}));
+    EXPECT_EQ(screen->messageArray().size(), 2);
+    EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload after a delete";
+    EXPECT_EQ(takeNotice(), "");
+}
+
+// The request entry of the quick-message tab opens the inbox, which loads the requests.
+TEST_F(InboxTest, TheTabsRequestEntryOpensTheInbox) {
+    answerList({friendRequest("1", -1)});
+    showStack(new QX_MessageViewController);
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
+    spin();
+    auto *inbox = qobject_cast<QX_NotifyMsgController *>(top());
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 1));
+    ASSERT_TRUE(settle(inbox));
+    EXPECT_EQ(rowTexts(inbox), QStringList{t("李雷申请加您为好友 | 同意")});
+}
+
+}  // namespace
