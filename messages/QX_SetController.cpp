@@ -3,12 +3,12 @@
 #include "app/AppDelegate.h"
 #include "messages/QX_BlackListController.h"
 #include "messages/QX_ChatMenuServers.h"
-#include "platform/ui/TabBarController.h"
 #include "uikit/QX_IndexPathSwitch.h"
 
 #include <QLabel>
 
 QX_SetController::QX_SetController(QWidget *parent) : QX_BaseViewController(parent) {
+    // The tab bar hides while the settings are on top.
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -82,11 +82,4 @@ void QX_SetController::setMessageActionWithURLString(const QString &url,
 
 void QX_SetController::blackButtonClick() {
     pushController(new QX_BlackListController);
-}
-
-void QX_SetController::viewWillAppear(bool animated) {
-    QX_BaseViewController::viewWillAppear(animated);
-    if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
-    }
 }

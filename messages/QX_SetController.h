@@ -29,9 +29,6 @@ public:
 
     [[nodiscard]] QX_SetView *setView() const { return setView_; }
 
-protected:
-    void viewWillAppear(bool animated) override;
-
 private:
     QPointer<QX_SetView> setView_;
     std::unique_ptr<QX_ChatMenuServers> menuServers_;

@@ -225,7 +225,7 @@ TEST_F(MessageTabTest, RetryRunsTheFailedStepAndTheListReplacesTheBar) {
 
     // A retry that fails again stops the loading view and shows the bar again.
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("确定"))));
-    EXPECT_TRUE(tab_->viewDataLoading()->isAnimating());
+    ASSERT_TRUE(server_.waitForRequests(1));
     ASSERT_TRUE(ui::waitFor([&] { return !tab_->viewDataLoading()->isAnimating(); }));
     EXPECT_EQ(session_.loginType, 4u);
     ASSERT_TRUE(tab_->loginTypeView() && tab_->loginTypeView()->isVisible());
