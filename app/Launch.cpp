@@ -1,6 +1,7 @@
 #include "app/Launch.h"
 
 #include "app/AppDelegate.h"
+#include "app/QX_AppRoutes.h"
 #include "app/refdb/QX_SqliteManager.h"
 #include "im/QX_EMChatMessageController.h"
 #include "platform/im/EMService.h"
@@ -215,6 +216,8 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     // Screens that open a chat from a conversation, an event's groups or a card go through
     // the message services' chat-screen maker.
     QX_EMChatMessageController::installAsChatScreen();
+    // Screens a link or a forwarded resource inside a message may open.
+    QX_AppRoutes::registerAll();
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();

@@ -12,6 +12,7 @@
 #include "schedule/detail/PulicNoticeController.h"
 #include "schedule/detail/QX_RunAnalysisResultController.h"
 #include "schedule/detail/QX_RunClassListController.h"
+#include "schedule/resources/QX_RunResInputSearchController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -311,6 +312,12 @@ void QX_RunActivityMsgController::detailAnnounce() {
     notices->setDetailType(unsigned(detailType_));
     notices->setEventId(timeEntity_.eventId);
     pushController(notices);
+}
+
+void QX_RunActivityMsgController::SelectShareResources() {
+    auto *search = new QX_RunResInputSearchController;
+    search->setEventId(timeEntity_.eventId);
+    pushController(search);
 }
 
 // ---- Menu, edit and delete ---------------------------------------------------------------------

@@ -79,6 +79,7 @@ public:
     void detailResultAnalyse() override;
     void detailGroupsChat() override;
     void detailAnnounce() override;
+    void SelectShareResources() override;
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;

@@ -1,0 +1,7 @@
+#pragma once
+
+// The one place where screens that a route may open (a link in a message, a forwarded resource)
+// register with the route table at app start.
+namespace QX_AppRoutes {
+void registerAll();
+}  // namespace QX_AppRoutes
