@@ -303,6 +303,30 @@ void QX_RunActivityDetailView::refreshRows() {
     detailTab_->reloadData();
 }
 
+void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {
+    QList<QX_RunResourcesEntity> &shown = isTeaching() ? coursewareArr_ : resourcesArr_;
+    if (row < 0 || row >= shown.size() || !(shown.at(row) == record)) {
+        return;
+    }
+    shown.removeAt(row);
+    if (!isTeaching()) {
+        coursewareArr_.removeOne(record);
+    }
+    if (!showsHomework()) {
+        detailTab_->deleteRows({IndexPath{0, row}});
+    }
+}
+
+void QX_RunActivityDetailView::removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row) {
+    if (row < 0 || row >= homeWorkArr_.size() || !(homeWorkArr_.at(row) == record)) {
+        return;
+    }
+    homeWorkArr_.removeAt(row);
+    if (showsHomework()) {
+        detailTab_->deleteRows({IndexPath{0, row}});
+    }
+}
+
 int QX_RunActivityDetailView::resourcesCount() const {
     if (isTeaching()) {
         return int(segmentIndex_ == 1 ? homeWorkArr_.size() : coursewareArr_.size());
@@ -579,8 +603,15 @@ void QX_RunActivityDetailView::functionButtonTapped(int tag) {
         delegate->detailMemberManage();
         break;
     case kTakeCallTag:
-        // The hint shows first for an owner who has not turned it off; it belongs to the roll call.
-        if (!needsCheckCountHint()) {
+        // The hint shows first for an owner who has not turned it off; its "查签到" starts the roll call.
+        if (needsCheckCountHint()) {
+            if (!checkCountView_) {
+                checkCountView_ = new QX_RunActCheckCountView(rect(), this);
+                checkCountView_->setCheckDelegate(this);
+                checkCountView_->show();
+                checkCountView_->raise();
+            }
+        } else {
             delegate->detailTakeCall();
         }
         break;
@@ -596,6 +627,12 @@ void QX_RunActivityDetailView::functionButtonTapped(int tag) {
         break;
     default:
         break;
+    }
+}
+
+void QX_RunActivityDetailView::checkCount() {
+    if (QX_RunActivityDetailViewDelegate *delegate = detailDelegate_.get()) {
+        delegate->detailTakeCall();
     }
 }
 

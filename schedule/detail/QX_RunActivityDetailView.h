@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
+#include "schedule/detail/QX_RunActCheckCountView.h"
 #include "schedule/resources/QX_RunResHomeworkEntity.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
@@ -75,7 +76,8 @@ public:
 class QX_RunActivityDetailView final : public QWidget,
                                         public TableViewDataSource,
                                         public TableViewDelegate,
-                                        public QX_RunResourcesCellDelegate {
+                                        public QX_RunResourcesCellDelegate,
+                                        public QX_RunActCheckCountViewDelegate {
     Q_OBJECT
 public:
     // Function button tags.
@@ -111,12 +113,22 @@ public:
 
     // Switches the list to a tab of a teaching event (0 courseware, 1 homework).
     void selectTab(int index);
+    // A file deleted on the server: its row leaves the shown list (and the loaded list) with the
+    // sliding-left animation.
+    void removeCoursewareRow(const QX_RunResourcesEntity &record, int row);
+    void removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row);
+    // Reloads the rows shown (after a downloaded copy went).
+    void reloadRows() { detailTab_->reloadData(); }
     // Runs the action of a function button.
     void functionButtonTapped(int tag);
     void addMoreTapped();
     // An owner's roll-call button waits for the roll-call hint until the settings key "check"
     // holds a text.
     [[nodiscard]] bool needsCheckCountHint() const;
+    // The roll-call hint on screen (null when none shows).
+    [[nodiscard]] QX_RunActCheckCountView *checkCountView() const { return checkCountView_; }
+    // QX_RunActCheckCountViewDelegate: the hint was confirmed.
+    void checkCount() override;
 
     [[nodiscard]] const QString &typeString() const { return typeString_; }
     [[nodiscard]] int viewType() const { return viewType_; }
@@ -206,4 +218,5 @@ private:
     QX_ImageButton *groupsBtn_ = nullptr;
     QX_ImageButton *pubNotBtn_ = nullptr;
     QList<QX_ImageButton *> imageButtons_;
+    QPointer<QX_RunActCheckCountView> checkCountView_;
 };

@@ -9,11 +9,15 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
+#include "platform/foundation/Uuid.h"
 #include "schedule/detail/PulicNoticeController.h"
 #include "schedule/detail/QX_RunAnalysisResultController.h"
+#include "schedule/detail/QX_RunCheckCountResController.h"
 #include "schedule/detail/QX_RunClassListController.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "schedule/resources/QX_RunResInputSearchController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "schedule/resources/QX_DonwloadManager.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QIcon>
@@ -42,6 +46,7 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent) : QX_B
 
 QX_RunActivityMsgController::~QX_RunActivityMsgController() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    dropLocationService();
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -290,6 +295,278 @@ void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
 
 void QX_RunActivityMsgController::detailGroupsChat() {
     showNoticeView(kActMsgGroupsChat);
+}
+
+// ---- Roll call and sign-in --------------------------------------------------------------------
+
+namespace {
+bool actMsgOwnsRollCall(int detailType) {
+    return detailType == 0 || detailType == 2 || detailType == 5;
+}
+}  // namespace
+
+QX_RunMemberCenterServers &QX_RunActivityMsgController::memberServers() {
+    if (!memberServers_) {
+        memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
+    }
+    return *memberServers_;
+}
+
+void QX_RunActivityMsgController::dropLocationService() {
+    if (locService_) {
+        locService_->stopUserLocationService();
+        locService_->setDelegate(nullptr);
+        locService_->deleteLater();
+    }
+    locService_ = nullptr;
+}
+
+void QX_RunActivityMsgController::detailTakeCall() {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    memberServers().requestMineRootDataWithUrl(
+        QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, userId(), timeEntity_.eventId),
+        [self](const QList<QX_RunClassEntity> &groups) {
+            if (!self) {
+                return;
+            }
+            self->classArr_ = groups;
+            // One fix per tap: a service still looking for an earlier tap's fix goes first.
+            self->dropLocationService();
+            self->locService_ = new LocationService(self);
+            self->locService_->setDelegate(self);
+            self->locService_->startUserLocationService();
+        },
+        [self](const QString &text) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->showNoticeView(text);
+            if (NavigationController *nav = self->navigationController()) {
+                nav->popViewController(true);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) {
+    if (service != locService_) {
+        return;
+    }
+    stopLoading();
+    lng_ = QString::asprintf("%f", coordinate.longitude);
+    lat_ = QString::asprintf("%f", coordinate.latitude);
+    dropLocationService();
+    const QString userIdText = userId();
+    if (actMsgOwnsRollCall(detailType_)) {
+        uuid_ = Uuid::create();
+        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertAttenceByowner.json")),
+                   QX_RunMemberCenterServers::insertAttenceByownerForm(userIdText, timeEntity_.eventId, uuid_,
+                                                                       coordinate.longitude, coordinate.latitude,
+                                                                       rootEntity_.eventTimeId));
+    } else {
+        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertEventSignInfo.json")),
+                   QX_RunMemberCenterServers::insertEventSignInfoForm(userIdText, timeEntity_.eventId,
+                                                                      coordinate.longitude, coordinate.latitude,
+                                                                      rootEntity_.eventTimeId));
+    }
+}
+
+void QX_RunActivityMsgController::didFailToLocateUserWithError(LocationService *service, int error) {
+    Q_UNUSED(error)
+    if (service != locService_) {
+        return;
+    }
+    // The user is told the roll call failed, so no later fix may still send it.
+    dropLocationService();
+    stopLoading();
+    showNoticeView(QStringLiteral("定位失败..."));
+}
+
+void QX_RunActivityMsgController::checkCount(const QString &url, const QX_NetworkHandle::Parameters &paramDic) {
+    startLoading();
+    const bool owner = actMsgOwnsRollCall(detailType_);
+    const QString uuid = uuid_;
+    const QList<QX_RunClassEntity> groups = classArr_;
+    QPointer<QX_RunActivityMsgController> self(this);
+    memberServers().checkCount(
+        url, paramDic,
+        [self, owner, uuid, groups](const QString &msg) {
+            Q_UNUSED(msg)
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            if (!owner) {
+                self->showNoticeView(QStringLiteral("签到成功"));
+                return;
+            }
+            self->showNoticeView(QStringLiteral("查签到成功"));
+            auto *results = new QX_RunCheckCountResController;
+            results->setUuid(uuid);
+            results->setClassArr(groups);
+            self->pushController(results);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
+}
+
+// ---- Adding photos -----------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::takePhotoFromcamera() {
+    presentPhotoPicker(QX_PhotoViewController::Camera);
+}
+
+void QX_RunActivityMsgController::takePhotoFromPhotoAlbum() {
+    presentPhotoPicker(QX_PhotoViewController::Album);
+}
+
+void QX_RunActivityMsgController::presentPhotoPicker(int photoType) {
+    auto *picker = new QX_PhotoViewController(photoType, 5, this);
+    picker->setDelegate(this);
+    picker->presentPhotoViewController();
+}
+
+void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &imageArr) {
+    if (imageArr.isEmpty()) {
+        return;
+    }
+    struct Batch {
+        int outstanding = 0;
+        QList<QX_RunHomeworkFileEntity> uploaded;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->outstanding = int(imageArr.size());
+    QPointer<QX_RunActivityMsgController> self(this);
+    // The loading view runs until the last upload of the batch answered.
+    const auto answered = [self, batch] {
+        if (--batch->outstanding > 0 || !self) {
+            return;
+        }
+        self->stopLoading();
+        if (!batch->uploaded.isEmpty()) {
+            self->uploadImgResDataWithImgArr(batch->uploaded);
+        }
+    };
+    startLoading();
+    const QString url = QX_RunResourcesServer::postUrl(ipCommonAddress, QStringLiteral("appuploadfile.json"));
+    for (const QX_PhotoDataModel &photo : imageArr) {
+        resServer().uploadResourcesImgWithUrl(
+            url, QX_RunResourcesServer::appuploadfileForm(QStringLiteral("courseware")), photo.imgData,
+            QStringLiteral("file"), photo.imgName, QStringLiteral("jpg"),
+            [batch, answered](const QJsonObject &data) {
+                batch->uploaded << QX_RunHomeworkFileEntity::fromReply(data);
+                answered();
+            },
+            [self, answered](const QString &text) {
+                Q_UNUSED(text)
+                if (self) {
+                    self->showNoticeView(QStringLiteral("网络错误"));
+                }
+                answered();
+            });
+    }
+}
+
+void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().uploadResourcesDataWithUrl(
+        QX_RunResourcesServer::postUrl(ipRunAddress, QStringLiteral("insertEventResource.json")),
+        QX_RunResourcesServer::insertEventResourceForm(userId(), rootEntity_.eventId, files),
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->requestResourcesData();
+            }
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(kNetworkError);
+            }
+        });
+}
+
+// ---- Deleting files ----------------------------------------------------------------------------
+
+void QX_RunActivityMsgController::delCourseWare(const QX_RunResourcesEntity &record, int row) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().deleteCoursewareWithUrl(
+        QX_RunResourcesServer::deleteEventResourceUrl(ipRunAddress, userId(), record.eventSourseId),
+        [self, record, row] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->actDetailView_->removeCoursewareRow(record, row);
+            self->_deleteLocalCoursewareResourceWith(record, row, true);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::delHomework(const QX_RunResHomeworkEntity &record, int row) {
+    startLoading();
+    QPointer<QX_RunActivityMsgController> self(this);
+    resServer().deleteHomeworkWithUrl(
+        QX_RunResourcesServer::deleteEventFileTitleInfoUrl(ipRunAddress, userId(), record.titleId),
+        [self, record, row] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->actDetailView_->removeHomeworkRow(record, row);
+            self->requestHomeworkDataIsAddMore(false);
+            self->_deleteLocalHomeworkResourceWith(record, row, true);
+        },
+        [self](const QString &text) {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_RunActivityMsgController::_deleteLocalCoursewareResourceWith(const QX_RunResourcesEntity &record, int row,
+                                                                     bool eventMuster) {
+    Q_UNUSED(row)
+    deleteLocalCopy(record.downloadPath, eventMuster);
+}
+
+void QX_RunActivityMsgController::_deleteLocalHomeworkResourceWith(const QX_RunResHomeworkEntity &record, int row,
+                                                                   bool eventMuster) {
+    Q_UNUSED(row)
+    deleteLocalCopy(record.filePath, eventMuster);
+}
+
+void QX_RunActivityMsgController::deleteLocalCopy(const QString &address, bool eventMuster) {
+    QPointer<QX_RunActivityMsgController> self(this);
+    QX_DonwloadManager manager;
+    manager.deleteLocalFileWithFilePath(address, [self, eventMuster](bool removed) {
+        if (!self || !self->actDetailView_) {
+            return;
+        }
+        if (removed) {
+            self->actDetailView_->reloadRows();
+        } else if (!eventMuster) {
+            self->showNoticeView(QStringLiteral("下载的文件不存在！"));
+            Dispatch::after(1500, [self] {
+                if (self && self->actDetailView_) {
+                    self->actDetailView_->reloadRows();
+                }
+            }, self);
+        }
+    });
 }
 
 // ---- Groups, scores and notices ----------------------------------------------------------------

@@ -5,6 +5,10 @@
 #include "schedule/calendar/QX_RunningRootEntity.h"
 #include "schedule/detail/QX_RunActDetailMenuView.h"
 #include "schedule/detail/QX_RunActivityDetailView.h"
+#include "schedule/detail/QX_RunClassEntity.h"
+#include "platform/map/LocationService.h"
+#include "uikit/QX_PhotoViewController.h"
+#include "app/net/QX_NetworkHandle.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -13,6 +17,7 @@
 
 class QX_RunCreatActivityServer;
 class QX_RunResourcesServer;
+class QX_RunMemberCenterServers;
 
 // The screen of one occurrence ("事件详情"), pushed by the week grid and the day list with the
 // tapped occurrence. It loads the occurrence's period, works out the viewer's role, fills its
@@ -29,7 +34,9 @@ class QX_RunResourcesServer;
 class QX_RunActivityMsgController final : public QX_BaseViewController,
                                           public QX_RunActivityDetailViewDelegate,
                                           public QX_RunActivityDetailViewDataSource,
-                                          public QX_RunActDetailMenuViewDelegate {
+                                          public QX_RunActDetailMenuViewDelegate,
+                                          public LocationServiceDelegate,
+                                          public QX_PhotoViewControllerDelegate {
     Q_OBJECT
 public:
     static const QString kLoadFailed;       // "数据获取失败！"
@@ -78,6 +85,20 @@ public:
     void detailMemberManage() override;
     void detailResultAnalyse() override;
     void detailGroupsChat() override;
+    // The roll-call button: an owner starts a roll call, a member signs in. Both send one
+    // location fix, after the event's groups came back.
+    void detailTakeCall() override;
+    void checkCount(const QString &url, const QX_NetworkHandle::Parameters &paramDic);
+    // LocationServiceDelegate
+    void didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) override;
+    void didFailToLocateUserWithError(LocationService *service, int error) override;
+    // The last roll call's groups, fix and id.
+    [[nodiscard]] const QList<QX_RunClassEntity> &classArr() const { return classArr_; }
+    [[nodiscard]] const QString &lng() const { return lng_; }
+    [[nodiscard]] const QString &lat() const { return lat_; }
+    [[nodiscard]] const QString &uuid() const { return uuid_; }
+    // The location service of the fix under way (null when none runs).
+    [[nodiscard]] LocationService *locationService() const { return locService_; }
     void detailAnnounce() override;
     void SelectShareResources() override;
     // QX_RunActivityDetailViewDataSource
@@ -85,6 +106,20 @@ public:
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
     void openDocumentWithPath(const QString &path) override;
     void resFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
+    // Adding photos as courseware: up to 5 from the camera or the album, each uploaded on its
+    // own, then the uploaded ones attached to the event in one request once every upload
+    // answered. A failed upload is reported; the others are still attached.
+    void takePhotoFromcamera() override;
+    void takePhotoFromPhotoAlbum() override;
+    void getImageArray(const QList<QX_PhotoDataModel> &imageArr) override;
+    // Deleting a file on the server: its row goes only once the server agreed; a refusal keeps
+    // it and says why. The downloaded copy goes with it.
+    void delCourseWare(const QX_RunResourcesEntity &record, int row) override;
+    void delHomework(const QX_RunResHomeworkEntity &record, int row) override;
+    // Only the downloaded copy; `eventMuster` is set after a server deletion, when a missing
+    // copy is no news.
+    void _deleteLocalCoursewareResourceWith(const QX_RunResourcesEntity &record, int row, bool eventMuster) override;
+    void _deleteLocalHomeworkResourceWith(const QX_RunResHomeworkEntity &record, int row, bool eventMuster) override;
     // QX_RunActDetailMenuViewDelegate
     void delegateActivity() override;
     void modifyActivity() override;
@@ -98,6 +133,11 @@ private:
     [[nodiscard]] QString userId() const;
     [[nodiscard]] QX_RunCreatActivityServer &detailActServer();
     [[nodiscard]] QX_RunResourcesServer &resServer();
+    [[nodiscard]] QX_RunMemberCenterServers &memberServers();
+    void dropLocationService();
+    void deleteLocalCopy(const QString &address, bool eventMuster);
+    void presentPhotoPicker(int photoType);
+    void uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files);
     void startLoading();
     void stopLoading();
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
@@ -122,5 +162,11 @@ private:
     QPointer<QX_RunActDetailMenuView> SyetmeDeleMView_;
     std::unique_ptr<QX_RunCreatActivityServer> detailActServer_;
     std::unique_ptr<QX_RunResourcesServer> resServer_;
+    std::unique_ptr<QX_RunMemberCenterServers> memberServers_;
+    QPointer<LocationService> locService_;
+    QList<QX_RunClassEntity> classArr_;
+    QString lng_;
+    QString lat_;
+    QString uuid_;
     QX_RunActivityDetailView *actDetailView_ = nullptr;
 };

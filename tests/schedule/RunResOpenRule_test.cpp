@@ -110,6 +110,8 @@ protected:
         if (NoticeView *notice = host_->viewNetError()) {
             notice->hideNotice();
         }
+        // A closing browser slides away before it goes; the next tap must not see it.
+        EXPECT_TRUE(ui::waitFor([] { return ui::findAll<LTPhotoBrowser>().isEmpty(); }, 5000, "browser closed"));
         schedtest::spin(8);
     }
 
