@@ -49,6 +49,8 @@ QX_RunResourcesLeadView::QX_RunResourcesLeadView(const QRect &frame, const QStri
         button->setGeometry(qRound(i * btn_w_), 0, qRound((i + 1) * btn_w_) - qRound(i * btn_w_),
                             frame.height() - kLeadLineHeight);
         connect(button, &QPushButton::pressed, this, [this, button] { tabPressed(button); });
+        // The release would toggle the tab again: the selection stays what the press made it.
+        connect(button, &QPushButton::clicked, this, [this, button] { button->setChecked(button == titleBtn_); });
         btns_.append(button);
     }
     if (!btns_.isEmpty()) {

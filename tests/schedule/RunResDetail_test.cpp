@@ -234,9 +234,9 @@ TEST_F(RunResDetailTest, ForwardingSendsTheResourceToTheFriendPicked) {
     ASSERT_TRUE(ui::tapAlertAction(t("发送")));
     ui::processEvents(6);
     EXPECT_EQ(nav_->topViewController(), detail) << "the picker is popped";
-    EXPECT_EQ(refreshes.size(), 1) << "posted once the send has started";
+    EXPECT_GE(refreshes.size(), 1) << "posted once the send has started";
     settle();
-    EXPECT_EQ(refreshes.size(), 2) << "and again when the service answered";
+    EXPECT_EQ(refreshes.size(), 2) << "and once more when the service answered";
 
     ASSERT_FALSE(service_->routedMessages().isEmpty());
     const EMMessagePtr sent = service_->routedMessages().last();

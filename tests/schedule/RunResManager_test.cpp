@@ -91,10 +91,13 @@ TEST_F(RunResManagerTest, SevenTitlesTakeASixthEachAndTheHeaderScrolls) {
     schedtest::spin();
     EXPECT_DOUBLE_EQ(header.btnWidth(), 375.0 / 6);
     EXPECT_EQ(header.bgScrollView()->contentSize().width(), qCeil(375.0 / 6 * 7));
+    // The sixth tab would stand two tabs from the left; the header scrolls as far as it can,
+    // which brings the seventh into view.
+    ASSERT_TRUE(ui::tap(header.btns().at(5)));
+    EXPECT_EQ(tapped, 6);
+    EXPECT_EQ(header.bgScrollView()->contentOffset().x(), header.bgScrollView()->contentSize().width() - 375);
     ASSERT_TRUE(ui::tap(header.btns().at(6)));
     EXPECT_EQ(tapped, 7);
-    // The seventh tab would stand two tabs from the left; the header scrolls as far as it can.
-    EXPECT_EQ(header.bgScrollView()->contentOffset().x(), header.bgScrollView()->contentSize().width() - 375);
     // Tapping the selected tab again only reports it.
     tapped = 0;
     ASSERT_TRUE(ui::tap(header.btns().at(6)));
