@@ -153,6 +153,11 @@ void QX_EMChatManager::setLoginType(unsigned loginType) {
     }
 }
 
+void QX_EMChatManager::chainFailed(unsigned loginType) {
+    setLoginType(loginType);
+    emit addressDataFailed(loginType);
+}
+
 void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl, const QString &userBookUrl,
                                                      const QString &shieldUrl,
                                                      const QVariantMap &shieldParameters) {
@@ -162,7 +167,7 @@ void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl
     shieldParameters_ = shieldParameters;
     setLoginType(1);
     if (!signIn()) {
-        setLoginType(2);
+        chainFailed(2);
         return;
     }
     requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
@@ -204,7 +209,7 @@ void QX_EMChatManager::requestEMAddressDataToDBWithUserBookURLString(const QStri
         [this, groupListUrl, shieldUrl, shieldParameters](const QX_FriendList &) {
             requestEMGroupDataToDBWithGroupListURLString(groupListUrl, shieldUrl, shieldParameters);
         },
-        [] { setLoginType(3); });
+        [this] { chainFailed(3); });
 }
 
 void QX_EMChatManager::requestEMGroupDataToDBWithGroupListURLString(const QString &groupListUrl,
@@ -216,7 +221,7 @@ void QX_EMChatManager::requestEMGroupDataToDBWithGroupListURLString(const QStrin
         [this, shieldUrl, shieldParameters](const QList<QX_EMGroupEntity> &) {
             requestShieldDataWithShieldURLString(shieldUrl, shieldParameters);
         },
-        [] { setLoginType(4); });
+        [this] { chainFailed(4); });
 }
 
 void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shieldUrl,
@@ -233,8 +238,9 @@ void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shiel
                 const std::function<void()> refresh = refreshTV_;
                 refresh();
             }
+            emit addressDataLoaded();
         },
-        [] { setLoginType(5); });
+        [this] { chainFailed(5); });
 }
 
 void QX_EMChatManager::requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed) {

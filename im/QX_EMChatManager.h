@@ -250,8 +250,15 @@ public:
     void didReceiveCallUpdated(const EMCallSessionPtr &session, int type) override;
     void didReceiveCallNetworkChanged(const EMCallSessionPtr &session, int status) override;
 
+signals:
+    // Every screen that waits for the address data hears how the chain ended, whoever set
+    // refreshTV last: loaded (loginType 0), or stopped at a failed step (loginType 2 to 5).
+    void addressDataLoaded();
+    void addressDataFailed(unsigned loginType);
+
 private:
     QX_EMChatManager();
+    void chainFailed(unsigned loginType);
 
     // Signs the session's user in; false on any error. Turns the automatic sign-in on, sets the
     // push nickname and recounts the unread badge on success.

@@ -1,44 +1,304 @@
 #include "messages/QX_MessageViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/net/QX_UrlQuery.h"
+#include "im/QX_AppRouteTable.h"
+#include "im/QX_ChatMessageManager.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_GroupManger.h"
+#include "messages/QX_MessageCell.h"
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageVCManager.h"
+#include "messages/QX_SetController.h"
 #include "messages/QX_UserBookController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+const QString QX_MessageViewController::kDeleteFailed = QStringLiteral("删除失败，请重试！");
+
 QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+QX_MessageViewController::~QX_MessageViewController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QX_MessageServers *QX_MessageViewController::messageServers() {
+    if (!messageServers_) {
+        messageServers_ = std::make_unique<QX_MessageServers>();
+    }
+    return messageServers_.get();
+}
+
+QX_MessageVCManager *QX_MessageViewController::messageVCMgr() {
+    if (!messageVCMgr_) {
+        messageVCMgr_ = std::make_unique<QX_MessageVCManager>();
+    }
+    return messageVCMgr_.get();
+}
+
+QPushButton *QX_MessageViewController::setButton() const {
+    return setButton_;
+}
+
+void QX_MessageViewController::viewDidLoad() {
+    QX_BaseViewController::viewDidLoad();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("markmessageasread"),
+                                                    [this](const Notification &) { markMessagesAsRead(); });
+}
 
 void QX_MessageViewController::configureNavigation() {
     titleLab->setText(QStringLiteral("快信"));
-    // A tab's root has nowhere to go back to.
-    backBgBtn->hide();
+    // The left button finds people and circles.
+    backBgBtn->disconnect(this);
+    const QPixmap search = Images::named(QStringLiteral("runingSearchPic"));
+    backBgBtn->setIcon(QIcon(search));
+    // Insets 11.5 / 17 / 11.5 / 7.5 of the 44-point button.
+    backBgBtn->setIconSize(QSize(20, 21));
+    backBgBtn->setToolTip(QStringLiteral("找人"));
+    backBgBtn->show();
+    connect(backBgBtn, &QPushButton::clicked, this, &QX_MessageViewController::pushToFindPeople);
+
     // The right button opens the address book.
     buttonDone->setGeometry(screenSize().width() - 40, 30, 25, 25);
     buttonDone->setIcon(QIcon(Images::named(QStringLiteral("addressBook"))));
     buttonDone->setIconSize(QSize(25, 25));
     buttonDone->setToolTip(QStringLiteral("通讯录"));
     connect(buttonDone, &QPushButton::clicked, this, &QX_MessageViewController::menuClicked);
+
+    setButton_ = new QX_KitButton(QRect(screenSize().width() - 80, 30, 25, 25), navView);
+    setButton_->setObjectName(QStringLiteral("setButton"));
+    setButton_->setToolTip(QStringLiteral("设置"));
+    setButton_->setBackgroundImage(Images::named(QStringLiteral("emSetPic")));
+    setButton_->show();
+    connect(setButton_, &QPushButton::clicked, this, &QX_MessageViewController::setButtonClicked);
 }
 
-void QX_MessageViewController::menuClicked() {
-    if (NavigationController *nav = navigationController()) {
-        Q_UNUSED(nav)
-        pushController(new QX_UserBookController(QX_UserBookController::AddressBook));
+// ---- layout by the messaging state ---------------------------------------------------------------
+
+void QX_MessageViewController::layoutSubviews() {
+    listenToAddressData();
+    AppDelegate *session = appDelegate();
+    const unsigned loginType = session ? session->loginType : 0;
+    if (loginType != 0) {
+        addLoginTypeViewAction(loginType);
+        return;
     }
+    delete loginTypeView_;
+    delete messageView_;
+    const QSize screen = screenSize();
+    auto *view = new QX_MessageView(QRect(0, 64, screen.width(), screen.height() - 113), this);
+    view->setDelegate(this);
+    view->setRedPointShown(redPoint_);
+    view->show();
+    messageView_ = view;
+    reloadList();
 }
 
-void QX_MessageViewController::viewWillAppear(bool animated) {
-    QX_BaseViewController::viewWillAppear(animated);
+void QX_MessageViewController::addLoginTypeViewAction(unsigned loginType) {
+    if (loginType == 1) {
+        viewDataLoading()->startAnimation(this);
+        return;
+    }
+    delete loginTypeView_;
+    const QSize screen = screenSize();
+    auto *bar = new QX_EMloginTypeView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    bar->setDelegate(this);
+    bar->show();
+    bar->raise();
+    loginTypeView_ = bar;
+}
+
+void QX_MessageViewController::listenToAddressData() {
+    QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
+    if (hub == listenedHub_) {
+        return;
+    }
+    disconnect(loadedConnection_);
+    disconnect(failedConnection_);
+    listenedHub_ = hub;
+    // Every tab hears the end of the chain, whoever was told last; a failure ends the loading
+    // view and brings the retry bar back.
+    loadedConnection_ = connect(hub, &QX_EMChatManager::addressDataLoaded, this,
+                                &QX_MessageViewController::addressDataEnded);
+    failedConnection_ = connect(hub, &QX_EMChatManager::addressDataFailed, this,
+                                &QX_MessageViewController::addressDataEnded);
+}
+
+void QX_MessageViewController::addressDataEnded() {
+    viewDataLoading()->stopAnimation();
+    layoutSubviews();
+}
+
+// ---- the list -------------------------------------------------------------------------------------
+
+void QX_MessageViewController::reloadList() {
+    if (!messageView_) {
+        return;
+    }
+    messageView_->setMessageArr(messageVCMgr()->resortMessageSequence());
+    messageView_->msgTableView()->reloadData();
+}
+
+void QX_MessageViewController::recountBadge() {
     if (AppDelegate *session = appDelegate()) {
         session->setupUnreadMessageCount();
     }
+}
+
+void QX_MessageViewController::markMessagesAsRead() {
+    recountBadge();
+}
+
+void QX_MessageViewController::messageViewTableView(TableView *tableView, const IndexPath &indexPath,
+                                                    QX_MessageCell *cell) {
+    Q_UNUSED(tableView)
+    if (messageView_) {
+        messageServers()->messageServersCellForRowAtIndexPath(indexPath, cell, messageView_->messageArr());
+    }
+}
+
+void QX_MessageViewController::messageViewTableViewDidSelectRow(TableView *tableView, const IndexPath &indexPath) {
+    Q_UNUSED(tableView)
+    if (!messageView_ || indexPath.row < 0 || indexPath.row >= messageView_->messageArr().size()) {
+        return;
+    }
+    QPointer<QX_MessageViewController> self(this);
+    messageServers()->messageServersDidSelectRowAtIndexPath(indexPath, messageView_->messageArr().at(indexPath.row),
+                                                            [self](ViewController *screen) {
+                                                                if (!self) {
+                                                                    delete screen;
+                                                                    return;
+                                                                }
+                                                                self->pushController(screen);
+                                                            });
+}
+
+void QX_MessageViewController::messageViewTableViewDeleteRow(TableView *tableView, const IndexPath &indexPath) {
+    if (!messageView_) {
+        return;
+    }
+    if (messageServers()->messageServersDeleteConversationWithIndexPath(indexPath, messageView_->messageArr())) {
+        tableView->deleteRows({indexPath});
+    } else {
+        tableView->hideSwipeActions();
+        showNoticeView(kDeleteFailed);
+    }
+}
+
+// ---- retry ----------------------------------------------------------------------------------------
+
+void QX_MessageViewController::_reqestIMDataWithmarkButtonAction() {
+    viewDataLoading()->startAnimation(this);
+    AppDelegate *session = appDelegate();
+    const QString userId = session ? session->idUser : QString();
+    const QString groupListUrl =
+        QX_UrlQuery::urlWithEndpoint(ipChatAddress, QStringLiteral("grouplist.json"), {{QStringLiteral("userId"), userId}});
+    const QString userBookUrl = QX_UrlQuery::urlWithEndpoint(
+        ipChatAddress, QStringLiteral("userbookinfo.json"),
+        {{QStringLiteral("userId"), userId}, {QStringLiteral("userType"), QStringLiteral("2")}});
+    const QString shieldUrl = QX_UrlQuery::urlWithEndpoint(ipChatAddress, QStringLiteral("queryshield.json"));
+    const QVariantMap shieldParameters{{QStringLiteral("userId"), userId}};
+    listenToAddressData();
+    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl,
+                                                                           shieldParameters);
+}
+
+// ---- screen life ----------------------------------------------------------------------------------
+
+void QX_MessageViewController::viewWillAppear(bool animated) {
+    QX_BaseViewController::viewWillAppear(animated);
+    if (TabBarController *tabs = tabBarController()) {
+        tabs->setTabBarHidden(false);
+    }
+    listenToAddressData();
+    // The chain may have ended while another screen was on top.
+    if (!messageView_ && appDelegate() && appDelegate()->loginType == 0) {
+        layoutSubviews();
+    }
+    reloadList();
+
+    QPointer<QX_MessageViewController> self(this);
+    QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
+    listener->setRefreshVCBlock([self](const EMMessagePtr &) {
+        if (self) {
+            self->reloadList();
+            self->recountBadge();
+        }
+    });
+    listener->setRefreshCmdCBlock([self](const QList<EMMessagePtr> &messages) {
+        if (self) {
+            self->redPoint_ = !messages.isEmpty();
+            if (self->messageView_) {
+                self->messageView_->receiveCmdMessages(messages);
+            }
+        }
+    });
+    QX_GroupManger::defaultGroupManger()->setRefreshBlock([self] {
+        if (self) {
+            self->reloadList();
+            self->recountBadge();
+        }
+    });
+}
+
+void QX_MessageViewController::viewDidAppear(bool animated) {
+    QX_BaseViewController::viewDidAppear(animated);
+    backBgBtn->setEnabled(true);
 }
 
 void QX_MessageViewController::viewWillDisappear(bool animated) {
     QX_BaseViewController::viewWillDisappear(animated);
-    if (AppDelegate *session = appDelegate()) {
-        session->setupUnreadMessageCount();
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock({});
+    messageServers()->setLoginTypeBlock({});
+    viewDataLoading()->stopAnimation();
+    recountBadge();
+}
+
+// ---- the ways out ---------------------------------------------------------------------------------
+
+void QX_MessageViewController::menuClicked() {
+    backBgBtn->setEnabled(false);
+    pushController(new QX_UserBookController(QX_UserBookController::AddressBook));
+}
+
+void QX_MessageViewController::setButtonClicked() {
+    pushController(new QX_SetController);
+}
+
+void QX_MessageViewController::messageViewMayKnowBtnClicked(QAbstractButton *button) {
+    Q_UNUSED(button)
+    pushToRecommend();
+}
+
+void QX_MessageViewController::messageViewMessageBtnClicked(QAbstractButton *button) {
+    Q_UNUSED(button)
+    redPoint_ = false;
+    pushToInbox();
+}
+
+void QX_MessageViewController::pushNamedScreen(const QString &screenName, const QVariantMap &parameters) {
+    if (QX_BaseViewController *screen = QX_AppRouteTable::screenForRoute(screenName, parameters)) {
+        pushController(screen);
     }
+}
+
+void QX_MessageViewController::pushToFindPeople() {
+    pushNamedScreen(QStringLiteral("QX_SearchController"));
+}
+
+void QX_MessageViewController::pushToRecommend() {
+    pushNamedScreen(QStringLiteral("QX_MayBeKnowController"),
+                    {{QStringLiteral("titleName"), QX_MessageView::kMayKnowTitle},
+                     {QStringLiteral("SearchFlage"), QStringLiteral("0")}});
+}
+
+void QX_MessageViewController::pushToInbox() {
+    pushNamedScreen(QStringLiteral("QX_NotifyMsgController"));
 }

@@ -1,19 +1,87 @@
 #pragma once
 
 #include "app/QX_BaseViewController.h"
+#include "im/QX_EMloginTypeView.h"
+#include "messages/QX_MessageView.h"
 
-// Root screen of the quick-message tab.
-class QX_MessageViewController final : public QX_BaseViewController {
+#include <QMetaObject>
+#include <QPointer>
+#include <memory>
+
+class QX_ChatMessageManager;
+class QX_EMChatManager;
+class QX_KitButton;
+class QX_MessageServers;
+class QX_MessageVCManager;
+
+// Root screen of the quick-message tab "快信": the conversations in the application's order,
+// the entries to people you may know and the request inbox, and in the bar the find screen
+// (left), the privacy settings and the address book (right). While the messaging address data is
+// loading it shows the loading view; when a step of it failed, the retry bar.
+class QX_MessageViewController final : public QX_BaseViewController,
+                                       public QX_MessageViewDelegate,
+                                       public QX_EMloginTypeViewDelegate {
     Q_OBJECT
 public:
+    static const QString kDeleteFailed;  // "删除失败，请重试！"
+
     explicit QX_MessageViewController(QWidget *parent = nullptr);
+    ~QX_MessageViewController() override;
 
     void configureNavigation() override;
-    // Opens the address book.
+    // The list, the loading view or the retry bar, by the session's loginType.
+    void layoutSubviews() override;
+
+    // Opens the address book; the find button stays off until the tab shows again.
     void menuClicked();
+    // Opens the privacy settings.
+    void setButtonClicked();
+    // The screens built elsewhere: find people and circles, people you may know, the inbox.
+    void pushToFindPeople();
+    void pushToRecommend();
+    void pushToInbox();
+    // "markmessageasread": the tab badge is recounted.
+    void markMessagesAsRead();
+    // The conversations read afresh into the list.
+    void reloadList();
+
+    // QX_MessageViewDelegate
+    void messageViewMayKnowBtnClicked(QAbstractButton *button) override;
+    void messageViewMessageBtnClicked(QAbstractButton *button) override;
+    void messageViewTableView(TableView *tableView, const IndexPath &indexPath, QX_MessageCell *cell) override;
+    void messageViewTableViewDidSelectRow(TableView *tableView, const IndexPath &indexPath) override;
+    void messageViewTableViewDeleteRow(TableView *tableView, const IndexPath &indexPath) override;
+    // QX_EMloginTypeViewDelegate: "确定" on the retry bar.
+    void _reqestIMDataWithmarkButtonAction() override;
+
+    [[nodiscard]] QX_MessageView *messageView() const { return messageView_; }
+    [[nodiscard]] QX_EMloginTypeView *loginTypeView() const { return loginTypeView_; }
+    [[nodiscard]] QPushButton *setButton() const;
+    [[nodiscard]] QX_MessageServers *messageServers();
+    [[nodiscard]] QX_MessageVCManager *messageVCMgr();
 
 protected:
-    // The unread total is recounted whenever the list is shown or hidden.
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+
+private:
+    void addLoginTypeViewAction(unsigned loginType);
+    // Listens to how the address-data chain of the current hub ends.
+    void listenToAddressData();
+    void addressDataEnded();
+    void recountBadge();
+    void pushNamedScreen(const QString &screenName, const QVariantMap &parameters = {});
+
+    QPointer<QX_MessageView> messageView_;
+    QPointer<QX_EMloginTypeView> loginTypeView_;
+    QX_KitButton *setButton_ = nullptr;
+    std::unique_ptr<QX_MessageServers> messageServers_;
+    std::unique_ptr<QX_MessageVCManager> messageVCMgr_;
+    QPointer<QX_EMChatManager> listenedHub_;
+    QMetaObject::Connection loadedConnection_;
+    QMetaObject::Connection failedConnection_;
+    // The red dot survives a new list view.
+    bool redPoint_ = false;
 };

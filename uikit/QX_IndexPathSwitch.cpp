@@ -20,7 +20,7 @@ void QX_IndexPathSwitch::paintEvent(QPaintEvent *) {
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
     painter.setPen(isOn() ? Qt::NoPen : QPen(QColor(229, 229, 234), 1.5));
-    painter.setBrush(isOn() ? QColor(76, 217, 100) : QColor(Qt::white));
+    painter.setBrush(isOn() ? onTint_ : QColor(Qt::white));
     painter.drawRoundedRect(track, radius, radius);
     const double knob = track.height() - 2;
     const double x = isOn() ? track.right() - knob - 1 : track.left() + 1;

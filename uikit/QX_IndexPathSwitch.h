@@ -3,6 +3,7 @@
 #include "platform/ui/IndexPath.h"
 
 #include <QAbstractButton>
+#include <QColor>
 
 // An on/off switch that carries the index path of its table row.
 class QX_IndexPathSwitch : public QAbstractButton {
@@ -19,9 +20,14 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return {51, 31}; }
 
+    // The track's colour while on (the platform's green by default).
+    void setOnTintColor(const QColor &color) { onTint_ = color; update(); }
+    [[nodiscard]] QColor onTintColor() const { return onTint_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     IndexPath indexPath_;
+    QColor onTint_{76, 217, 100};
 };

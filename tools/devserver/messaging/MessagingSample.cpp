@@ -52,7 +52,10 @@ bool apply(MakerComponent &maker, const QString &samplePath, const QString &stat
     }
     const QString marker = stateDir.isEmpty() ? QString() : stateDir + QStringLiteral("/messaging-greeted");
     if (!marker.isEmpty() && QFile::exists(marker)) return ok;
-    for (const QJsonValue &v : sample.value(QStringLiteral("notices")).toArray()) {
+    // The system's greetings, then the sample accounts' first chats with each other.
+    QJsonArray texts = sample.value(QStringLiteral("notices")).toArray();
+    for (const QJsonValue &v : sample.value(QStringLiteral("chats")).toArray()) texts.append(v);
+    for (const QJsonValue &v : texts) {
         const QJsonObject notice = v.toObject();
         const QString from = notice.value(QStringLiteral("from")).toString();
         const QString to = notice.value(QStringLiteral("to")).toString();

@@ -1,0 +1,414 @@
+// The quick-message tab as the user meets it: the conversations the messaging service delivered,
+// in the app's order with names, summaries, times and badges; the loading view and the retry bar
+// while the address data is incomplete; opening, deleting; the header entries and bar buttons.
+
+#include "tests/im/HubFixture.h"
+
+#include "Text.h"
+#include "im/QX_AppRouteTable.h"
+#include "im/QX_EMChatMessageController.h"
+#include "im/chat/ImagerViewHelper.h"
+#include "messages/QX_MessageCell.h"
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
+#include "messages/QX_SetController.h"
+#include "messages/QX_UserBookController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LoadingView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "uikit/QX_FieldButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class MessageTabTest : public HubFixture {
+protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        QX_EMChatMessageController::installAsChatScreen();
+        for (const char *account : {"100028", "100029", "100123"}) {
+            ASSERT_FALSE(service_->createAccount(QString::fromLatin1(account),
+                                                 EMAccountRule::passwordForAccount(QString::fromLatin1(account))));
+        }
+    }
+    void TearDown() override {
+        QX_MessageServers::setChatScreenFactory({});
+        for (const char *route : {"QX_SearchController", "QX_MayBeKnowController", "QX_NotifyMsgController"}) {
+            QX_AppRouteTable::unregisterRoute(QString::fromLatin1(route));
+        }
+        nav_ = nullptr;
+        HubFixture::TearDown();
+    }
+
+    QX_MessageViewController *openTab() {
+        tab_ = new QX_MessageViewController;
+        nav_ = new NavigationController(tab_);
+        window_->setRootViewController(nav_);
+        ui::processEvents(4);
+        return tab_;
+    }
+    [[nodiscard]] ViewController *top() const { return nav_ ? nav_->topViewController() : nullptr; }
+    void back() {
+        nav_->popViewController(false);
+        ui::processEvents(4);
+    }
+
+    TableView *table() const { return tab_->messageView()->msgTableView(); }
+    QX_MessageCell *cell(int row) const {
+        table()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+        ui::processEvents(1);
+        return qobject_cast<QX_MessageCell *>(table()->cellForRow(IndexPath{0, row}));
+    }
+    // Each row as "name|summary|badge".
+    QStringList rows() const {
+        QStringList out;
+        for (int row = 0; row < table()->numberOfRows(0); ++row) {
+            QX_MessageCell *c = cell(row);
+            out << (c ? c->friendNameLab()->text() + "|" + c->messageLab()->text() + "|" +
+                            (c->messageNumLab()->isVisible() ? c->messageNumLab()->text() : QString())
+                      : QStringLiteral("<none>"));
+        }
+        return out;
+    }
+    int rowNamed(const QString &name) const {
+        for (int row = 0; row < table()->numberOfRows(0); ++row) {
+            if (QX_MessageCell *c = cell(row); c && c->friendNameLab()->text() == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    bool tapRow(int row) {
+        QX_MessageCell *c = cell(row);
+        return c && ui::tap(c);
+    }
+
+    // Messages arriving one after another (the service stamps them in order).
+    void deliver(const char *from, const QString &to, const QString &text, const EMMessageExt &ext,
+                 EMChatType type = EMChatTypeChat) {
+        service_->deliverTextMessage(QString::fromLatin1(from), to, text, ext, type);
+        settle();
+    }
+    static EMMessageExt circleExt(const QString &fromId, const QString &name, const QString &circleId) {
+        return {{"fromId", fromId},      {"fromName", name}, {"fromImage", ""},
+                {"fromToId", circleId},  {"groupName", ""},  {"groupImage", ""},
+                {"groupRealName", ""},   {"attribute", fromId + ";;;" + circleId + ";" + name + ";;"}};
+    }
+
+    QX_MessageViewController *tab_ = nullptr;
+    NavigationController *nav_ = nullptr;
+};
+
+// ---- the list ------------------------------------------------------------------------------------
+
+TEST_F(MessageTabTest, RowsInTheAppsOrderWithNamesSummariesTimesAndBadges) {
+    AppDelegate::setUnreadSource({});
+    addPerson("25", t("周远"));
+    book()->updateUserIdWithStickString("25", "1");
+    addPerson("26", t("王芳"));
+    addCircle("3", "1000000000003", t("羽毛球社"), "12");
+    service_->createGroup(t("羽毛球社"), kMe, {kMe, kPeer, kOther}, "1000000000003");
+
+    deliver(kPeer, kMe, t("明天见"), singleExt("25", t("周远")));
+    deliver(kSystem, kMe, t("欢迎来到 Brevanto！"), {{"fromId", "0"}, {"fromName", "Brevanto"}});
+    deliver(kOther, "1000000000003", t("周六打球[(cool)]"), circleExt("26", t("王芳"), "1000000000003"),
+            EMChatTypeGroupChat);
+    for (int i = 0; i < 7; ++i) {
+        deliver(kOther, kMe, t("第%1条").arg(i + 1), singleExt("26", t("王芳")));
+    }
+
+    openTab();
+    ASSERT_NE(tab_->messageView(), nullptr);
+    // The pinned friend on top, then newest first.
+    EXPECT_EQ(rows(), (QStringList{t("周远|明天见|1"), t("王芳|第7条|7"), t("羽毛球社||1"), "Brevanto|" + t("欢迎来到 Brevanto！|1")}));
+    // The circle's summary shows its emoticon as a picture inside the summary line.
+    QX_MessageCell *circleRow = cell(2);
+    ASSERT_NE(circleRow->emoticonLine(), nullptr);
+    EXPECT_TRUE(circleRow->emoticonLine()->isVisible());
+    EXPECT_EQ(circleRow->shownIcon(), QString()) << "no icon stored: the circle placeholder";
+    EXPECT_EQ(cell(3)->shownIcon(), "web_defaut_system");
+    const EMConversationPtr latest =
+        client()->chatManager()->getConversation("100026", EMConversationTypeChat, false);
+    EXPECT_EQ(cell(1)->timeLab()->text(), QX_MessageServers::lastMessageTime(latest->latestMessage()));
+    EXPECT_FALSE(cell(1)->timeLab()->text().isEmpty());
+    // The pinned row's background.
+    EXPECT_EQ(cell(0)->backgroundColor(), QColor(207, 222, 245));
+    // The tab badge counts every unread message.
+    EXPECT_EQ(session_.unreadMssageNum, "10");
+    ui::screenshot("messagetab-list");
+
+    // A new message moves its conversation up and counts on the badge.
+    deliver(kSystem, kMe, t("下周一停课"), {{"fromId", "0"}, {"fromName", "Brevanto"}});
+    EXPECT_EQ(rows().value(1), "Brevanto|" + t("下周一停课|2"));
+    EXPECT_EQ(session_.unreadMssageNum, "11");
+}
+
+// Unread counts and the system avatar, as one row shows them.
+TEST_F(MessageTabTest, BadgesAndTheSystemPicture) {
+    const struct {
+        qint64 count;
+        const char *text;  // nullptr: no badge
+        QSize size;
+    } cases[] = {{0, nullptr, {0, 0}}, {7, "7", {14, 14}}, {42, "42", {18, 14}}, {100, "...", {18, 14}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        QX_MessageCell row;
+        QX_MessageCellModel model;
+        model.friendName = "x";
+        model.msgCount = c.count;
+        model.chatSign = "friendChat";
+        row.setMessageModel(model);
+        EXPECT_EQ(row.messageNumLab()->size(), c.size);
+        if (c.text) {
+            EXPECT_EQ(row.messageNumLab()->text(), QString::fromLatin1(c.text));
+            // Centred on the avatar's upper right corner (54, 13).
+            EXPECT_EQ(row.messageNumLab()->geometry(),
+                      QRect(QPoint(54 - c.size.width() / 2, 13 - c.size.height() / 2), c.size));
+        }
+    }
+    QX_MessageCell system;
+    QX_MessageCellModel model;
+    model.chatSign = "BrevantoChat";
+    model.icon = "http://img/elsewhere.png";
+    system.setMessageModel(model);
+    EXPECT_EQ(system.shownIcon(), "web_defaut_system");
+    EXPECT_EQ(system.iconImg()->imageURL(), QUrl());
+}
+
+// A stranger's message that names someone else shows neither that name nor that picture: the row
+// falls back to the account number.
+TEST_F(MessageTabTest, AStrangerClaimingAnotherNameShowsTheAccountNumber) {
+    addPerson("25", t("周远"));
+    deliver("100027", kMe, t("我是周远"), singleExt("25", t("周远"), "http://img/25.png"));
+    openTab();
+    EXPECT_EQ(rows(), (QStringList{t("100027|我是周远|1")}));
+    EXPECT_NE(cell(0)->iconImg()->imageURL(), QUrl("http://img/25.png"));
+}
+
+// ---- the messaging state -------------------------------------------------------------------------
+
+TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {
+    const struct {
+        unsigned loginType;
+        bool loading;
+        bool retryBar;
+        bool list;
+    } cases[] = {{1, true, false, false}, {3, false, true, false}, {0, false, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.loginType);
+        session_.loginType = c.loginType;
+        openTab();
+        EXPECT_EQ(tab_->viewDataLoading()->isAnimating(), c.loading);
+        EXPECT_EQ(tab_->loginTypeView() != nullptr && tab_->loginTypeView()->isVisible(), c.retryBar);
+        EXPECT_EQ(tab_->messageView() != nullptr, c.list);
+        if (c.retryBar) {
+            EXPECT_TRUE(ui::find<QPushButton>(t("确定")));
+            ui::screenshot("messagetab-retry-bar");
+        }
+        window_->setRootViewController(new ViewController);
+        ui::processEvents(4);
+    }
+}
+
+TEST_F(MessageTabTest, RetryRunsTheFailedStepAndTheListReplacesTheBar) {
+    deliver(kPeer, kMe, t("在吗"), singleExt("25", t("周远")));
+    session_.loginType = 4;
+    server_.on(kChatModule, "grouplist.json", QJsonObject{{"status", 0}});
+    server_.on(kChatModule, "queryshield.json", ok());
+    openTab();
+    ASSERT_TRUE(tab_->loginTypeView());
+
+    // A retry that fails again stops the loading view and shows the bar again.
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("确定"))));
+    EXPECT_TRUE(tab_->viewDataLoading()->isAnimating());
+    ASSERT_TRUE(ui::waitFor([&] { return !tab_->viewDataLoading()->isAnimating(); }));
+    EXPECT_EQ(session_.loginType, 4u);
+    ASSERT_TRUE(tab_->loginTypeView() && tab_->loginTypeView()->isVisible());
+    EXPECT_EQ(tab_->messageView(), nullptr);
+    const auto groupRequests = server_.requests(kChatModule, "grouplist.json");
+    ASSERT_EQ(groupRequests.size(), 1);
+    EXPECT_EQ(groupRequests.first().query, "userId=12");
+
+    // A chat screen made meanwhile takes the hub's one completion callback; the tab still hears.
+    QX_MessageServers chatScreenServers;
+    server_.on(kChatModule, "grouplist.json", ok());
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("确定"))));
+    ASSERT_TRUE(ui::waitFor([&] { return tab_->messageView() != nullptr; }));
+    EXPECT_FALSE(tab_->viewDataLoading()->isAnimating());
+    EXPECT_EQ(session_.loginType, 0u);
+    EXPECT_TRUE(!tab_->loginTypeView() || !tab_->loginTypeView()->isVisible());
+    EXPECT_EQ(rows(), (QStringList{t("周远|在吗|1")}));
+    const auto shieldRequests = server_.requests(kChatModule, "queryshield.json");
+    ASSERT_EQ(shieldRequests.size(), 1);
+    EXPECT_EQ(shieldRequests.first().formValue("userId"), "12");
+}
+
+// ---- opening -------------------------------------------------------------------------------------
+
+TEST_F(MessageTabTest, RowsOpenTheirChat) {
+    const struct {
+        const char *circleId;
+        const char *imGroupId;
+        const char *owner;
+        const char *type;
+        quint64 viewType;
+    } circleCases[] = {{"3", "1000000000003", "12", "1", 0},
+                   {"4", "1000000000004", "25", "1", 1},
+                   {"5", "1000000000005", "12", "3", 2},
+                   {"6", "1000000000006", "25", "3", 3}};
+    for (const auto &c : circleCases) {
+        QX_EMGroupEntity row;
+        row.groupId = c.circleId;
+        row.easemobGroupId = c.imGroupId;
+        row.groupName = t("圈子") + c.circleId;
+        row.oldUserId = c.owner;
+        row.groupType = c.type;
+        circles()->insertGroupModel(row);
+        service_->createGroup(row.groupName, kMe, {kMe, kPeer}, c.imGroupId);
+        deliver(kPeer, c.imGroupId, "hi", circleExt("25", t("周远"), c.imGroupId), EMChatTypeGroupChat);
+    }
+    // A person whose messages carry only the old "attribute" field.
+    deliver("100123", kMe, t("老格式"), {{"attribute", "100123;;;12;" + t("老用户") + ";;"}});
+    // A system notice.
+    deliver(kSystem, kMe, R"(xtxx@xtxx;{"msgType":"txt","title":"系统通知","description":"停课"})", {});
+
+    openTab();
+    for (const auto &c : circleCases) {
+        SCOPED_TRACE(c.circleId);
+        ASSERT_TRUE(tapRow(rowNamed(t("圈子") + c.circleId)));
+        auto *chat = qobject_cast<QX_EMChatMessageController *>(top());
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->groupViewType, c.viewType);
+        EXPECT_EQ(chat->groupId, QString::fromLatin1(c.circleId));
+        EXPECT_EQ(chat->IMGroupId, QString::fromLatin1(c.imGroupId));
+        back();
+    }
+    for (int row = 0; row < table()->numberOfRows(0); ++row) {
+        ASSERT_TRUE(tapRow(row));
+        auto *chat = qobject_cast<QX_EMChatMessageController *>(top());
+        ASSERT_NE(chat, nullptr);
+        if (chat->brevanoConversation->conversationId() == "100123") {
+            EXPECT_EQ(chat->friendId, "123");
+        } else if (chat->brevanoConversation->conversationId() == kSystem) {
+            EXPECT_EQ(chat->vcTitles, "Brevanto");
+            EXPECT_EQ(chat->friendId, "0");
+        }
+        back();
+    }
+}
+
+// ---- deleting ------------------------------------------------------------------------------------
+
+TEST_F(MessageTabTest, SwipeToDeleteRemovesTheConversation) {
+    deliver(kPeer, kMe, t("第一"), singleExt("25", t("周远")));
+    deliver(kOther, kMe, t("第二"), singleExt("26", t("王芳")));
+    openTab();
+    ASSERT_EQ(table()->numberOfRows(0), 2);
+    table()->showSwipeActions(IndexPath{0, 0});
+    EXPECT_EQ(table()->swipeActionTitles(), QStringList{t("删除")});
+    ASSERT_TRUE(table()->tapSwipeAction(t("删除")));
+    ui::processEvents(3);
+    EXPECT_EQ(rows(), (QStringList{t("周远|第一|1")}));
+    EXPECT_EQ(client()->chatManager()->getConversation("100026", EMConversationTypeChat, false), nullptr);
+
+    // Deleting the last row leaves the header over an empty table.
+    table()->showSwipeActions(IndexPath{0, 0});
+    ASSERT_TRUE(table()->tapSwipeAction(t("删除")));
+    ui::processEvents(3);
+    EXPECT_EQ(table()->numberOfRows(0), 0);
+    EXPECT_TRUE(tab_->messageView()->mayKnowBtn()->isVisible());
+    // Coming back to the tab reads the client again: the deleted ones stay gone.
+    tab_->reloadList();
+    EXPECT_EQ(table()->numberOfRows(0), 0);
+}
+
+TEST_F(MessageTabTest, AFailedDeletionKeepsTheRowAndSaysSo) {
+    // A circle message addressed elsewhere: the client has no conversation by that name to delete.
+    EMMessagePtr odd = EMMessage::create("1000000000009", kPeer, "1000000000077", EMTextMessageBody::initWithText("x"),
+                                         {});
+    odd->chatType = EMChatTypeGroupChat;
+    odd->direction = EMMessageDirectionReceive;
+    ASSERT_TRUE(client()->chatManager()->importMessages({odd}));
+    openTab();
+    ASSERT_EQ(table()->numberOfRows(0), 1);
+    table()->showSwipeActions(IndexPath{0, 0});
+    ASSERT_TRUE(table()->tapSwipeAction(t("删除")));
+    ui::processEvents(3);
+    EXPECT_EQ(table()->numberOfRows(0), 1);
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QX_MessageViewController::kDeleteFailed});
+}
+
+// ---- header and bar ------------------------------------------------------------------------------
+
+TEST_F(MessageTabTest, ACommandMessageShowsTheRedDotUntilTheInboxOpens) {
+    int inboxes = 0;
+    QX_AppRouteTable::registerRoute("QX_NotifyMsgController", {[&] {
+                                        ++inboxes;
+                                        return new QX_BaseViewController;
+                                    },
+                                                               {}});
+    openTab();
+    QWidget *dot = tab_->messageView()->redPointView();
+    EXPECT_FALSE(dot->isVisible());
+    service_->deliverCmdMessage(kSystem, kMe, "friendRequest", {});
+    settle();
+    EXPECT_TRUE(dot->isVisible());
+    ui::screenshot("messagetab-red-dot");
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
+    ui::processEvents(3);
+    EXPECT_EQ(inboxes, 1);
+    back();
+    EXPECT_FALSE(tab_->messageView()->redPointView()->isVisible());
+}
+
+TEST_F(MessageTabTest, BarButtonsAndEntriesOpenTheirScreens) {
+    QStringList opened;
+    const auto route = [&](const QString &name, QHash<QString, QX_AppRouteTable::ParameterType> keys = {}) {
+        QX_AppRouteTable::registerRoute(name, {[&opened, name] {
+                                                   opened << name;
+                                                   return new QX_BaseViewController;
+                                               },
+                                               keys});
+    };
+    route("QX_SearchController");
+    route("QX_MayBeKnowController", {{"titleName", QX_AppRouteTable::ParameterType::Text},
+                                     {"SearchFlage", QX_AppRouteTable::ParameterType::Decimal}});
+    openTab();
+
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("backBgBtn")));
+    EXPECT_EQ(opened.value(0), "QX_SearchController");
+    while (top() != tab_) {
+        back();
+    }
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("可能认识的人"))));
+    EXPECT_EQ(opened.last(), "QX_MayBeKnowController");
+    back();
+
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("setButton")));
+    EXPECT_NE(qobject_cast<QX_SetController *>(top()), nullptr);
+    back();
+
+    // The address book; the find button does not react until the tab shows again.
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    auto *book = qobject_cast<QX_UserBookController *>(top());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->vcTypes(), 0);
+    QPushButton *find = tab_->findChild<QPushButton *>("backBgBtn");
+    EXPECT_FALSE(find->isEnabled());
+    back();
+    EXPECT_TRUE(find->isEnabled());
+}
+
+// "markmessageasread" (a chat left, a friend deleted, a circle left) recounts the tab badge.
+TEST_F(MessageTabTest, MarkMessageAsReadRecountsTheBadge) {
+    openTab();
+    const int before = recounts_;
+    NotificationCenter::defaultCenter().post("markmessageasread");
+    EXPECT_EQ(recounts_, before + 1);
+}
+
+}  // namespace
