@@ -1,12 +1,11 @@
 #include "app/Launch.h"
 
 #include "app/AppDelegate.h"
+#include "app/QX_AppRoutes.h"
 #include "app/refdb/QX_SqliteManager.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "im/QX_EMChatMessageController.h"
 #include "messages/QX_EMSearchByNumberController.h"
-#include "messages/QX_MayBeKnowController.h"
-#include "messages/QX_SearchController.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
@@ -219,9 +218,8 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     // Screens that open a chat from a conversation, an event's groups or a card go through
     // the message services' chat-screen maker.
     QX_EMChatMessageController::installAsChatScreen();
-    // The quick-message tab opens the find screen and people you may know by name.
-    QX_SearchController::registerRoute();
-    QX_MayBeKnowController::registerRoute();
+    // Screens a link, a forwarded resource or the quick-message tab opens by name.
+    QX_AppRoutes::registerAll();
     // The circle member grid invites people found by their number.
     QX_EMGoupMemberCollectionController::setSearchByNumberFactory(&QX_EMSearchByNumberController::makeForCircle);
 

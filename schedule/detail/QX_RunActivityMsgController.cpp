@@ -15,6 +15,7 @@
 #include "schedule/detail/QX_RunCheckCountResController.h"
 #include "schedule/detail/QX_RunClassListController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
+#include "schedule/resources/QX_RunResInputSearchController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
@@ -647,6 +648,12 @@ void QX_RunActivityMsgController::detailAnnounce() {
     notices->setDetailType(unsigned(detailType_));
     notices->setEventId(timeEntity_.eventId);
     pushController(notices);
+}
+
+void QX_RunActivityMsgController::SelectShareResources() {
+    auto *search = new QX_RunResInputSearchController;
+    search->setEventId(timeEntity_.eventId);
+    pushController(search);
 }
 
 // ---- Menu, edit and delete ---------------------------------------------------------------------

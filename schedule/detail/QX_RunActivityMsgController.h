@@ -102,6 +102,7 @@ public:
     // The location service of the fix under way (null when none runs).
     [[nodiscard]] LocationService *locationService() const { return locService_; }
     void detailAnnounce() override;
+    void SelectShareResources() override;
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;

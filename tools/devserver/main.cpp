@@ -12,6 +12,7 @@
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/ResourceData.h"
+#include "tools/devserver/lib/ShareResourceData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -141,6 +142,15 @@ int main(int argc, char **argv) {
         return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId)};
     });
     resources.install(server);
+    ShareResourceData shareResources([&resources](const QString &eventId, const QString &accountId,
+                                                  const QList<ShareResourceData::Resource> &chosen) {
+        QList<ResourceData::PublicFile> files;
+        for (const ShareResourceData::Resource &r : chosen) {
+            files.append({r.resourceId, r.fileName, r.sample, r.endpoint});
+        }
+        return resources.attachPublicFiles(eventId, accountId, files);
+    });
+    shareResources.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -392,3 +392,25 @@ LoopbackServer::Reply ResourceData::fileReply(const LoopbackServer::Request &req
     const QByteArray mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
     return LoopbackServer::fileReply(request, path, mime, serving);
 }
+
+QString ResourceData::attachPublicFiles(const QString &eventId, const QString &accountId,
+                                        const QList<PublicFile> &files) {
+    const EventFacts facts = lookup_ ? lookup_(eventId) : EventFacts{};
+    if (facts.ownerId.isEmpty()) {
+        return QStringLiteral("活动不存在");
+    }
+    if (facts.ownerId != accountId) {
+        return QStringLiteral("只有创建者可以添加资源");
+    }
+    const std::lock_guard lock(mutex_);
+    EventResources &resources = eventLocked(eventId);
+    for (const PublicFile &file : files) {
+        const bool attached = std::any_of(resources.courseware.cbegin(), resources.courseware.cend(),
+                                          [&file](const File &f) { return f.sourseFileId == file.resourceId; });
+        if (!attached && samples_.contains(file.endpoint)) {
+            resources.courseware.prepend(makeFile(QStringLiteral("【公共资源】") + file.fileName, file.sample,
+                                                  file.endpoint, 0, file.resourceId));
+        }
+    }
+    return {};
+}

@@ -52,6 +52,18 @@ public:
     [[nodiscard]] LoopbackServer::Reply deleteTitleReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply fileReply(const LoopbackServer::Request &request);
 
+    // Public resources attached to an event by its owner: each becomes a courseware file named
+    // "【公共资源】" + its name with the resource's id as `sourseFileId`; one attached before is
+    // not added twice. Empty on success, else the refusal's text.
+    struct PublicFile {
+        QString resourceId;
+        QString fileName;
+        QString sample;
+        QString endpoint;  // one of fileEndpoints()
+    };
+    [[nodiscard]] QString attachPublicFiles(const QString &eventId, const QString &accountId,
+                                            const QList<PublicFile> &files);
+
 private:
     struct File {
         QString id;            // eventSourseId of a courseware file, fileId of a homework file

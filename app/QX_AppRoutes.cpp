@@ -1,0 +1,11 @@
+#include "app/QX_AppRoutes.h"
+
+#include "messages/QX_MayBeKnowController.h"
+#include "messages/QX_SearchController.h"
+#include "schedule/resources/QX_RunResourcesDetailController.h"
+
+void QX_AppRoutes::registerAll() {
+    QX_RunResourcesDetailController::registerRoute();
+    QX_SearchController::registerRoute();
+    QX_MayBeKnowController::registerRoute();
+}
