@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
+#include "circles/QX_EMSearchGroupListController.h"
 #include "im/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
@@ -221,6 +222,7 @@ void QX_SearchController::searchGroupActionWithSearchString(const QString &text)
 
 void QX_SearchController::openSearchGroupList(const QList<QX_EMGroupEntity> &circles) {
     searchGroupResults_ = circles;
+    pushController(new QX_EMSearchGroupListController(circles, this));
 }
 
 // ---- phone contacts -----------------------------------------------------------------------------

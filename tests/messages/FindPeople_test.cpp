@@ -2,6 +2,7 @@
 
 #include "circles/QX_EMGropController.h"
 #include "im/QX_AppRouteTable.h"
+#include "circles/QX_EMSearchGroupListController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
@@ -282,6 +283,33 @@ TEST_F(FindPeopleTest, SeveralCirclesGoToTheResultsAndAFailureShowsItsText) {
     ASSERT_TRUE(settle(screen));
     ASSERT_EQ(screen->searchGroupResults().size(), 2);
     EXPECT_EQ(screen->searchGroupResults().at(1).groupId, "6");
+
+    // "搜索详情" lists them; a join tap on the second row asks to join that circle, and a row
+    // opens the circle as an outsider sees it.
+    auto *results = qobject_cast<QX_EMSearchGroupListController *>(top());
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(ui::visibleTexts().contains(t("搜索详情")));
+    TableView *table = results->listView()->tableView();
+    ASSERT_EQ(table->numberOfRows(0), 2);
+    auto *second = qobject_cast<QX_SearchTableViewCell *>(table->cellForRow(IndexPath{0, 1}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->groupNameLabel()->text(), t("跑团"));
+    ui::screenshot("find-circles-results");
+    ASSERT_TRUE(ui::tap(second->joinButton()));
+    spin();
+    auto *join = qobject_cast<QX_EMVerificationMessageController *>(top());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->groupId(), "6");
+    screen->navigationController()->popViewController(false);
+    spin();
+    ASSERT_TRUE(ui::tap(table->cellForRow(IndexPath{0, 0})));
+    spin();
+    auto *circle = qobject_cast<QX_EMGropController *>(top());
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->viewType(), 4);
+    EXPECT_EQ(circle->groupId(), "5");
+    screen->navigationController()->popToViewController(screen, false);
+    spin();
 
     search(screen, "x");
     ASSERT_TRUE(waitForRequests("searchgroup.json", 3));
