@@ -34,6 +34,7 @@ public:
     void configureNavigation() override;
     void layoutSubviews() override;
 
+    using QX_BaseViewController::dataRequest;
     void dataRequest(const QString &groupId);
     void updateChechCountRes();
 
