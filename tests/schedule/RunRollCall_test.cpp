@@ -11,6 +11,7 @@
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QPointer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
@@ -331,9 +332,11 @@ TEST_F(RunRollCallResultsTest, PollsEveryFiveSecondsWhileShown) {
     ASSERT_TRUE(waitForQueries(6));
     EXPECT_EQ(queriedGroups(), (QStringList{"", "", "61", "61", "", ""}));
 
+    // A popped screen is deleted; whether or not it is gone yet, it no longer polls.
+    QPointer<QX_RunCheckCountResController> shown(screen);
     nav_->popViewController(false);
     spin();
-    EXPECT_FALSE(screen->isPolling());
+    EXPECT_TRUE(!shown || !shown->isPolling());
     Clock::advance(20000);
     spin(8);
     EXPECT_EQ(requestsTo(kRollCallResultsEndpoint).size(), 6);
