@@ -145,20 +145,20 @@ void QX_RunActivityDetailView::buildHeader() {
                    {&takeCallBtn_, kTakeCallTag, "signIn", "查签到"},
                    {&groupsBtn_, kGroupsTag, "achievement", "成绩"},
                    {&pubNotBtn_, kNoticeTag, "publicNotice", "公告"}};
-    for (const auto &spec : buttons) {
+    for (const auto &entry : buttons) {
         auto *button = new QX_ImageButton(functionView_);
-        button->setObjectName(QStringLiteral("functionButton%1").arg(spec.tag));
-        button->setProperty("tag", spec.tag);
+        button->setObjectName(QStringLiteral("functionButton%1").arg(entry.tag));
+        button->setProperty("tag", entry.tag);
         button->setBackgroundColor(Qt::white);
         button->setBorder(1, detailViewGrey());
-        button->setImageNamed(QString::fromLatin1(spec.image));
-        button->setTitle(QString::fromUtf8(spec.title));
+        button->setImageNamed(QString::fromLatin1(entry.image));
+        button->setTitle(QString::fromUtf8(entry.title));
         button->setTitleColor(Qt::black);
         button->setTitleAlignment(Qt::AlignCenter);
         button->setFont(QX_KitScreen::systemFont(12));
-        const int tag = spec.tag;
+        const int tag = entry.tag;
         connect(button, &QPushButton::clicked, this, [this, tag] { functionButtonTapped(tag); });
-        *spec.button = button;
+        *entry.button = button;
         imageButtons_.append(button);
     }
     layoutFunctionButtons(imageButtons_, w / 4.0, kDetailViewStripHeight);

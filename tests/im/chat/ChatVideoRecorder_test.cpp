@@ -28,9 +28,9 @@ protected:
                 file.write("not a movie at all");
                 return MediaError::none();
             }
-            mediatest::ClipSpec spec;
-            spec.frames = int(qMax<qint64>(1, durationMs / 100));
-            const QString error = mediatest::writeClip(path, spec);
+            mediatest::ClipShape clip;
+            clip.frames = int(qMax<qint64>(1, durationMs / 100));
+            const QString error = mediatest::writeClip(path, clip);
             return error.isEmpty() ? MediaError::none() : MediaError::failed(error);
         });
     }

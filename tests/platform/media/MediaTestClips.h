@@ -114,7 +114,7 @@ inline QImage clipPicture(int index, QSize size) {
     return image;
 }
 
-struct ClipSpec {
+struct ClipShape {
     int frames = 20;
     int framesPerSecond = 10;
     QSize size{160, 120};
@@ -126,26 +126,26 @@ struct ClipSpec {
 };
 
 // Writes a clip of coloured pictures (clipColor) with a tone under it; empty text on success.
-inline QString writeClip(const QString &path, const ClipSpec &spec = {}) {
+inline QString writeClip(const QString &path, const ClipShape &clip = {}) {
     VideoFileWriter writer;
     VideoFileWriter::Settings settings;
-    settings.size = spec.size;
-    settings.framesPerSecond = spec.framesPerSecond;
-    settings.audioSampleRate = spec.sound ? spec.soundRate : 0;
-    settings.videoCodec = spec.videoCodec;
-    settings.audioCodec = spec.audioCodec;
-    settings.rotationDegrees = spec.rotationDegrees;
+    settings.size = clip.size;
+    settings.framesPerSecond = clip.framesPerSecond;
+    settings.audioSampleRate = clip.sound ? clip.soundRate : 0;
+    settings.videoCodec = clip.videoCodec;
+    settings.audioCodec = clip.audioCodec;
+    settings.rotationDegrees = clip.rotationDegrees;
     if (MediaError e = writer.open(path, settings); !e.ok()) {
         return e.message;
     }
-    for (int i = 0; i < spec.frames; ++i) {
-        if (MediaError e = writer.writeFrame(clipPicture(i, spec.size)); !e.ok()) {
+    for (int i = 0; i < clip.frames; ++i) {
+        if (MediaError e = writer.writeFrame(clipPicture(i, clip.size)); !e.ok()) {
             return e.message;
         }
     }
-    if (spec.sound) {
-        const int ms = spec.frames * 1000 / spec.framesPerSecond;
-        if (MediaError e = writer.writeAudio(tone(ms, 440, PcmFormat{spec.soundRate, 1})); !e.ok()) {
+    if (clip.sound) {
+        const int ms = clip.frames * 1000 / clip.framesPerSecond;
+        if (MediaError e = writer.writeAudio(tone(ms, 440, PcmFormat{clip.soundRate, 1})); !e.ok()) {
             return e.message;
         }
     }

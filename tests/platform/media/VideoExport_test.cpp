@@ -54,15 +54,15 @@ protected:
     }
 
     // A camera take as a recorder writes one: QuickTime, MPEG-4 part 2 pictures, raw PCM sound.
-    static mediatest::ClipSpec takeSpec(qint64 durationMs) {
-        mediatest::ClipSpec spec;
-        spec.framesPerSecond = 15;
-        spec.frames = int(durationMs * spec.framesPerSecond / 1000);
-        spec.size = QSize(240, 320);
-        spec.videoCodec = "mpeg4";
-        spec.audioCodec = "pcm_s16le";
-        spec.soundRate = 48000;
-        return spec;
+    static mediatest::ClipShape takeShape(qint64 durationMs) {
+        mediatest::ClipShape clip;
+        clip.framesPerSecond = 15;
+        clip.frames = int(durationMs * clip.framesPerSecond / 1000);
+        clip.size = QSize(240, 320);
+        clip.videoCodec = "mpeg4";
+        clip.audioCodec = "pcm_s16le";
+        clip.soundRate = 48000;
+        return clip;
     }
 
     QTemporaryDir dir_;
@@ -73,7 +73,7 @@ protected:
 TEST_F(VideoExporting, recordedTakeBecomesACompleteMp4WithH264AndAac) {
     Clock::setNowMs(1'700'000'000'000);
     VideoRecorder::setTakeSource([](const QString &path, qint64 durationMs) {
-        const QString error = mediatest::writeClip(path, takeSpec(durationMs));
+        const QString error = mediatest::writeClip(path, takeShape(durationMs));
         return error.isEmpty() ? MediaError::none() : MediaError::failed(error);
     });
     EXPECT_TRUE(VideoRecorder::isCameraAvailable());
@@ -119,10 +119,10 @@ TEST_F(VideoExporting, recordedTakeBecomesACompleteMp4WithH264AndAac) {
 }
 
 TEST_F(VideoExporting, soundAtARateAacLacksIsConvertedToTheNearestOne) {
-    mediatest::ClipSpec spec = takeSpec(1000);
-    spec.soundRate = 37800;
+    mediatest::ClipShape clip = takeShape(1000);
+    clip.soundRate = 37800;
     const QString take = dir_.filePath("odd.mov");
-    ASSERT_EQ(mediatest::writeClip(take, spec), QString());
+    ASSERT_EQ(mediatest::writeClip(take, clip), QString());
     const QString mp4 = dir_.filePath("odd.mp4");
     const MediaError error = VideoExporter::exportToMp4(take, mp4);
     ASSERT_TRUE(error.ok()) << error.message.toStdString();
@@ -135,7 +135,7 @@ TEST_F(VideoExporting, soundAtARateAacLacksIsConvertedToTheNearestOne) {
 
 TEST_F(VideoExporting, failedExportReportsAndLeavesNoFile) {
     const QString take = dir_.filePath("take.mov");
-    ASSERT_EQ(mediatest::writeClip(take, takeSpec(1000)), QString());
+    ASSERT_EQ(mediatest::writeClip(take, takeShape(1000)), QString());
     const QByteArray takeBytes = readAll(take);
     const QString cut = dir_.filePath("cut.mov");
     QFile cutFile(cut);

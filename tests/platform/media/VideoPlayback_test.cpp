@@ -48,7 +48,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    mediatest::ClipSpec spec_;  // 20 pictures at 10 a second, with sound
+    mediatest::ClipShape spec_;  // 20 pictures at 10 a second, with sound
     QString clip_;
 };
 
@@ -159,7 +159,7 @@ TEST_F(VideoPlaying, thumbnailIsTheFirstPictureUpright) {
     EXPECT_EQ(pictureIndex(centre(*first)), 0);
 
     // A phone held upright stores the picture turned and says so; the thumbnail turns it back.
-    mediatest::ClipSpec turned;
+    mediatest::ClipShape turned;
     turned.frames = 3;
     turned.sound = false;
     turned.rotationDegrees = 90;

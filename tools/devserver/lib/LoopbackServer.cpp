@@ -59,13 +59,13 @@ std::optional<LoopbackRange> loopbackRange(const QByteArray &header, qint64 size
     if (!text.startsWith("bytes=") || text.contains(',')) {
         return std::nullopt;
     }
-    const QByteArray spec = text.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray range = text.mid(6).trimmed();
+    const qsizetype dash = range.indexOf('-');
     if (dash < 0) {
         return std::nullopt;
     }
-    const QByteArray first = spec.left(dash).trimmed();
-    const QByteArray last = spec.mid(dash + 1).trimmed();
+    const QByteArray first = range.left(dash).trimmed();
+    const QByteArray last = range.mid(dash + 1).trimmed();
     bool ok = false;
     if (first.isEmpty()) {
         const qint64 suffix = last.toLongLong(&ok);
