@@ -293,14 +293,7 @@ void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fi
 }
 
 void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
-    docController_ = DocumentInteractionController::interactionControllerWithURL(QUrl::fromLocalFile(path), this);
-    docController_->setDelegate(this);
-    if (!path.contains(QLatin1String(".jpg")) && !path.contains(QLatin1String(".png"))) {
-        const QPoint origin = navView ? navView->pos() : QPoint();
-        docController_->presentOptionsMenuFromRect(QRect(origin, QSize(1500, 40)), view(), true);
-    } else {
-        docController_->presentPreviewAnimated(true);
-    }
+    docController_ = QX_RunResFileOpener::handOnDownloadedFile(path, this, this, navView ? navView->pos() : QPoint());
 }
 
 ViewController *QX_RunActivityMsgController::documentInteractionControllerViewControllerForPreview(

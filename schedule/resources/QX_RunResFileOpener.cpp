@@ -5,11 +5,14 @@
 #include "im/QX_AppRouteTable.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/media/VideoPlayerView.h"
+#include "platform/share/DocumentInteractionController.h"
 #include "platform/foundation/TextNumber.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/ScrollDetailViewController.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QVariant>
 
 const QString QX_RunResFileOpener::kUnsupportedText = QStringLiteral("此格式暂不支持在线预览");
@@ -199,4 +202,18 @@ void QX_RunResFileOpener::perform(QX_BaseViewController *screen, const Plan &pla
     }
     case Action::Unsupported: break;
     }
+}
+
+DocumentInteractionController *QX_RunResFileOpener::handOnDownloadedFile(const QString &path,
+                                                                         QX_BaseViewController *screen,
+                                                                         DocumentInteractionControllerDelegate *delegate,
+                                                                         const QPoint &menuOrigin) {
+    auto *controller = DocumentInteractionController::interactionControllerWithURL(QUrl::fromLocalFile(path), screen);
+    controller->setDelegate(delegate);
+    if (!path.contains(QLatin1String(".jpg")) && !path.contains(QLatin1String(".png"))) {
+        controller->presentOptionsMenuFromRect(QRect(menuOrigin, QSize(1500, 40)), screen->view(), true);
+    } else {
+        controller->presentPreviewAnimated(true);
+    }
+    return controller;
 }

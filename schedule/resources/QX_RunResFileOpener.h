@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class DocumentInteractionController;
+class DocumentInteractionControllerDelegate;
+class QPoint;
 class QX_BaseViewController;
 
 // How a teaching-resource file opens when it is tapped, by the kind its name gives (document,
@@ -50,6 +53,13 @@ public:
     static void openHomeworkFile(QX_BaseViewController *screen, const QX_RunHomeworkFileEntity &file,
                                  bool publishMode, const LogUsage &logUsage = {});
     static void openShareResource(QX_BaseViewController *screen, const QX_RunSelectShareResEntity &resource);
+
+    // A downloaded copy handed to other applications: a picture (".jpg"/".png" in the path) in
+    // the preview, anything else through the open-in menu drawn from `menuOrigin` across the
+    // screen. The screen keeps the controller while it is shown.
+    [[nodiscard]] static DocumentInteractionController *handOnDownloadedFile(
+        const QString &path, QX_BaseViewController *screen, DocumentInteractionControllerDelegate *delegate,
+        const QPoint &menuOrigin);
 
     // The plans, for `commonBase` = the common file module's base URL.
     [[nodiscard]] static Plan coursewarePlan(const QX_RunResourcesEntity &file);
