@@ -27,18 +27,8 @@ int QX_EMSearchGroupListView::numberOfRows(TableView *tableView, int section) {
 }
 
 TableViewCell *QX_EMSearchGroupListView::cellForRow(TableView *tableView, const IndexPath &path) {
-    auto *cell = qobject_cast<QX_SearchTableViewCell *>(
-        tableView->dequeueReusableCell(QX_SearchTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = new QX_SearchTableViewCell;
-        QPushButton *join = cell->joinButton();
-        connect(join, &QPushButton::clicked, this, [this, join] { joinClick(join); });
-    }
-    cell->joinButton()->setProperty("tag", path.row + QX_SearchTableViewCell::kJoinTagBase);
-    if (!dataArray_.isEmpty()) {
-        cell->relayoutWithModel(dataArray_.value(path.row));
-    }
-    return cell;
+    return QX_SearchTableViewCell::cellForCircle(tableView, path, dataArray_,
+                                                 [this](QPushButton *join, int row) { joinClick(join, row); });
 }
 
 double QX_EMSearchGroupListView::heightForHeader(TableView *tableView, int section) {
@@ -61,8 +51,7 @@ void QX_EMSearchGroupListView::didSelectRow(TableView *tableView, const IndexPat
     }
 }
 
-void QX_EMSearchGroupListView::joinClick(QPushButton *button) {
-    const int index = button->property("tag").toInt() - QX_SearchTableViewCell::kJoinTagBase;
+void QX_EMSearchGroupListView::joinClick(QPushButton *button, int index) {
     if (index < 0 || index >= dataArray_.size()) {
         return;
     }

@@ -36,7 +36,7 @@ public:
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
 
 private:
-    void joinClick(QPushButton *button);
+    void joinClick(QPushButton *button, int index);
 
     WeakDelegate<QX_EMSearchGroupListViewDelegate> delegate_;
     QList<QX_EMGroupEntity> dataArray_;

@@ -15,6 +15,22 @@ QX_SearchTableViewCell::QX_SearchTableViewCell(QWidget *parent)
     creatContent();
 }
 
+QX_SearchTableViewCell *QX_SearchTableViewCell::cellForCircle(TableView *tableView, const IndexPath &path,
+                                                              const QList<QX_EMGroupEntity> &circles,
+                                                              const JoinTapped &joinTapped) {
+    auto *cell = qobject_cast<QX_SearchTableViewCell *>(tableView->dequeueReusableCell(kReuseIdentifier));
+    if (!cell) {
+        cell = new QX_SearchTableViewCell;
+        QPushButton *join = cell->joinButton();
+        QObject::connect(join, &QPushButton::clicked, cell, [join, joinTapped] {
+            joinTapped(join, join->property("tag").toInt() - kJoinTagBase);
+        });
+    }
+    cell->relayoutWithModel(circles.value(path.row));
+    cell->joinButton()->setProperty("tag", path.row + kJoinTagBase);
+    return cell;
+}
+
 void QX_SearchTableViewCell::creatContent() {
     const int width = QX_KitScreen::width();
     groupIconimageView_ = new ImageView(contentView());

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "im/QX_EMGroupEntity.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <QList>
+#include <functional>
 
 class ImageView;
 class QLabel;
@@ -17,6 +21,13 @@ public:
     static constexpr int kJoinTagBase = 100;
 
     explicit QX_SearchTableViewCell(QWidget *parent = nullptr);
+
+    // The row of `circles` at `path`, reused or made; its join button reports itself and the row
+    // it stands on (from its tag) to `joinTapped`.
+    using JoinTapped = std::function<void(QPushButton *button, int row)>;
+    [[nodiscard]] static QX_SearchTableViewCell *cellForCircle(TableView *tableView, const IndexPath &path,
+                                                               const QList<QX_EMGroupEntity> &circles,
+                                                               const JoinTapped &joinTapped);
 
     // Icon from the circle's picture URL ("groupIcon" until it arrives), name, circle number.
     void relayoutWithModel(const QX_EMGroupEntity &model);

@@ -179,8 +179,7 @@ void QX_SearchView::clearRows() {
     interestGroupTableView_->reloadData();
 }
 
-void QX_SearchView::joinClick(QPushButton *button) {
-    const int index = button->property("tag").toInt() - QX_SearchTableViewCell::kJoinTagBase;
+void QX_SearchView::joinClick(QPushButton *button, int index) {
     if (index < 0 || index >= dataArray_.size()) {
         return;
     }
@@ -197,16 +196,8 @@ int QX_SearchView::numberOfRows(TableView *tableView, int section) {
 }
 
 TableViewCell *QX_SearchView::cellForRow(TableView *tableView, const IndexPath &path) {
-    auto *cell = qobject_cast<QX_SearchTableViewCell *>(
-        tableView->dequeueReusableCell(QX_SearchTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = new QX_SearchTableViewCell;
-        QPushButton *join = cell->joinButton();
-        connect(join, &QPushButton::clicked, this, [this, join] { joinClick(join); });
-    }
-    cell->relayoutWithModel(dataArray_.value(path.row));
-    cell->joinButton()->setProperty("tag", path.row + QX_SearchTableViewCell::kJoinTagBase);
-    return cell;
+    return QX_SearchTableViewCell::cellForCircle(tableView, path, dataArray_,
+                                                 [this](QPushButton *join, int row) { joinClick(join, row); });
 }
 
 double QX_SearchView::heightForHeader(TableView *tableView, int section) {

@@ -72,7 +72,7 @@ private:
     void createViewWithInteger(int index, const QString &text, const QString &imageName);
     void searchButtonActions();
     void searchBtnClick(QPushButton *button);
-    void joinClick(QPushButton *button);
+    void joinClick(QPushButton *button, int index);
     void searchTextChanged(const QString &text);
     static void setTitleColor(QPushButton *button, const QColor &color);
 
