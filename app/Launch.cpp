@@ -1,10 +1,10 @@
 #include "app/Launch.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "app/QX_AppRoutes.h"
-#include "app/refdb/QX_SqliteManager.h"
+#include "core/refdb/QX_SqliteManager.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
-#include "im/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageController.h"
 #include "messages/QX_EMSearchByNumberController.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"

@@ -1,7 +1,7 @@
 #include "app/QX_RootTabBarController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_TabBarItemBadge.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "launcher/QX_DirectRootController.h"
 #include "me/QX_MineRootController.h"
 #include "messages/QX_MessageViewController.h"

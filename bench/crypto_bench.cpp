@@ -1,7 +1,7 @@
 // The URL cipher runs on the main thread for every request: one or two RSA-1024 public-key
 // operations plus the URL split and Base64. These cases put a typical request URL beside one
 // bare RSA operation of the same key, so the overhead of the rule itself is visible.
-#include "app/net/QX_BrevantoCrypto.h"
+#include "core/net/QX_BrevantoCrypto.h"
 #include "platform/foundation/Container.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // rows' manager: per-user hashed store, size list, progress records) and through the platform's
 // bare streaming task, in the same run. The goal is at least 0.9 of the bare task's throughput,
 // with memory that does not grow with the files.
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Container.h"
 #include "platform/net/DownloadTask.h"
 #include "platform/ui/Application.h"

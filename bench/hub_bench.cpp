@@ -3,7 +3,7 @@
 // list, circle and extension stores on disk; against the same stores' own work measured alone in
 // the same run: the three writes the road makes per message, and those writes with the road's
 // three look-ups.
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"

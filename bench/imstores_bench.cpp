@@ -1,7 +1,7 @@
 // The user book opens and closes its file around every operation. Measured here as the chat
 // screens meet it: one person looked up by user id in a book of 5,000 people, the friend search
 // over the same book, and saving a downloaded book of 5,000 people as the sign-in does.
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Container.h"

@@ -3,7 +3,7 @@
 // each with a latest message): the whole road (order, summaries, names, avatars, time texts) and,
 // in the same run, the store reads that road makes, alone. Each store read opens and closes its
 // database, so they are most of the cost; the rest is what the rows add.
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"

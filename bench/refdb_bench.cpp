@@ -1,11 +1,11 @@
 // The reference database and the search-history store open and close their file around every
 // lookup. Measured here as a user meets it: the three columns of the city picker (provinces, the
 // first province's cities, the first city's districts) and one history pick written and read back.
-#include "app/AppDelegate.h"
-#include "app/refdb/QX_SqliteManager.h"
+#include "core/AppDelegate.h"
+#include "core/refdb/QX_SqliteManager.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
-#include "uikit/QX_SearchHisDB.h"
+#include "core/QX_SearchHisDB.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Cold start of the app shell: the launch to the first painted login screen, and the launch of a
 // stored user to the first painted tab root. Each iteration is a fresh container and process state.
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "app/QX_RootTabBarController.h"
-#include "app/account/QX_LoginController.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "account/QX_LoginController.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"

@@ -1,9 +1,9 @@
 #include "calls/QX_CallManger.h"
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/net/QX_NetworkHandle.h"
-#include "app/net/QX_ReplyEnvelope.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "core/net/QX_NetworkHandle.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "calls/QX_VideoHelper.h"
 #include "calls/QX_VoiceHelper.h"
 #include "im/QX_EMIsShieldDB.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/WeakDelegate.h"
 

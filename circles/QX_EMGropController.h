@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "circles/QX_EMGropView.h"
 #include "im/QX_EMGroupEntity.h"
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "platform/media/MediaImage.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "platform/ui/TableViewCell.h"
 
 class ImageView;

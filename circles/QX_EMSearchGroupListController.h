@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupEntity.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"

@@ -1,6 +1,6 @@
 #include "circles/QX_GroupListController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "circles/QX_EMGropController.h"
 #include "im/QX_EMGroupServers.h"
 #include "im/QX_GroupManger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "circles/QX_GroupListview.h"
 #include "im/QX_EMGroupEntity.h"
 

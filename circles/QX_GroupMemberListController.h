@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "circles/QX_EMGroupMemberListView.h"
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "app/QX_BaseViewController.h"
-#include "app/QX_ObjectJudge.h"
+#include "core/QX_BaseViewController.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/Application.h"
 
 #include <QUrl>

@@ -5,10 +5,10 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "app/QX_BaseViewController.h"
-#include "app/QX_ObjectJudge.h"
-#include "im/QX_AppRouteTable.h"
-#include "im/QX_MessageClickHandle.h"
+#include "core/QX_BaseViewController.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "core/QX_AppRouteTable.h"
+#include "chat/QX_MessageClickHandle.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/im/EMMessage.h"
 

@@ -4,10 +4,10 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "im/chat/ImagerViewHelper.h"
-#include "im/chat/NSString_ImagerHelper.h"
-#include "im/chat/QX_EMChatMessageHeightCell.h"
-#include "im/chat/QX_EMChatMessageRules.h"
+#include "chat/ImagerViewHelper.h"
+#include "chat/NSString_ImagerHelper.h"
+#include "chat/QX_EMChatMessageHeightCell.h"
+#include "chat/QX_EMChatMessageRules.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include "FuzzApp.h"
 #include "FuzzReplies.h"
 
-#include "app/refdb/QX_TypeExchange.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunCreatTimeEntity.h"
 

@@ -13,8 +13,8 @@
 #include "FuzzNetwork.h"
 #include "FuzzReplies.h"
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_ModuleTable.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
 #include "calls/QX_CallManger.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"

@@ -9,8 +9,8 @@
 // Files are named seed-*; other files in the corpus folders (regression inputs) are left alone.
 #include "FuzzApp.h"
 
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"

@@ -5,9 +5,9 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/PropertyList.h"

@@ -4,8 +4,8 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "app/AppDelegate.h"
-#include "app/net/QX_NetworkHandle.h"
+#include "core/AppDelegate.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "platform/foundation/Container.h"

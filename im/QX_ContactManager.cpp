@@ -1,10 +1,10 @@
 #include "im/QX_ContactManager.h"
 
-#include "app/account/QX_ModuleTable.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/QX_ModuleTable.h"
+#include "core/net/QX_UrlQuery.h"
 #include "im/QX_IMStoreSupport.h"
-#include "messages/QX_EMSettingServers.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_EMSettingServers.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 

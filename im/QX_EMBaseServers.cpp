@@ -1,6 +1,6 @@
 #include "im/QX_EMBaseServers.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 
 AppDelegate *QX_EMBaseServers::appDelegate() {
     if (!appDelegate_) {

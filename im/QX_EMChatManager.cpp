@@ -1,9 +1,9 @@
 #include "im/QX_EMChatManager.h"
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_LoginController.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/AppDelegate.h"
+#include "account/QX_LoginController.h"
+#include "core/QX_ModuleTable.h"
+#include "core/net/QX_UrlQuery.h"
 #include "calls/QX_CallManger.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_ChatManager.h"

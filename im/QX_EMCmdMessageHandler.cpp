@@ -1,8 +1,8 @@
 #include "im/QX_EMCmdMessageHandler.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_BaseViewController.h"
-#include "app/account/QX_ModuleTable.h"
+#include "core/AppDelegate.h"
+#include "core/QX_BaseViewController.h"
+#include "core/QX_ModuleTable.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMUserBookDB.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_StoreDB.h"
+#include "core/QX_StoreDB.h"
 #include "im/QX_EMGroupEntity.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "im/QX_EMGroupEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 #include "im/QX_IMStoreSupport.h"
 
 using QX_IMStoreSupport::hasText;

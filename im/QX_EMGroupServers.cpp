@@ -1,7 +1,7 @@
 #include "im/QX_EMGroupServers.h"
 
-#include "app/net/QX_NetworkHandle.h"
-#include "app/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_NetworkHandle.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_IMStoreSupport.h"
 

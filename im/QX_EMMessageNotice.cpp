@@ -1,7 +1,7 @@
 #include "im/QX_EMMessageNotice.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_BaseViewController.h"
+#include "core/AppDelegate.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"

@@ -1,6 +1,6 @@
 #include "im/QX_EMloginTypeView.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 

@@ -1,6 +1,6 @@
 #include "im/QX_IMStoreSupport.h"
 
-#include "app/QX_StoreDB.h"
+#include "core/QX_StoreDB.h"
 
 namespace QX_IMStoreSupport {
 

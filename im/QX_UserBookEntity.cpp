@@ -1,6 +1,6 @@
 #include "im/QX_UserBookEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "uikit/TextMeasure.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 
 // Root screen of the launcher tab.
 class QX_DirectRootController final : public QX_BaseViewController {

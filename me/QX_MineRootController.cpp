@@ -1,6 +1,6 @@
 #include "me/QX_MineRootController.h"
 
-#include "app/account/QX_SetupController.h"
+#include "account/QX_SetupController.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 
 // Root screen of the me tab.
 class QX_MineRootController final : public QX_BaseViewController {

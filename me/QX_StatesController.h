@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 
 // The status timeline "我的状态" of the me tab, where the user keeps the study, training and work
 // statuses from which the server derives the user's organisations. This screen shows its bar;

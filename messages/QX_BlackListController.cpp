@@ -1,7 +1,7 @@
 #include "messages/QX_BlackListController.h"
 
-#include "app/AppDelegate.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMFriendController.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "messages/QX_ChatChangeInfoServers.h"
 
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMUserBookDB.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/net/QX_NetworkHandle.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMGroupEntity.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_UserBookEntity.h"
 #include "messages/QX_EMFriendView.h"
 

@@ -1,6 +1,6 @@
 #include "messages/QX_EMFriendView.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitScreen.h"

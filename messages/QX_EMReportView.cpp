@@ -1,6 +1,6 @@
 #include "messages/QX_EMReportView.h"
 
-#include "messages/QX_EMSettingServers.h"
+#include "im/QX_EMSettingServers.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "uikit/QX_KitScreen.h"

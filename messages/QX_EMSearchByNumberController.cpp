@@ -1,7 +1,7 @@
 #include "messages/QX_EMSearchByNumberController.h"
 
-#include "app/AppDelegate.h"
-#include "messages/QX_EMSettingServers.h"
+#include "core/AppDelegate.h"
+#include "im/QX_EMSettingServers.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "platform/foundation/Dispatch.h"
 

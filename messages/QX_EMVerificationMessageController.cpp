@@ -1,8 +1,8 @@
 #include "messages/QX_EMVerificationMessageController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_ObjectJudge.h"
-#include "messages/QX_EMSettingServers.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "im/QX_EMSettingServers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_KitScreen.h"

@@ -1,8 +1,8 @@
 #include "messages/QX_MessageCell.h"
 
-#include "im/chat/ImagerViewHelper.h"
-#include "im/chat/NSString_ImagerHelper.h"
-#include "app/net/QX_UrlQuery.h"
+#include "chat/ImagerViewHelper.h"
+#include "chat/NSString_ImagerHelper.h"
+#include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"

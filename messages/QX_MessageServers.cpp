@@ -1,7 +1,7 @@
 #include "messages/QX_MessageServers.h"
 
-#include "app/AppDelegate.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"

@@ -1,6 +1,6 @@
 #include "messages/QX_NotifyMsgController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "circles/QX_EMGropController.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"

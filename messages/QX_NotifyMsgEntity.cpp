@@ -1,7 +1,7 @@
 #include "messages/QX_NotifyMsgEntity.h"
 
-#include "app/QX_ObjectJudge.h"
-#include "app/RecordFill.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "core/RecordFill.h"
 #include "platform/foundation/TextNumber.h"
 
 QX_NotifyMsgEntity QX_NotifyMsgEntity::fromReply(const QJsonObject &reply) {

@@ -1,12 +1,12 @@
 #include "messages/QX_NotifyMsgServers.h"
 
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMGroupEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_UserBookEntity.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_FriendFlagNotice.h"
 
 #include <QJsonArray>
 

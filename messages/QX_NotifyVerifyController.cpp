@@ -1,6 +1,6 @@
 #include "messages/QX_NotifyVerifyController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "messages/QX_NotifyMsgServers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

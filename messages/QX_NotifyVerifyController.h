@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "messages/QX_NotifyMsgEntity.h"
 #include "messages/QX_NotifyVerifyView.h"
 

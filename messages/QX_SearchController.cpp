@@ -2,11 +2,11 @@
 
 #include "messages/QX_PhoneAddressBookController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_ObjectJudge.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMSearchGroupListController.h"
-#include "im/QX_AppRouteTable.h"
+#include "core/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"

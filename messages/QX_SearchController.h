@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_SearchView.h"
 

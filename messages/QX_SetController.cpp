@@ -1,6 +1,6 @@
 #include "messages/QX_SetController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "messages/QX_BlackListController.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "uikit/QX_IndexPathSwitch.h"

@@ -1,6 +1,6 @@
 #include "messages/QX_SetView.h"
 
-#include "app/net/QX_UrlQuery.h"
+#include "core/net/QX_UrlQuery.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "platform/foundation/TextNumber.h"
 #include "uikit/QX_IndexPathSwitch.h"

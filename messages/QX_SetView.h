@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/net/QX_NetworkHandle.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WeakDelegate.h"

@@ -1,6 +1,6 @@
 #include "messages/QX_UserBookController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "circles/QX_GroupListController.h"
 #include "im/QX_AddressListServers.h"
 #include "messages/QX_EMFriendController.h"

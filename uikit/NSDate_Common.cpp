@@ -1,6 +1,6 @@
 #include "uikit/NSDate_Common.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TextNumber.h"
 

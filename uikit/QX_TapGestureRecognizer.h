@@ -1,11 +1,11 @@
 #pragma once
 
 #include "uikit/QX_KitTapRecognizer.h"
+#include "uikit/QX_TwoTitleButton.h"
 
 #include <QPointer>
 
 class QAbstractButton;
-class QX_TwoTitleButton;
 
 // A tap recognizer that carries the buttons of the row it serves, set by its owner and read by
 // the action that receives it.

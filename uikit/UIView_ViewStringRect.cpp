@@ -1,6 +1,6 @@
 #include "uikit/UIView_ViewStringRect.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/TextMeasure.h"
 
 QSizeF UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(const QString &text, const QFont &font,

@@ -3,7 +3,7 @@
 #include "FuzzNetwork.h"
 #include "FuzzSuppressions.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunCreatActEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunCreatActTimesEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 QX_RunCreatActTimesEntity QX_RunCreatActTimesEntity::fromReply(const QJsonObject &reply) {
     QX_RunCreatActTimesEntity e;

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/calendar/QX_RunCreatActEntity.h"
 #include "schedule/calendar/QX_RunCreatActivityView.h"
 #include "schedule/calendar/QX_RunCreatTimeEntity.h"

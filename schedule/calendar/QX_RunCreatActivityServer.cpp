@@ -1,9 +1,9 @@
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 
-#include "app/QX_ObjectJudge.h"
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
-#include "app/refdb/QX_TypeExchange.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "im/QX_EMGroupDB.h"
 #include "schedule/calendar/QX_RunUnitEntity.h"
 

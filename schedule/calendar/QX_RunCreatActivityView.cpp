@@ -1,7 +1,7 @@
 #include "schedule/calendar/QX_RunCreatActivityView.h"
 
-#include "app/QX_ObjectJudge.h"
-#include "app/refdb/QX_TypeExchange.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunCreatActView.h"

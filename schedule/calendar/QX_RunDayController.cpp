@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunDayController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 QX_RunEventTimeEntity QX_RunEventTimeEntity::fromReply(const QJsonObject &reply) {
     QX_RunEventTimeEntity e;

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunSelectUnitController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "me/QX_StatesController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/WeakDelegate.h"
 #include "schedule/calendar/QX_RunSelectUnitView.h"
 

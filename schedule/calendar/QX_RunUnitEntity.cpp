@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunUnitEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 QX_RunUnitEntity QX_RunUnitEntity::fromReply(const QJsonObject &reply) {
     QX_RunUnitEntity e;

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunningCouseDeatilController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"

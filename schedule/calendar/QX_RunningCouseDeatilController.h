@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
-#include "app/net/QX_NetworkHandle.h"
+#include "core/QX_BaseViewController.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "schedule/calendar/QX_RunningCouseDeatilView.h"
 #include "uikit/QX_UISearchBarAndButtonView.h"
 

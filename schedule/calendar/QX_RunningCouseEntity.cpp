@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunningCouseEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 QX_RunningCouseEntity QX_RunningCouseEntity::fromReply(const QJsonObject &reply) {
     QX_RunningCouseEntity e;

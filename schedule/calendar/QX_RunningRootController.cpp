@@ -1,7 +1,7 @@
 #include "schedule/calendar/QX_RunningRootController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_TabBarItemBadge.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "schedule/calendar/QX_RunningRootEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 QX_RunningRootEntity QX_RunningRootEntity::fromReply(const QJsonObject &reply) {
     QX_RunningRootEntity e;

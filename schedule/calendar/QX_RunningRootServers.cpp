@@ -1,7 +1,7 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

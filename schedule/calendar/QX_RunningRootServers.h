@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/net/QX_NetworkHandle.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "schedule/calendar/QX_RunningCouseEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 

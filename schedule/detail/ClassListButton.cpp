@@ -1,7 +1,7 @@
 #include "schedule/detail/ClassListButton.h"
 
-#include "app/QX_BaseViewController.h"
-#include "app/QX_ObjectJudge.h"
+#include "core/QX_BaseViewController.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitLongPressRecognizer.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "schedule/detail/PulicNoticeController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"

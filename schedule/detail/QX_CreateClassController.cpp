@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_CreateClassController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "schedule/detail/QX_CreateClassView.h"
 #include "schedule/detail/QX_RunClassListController.h"

@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunActCheckCountView.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"

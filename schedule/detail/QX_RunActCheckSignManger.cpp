@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunActCheckSignManger.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/foundation/Uuid.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 

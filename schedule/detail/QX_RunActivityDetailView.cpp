@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunActivityDetailView.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"

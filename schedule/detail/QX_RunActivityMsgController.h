@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 #include "schedule/detail/QX_RunActDetailMenuView.h"
@@ -9,7 +9,7 @@
 #include "platform/map/LocationService.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "uikit/QX_PhotoViewController.h"
-#include "app/net/QX_NetworkHandle.h"
+#include "core/net/QX_NetworkHandle.h"
 
 #include <QPoint>
 #include <QPointer>

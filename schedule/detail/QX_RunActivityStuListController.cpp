@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunActivityStuListController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/detail/QX_RunActivityStuListView.h"
 #include "schedule/detail/QX_RunClassEntity.h"
 

@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunAnalysisClassListController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "schedule/detail/QX_RunAnalysisResultController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 

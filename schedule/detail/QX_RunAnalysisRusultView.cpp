@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunAnalysisRusultView.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "schedule/detail/QX_RunCheckCountResController.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_ObjectJudge.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Dispatch.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 

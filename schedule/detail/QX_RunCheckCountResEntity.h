@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "schedule/detail/QX_RunCheckCountResView.h"
 
-#include "app/QX_BaseViewController.h"
-#include "app/refdb/QX_TypeExchange.h"
+#include "core/QX_BaseViewController.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/detail/QX_RunMemberClassListView.h"
 

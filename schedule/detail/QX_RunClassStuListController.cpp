@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunClassStuListController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Images.h"
 #include "schedule/detail/QX_RunAddStuController.h"

@@ -1,9 +1,9 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
-#include "app/RecordFill.h"
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
-#include "app/refdb/QX_SqliteManager.h"
+#include "core/RecordFill.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
+#include "core/refdb/QX_SqliteManager.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/net/QX_NetworkHandle.h"
-#include "app/refdb/QX_SchoolEntity.h"
+#include "core/net/QX_NetworkHandle.h"
+#include "core/refdb/QX_SchoolEntity.h"
 #include "schedule/detail/QX_RunCheckCountResEntity.h"
 #include "schedule/detail/QX_RunClassEntity.h"
 #include "schedule/detail/QX_RunMemberStuEntity.h"

@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunMemberClassListView.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
 

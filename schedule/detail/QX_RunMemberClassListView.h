@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "schedule/detail/QX_RunClassEntity.h"

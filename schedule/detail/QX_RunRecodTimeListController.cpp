@@ -1,6 +1,6 @@
 #include "schedule/detail/QX_RunRecodTimeListController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 
 // "点名记录" of one roll call; it shows only its title and requests nothing.
 class QX_RunRecodeDoubleController final : public QX_BaseViewController {

@@ -1,7 +1,7 @@
 #include "schedule/resources/QX_DonwloadManager.h"
 
-#include "app/AppDelegate.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/Container.h"
 #include "platform/net/DownloadTask.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunHomeworkCell.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "schedule/resources/QX_RunCreatHomeworkView.h"
 #include "schedule/resources/QX_RunResHomeworkEntity.h"

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunHomeworkFileEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
 
 QX_RunHomeworkFileEntity QX_RunHomeworkFileEntity::fromReply(const QJsonObject &reply) {

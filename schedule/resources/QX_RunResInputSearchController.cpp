@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunResInputSearchController.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_RunSelectShareResController.h"
 

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunResourcesCell.h"
 
-#include "app/QX_ObjectJudge.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunResourcesProgressView.h"

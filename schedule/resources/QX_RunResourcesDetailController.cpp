@@ -1,7 +1,7 @@
 #include "schedule/resources/QX_RunResourcesDetailController.h"
 
-#include "app/AppDelegate.h"
-#include "im/QX_AppRouteTable.h"
+#include "core/AppDelegate.h"
+#include "core/QX_AppRouteTable.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_SendMessageUtil.h"
 #include "im/QX_UserBookEntity.h"

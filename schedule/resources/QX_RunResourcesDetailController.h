@@ -2,7 +2,7 @@
 
 // The base screen holds its notice in a QPointer, which needs the complete type.
 #include "platform/ui/NoticeView.h"
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
 #include "schedule/resources/QX_RunResourceDetailView.h"
 

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunResourcesEntity.h"
 
-#include "app/RecordFill.h"
+#include "core/RecordFill.h"
 #include "platform/foundation/TextNumber.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunResourcesLeadView.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_KitScreen.h"

@@ -1,10 +1,10 @@
 #include "schedule/resources/QX_RunResourcesServer.h"
 
-#include "app/AppDelegate.h"
-#include "app/QX_ObjectJudge.h"
-#include "app/RecordFill.h"
-#include "app/net/QX_ReplyEnvelope.h"
-#include "app/net/QX_UrlQuery.h"
+#include "core/AppDelegate.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "core/RecordFill.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QJsonArray>

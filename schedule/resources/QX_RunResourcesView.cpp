@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunResourcesView.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "schedule/resources/QX_RunResourcesLeadView.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunSelectShareResController.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "schedule/resources/QX_RunShareResView.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/LoadMoreFooter.h"

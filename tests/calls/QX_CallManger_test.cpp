@@ -1,8 +1,8 @@
 #include "calls/QX_CallManger.h"
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/net/QX_NetworkHandle.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "calls/QX_VoiceHelper.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"

@@ -5,9 +5,9 @@
 
 #include "circles/QX_EMTableViewCell.h"
 #include "circles/QX_GroupListController.h"
-#include "im/QX_EMChatMessageController.h"
-#include "im/chat/MessageInputView.h"
-#include "im/chat/QX_EMChatMessageView.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/MessageInputView.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookView.h"
 #include "platform/im/EMMessage.h"

@@ -5,7 +5,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Sqlite.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"

@@ -1,6 +1,6 @@
 #include "tests/im/HubFixture.h"
 
-#include "app/account/QX_LoginController.h"
+#include "account/QX_LoginController.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/im/EMOptions.h"
 #include "platform/ui/AlertController.h"

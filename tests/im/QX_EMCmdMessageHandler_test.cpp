@@ -1,6 +1,6 @@
 #include "tests/im/HubFixture.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_EMCmdMessageHandler.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/PrivacyAccess.h"

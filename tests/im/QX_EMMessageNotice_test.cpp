@@ -1,6 +1,6 @@
 #include "tests/im/HubFixture.h"
 
-#include "app/QX_BaseViewController.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMMessageNotice.h"
 #include "platform/foundation/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/ui/Application.h"

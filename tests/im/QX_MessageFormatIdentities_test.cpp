@@ -2,7 +2,7 @@
 #include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_UserBookEntity.h"
-#include "messages/QX_EMGroupMemberEntity.h"
+#include "im/QX_EMGroupMemberEntity.h"
 
 #include <gtest/gtest.h>
 

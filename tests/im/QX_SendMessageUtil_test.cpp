@@ -6,7 +6,7 @@
 #include "im/QX_MessageFormat.h"
 #include "im/QX_UserBookEntity.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"

@@ -1,5 +1,5 @@
 #include "messages/QX_ChatMenuServers.h"
-#include "messages/QX_EMSettingServers.h"
+#include "im/QX_EMSettingServers.h"
 #include "messages/QX_ChatChangeInfoServers.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"

@@ -1,7 +1,7 @@
 #include "PersonScreenFixture.h"
 
 #include "circles/QX_EMGropController.h"
-#include "im/QX_AppRouteTable.h"
+#include "core/QX_AppRouteTable.h"
 #include "circles/QX_EMSearchGroupListController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"

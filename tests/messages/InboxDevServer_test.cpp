@@ -1,6 +1,6 @@
 #include "InboxFixture.h"
 
-#include "messages/QX_EMSettingServers.h"
+#include "im/QX_EMSettingServers.h"
 #include "messages/QX_NotifyVerifyController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tools/devserver/lib/ChatData.h"

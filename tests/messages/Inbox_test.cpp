@@ -2,7 +2,7 @@
 
 #include "circles/QX_EMGropController.h"
 #include "messages/QX_EMFriendController.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_MessageViewController.h"
 #include "uikit/QX_FieldButton.h"
 #include "messages/QX_NotifyVerifyController.h"

@@ -5,9 +5,9 @@
 #include "tests/im/HubFixture.h"
 
 #include "Text.h"
-#include "im/QX_AppRouteTable.h"
-#include "im/QX_EMChatMessageController.h"
-#include "im/chat/ImagerViewHelper.h"
+#include "core/QX_AppRouteTable.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/ImagerViewHelper.h"
 #include "messages/QX_NotifyMsgController.h"
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"

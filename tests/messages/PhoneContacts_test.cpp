@@ -2,7 +2,7 @@
 
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_PhoneAddressBookController.h"
 #include "messages/QX_PhoneAddressBookTableViewCell.h"
 #include "messages/QX_PhoneContactNumber.h"

@@ -3,7 +3,7 @@
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>

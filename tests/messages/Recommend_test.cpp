@@ -1,9 +1,9 @@
 #include "PersonScreenFixture.h"
 
-#include "im/QX_AppRouteTable.h"
+#include "core/QX_AppRouteTable.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
-#include "messages/QX_FriendFlagNotice.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_MayBeKnowView.h"
 #include "platform/ui/LoadMoreFooter.h"

@@ -1,6 +1,6 @@
 #include "RunCreatTestSupport.h"
 
-#include "app/refdb/QX_TypeExchange.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunCreatMoreChoiceView.h"
 #include "schedule/calendar/QX_RunSelectUnitController.h"

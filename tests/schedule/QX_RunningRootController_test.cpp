@@ -3,7 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
-#include "app/QX_TabBarItemBadge.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunDayController.h"
 #include "schedule/calendar/QX_RunningCouseDeatilController.h"

@@ -1,13 +1,13 @@
 #include "DetailTestSupport.h"
 
-#include "app/account/QX_ModuleTable.h"
+#include "core/QX_ModuleTable.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "platform/ui/Application.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "uikit/LTPhotoBrowser.h"
-#include "uikit/ScrollDetailViewController.h"
+#include "core/ScrollDetailViewController.h"
 
 #include <QImage>
 #include <QUrlQuery>

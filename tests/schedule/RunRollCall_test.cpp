@@ -4,7 +4,7 @@
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/LocationService.h"
-#include "app/refdb/QX_TypeExchange.h"
+#include "core/refdb/QX_TypeExchange.h"
 #include "platform/ui/ScrollView.h"
 #include "schedule/detail/QX_RunActCheckCountView.h"
 #include "schedule/detail/QX_RunCheckCountResController.h"

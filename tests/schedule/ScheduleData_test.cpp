@@ -2,7 +2,7 @@
 #include "ScheduleTestSupport.h"
 
 #include "app/QX_RootTabBarController.h"
-#include "app/account/QX_LoginController.h"
+#include "account/QX_LoginController.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"

@@ -3,7 +3,7 @@
 // and the manager's side keeps its one call record.
 #include "tests/xmpp/XmppFixture.h"
 
-#include "app/AppDelegate.h"
+#include "core/AppDelegate.h"
 #include "calls/QX_CallManger.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"

@@ -4,8 +4,8 @@
 // again by itself at start). The development run uses it for its second window.
 //   dev-signed-in-home --home DIR --login-reply FILE --base URL --phone N --password P
 // Messaging settings come from resources/config.json and BREVANTO_MESSAGING* overrides.
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 // The built `brevanto` program, started as a user starts it: offscreen, on a container of the
 // test, against the test's loopback server.
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/Sandbox.h"
 #include "support/TestServer.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "app/account/QX_ModuleTable.h"
-#include "app/account/QX_UserLoginEntity.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMClient.h"

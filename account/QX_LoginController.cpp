@@ -1,0 +1,104 @@
+#include "account/QX_LoginController.h"
+
+#include "core/AppDelegate.h"
+#include "account/QX_NewGuideController.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "app/QX_RootTabBarController.h"
+#include "account/QX_LoginUserServers.h"
+#include "core/QX_ModuleTable.h"
+#include "account/QX_RegistAndChangePwdController.h"
+#include "im/QX_EMChatManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QLineEdit>
+
+QX_LoginController::QX_LoginController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+QX_LoginController::~QX_LoginController() = default;
+
+void QX_LoginController::viewDidLoad() {
+    QX_BaseViewController::viewDidLoad();
+    UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
+    UserDefaults::standard().synchronize();
+    loginView_ = new QX_LoginView(QRect(QPoint(0, 0), screenSize()), this);
+    loginView_->setObjectName(QStringLiteral("loginView"));
+    loginView_->setDelegate(this);
+}
+
+void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, const QString &password) {
+    // A new service per attempt: an earlier attempt still under way is dropped with its handle.
+    loginServers_ = std::make_unique<QX_LoginUserServers>();
+    UserDefaults::standard().setString(QStringLiteral("userName"), phoneNum);
+    UserDefaults::standard().synchronize();
+    viewDataLoading()->startAnimation(this);
+
+    QPointer<QX_LoginController> guard(this);
+    loginServers_->loginWithipAddress(
+        ipLoginAddress, phoneNum, password,
+        [guard, phoneNum, password](const QJsonValue &, const QX_UserLoginEntity &record) {
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            AppDelegate *session = guard->appDelegate();
+            if (session) {
+                session->signInWithRecord(record);
+                session->sendPointToSurvice();
+            }
+            guard->loginEmWithPhoneNum(phoneNum, password);
+            NavigationController *nav = guard->navigationController();
+            if (!nav) {
+                return;
+            }
+            const QVariant guide = UserDefaults::standard().objectForKey(QStringLiteral("Newguide"));
+            if (QX_ObjectJudge::isExistWithString(guide)) {
+                nav->pushViewController(new QX_RootTabBarController, true);
+            } else {
+                nav->pushViewController(new QX_NewGuideController, true);
+            }
+        },
+        [guard](const QString &text) {
+            if (!guard) {
+                return;
+            }
+            guard->viewDataLoading()->stopAnimation();
+            guard->showNoticeView(text);
+        });
+}
+
+void QX_LoginController::pushRegistration(bool ifChangePassWord) {
+    loginView_->endEditing();
+    auto *next = new QX_RegistAndChangePwdController(ifChangePassWord);
+    registOrChangePwd_ = next;
+    pushController(next);
+}
+
+void QX_LoginController::registButtonClick() {
+    pushRegistration(false);
+}
+
+void QX_LoginController::forgetPasswordClick() {
+    pushRegistration(true);
+}
+
+void QX_LoginController::loginEmWithPhoneNum(const QString &phoneNum, const QString &password) {
+    Q_UNUSED(phoneNum)
+    Q_UNUSED(password)
+    handOffToMessaging(ipChatAddress);
+}
+
+void QX_LoginController::handOffToMessaging(QString &ipChatAddress) {
+    const auto table = QX_ModuleTable::read();
+    ipChatAddress = table ? table->value(QStringLiteral("lomira-chat-mobile2")) : QString();
+    AppDelegate *session = AppDelegate::shared();
+    const QString idUser = session ? session->idUser : QString();
+    const QString groupListUrl = QStringLiteral("%1%2userId=%3").arg(ipChatAddress, QStringLiteral("grouplist.json?"), idUser);
+    const QString userBookUrl = QStringLiteral("%1%2userId=%3&userType=%4")
+                                    .arg(ipChatAddress, QStringLiteral("userbookinfo.json?"), idUser)
+                                    .arg(2);
+    const QString shieldUrl = ipChatAddress + QStringLiteral("queryshield.json?");
+    const QVariantMap shieldParameters{{QStringLiteral("userId"), idUser}};
+    QX_EMChatManager::defaultQX_EMChatManager()->loginEMWithGroupListURLString(groupListUrl, userBookUrl, shieldUrl,
+                                                                              shieldParameters);
+}

@@ -1,0 +1,28 @@
+#include "account/QX_NewGuideController.h"
+
+#include "app/QX_RootTabBarController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+
+QX_NewGuideController::QX_NewGuideController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+void QX_NewGuideController::configureNavigation() {
+    navView->hide();
+}
+
+void QX_NewGuideController::layoutSubviews() {
+    auto *guide = new QX_NewGuideView(QRect(QPoint(0, 0), screenSize()), this);
+    guide->setDelegate(this);
+}
+
+void QX_NewGuideController::jumpToRoot() {
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(new QX_RootTabBarController, true);
+    }
+}
+
+void QX_NewGuideController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    UserDefaults::standard().setString(QStringLiteral("Newguide"), QStringLiteral("guide"));
+    UserDefaults::standard().synchronize();
+}

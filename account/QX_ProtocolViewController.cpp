@@ -1,0 +1,24 @@
+#include "account/QX_ProtocolViewController.h"
+
+#include "platform/foundation/Container.h"
+#include "platform/web/WebView.h"
+
+#include <QLabel>
+#include <QUrl>
+
+QX_ProtocolViewController::QX_ProtocolViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+void QX_ProtocolViewController::configureNavigation() {
+    titleLab->setText(QStringLiteral("注册协议"));
+}
+
+void QX_ProtocolViewController::layoutSubviews() {
+    const QSize screen = screenSize();
+    webView_ = new WebView(this);
+    webView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    webView_->setPageBackgroundColor(Qt::white);
+    const QString page = Container::bundleFile(QStringLiteral("html_protocol.htm"));
+    if (!page.isEmpty()) {
+        webView_->loadUrl(QUrl::fromLocalFile(page));
+    }
+}

@@ -1,0 +1,103 @@
+#include "chat/NSString_ImagerHelper.h"
+
+#include "uikit/TextMeasure.h"
+
+#include <QFont>
+#include <QTextBoundaryFinder>
+#include <array>
+
+namespace {
+
+// The system font of a whole-point size, made once per size.
+const QFont &imagerHelperFont(double size) {
+    static std::array<QFont, 64> fonts;
+    static std::array<bool, 64> made{};
+    const int index = qBound(1, qRound(size), 63);
+    if (!made[std::size_t(index)]) {
+        fonts[std::size_t(index)] = TextMeasure::systemFont(index);
+        made[std::size_t(index)] = true;
+    }
+    return fonts[std::size_t(index)];
+}
+
+}  // namespace
+
+bool NSString_ImagerHelper::ifCompentStringWithString(const QString &text) {
+    const qsizetype open = text.indexOf(kOpenMark);
+    return open >= 0 && text.indexOf(kCloseMark, open + kOpenMark.size()) >= 0;
+}
+
+QStringList NSString_ImagerHelper::compentSting(const QString &text) {
+    QStringList parts;
+    qsizetype plainStart = 0;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(kOpenMark, from);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = text.indexOf(kCloseMark, open + kOpenMark.size());
+        if (close < 0) {
+            break;
+        }
+        // The token starts at the opening mark nearest to the closing one, so a name never holds
+        // an opening mark ("[(a[(b)]" is the text "[(a" and the token "[(b)]").
+        const qsizetype tokenStart = text.lastIndexOf(kOpenMark, close - kOpenMark.size());
+        if (tokenStart > plainStart) {
+            parts.append(text.mid(plainStart, tokenStart - plainStart));
+        }
+        const qsizetype tokenEnd = close + kCloseMark.size();
+        parts.append(text.mid(tokenStart, tokenEnd - tokenStart));
+        plainStart = tokenEnd;
+        from = tokenEnd;
+    }
+    if (plainStart < text.size()) {
+        parts.append(text.mid(plainStart));
+    }
+    return parts;
+}
+
+bool NSString_ImagerHelper::isToken(const QString &part) {
+    return part.startsWith(kOpenMark) && part.endsWith(kCloseMark) &&
+           part.size() >= kOpenMark.size() + kCloseMark.size() &&
+           part.indexOf(kCloseMark, kOpenMark.size()) == part.size() - kCloseMark.size();
+}
+
+QSizeF NSString_ImagerHelper::contentRectWithStringWithFont(const QString &text, double fontSize) {
+    return contentRectWithStringWithFontWithLabelWith(text, fontSize, TextMeasure::screenWidth() - 100);
+}
+
+QSizeF NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(const QString &text, double fontSize,
+                                                                         double width) {
+    return TextMeasure::boundingSize(text, imagerHelperFont(fontSize), QSizeF(width, 1000),
+                                     TextMeasure::UsesLineFragmentOrigin);
+}
+
+QStringList NSString_ImagerHelper::composedCharacters(const QString &text) {
+    QStringList characters;
+    characters.reserve(text.size());
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.unicode() == 0x200D || (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F) ||
+            (c.unicode() >= 0x0300 && c.unicode() <= 0x036F) || c.unicode() == 0x20E3) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        for (const QChar c : text) {
+            characters.append(QString(c));
+        }
+        return characters;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() >= 0) {
+        const qsizetype end = finder.position();
+        if (end > start) {
+            characters.append(text.mid(start, end - start));
+        }
+        start = end;
+    }
+    return characters;
+}

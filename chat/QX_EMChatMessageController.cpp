@@ -1,0 +1,976 @@
+#include "chat/QX_EMChatMessageController.h"
+
+#include "core/AppDelegate.h"
+#include "calls/QX_CallManger.h"
+#include "circles/QX_GroupListController.h"
+#include "circles/QX_EMGropController.h"
+#include "im/QX_ChatMessageHelper.h"
+#include "im/QX_ChatMessageManager.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_GroupManger.h"
+#include "im/QX_SendMessageUtil.h"
+#include "im/QX_UserBookEntity.h"
+#include "messages/QX_EMFriendController.h"
+#include "im/QX_EMSettingServers.h"
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_UserBookController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextNumber.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ViewAnimation.h"
+#include "uikit/IndexPathButton.h"
+#include "uikit/UIView_Common.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+const QString QX_EMChatMessageController::kMarkMessageAsRead = QStringLiteral("markmessageasread");
+const QString QX_EMChatMessageController::kRefreshNavgationAction = QStringLiteral("refreshNavgationAction");
+const QString QX_EMChatMessageController::kRefreshMessageAction = QStringLiteral("refreshMessageAction");
+const QString QX_EMChatMessageController::kResignFirstResponderAction = QStringLiteral("resignFirstResponderAction");
+
+namespace {
+
+// The navigation bar above and the input bar below the message list.
+constexpr int kChatScreenListTop = 64;
+constexpr int kChatScreenListChrome = 113;
+constexpr int kChatScreenSlideMs = 250;
+const QString kChatScreenResendTitle = QStringLiteral("重发");
+const QString kChatScreenResendMessage = QStringLiteral("确认重发该消息?");
+const QString kChatScreenCopied = QStringLiteral("复制成功！");
+const QString kChatScreenSelfAvatar = QStringLiteral("自己不能看自己");
+const QString kChatScreenOwnCard = QStringLiteral("不能查看自己的名片");
+
+bool chatScreenHasText(const QString &text) { return !text.trimmed().isEmpty(); }
+
+}  // namespace
+
+QX_EMChatMessageController::QX_EMChatMessageController(quint64 vcTypes, const QString &title, QWidget *parent)
+    : QX_BaseViewController(parent), vcTitles(title), vcTypes_(vcTypes) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+void QX_EMChatMessageController::installAsChatScreen() {
+    QX_MessageServers::setChatScreenFactory([](const QX_ChatOpening &opening) -> ViewController * {
+        auto *chat = new QX_EMChatMessageController(opening.chatType == 1 ? 1 : 0, opening.title);
+        if (opening.chatType == 1) {
+            chat->groupId = opening.groupId;
+            chat->groupViewType = quint64(qMax(0, opening.groupViewType));
+            chat->IMGroupId = opening.IMGroupId;
+            chat->RuningPartPop = opening.runingPartPop;
+        } else {
+            chat->friendId = opening.friendId;
+            chat->friendViewType = quint64(qMax(0, opening.friendViewType));
+            chat->friendIcon = opening.friendIcon;
+        }
+        chat->brevanoConversation = opening.brevanoConversation;
+        return chat;
+    });
+}
+
+QX_EMChatMessageController::~QX_EMChatMessageController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    delete msgInputView_.data();
+    delete addressVC_.data();
+}
+
+QX_MessageServers *QX_EMChatMessageController::messageServers() {
+    if (!messageServers_) {
+        messageServers_ = new QX_MessageServers(this);
+    }
+    return messageServers_;
+}
+
+QX_SendMessageUtil *QX_EMChatMessageController::util() {
+    if (!util_) {
+        util_ = std::make_unique<QX_SendMessageUtil>();
+    }
+    return util_.get();
+}
+
+QX_ChatMessageHelper *QX_EMChatMessageController::messageHelper() {
+    if (!messageHelper_) {
+        messageHelper_ = std::make_unique<QX_ChatMessageHelper>();
+    }
+    return messageHelper_.get();
+}
+
+QX_UserBookController *QX_EMChatMessageController::addressVC() {
+    if (!addressVC_) {
+        addressVC_ = new QX_UserBookController(QX_UserBookController::PickRecipient);
+    }
+    return addressVC_;
+}
+
+QString QX_EMChatMessageController::singleConversationId() const {
+    return QString::number(TextNumber::integerValue(friendId) + 100000);
+}
+
+// ---- opening -------------------------------------------------------------------------------------
+
+void QX_EMChatMessageController::viewDidLoad() {
+    // The base runs the hooks: the navigation bar, then the message list when the address data
+    // is ready.
+    QX_BaseViewController::viewDidLoad();
+    AppDelegate *session = appDelegate();
+    if (session && session->loginType != 0) {
+        addLoginTypeViewAction();
+    }
+    addNotification();
+    if (conversationIds_.isEmpty()) {
+        conversationIds_ = isCircleChat() ? IMGroupId : singleConversationId();
+    }
+    if (!conversation_) {
+        conversation_ = QX_ChatMessageManager::defaultChatMessageManager()->getConversationWithConersationId(
+            conversationIds_, vcTypes_ == 1 ? EMConversationTypeGroupChat : EMConversationTypeChat);
+    }
+}
+
+void QX_EMChatMessageController::dataRequest() {
+    // The conversation is got or created after the observers are in place (viewDidLoad).
+}
+
+void QX_EMChatMessageController::addNotification() {
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(Keyboard::kWillShowNotification),
+                       [this](const Notification &note) { keyboardWillShown(note.userInfo); });
+    center.addObserver(this, QString::fromLatin1(Keyboard::kWillHideNotification),
+                       [this](const Notification &) { keyboardWillBeHidden(); });
+    center.addObserver(this, kRefreshNavgationAction, [this](const Notification &) { configureNavigation(); });
+    center.addObserver(this, kRefreshMessageAction, [this](const Notification &) { beginLayoutLoginTypeSubviews(); });
+    center.addObserver(this, kResignFirstResponderAction, [this](const Notification &) {
+        if (chatListView_) {
+            chatListView_->tapRecognizerAction();
+        }
+    });
+}
+
+void QX_EMChatMessageController::beginLayoutLoginTypeSubviews() {
+    AppDelegate *session = appDelegate();
+    if (session && session->loginType == 0) {
+        layoutSubviews();
+    } else if (session) {
+        addLoginTypeViewAction();
+    }
+}
+
+void QX_EMChatMessageController::addLoginTypeViewAction() {
+    AppDelegate *session = appDelegate();
+    if (session->loginType == 1) {
+        viewDataLoading()->startAnimation(this);
+        return;
+    }
+    const QSize screen = screenSize();
+    loginTypeView_ = new QX_EMloginTypeView(QRect(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListTop), this);
+    loginTypeView_->setDelegate(this);
+    loginTypeView_->show();
+    loginTypeView_->raise();
+}
+
+void QX_EMChatMessageController::_reqestIMDataWithmarkButtonAction() {
+    viewDataLoading()->startAnimation(this);
+    AppDelegate *session = appDelegate();
+    const QString user = session ? session->idUser : QString();
+    const QString b = ipChatAddress;
+    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(
+        b + QStringLiteral("userbookinfo.json?") + QStringLiteral("userId=") + user + QStringLiteral("&userType=2"),
+        b + QStringLiteral("grouplist.json?") + QStringLiteral("userId=") + user, b + QStringLiteral("queryshield.json?"),
+        QVariantMap{{QStringLiteral("userId"), user}});
+}
+
+void QX_EMChatMessageController::layoutSubviews() {
+    AppDelegate *session = appDelegate();
+    if (!session || session->loginType != 0) {
+        // Built by the opening state test once the address data is ready.
+        return;
+    }
+    delete chatListView_.data();
+    QString c = isCircleChat() ? IMGroupId : singleConversationId();
+    if (brevanoConversation && chatScreenHasText(brevanoConversation->conversationId())) {
+        c = brevanoConversation->conversationId();
+        conversation_ = brevanoConversation;
+        if (!isCircleChat()) {
+            friendId = QString::number(TextNumber::integerValue(c) - 100000);
+        }
+    }
+    session->currentChatGFId = c;
+    conversationIds_ = c;
+    messageNumber_ = kPageSize;
+    const QSize screen = screenSize();
+    const QList<EMMessagePtr> history =
+        QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(c, messageNumber_);
+    chatListView_ = new QX_EMChatMessageView(
+        QRectF(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListChrome), isCircleChat() ? 1 : 0,
+        history, this);
+    chatListView_->setObjectName(QStringLiteral("chatListView"));
+    chatListView_->setAutoFillBackground(false);
+    chatListView_->setDelegate(this);
+    QPointer<QX_EMChatMessageController> self(this);
+    chatListView_->setCancleBlock([self] {
+        if (self) {
+            if (self->msgInputView_) {
+                self->msgInputView_->resignKeyboardFirstResponder();
+            }
+            self->changeFrameAllScreen();
+        }
+    });
+    chatListView_->show();
+    if (loginTypeView_) {
+        loginTypeView_->raise();
+    }
+    chatListView_->raise();
+    if (msgInputView_) {
+        msgInputView_->raise();
+    }
+    auto *header = new RefreshHeader([self] {
+        if (self) {
+            self->headerRefreshAction();
+        }
+    });
+    chatListView_->chatTableView()->setRefreshHeader(header);
+    chatListView_->chatTableView()->reloadData();
+    scrollToLastRow(TableView::ScrollPosition::Bottom, false);
+}
+
+void QX_EMChatMessageController::headerRefreshAction() {
+    messageNumber_ += kPageSize;
+    if (chatListView_) {
+        chatListView_->reloadTableViewWithMessageArray(
+            QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(conversationIds_,
+                                                                                                        messageNumber_));
+        if (RefreshHeader *header = chatListView_->chatTableView()->refreshHeader()) {
+            header->endRefreshing();
+        }
+    }
+}
+
+// ---- the navigation bar ----------------------------------------------------------------------------
+
+void QX_EMChatMessageController::configureNavigation() {
+    const QString name = vcTypes_ == 1 ? messageHelper()->getFriendOrGroupShowNameWith(IMGroupId, 1)
+                                       : messageHelper()->getFriendOrGroupShowNameWith(friendId, 0);
+    if (titleLab) {
+        titleLab->setText(name.isEmpty() ? vcTitles : name);
+    }
+    if (!navigationButton_) {
+        navigationButton_ = new QPushButton(navView ? navView : static_cast<QWidget *>(this));
+        navigationButton_->setObjectName(QStringLiteral("chatNavigationButton"));
+        navigationButton_->setFlat(true);
+        connect(navigationButton_, &QPushButton::clicked, this, [this] { detailFriendOrGroupMessageShow(); });
+    }
+    navigationButton_->setGeometry(screenSize().width() - 35, 30, 25, 25);
+    const QPixmap image = Images::named(isCircleChat() ? QStringLiteral("groupset") : QStringLiteral("friengset"));
+    navigationButton_->setIcon(QIcon(image));
+    navigationButton_->setIconSize(QSize(25, 25));
+    navigationButton_->setVisible(!(friendId == QLatin1String("0") || friendId == QLatin1String("-1")));
+    navigationButton_->raise();
+}
+
+void QX_EMChatMessageController::detailFriendOrGroupMessageShow() {
+    if (fileMessageShow_) {
+        delete fileMessageShow_.data();
+        return;
+    }
+    if (isCircleChat()) {
+        auto *circle = new QX_EMGropController(int(groupViewType));
+        circle->setGroupId(groupId);
+        circle->setIfChatVCPush(true);
+        circle->setRunningVCPush(RuningPartPop);
+        pushController(circle);
+        return;
+    }
+    auto *person = new QX_EMFriendController(int(friendViewType));
+    person->setFriendId(friendId);
+    if (friendViewType == 2 || friendViewType == 3) {
+        person->setGroupId(groupId);
+    }
+    person->setIfChatVCPush(true);
+    pushController(person);
+}
+
+void QX_EMChatMessageController::configureNavigationWhenAMessageShowWithMessage(const EMMessagePtr &message) {
+    if (!message) {
+        return;
+    }
+    QString title = titleLab ? titleLab->text() : QString();
+    const QString fromName = message->ext.value(QStringLiteral("fromName")).toString();
+    if (chatScreenHasText(fromName)) {
+        return;
+    }
+    const QStringList fields = message->ext.value(QStringLiteral("attribute")).toString().split(QLatin1Char(';'));
+    if (fields.size() > 4) {
+        title = fields.at(4);
+    }
+    if (chatScreenHasText(title)) {
+        if (titleLab) {
+            titleLab->setText(title);
+        }
+    } else if (navigationButton_) {
+        navigationButton_->hide();
+    }
+}
+
+void QX_EMChatMessageController::backClick() {
+    if (fileMessageShow_) {
+        delete fileMessageShow_.data();
+        return;
+    }
+    if (NavigationController *nav = navigationController()) {
+        if (chatOtherPart) {
+            nav->popViewController(true);
+        } else {
+            nav->popToRootViewController(true);
+        }
+    }
+    NotificationCenter::defaultCenter().post(kMarkMessageAsRead);
+}
+
+// ---- appearing and disappearing ------------------------------------------------------------------
+
+void QX_EMChatMessageController::viewWillAppear(bool animated) {
+    QX_BaseViewController::viewWillAppear(animated);
+    QPointer<QX_EMChatMessageController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) {
+                self->addKeyBaondToFriendMessageViewController();
+            }
+        },
+        Qt::QueuedConnection);
+    if (msgInputView_) {
+        msgInputView_->resignKeyboardFirstResponder();
+    }
+    scrollToLastRow(TableView::ScrollPosition::Bottom, false);
+    laodDataAction();
+    QX_CallManger::defaultCallManger()->setRefreshChatBlock([self](const EMMessagePtr &message) {
+        if (!self || !message || !self->chatListView_ || message->to != self->conversationIds_) {
+            return;
+        }
+        self->chatListView_->reloadTableViewWithMessage(message);
+        if (self->conversation_) {
+            self->conversation_->markMessageAsReadWithId(message->messageId);
+        }
+        self->chatListView_->chatTableView()->reloadData();
+        self->scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+    });
+    messageServers()->setLoginTypeBlock([self] {
+        if (self) {
+            self->viewDataLoading()->stopAnimation();
+            self->beginLayoutLoginTypeSubviews();
+        }
+    });
+    QX_GroupManger::defaultGroupManger()->setOutGroupBlock([self](const EMGroupPtr &group) {
+        if (self && group && group->groupId == self->conversationIds_) {
+            if (NavigationController *nav = self->navigationController()) {
+                nav->popToRootViewController(true);
+            }
+        }
+    });
+}
+
+void QX_EMChatMessageController::addKeyBaondToFriendMessageViewController() {
+    if (msgInputView_) {
+        msgInputView_->resignKeyboardFirstResponder();
+    } else {
+        msgInputView_ = MessageInputView::shareMessageInputView(isCircleChat() ? IMGroupId : friendId,
+                                                                isCircleChat() ? 1 : 0, {}, this);
+        msgInputView_->setDelegate(this);
+        QPointer<QX_EMChatMessageController> self(this);
+        msgInputView_->setVoicBtBlock([self](const QString &) {
+            if (self) {
+                self->setListFrame(0, false);
+                self->scrollToLastRow(TableView::ScrollPosition::Top, false);
+            }
+        });
+        msgInputView_->addMsgViewHBlock([self](const QString &height) {
+            if (self) {
+                self->setListFrame(height.toDouble(), false);
+                self->scrollToLastRow(TableView::ScrollPosition::Top, false);
+            }
+        });
+        msgInputView_->show();
+    }
+    msgInputView_->raise();
+    msgInputView_->showKeyWindow();
+    if (MessageInputViewAddMore *more = msgInputView_->keyboardViewAddMore()) {
+        more->setDelegae(this);
+    }
+}
+
+void QX_EMChatMessageController::laodDataAction() {
+    QPointer<QX_EMChatMessageController> self(this);
+    QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
+    listener->setRefreshSingleBlock([self](const EMMessagePtr &message) {
+        if (!self || !message || self->isCircleChat() || message->from != self->singleConversationId()) {
+            return;
+        }
+        if (self->conversation_) {
+            self->conversation_->markMessageAsReadWithId(message->messageId);
+        }
+        self->configureNavigationWhenAMessageShowWithMessage(message);
+        if (self->chatListView_) {
+            self->chatListView_->reloadTableViewWithMessage(message);
+        }
+        self->reloadTableViewAndScrollToBottom();
+        self->messageServers()->judgeRemoveTypeFromVCWith(message, self);
+    });
+    listener->setRefreshGroupBlock([self](const EMMessagePtr &message) {
+        if (!self || !message || !self->isCircleChat() || message->to != self->IMGroupId) {
+            return;
+        }
+        if (self->conversation_) {
+            self->conversation_->markMessageAsReadWithId(message->messageId);
+        }
+        const QString name = self->messageHelper()->getGroupShowNameWith(self->IMGroupId);
+        if (!name.isEmpty() && self->titleLab) {
+            self->titleLab->setText(name);
+        }
+        if (self->chatListView_) {
+            self->chatListView_->reloadTableViewWithMessage(message);
+        }
+        self->reloadTableViewAndScrollToBottom();
+    });
+}
+
+void QX_EMChatMessageController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    AppDelegate *session = appDelegate();
+    if (session) {
+        session->currentChatGFId = QString(QLatin1String(""));
+    }
+    QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
+    listener->setRefreshGroupBlock({});
+    listener->setRefreshSingleBlock({});
+    if (messageServers_) {
+        messageServers_->setLoginTypeBlock({});
+    }
+    cancleKeyBoardAction();
+    if (session) {
+        session->setupUnreadMessageCount();
+    }
+}
+
+// ---- keyboard and layout ---------------------------------------------------------------------------
+
+void QX_EMChatMessageController::setListFrame(double bottomTaken, bool animated) {
+    if (!chatListView_) {
+        return;
+    }
+    const QSize screen = screenSize();
+    const QRect frame(0, kChatScreenListTop, screen.width(),
+                      qRound(screen.height() - bottomTaken - kChatScreenListChrome));
+    if (animated) {
+        ViewAnimation::animate(chatListView_, "geometry", frame, kChatScreenSlideMs);
+    } else {
+        chatListView_->setGeometry(frame);
+    }
+}
+
+void QX_EMChatMessageController::scrollToLastRow(TableView::ScrollPosition position, bool animated) {
+    if (!chatListView_ || chatListView_->datasource().isEmpty()) {
+        return;
+    }
+    TableView *table = chatListView_->chatTableView();
+    if (table->numberOfRows(0) != chatListView_->datasource().size()) {
+        table->reloadData();
+    }
+    table->scrollToRow(IndexPath{0, int(chatListView_->datasource().size()) - 1}, position, animated);
+}
+
+void QX_EMChatMessageController::keyboardWillShown(const QVariantMap &userInfo) {
+    const QRect end = userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRect();
+    setListFrame(end.height(), false);
+    if (chatListView_ && chatListView_->datasource().size() >= 2) {
+        scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+    }
+}
+
+void QX_EMChatMessageController::keyboardWillBeHidden() { changeFrameAllScreen(); }
+
+void QX_EMChatMessageController::changeFrameAllScreen() {
+    setListFrame(0, false);
+    scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+}
+
+void QX_EMChatMessageController::cancleKeyBoardAction() {
+    if (msgInputView_) {
+        msgInputView_->resignKeyboardFirstResponder();
+    }
+    setListFrame(0, false);
+}
+
+void QX_EMChatMessageController::reloadTableViewAndScrollToBottom() {
+    if (!chatListView_) {
+        return;
+    }
+    chatListView_->chatTableView()->reloadData();
+    scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+}
+
+// ---- sending -------------------------------------------------------------------------------------
+
+QX_MessageUtilModel QX_EMChatMessageController::receiverModel() const {
+    QX_MessageUtilModel model = QX_MessageUtilModel::init();
+    if (isCircleChat()) {
+        model.setCircleMessageExtionWithIMGropId(IMGroupId);
+    } else {
+        model.setSingleMessageExtionWithFriendId(friendId);
+    }
+    return model;
+}
+
+void QX_EMChatMessageController::messageSendWithChatType(qint64 chatType, qint64 messageType,
+                                                         const QX_MessageUtilModel &model) {
+    // The blocks keep the screen until they have run: a screen closed during a send goes after.
+    QPointer<QX_EMChatMessageController> self(this);
+    const int kind = isCircleChat() ? 1 : 0;
+    util()->sendMessageWithChatType(
+        chatType, messageType, model,
+        [self, kind](const QVariantMap &, const EMMessagePtr &message) {
+            if (!self || !self->chatListView_) {
+                return;
+            }
+            self->chatListView_->reloadTableViewWithMessage(message);
+            self->reloadTableViewAndScrollToBottom();
+            if (message && std::holds_alternative<EMImageMessageBody>(message->body)) {
+                self->messageHelper()->addImageToImageArrayWithMessage(message, kind);
+            }
+        },
+        [self](const QVariantMap &, const EMMessagePtr &) {
+            if (self) {
+                self->reloadTableViewAndScrollToBottom();
+            }
+        },
+        [self](const QVariantMap &, const EMMessagePtr &message) {
+            if (!self || !self->chatListView_) {
+                return;
+            }
+            self->chatListView_->reloadTableViewWithMessage(message);
+            self->chatListView_->chatTableView()->reloadData();
+            self->reloadTableViewAndScrollToBottom();
+        });
+}
+
+void QX_EMChatMessageController::messageInputViewSendMsg(MessageInputView *, const EMMessagePtr &message,
+                                                         const QString &, const QVariantMap &) {
+    if (chatListView_ && message) {
+        chatListView_->reloadTableViewWithMessage(message);
+    }
+    reloadTableViewAndScrollToBottom();
+}
+
+void QX_EMChatMessageController::sendMessageAndRefreshTableView() {
+    if (chatListView_) {
+        chatListView_->chatTableView()->reloadData();
+    }
+}
+
+void QX_EMChatMessageController::showSendMessageErrorAction(const EMMessagePtr &) { sendMessageAndRefreshTableView(); }
+
+void QX_EMChatMessageController::sendFMTMessageWithTitle(const QString &title, const QString &subTitle,
+                                                         const QString &image, const QString &url,
+                                                         const QString &friendIdToSend) {
+    const QX_MessageUtilModel model =
+        QX_SendMessageUtil::getFMTMessageWithTitle(title, subTitle, image, url, friendIdToSend, 0, 2);
+    messageSendWithChatType(0, 6, model);
+}
+
+void QX_EMChatMessageController::pushFromOtherController(QX_EMChatMessageController *screen, const QString &url,
+                                                         std::function<void(QX_EMChatMessageController *)> pushBlock,
+                                                         std::function<void()> fail, const QString &title,
+                                                         const QString &subTitle, const QString &image,
+                                                         const QString &linkUrl, bool sendMessage) {
+    if (!screen) {
+        return;
+    }
+    screen->contactServers_ = std::make_unique<QX_EMSettingServers>();
+    QPointer<QX_EMChatMessageController> target(screen);
+    screen->contactServers_->requestEMFriendControllerWithUrl(
+        url,
+        [target, pushBlock, title, subTitle, image, linkUrl, sendMessage](const QList<QX_UserBookEntity> &rows) {
+            if (!target || rows.isEmpty()) {
+                return;
+            }
+            QX_UserBookEntity row = rows.first();
+            if (!chatScreenHasText(row.disturb)) {
+                row.disturb = QStringLiteral("0");
+            }
+            QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(row);
+            target->friendId = row.userId;
+            target->friendIcon = row.userImageString();
+            target->vcTitles = row.userNameString();
+            target->friendViewType = row.isFriends == QLatin1String("1") ? 0 : 1;
+            target->chatOtherPart = true;
+            if (sendMessage) {
+                target->sendFMTMessageWithTitle(title, subTitle, image, linkUrl, row.userId);
+            }
+            if (pushBlock) {
+                pushBlock(target);
+            }
+        },
+        [fail](const QString &) {
+            if (fail) {
+                fail();
+            }
+        });
+}
+
+// ---- the more panel ----------------------------------------------------------------------------------
+
+void QX_EMChatMessageController::addMoreItemClick(QX_KitButton *button) {
+    runMoreItemWithTag(button ? UIView_Common::tag(button) : 0);
+}
+
+void QX_EMChatMessageController::runMoreItemWithTag(qint64 tag) {
+    cancleKeyBoardAction();
+    if (msgInputView_) {
+        msgInputView_->resignKeyboardFirstResponder();
+    }
+    switch (tag) {
+    case 1: takePhotoAction(); break;
+    case 2: takePictureAction(); break;
+    case 3: takePositionAction(); break;
+    case 4: takeSmallVidoicAction(); break;
+    case 5: takeAcallVoiceAction(); break;
+    case 6: takeAcallVideoAction(); break;
+    case 7: takeCardAction(); break;
+    case 8:
+        if (isCircleChat()) {
+            takeCardAction();
+        } else {
+            takefileAction();
+        }
+        break;
+    default: break;
+    }
+}
+
+void QX_EMChatMessageController::takePhotoAction() {
+    auto *picker = new QX_PhotoViewController(QX_PhotoViewController::Camera, 1, this);
+    picker->setDelegate(this);
+    picker->presentPhotoViewController();
+}
+
+void QX_EMChatMessageController::takePictureAction() {
+    auto *picker = new QX_PhotoViewController(QX_PhotoViewController::Album, 1, this);
+    picker->setDelegate(this);
+    picker->presentPhotoViewController();
+}
+
+QX_PositionViewController *QX_EMChatMessageController::positionVC() {
+    if (!positionVC_) {
+        positionVC_ = new QX_PositionViewController;
+        positionVC_->latd = pickedLatitude_;
+        positionVC_->longt = pickedLongitude_;
+        positionVC_->positionName = pickedAddress_;
+        QPointer<QX_EMChatMessageController> self(this);
+        // A popped screen goes away: what it located is kept here for the next pick.
+        positionVC_->setKeepPosition([self](double latitude, double longitude, const QString &address) {
+            if (self) {
+                self->pickedLatitude_ = latitude;
+                self->pickedLongitude_ = longitude;
+                self->pickedAddress_ = address;
+            }
+        });
+    }
+    return positionVC_;
+}
+
+void QX_EMChatMessageController::takePositionAction() {
+    QX_PositionViewController *picker = positionVC();
+    picker->setDelegate(this);
+    pushController(picker);
+}
+
+void QX_EMChatMessageController::takeSmallVidoicAction() {
+    auto *recorder = new QX_RecordVideoViewController;
+    recorder->setDelegate(this);
+    presentViewController(recorder, true);
+}
+
+void QX_EMChatMessageController::takeAcallVoiceAction() {
+    const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(friendId);
+    QX_CallManger::defaultCallManger()->getAcallVoiceActionWithFriendId(
+        QVariantMap{{QStringLiteral("friendId"), friendId},
+                    {QStringLiteral("friendIconUS"), row.userImageString()},
+                    {QStringLiteral("friendName"), vcTitles}});
+}
+
+void QX_EMChatMessageController::takeAcallVideoAction() {
+    QX_CallManger::defaultCallManger()->getAcallVideoActionWithUserDict(
+        QVariantMap{{QStringLiteral("friendId"), friendId},
+                    {QStringLiteral("friendIconUS"), friendIcon},
+                    {QStringLiteral("friendName"), vcTitles}});
+}
+
+void QX_EMChatMessageController::takeCardAction() {
+    QPointer<QX_EMChatMessageController> self(this);
+    QX_UserBookController *picker = addressVC();
+    picker->setUserBlock([self](const std::optional<QX_UserBookEntity> &person, QX_UserBookController *from, int kind,
+                                const std::optional<QX_EMGroupEntity> &circle) {
+        if (!self) {
+            return;
+        }
+        AppDelegate *session = self->appDelegate();
+        const QX_MessageUtilModel model = QX_SendMessageUtil::getMessageUtilModelWithUserEntity(
+            person.value_or(QX_UserBookEntity{}), self->friendId, self->chatType(), circle.value_or(QX_EMGroupEntity{}),
+            self->IMGroupId, session ? session->idUser : QString(), kind);
+        self->messageSendWithChatType(self->chatType(), 0, model);
+        if (from && from->navigationController()) {
+            from->navigationController()->popViewController(true);
+        }
+    });
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(picker, true);
+    }
+}
+
+void QX_EMChatMessageController::takefileAction() {
+    auto *centre = QX_EMFileCenterController::initWithVC(this);
+    centre->setFriendId(friendId);
+    pushController(centre);
+}
+
+void QX_EMChatMessageController::getImageArray(const QList<QX_PhotoDataModel> &imageArr) {
+    for (const QX_PhotoDataModel &photo : imageArr) {
+        QX_MessageUtilModel model = receiverModel();
+        model.imgData = photo.imgData;
+        messageSendWithChatType(chatType(), 1, model);
+    }
+}
+
+void QX_EMChatMessageController::getPositionLatitude(double latitude, double longitude, const QString &address) {
+    QX_MessageUtilModel model = receiverModel();
+    model.latitude = latitude;
+    model.longitude = longitude;
+    model.address = address;
+    messageSendWithChatType(chatType(), 4, model);
+}
+
+void QX_EMChatMessageController::getRecordVideoPath(const QString &path, const QString &displayName) {
+    QX_MessageUtilModel model = receiverModel();
+    model.loaclPath = path;
+    model.displayName = displayName;
+    messageSendWithChatType(chatType(), 3, model);
+}
+
+// ---- resend --------------------------------------------------------------------------------------
+
+void QX_EMChatMessageController::_statusButtonAction(IndexPathButton *button) { defeatBtnClick(button); }
+
+void QX_EMChatMessageController::defeatBtnClick(IndexPathButton *button) {
+    defeatIndexPathBtn_ = button;
+    defeatMessage_ = button ? button->message() : EMMessagePtr();
+    auto *alert = AlertController::alertControllerWithTitle(kChatScreenResendTitle, kChatScreenResendMessage);
+    QPointer<QX_EMChatMessageController> self(this);
+    alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(0);
+        }
+    });
+    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(1);
+        }
+    });
+    presentViewController(alert, true);
+}
+
+void QX_EMChatMessageController::alertViewClickedButtonAtIndex(int index) {
+    if (index != 1 || !defeatMessage_) {
+        return;
+    }
+    QPointer<QX_EMChatMessageController> self(this);
+    EMClient *client = EMClient::sharedClient();
+    if (client && client->chatManager()) {
+        client->chatManager()->resendMessage(defeatMessage_, {}, [self](const EMMessagePtr &, const EMErrorOpt &) {
+            if (self) {
+                self->sendMessageAndRefreshTableView();
+                self->reloadTableViewAndScrollToBottom();
+            }
+        });
+    }
+    sendMessageAndRefreshTableView();
+}
+
+// ---- bubble actions ------------------------------------------------------------------------------
+
+void QX_EMChatMessageController::_tableView(TableView *, const IndexPath &) { cancleKeyBoardAction(); }
+
+void QX_EMChatMessageController::_copyTextMessageWithMsgText(const QString &text) {
+    QGuiApplication::clipboard()->setText(text);
+    showNoticeView(kChatScreenCopied);
+}
+
+void QX_EMChatMessageController::_forwardMessageWithMsg(const EMMessagePtr &message) {
+    QPointer<QX_EMChatMessageController> self(this);
+    QX_UserBookController *picker = addressVC();
+    picker->setUserBlock([self, message](const std::optional<QX_UserBookEntity> &person, QX_UserBookController *from,
+                                         int, const std::optional<QX_EMGroupEntity> &circle) {
+        if (!self) {
+            return;
+        }
+        const qint64 c = person ? 0 : 1;
+        const QX_MessageUtilModel model = person ? QX_SendMessageUtil::getMessageUtilModelChatType(0, *person)
+                                                 : QX_SendMessageUtil::getMessageUtilModelChatType(
+                                                       1, circle.value_or(QX_EMGroupEntity{}));
+        self->util()->forwardMessageWithChatType(
+            c, message, model,
+            [self](const QVariantMap &, const EMMessagePtr &sent) {
+                if (!self) {
+                    return;
+                }
+                self->refreshMessage(sent);
+                if (sent && std::holds_alternative<EMImageMessageBody>(sent->body)) {
+                    self->messageHelper()->addImageToImageArrayWithMessage(sent,
+                                                                           sent->chatType != EMChatTypeChat ? 1 : 0);
+                }
+            },
+            [self](const QVariantMap &, const EMMessagePtr &sent) {
+                if (self) {
+                    self->refreshMessage(sent);
+                }
+            },
+            [self](const QVariantMap &, const EMMessagePtr &sent) {
+                if (self) {
+                    self->refreshMessage(sent);
+                }
+            });
+        if (from && from->navigationController()) {
+            from->navigationController()->popViewController(true);
+        }
+    });
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(picker, true);
+    }
+}
+
+void QX_EMChatMessageController::refreshMessage(const EMMessagePtr &message) {
+    if (!message || !chatListView_ || message->to != conversationIds_) {
+        return;
+    }
+    chatListView_->reloadTableViewWithMessage(message);
+    chatListView_->chatTableView()->reloadData();
+    scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+}
+
+void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &message, const IndexPath &indexPath) {
+    if (!chatListView_ || !QX_ChatMessageManager::defaultChatMessageManager()->deleteHistoryChatMessageWithConversationId(
+                              conversationIds_, message)) {
+        return;
+    }
+    QList<EMMessagePtr> &rows = chatListView_->datasource();
+    if (indexPath.row >= 0 && indexPath.row < rows.size()) {
+        rows.removeAt(indexPath.row);
+        chatListView_->chatTableView()->deleteRows({indexPath});
+    }
+    chatListView_->chatTableView()->reloadData();
+}
+
+void QX_EMChatMessageController::_FriendiconTapActionWithMessageFriendId(const QString &account) {
+    const QString personId =
+        chatScreenHasText(friendId) ? friendId : QString::number(TextNumber::integerValue(account) - 100000);
+    QPointer<QX_EMChatMessageController> self(this);
+    messageTap()->pushToFriendId(personId, this, [self] {
+        if (self) {
+            self->showNoticeView(kChatScreenSelfAvatar);
+        }
+    });
+}
+
+// ---- taps ------------------------------------------------------------------------------------------
+
+QX_MessageClickHandle *QX_EMChatMessageController::messageTap() {
+    if (!messageTap_) {
+        messageTap_ = new QX_MessageClickHandle(conversation_, this);
+    }
+    return messageTap_;
+}
+
+void QX_EMChatMessageController::_messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    // A class card's sign-in prompt goes to the hub, which checks that a system account sent it.
+    if (QX_EMChatManager::defaultQX_EMChatManager()->uploadPostionWithVCForRichMediaMessage(this, message)) {
+        return;
+    }
+    AppDelegate *session = appDelegate();
+    QPointer<QX_EMChatMessageController> self(this);
+    messageTap()->messageCellClicked(message, this, session ? session->idUser : QString(),
+                                     isCircleChat() ? IMGroupId : friendId, cell, [self] {
+                                         if (self) {
+                                             self->showNoticeView(kChatScreenOwnCard);
+                                         }
+                                     });
+}
+
+void QX_EMChatMessageController::_playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    _messageCellClicked(message, cell);
+}
+
+void QX_EMChatMessageController::_downloadFile(quint64 fileType, const EMMessagePtr &message,
+                                               QX_EMChatMessageTableViewCell *cell) {
+    _messageTapActionWith(fileType, message, cell);
+}
+
+void QX_EMChatMessageController::_messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+                                                       QX_EMChatMessageTableViewCell *) {
+    cancleKeyBoardAction();
+    QPointer<QX_EMChatMessageController> self(this);
+    const auto reload = [self] {
+        if (self && self->chatListView_) {
+            self->chatListView_->chatTableView()->reloadData();
+        }
+    };
+    messageTap()->fileMsgClicked(
+        message, this, fileType, reload, reload, [reload](const QString &) { reload(); },
+        [self](const QString &text) {
+            if (self) {
+                self->showNoticeView(text);
+            }
+        });
+}
+
+void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view, quint64 fileType) {
+    Q_UNUSED(view)
+    const QSize screen = screenSize();
+    delete fileMessageShow_.data();
+    auto *overlay = new QWidget(this);
+    overlay->setObjectName(QStringLiteral("fileMessageShow"));
+    overlay->setGeometry(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListTop);
+    overlay->setAutoFillBackground(true);
+    QPalette palette = overlay->palette();
+    palette.setColor(QPalette::Window, fileType == 4 ? QColor(237, 236, 243) : QColor(Qt::white));
+    overlay->setPalette(palette);
+    if (fileType == 4) {
+        // Shown as plain text: a file's content never runs or loads anything.
+        auto *text = new QPlainTextEdit(overlay);
+        text->setObjectName(QStringLiteral("fileTextView"));
+        text->setReadOnly(true);
+        text->setPlainText(QX_MessageClickHandle::readTextFile(path));
+        text->setGeometry(0, 0, overlay->width(), overlay->height());
+    } else if (fileType == 7) {
+        const QImage image(path);
+        const QSizeF fitted = QX_MessageClickHandle::fittedImageSize(image.size(), screen);
+        auto *picture = new QLabel(overlay);
+        picture->setObjectName(QStringLiteral("fileImageView"));
+        picture->setScaledContents(true);
+        picture->setPixmap(QPixmap::fromImage(image));
+        picture->setGeometry(QRectF((screen.width() - fitted.width()) / 2,
+                                    (screen.height() - kChatScreenListTop - fitted.height()) / 2, fitted.width(),
+                                    fitted.height())
+                                 .toRect());
+    }
+    overlay->show();
+    overlay->raise();
+    fileMessageShow_ = overlay;
+}

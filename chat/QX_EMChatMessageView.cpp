@@ -1,0 +1,309 @@
+#include "chat/QX_EMChatMessageView.h"
+
+#include "core/AppDelegate.h"
+#include "im/QX_ChatMessageHelper.h"
+#include "im/QX_MessageFormat.h"
+#include "chat/QX_EMChatMTCCardFileTypeView.h"
+#include "chat/QX_EMChatMessageHeightCell.h"
+#include "chat/QX_EMChatMessageRules.h"
+#include "chat/QX_EMFileManager.h"
+#include "messages/QX_MessageServers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "uikit/IndexPathButton.h"
+#include "uikit/QX_IndexLongPressGestureRecognizer.h"
+
+#include <QtMath>
+
+namespace {
+
+const QColor kChatTableBackground(218, 226, 234);
+
+}  // namespace
+
+QX_EMChatMessageView::QX_EMChatMessageView(const QRectF &frame, quint64 viewType,
+                                           const QList<EMMessagePtr> &currentMessageArray, QWidget *parent)
+    : QX_EMBaseView(frame, viewType, false, parent), datasource_(currentMessageArray) {
+    mesageServers_ = QX_EMChatMessageHeightCell::makeMessageServers(this);
+    chatTableView()->show();
+}
+
+QX_EMChatMessageView::~QX_EMChatMessageView() {
+    if (msgMenuView_) {
+        msgMenuView_->disMissMenu();
+    }
+}
+
+TableView *QX_EMChatMessageView::chatTableView() {
+    if (!chatTableView_) {
+        auto *table = new TableView(TableView::Style::Grouped, this);
+        chatTableView_ = table;
+        table->registerCell(QString::fromLatin1(QX_EMChatMessageTableViewCell::kReuseIdentifier),
+                            [] { return new QX_EMChatMessageTableViewCell; });
+        table->setShowsVerticalScrollIndicator(false);
+        table->setShowsHorizontalScrollIndicator(false);
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
+        table->setSeparatorColor(Qt::transparent);
+        table->setBackgroundColor(kChatTableBackground);
+        table->setGeometry(rect());
+        table->setDelegate(this);
+        table->setDataSource(this);
+    }
+    return chatTableView_;
+}
+
+void QX_EMChatMessageView::resizeEvent(QResizeEvent *event) {
+    QX_EMBaseView::resizeEvent(event);
+    if (chatTableView_) {
+        chatTableView_->setGeometry(rect());
+    }
+}
+
+// ---- rows ------------------------------------------------------------------------------------------
+
+quint64 QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(const EMMessagePtr &message) {
+    return QX_EMChatMessageRules::viewTypeOfMessage(message);
+}
+
+bool QX_EMChatMessageView::sendMesageFlageWith(const EMMessagePtr &message) const {
+    const AppDelegate *session = AppDelegate::shared();
+    if (!message || !session || session->idUser.trimmed().isEmpty()) {
+        return false;
+    }
+    return message->from == QX_MessageFormat::accountForUserId(session->idUser);
+}
+
+QString QX_EMChatMessageView::timeStringForRow(int row) const {
+    if (row < 0 || row >= datasource_.size()) {
+        return {};
+    }
+    if (datasource_.size() == 1 || row == 0) {
+        return QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(datasource_.first());
+    }
+    return QX_ChatMessageHelper::compearTwoMessageWhenTimeLabeShowWithFrontMessage(datasource_.at(row - 1),
+                                                                                  datasource_.at(row));
+}
+
+EMMessagePtr QX_EMChatMessageView::messageAt(const IndexPath &indexPath) const {
+    if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= datasource_.size()) {
+        return nullptr;
+    }
+    return datasource_.at(indexPath.row);
+}
+
+QX_EMChatMessageTableViewCell *QX_EMChatMessageView::visibleCellAt(const IndexPath &indexPath) const {
+    return chatTableView_ ? qobject_cast<QX_EMChatMessageTableViewCell *>(chatTableView_->cellForRow(indexPath))
+                          : nullptr;
+}
+
+int QX_EMChatMessageView::numberOfRows(TableView *, int) {
+    return int(datasource_.size());
+}
+
+TableViewCell *QX_EMChatMessageView::cellForRow(TableView *tableView, const IndexPath &path) {
+    auto *cell = static_cast<QX_EMChatMessageTableViewCell *>(
+        tableView->dequeueReusableCell(QString::fromLatin1(QX_EMChatMessageTableViewCell::kReuseIdentifier), path));
+    const EMMessagePtr message = messageAt(path);
+    const quint64 viewType = makeChatMessageViewTypeWithMessage(message);
+    cell->clearnAction();
+    cell->setMessageServers(mesageServers_);
+    cell->setEMChatMessageTableViewWithMessage(message, vcTypes(), viewType, timeStringForRow(path.row),
+                                               sendMesageFlageWith(message));
+    if (IndexPathButton *status = cell->statusButton()) {
+        status->setIndexPath(path);
+        connect(status, &QAbstractButton::clicked, this, [this, status] { statusButtonAction(status); });
+    }
+    if (viewType != QX_EMChatMessageRules::kViewRichLink && viewType != QX_EMChatMessageRules::kViewSystemRichLink) {
+        auto *press = new QX_IndexLongPressGestureRecognizer(cell);
+        press->setMinimumPressDuration(kLongPressMs);
+        press->setIndexPath(path);
+        press->setMsgType(viewType);
+        press->setAction([this](QX_KitLongPressRecognizer *recognizer) {
+            messageCellLong(static_cast<QX_IndexLongPressGestureRecognizer *>(recognizer));
+        });
+    }
+    if (QX_EMChatMessageTabCellView *bubble = cell->cellView()) {
+        bubble->setIndexPath(path);
+    }
+    cell->setDelegate(this);
+    return cell;
+}
+
+int QX_EMChatMessageView::heightForRow(TableView *, const IndexPath &path) {
+    return qCeil(QX_EMChatMessageHeightCell::rowHeightWithMessage(messageAt(path), timeStringForRow(path.row)));
+}
+
+double QX_EMChatMessageView::heightForHeader(TableView *, int) {
+    return 0.01;
+}
+
+double QX_EMChatMessageView::heightForFooter(TableView *, int) {
+    return 0.01;
+}
+
+// ---- changes from the chat screen -------------------------------------------------------------------
+
+void QX_EMChatMessageView::reloadTableViewWithMessage(const EMMessagePtr &message) {
+    if (!message) {
+        return;
+    }
+    bool replaced = false;
+    for (EMMessagePtr &row : datasource_) {
+        if (row && row->messageId == message->messageId) {
+            row = message;
+            replaced = true;
+        }
+    }
+    if (!replaced) {
+        datasource_.append(message);
+    }
+}
+
+void QX_EMChatMessageView::reloadTableViewWithMessageArray(const QList<EMMessagePtr> &messages) {
+    datasource_ = messages;
+    chatTableView()->reloadData();
+}
+
+void QX_EMChatMessageView::scrollToBottom() {
+    if (datasource_.isEmpty()) {
+        return;
+    }
+    TableView *table = chatTableView();
+    if (table->numberOfRows(0) != datasource_.size()) {
+        table->reloadData();
+    }
+    table->scrollToRow(IndexPath{0, int(datasource_.size()) - 1}, TableView::ScrollPosition::Bottom, true);
+}
+
+// ---- taps, drags and the long-press menu -----------------------------------------------------------
+
+void QX_EMChatMessageView::tapRecognizerAction() {
+    if (cancleBlock_) {
+        const std::function<void()> block = cancleBlock_;
+        block();
+    }
+}
+
+void QX_EMChatMessageView::scrollViewWillBeginDragging(ScrollView *) {
+    tapRecognizerAction();
+}
+
+void QX_EMChatMessageView::didSelectRow(TableView *tableView, const IndexPath &path) {
+    tableView->deselectRow(path, false);
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_tableView(tableView, path);
+    }
+}
+
+void QX_EMChatMessageView::statusButtonAction(IndexPathButton *button) {
+    // Only a failed message offers to be sent again; one still under way must not go twice.
+    const EMMessagePtr message = button ? button->message() : nullptr;
+    if (!message || message->status != EMMessageStatusFailed) {
+        return;
+    }
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_statusButtonAction(button);
+    }
+}
+
+void QX_EMChatMessageView::messageCellLong(QX_IndexLongPressGestureRecognizer *recognizer) {
+    if (msgMenuView_) {
+        msgMenuView_->disMissMenu();
+        msgMenuView_ = nullptr;
+    }
+    if (!recognizer) {
+        return;
+    }
+    const quint64 type = recognizer->msgType();
+    if (type == QX_EMChatMessageRules::kViewSystemNotice || type == QX_EMChatMessageRules::kViewNone) {
+        return;
+    }
+    Window *window = Application::shared().keyWindow();
+    const QRectF screen = window ? QRectF(window->rect()) : QRectF(0, 0, 375, 667);
+    auto *menu = new QX_EMChatCellMenuView(screen, type, recognizer->indexPath(), window);
+    menu->setMenuDelegate(this);
+    const EMMessagePtr message = messageAt(recognizer->indexPath());
+    if (message && message->bodyType() == EMMessageBodyTypeFile) {
+        menu->setupForwardTitleType(1, QX_EMFileManager().getNewPathIfRealExsistWithFileMessage(message));
+    } else if (message && message->bodyType() == EMMessageBodyTypeVideo) {
+        menu->setupForwardTitleType(0, QX_EMFileManager().getNewPathIfRealExsistWithVideoMessage(message));
+    }
+    msgMenuView_ = menu;
+    menu->show();
+    menu->raise();
+}
+
+void QX_EMChatMessageView::messageCellTapWithMessage(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_messageCellClicked(message, cell);
+    }
+}
+
+void QX_EMChatMessageView::messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+                                                QX_EMChatMessageTableViewCell *cell) {
+    fileType_ = fileType;
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_messageTapActionWith(fileType, message, cell);
+    }
+}
+
+void QX_EMChatMessageView::_iconTapActionWithMessageFriendId(const QString &account) {
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_FriendiconTapActionWithMessageFriendId(account);
+    }
+}
+
+void QX_EMChatMessageView::copyMessage(const IndexPath &indexPath) {
+    const EMMessagePtr message = messageAt(indexPath);
+    if (!message) {
+        return;
+    }
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_copyTextMessageWithMsgText(QX_EMChatMessageRules::textOf(message));
+    }
+}
+
+void QX_EMChatMessageView::forwardMessage(const IndexPath &indexPath) {
+    const EMMessagePtr message = messageAt(indexPath);
+    if (!message) {
+        return;
+    }
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_forwardMessageWithMsg(message);
+    }
+}
+
+void QX_EMChatMessageView::playVideoMessage(const IndexPath &indexPath) {
+    const EMMessagePtr message = messageAt(indexPath);
+    if (!message) {
+        return;
+    }
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_playVideoMsg(message, visibleCellAt(indexPath));
+    }
+}
+
+void QX_EMChatMessageView::downloadFileMessage(const IndexPath &indexPath) {
+    const EMMessagePtr message = messageAt(indexPath);
+    if (!message) {
+        return;
+    }
+    // The kind of the pressed row's file, not of whichever file bubble was tapped last.
+    const auto *file = message->bodyAs<EMFileMessageBody>();
+    const quint64 kind = file ? QX_EMChatMTCCardFileTypeView::fileKindOfName(file->displayName) : fileType_;
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_downloadFile(kind, message, visibleCellAt(indexPath));
+    }
+}
+
+void QX_EMChatMessageView::deleteMessage(const IndexPath &indexPath) {
+    const EMMessagePtr message = messageAt(indexPath);
+    if (!message) {
+        return;
+    }
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_deleteMessageWithMsg(message, indexPath);
+    }
+}
+
+void QX_EMChatMessageView::collectMessage(const IndexPath &) {}

@@ -1,0 +1,129 @@
+#include "chat/QX_EMZoomView.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "uikit/QX_KitLongPressRecognizer.h"
+#include "uikit/QX_ZoomScrollView.h"
+
+#include <QImage>
+
+const QString QX_EMZoomView::kSaveSucceed = QStringLiteral("saveAlertSucceed");
+const QString QX_EMZoomView::kSaveFailed = QStringLiteral("saveAlertFailured");
+
+QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QRectF &imageViewFrame,
+                             const QString &urlString, QWidget *parent)
+    : QWidget(parent), iconImageView_(imageView), urlString_(urlString) {
+    setObjectName(QStringLiteral("chatZoomView"));
+    setGeometry(frame.toRect());
+    scrollView_ = new QX_ZoomScrollView(this);
+    scrollView_->setObjectName(QStringLiteral("chatZoomScrollView"));
+    scrollView_->setGeometry(rect());
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+    scrollView_->setMinimumZoomScale(kMinimumZoom);
+    scrollView_->setMaximumZoomScale(kMaximumZoom);
+    if (!iconImageView_) {
+        iconImageView_ = new ImageView;
+    }
+    iconImageView_->setObjectName(QStringLiteral("chatZoomImageView"));
+    iconImageView_->setProperty("tag", kImageTag);
+    iconImageView_->setContentMode(ImageView::ContentMode::ScaleToFill);
+    if (urlString.contains(QLatin1String("https://"))) {
+        iconImageView_->setImageWithURL(urlString, Images::named(QStringLiteral("tupian")));
+    } else {
+        // A missing file leaves an empty page.
+        const QImage image(urlString);
+        if (!image.isNull()) {
+            iconImageView_->setImage(QPixmap::fromImage(image));
+        }
+    }
+    scrollView_->setDidZoom([this] { scrollViewDidZoom(); });
+    scrollView_->setZoomView(iconImageView_, imageViewFrame.size().toSize());
+    scrollView_->setDoubleTap([this](const QPointF &) { doubleTapAction(); });
+    scrollView_->setSingleTap([this](const QPointF &) { singleTapAction(); });
+    longPress_ = new QX_KitLongPressRecognizer(iconImageView_, [this](QX_KitLongPressRecognizer *) { longPressAction(); });
+    scrollViewDidZoom();
+}
+
+QX_EMZoomView::~QX_EMZoomView() = default;
+
+double QX_EMZoomView::zoomScale() const { return scrollView_->zoomScale(); }
+
+void QX_EMZoomView::scrollViewDidZoom() {
+    const QSize content = scrollView_->contentSize();
+    const QSize bounds = scrollView_->size();
+    const double x = content.width() * 0.5 + qMax(0.0, (bounds.width() - content.width()) * 0.5);
+    const double y = content.height() * 0.5 + qMax(0.0, (bounds.height() - content.height()) * 0.5);
+    scrollView_->setZoomViewCenter(QPointF(x, y));
+}
+
+void QX_EMZoomView::doubleTapAction() {
+    scrollView_->setZoomScale(scrollView_->zoomScale() + kZoomStep, false);
+    if (scrollView_->zoomScale() >= kMaximumZoom) {
+        scrollView_->setZoomScale(kMinimumZoom, false);
+    }
+}
+
+void QX_EMZoomView::singleTapAction() {
+    if (zoomDelegate_) {
+        zoomDelegate_->dismissSelfViewControllerAnimation(true);
+    }
+}
+
+void QX_EMZoomView::longPressAction() {
+    if (saveAlert_) {
+        return;
+    }
+    auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QString());
+    QPointer<QX_EMZoomView> self(this);
+    alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(0);
+        }
+    });
+    alert->addAction(QStringLiteral("保存图片"), AlertController::ActionStyle::Default, [self] {
+        if (self) {
+            self->alertViewClickedButtonAtIndex(1);
+        }
+    });
+    saveAlert_ = alert;
+    ViewController *presenter = presenter_.data();
+    if (!presenter) {
+        Window *window = Application::shared().keyWindow();
+        presenter = window ? window->rootViewController() : nullptr;
+    }
+    if (presenter) {
+        presenter->presentViewController(alert, true);
+    } else {
+        delete alert;
+    }
+}
+
+void QX_EMZoomView::alertViewClickedButtonAtIndex(int index) {
+    saveAlert_ = nullptr;
+    if (index != 1) {
+        return;
+    }
+    QPointer<QX_EMZoomView> self(this);
+    Dispatch::async(
+        [self] {
+            if (self) {
+                self->saveImage();
+            }
+        },
+        this);
+}
+
+void QX_EMZoomView::saveImage() {
+    const QImage picture = iconImageView_ ? iconImageView_->image().toImage() : QImage();
+    PhotoAlbum::saveImage(picture, [](const QString &error) {
+        NotificationCenter::defaultCenter().post(error.isEmpty() ? kSaveSucceed : kSaveFailed);
+    });
+}

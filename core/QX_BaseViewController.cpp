@@ -1,0 +1,279 @@
+#include "core/QX_BaseViewController.h"
+
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
+#include "platform/ui/Window.h"
+#include "uikit/TextMeasure.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+const QColor kBaseNavColor(52, 141, 254);
+const QColor kBasePageColor(237, 236, 243);
+constexpr double kNoticeSeconds = 2.0;
+constexpr double kLoadingNoticeSeconds = 1.0;
+
+// The module fields and the module keys that fill them.
+struct ModuleField {
+    QString QX_BaseViewController::*field;
+    const char *key;
+};
+const ModuleField kModuleFields[] = {
+    {&QX_BaseViewController::ipRunAddress, "lomira-schedule-mobile2"},
+    {&QX_BaseViewController::ipMineAddress, "lomira-personal-mobile2"},
+    {&QX_BaseViewController::ipActivityAddress, "lomira-calendar-mobile2"},
+    {&QX_BaseViewController::ipTradeAddress, "lomira-trade-mobile2"},
+    {&QX_BaseViewController::ipChatAddress, "lomira-chat-mobile2"},
+    {&QX_BaseViewController::ipJobAddress, "lomira-hr-mobile2"},
+    {&QX_BaseViewController::ipTrainAddress, "lomira-train-mobile2"},
+    {&QX_BaseViewController::ipCooperateAddress, "lomira-cooperation-mobile2"},
+    {&QX_BaseViewController::ipShareAddress, "lomira-share-mobile2"},
+    {&QX_BaseViewController::ipCommonAddress, "lomira-file-common"},
+    {&QX_BaseViewController::ipVellicordAddress, "lomira-vellicord-homepage"},
+};
+
+QFont baseSystemFont(int pixelSize) {
+    QFont font("Noto Sans CJK SC");
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+NoticeView *makeBaseNotice() {
+    auto *notice = new NoticeView;
+    notice->setStyle(NoticeView::Style::Light);
+    notice->setBottomMargin(20);
+    notice->setText(QStringLiteral("网络出错了"));
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return notice;
+}
+
+QWidget *baseKeyWindow() {
+    return Application::shared().keyWindow();
+}
+}  // namespace
+
+// ---- QX_CustomProgressView -------------------------------------------------------------------
+
+QX_CustomProgressView::QX_CustomProgressView(QWidget *parent) : LoadingView(parent) {
+    // The frame given is ignored: the view covers the main screen.
+    setGeometry(QRect(QPoint(0, 0), QX_BaseViewController::screenSize()));
+    QList<QPixmap> frames;
+    for (int i = 1; i <= 14; ++i) {
+        frames << Images::named(QString::number(i) + ".png");
+    }
+    setAnimationImages(frames, 1000);
+}
+
+void QX_CustomProgressView::startAnimation(QWidget *host) {
+    LoadingView::startAnimation(host);
+}
+
+void QX_CustomProgressView::stopAnimation() {
+    LoadingView::stopAnimation();
+    // Removed from its superview; whoever created it still owns it.
+    setParent(nullptr);
+}
+
+void QX_CustomProgressView::createNoticeView() {
+    viewNetError_ = makeBaseNotice();
+    viewNetError_->setDeleteOnHide(true);
+}
+
+void QX_CustomProgressView::showNoticeView(const QString &text) {
+    createNoticeView();
+    viewNetError_->setText(text);
+    if (QWidget *host = baseKeyWindow()) {
+        viewNetError_->showIn(host, kLoadingNoticeSeconds);
+    } else {
+        delete viewNetError_;
+    }
+}
+
+// ---- QX_BaseViewController -------------------------------------------------------------------
+
+QX_BaseViewController::QX_BaseViewController(QWidget *parent) : ViewController(parent) {}
+
+QX_BaseViewController::~QX_BaseViewController() {
+    // The notice lives in the key window while shown; it belongs to this screen.
+    delete viewNetError_;
+    delete viewDataLoading_;
+}
+
+QSize QX_BaseViewController::screenSize() {
+    if (QWidget *window = baseKeyWindow()) {
+        return window->size();
+    }
+    return {375, 667};
+}
+
+AppDelegate *QX_BaseViewController::appDelegate() const {
+    return AppDelegate::shared();
+}
+
+void QX_BaseViewController::viewDidLoad() {
+    const int width = screenSize().width();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBasePageColor);
+    setPalette(pal);
+
+    ipLoginAddress = DeploymentConfig::value(DeploymentConfig::kEntryBaseUrl);
+    readModuleAddresses();
+
+    if (NavigationController *nav = navigationController()) {
+        nav->setNavigationBarHidden(true);
+    }
+
+    navView = new QWidget(this);
+    navView->setObjectName("navView");
+    navView->setGeometry(0, 0, width, 64);
+    navView->setAutoFillBackground(true);
+    QPalette navPal = navView->palette();
+    navPal.setColor(QPalette::Window, kBaseNavColor);
+    navView->setPalette(navPal);
+
+    titleLab = new QLabel(navView);
+    titleLab->setObjectName("titleLab");
+    titleLab->setGeometry(50, 30, width - 100, 20);
+    titleLab->setAlignment(Qt::AlignCenter);
+    titleLab->setFont(baseSystemFont(18));
+    titleLab->setStyleSheet("color: white; background: transparent;");
+
+    backBgBtn = new QPushButton(navView);
+    backBgBtn->setObjectName("backBgBtn");
+    backBgBtn->setGeometry(0, 20, 44, 44);
+    backBgBtn->setFlat(true);
+    backBgBtn->setStyleSheet("QPushButton { border: none; background: transparent; }");
+    // Image insets top 9.5, left 15, bottom 9.5, right 5 leave a 24 x 25 image area.
+    const QPixmap back = Images::named("backBt");
+    backBgBtn->setIcon(QIcon(back));
+    backBgBtn->setIconSize(QSize(24, 25));
+    backBgBtn->setContentsMargins(15, 9, 5, 10);
+    connect(backBgBtn, &QPushButton::clicked, this, [this] { backClick(); });
+
+    cancelBtn = new QPushButton(QStringLiteral("取消"), navView);
+    cancelBtn->setObjectName("cancelBtn");
+    cancelBtn->setGeometry(0, 25, 45, 30);
+    cancelBtn->setFont(baseSystemFont(16));
+    cancelBtn->setStyleSheet(
+        "QPushButton { border: none; background: transparent; color: white; padding-left: 10px; }");
+    cancelBtn->hide();
+    connect(cancelBtn, &QPushButton::clicked, this, [this] { backClick(); });
+
+    buttonDone = new QPushButton(navView);
+    buttonDone->setObjectName("buttonDone");
+    buttonDone->setGeometry(width - 55, 25, 45, 30);
+    buttonDone->setFont(baseSystemFont(16));
+    buttonDone->setStyleSheet(
+        "QPushButton { border: none; background: transparent; color: white; text-align: right; }");
+
+    viewDataLoading_ = new QX_CustomProgressView;
+    viewDataLoading_->hide();
+    viewNetError_ = makeBaseNotice();
+
+    configureNavigation();
+    layoutSubviews();
+    dataRequest();
+}
+
+void QX_BaseViewController::readModuleAddresses() {
+    const auto table = QX_ModuleTable::read();
+    if (!table || table->isEmpty()) {
+        return;
+    }
+    for (const ModuleField &entry : kModuleFields) {
+        this->*entry.field = table->value(QString::fromLatin1(entry.key));
+    }
+}
+
+void QX_BaseViewController::backClick() {
+    if (NavigationController *nav = navigationController()) {
+        nav->popViewController(true);
+    }
+}
+
+void QX_BaseViewController::pushController(ViewController *screen) {
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(screen, true);
+    } else {
+        delete screen;
+    }
+}
+
+void QX_BaseViewController::showNoticeView(const QString &text) {
+    if (!viewNetError_ || viewNetError_->isShowing()) {
+        return;
+    }
+    QWidget *host = baseKeyWindow();
+    if (!host) {
+        return;
+    }
+    viewNetError_->setText(text);
+    viewNetError_->showIn(host, kNoticeSeconds);
+}
+
+bool QX_BaseViewController::gestureRecognizerShouldBegin(GestureRecognizer *recognizer) {
+    Q_UNUSED(recognizer)
+    if (childViewControllers().size() == 1) {
+        return false;
+    }
+    if (NavigationController *nav = navigationController()) {
+        ViewController *top = nav->topViewController();
+        if (top && qstrcmp(top->metaObject()->className(), "QX_RunDayController") == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void QX_BaseViewController::setValuesForKeysWithDictionary(const QVariantMap &values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        if (metaObject()->indexOfProperty(name.constData()) >= 0) {
+            setProperty(name.constData(), it.value());
+        } else {
+            setValueForUndefinedKey(it.key(), it.value());
+        }
+    }
+}
+
+void QX_BaseViewController::setValueForUndefinedKey(const QString &key, const QVariant &value) {
+    Q_UNUSED(key)
+    Q_UNUSED(value)
+}
+
+// ---- QX_MakeCallManger -----------------------------------------------------------------------
+
+bool QX_MakeCallManger::makeCallNoticeToBack(const QString &number) {
+    static const QRegularExpression allowed(QStringLiteral("^[0-9+\\- ]+$"));
+    if (!allowed.match(number).hasMatch()) {
+        return false;
+    }
+    // Spaces only format the number and are left out. The number travels as the URL's path
+    // ("telprompt:<number>"): a URL host cannot hold "+".
+    QString digits = number;
+    digits.remove(QLatin1Char(' '));
+    if (digits.isEmpty()) {
+        return false;
+    }
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(digits, "+-"));
+    const QUrl url(QStringLiteral("telprompt:") + encoded, QUrl::StrictMode);
+    return url.isValid() && Application::shared().openURL(url);
+}
+
+// ---- QX_BaseEntity ---------------------------------------------------------------------------
+
+QRectF QX_BaseEntity::getStringRectWithString(const QString &text, int fontSize, double width) {
+    const QSizeF size = TextMeasure::boundingSize(text, TextMeasure::systemFont(fontSize), QSizeF(width, 1000),
+                                                  TextMeasure::UsesLineFragmentOrigin);
+    return QRectF(QPointF(0, 0), QSizeF(size.width(), qMin(size.height(), 1000.0)));
+}

@@ -1,0 +1,213 @@
+#include "core/QX_StoreDB.h"
+
+#include "core/AppDelegate.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QX_StoreDB::QX_StoreDB(PerUser location, QString columnDefinitions)
+    : perUser_(true), fileSuffixOrName_(std::move(location.fileSuffix)),
+      keySuffixOrTable_(std::move(location.keySuffix)), columnDefinitions_(std::move(columnDefinitions)) {
+    createTableAction();
+}
+
+QX_StoreDB::QX_StoreDB(WholePhone location, QString columnDefinitions)
+    : perUser_(false), fileSuffixOrName_(std::move(location.fileName)),
+      keySuffixOrTable_(std::move(location.tableName)), columnDefinitions_(std::move(columnDefinitions)) {
+    createTableAction();
+}
+
+bool QX_StoreDB::isDecimalId(const QString &id) {
+    if (id.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : id) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString QX_StoreDB::currentUserId() {
+    const AppDelegate *session = AppDelegate::shared();
+    return session ? session->idUser : QString();
+}
+
+QString QX_StoreDB::userDataFolder(const QString &userId) {
+    if (!isDecimalId(userId)) {
+        return {};
+    }
+    const QString folder = QDir(Container::documents()).filePath(userId + QStringLiteral("Data"));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+void QX_StoreDB::createTableAction() {
+    ready_ = false;
+    keyString_.clear();
+    tableName_.clear();
+    path_.clear();
+    if (perUser_) {
+        userId_ = currentUserId();
+        const QString folder = userDataFolder(userId_);
+        if (folder.isEmpty()) {
+            return;
+        }
+        keyString_ = userId_ + keySuffixOrTable_;
+        // The key is validated digits and a fixed word, so quoting it is enough.
+        tableName_ = QStringLiteral("'%") + keyString_ + QStringLiteral("%'");
+        path_ = QDir(folder).filePath(userId_ + fileSuffixOrName_);
+    } else {
+        if (!QDir().mkpath(Container::documents())) {
+            return;
+        }
+        tableName_ = keySuffixOrTable_;
+        path_ = QDir(Container::documents()).filePath(fileSuffixOrName_);
+    }
+    ready_ = createTable();
+}
+
+QString QX_StoreDB::createStatement() const {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + tableName_ + QStringLiteral(" (") + columnDefinitions_ +
+           QLatin1Char(')');
+}
+
+bool QX_StoreDB::createTable() {
+    if (path_.isEmpty()) {
+        return false;
+    }
+    SqliteDatabase db;
+    if (!db.open(path_)) {
+        return false;
+    }
+    const bool made = db.exec(createStatement());
+    db.close();
+    return made;
+}
+
+bool QX_StoreDB::followCurrentUser() {
+    if (!ready_ || (perUser_ && currentUserId() != userId_) || !QFileInfo::exists(path_)) {
+        createTableAction();
+    }
+    return ready_;
+}
+
+QString QX_StoreDB::named(const QString &sql) const {
+    return QString(sql).replace(QStringLiteral("{T}"), tableName_);
+}
+
+void QX_StoreDB::run(const QStringList &statements, const QVariantList &values) {
+    if (!followCurrentUser()) {
+        return;
+    }
+    SqliteDatabase db;
+    if (!db.open(path_)) {
+        return;
+    }
+    // A file replaced or emptied since the store was set up gets its table back first.
+    db.exec(createStatement());
+    for (const QString &sql : statements) {
+        db.execute(named(sql), values);
+    }
+    db.close();
+}
+
+void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
+                          const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf) {
+    if (rowCount <= 0 || !valuesOf || !followCurrentUser()) {
+        return;
+    }
+    SqliteDatabase db;
+    if (!db.open(path_)) {
+        return;
+    }
+    db.exec(createStatement());
+    std::vector<SqliteStatement> prepared;
+    bool ok = db.exec(QStringLiteral("BEGIN"));
+    for (const QString &sql : statements) {
+        prepared.push_back(db.prepare(named(sql)));
+        ok = ok && prepared.back().isValid();
+    }
+    for (qsizetype r = 0; ok && r < rowCount; ++r) {
+        for (qsizetype s = 0; ok && s < qsizetype(prepared.size()); ++s) {
+            SqliteStatement &statement = prepared[size_t(s)];
+            const QVariantList values = valuesOf(r, s);
+            statement.reset();
+            statement.clearBindings();
+            for (int i = 0; ok && i < statement.parameterCount() && i < values.size(); ++i) {
+                ok = statement.bind(i + 1, values.at(i));
+            }
+            ok = ok && (statement.step() || !statement.hasError());
+        }
+    }
+    prepared.clear();
+    db.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    db.close();
+}
+
+void QX_StoreDB::query(const QString &sql, const QVariantList &values,
+                       const std::function<void(const SqliteStatement &row)> &visit) {
+    if (!followCurrentUser()) {
+        return;
+    }
+    SqliteDatabase db;
+    if (!db.open(path_, SqliteDatabase::Mode::ReadOnly)) {
+        return;
+    }
+    {
+        SqliteStatement statement = db.prepare(named(sql));
+        bool boundAll = statement.isValid();
+        for (int i = 0; boundAll && i < values.size(); ++i) {
+            boundAll = statement.bind(i + 1, values.at(i));
+        }
+        while (boundAll && statement.step()) {
+            visit(statement);
+        }
+    }
+    db.close();
+}
+
+QVariant QX_StoreDB::bound(const QString &value) {
+    return value.isNull() ? QVariant() : QVariant(value);
+}
+
+QString QX_StoreDB::column(const SqliteStatement &row, const char *name) {
+    const int index = row.columnIndex(QLatin1String(name));
+    if (index < 0 || row.columnIsNull(index)) {
+        return {};
+    }
+    return row.columnText(index);
+}
+
+QString QX_StoreDB::containsPattern(const QString &text) {
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            pattern.append(QLatin1Char('\\'));
+        }
+        pattern.append(c);
+    }
+    pattern.append(QLatin1Char('%'));
+    return pattern;
+}
+
+QString QX_StoreDB::definitionsOf(const QStringList &names, const char *uniqueColumn) {
+    QStringList definitions;
+    for (const QString &name : names) {
+        const bool unique = uniqueColumn && name == QLatin1String(uniqueColumn);
+        definitions.append(name + (unique ? QStringLiteral(" Varchar UNIQUE DEFAULT NULL")
+                                          : QStringLiteral(" Varchar DEFAULT NULL")));
+    }
+    return definitions.join(QLatin1Char(','));
+}
+
+QString QX_StoreDB::insertOf(const QStringList &names) {
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("insert into {T} (") + names.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+           marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}

@@ -1,0 +1,231 @@
+#include "tests/app/shell/ShellFixture.h"
+
+#include "account/QX_NewGuideController.h"
+#include "app/QX_RootTabBarController.h"
+#include "account/QX_LoginController.h"
+#include "account/QX_RegistAndChangePwdController.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+QJsonObject loginReply(const TestServer &server) {
+    QJsonArray modules;
+    for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2"}) {
+        modules.append(QJsonObject{{"symbol", module}, {"apiUrl", server.moduleUrl(QString::fromLatin1(module))}});
+    }
+    return QJsonObject{{"status", 1},
+                       {"msg", "登录成功"},
+                       {"data", QJsonObject{{"name", "林晓"},
+                                            {"userId", "10001"},
+                                            {"portraitURL", "http://img.example/p.png"},
+                                            {"cert", "CERT-1"},
+                                            {"modules", modules}}}};
+}
+}  // namespace
+
+class LoginScreen : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        UserDefaults::standard().setString("welcome", "logined");
+    }
+    QX_LoginController *show() {
+        launch();
+        nav_ = qobject_cast<NavigationController *>(session_->window->rootViewController());
+        return nav_ ? qobject_cast<QX_LoginController *>(nav_->topViewController()) : nullptr;
+    }
+    QLineEdit *phone() { return ui::find<QLineEdit>("手机号"); }
+    QLineEdit *password() { return ui::find<QLineEdit>("密码"); }
+    NavigationController *nav_ = nullptr;
+};
+
+TEST_F(LoginScreen, LayoutAndPrefilledFields) {
+    UserDefaults::standard().setString("userName", "13912345678");
+    UserDefaults::standard().setString("passWord", "abc123");
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(phone(), nullptr);
+    EXPECT_EQ(phone()->text(), "13912345678");
+    EXPECT_EQ(password()->text(), "abc123");
+    EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
+    QWidget *panel = login->findChild<QWidget *>("loginPanel");
+    EXPECT_EQ(panel->geometry(), QRect(10, 100, 355, 101));
+    EXPECT_EQ(ui::find<QWidget>("登录")->geometry(), QRect(10, 231, 355, 50));
+    EXPECT_EQ(ui::find<QWidget>("立即注册")->geometry(), QRect(10, 296, 60, 20));
+    EXPECT_EQ(ui::find<QWidget>("忘记密码")->geometry(), QRect(305, 296, 60, 20));
+    ui::screenshot("login_screen");
+}
+
+TEST_F(LoginScreen, LoadingTheScreenMarksTheWelcomePagerAsSeen) {
+    UserDefaults::standard().removeObjectForKey("welcome");
+    auto *login = new QX_LoginController;
+    login->loadViewIfNeeded();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("welcome"), "logined");
+    delete login;
+}
+
+TEST_F(LoginScreen, PhoneFieldKeepsTheFirst11Characters) {
+    show();
+    QApplication::clipboard()->setText("1380000000099");
+    phone()->setFocus();
+    phone()->paste();
+    EXPECT_EQ(phone()->text(), "13800000000");
+    ui::type(phone(), "5");
+    EXPECT_EQ(phone()->text(), "13800000000");
+    ui::type(password(), QString("x").repeated(40));
+    EXPECT_EQ(password()->text().size(), 40) << "the password has no limit";
+}
+
+TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
+    UserDefaults::standard().setString("userName", "13900000000");
+    show();
+    phone()->clear();
+    server_.on(kEntry, "applogin.json", QJsonObject{{"status", 0}, {"msg", "用户不存在"}});
+    ASSERT_TRUE(ui::tap("登录"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "");
+    ASSERT_TRUE(server_.waitForRequests(1));
+    const TestServer::Request request = server_.lastRequest();
+    EXPECT_EQ(request.endpoint, "applogin.json");
+    EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"phoneNumber", ""}, {"password", ""}}));
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "failure notice"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"用户不存在"});
+}
+
+TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessaging) {
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
+    QX_LoginController *login = show();
+    ui::type(phone(), "13800000000");
+    password()->clear();
+    ui::type(password(), "123456");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_NewGuideController *>(nav_->topViewController()); }, 5000,
+                            "guide"));
+    EXPECT_EQ(nav_->viewControllers().first(), login) << "the login screen stays beneath";
+    EXPECT_EQ(session_->idUser, "10001");
+    EXPECT_EQ(session_->myName, "林晓");
+    EXPECT_EQ(session_->phoneNumber, "13800000000");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "13800000000");
+
+    QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
+    const QString chat = server_.moduleUrl("lomira-chat-mobile2");
+    EXPECT_EQ(login->ipChatAddress, chat);
+    EXPECT_EQ(hub->lastGroupListUrl(), chat + "grouplist.json?userId=10001");
+    EXPECT_EQ(hub->lastUserBookUrl(), chat + "userbookinfo.json?userId=10001&userType=2");
+    EXPECT_EQ(hub->lastShieldUrl(), chat + "queryshield.json?");
+    EXPECT_EQ(hub->lastShieldParameters(), (QVariantMap{{"userId", "10001"}}));
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
+    // Signed in; the address data (user book, circles, shield list) loads after.
+    ASSERT_TRUE(ui::waitFor([&] { return session_->loginType == 0u; }, 5000, "address data"));
+    EXPECT_EQ(server_.requests("lomira-chat-mobile2", "queryshield.json").size(), 1);
+}
+
+TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails) {
+    UserDefaults::standard().setString("Newguide", "guide");
+    EMService::defaultService()->setOpensAccountsOnSignIn(false);
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    QX_LoginController *login = show();
+    ui::type(phone(), "13800000000");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(nav_->topViewController()); }, 5000,
+                            "tab root"));
+    EXPECT_EQ(nav_->viewControllers().first(), login);
+    EXPECT_EQ(session_->loginType, 2u) << "the failed messaging sign-in is recorded";
+}
+
+TEST_F(LoginScreen, RegisterAndForgotPushStep1AndASecondTapReplacesTheKeptScreen) {
+    QX_LoginController *login = show();
+    ASSERT_TRUE(ui::tap("立即注册"));
+    auto *first = qobject_cast<QX_RegistAndChangePwdController *>(nav_->topViewController());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->ifChangePassWord());
+    EXPECT_EQ(login->registOrChangePwd(), first);
+    EXPECT_TRUE(ui::visibleTexts().contains("注册"));
+    nav_->popViewController(false);
+    ui::processEvents();
+    ASSERT_TRUE(ui::tap("忘记密码"));
+    auto *second = qobject_cast<QX_RegistAndChangePwdController *>(nav_->topViewController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->ifChangePassWord());
+    EXPECT_EQ(login->registOrChangePwd(), second);
+    EXPECT_TRUE(ui::visibleTexts().contains("找回密码"));
+}
+
+TEST_F(LoginScreen, ASuccessfulLoginPostsThePositionToThePersonalModule) {
+    DeploymentConfig::setValue("devLatitude", "30.2741");
+    DeploymentConfig::setValue("devLongitude", "120.1551");
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    server_.on("lomira-personal-mobile2", "startaddnew.json", QJsonObject{{"status", 1}});
+    show();
+    ASSERT_TRUE(ui::waitFor([&] { return session_->locModel.latitude != 0; }, 5000, "the launch fix"));
+    ui::processEvents();
+    server_.clearRequests();  // nobody was signed in at launch: nothing was posted then
+    ui::type(phone(), "13800000000");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return !server_.requests("lomira-personal-mobile2", "startaddnew.json").isEmpty(); },
+                            5000, "position post"));
+    const TestServer::Request post = server_.requests("lomira-personal-mobile2", "startaddnew.json").first();
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.form, (QList<QPair<QString, QString>>{
+                             {"userId", "10001"},
+                             {"channelId", "appstore"},
+                             {"versionCode", "1.0.0"},
+                             {"lon", QString::asprintf("%f", double(float(120.1551)))},
+                             {"lat", QString::asprintf("%f", double(float(30.2741)))},
+                         }));
+    // The post goes out after the login's reply, with the user the login stored.
+    const QList<TestServer::Request> all = server_.requests();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all.first().endpoint, "applogin.json");
+}
+
+TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneAfterIt) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server_.on(kEntry, "applogin.json", [release](const TestServer::Request &) {
+        for (int i = 0; i < 1000 && !release->load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        TestServer::Reply reply;
+        reply.body = R"({"status":0,"msg":"密码错误"})";
+        return reply;
+    });
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    Window *window = session_->window;
+    QWidget *registerButton = ui::find<QWidget>("立即注册");
+    ASSERT_NE(registerButton, nullptr);
+    const QPoint registerAt = registerButton->mapTo(window, registerButton->rect().center());
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(server_.waitForRequests(1));
+
+    QX_CustomProgressView *loading = login->viewDataLoading();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(QRect(loading->mapTo(window, QPoint(0, 0)), loading->size()), window->rect());
+    // Whatever lies beneath is out of reach: the veil is what the user touches, everywhere.
+    for (const QPoint &at : {window->rect().center(), registerAt, QPoint(1, 1), window->rect().bottomRight()}) {
+        QWidget *under = window->childAt(at);
+        EXPECT_TRUE(under && (under == loading || loading->isAncestorOf(under))) << at.x() << "," << at.y();
+    }
+    ui::screenshot("login_loading");
+
+    release->store(true);
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "the reply"));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(window->childAt(registerAt), registerButton);
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"密码错误"});
+}

@@ -1,0 +1,158 @@
+#include "SettingsFixture.h"
+
+#include "account/QX_AccountController.h"
+#include "account/QX_LoginController.h"
+#include "account/QX_SetupServers.h"
+#include "me/QX_AboutController.h"
+#include "platform/foundation/Container.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TabBar.h"
+#include "uikit/QX_FieldButton.h"
+
+#include <QLineEdit>
+
+class SettingsScreen : public SettingsTest {};
+
+TEST_F(SettingsScreen, ReachedFromTheMeTabWithItsRowsAndHiddenTabBar) {
+    QX_SetupController *settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    QX_SetupView *view = settings->setupView();
+    EXPECT_EQ(view->geometry(), QRect(0, 65, 375, 602));
+    EXPECT_EQ(view->accountSecurityBtn()->geometry(), QRect(0, 0, 375, 50));
+    EXPECT_EQ(view->clearCacheBtn()->geometry(), QRect(0, 51, 375, 50));
+    EXPECT_EQ(view->aboutBrevantoBtn()->geometry(), QRect(0, 102, 375, 50));
+    EXPECT_EQ(view->exitBtn()->geometry(), QRect(15, 167, 345, 50));
+    const QStringList texts = ui::visibleTexts();
+    for (const char *text : {"设置", "账号安全", "清除缓存", "关于", "退出登录"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    }
+    auto *root = qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
+    EXPECT_TRUE(root->isTabBarHidden());
+    ui::screenshot("settings_screen");
+
+    ASSERT_TRUE(ui::tap("关于"));
+    auto *about = qobject_cast<QX_AboutController *>(meNav_->topViewController());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(ui::visibleTexts().contains("关于Brevanto"));
+    EXPECT_TRUE(root->isTabBarHidden());
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("backBgBtn")));
+    ui::processEvents();
+    ASSERT_TRUE(ui::tap("账号安全"));
+    EXPECT_NE(qobject_cast<QX_AccountController *>(meNav_->topViewController()), nullptr);
+    meNav_->popToRootViewController(false);
+    ui::processEvents();
+    EXPECT_FALSE(root->isTabBarHidden()) << "the me tab's root shows the bar again";
+}
+
+TEST_F(SettingsScreen, EmptyCacheHasNothingToClear) {
+    fillImageCache(0);
+    QX_SetupController *settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->setupView()->clearCacheBtn()->rightTf()->text(), "暂无缓存");
+    ASSERT_TRUE(ui::tap("清除缓存"));
+    const ui::AlertInfo alert = ui::readAlert();
+    EXPECT_EQ(alert.title, "提示");
+    EXPECT_EQ(alert.message, "没有要清理的缓存");
+    EXPECT_EQ(alert.actions, QStringList{"确定"});
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    EXPECT_EQ(ui::visibleAlert(), nullptr);
+}
+
+TEST_F(SettingsScreen, CancelKeepsTheCacheAndConfirmClearsItAndTheRowText) {
+    fillImageCache(512);
+    QX_SetupController *settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    QLineEdit *size = settings->setupView()->clearCacheBtn()->rightTf();
+    EXPECT_EQ(size->text(), "缓存0.50KB");
+
+    ASSERT_TRUE(ui::tap("清除缓存"));
+    ui::AlertInfo alert = ui::readAlert();
+    EXPECT_EQ(alert.title, "清除缓存0.50KB");
+    EXPECT_EQ(alert.message, "确定要清除缓存吗?");
+    EXPECT_EQ(alert.actions, (QStringList{"取消", "确定"}));
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    EXPECT_EQ(ImageLoader::shared().diskSize(), 512);
+    EXPECT_EQ(size->text(), "缓存0.50KB");
+
+    ASSERT_TRUE(ui::tap("清除缓存"));
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    alert = ui::readAlert();
+    EXPECT_EQ(alert.title, "提示");
+    EXPECT_EQ(alert.message, "清除成功");
+    EXPECT_EQ(ImageLoader::shared().diskSize(), 0);
+    EXPECT_EQ(size->text(), "暂无缓存");
+}
+
+TEST_F(SettingsScreen, CancellingTheLogoutSheetKeepsTheUserSignedIn) {
+    ASSERT_NE(openSettings(), nullptr);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
+    const ui::AlertInfo sheet = ui::readAlert();
+    EXPECT_EQ(ui::visibleAlert()->preferredStyle(), AlertController::Style::ActionSheet);
+    EXPECT_EQ(sheet.title, "");
+    EXPECT_EQ(sheet.actions, (QStringList{"退出登录", "取消"}));
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    ui::processEvents();
+    EXPECT_NE(qobject_cast<QX_SetupController *>(meNav_->topViewController()), nullptr);
+    EXPECT_TRUE(QX_UserLoginEntity::unarchive().has_value());
+    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_EQ(session_->idUser, "10001");
+}
+
+TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLoginScreen) {
+    ASSERT_NE(openSettings(), nullptr);
+    Application::shared().setApplicationIconBadgeNumber(5);
+    session_->unreadMssageNum = QStringLiteral("5");
+    const QString recordPath = Container::documentsFile("userLogin.plist");
+    const QString tablePath = Container::documentsFile("modulesFile.plist");
+
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
+    ASSERT_TRUE(ui::tapAlertAction("退出登录"));
+
+    EXPECT_TRUE(onLoginScreen()) << "the root is switched without waiting for the sign-out";
+    EXPECT_TRUE(QFile::exists(recordPath));
+    EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value()) << "an empty archive over the record";
+    EXPECT_TRUE(QFile::exists(tablePath));
+    EXPECT_TRUE(QX_ModuleTable::read().has_value());
+    for (const char *key : {"cert", "userName", "welcome", "Newguide"}) {
+        EXPECT_TRUE(UserDefaults::standard().objectForKey(QString::fromLatin1(key)).isValid()) << key;
+    }
+    EXPECT_EQ(UserDefaults::standard().stringForKey("cert"), "CERT-1");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "13800000000");
+    // The signed-out user's id no longer acts; the rest of the session waits for the next login.
+    EXPECT_TRUE(session_->idUser.isNull());
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(session_->unreadMssageNum.isNull());
+    EXPECT_EQ(session_->myName, "林晓");
+    EXPECT_EQ(session_->phoneNumber, "13800000000");
+    ASSERT_TRUE(waitForSignOut());
+    ui::processEvents();
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+
+    // A position post after the logout carries no user: it is not sent.
+    server_.clearRequests();
+    session_->sendPointToSurvice();
+    ui::processEvents();
+    EXPECT_TRUE(server_.requests().isEmpty());
+
+    // The next start shows the login screen.
+    session_.reset();
+    launch();
+    EXPECT_TRUE(onLoginScreen());
+}
+
+TEST_F(SettingsScreen, LogoutThatCannotWriteTheRecordStaysSignedInWithANotice) {
+    ASSERT_NE(openSettings(), nullptr);
+    // A folder where the record goes: the empty archive cannot be written over it.
+    const QString recordPath = Container::documentsFile("userLogin.plist");
+    ASSERT_TRUE(QFile::remove(recordPath));
+    ASSERT_TRUE(QDir().mkpath(recordPath));
+
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
+    ASSERT_TRUE(ui::tapAlertAction("退出登录"));
+    EXPECT_EQ(takeNotice(), "退出失败，请重试！");
+    EXPECT_NE(qobject_cast<QX_SetupController *>(meNav_->topViewController()), nullptr);
+    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()), nullptr);
+    EXPECT_EQ(session_->idUser, "10001");
+    ui::processEvents();
+    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+}

@@ -1,0 +1,311 @@
+#include "ChatRenderFixture.h"
+
+#include "chat/QX_EMChatMessageHeightCell.h"
+#include "chat/QX_EMChatMessageRules.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatMessageView.h"
+#include "chat/QX_EMChatTextTypeView.h"
+#include "platform/ui/ImageView.h"
+#include "uikit/IndexPathButton.h"
+#include "uikit/TextMeasure.h"
+#include "uikit/UIView_ViewStringRect.h"
+
+#include <QJsonObject>
+#include <QLabel>
+
+namespace {
+
+constexpr double kCellS = 375;
+constexpr double kCellSH = 667;
+
+QSizeF cellTextSize(const QString &text, double fontSize, double width) {
+    return UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(text, TextMeasure::systemFont(fontSize),
+                                                                            width);
+}
+
+class ChatCellTest : public chatrender::ChatRenderTest {
+protected:
+    // A row laid out as the table lays it out, shown in the window.
+    QX_EMChatMessageTableViewCell *row(const EMMessagePtr &message, const QString &time = {}, quint64 chatType = 0) {
+        if (!root_) {
+            showWindow();
+        }
+        auto *cell = new QX_EMChatMessageTableViewCell(QStringLiteral("chatKey"), root_);
+        const double height = QX_EMChatMessageHeightCell::rowHeightWithMessage(message, time);
+        cell->setGeometry(0, 64, 375, int(std::ceil(height)));
+        cell->contentView()->setGeometry(cell->rect());
+        cell->setEMChatMessageTableViewWithMessage(message, chatType, QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(message),
+                                                   time, message->from == kSelfAccount);
+        cell->show();
+        ui::processEvents();
+        return cell;
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatCellTest, ViewTypesByMessageShape) {
+    struct ViewTypeCase {
+        const char *what;
+        EMMessagePtr message;
+        quint64 type;
+    };
+    const QVariantList one{Messages::linkEntry("a", "b")};
+    const ViewTypeCase cases[] = {
+        {"plain text", messages_.text("hello"), 0},
+        {"empty text", messages_.text(""), 0},
+        {"card", messages_.card("100031"), 4},
+        {"card tag further on", messages_.text("see card@card;1;2;3;4;friend"), 0},
+        {"card tag in other case", messages_.text("CARD@CARD;1;2;3;4;friend"), 0},
+        {"revocation without fields", messages_.text("REVOKE_FLAG"), 6},
+        {"revocation", messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")), 6},
+        {"system notice", messages_.notice(QJsonObject{{"msgType", "txt"}}), 6},
+        {"voice call", messages_.text("musice@musice;00:12"), 3},
+        {"video call", messages_.text("vidoce@vidoce;00:12"), 3},
+        {"forwarded resource", messages_.text("transpond@Vedio;7;title"), 3},
+        // Tagged texts short of the fields their kind draws are plain text.
+        {"card without its fields", messages_.text("card@card;1;2"), 0},
+        {"call record without duration", messages_.text("musice@musice"), 0},
+        {"resource without title", messages_.text("transpond@Vedio;7"), 0},
+        {"notice without JSON", messages_.text("xtxx@xtxx"), 0},
+        {"notice text, empty links", messages_.richLink({}), 0},
+        {"rich link from a person", messages_.richLink(one), 9},
+        {"rich link from 100100", messages_.richLink(one, "100100"), 10},
+        {"rich link from 100000", messages_.richLink(one, "100000"), 10},
+        {"picture", messages_.image(10, 10), 1},
+        {"video", messages_.video(), 2},
+        {"location", messages_.location("x"), 2},
+        {"voice", messages_.voice(3), 5},
+        {"file", messages_.file("a.pdf", 1), 7},
+        {"command", messages_.make(EMCmdMessageBody{"x"}), 0},
+    };
+    for (const ViewTypeCase &c : cases) {
+        EXPECT_EQ(QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(c.message), c.type) << c.what;
+    }
+}
+
+TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
+    const QString revokeName = t("李雷回撤一条消息");
+    const QString duration = QStringLiteral("00:42");
+    const QString wide = t("欢迎加入圈子");
+    const QSizeF wideSize = cellTextSize(wide, 15, kCellS - 40);
+    const QSizeF groupSize = cellTextSize(wide, 15, kCellS * 0.6);
+    const QSizeF plain = cellTextSize(QStringLiteral("ab"), 15, kCellS * 0.6);
+    struct BubbleCase {
+        const char *what;
+        EMMessagePtr message;
+        QSizeF size;
+    };
+    const BubbleCase cases[] = {
+        {"revocation", messages_.text(QStringLiteral("REVOKE_FLAG;") + revokeName),
+         {cellTextSize(revokeName, 15, kCellS).width() + 20, 0}},
+        {"card number of 10", messages_.card("1234567890"), {200, 60}},
+        {"card number of 11", messages_.card("12345678901"), {220, 60}},
+        {"call record", messages_.text(QStringLiteral("musice@musice;") + duration),
+         {cellTextSize(duration, 15, kCellS).width() + 57, 40}},
+        {"forwarded resource", messages_.text("transpond@Vedio;7;title"), {180, 55}},
+        {"wide notice", messages_.notice(QJsonObject{{"msgType", "circleUserEdit"}, {"description", wide}}),
+         {wideSize.width() + 10, wideSize.height() + 20}},
+        {"group notice", messages_.notice(QJsonObject{{"msgType", "qftxt"}, {"description", wide}}),
+         {groupSize.width(), groupSize.height() + 64}},
+        {"link notice", messages_.notice(QJsonObject{{"msgType", "app"}}), {180, kCellSH * 110 / 667 + 44}},
+        {"other notice", messages_.notice(QJsonObject{{"msgType", "x"}}), {0, 0}},
+        {"rich link of one", messages_.richLink({Messages::linkEntry("a", "b")}), {0.65 * kCellS, 65}},
+        {"rich link of two", messages_.richLink({Messages::linkEntry("a", "b"), Messages::linkEntry("c", "d")}),
+         {kCellS - 20, 140}},
+        {"emoticon", messages_.text(QStringLiteral("[(smile)]")), {8 + 20 + 5 + 8, 3 + 13 + 20}},
+        {"plain text", messages_.text(QStringLiteral("ab")), {plain.width() + 20, plain.height() + 20}},
+        {"picture 0x0", messages_.image(0, 0), {2 * kCellS / 9, kCellS / 3}},
+        {"wide picture", messages_.image(400, 300), {kCellS / 3, 0.618 * kCellS / 3}},
+        {"tall picture", messages_.image(300, 450), {2 * kCellS / 9, kCellS / 3}},
+        {"very tall picture", messages_.image(100, 300), {kCellS / 6, kCellS / 3}},
+        {"square picture", messages_.image(300, 300), {kCellS / 3, kCellS / 3}},
+        {"video", messages_.video(), {2 * kCellS / 3, 1.1 * kCellS / 3 + 20}},
+        {"location", messages_.location("x"), {2 * kCellS / 3, kCellSH / 6 + 40}},
+        {"voice of 5 s", messages_.voice(5), {0.18 * kCellS, 35}},
+        {"voice of 30 s", messages_.voice(30), {0.3 * kCellS, 35}},
+        {"short file", messages_.file("a.pdf", 10), {150, 60}},
+        {"command", messages_.make(EMCmdMessageBody{"x"}), {0, 0}},
+    };
+    for (const BubbleCase &c : cases) {
+        const QSizeF size = QX_EMChatMessageTableViewCell::contentViewSizeForMessage(c.message);
+        EXPECT_NEAR(size.width(), c.size.width(), 1e-9) << c.what;
+        EXPECT_NEAR(size.height(), c.size.height(), 1e-9) << c.what;
+    }
+
+    // File sizes are measured in whole units: "1023byte", "1KB", "1M".
+    const QString longName = t("第三章习题与参考答案.docx");
+    struct FileSizeTextCase {
+        qint64 length;
+        const char *text;
+    };
+    for (const FileSizeTextCase &c : {FileSizeTextCase{1023, "1023byte"}, FileSizeTextCase{1024, "1KB"},
+                                      FileSizeTextCase{1048576, "1M"}, FileSizeTextCase{3 * 1048576 + 5, "3M"}}) {
+        const double nameWidth = cellTextSize(longName, 14, kCellS - 180).width();
+        const double sizeWidth = cellTextSize(QString::fromUtf8(c.text), 14, kCellS - 150).width();
+        EXPECT_DOUBLE_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.file(longName, c.length)).width(),
+                         std::max(std::max(nameWidth, sizeWidth) + 80, 150.0))
+            << c.text;
+    }
+
+    // A web address widens a text bubble by 5.
+    const QString withLink = QStringLiteral("see www.abc.com");
+    EXPECT_DOUBLE_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.text(withLink)).width(),
+                     cellTextSize(withLink, 15, kCellS * 0.6).width() + 25);
+}
+
+TEST_F(ChatCellTest, ReceivedAndOwnRowsMirrorEachOther) {
+    auto *received = row(messages_.text(QStringLiteral("hello")));
+    EXPECT_EQ(received->timeLabel(), nullptr);
+    EXPECT_EQ(received->iconBtn()->geometry(), QRect(10, 5, 40, 40));
+    EXPECT_EQ(received->cellView()->geometry().topLeft(), QPoint(55, 10));
+    EXPECT_FALSE(received->cellView()->sendFlage());
+
+    auto *timed = row(messages_.text(QStringLiteral("hello")), QStringLiteral("10:00"));
+    ASSERT_NE(timed->timeLabel(), nullptr);
+    const double w = cellTextSize(QStringLiteral("10:00"), 14, kCellS).width();
+    EXPECT_EQ(timed->timeLabel()->geometry(), QRect(qRound((kCellS - (w + 20)) / 2), 5, int(std::ceil(w + 20)), 15));
+    EXPECT_EQ(timed->iconBtn()->geometry().y(), 25);
+    EXPECT_EQ(timed->cellView()->geometry().y(), 30);
+
+    auto *own = row(messages_.text(QStringLiteral("hello"), true), QStringLiteral("10:00"));
+    const QSizeF size = QX_EMChatMessageTableViewCell::contentViewSizeForMessage(own->message());
+    EXPECT_EQ(own->iconBtn()->geometry(), QRect(325, 25, 40, 40));
+    EXPECT_EQ(own->cellView()->geometry().x(), qRound(kCellS - 55 - size.width()));
+    EXPECT_EQ(own->cellView()->geometry().y(), 30);
+    EXPECT_TRUE(own->cellView()->sendFlage());
+    ASSERT_NE(own->cellView()->textView(), nullptr);
+    EXPECT_EQ(own->cellView()->textView()->geometry().topLeft(), QPoint(0, 5));
+    EXPECT_EQ(timed->cellView()->textView()->geometry().topLeft(), QPoint(7, 5));
+
+    // In a circle chat a received bubble carries its sender's name and sits 5 lower.
+    auto *circle = row(messages_.text(QStringLiteral("hello")), QStringLiteral("10:00"), 1);
+    ASSERT_NE(circle->friendName(), nullptr);
+    EXPECT_EQ(circle->friendName()->geometry(), QRect(60, 20, 255, 15));
+    EXPECT_EQ(circle->cellView()->geometry().y(), 35);
+    auto *ownCircle = row(messages_.text(QStringLiteral("hello"), true), {}, 1);
+    EXPECT_EQ(ownCircle->friendName(), nullptr);
+}
+
+TEST_F(ChatCellTest, SystemBandsSpanTheRowWithoutAvatar) {
+    auto notice = messages_.notice(QJsonObject{{"msgType", "txt"}, {"description", t("圈子名称已修改")}});
+    notice->from = kSelfAccount;
+    auto *own = row(notice);
+    EXPECT_EQ(own->iconBtn(), nullptr);
+    EXPECT_TRUE(own->cellView()->isBand());
+    EXPECT_EQ(own->cellView()->geometry().x(), 15);
+    EXPECT_EQ(own->cellView()->width(), 345);
+
+    auto *revoke = row(messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")), QStringLiteral("10:00"));
+    EXPECT_EQ(revoke->cellView()->geometry(), QRect(15, 22, 345, 16));
+    EXPECT_LE(revoke->cellView()->geometry().bottom(), revoke->height());
+
+    // Bands of notices the row gives less room than their size are cut to the row.
+    auto *link = row(messages_.notice(QJsonObject{{"msgType", "url"}}));
+    EXPECT_LE(link->cellView()->geometry().bottom() + 1, link->height());
+    auto *twoLinks = row(messages_.richLink({Messages::linkEntry("a", "b"), Messages::linkEntry("c", "d")}));
+    EXPECT_LE(twoLinks->cellView()->geometry().bottom() + 1, twoLinks->height());
+    EXPECT_LE(twoLinks->cellView()->geometry().right() + 1, 375);
+}
+
+TEST_F(ChatCellTest, VoiceRowsShowDurationAndTheUnplayedDot) {
+    auto unplayed = messages_.voice(5);
+    unplayed->isReadAcked = false;
+    auto *received = row(unplayed);
+    const QRect bubble = received->cellView()->geometry();
+    ASSERT_NE(received->voiceTimeLable(), nullptr);
+    EXPECT_EQ(received->voiceTimeLable()->text(), QStringLiteral("5\""));
+    EXPECT_EQ(received->voiceTimeLable()->geometry().x(), bubble.x() + bubble.width() + 10);
+    ASSERT_NE(received->isReadLable(), nullptr);
+    EXPECT_EQ(received->isReadLable()->size(), QSize(6, 6));
+    // Positions are in whole points; the label's width is its text's width rounded up.
+    EXPECT_NEAR(received->isReadLable()->geometry().x(),
+                received->voiceTimeLable()->geometry().x() + received->voiceTimeLable()->width() + 5, 1);
+
+    auto *played = row(messages_.voice(5));
+    EXPECT_EQ(played->isReadLable(), nullptr);
+
+    auto sending = messages_.voice(12, true);
+    sending->status = EMMessageStatusDelivering;
+    auto *own = row(sending);
+    ASSERT_NE(own->voiceTimeLable(), nullptr);
+    EXPECT_NEAR(own->voiceTimeLable()->geometry().right() + 1, own->cellView()->geometry().x() - 10, 1);
+    ASSERT_NE(own->indicator(), nullptr);
+    EXPECT_EQ(own->indicator()->geometry().x(), own->voiceTimeLable()->geometry().x() - 40);
+    EXPECT_EQ(own->statusButton()->geometry().x(), own->voiceTimeLable()->geometry().x() - 40);
+}
+
+TEST_F(ChatCellTest, SendStatesOfOwnMessagesAndDownloadsOfReceivedFiles) {
+    auto delivering = messages_.text(QStringLiteral("on its way"), true);
+    delivering->status = EMMessageStatusDelivering;
+    auto *sending = row(delivering);
+    const QRect bubble = sending->cellView()->geometry();
+    ASSERT_NE(sending->indicator(), nullptr);
+    EXPECT_EQ(sending->indicator()->geometry(),
+              QRect(bubble.x() - 40, qRound((bubble.y() + bubble.height()) / 2.0 - 10), 30, 30));
+    EXPECT_EQ(sending->statusButton()->geometry(), sending->indicator()->geometry());
+
+    auto failedMessage = messages_.text(QStringLiteral("lost"), true);
+    failedMessage->status = EMMessageStatusFailed;
+    auto *failed = row(failedMessage, QStringLiteral("10:00"));
+    ASSERT_NE(failed->statusButton(), nullptr);
+    EXPECT_EQ(failed->statusButton()->objectName(), QStringLiteral("msg_state_fail_resend"));
+    EXPECT_FALSE(failed->statusButton()->image().isNull());
+    EXPECT_EQ(failed->statusButton()->message(), failedMessage);
+    EXPECT_EQ(failed->indicator(), nullptr);
+
+    auto *sent = row(messages_.text(QStringLiteral("done"), true));
+    EXPECT_EQ(sent->statusButton(), nullptr);
+    EXPECT_EQ(sent->indicator(), nullptr);
+
+    auto *downloading = row(messages_.file("a.pdf", 2048, false, EMDownloadStatusDownloading));
+    const QRect fileBubble = downloading->cellView()->geometry();
+    ASSERT_NE(downloading->indicator(), nullptr);
+    EXPECT_EQ(downloading->indicator()->geometry().x(), fileBubble.x() + fileBubble.width() + 10);
+    auto *done = row(messages_.file("a.pdf", 2048, false, EMDownloadStatusSucceed));
+    EXPECT_EQ(done->indicator(), nullptr);
+}
+
+TEST_F(ChatCellTest, AReusedRowKeepsNothingOfItsLastMessage) {
+    auto first = messages_.voice(9);
+    first->isReadAcked = false;
+    auto *cell = row(first, QStringLiteral("10:00"), 1);
+    cell->clearnAction();
+    ui::processEvents();
+    cell->setEMChatMessageTableViewWithMessage(messages_.text(QStringLiteral("next"), true), 0, 0, {}, true);
+    ui::processEvents();
+    EXPECT_EQ(cell->timeLabel(), nullptr);
+    EXPECT_EQ(cell->voiceTimeLable(), nullptr);
+    EXPECT_EQ(cell->isReadLable(), nullptr);
+    EXPECT_EQ(cell->friendName(), nullptr);
+    const QList<QX_EMChatMessageTabCellView *> bubbles = cell->contentView()->findChildren<QX_EMChatMessageTabCellView *>();
+    EXPECT_EQ(bubbles.size(), 1);
+    const QList<QLabel *> labels = cell->contentView()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(labels.isEmpty());
+}
+
+TEST_F(ChatCellTest, PicturesAndMapsTakeTheBubbleOutline) {
+    auto *picture = row(messages_.image(400, 300));
+    EXPECT_TRUE(picture->cellView()->clipsToOutline());
+    EXPECT_FALSE(picture->cellView()->mask().isEmpty());
+    const QRect bubble = picture->cellView()->rect();
+    // The received bubble's tail leaves its top-left corner outside the outline.
+    EXPECT_FALSE(picture->cellView()->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(picture->cellView()->mask().contains(bubble.center()));
+    auto *text = row(messages_.text(QStringLiteral("x")));
+    EXPECT_FALSE(text->cellView()->clipsToOutline());
+    // Inside the bubble (a button) the content keeps the plain view colours: the address strip of a
+    // map is white on dark, not button text.
+    auto *map = row(messages_.location(QStringLiteral("abc")));
+    QLabel *strip = map->findChild<QLabel *>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->foregroundRole(), QPalette::WindowText);
+    const QImage drawn = strip->grab().toImage();
+    int light = 0;
+    for (int x = 0; x < drawn.width(); ++x) {
+        for (int y = 0; y < drawn.height(); ++y) {
+            light += qGray(drawn.pixel(x, y)) > 200;
+        }
+    }
+    EXPECT_GT(light, 5) << "white letters";
+}

@@ -1,0 +1,182 @@
+#include "ChatMediaFixture.h"
+
+#include "im/QX_ChatMessageHelper.h"
+#include "chat/QX_EMChatMessageTabCellView.h"
+#include "chat/QX_EMImageViewController.h"
+#include "chat/QX_EMZoomView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/ui/ImageView.h"
+#include "uikit/QX_ZoomScrollView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+class ChatImageViewerTest : public ChatMediaFixture {
+protected:
+    // `count` received pictures, each listed in the conversation's picture list as the chat lists
+    // a downloaded picture.
+    QList<EMMessagePtr> storePictures(int count) {
+        QList<EMMessagePtr> pictures;
+        QX_ChatMessageHelper helper;
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+        for (int i = 0; i < count; ++i) {
+            QImage image(200 + 20 * i, 150, QImage::Format_RGB32);
+            image.fill(colours.at(i % colours.size()));
+            const QString path = Container::tmp() + QStringLiteral("/pic%1.png").arg(i);
+            EXPECT_TRUE(image.save(path));
+            EMImageMessageBody body;
+            body.localPath = path;
+            body.remotePath = QStringLiteral("im-store://pic%1").arg(i);
+            body.displayName = QStringLiteral("pic%1.png").arg(i);
+            body.size = image.size();
+            const EMMessagePtr message = storeReceived(body, QStringLiteral("pic%1").arg(i));
+            helper.addImageWithMessage(message, 0);
+            pictures << message;
+        }
+        return pictures;
+    }
+    QX_EMImageViewController *viewer() const {
+        return qobject_cast<QX_EMImageViewController *>(chat_->presentedViewController());
+    }
+    void tapPicture(int row) {
+        QX_EMChatMessageTableViewCell *cell = showRow(row);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(ui::tap(cell->cellView()));
+        ui::processEvents(6);
+    }
+    // A single tap on a page is reported once the time for a second tap has gone by.
+    static void waitOutDoubleTap() { advance(600); }
+};
+
+TEST_F(ChatImageViewerTest, PictureTapOpensTheConversationsPicturesAtTheTappedOne) {
+    storePictures(5);
+    openChat();
+    ASSERT_EQ(UserDefaults::standard().arrayForKey(QStringLiteral("25images")).size(), 5);
+    tapPicture(2);
+    QX_EMImageViewController *shown = viewer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->friendId, QStringLiteral("25"));
+    EXPECT_EQ(shown->currentIndex(), 2);
+    ASSERT_TRUE(ui::waitFor([shown] { return shown->visiblePage() == 2; }));
+    for (int i = 0; i < 5; ++i) {
+        QX_EMZoomView *page = shown->pageAt(i);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->urlString(), Container::tmp() + QStringLiteral("/pic%1.png").arg(i));
+        EXPECT_FALSE(page->iconImageView()->image().isNull());
+    }
+    // The picture sits in the middle of its page at its listed size.
+    const QRect picture = shown->pageAt(2)->iconImageView()->geometry();
+    EXPECT_EQ(picture.size(), QSize(240, 150));
+    EXPECT_EQ(picture.center().x(), 375 / 2);
+    ui::screenshot(QStringLiteral("ChatScreen_image_viewer"));
+
+    ui::dragScrollView(shown->groudSrollView(), QPoint(0, 0));
+    ASSERT_TRUE(ui::waitFor([shown] { return shown->visiblePage() == 0; }));
+    ui::dragScrollView(shown->groudSrollView(), QPoint(4 * 375, 0));
+    ASSERT_TRUE(ui::waitFor([shown] { return shown->visiblePage() == 4; }));
+
+    // A single tap on the page closes the viewer.
+    ASSERT_TRUE(ui::tap(shown->pageAt(4)->scrollView()));
+    waitOutDoubleTap();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_EQ(nav_->topViewController(), chat_);
+}
+
+TEST_F(ChatImageViewerTest, DoubleTapsZoomInStepsAndTheThirdComesBackToOne) {
+    storePictures(1);
+    openChat();
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    QX_EMZoomView *page = viewer()->pageAt(0);
+    ASSERT_NE(page, nullptr);
+    const QList<double> scales = {1.8, 2.6, 1.0};
+    for (double scale : scales) {
+        ASSERT_TRUE(ui::doubleTap(page->scrollView()));
+        ui::processEvents();
+        EXPECT_NEAR(page->zoomScale(), scale, 1e-9);
+    }
+    waitOutDoubleTap();
+    // Double taps never count as the closing tap.
+    EXPECT_NE(viewer(), nullptr);
+}
+
+TEST_F(ChatImageViewerTest, LongPressOffersToSaveAndTheAlbumAnswerIsShown) {
+    storePictures(1);
+    openChat();
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    QX_EMZoomView *page = viewer()->pageAt(0);
+    ASSERT_TRUE(ui::longPress(page->iconImageView(), 800));
+    ui::processEvents();
+    ui::AlertInfo prompt = ui::readAlert();
+    ASSERT_TRUE(prompt.present);
+    EXPECT_EQ(prompt.title, QStringLiteral("提示"));
+    EXPECT_EQ(prompt.actions, (QStringList{QStringLiteral("取消"), QStringLiteral("保存图片")}));
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+    ui::processEvents();
+    EXPECT_EQ(page->saveAlert(), nullptr);
+    EXPECT_TRUE(QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files).isEmpty());
+
+    ASSERT_TRUE(ui::longPress(page->iconImageView(), 800));
+    ui::processEvents();
+    ASSERT_TRUE(ui::readAlert().present);
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("保存图片")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("保存图片成功")); }));
+    const QStringList saved = QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QImage copy(PhotoAlbum::picturesFolder() + QLatin1Char('/') + saved.first());
+    EXPECT_EQ(copy.size(), QSize(200, 150));
+}
+
+TEST_F(ChatImageViewerTest, AlbumRefusingTheWriteShowsOnlyTheFailure) {
+    storePictures(1);
+    // A file where the album folder should be: the write cannot happen.
+    QDir().mkpath(QFileInfo(PhotoAlbum::picturesFolder()).absolutePath());
+    QDir(PhotoAlbum::picturesFolder()).removeRecursively();
+    QFile blocker(PhotoAlbum::picturesFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    openChat();
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    ASSERT_TRUE(ui::longPress(viewer()->pageAt(0)->iconImageView(), 800));
+    ui::processEvents();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("保存图片")));
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("保存图片失败")});
+}
+
+TEST_F(ChatImageViewerTest, UnlistedOrMissingPicturesOpenTheFirstPageOrThePlaceholder) {
+    const QList<EMMessagePtr> pictures = storePictures(3);
+    openChat();
+    // A picture the list does not hold opens the first page.
+    EMImageMessageBody stray;
+    stray.localPath = Container::tmp() + QStringLiteral("/elsewhere.png");
+    auto message = EMMessage::create(kPeer, kPeer, kMe, stray);
+    chat_->_messageCellClicked(message, nullptr);
+    ui::processEvents(6);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->currentIndex(), 0);
+    EXPECT_EQ(viewer()->visiblePage(), 0);
+    viewer()->backAction();
+    ui::processEvents(6);
+    ASSERT_EQ(viewer(), nullptr);
+
+    // No list (or a damaged one): the placeholder, and a tap still closes.
+    UserDefaults::standard().setObject(QStringLiteral("25images"), QVariantList{QStringLiteral("x"), 5});
+    tapPicture(1);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->imageMutArray(), QVariantList{QStringLiteral("tupian")});
+    QX_EMZoomView *placeholder = viewer()->pageAt(0);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(placeholder->iconImageView()->image().isNull());
+    ASSERT_TRUE(ui::tap(placeholder->scrollView()));
+    waitOutDoubleTap();
+    EXPECT_EQ(viewer(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "core/AppDelegate.h"
+#include "chat/QX_RecordVoice.h"
+#include "platform/foundation/Clock.h"
+#include "platform/media/AmrCodec.h"
+#include "platform/media/AudioDevices.h"
+#include "platform/media/ScriptedAudioInput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChatVoiceSpy : QX_RecordVoiceDelegate {
+    void getRecordVoicePath(const QString &path, const QString &displayName, qint64 duration) override {
+        paths << path;
+        names << displayName;
+        durations << duration;
+    }
+    QStringList paths;
+    QStringList names;
+    QList<qint64> durations;
+};
+
+class ChatScreenVoiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setNowMs(1472695200000);
+        window_ = std::make_unique<Window>(QSize(375, 667));
+        window_->setRootViewController(new ViewController);
+        window_->makeKeyAndVisible();
+        // A 440 Hz tone, then the microphone's silence.
+        PcmAudio tone{PcmFormat::voice(), {}};
+        for (int i = 0; i < 8000; ++i) {
+            const qint16 sample = qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0));
+            tone.samples.append(reinterpret_cast<const char *>(&sample), 2);
+        }
+        AudioDevices::setInputFactory([tone] { return std::make_unique<ScriptedAudioInput>(tone, 50); });
+        recorder_.setDelegate(&spy_);
+    }
+    void TearDown() override {
+        AudioDevices::setInputFactory({});
+        window_.reset();
+        ui::processEvents();
+        Clock::useSystemClock();
+    }
+    // Holds the button for `ms` on the project's clock.
+    void hold(qint64 ms) {
+        for (qint64 done = 0; done < ms; done += 50) {
+            Clock::advance(50);
+            ui::processEvents(1);
+        }
+    }
+    void waitForConversion(qsizetype count) {
+        ui::waitFor([&] { return spy_.paths.size() >= count; }, 3000);
+        ui::processEvents();
+    }
+
+    std::unique_ptr<Window> window_;
+    ChatVoiceSpy spy_;
+    QX_RecordVoice recorder_;
+};
+
+TEST_F(ChatScreenVoiceTest, ReleaseSendsAnAmrFileOfTheRecordedSamplesAndDropsTheWav) {
+    recorder_.QX_didStartRecordingVoiceAction();
+    ASSERT_TRUE(recorder_.isRecording());
+    ASSERT_NE(recorder_.recordView(), nullptr);
+    EXPECT_TRUE(recorder_.shadowView()->isVisible());
+    EXPECT_EQ(recorder_.recordView()->hint(), QX_RecordVoiceView::kSlideUpHint);
+    hold(2000);
+    ui::screenshot(QStringLiteral("ChatScreen_recording"));
+    recorder_.QX_didFinishRecoingVoiceAction();
+    waitForConversion(1);
+    ASSERT_EQ(spy_.paths.size(), 1);
+    EXPECT_EQ(spy_.names.first(), QStringLiteral("audio.amr"));
+    EXPECT_EQ(spy_.durations.first(), 2);
+    EXPECT_FALSE(recorder_.shadowView()->isVisible());
+    QFile amr(spy_.paths.first());
+    ASSERT_TRUE(amr.open(QIODevice::ReadOnly));
+    const QByteArray bytes = amr.readAll();
+    EXPECT_TRUE(bytes.startsWith("#!AMR\n"));
+    const std::optional<PcmAudio> decoded = AmrCodec::decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->frameCount(), 16000);
+    // Only the AMR file stays in the buffer folder.
+    const QStringList left = QDir(QX_RecordVoice::bufferFolder()).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList{QFileInfo(spy_.paths.first()).fileName()});
+}
+
+TEST_F(ChatScreenVoiceTest, ShortPressesAndCancelledTakesSendNothing) {
+    recorder_.QX_didStartRecordingVoiceAction();
+    hold(500);
+    recorder_.QX_didFinishRecoingVoiceAction();
+    ui::processEvents(6);
+    recorder_.QX_didStartRecordingVoiceAction();
+    hold(2000);
+    recorder_.QX_didDragOutsideAction();
+    EXPECT_EQ(recorder_.recordView()->hint(), QX_RecordVoiceView::kReleaseHint);
+    recorder_.QX_didDragInsideAction();
+    EXPECT_EQ(recorder_.recordView()->hint(), QX_RecordVoiceView::kSlideUpHint);
+    recorder_.QX_didDragOutsideAction();
+    recorder_.QX_didCancelRecordingVoiceAction();
+    ui::processEvents(6);
+    EXPECT_TRUE(spy_.paths.isEmpty());
+    EXPECT_TRUE(QDir(QX_RecordVoice::bufferFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ChatScreenVoiceTest, HoldingSeventySecondsSendsOneTakeAtTheSixtyFirstTick) {
+    recorder_.QX_didStartRecordingVoiceAction();
+    hold(70000);
+    waitForConversion(1);
+    recorder_.QX_didFinishRecoingVoiceAction();
+    ui::processEvents(6);
+    ASSERT_EQ(spy_.paths.size(), 1);
+    EXPECT_EQ(spy_.durations.first(), 61);
+}
+
+}  // namespace

@@ -1,0 +1,450 @@
+#include "tests/im/HubFixture.h"
+
+#include "circles/QX_EMGropController.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/MessageInputView.h"
+#include "chat/MessageInputViewAddMore.h"
+#include "circles/QX_GroupListController.h"
+#include "messages/QX_EMFriendController.h"
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_UserBookController.h"
+#include "platform/foundation/TextNumber.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ViewAnimation.h"
+#include "uikit/IndexPathButton.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ChatScreenTest : public HubFixture {
+protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        session_.loginType = 0;
+        nav_ = new NavigationController(new ViewController);
+        window_->setRootViewController(nav_);
+        ui::processEvents();
+    }
+    void TearDown() override {
+        ui::processEvents();
+        HubFixture::TearDown();
+    }
+
+    QX_EMChatMessageController *openSingle(const QString &friendId, const QString &title = QStringLiteral("王小明")) {
+        auto *chat = new QX_EMChatMessageController(0, title);
+        chat->friendId = friendId;
+        nav_->pushViewController(chat, false);
+        ui::processEvents(6);
+        return chat;
+    }
+    QX_EMChatMessageController *openCircle(const QString &imGroupId) {
+        auto *chat = new QX_EMChatMessageController(1, QStringLiteral("篮球圈"));
+        chat->IMGroupId = imGroupId;
+        chat->groupId = QStringLiteral("7");
+        nav_->pushViewController(chat, false);
+        ui::processEvents(6);
+        return chat;
+    }
+    // `count` texts from the peer stored in the conversation, numbered from 1, oldest first.
+    void storeHistory(int count) {
+        const EMConversationPtr conversation =
+            client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, true);
+        for (int i = 1; i <= count; ++i) {
+            auto message = EMMessage::create(kPeer, kPeer, kMe, EMTextMessageBody{QStringLiteral("第%1条").arg(i)});
+            message->messageId = QStringLiteral("h%1").arg(i);
+            message->direction = EMMessageDirectionReceive;
+            message->status = EMMessageStatusSucceed;
+            message->timestamp = 1472695200000 + i * 1000;
+            message->isRead = false;
+            ASSERT_TRUE(conversation->insertMessage(message));
+        }
+    }
+    static QStringList shownTexts(QX_EMChatMessageController *chat) {
+        QStringList texts;
+        for (const EMMessagePtr &message : chat->chatListView()->datasource()) {
+            const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
+            texts << (body ? body->text : QString());
+        }
+        return texts;
+    }
+    void waitForBar(QX_EMChatMessageController *chat) {
+        ASSERT_TRUE(ui::waitFor([chat] { return chat->msgInputView() != nullptr; }));
+        ui::processEvents();
+    }
+    // Lets the bar's and the panels' slides run to their end.
+    static void settleSlides() {
+        ui::waitFor([] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                for (ViewAnimation *animation : top->findChildren<ViewAnimation *>()) {
+                    if (animation->isRunning()) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        });
+        ui::processEvents();
+    }
+
+    NavigationController *nav_ = nullptr;
+};
+
+TEST_F(ChatScreenTest, SingleChatShowsTheFriendsConversationNewestThirtyAndThirtyMorePerPull) {
+    storeHistory(70);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    EXPECT_EQ(chat->conversationIds(), QStringLiteral("100025"));
+    EXPECT_EQ(session_.currentChatGFId, QStringLiteral("100025"));
+    ASSERT_NE(chat->chatListView(), nullptr);
+    QStringList texts = shownTexts(chat);
+    ASSERT_EQ(texts.size(), 30);
+    EXPECT_EQ(texts.first(), QStringLiteral("第41条"));
+    EXPECT_EQ(texts.last(), QStringLiteral("第70条"));
+    // Opening marks the conversation read.
+    const EMConversationPtr conversation = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+
+    RefreshHeader *header = chat->chatListView()->chatTableView()->refreshHeader();
+    ASSERT_NE(header, nullptr);
+    for (const int expected : {60, 70, 70}) {
+        header->beginRefreshing();
+        ui::processEvents();
+        EXPECT_EQ(chat->chatListView()->datasource().size(), expected);
+        EXPECT_FALSE(header->isRefreshing());
+    }
+    EXPECT_EQ(shownTexts(chat).first(), QStringLiteral("第1条"));
+    ui::screenshot(QStringLiteral("ChatScreen_history"));
+}
+
+TEST_F(ChatScreenTest, TitleComesFromTheUserBookAndSystemAccountsHaveNoPersonButton) {
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"), QStringLiteral("传入的标题"));
+    ASSERT_NE(ui::find<QLabel>(QStringLiteral("陈伟")), nullptr);
+    EXPECT_TRUE(chat->navigationButton()->isVisible());
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    for (const QString &id : {QStringLiteral("0"), QStringLiteral("-1")}) {
+        QX_EMChatMessageController *system = openSingle(id);
+        EXPECT_FALSE(system->navigationButton()->isVisible()) << id.toStdString();
+        nav_->popToRootViewController(false);
+        ui::processEvents();
+    }
+}
+
+TEST_F(ChatScreenTest, ConversationHandedInByTheListKeepsItsIdAndDecidesTheFriend) {
+    const EMConversationPtr conversation =
+        client()->chatManager()->getConversation(QStringLiteral("100042"), EMConversationTypeChat, true);
+    auto *chat = new QX_EMChatMessageController(0, QStringLiteral("x"));
+    chat->friendId = QStringLiteral("25");
+    chat->brevanoConversation = conversation;
+    nav_->pushViewController(chat, false);
+    ui::processEvents(6);
+    EXPECT_EQ(chat->conversationIds(), QStringLiteral("100042"));
+    EXPECT_EQ(chat->friendId, QStringLiteral("42"));
+
+    auto *circle = new QX_EMChatMessageController(1, QStringLiteral("圈"));
+    circle->IMGroupId = QStringLiteral("g1");
+    circle->friendId = QStringLiteral("25");
+    circle->brevanoConversation =
+        client()->chatManager()->getConversation(QStringLiteral("g2"), EMConversationTypeGroupChat, true);
+    nav_->pushViewController(circle, false);
+    ui::processEvents(6);
+    EXPECT_EQ(circle->conversationIds(), QStringLiteral("g2"));
+    EXPECT_EQ(circle->friendId, QStringLiteral("25"));
+}
+
+TEST_F(ChatScreenTest, TypingAndSendingShowsTheMessageClearsTheBoxAndReachesTheFriend) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    ui::tap(bar->keyboardViewText());
+    ASSERT_TRUE(ui::type(bar->keyboardViewText(), QStringLiteral("你好，明天见")));
+    ui::screenshot(QStringLiteral("ChatScreen_keyboard"));
+    QTest::keyClick(bar->keyboardViewText(), Qt::Key_Return);
+    EXPECT_TRUE(bar->keyboardViewText()->toPlainText().isEmpty());
+    ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
+    settle();
+    EXPECT_EQ(shownTexts(chat), QStringList{QStringLiteral("你好，明天见")});
+    EXPECT_EQ(chat->chatListView()->datasource().first()->status, EMMessageStatusSucceed);
+    bool delivered = false;
+    for (const EMMessagePtr &message : service_->routedMessages()) {
+        const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
+        delivered = delivered || (message->to == QLatin1String(kPeer) && body && body->text == QStringLiteral("你好，明天见"));
+    }
+    EXPECT_TRUE(delivered);
+}
+
+TEST_F(ChatScreenTest, EmptyBoxSendsNothingAndBlanksAreSentAsTheyAre) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    bar->sendTextStr();
+    EXPECT_TRUE(chat->chatListView()->datasource().isEmpty());
+    bar->keyboardViewText()->setPlainText(QStringLiteral("   "));
+    bar->sendTextStr();
+    EXPECT_EQ(shownTexts(chat), QStringList{QStringLiteral("   ")});
+}
+
+TEST_F(ChatScreenTest, MessagesOfTheOpenChatAreShownAndReadOthersAreLeftAlone) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("在吗"), singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    service_->deliverTextMessage(kOther, kMe, QStringLiteral("别人的"), singleExt(QStringLiteral("26"), QStringLiteral("李雷")));
+    settle();
+    EXPECT_EQ(shownTexts(chat), QStringList{QStringLiteral("在吗")});
+    const EMConversationPtr other = client()->chatManager()->getConversation(kOther, EMConversationTypeChat, false);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->unreadMessagesCount(), 1);
+    const EMConversationPtr mine = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    EXPECT_EQ(mine->unreadMessagesCount(), 0);
+}
+
+TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    service_->failNextSend(kMe);
+    chat->msgInputView()->keyboardViewText()->setPlainText(QStringLiteral("第一次"));
+    chat->msgInputView()->sendTextStr();
+    settle();
+    ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
+    const EMMessagePtr failed = chat->chatListView()->datasource().first();
+    EXPECT_EQ(failed->status, EMMessageStatusFailed);
+
+    IndexPathButton button;
+    button.setMessage(failed);
+    chat->_statusButtonAction(&button);
+    ui::processEvents();
+    const ui::AlertInfo alert = ui::readAlert();
+    EXPECT_EQ(alert.title, QStringLiteral("重发"));
+    EXPECT_EQ(alert.message, QStringLiteral("确认重发该消息?"));
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+    settle();
+    EXPECT_EQ(failed->status, EMMessageStatusFailed);
+
+    chat->_statusButtonAction(&button);
+    ui::processEvents();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("确定")));
+    settle();
+    ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
+    EXPECT_EQ(chat->chatListView()->datasource().first()->messageId, failed->messageId);
+    EXPECT_EQ(chat->chatListView()->datasource().first()->status, EMMessageStatusSucceed);
+}
+
+TEST_F(ChatScreenTest, EmojiAndMorePanelsSlideTheBarAndTellTheScreenTheHeight) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    const int listHeight = chat->chatListView()->height();
+    ui::tap(bar->btnEmoji());
+    settleSlides();
+    EXPECT_EQ(bar->inputState(), 1);
+    EXPECT_EQ(bar->viewY(), QStringLiteral("216.000000"));
+    EXPECT_EQ(bar->y(), 667 - 216 - 50);
+    EXPECT_EQ(bar->keboardViewEmoji()->y(), 667 - 216);
+    EXPECT_EQ(bar->emojiImageName(), QStringLiteral("sk (10)"));
+    EXPECT_EQ(chat->chatListView()->height(), listHeight - 216);
+    ui::screenshot(QStringLiteral("ChatScreen_emoji"));
+
+    ui::tap(bar->btnAddMore());
+    settleSlides();
+    EXPECT_EQ(bar->inputState(), 2);
+    EXPECT_EQ(bar->keyboardViewAddMore()->y(), 667 - 216);
+    EXPECT_EQ(bar->keboardViewEmoji()->y(), 667);
+    ui::screenshot(QStringLiteral("ChatScreen_more"));
+
+    // A tap on the list closes the panel and gives the list its full height back.
+    chat->chatListView()->tapRecognizerAction();
+    settleSlides();
+    EXPECT_EQ(bar->inputState(), 0);
+    EXPECT_EQ(bar->y(), 667 - 50);
+    EXPECT_EQ(bar->keyboardViewAddMore()->y(), 667);
+    EXPECT_EQ(chat->chatListView()->height(), listHeight);
+}
+
+TEST_F(ChatScreenTest, EmojiKeysWriteIntoTheBoxAndVoiceSwitchCoversIt) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    bar->emojiKeyBoardView(bar->keboardViewEmoji(), QStringLiteral("😀"));
+    bar->emojiKeyBoardView(bar->keboardViewEmoji(), QStringLiteral("👍"));
+    bar->emojiKeyBoardViewDidPressBackSpace(bar->keboardViewEmoji());
+    EXPECT_EQ(bar->keyboardViewText()->toPlainText(), QStringLiteral("😀"));
+    bar->emojiKeyBoardViewDidPressSendButton(bar->keboardViewEmoji());
+    EXPECT_EQ(shownTexts(chat), QStringList{QStringLiteral("😀")});
+
+    ui::tap(bar->btnEmoji());
+    settleSlides();
+    ui::tap(bar->btnVoice());
+    settleSlides();
+    EXPECT_EQ(bar->inputState(), 0);
+    EXPECT_TRUE(bar->btSendVoice()->isVisible());
+    EXPECT_EQ(bar->btSendVoice()->geometry(), bar->keyboardViewText()->geometry());
+    EXPECT_EQ(bar->emojiImageName(), QStringLiteral("sk (8)"));
+    EXPECT_EQ(bar->voiceImageName(), QStringLiteral("input"));
+}
+
+TEST_F(ChatScreenTest, CircleChatBarIsBoundByTheGivenKindWhateverTheIdLength) {
+    addCircle(QStringLiteral("7"), QStringLiteral("123"), QStringLiteral("篮球圈"), QStringLiteral("12"));
+    QX_EMChatMessageController *chat = openCircle(QStringLiteral("123"));
+    waitForBar(chat);
+    EXPECT_TRUE(chat->msgInputView()->isCircleChat());
+    EXPECT_EQ(chat->msgInputView()->keyboardViewAddMore()->items().size(), 5);
+    chat->msgInputView()->keyboardViewText()->setPlainText(QStringLiteral("大家好"));
+    chat->msgInputView()->sendTextStr();
+    ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
+    const EMMessagePtr sent = chat->chatListView()->datasource().first();
+    EXPECT_EQ(sent->chatType, EMChatTypeGroupChat);
+    EXPECT_EQ(sent->to, QStringLiteral("123"));
+    // The owner's message carries the circle's name.
+    EXPECT_EQ(sent->ext.value(QStringLiteral("groupName")).toString(), QStringLiteral("篮球圈"));
+}
+
+TEST_F(ChatScreenTest, BackReturnsToTheRootAndAsksForReadMarks) {
+    int posted = 0;
+    NotificationCenter::defaultCenter().addObserver(window_.get(), QStringLiteral("markmessageasread"),
+                                                    [&posted](const Notification &) { ++posted; });
+    nav_->pushViewController(new ViewController, false);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    chat->backClick();
+    ui::processEvents(6);
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(session_.currentChatGFId.isEmpty());
+
+    nav_->pushViewController(new ViewController, false);
+    QX_EMChatMessageController *other = openSingle(QStringLiteral("25"));
+    other->chatOtherPart = true;
+    other->backClick();
+    ui::processEvents(6);
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+}
+
+TEST_F(ChatScreenTest, WaitingAddressDataShowsTheLoadingViewThenTheRetryBar) {
+    session_.loginType = 1;
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    EXPECT_EQ(chat->chatListView(), nullptr);
+    EXPECT_EQ(chat->loginTypeView(), nullptr);
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    session_.loginType = 3;
+    QX_EMChatMessageController *failed = openSingle(QStringLiteral("25"));
+    EXPECT_EQ(failed->chatListView(), nullptr);
+    ASSERT_NE(failed->loginTypeView(), nullptr);
+    // The chain's end rebuilds the list over the bar.
+    session_.loginType = 0;
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+    ui::processEvents();
+    EXPECT_NE(failed->chatListView(), nullptr);
+}
+
+TEST_F(ChatScreenTest, MorePanelTagsRunTheirActions) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    chat->runMoreItemWithTag(8);
+    ui::processEvents(6);
+    EXPECT_NE(qobject_cast<QX_EMFileCenterController *>(nav_->topViewController()), nullptr);
+    nav_->popViewController(false);
+    ui::processEvents(6);
+    chat->runMoreItemWithTag(7);
+    ui::processEvents(6);
+    EXPECT_NE(qobject_cast<QX_UserBookController *>(nav_->topViewController()), nullptr);
+    nav_->popViewController(false);
+    ui::processEvents(6);
+    chat->runMoreItemWithTag(99);
+    ui::processEvents(6);
+    EXPECT_EQ(nav_->topViewController(), chat);
+}
+
+TEST_F(ChatScreenTest, PicturesAndPositionsAreSentToTheOpenChat) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    chat->getImageArray({QX_PhotoDataModel{jpeg, QStringLiteral("a.jpg")}});
+    chat->getImageArray({});
+    chat->getPositionLatitude(34.25, 108.94, QStringLiteral("钟楼"));
+    settle();
+    const QList<EMMessagePtr> rows = chat->chatListView()->datasource();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0)->bodyType(), EMMessageBodyTypeImage);
+    EXPECT_EQ(rows.at(1)->bodyType(), EMMessageBodyTypeLocation);
+    EXPECT_EQ(rows.at(1)->to, QLatin1String(kPeer));
+}
+
+TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {
+    storeHistory(3);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    const EMMessagePtr second = chat->chatListView()->datasource().at(1);
+    chat->_deleteMessageWithMsg(second, IndexPath{0, 1});
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
+    EXPECT_EQ(storedTexts(kPeer), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
+}
+
+TEST_F(ChatScreenTest, PersonScreenAndCircleScreenOpenTheChat) {
+    auto *person = new QX_EMFriendController(0);
+    person->setFriendId(QStringLiteral("25"));
+    nav_->pushViewController(person, false);
+    ui::processEvents(6);
+    person->_sendFriendMessageAction();
+    ui::processEvents(6);
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(nav_->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->friendId, QStringLiteral("25"));
+    EXPECT_FALSE(chat->isCircleChat());
+    EXPECT_EQ(chat->conversationIds(), QStringLiteral("100025"));
+
+    addCircle(QStringLiteral("7"), QStringLiteral("55501"), QStringLiteral("篮球圈"), QStringLiteral("12"));
+    auto *circle = new QX_EMGropController(0);
+    circle->setGroupId(QStringLiteral("7"));
+    nav_->pushViewController(circle, false);
+    ui::processEvents(6);
+    circle->_sendFriendMessageActions();
+    ui::processEvents(6);
+    auto *circleChat = qobject_cast<QX_EMChatMessageController *>(nav_->topViewController());
+    ASSERT_NE(circleChat, nullptr);
+    EXPECT_TRUE(circleChat->isCircleChat());
+    EXPECT_EQ(circleChat->groupId, QStringLiteral("7"));
+}
+
+}  // namespace
+
+TEST(ChatScreenOpening, TheMessageServicesOpenTheChatScreenForCirclesAndPeople) {
+    QX_EMChatMessageController::installAsChatScreen();
+    QX_ChatOpening circle;
+    circle.chatType = 1;
+    circle.title = QStringLiteral("羽毛球社");
+    circle.groupId = "31";
+    circle.groupViewType = 3;
+    circle.IMGroupId = "g-31";
+    circle.runingPartPop = true;
+    std::unique_ptr<ViewController> opened(QX_MessageServers::chatScreenForOpening(circle));
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(opened.get());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isCircleChat());
+    EXPECT_EQ(chat->groupId, "31");
+    EXPECT_EQ(chat->groupViewType, 3u);
+    EXPECT_EQ(chat->IMGroupId, "g-31");
+    EXPECT_TRUE(chat->RuningPartPop);
+
+    QX_ChatOpening person;
+    person.friendId = "25";
+    person.friendViewType = 0;
+    opened.reset(QX_MessageServers::chatScreenForOpening(person));
+    chat = qobject_cast<QX_EMChatMessageController *>(opened.get());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->isCircleChat());
+    EXPECT_EQ(chat->friendId, "25");
+    EXPECT_EQ(chat->friendViewType, 0u);
+    QX_MessageServers::setChatScreenFactory({});
+}

@@ -1,0 +1,186 @@
+#include "tests/app/shell/ShellFixture.h"
+
+#include "core/QX_BaseViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
+
+#include <QFile>
+#include <QLabel>
+
+namespace {
+// A screen with one declared property, configured from dictionaries by app routes.
+class RoutedScreen final : public QX_BaseViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString jobId MEMBER jobId)
+public:
+    QString jobId;
+    int loads = 0;
+
+protected:
+    void viewDidLoad() override {
+        QX_BaseViewController::viewDidLoad();
+        ++loads;
+    }
+};
+
+class BaseScreen : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        window_ = std::make_unique<Window>();
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window_.reset();
+        ShellTest::TearDown();
+    }
+    RoutedScreen *showScreen() {
+        auto *screen = new RoutedScreen;
+        window_->setRootViewController(new NavigationController(screen));
+        ui::processEvents();
+        return screen;
+    }
+    std::unique_ptr<Window> window_;
+};
+}  // namespace
+
+TEST_F(BaseScreen, OwnBarAndGreyPage) {
+    RoutedScreen *screen = showScreen();
+    EXPECT_EQ(screen->loads, 1);
+    auto *nav = screen->findChild<QWidget *>("navView");
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->geometry(), QRect(0, 0, 375, 64));
+    EXPECT_EQ(screen->findChild<QLabel *>("titleLab")->geometry(), QRect(50, 30, 275, 20));
+    EXPECT_EQ(screen->findChild<QWidget *>("backBgBtn")->geometry(), QRect(0, 20, 44, 44));
+    EXPECT_FALSE(screen->findChild<QWidget *>("cancelBtn")->isVisible());
+    EXPECT_EQ(screen->findChild<QWidget *>("buttonDone")->geometry(), QRect(320, 25, 45, 30));
+    EXPECT_EQ(screen->palette().color(QPalette::Window), QColor(237, 236, 243));
+    EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+    EXPECT_FALSE(screen->viewDataLoading()->isVisible());
+}
+
+TEST_F(BaseScreen, SecondNoticeWithinTwoSecondsIsDropped) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
+    RoutedScreen *screen = showScreen();
+    screen->showNoticeView("网络异常");
+    screen->showNoticeView("登录异常");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"网络异常"});
+    Clock::advance(1999);
+    screen->showNoticeView("登录异常");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"网络异常"});
+    Clock::advance(1);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    screen->showNoticeView("登录异常");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"登录异常"});
+}
+
+TEST_F(BaseScreen, TwoScreensShowTheirNoticesTogetherAndTheLoadingNoticeIsAlwaysNew) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
+    RoutedScreen *first = showScreen();
+    auto *second = new RoutedScreen;
+    second->loadViewIfNeeded();
+    first->showNoticeView("一");
+    second->showNoticeView("二");
+    EXPECT_EQ(ui::visibleNotices(), (QStringList{"一", "二"}));
+    delete second;
+    Clock::advance(2000);
+    first->viewDataLoading()->showNoticeView("加载一");
+    first->viewDataLoading()->showNoticeView("加载二");
+    EXPECT_EQ(ui::visibleNotices(), (QStringList{"加载一", "加载二"}));
+    Clock::advance(1000);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+}
+
+TEST_F(BaseScreen, ModuleAddressesAreReadOnEveryLoadWithNilForMissingKeys) {
+    RoutedScreen *before = showScreen();
+    EXPECT_TRUE(before->ipRunAddress.isNull()) << "no table yet";
+    EXPECT_EQ(before->ipLoginAddress, server_.moduleUrl(kEntry));
+
+    QX_ModuleTable::Table table{{"lomira-schedule-mobile2", "http://h/s/"}, {"lomira-chat-mobile2", "http://h/c/"},
+                                {"lomira-personal-mobile2", "http://h/p/"}, {"lomira-file-common", "http://h/f/"}};
+    ASSERT_TRUE(QX_ModuleTable::write(table));
+    RoutedScreen *after = showScreen();
+    EXPECT_EQ(after->ipRunAddress, "http://h/s/");
+    EXPECT_EQ(after->ipChatAddress, "http://h/c/");
+    EXPECT_EQ(after->ipMineAddress, "http://h/p/");
+    EXPECT_EQ(after->ipCommonAddress, "http://h/f/");
+    EXPECT_TRUE(after->ipTradeAddress.isNull());
+    EXPECT_TRUE(after->ipVellicordAddress.isNull());
+
+    QFile damaged(QX_ModuleTable::path());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("\x00\x01garbage", 9);
+    damaged.close();
+    RoutedScreen *broken = showScreen();
+    EXPECT_TRUE(broken->ipRunAddress.isNull());
+    EXPECT_FALSE(broken->ipLoginAddress.isEmpty());
+}
+
+TEST_F(BaseScreen, DictionaryConfigurationSkipsKeysTheScreenDoesNotHave) {
+    RoutedScreen *screen = showScreen();
+    screen->setValuesForKeysWithDictionary({{"jobId", "77"}, {"companyId", "5"}, {"", "x"}});
+    EXPECT_EQ(screen->jobId, "77");
+    EXPECT_FALSE(screen->property("companyId").isValid());
+}
+
+TEST_F(BaseScreen, GestureRule) {
+    RoutedScreen *screen = showScreen();
+    GestureRecognizer gesture(screen);
+    EXPECT_TRUE(screen->gestureRecognizerShouldBegin(&gesture));
+    auto *child = new ViewController;
+    screen->addChildViewController(child);
+    EXPECT_FALSE(screen->gestureRecognizerShouldBegin(&gesture)) << "exactly one child";
+    screen->addChildViewController(new ViewController);
+    EXPECT_TRUE(screen->gestureRecognizerShouldBegin(&gesture));
+}
+
+TEST_F(BaseScreen, BackPopsAnimated) {
+    RoutedScreen *root = showScreen();
+    auto *pushed = new RoutedScreen;
+    root->navigationController()->pushViewController(pushed, false);
+    ui::processEvents();
+    ASSERT_TRUE(ui::tap(pushed->findChild<QWidget *>("backBgBtn")));
+    EXPECT_EQ(root->navigationController()->topViewController(), root);
+}
+
+TEST(MakeCall, OnlyPlainPhoneNumbersReachTheDialler) {
+    Application::reset();
+    struct Case {
+        QString number;
+        QString url;  // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {"13800000000", "telprompt:13800000000"},
+        {"+86 571-8888 0000", "telprompt:+86571-88880000"},
+        {"   ", ""},
+        {"", ""},
+        {"10086;reboot", ""},
+        {"1380000/../0", ""},
+        {"tel:110", ""},
+        {"５５５", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        Application::shared().clearOpenedURLs();
+        QX_MakeCallManger::makeCallNoticeToBack(c.number);
+        const QList<QUrl> opened = Application::shared().openedURLs();
+        if (c.url.isEmpty()) {
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened.first().toString(QUrl::FullyEncoded), c.url);
+        }
+    }
+}
+
+TEST(BaseEntity, MeasureIsCappedAt1000High) {
+    const QString longText = QString("很长的文字").repeated(2000);
+    const QRectF rect = QX_BaseEntity::getStringRectWithString(longText, 15, 200);
+    EXPECT_LE(rect.height(), 1000.0);
+    EXPECT_LE(rect.width(), 200.0);
+    EXPECT_GT(QX_BaseEntity::getStringRectWithString("一行", 15, 200).height(), 0);
+}
+
+#include "BaseViewController_test.moc"

@@ -1,0 +1,49 @@
+#include "core/QX_ModuleTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+QJsonValue modules(const char *json) {
+    return QJsonDocument::fromJson(json).array();
+}
+}  // namespace
+
+TEST(ModuleTable, BuiltInListOrderLaterSymbolWins) {
+    const auto table = QX_ModuleTable::build(modules(R"([
+        {"symbol":"lomira-schedule-mobile2","apiUrl":"http://a/lomira-schedule-mobile2/"},
+        {"symbol":"lomira-chat-mobile2","apiUrl":"http://a/lomira-chat-mobile2/"},
+        {"symbol":"lomira-schedule-mobile2","apiUrl":"http://b/lomira-schedule-mobile2/"},
+        {"symbol":"lomira-chat-mobile2"},
+        {"apiUrl":"http://c/orphan/"},
+        "not an object",
+        {"symbol":"lomira-hr-mobile2","apiUrl":"http://a/lomira-hr-mobile2/","extra":1}])"));
+    EXPECT_EQ(table, (QX_ModuleTable::Table{
+                         {"lomira-schedule-mobile2", "http://b/lomira-schedule-mobile2/"},
+                         {"lomira-hr-mobile2", "http://a/lomira-hr-mobile2/"}}));
+    EXPECT_TRUE(QX_ModuleTable::build(QJsonValue("oops")).isEmpty());
+    EXPECT_TRUE(QX_ModuleTable::build(QJsonValue()).isEmpty());
+}
+
+TEST(ModuleTable, WrittenWholeAndReadBack) {
+    EXPECT_FALSE(QX_ModuleTable::read());
+    EXPECT_TRUE(QX_ModuleTable::baseUrl("lomira-chat-mobile2").isEmpty());
+    ASSERT_TRUE(QX_ModuleTable::write({{"lomira-chat-mobile2", "http://a/c/"}, {"x", "http://a/x/"}}));
+    ASSERT_TRUE(QX_ModuleTable::write({{"lomira-chat-mobile2", "http://b/c/"}}));
+    EXPECT_EQ(QX_ModuleTable::read(), (QX_ModuleTable::Table{{"lomira-chat-mobile2", "http://b/c/"}}));
+    EXPECT_EQ(QX_ModuleTable::baseUrl("lomira-chat-mobile2"), "http://b/c/");
+    EXPECT_TRUE(QX_ModuleTable::baseUrl("x").isEmpty());
+    ASSERT_TRUE(QX_ModuleTable::write({}));
+    EXPECT_EQ(QX_ModuleTable::read(), QX_ModuleTable::Table{});
+}
+
+TEST(ModuleTable, FailedWriteLeavesThePreviousTable) {
+    ASSERT_TRUE(QX_ModuleTable::write({{"k", "v"}}));
+    // A folder where the temporary file goes: the write cannot happen.
+    ASSERT_TRUE(QDir().mkpath(QX_ModuleTable::path() + ".writing/blocker"));
+    EXPECT_FALSE(QX_ModuleTable::write({{"k", "new"}}));
+    EXPECT_EQ(QX_ModuleTable::read(), (QX_ModuleTable::Table{{"k", "v"}}));
+}
