@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "account/QX_SetupServers.h"
+#include "core/QX_BaseViewController.h"
 
 #include <functional>
 #include <memory>

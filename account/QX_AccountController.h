@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "account/QX_AccountView.h"
+#include "core/QX_BaseViewController.h"
 
 // The account security screen "账户安全": opens the change of the bound number and the change
 // of password.

@@ -1,15 +1,14 @@
 #include "account/QX_LoginController.h"
 
-#include "core/AppDelegate.h"
-#include "account/QX_NewGuideController.h"
-#include "uikit/QX_ObjectJudge.h"
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginUserServers.h"
-#include "core/QX_ModuleTable.h"
+#include "account/QX_NewGuideController.h"
 #include "account/QX_RegistAndChangePwdController.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
 
@@ -53,7 +52,7 @@ void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, c
             }
             const QVariant guide = UserDefaults::standard().objectForKey(QStringLiteral("Newguide"));
             if (QX_ObjectJudge::isExistWithString(guide)) {
-                nav->pushViewController(new QX_RootTabBarController, true);
+                nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
             } else {
                 nav->pushViewController(new QX_NewGuideController, true);
             }

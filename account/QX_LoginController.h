@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "account/QX_LoginView.h"
 #include "account/QX_RegistAndChangePwdController.h"
+#include "core/QX_BaseViewController.h"
 
 #include <QPointer>
 #include <memory>

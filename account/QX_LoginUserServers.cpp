@@ -1,7 +1,7 @@
 #include "account/QX_LoginUserServers.h"
 
-#include "core/RecordFill.h"
 #include "core/QX_ModuleTable.h"
+#include "core/RecordFill.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,10 +1,10 @@
 #include "account/QX_ModifyNumView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertController.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QLineEdit>

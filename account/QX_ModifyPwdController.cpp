@@ -1,9 +1,9 @@
 #include "account/QX_ModifyPwdController.h"
 
-#include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "account/QX_ModifyPwdView.h"
+#include "core/AppDelegate.h"
 #include "uikit/NSString_Common.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
 

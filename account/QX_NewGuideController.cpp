@@ -1,6 +1,6 @@
 #include "account/QX_NewGuideController.h"
 
-#include "app/QX_RootTabBarController.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 
@@ -17,7 +17,7 @@ void QX_NewGuideController::layoutSubviews() {
 
 void QX_NewGuideController::jumpToRoot() {
     if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(new QX_RootTabBarController, true);
+        nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
     }
 }
 

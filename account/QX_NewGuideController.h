@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "account/QX_NewGuideView.h"
+#include "core/QX_BaseViewController.h"
 
 // Shown once per installation, after the first successful login; leaving it writes "guide"
 // under "Newguide".

@@ -1,9 +1,9 @@
 #include "account/QX_RegistAndChangePwdController.h"
 
-#include "core/RecordFill.h"
 #include "account/QX_LoginUserServers.h"
 #include "account/QX_ProtocolViewController.h"
 #include "account/QX_SetPwdAndNameViewController.h"
+#include "core/RecordFill.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 

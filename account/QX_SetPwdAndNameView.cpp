@@ -1,8 +1,8 @@
 #include "account/QX_SetPwdAndNameView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/Images.h"
 #include "uikit/NSString_Common.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
 #include <QPushButton>

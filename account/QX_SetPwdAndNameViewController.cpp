@@ -1,9 +1,8 @@
 #include "account/QX_SetPwdAndNameViewController.h"
 
-#include "core/AppDelegate.h"
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginUserServers.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 
@@ -76,7 +75,7 @@ void QX_SetPwdAndNameViewController::login(const QString &phoneNum, const QStrin
             }
             QX_LoginController::handOffToMessaging(guard->ipChatAddress);
             if (NavigationController *nav = guard->navigationController()) {
-                nav->pushViewController(new QX_RootTabBarController, true);
+                nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
             }
         },
         [guard](const QString &text) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "account/QX_SetupView.h"
+#include "core/QX_BaseViewController.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "account/QX_SetupServers.h"
 
+#include "account/QX_LoginController.h"
 #include "core/AppDelegate.h"
 #include "core/RecordFill.h"
-#include "account/QX_LoginController.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/im/EMClient.h"

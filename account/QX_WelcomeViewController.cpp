@@ -1,7 +1,7 @@
 #include "account/QX_WelcomeViewController.h"
 
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
+#include "core/AppDelegate.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -120,7 +120,7 @@ void QX_WelcomeViewController::EnterIndex() {
         return;
     }
     if (isLogin()) {
-        nav->pushViewController(new QX_RootTabBarController, true);
+        nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
     } else {
         nav->pushViewController(new QX_LoginController, true);
     }

@@ -1,16 +1,16 @@
 #include "app/Launch.h"
 
-#include "core/AppDelegate.h"
+#include "app/AppWiring.h"
 #include "app/QX_AppRoutes.h"
-#include "core/refdb/QX_SqliteManager.h"
-#include "circles/QX_EMGoupMemberCollectionController.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "circles/QX_EMGoupMemberCollectionController.h"
+#include "core/AppDelegate.h"
+#include "core/refdb/QX_SqliteManager.h"
 #include "messages/QX_EMSearchByNumberController.h"
-#include "platform/im/EMService.h"
-#include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMService.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -222,6 +222,9 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     QX_AppRoutes::registerAll();
     // The circle member grid invites people found by their number.
     QX_EMGoupMemberCollectionController::setSearchByNumberFactory(&QX_EMSearchByNumberController::makeForCircle);
+
+    // The first screens, the messaging start and the position upload of the launch.
+    AppWiring::install();
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();

@@ -1,7 +1,6 @@
 #include "app/QX_RootTabBarController.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_TabBarItemBadge.h"
 #include "launcher/QX_DirectRootController.h"
 #include "me/QX_MineRootController.h"
 #include "messages/QX_MessageViewController.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "schedule/calendar/QX_RunningRootController.h"
+#include "uikit/QX_TabBarItemBadge.h"
 
 namespace {
 struct Tab {

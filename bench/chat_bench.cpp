@@ -5,16 +5,16 @@
 // in frames of 40 points (a quick fling at 60 frames a second). Each frame moves the table, lets it
 // bring in and configure the rows that come into view, and repaints the window; the pass reports the
 // mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms.
+#include "chat/QX_EMChatLocalImage.h"
+#include "chat/QX_EMChatMessageHeightCell.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
-#include "chat/QX_EMChatLocalImage.h"
-#include "chat/QX_EMChatMessageHeightCell.h"
-#include "chat/QX_EMChatMessageTableViewCell.h"
-#include "chat/QX_EMChatMessageView.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TableView.h"

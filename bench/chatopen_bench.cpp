@@ -3,16 +3,16 @@
 // messages from the store alone, in the same run. "added_ms" is what the screen adds to the load
 // (goal: under 20 ms); the store load, the screen's build before its list and the list's first
 // layout and paint are reported apart so a miss shows where the time goes.
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
-#include "chat/QX_EMChatMessageController.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
-#include "chat/QX_EMChatMessageView.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMAccountRule.h"

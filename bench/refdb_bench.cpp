@@ -2,10 +2,10 @@
 // lookup. Measured here as a user meets it: the three columns of the city picker (provinces, the
 // first province's cities, the first city's districts) and one history pick written and read back.
 #include "core/AppDelegate.h"
+#include "core/QX_SearchHisDB.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
-#include "core/QX_SearchHisDB.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
 // Cold start of the app shell: the launch to the first painted login screen, and the launch of a
 // stored user to the first painted tab root. Each iteration is a fresh container and process state.
-#include "core/AppDelegate.h"
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
+#include "app/AppWiring.h"
+#include "app/QX_RootTabBarController.h"
+#include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
@@ -121,5 +122,6 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14));
+    AppWiring::install();
     return runBenchmarks(argc, argv);
 }

@@ -1,11 +1,11 @@
 #include "calls/QX_CallManger.h"
 
+#include "calls/QX_VideoHelper.h"
+#include "calls/QX_VoiceHelper.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
-#include "calls/QX_VideoHelper.h"
-#include "calls/QX_VoiceHelper.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"

@@ -1,11 +1,11 @@
 #include "chat/MessageInputView.h"
 
+#include "chat/MessageInputViewAddMore.h"
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_MessageUtilModel.h"
 #include "im/QX_SendMessageUtil.h"
-#include "chat/MessageInputViewAddMore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"

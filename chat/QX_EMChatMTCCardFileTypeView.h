@@ -4,8 +4,8 @@
 
 #include <QPointer>
 #include <QLabel>
-#include "platform/ui/ImageView.h"
 #include "chat/QX_EMUITapGestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 
 
 // The content of a business card ("card@card": picture, name, line, card number; a tap tells the

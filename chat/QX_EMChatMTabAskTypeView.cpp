@@ -1,7 +1,7 @@
 #include "chat/QX_EMChatMTabAskTypeView.h"
 
-#include "im/QX_MessageFormat.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"

@@ -1,7 +1,7 @@
 #include "chat/QX_EMChatMTabSystemTypeView.h"
 
-#include "im/QX_MessageFormat.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "im/QX_MessageFormat.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 

@@ -1,8 +1,8 @@
 #include "chat/QX_EMChatMessageHeightCell.h"
 
-#include "im/QX_EMChatManager.h"
 #include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "im/QX_EMChatManager.h"
 #include "messages/QX_MessageServers.h"
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"

@@ -1,8 +1,8 @@
 #include "chat/QX_EMChatMessageRules.h"
 
+#include "chat/NSString_ImagerHelper.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_MessageFormat.h"
-#include "chat/NSString_ImagerHelper.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

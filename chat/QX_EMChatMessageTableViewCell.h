@@ -1,9 +1,9 @@
 #pragma once
 
+#include "chat/QX_EMChatMessageTabCellView.h"
 #include "platform/im/EMMessage.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WeakDelegate.h"
-#include "chat/QX_EMChatMessageTabCellView.h"
 
 #include <QPointer>
 #include <QSizeF>

@@ -1,9 +1,9 @@
 #include "chat/QX_EMFileCenterTableViewCell.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/TextMeasure.h"
 
 #include <QFileInfo>

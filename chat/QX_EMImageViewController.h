@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "chat/QX_EMZoomView.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QPointer>

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include "uikit/QX_KitButton.h"
 #include "platform/ui/ScrollView.h"
+#include "uikit/QX_KitButton.h"
 
 
 // The 36-point strip under the emoji keyboard's pages: one 60-point tab per category on a

@@ -1,8 +1,8 @@
 #include "circles/QX_EMGoupMemberCollectionController.h"
 
 #include "core/AppDelegate.h"
-#include "messages/QX_EMFriendController.h"
 #include "im/QX_EMSettingServers.h"
+#include "messages/QX_EMFriendController.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"

@@ -1,14 +1,13 @@
 #include "circles/QX_EMGropController.h"
 
-#include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "circles/QX_GroupMemberListController.h"
+#include "core/AppDelegate.h"
+#include "im/QX_EMSettingServers.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
-#include "im/QX_EMSettingServers.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/UIImage_Common.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messages/QX_EMBSwitchView.h"
 #include "im/QX_EMGroupMemberEntity.h"
+#include "messages/QX_EMBSwitchView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/WeakDelegate.h"
 

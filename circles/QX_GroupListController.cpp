@@ -1,7 +1,7 @@
 #include "circles/QX_GroupListController.h"
 
-#include "core/AppDelegate.h"
 #include "circles/QX_EMGropController.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMGroupServers.h"
 #include "im/QX_GroupManger.h"
 #include "messages/QX_ChangeInfoController.h"

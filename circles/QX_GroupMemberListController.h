@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
 #include "circles/QX_EMGroupMemberListView.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupMemberEntity.h"
 
 #include <QList>

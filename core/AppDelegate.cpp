@@ -1,14 +1,8 @@
 #include "core/AppDelegate.h"
 
 #include "core/QX_BaseViewController.h"
-#include "uikit/QX_ObjectJudge.h"
-#include "app/QX_RootTabBarController.h"
-#include "uikit/QX_TabBarItemBadge.h"
-#include "account/QX_WelcomeViewController.h"
-#include "account/QX_LoginController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
-#include "im/QX_EMChatManager.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -24,10 +18,12 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "schedule/calendar/QX_RunningRootServers.h"
 #include "uikit/NSDate_Common.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_TabBarItemBadge.h"
 
 #include <QCoreApplication>
 #include <QPalette>
@@ -57,6 +53,11 @@ AppDelegate::UnreadSource &unreadSource() {
     return source;
 }
 
+AppDelegate::Hooks &installedHooks() {
+    static AppDelegate::Hooks hooks;
+    return hooks;
+}
+
 // The share vendor's platform settings come from the deployment; the keys name them.
 void configureSharePlatform(int platform, QVariantMap &info) {
     switch (platform) {
@@ -78,6 +79,10 @@ void configureSharePlatform(int platform, QVariantMap &info) {
     default:
         break;
     }
+}
+
+NavigationController *navigationWith(ViewController *screen) {
+    return screen ? new NavigationController(screen) : nullptr;
 }
 
 QStringList sharePlatformLibraries(int platform) {
@@ -119,6 +124,26 @@ void AppDelegate::setUnreadSource(UnreadSource source) {
     unreadSource() = std::move(source);
 }
 
+void AppDelegate::setHooks(Hooks hooks) {
+    installedHooks() = std::move(hooks);
+}
+
+const AppDelegate::Hooks &AppDelegate::hooks() {
+    return installedHooks();
+}
+
+ViewController *AppDelegate::makeWelcomeScreen() {
+    return hooks().welcomeScreen ? hooks().welcomeScreen() : nullptr;
+}
+
+ViewController *AppDelegate::makeTabRootScreen() {
+    return hooks().tabRootScreen ? hooks().tabRootScreen() : nullptr;
+}
+
+ViewController *AppDelegate::makeLoginScreen() {
+    return hooks().loginScreen ? hooks().loginScreen() : nullptr;
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions) {
     Q_UNUSED(launchOptions)
     Application::shared().setDelegate(this);
@@ -138,11 +163,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     ViewController *root = nullptr;
     if (isFirstUseApp()) {
-        root = new NavigationController(new QX_WelcomeViewController);
+        root = navigationWith(makeWelcomeScreen());
     } else if (isLogin()) {
-        root = new QX_RootTabBarController;
+        root = makeTabRootScreen();
     } else {
-        root = new NavigationController(new QX_LoginController);
+        root = navigationWith(makeLoginScreen());
     }
     win->setRootViewController(root);
     win->makeKeyAndVisible();
@@ -175,9 +200,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     options.apnsCertName = QStringLiteral("push");
     EMClient::sharedClient()->initializeSDKWithOptions(options);
 
-    manager = QX_EMChatManager::defaultQX_EMChatManager();
-    manager->setChatManagerAndCircleManageAndCallManageAndContactManager();
-    manager->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+    if (hooks().startMessaging) {
+        hooks().startMessaging(*this);
+    }
     return true;
 }
 
@@ -258,17 +283,19 @@ void AppDelegate::sendPointToSurvice() {
         return;
     }
     const QString url = table->value(kPersonalModule) + QStringLiteral("startaddnew.json");
-    const QX_NetworkHandle::Parameters parameters{
+    const QX_FormParameters parameters{
         {QStringLiteral("userId"), idUser},
         {QStringLiteral("channelId"), QStringLiteral("appstore")},
         {QStringLiteral("versionCode"), bundleShortVersion()},
         {QStringLiteral("lon"), QString::asprintf("%f", static_cast<double>(locModel.longitude))},
         {QStringLiteral("lat"), QString::asprintf("%f", static_cast<double>(locModel.latitude))},
     };
-    // A new service per post; the outcome is not reported. Replacing the previous one drops a
+    // A new post each time; the outcome is not reported. Replacing the previous one drops a
     // post still under way, which carried the same fix.
-    positionServers_ = std::make_unique<QX_RunningRootServers>();
-    positionServers_->upLaodLngLatDataWithUrl(url, parameters, [] {}, [](const QString &) {});
+    positionPost_.reset();
+    if (hooks().postPosition) {
+        positionPost_ = hooks().postPosition(url, parameters);
+    }
 }
 
 // ---- share ----------------------------------------------------------------------------------
@@ -289,13 +316,15 @@ void AppDelegate::setupUnreadMessageCount() {
     NotificationCenter::defaultCenter().post(kUnreadNotification);
 }
 
+// The root tab bar is the app's one tab-bar screen, found as the window's root or at the bottom
+// of its navigation; its "快信" item carries the badge.
 void AppDelegate::setUnreadMessageNumberWithRootView(ViewController *root) {
-    auto *tabBar = qobject_cast<QX_RootTabBarController *>(root);
+    auto *tabBar = qobject_cast<TabBarController *>(root);
     if (!tabBar) {
         if (auto *nav = qobject_cast<NavigationController *>(root)) {
             const QList<ViewController *> stack = nav->viewControllers();
             if (!stack.isEmpty()) {
-                tabBar = qobject_cast<QX_RootTabBarController *>(stack.first());
+                tabBar = qobject_cast<TabBarController *>(stack.first());
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QX_FormParameters.h"
 #include "platform/im/EMPushOptions.h"
 #include "platform/map/GeoCodeSearch.h"
 #include "platform/map/LocationService.h"
@@ -20,7 +21,6 @@ class MapManager;
 class QX_CustomProgressView;
 class QX_EMChatManager;
 struct QX_UserLoginEntity;
-class QX_RunningRootServers;
 class ViewController;
 class Window;
 
@@ -37,7 +37,9 @@ struct QX_PositionModel {
 };
 
 // The application delegate: starts the app and is the process-wide session record of the
-// signed-in user. Every screen reaches it through AppDelegate::shared().
+// signed-in user. Every screen reaches it through AppDelegate::shared(). What the launch needs of
+// the screens and services above the session (the first screens, the messaging sign-in, the
+// position upload) comes through hooks that the composition root installs at start-up.
 class AppDelegate final : public QObject,
                           public ApplicationDelegate,
                           public LocationServiceDelegate,
@@ -47,6 +49,25 @@ class AppDelegate final : public QObject,
 public:
     // The unread total of the messaging client's conversations (tests may replace the source).
     using UnreadSource = std::function<qint64()>;
+
+    // An unset screen maker makes no screen and an unset hook does nothing.
+    struct Hooks {
+        // The first-use pager, the root tab bar and the login screen, each bare (no navigation).
+        std::function<ViewController *()> welcomeScreen;
+        std::function<ViewController *()> tabRootScreen;
+        std::function<ViewController *()> loginScreen;
+        // Starts messaging for the launch: the hub with its sub-handlers, the push options.
+        std::function<void(AppDelegate &session)> startMessaging;
+        // Posts the launch position fix; what it returns keeps that post alive, and dropping it
+        // drops a post still under way.
+        std::function<std::shared_ptr<void>(const QString &url, const QX_FormParameters &parameters)> postPosition;
+    };
+    static void setHooks(Hooks hooks);
+    [[nodiscard]] static const Hooks &hooks();
+    // The screens the hooks make, or null when the maker is unset.
+    [[nodiscard]] static ViewController *makeWelcomeScreen();
+    [[nodiscard]] static ViewController *makeTabRootScreen();
+    [[nodiscard]] static ViewController *makeLoginScreen();
 
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -129,5 +150,5 @@ private:
     void showAlert(const QString &title, const QString &message, std::function<void()> onConfirm = {});
 
     std::optional<LocalNotification> notification_;
-    std::unique_ptr<QX_RunningRootServers> positionServers_;
+    std::shared_ptr<void> positionPost_;
 };

@@ -1,8 +1,8 @@
 #include "core/QX_AppRouteTable.h"
 
 #include "core/QX_BaseViewController.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "core/net/QX_UrlQuery.h"
+#include "uikit/QX_ObjectJudge.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/QX_StoreDB.h"
 #include "core/QX_SearchHistoryEntity.h"
+#include "core/QX_StoreDB.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/QX_SearchHistoryView.h"
 
+#include "core/QX_SearchHisDB.h"
 #include "platform/ui/TableViewCell.h"
 #include "uikit/QX_KitScreen.h"
-#include "core/QX_SearchHisDB.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/QX_SearchHistoryEntity.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
-#include "core/QX_SearchHistoryEntity.h"
 
 #include <QList>
 #include <QRect>

@@ -1,8 +1,8 @@
 #pragma once
 
 // The base screen holds its notice in a QPointer, which needs the complete type.
-#include "platform/ui/NoticeView.h"
 #include "core/QX_BaseViewController.h"
+#include "platform/ui/NoticeView.h"
 
 #include <QString>
 #include <QUrl>

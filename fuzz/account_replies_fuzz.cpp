@@ -4,11 +4,11 @@
 #include "FuzzApp.h"
 #include "FuzzReplies.h"
 
-#include "core/AppDelegate.h"
-#include "core/RecordFill.h"
 #include "account/QX_LoginUserServers.h"
-#include "core/QX_ModuleTable.h"
 #include "account/QX_SetupServers.h"
+#include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
+#include "core/RecordFill.h"
 
 #include <QJsonObject>
 

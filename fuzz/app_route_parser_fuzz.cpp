@@ -5,8 +5,8 @@
 #include "FuzzBytes.h"
 
 #include "core/QX_BaseViewController.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/Application.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QUrl>
 

@@ -5,12 +5,12 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
-#include "core/QX_BaseViewController.h"
-#include "uikit/QX_ObjectJudge.h"
-#include "core/QX_AppRouteTable.h"
 #include "chat/QX_MessageClickHandle.h"
+#include "core/QX_AppRouteTable.h"
+#include "core/QX_BaseViewController.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/im/EMMessage.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -7,9 +7,9 @@
 #include "FuzzReplies.h"
 
 #include "im/QX_EMGroupDB.h"
+#include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "messages/QX_ChatMenuServers.h"
-#include "im/QX_EMSettingServers.h"
 
 #include <QJsonDocument>
 

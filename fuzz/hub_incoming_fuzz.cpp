@@ -13,9 +13,9 @@
 #include "FuzzNetwork.h"
 #include "FuzzReplies.h"
 
+#include "calls/QX_CallManger.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
-#include "calls/QX_CallManger.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_ContactManager.h"

@@ -1,8 +1,8 @@
 #include "im/QX_AddressListServers.h"
 
+#include "core/RecordFill.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
-#include "core/RecordFill.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"

@@ -2,9 +2,9 @@
 
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_UrlQuery.h"
-#include "im/QX_IMStoreSupport.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "im/QX_IMStoreSupport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,10 +1,8 @@
 #include "im/QX_EMChatManager.h"
 
 #include "core/AppDelegate.h"
-#include "account/QX_LoginController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_UrlQuery.h"
-#include "calls/QX_CallManger.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ContactManager.h"
@@ -13,9 +11,9 @@
 #include "im/QX_EMMessageNotice.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMPushOptions.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -30,6 +28,11 @@ namespace {
 std::unique_ptr<QX_EMChatManager> &hubInstance() {
     static std::unique_ptr<QX_EMChatManager> instance;
     return instance;
+}
+
+std::function<void()> &callManagerInstaller() {
+    static std::function<void()> install;
+    return install;
 }
 
 const QString kHubOfflineTitle = QStringLiteral("您已被迫下线");
@@ -74,6 +77,10 @@ QString QX_EMChatManager::sessionUserId() {
     return session ? session->idUser : QString();
 }
 
+void QX_EMChatManager::setCallManagerInstaller(std::function<void()> install) {
+    callManagerInstaller() = std::move(install);
+}
+
 void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManager() {
     if (subHandlersCreated_) {
         return;
@@ -81,7 +88,9 @@ void QX_EMChatManager::setChatManagerAndCircleManageAndCallManageAndContactManag
     subHandlersCreated_ = true;
     QX_ChatManager::defaultQXChatManager()->addDelegate();
     QX_GroupManger::defaultGroupManger()->addGroupMangerDelegate();
-    QX_CallManger::defaultCallManger()->addCallManagerDelegate();
+    if (const std::function<void()> &installCallManager = callManagerInstaller()) {
+        installCallManager();
+    }
     QX_ContactManager::defaultContactManager()->addContactMangerDelegate();
 }
 
@@ -295,7 +304,9 @@ void QX_EMChatManager::alertViewClickedButtonAtIndex(int buttonIndex) {
     AppDelegate *session = appDelegate();
     ViewController *root = session && session->window ? session->window->rootViewController() : nullptr;
     if (root) {
-        root->presentViewController(new NavigationController(new QX_LoginController), false);
+        if (ViewController *login = AppDelegate::makeLoginScreen()) {
+            root->presentViewController(new NavigationController(login), false);
+        }
     }
     if (session) {
         session->idUser = QString();

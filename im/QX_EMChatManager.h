@@ -119,6 +119,9 @@ public:
 
     // Start-up: the chat, circle, call and contact sub-handlers, each installing itself.
     void setChatManagerAndCircleManageAndCallManageAndContactManager();
+    // The call sub-handler drives the call screens, which sit above the messaging core: the
+    // composition root installs what creates it, and start-up runs that (nothing when unset).
+    static void setCallManagerInstaller(std::function<void()> install);
     // Push options: fetched from the service, nickname and display style set, sent back.
     void setAPNSMessageAndPushOptionsWithApplication(Application *application);
 

@@ -8,6 +8,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_RollCallPoster.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
-#include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,6 +50,11 @@ void cmdScreenNotice(ViewController *screen, const QString &text) {
     if (auto *base = qobject_cast<QX_BaseViewController *>(screen)) {
         base->showNoticeView(text);
     }
+}
+
+QX_EMCmdMessageHandler::RollCallPosterMaker &rollCallPosterMaker() {
+    static QX_EMCmdMessageHandler::RollCallPosterMaker maker;
+    return maker;
 }
 
 }  // namespace
@@ -162,9 +167,15 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
 
 // ---- roll call -------------------------------------------------------------------------------
 
-std::shared_ptr<QX_RunMemberCenterServers> QX_EMCmdMessageHandler::keptService() {
-    auto service = std::make_shared<QX_RunMemberCenterServers>();
-    services_.append(service);
+void QX_EMCmdMessageHandler::setRollCallPosterMaker(RollCallPosterMaker maker) {
+    rollCallPosterMaker() = std::move(maker);
+}
+
+std::shared_ptr<QX_RollCallPoster> QX_EMCmdMessageHandler::keptService() {
+    std::shared_ptr<QX_RollCallPoster> service = rollCallPosterMaker() ? rollCallPosterMaker()() : nullptr;
+    if (service) {
+        services_.append(service);
+    }
     return service;
 }
 
@@ -206,7 +217,10 @@ void QX_EMCmdMessageHandler::uploadPostion() {
         {QStringLiteral("uuid"), uuid_},
     };
     auto service = keptService();
-    const std::weak_ptr<QX_RunMemberCenterServers> handle = service;
+    if (!service) {
+        return;
+    }
+    const std::weak_ptr<QX_RollCallPoster> handle = service;
     QPointer<QX_EMCmdMessageHandler> self(this);
     const auto release = [self, handle] {
         Dispatch::async(
@@ -249,11 +263,14 @@ void QX_EMCmdMessageHandler::uploadPostionWithVC(ViewController *chatScreen, con
                 {QStringLiteral("latitude"), QString::asprintf("%f", coordinate.latitude)},
                 {QStringLiteral("eventTimeId"), eventTimeId},
             };
+            auto member = self->keptService();
+            if (!member) {
+                return;
+            }
             if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
                 loading->startAnimation(screen);
             }
-            auto member = self->keptService();
-            const std::weak_ptr<QX_RunMemberCenterServers> handle = member;
+            const std::weak_ptr<QX_RollCallPoster> handle = member;
             const auto finish = [self, handle, screen](const QString &text) {
                 if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
                     loading->stopAnimation();

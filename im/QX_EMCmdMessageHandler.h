@@ -6,11 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LocationService;
 class QX_EMChatManager;
-class QX_RunMemberCenterServers;
+class QX_RollCallPoster;
 class ViewController;
 
 // The hub's reading of command messages, before anything else sees them:
@@ -26,15 +27,22 @@ class ViewController;
 // Every other command, revocations included, goes on to the screens, once per event.
 //
 // It also signs the user in from a class card of a chat ("insertEventSignInfo.json").
+//
+// Both posts go through the member centre's service, which the composition root installs
+// (setRollCallPosterMaker); without it nothing is posted.
 class QX_EMCmdMessageHandler final : public QObject {
     Q_OBJECT
 public:
+    using RollCallPosterMaker = std::function<std::shared_ptr<QX_RollCallPoster>()>;
+
     static const QString kRollCallMsg;      // "摇一摇点名"
     static const QString kRollCallNotice;   // told when the position went out
     static const QString kSignInSucceeded;  // "签到成功"
 
     explicit QX_EMCmdMessageHandler(QX_EMChatManager *hub);
     ~QX_EMCmdMessageHandler() override;
+
+    static void setRollCallPosterMaker(RollCallPosterMaker maker);
 
     // Acts on the commands in order; returns the ones the screens are to hear of.
     [[nodiscard]] QList<EMMessagePtr> handleCmdMessages(const QList<EMMessagePtr> &commands);
@@ -56,8 +64,8 @@ private:
     void revoke(const EMMessagePtr &command);
     // The roll call's uuid when the command is a roll call (whoever sent it).
     [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
-    // Keeps a member-centre service until its request answered.
-    std::shared_ptr<QX_RunMemberCenterServers> keptService();
+    // Keeps a member-centre service until its request answered; null when none is installed.
+    std::shared_ptr<QX_RollCallPoster> keptService();
 
     QX_EMChatManager *hub_ = nullptr;
     QPointer<LocationService> locService_;
@@ -65,5 +73,5 @@ private:
     QString lng_;
     QString lat_;
     QString uuid_;
-    QList<std::shared_ptr<QX_RunMemberCenterServers>> services_;
+    QList<std::shared_ptr<QX_RollCallPoster>> services_;
 };

@@ -3,8 +3,8 @@
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMBaseServers.h"
 #include "im/QX_EMGroupEntity.h"
-#include "im/QX_UserBookEntity.h"
 #include "im/QX_EMGroupMemberEntity.h"
+#include "im/QX_UserBookEntity.h"
 
 #include <QByteArray>
 #include <QList>

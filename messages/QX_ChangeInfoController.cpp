@@ -1,16 +1,16 @@
 #include "messages/QX_ChangeInfoController.h"
 
-#include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
+#include "core/AppDelegate.h"
+#include "im/QX_EMSettingServers.h"
 #include "messages/QX_ChangeInfoView.h"
 #include "messages/QX_ChatChangeInfoServers.h"
-#include "im/QX_EMSettingServers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
 
 #include <QLabel>

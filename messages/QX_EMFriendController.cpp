@@ -1,14 +1,13 @@
 #include "messages/QX_EMFriendController.h"
 
-#include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
+#include "im/QX_EMSettingServers.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMReportController.h"
-#include "im/QX_EMSettingServers.h"
-#include "im/QX_FriendFlagNotice.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "messages/QX_EMFriendView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>

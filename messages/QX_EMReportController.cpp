@@ -1,8 +1,8 @@
 #include "messages/QX_EMReportController.h"
 
 #include "core/AppDelegate.h"
-#include "messages/QX_EMReportView.h"
 #include "im/QX_EMSettingServers.h"
+#include "messages/QX_EMReportView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "im/QX_UserBookEntity.h"
 #include "im/QX_EMGroupMemberEntity.h"
+#include "im/QX_UserBookEntity.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"

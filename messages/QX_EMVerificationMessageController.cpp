@@ -1,11 +1,11 @@
 #include "messages/QX_EMVerificationMessageController.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "im/QX_EMSettingServers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,16 +1,16 @@
 #include "messages/QX_MayBeKnowController.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "core/QX_AppRouteTable.h"
+#include "im/QX_EMSettingServers.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMFriendController.h"
-#include "im/QX_EMSettingServers.h"
-#include "im/QX_FriendFlagNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TabBarController.h"
 #include "uikit/QX_IndexPathButton.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "messages/QX_MessageViewController.h"
 
 #include "core/AppDelegate.h"
-#include "core/net/QX_UrlQuery.h"
 #include "core/QX_AppRouteTable.h"
+#include "core/net/QX_UrlQuery.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_GroupManger.h"

@@ -1,7 +1,7 @@
 #include "messages/QX_NotifyMsgController.h"
 
-#include "core/AppDelegate.h"
 #include "circles/QX_EMGropController.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "messages/QX_EMFriendController.h"

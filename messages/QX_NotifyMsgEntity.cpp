@@ -1,8 +1,8 @@
 #include "messages/QX_NotifyMsgEntity.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "core/RecordFill.h"
 #include "platform/foundation/TextNumber.h"
+#include "uikit/QX_ObjectJudge.h"
 
 QX_NotifyMsgEntity QX_NotifyMsgEntity::fromReply(const QJsonObject &reply) {
     QX_NotifyMsgEntity entity;

@@ -5,8 +5,8 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMGroupEntity.h"
 #include "im/QX_EMUserBookDB.h"
-#include "im/QX_UserBookEntity.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "im/QX_UserBookEntity.h"
 
 #include <QJsonArray>
 

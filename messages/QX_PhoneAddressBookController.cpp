@@ -1,10 +1,10 @@
 #include "messages/QX_PhoneAddressBookController.h"
 
 #include "core/AppDelegate.h"
-#include "messages/QX_ChangeInfoController.h"
-#include "messages/QX_EMFriendController.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "messages/QX_ChangeInfoController.h"
+#include "messages/QX_EMFriendController.h"
 #include "platform/ui/TabBarController.h"
 #include "uikit/QX_IndexPathButton.h"
 

@@ -2,10 +2,9 @@
 
 #include "messages/QX_PhoneAddressBookController.h"
 
-#include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMSearchGroupListController.h"
+#include "core/AppDelegate.h"
 #include "core/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "messages/QX_UserBookController.h"
 
-#include "core/AppDelegate.h"
 #include "circles/QX_GroupListController.h"
+#include "core/AppDelegate.h"
 #include "im/QX_AddressListServers.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"

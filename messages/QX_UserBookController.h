@@ -2,8 +2,8 @@
 
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupEntity.h"
-#include "im/QX_UserBookEntity.h"
 #include "im/QX_EMGroupMemberEntity.h"
+#include "im/QX_UserBookEntity.h"
 #include "messages/QX_UserBookView.h"
 #include "schedule/detail/QX_RunMemberStuEntity.h"
 

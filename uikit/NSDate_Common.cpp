@@ -1,8 +1,8 @@
 #include "uikit/NSDate_Common.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TextNumber.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QStringList>

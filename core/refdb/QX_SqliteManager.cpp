@@ -1,8 +1,8 @@
 #include "core/refdb/QX_SqliteManager.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QDir>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "core/refdb/QX_TypeExchange.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "uikit/NSDate_Common.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QRandomGenerator>
 

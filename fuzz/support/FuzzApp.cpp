@@ -3,6 +3,7 @@
 #include "FuzzNetwork.h"
 #include "FuzzSuppressions.h"
 
+#include "app/AppWiring.h"
 #include "core/AppDelegate.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"
@@ -99,6 +100,7 @@ void FuzzApp::start() {
     DeploymentConfig::reset();
     DeploymentConfig::load();
     FuzzNetwork::install();
+    AppWiring::install();
     state.session = std::make_unique<AppDelegate>();
     std::atexit([] { fuzzAppState().home.reset(); });
 }

@@ -2,13 +2,13 @@
 
 #include "FuzzApp.h"
 
+#include "chat/NSString_ImagerHelper.h"
+#include "chat/QX_EMChatMessageHeightCell.h"
+#include "chat/QX_EMChatMessageRules.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_ForwardFileCopy.h"
 #include "im/QX_MessageFormat.h"
-#include "chat/NSString_ImagerHelper.h"
-#include "chat/QX_EMChatMessageHeightCell.h"
-#include "chat/QX_EMChatMessageRules.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMConversation.h"

@@ -1,11 +1,11 @@
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_TypeExchange.h"
 #include "im/QX_EMGroupDB.h"
 #include "schedule/calendar/QX_RunUnitEntity.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

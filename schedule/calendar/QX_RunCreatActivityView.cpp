@@ -1,12 +1,12 @@
 #include "schedule/calendar/QX_RunCreatActivityView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "core/refdb/QX_TypeExchange.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunCreatActView.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/QX_TapGestureRecognizer.h"
 #include "uikit/QX_TwoTitleButton.h"

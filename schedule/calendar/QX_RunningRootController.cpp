@@ -1,7 +1,6 @@
 #include "schedule/calendar/QX_RunningRootController.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_TabBarItemBadge.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -14,6 +13,7 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "schedule/detail/QX_RunActivityMsgController.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "uikit/QX_TwoTitleButton.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "schedule/detail/ClassListButton.h"
 
 #include "core/QX_BaseViewController.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitLongPressRecognizer.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 

@@ -1,6 +1,5 @@
 #include "schedule/detail/QX_RunActivityDetailView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"
@@ -9,6 +8,7 @@
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_ImgWordView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QPainter>

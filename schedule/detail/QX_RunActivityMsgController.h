@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
+#include "core/net/QX_NetworkHandle.h"
+#include "platform/map/LocationService.h"
+#include "platform/share/DocumentInteractionController.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 #include "schedule/detail/QX_RunActDetailMenuView.h"
 #include "schedule/detail/QX_RunActivityDetailView.h"
 #include "schedule/detail/QX_RunClassEntity.h"
-#include "platform/map/LocationService.h"
-#include "platform/share/DocumentInteractionController.h"
 #include "uikit/QX_PhotoViewController.h"
-#include "core/net/QX_NetworkHandle.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "schedule/detail/QX_RunActivityStuListController.h"
 
-#include "core/AppDelegate.h"
 #include "circles/QX_GroupListController.h"
+#include "core/AppDelegate.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "schedule/detail/QX_RunClassStuListController.h"

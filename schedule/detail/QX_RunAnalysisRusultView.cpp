@@ -1,7 +1,7 @@
 #include "schedule/detail/QX_RunAnalysisRusultView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QJsonArray>
 #include <QLabel>

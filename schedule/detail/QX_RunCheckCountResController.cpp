@@ -1,9 +1,9 @@
 #include "schedule/detail/QX_RunCheckCountResController.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/foundation/Dispatch.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 #include "schedule/detail/QX_RunClassListController.h"
 
-#include "core/AppDelegate.h"
 #include "circles/QX_GroupMemberListController.h"
-#include "messages/QX_EMFriendController.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMSettingServers.h"
+#include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/ui/Images.h"
 #include "schedule/detail/QX_CreateClassController.h"

@@ -2,6 +2,7 @@
 
 #include "core/net/QX_NetworkHandle.h"
 #include "core/refdb/QX_SchoolEntity.h"
+#include "im/QX_RollCallPoster.h"
 #include "schedule/detail/QX_RunCheckCountResEntity.h"
 #include "schedule/detail/QX_RunClassEntity.h"
 #include "schedule/detail/QX_RunMemberStuEntity.h"
@@ -52,7 +53,7 @@ struct QX_RunCheckCountResult {
 // The URL functions encode every query value as a URL component and accept only decimal ids
 // (lists of them joined by ","); with any other id they give an empty URL, which fails the
 // request as a transport failure would.
-class QX_RunMemberCenterServers final {
+class QX_RunMemberCenterServers final : public QX_RollCallPoster {
 public:
     using Failed = std::function<void(const QString &text)>;
     using Done = std::function<void()>;
@@ -88,10 +89,10 @@ public:
     void creatClassWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters, Message success,
                            Failed failed);
     void checkCount(const QString &url, const QX_NetworkHandle::Parameters &parameters, Message success,
-                    Failed failed);
+                    Failed failed) override;
     // Form POSTs answering with the status only.
     void studentUploadPosition(const QString &url, const QX_NetworkHandle::Parameters &parameters, Done success,
-                               Failed failed);
+                               Failed failed) override;
     void creatPulicNotice(const QString &url, const QX_NetworkHandle::Parameters &parameters, Done success,
                           Failed failed);
     void deleteNoticeId(const QString &url, const QX_NetworkHandle::Parameters &parameters, Done success,

@@ -1,8 +1,8 @@
 #include "schedule/detail/QX_RunMemberClassListView.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QPushButton>

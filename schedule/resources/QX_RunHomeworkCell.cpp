@@ -1,7 +1,7 @@
 #include "schedule/resources/QX_RunHomeworkCell.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 

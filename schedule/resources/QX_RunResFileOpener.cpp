@@ -1,15 +1,15 @@
 #include "schedule/resources/QX_RunResFileOpener.h"
 
-#include "core/QX_BaseViewController.h"
-#include "core/net/QX_UrlQuery.h"
 #include "core/QX_AppRouteTable.h"
+#include "core/QX_BaseViewController.h"
+#include "core/ScrollDetailViewController.h"
+#include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/media/VideoPlayerView.h"
 #include "platform/share/DocumentInteractionController.h"
-#include "platform/foundation/TextNumber.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
-#include "core/ScrollDetailViewController.h"
 
 #include <QPoint>
 #include <QRect>

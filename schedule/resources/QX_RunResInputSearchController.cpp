@@ -1,8 +1,8 @@
 #include "schedule/resources/QX_RunResInputSearchController.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "schedule/resources/QX_RunSelectShareResController.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QLineEdit>

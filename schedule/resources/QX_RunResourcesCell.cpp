@@ -1,12 +1,12 @@
 #include "schedule/resources/QX_RunResourcesCell.h"
 
-#include "uikit/QX_ObjectJudge.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunResourcesProgressView.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QFileInfo>
 #include <QLabel>

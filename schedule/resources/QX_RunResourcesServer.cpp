@@ -1,11 +1,11 @@
 #include "schedule/resources/QX_RunResourcesServer.h"
 
 #include "core/AppDelegate.h"
-#include "uikit/QX_ObjectJudge.h"
 #include "core/RecordFill.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/UserDefaults.h"
+#include "uikit/QX_ObjectJudge.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The base screen holds its notice in a QPointer, which needs the complete type.
-#include "platform/ui/NoticeView.h"
 #include "core/QX_BaseViewController.h"
+#include "platform/ui/NoticeView.h"
 #include "schedule/resources/QX_RunShareResView.h"
 
 // "公共资源": a browser of public courses. It has no source of courses yet, so its list stays

@@ -1,9 +1,9 @@
 #include "calls/QX_CallManger.h"
 
+#include "calls/QX_VoiceHelper.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
-#include "calls/QX_VoiceHelper.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"

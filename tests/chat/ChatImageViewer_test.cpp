@@ -1,9 +1,9 @@
 #include "ChatMediaFixture.h"
 
-#include "im/QX_ChatMessageHelper.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMImageViewController.h"
 #include "chat/QX_EMZoomView.h"
+#include "im/QX_ChatMessageHelper.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/ImageView.h"

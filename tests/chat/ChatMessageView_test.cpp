@@ -1,11 +1,11 @@
 #include "ChatRenderFixture.h"
 
 #include "chat/QX_EMChatCellMenuView.h"
+#include "chat/QX_EMChatMTCCardFileTypeView.h"
+#include "chat/QX_EMChatMTabCellPictureTypeView.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMChatMessageView.h"
-#include "chat/QX_EMChatMTCCardFileTypeView.h"
-#include "chat/QX_EMChatMTabCellPictureTypeView.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RefreshHeader.h"

@@ -1,10 +1,10 @@
 #include "tests/im/HubFixture.h"
 
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_MessageClickHandle.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
 #include "core/QX_AppRouteTable.h"
-#include "chat/QX_EMChatMessageController.h"
-#include "chat/QX_MessageClickHandle.h"
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_UserBookController.h"

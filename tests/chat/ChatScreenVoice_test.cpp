@@ -1,5 +1,5 @@
-#include "core/AppDelegate.h"
 #include "chat/QX_RecordVoice.h"
+#include "core/AppDelegate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/media/AmrCodec.h"
 #include "platform/media/AudioDevices.h"

@@ -1,9 +1,9 @@
 #include "tests/im/HubFixture.h"
 
-#include "circles/QX_EMGropController.h"
-#include "chat/QX_EMChatMessageController.h"
 #include "chat/MessageInputView.h"
 #include "chat/MessageInputViewAddMore.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"

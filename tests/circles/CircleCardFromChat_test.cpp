@@ -3,11 +3,11 @@
 
 #include "tests/im/HubFixture.h"
 
+#include "chat/MessageInputView.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "circles/QX_EMTableViewCell.h"
 #include "circles/QX_GroupListController.h"
-#include "chat/QX_EMChatMessageController.h"
-#include "chat/MessageInputView.h"
-#include "chat/QX_EMChatMessageView.h"
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookView.h"
 #include "platform/im/EMMessage.h"

@@ -4,9 +4,9 @@
 // the in-process messaging service playing every other party, the chat and schedule modules on
 // the test's loopback server, and the hub with its four sub-handlers installed.
 
+#include "calls/QX_CallManger.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
-#include "calls/QX_CallManger.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_ContactManager.h"

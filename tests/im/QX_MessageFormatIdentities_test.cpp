@@ -1,8 +1,8 @@
 #include "im/QX_EMChatManager.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_UserBookEntity.h"
-#include "im/QX_EMGroupMemberEntity.h"
 
 #include <gtest/gtest.h>
 

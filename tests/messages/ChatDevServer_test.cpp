@@ -1,6 +1,6 @@
-#include "messages/QX_ChatMenuServers.h"
 #include "im/QX_EMSettingServers.h"
 #include "messages/QX_ChatChangeInfoServers.h"
+#include "messages/QX_ChatMenuServers.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 

@@ -1,20 +1,20 @@
 #include "PersonScreenFixture.h"
 
+#include "Sandbox.h"
 #include "circles/QX_EMGropController.h"
-#include "core/QX_AppRouteTable.h"
 #include "circles/QX_EMSearchGroupListController.h"
+#include "core/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_MessageViewController.h"
-#include "uikit/QX_FieldButton.h"
 #include "messages/QX_PhoneAddressBookController.h"
 #include "messages/QX_SearchController.h"
 #include "messages/QX_SearchTableViewCell.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/foundation/PrivacyAccess.h"
-#include "Sandbox.h"
 #include "platform/ui/TableView.h"
+#include "uikit/QX_FieldButton.h"
 
 #include <QDir>
 #include <QFile>

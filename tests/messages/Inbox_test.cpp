@@ -1,11 +1,11 @@
 #include "InboxFixture.h"
 
 #include "circles/QX_EMGropController.h"
-#include "messages/QX_EMFriendController.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageViewController.h"
-#include "uikit/QX_FieldButton.h"
 #include "messages/QX_NotifyVerifyController.h"
+#include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathButton.h"
 
 namespace {

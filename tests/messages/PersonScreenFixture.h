@@ -5,8 +5,8 @@
 // the key window, and the clock fixed so the one-second returns and two-second notices run when
 // a test moves it on.
 
-#include "Text.h"
 #include "TestServer.h"
+#include "Text.h"
 #include "Ui.h"
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"

@@ -1,8 +1,8 @@
 #include "PersonScreenFixture.h"
 
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
-#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_PhoneAddressBookController.h"
 #include "messages/QX_PhoneAddressBookTableViewCell.h"
 #include "messages/QX_PhoneContactNumber.h"

@@ -1,9 +1,9 @@
 #include "PersonScreenFixture.h"
 
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
-#include "im/QX_FriendFlagNotice.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "PersonScreenFixture.h"
 
 #include "core/QX_AppRouteTable.h"
+#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
-#include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_MayBeKnowView.h"
 #include "platform/ui/LoadMoreFooter.h"

@@ -1,10 +1,10 @@
 #include "RunCreatTestSupport.h"
 
 #include "core/refdb/QX_TypeExchange.h"
+#include "platform/ui/NoticeView.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunCreatMoreChoiceView.h"
 #include "schedule/calendar/QX_RunSelectUnitController.h"
-#include "platform/ui/NoticeView.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QJsonArray>

@@ -3,7 +3,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
-#include "uikit/QX_TabBarItemBadge.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunDayController.h"
 #include "schedule/calendar/QX_RunningCouseDeatilController.h"
@@ -12,6 +11,7 @@
 #include "schedule/calendar/QX_RunningGridView.h"
 #include "schedule/detail/QX_RunActivityMsgController.h"
 #include "uikit/QX_ButtonInButton.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "uikit/QX_TwoTitleButton.h"
 
 #include <QLabel>

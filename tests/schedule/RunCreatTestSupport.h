@@ -5,8 +5,8 @@
 // root, then whatever the test pushes), the notifications the editor posts recorded in order, and
 // helpers that work the editor's sheets and pickers as a finger would.
 
-#include "Text.h"
 #include "TestServer.h"
+#include "Text.h"
 #include "Ui.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"

@@ -1,13 +1,13 @@
 #include "DetailTestSupport.h"
 
 #include "core/QX_ModuleTable.h"
+#include "core/ScrollDetailViewController.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "platform/ui/Application.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "uikit/LTPhotoBrowser.h"
-#include "core/ScrollDetailViewController.h"
 
 #include <QImage>
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 #include "DetailTestSupport.h"
 
 #include "core/QX_ModuleTable.h"
-#include "platform/foundation/DeploymentConfig.h"
 #include "core/ScrollDetailViewController.h"
+#include "platform/foundation/DeploymentConfig.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/AlertController.h"
 #include "schedule/resources/QX_DonwloadManager.h"

@@ -2,9 +2,9 @@
 
 #include "Text.h"
 #include "app/QX_AppRoutes.h"
-#include "core/QX_AppRouteTable.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatRTimeVoiceVideoTypeView.h"
+#include "core/QX_AppRouteTable.h"
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"

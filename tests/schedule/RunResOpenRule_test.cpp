@@ -1,12 +1,12 @@
 #include "ScheduleTestSupport.h"
 
 #include "core/QX_AppRouteTable.h"
+#include "core/ScrollDetailViewController.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/media/VideoPlayerController.h"
 #include "platform/media/VideoPlayerView.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
 #include "uikit/LTPhotoBrowser.h"
-#include "core/ScrollDetailViewController.h"
 
 #include <QUrlQuery>
 

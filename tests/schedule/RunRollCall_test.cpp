@@ -1,10 +1,10 @@
 #include "DetailTestSupport.h"
 
+#include "core/refdb/QX_TypeExchange.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/LocationService.h"
-#include "core/refdb/QX_TypeExchange.h"
 #include "platform/ui/ScrollView.h"
 #include "schedule/detail/QX_RunActCheckCountView.h"
 #include "schedule/detail/QX_RunCheckCountResController.h"

@@ -1,8 +1,8 @@
 #include "ScheduleDevServerSupport.h"
 #include "ScheduleTestSupport.h"
 
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
+#include "app/QX_RootTabBarController.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"

@@ -4,8 +4,8 @@
 // the schedule screen inside a navigation controller inside a tab bar (with a second tab, the
 // one that carries the unread badge), and the week query answered from the test's own rows.
 
-#include "Text.h"
 #include "TestServer.h"
+#include "Text.h"
 #include "Ui.h"
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"

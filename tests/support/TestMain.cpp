@@ -1,4 +1,5 @@
 #include "Sandbox.h"
+#include "app/AppWiring.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -17,5 +18,7 @@ int main(int argc, char **argv) {
     QApplication::setFont(QFont("Noto Sans CJK SC", 14));
     ::testing::InitGoogleTest(&argc, argv);
     Sandbox::install();
+    // The session and the messaging core reach the screens above them as in the app.
+    AppWiring::install();
     return RUN_ALL_TESTS();
 }

@@ -3,8 +3,8 @@
 // and the manager's side keeps its one call record.
 #include "tests/xmpp/XmppFixture.h"
 
-#include "core/AppDelegate.h"
 #include "calls/QX_CallManger.h"
+#include "core/AppDelegate.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"

@@ -3,9 +3,9 @@
 // system notice, its revocation, a roll call) reach the phone through the maker's component.
 #include "tests/xmpp/XmppFixture.h"
 
+#include "calls/QX_CallManger.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
-#include "calls/QX_CallManger.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_ContactManager.h"

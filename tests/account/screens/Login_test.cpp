@@ -1,9 +1,9 @@
 #include "tests/app/shell/ShellFixture.h"
 
-#include "account/QX_NewGuideController.h"
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
+#include "account/QX_NewGuideController.h"
 #include "account/QX_RegistAndChangePwdController.h"
+#include "app/QX_RootTabBarController.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"

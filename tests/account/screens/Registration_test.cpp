@@ -1,10 +1,10 @@
 #include "tests/app/shell/ShellFixture.h"
 
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
 #include "account/QX_ProtocolViewController.h"
 #include "account/QX_RegistAndChangePwdController.h"
 #include "account/QX_SetPwdAndNameViewController.h"
+#include "app/QX_RootTabBarController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"

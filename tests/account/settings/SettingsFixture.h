@@ -2,9 +2,9 @@
 
 #include "tests/app/shell/ShellFixture.h"
 
-#include "app/QX_RootTabBarController.h"
 #include "account/QX_LoginController.h"
 #include "account/QX_SetupController.h"
+#include "app/QX_RootTabBarController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ImageLoader.h"

@@ -1,16 +1,16 @@
 #include "ShellFixture.h"
 
-#include "core/QX_BaseViewController.h"
-#include "app/QX_RootTabBarController.h"
-#include "uikit/QX_TabBarItemBadge.h"
-#include "account/QX_WelcomeViewController.h"
 #include "account/QX_LoginController.h"
+#include "account/QX_WelcomeViewController.h"
+#include "app/QX_RootTabBarController.h"
+#include "core/QX_BaseViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "schedule/calendar/QX_RunningRootController.h"
+#include "uikit/QX_TabBarItemBadge.h"
 
 #include "platform/map/MapManager.h"
 

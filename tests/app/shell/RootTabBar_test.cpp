@@ -1,10 +1,9 @@
 #include "ShellFixture.h"
 
-#include "account/QX_NewGuideController.h"
-#include "app/QX_RootTabBarController.h"
-#include "uikit/QX_TabBarItemBadge.h"
-#include "account/QX_WelcomeViewController.h"
 #include "account/QX_LoginController.h"
+#include "account/QX_NewGuideController.h"
+#include "account/QX_WelcomeViewController.h"
+#include "app/QX_RootTabBarController.h"
 #include "launcher/QX_DirectRootController.h"
 #include "me/QX_MineRootController.h"
 #include "messages/QX_MessageViewController.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "schedule/calendar/QX_RunningRootController.h"
+#include "uikit/QX_TabBarItemBadge.h"
 #include "uikit/TextMeasure.h"
 
 #include <QPushButton>

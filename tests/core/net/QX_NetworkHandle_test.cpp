@@ -1,6 +1,6 @@
+#include "core/net/QX_BrevantoCrypto.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
-#include "core/net/QX_BrevantoCrypto.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "tests/core/net/NetTestSupport.h"

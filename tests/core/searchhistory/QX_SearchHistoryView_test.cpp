@@ -1,10 +1,10 @@
 #include "core/QX_SearchHistoryView.h"
 
 #include "core/AppDelegate.h"
+#include "core/QX_SearchHisDB.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/Ui.h"
-#include "core/QX_SearchHisDB.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

@@ -1,0 +1,34 @@
+#include "app/AppWiring.h"
+
+#include "account/QX_LoginController.h"
+#include "account/QX_WelcomeViewController.h"
+#include "app/QX_RootTabBarController.h"
+#include "calls/QX_CallManger.h"
+#include "core/AppDelegate.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_EMCmdMessageHandler.h"
+#include "platform/ui/Application.h"
+#include "schedule/calendar/QX_RunningRootServers.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+
+#include <memory>
+
+void AppWiring::install() {
+    AppDelegate::Hooks hooks;
+    hooks.welcomeScreen = [] { return new QX_WelcomeViewController; };
+    hooks.tabRootScreen = [] { return new QX_RootTabBarController; };
+    hooks.loginScreen = [] { return new QX_LoginController; };
+    hooks.startMessaging = [](AppDelegate &session) {
+        session.manager = QX_EMChatManager::defaultQX_EMChatManager();
+        session.manager->setChatManagerAndCircleManageAndCallManageAndContactManager();
+        session.manager->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+    };
+    hooks.postPosition = [](const QString &url, const QX_FormParameters &parameters) -> std::shared_ptr<void> {
+        auto servers = std::make_shared<QX_RunningRootServers>();
+        servers->upLaodLngLatDataWithUrl(url, parameters, [] {}, [](const QString &) {});
+        return servers;
+    };
+    AppDelegate::setHooks(std::move(hooks));
+    QX_EMChatManager::setCallManagerInstaller([] { QX_CallManger::defaultCallManger()->addCallManagerDelegate(); });
+    QX_EMCmdMessageHandler::setRollCallPosterMaker([] { return std::make_shared<QX_RunMemberCenterServers>(); });
+}
