@@ -11,6 +11,6 @@ add_custom_command(
   DEPENDS gen_pinyin_table
   COMMENT "Generating the pinyin first-letter table"
   VERBATIM)
-target_sources(brevanto_core PRIVATE ${BREVANTO_GENERATED_DIR}/PinyinTable.inc)
+target_sources(brevanto_uikit PRIVATE ${BREVANTO_GENERATED_DIR}/PinyinTable.inc)
 set_source_files_properties(${BREVANTO_GENERATED_DIR}/PinyinTable.inc PROPERTIES HEADER_FILE_ONLY ON)
-target_include_directories(brevanto_core PRIVATE ${BREVANTO_GENERATED_DIR})
+target_include_directories(brevanto_uikit PRIVATE ${BREVANTO_GENERATED_DIR})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/im/EMMessage.h"
+#include "platform/map/LocationService.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class LocationService;
 class QX_EMChatManager;
 class QX_RollCallPoster;
 class ViewController;
