@@ -12,7 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMService.h"
 #include "platform/notify/UserNotificationCenter.h"
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -51,7 +51,7 @@ struct FreshProcess {
         Application::reset();
         QX_EMChatManager::reset();
         EMService::resetDefaultService();
-        ShareSDK::reset();
+        SocialShare::reset();
         UserNotificationCenter::reset();
         UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
     }

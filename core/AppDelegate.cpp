@@ -14,7 +14,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMOptions.h"
 #include "platform/map/MapManager.h"
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -61,16 +61,16 @@ AppDelegate::Hooks &installedHooks() {
 // The share vendor's platform settings come from the deployment; the keys name them.
 void configureSharePlatform(int platform, QVariantMap &info) {
     switch (platform) {
-    case ShareSDK::QQ:
+    case SocialShare::QQ:
         info.insert("appId", DeploymentConfig::value("qqAppId"));
         info.insert("appKey", DeploymentConfig::value("qqAppKey"));
         info.insert("authType", "both");
         break;
-    case ShareSDK::Wechat:
+    case SocialShare::Wechat:
         info.insert("appId", DeploymentConfig::value("wechatAppId"));
         info.insert("appSecret", DeploymentConfig::value("wechatAppSecret"));
         break;
-    case ShareSDK::SinaWeibo:
+    case SocialShare::SinaWeibo:
         info.insert("appKey", DeploymentConfig::value("weiboAppKey"));
         info.insert("appSecret", DeploymentConfig::value("weiboAppSecret"));
         info.insert("redirectUri", DeploymentConfig::value("weiboRedirectUri"));
@@ -87,11 +87,11 @@ NavigationController *navigationWith(ViewController *screen) {
 
 QStringList sharePlatformLibraries(int platform) {
     switch (platform) {
-    case ShareSDK::SinaWeibo:
+    case SocialShare::SinaWeibo:
         return {"WeiboSDK"};
-    case ShareSDK::Wechat:
+    case SocialShare::Wechat:
         return {"WXApi"};
-    case ShareSDK::QQ:
+    case SocialShare::QQ:
         return {"QQApiInterface", "TencentOAuth"};
     default:
         return {};
@@ -301,9 +301,9 @@ void AppDelegate::sendPointToSurvice() {
 // ---- share ----------------------------------------------------------------------------------
 
 void AppDelegate::share() {
-    ShareSDK::registerApp(DeploymentConfig::value(DeploymentConfig::kShareAppKey),
-                          {ShareSDK::SinaWeibo, ShareSDK::Wechat, ShareSDK::QQ, ShareSDK::QQSpace,
-                           ShareSDK::WechatSession, ShareSDK::WechatTimeline, ShareSDK::QQFriend},
+    SocialShare::registerApp(DeploymentConfig::value(DeploymentConfig::kShareAppKey),
+                          {SocialShare::SinaWeibo, SocialShare::Wechat, SocialShare::QQ, SocialShare::QQSpace,
+                           SocialShare::WechatSession, SocialShare::WechatTimeline, SocialShare::QQFriend},
                           sharePlatformLibraries, configureSharePlatform);
 }
 

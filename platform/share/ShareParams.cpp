@@ -1,6 +1,6 @@
 #include "platform/share/ShareParams.h"
 
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 
 void ShareParams::setupWeChatParams(const QString &text, const QString &title, const QString &url,
                                     const QString &thumbImage, const QString &image, int type,
@@ -35,14 +35,14 @@ void ShareParams::setupSinaWeiboShareParams(const QString &text, const QString &
     content.longitude = longitude;
     content.objectId = objectId;
     content.contentType = type;
-    entries_.insert(ShareSDK::SinaWeibo, content);
+    entries_.insert(SocialShare::SinaWeibo, content);
 }
 
 std::optional<ShareContent> ShareParams::contentFor(int platform) const {
     if (const auto it = entries_.constFind(platform); it != entries_.cend()) {
         return *it;
     }
-    const int family = ShareSDK::familyOf(platform);
+    const int family = SocialShare::familyOf(platform);
     if (family != platform) {
         if (const auto it = entries_.constFind(family); it != entries_.cend()) {
             return *it;

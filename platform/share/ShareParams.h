@@ -18,16 +18,16 @@ struct ShareContent {
     friend bool operator==(const ShareContent &, const ShareContent &) = default;
 };
 
-// The share SDK's parameter set: one entry per platform, filled by the platform's setup call.
+// The parameter set of a share: one entry per platform, filled by the platform's setup call.
 class ShareParams final {
 public:
     enum ContentType { Auto = 0, Text = 1, Image = 2, WebPage = 3 };
 
-    // WeChat, for the sub-platform (ShareSDK::WechatSession or WechatTimeline; Wechat for both).
+    // WeChat, for the sub-platform (SocialShare::WechatSession or WechatTimeline; Wechat for both).
     void setupWeChatParams(const QString &text, const QString &title, const QString &url,
                            const QString &thumbImage, const QString &image, int type,
                            int platformSubType);
-    // QQ, for the sub-platform (ShareSDK::QQFriend or QQSpace; QQ for both).
+    // QQ, for the sub-platform (SocialShare::QQFriend or QQSpace; QQ for both).
     void setupQQParams(const QString &text, const QString &title, const QString &url,
                        const QString &thumbImage, const QString &image, int type,
                        int platformSubType);

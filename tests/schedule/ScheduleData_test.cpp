@@ -7,7 +7,7 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMService.h"
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 #include "schedule/calendar/QX_RunningEventButton.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
 
@@ -170,7 +170,7 @@ protected:
         Application::reset();
         QX_EMChatManager::reset();
         EMService::resetDefaultService();
-        ShareSDK::reset();
+        SocialShare::reset();
         UserNotificationCenter::reset();
         AppDelegate::setUnreadSource({});
     }

@@ -95,12 +95,12 @@ TEST_F(Launch, StartsTheSdksInOrderWithTheDeploymentKeys) {
     EXPECT_EQ(EMClient::sharedClient()->options().appkey, DeploymentConfig::value("chatAppKey"));
     EXPECT_EQ(EMClient::sharedClient()->options().apnsCertName, "push");
     EXPECT_EQ(session->manager, QX_EMChatManager::defaultQX_EMChatManager());
-    EXPECT_EQ(ShareSDK::activePlatforms(), (QList<int>{1, 997, 998, 6, 22, 23, 24}));
-    EXPECT_EQ(ShareSDK::appKey(), DeploymentConfig::value("shareAppKey"));
-    EXPECT_EQ(ShareSDK::connectedLibraries(998), (QStringList{"QQApiInterface", "TencentOAuth"}));
-    EXPECT_EQ(ShareSDK::platformConfiguration(998).value("authType"), "both");
-    EXPECT_EQ(ShareSDK::platformConfiguration(997).value("appId"), DeploymentConfig::value("wechatAppId"));
-    EXPECT_TRUE(ShareSDK::platformConfiguration(22).isEmpty());
+    EXPECT_EQ(SocialShare::activePlatforms(), (QList<int>{1, 997, 998, 6, 22, 23, 24}));
+    EXPECT_EQ(SocialShare::appKey(), DeploymentConfig::value("shareAppKey"));
+    EXPECT_EQ(SocialShare::connectedLibraries(998), (QStringList{"QQApiInterface", "TencentOAuth"}));
+    EXPECT_EQ(SocialShare::platformConfiguration(998).value("authType"), "both");
+    EXPECT_EQ(SocialShare::platformConfiguration(997).value("appId"), DeploymentConfig::value("wechatAppId"));
+    EXPECT_TRUE(SocialShare::platformConfiguration(22).isEmpty());
 }
 
 TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {

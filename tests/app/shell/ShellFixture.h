@@ -8,7 +8,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/notify/UserNotificationCenter.h"
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "support/TestServer.h"
@@ -42,7 +42,7 @@ protected:
         Application::reset();
         QX_EMChatManager::reset();
         EMService::resetDefaultService();
-        ShareSDK::reset();
+        SocialShare::reset();
         UserNotificationCenter::reset();
         AppDelegate::setUnreadSource({});
     }

@@ -1,4 +1,4 @@
-#include "platform/share/ShareSDK.h"
+#include "platform/share/SocialShare.h"
 
 #include "platform/foundation/Dispatch.h"
 
@@ -17,8 +17,8 @@ Registration &registration() {
 }
 
 struct ShareActivity {
-    QList<ShareSDK::Record> records;
-    QMap<int, ShareSDK::Client> clients;
+    QList<SocialShare::Record> records;
+    QMap<int, SocialShare::Client> clients;
 };
 
 ShareActivity &shareActivity() {
@@ -29,16 +29,16 @@ ShareActivity &shareActivity() {
 bool isRegisteredPlatform(int platform) {
     const QList<int> &platforms = registration().platforms;
     return registration().registered &&
-           (platforms.contains(platform) || platforms.contains(ShareSDK::familyOf(platform)));
+           (platforms.contains(platform) || platforms.contains(SocialShare::familyOf(platform)));
 }
 
 QString clientMissingText(int platform) {
-    return ShareSDK::familyOf(platform) == ShareSDK::QQ ? QStringLiteral("尚未安装QQ或者QQ空间客户端")
+    return SocialShare::familyOf(platform) == SocialShare::QQ ? QStringLiteral("尚未安装QQ或者QQ空间客户端")
                                                         : QStringLiteral("尚未安装客户端");
 }
 }  // namespace
 
-void ShareSDK::registerApp(const QString &appKey, const QList<int> &platforms, const ImportHook &onImport,
+void SocialShare::registerApp(const QString &appKey, const QList<int> &platforms, const ImportHook &onImport,
                            const ConfigurationHook &onConfiguration) {
     Registration fresh;
     fresh.registered = true;
@@ -62,19 +62,19 @@ void ShareSDK::registerApp(const QString &appKey, const QList<int> &platforms, c
     registration() = fresh;
 }
 
-bool ShareSDK::isRegistered() { return registration().registered; }
-QString ShareSDK::appKey() { return registration().appKey; }
-QList<int> ShareSDK::activePlatforms() { return registration().platforms; }
-QStringList ShareSDK::connectedLibraries(int platform) { return registration().libraries.value(platform); }
-QVariantMap ShareSDK::platformConfiguration(int platform) {
+bool SocialShare::isRegistered() { return registration().registered; }
+QString SocialShare::appKey() { return registration().appKey; }
+QList<int> SocialShare::activePlatforms() { return registration().platforms; }
+QStringList SocialShare::connectedLibraries(int platform) { return registration().libraries.value(platform); }
+QVariantMap SocialShare::platformConfiguration(int platform) {
     return registration().configurations.value(platform);
 }
-void ShareSDK::reset() {
+void SocialShare::reset() {
     registration() = Registration{};
     shareActivity() = ShareActivity{};
 }
 
-int ShareSDK::familyOf(int platform) {
+int SocialShare::familyOf(int platform) {
     switch (platform) {
     case WechatSession:
     case WechatTimeline:
@@ -87,7 +87,7 @@ int ShareSDK::familyOf(int platform) {
     }
 }
 
-void ShareSDK::setClientForTesting(int platform, Client client) {
+void SocialShare::setClientForTesting(int platform, Client client) {
     if (client) {
         shareActivity().clients.insert(platform, std::move(client));
     } else {
@@ -95,11 +95,11 @@ void ShareSDK::setClientForTesting(int platform, Client client) {
     }
 }
 
-QList<ShareSDK::Record> ShareSDK::shareRecords() {
+QList<SocialShare::Record> SocialShare::shareRecords() {
     return shareActivity().records;
 }
 
-void ShareSDK::share(int platform, const ShareParams &params, StateHandler handler) {
+void SocialShare::share(int platform, const ShareParams &params, StateHandler handler) {
     const std::optional<ShareContent> content = params.contentFor(platform);
     shareActivity().records.append(Record{platform, content});
     ResponseState outcome = ResponseState::Fail;
