@@ -160,7 +160,7 @@ std::optional<QX_UserLoginEntity> QX_UserLoginEntity::unarchive(const QString &p
             record.*(field->member) = value;
         }
     }
-    // A clear password from an older file: keep it out of the file from now on.
+    // A file that holds the password in clear: keep it out of the file from now on.
     if (!record.passWord.isNull() && record.passWord != kAbsent &&
         !isHashedPassword(record.passWord)) {
         record.passWord = hashPassword(record.passWord);
@@ -198,7 +198,7 @@ bool QX_UserLoginEntity::checkPassword(const QString &typed) const {
     }
     const std::optional<ParsedHash> parsed = parseHash(passWord);
     if (!parsed) {
-        // A record read from an older file before it was rewritten.
+        // A record read from a file that held the password in clear, before it was rewritten.
         return typed == passWord;
     }
     const std::optional<QByteArray> hash = pbkdf2(typed, parsed->salt, parsed->iterations);

@@ -5,7 +5,7 @@
 // Input: the message's parts separated by the byte 0x1F:
 //   <sender account> 0x1F <chat type digit> 0x1F <time in ms> 0x1F <text> 0x1F <extension JSON>
 // Missing parts are empty; the extension's values go in as the JSON gives them (a stored message
-// from an older version of the app may hold numbers or lists there).
+// may hold numbers or lists there).
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 #include "FuzzMessages.h"

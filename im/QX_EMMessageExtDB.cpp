@@ -57,7 +57,7 @@ void QX_EMMessageExtDB::ensureOwnerColumn() {
     if (path.isEmpty() || (path == ownerColumnPath_ && QFileInfo::exists(path))) {
         return;
     }
-    // A missing table is made with the column; one of an earlier version gets it added.
+    // A missing table is made with the column; a table without the column gets it added.
     createTable();
     SqliteDatabase db;
     if (!db.open(path)) {

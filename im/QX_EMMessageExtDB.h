@@ -10,8 +10,8 @@
 // recent row of a key.
 //
 // Every row carries the signed-in user who wrote it (column "ownerId"), and lookups see only the
-// signed-in user's rows, so one user's contacts never name another user's chats. A file from
-// before the column existed gets it on first use; its older rows belong to nobody.
+// signed-in user's rows, so one user's contacts never name another user's chats. A table without
+// the column gets it on first use; the rows it held belong to nobody.
 class QX_EMMessageExtDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMMessageExtDB *defaultEMMessageExtDB();

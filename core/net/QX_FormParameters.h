@@ -6,8 +6,8 @@
 #include <QVariantMap>
 #include <initializer_list>
 
-// The fields of a form request in the order they go out. Requests whose fields have a documented
-// order list them in that order, field by field, and are sent so:
+// The fields of a form request in the order they go out. A request lists its fields one by one,
+// in the order the server reads them, and they are sent so:
 //     {{"userId", id}, {"pwd", oldPassword}, {"newPwd", newPassword}}
 // A map (a dictionary handed over by another part of the app) gives its keys in sorted order,
 // each value as its text.

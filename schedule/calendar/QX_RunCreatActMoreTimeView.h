@@ -80,7 +80,7 @@ public:
     // The period as the form collects it (ids are the form's to set).
     [[nodiscard]] QX_RunCreatActTimesEntity collectPeriod() const;
 
-    // Parts.
+    // Sub-views.
     [[nodiscard]] QX_RunCreatActView *timesNameView() const { return timesNameView_; }
     [[nodiscard]] QLabel *timeTitle() const { return timeTitle_; }
     [[nodiscard]] QX_KitButton *deleteBtn() const { return deleteBtn_; }

@@ -69,7 +69,7 @@ public:
     // Closes every keyboard of the form.
     void dismissInputKeyBoard() override;
 
-    // Parts.
+    // Sub-views.
     [[nodiscard]] QLineEdit *titField() const { return titField_; }
     [[nodiscard]] QX_KitButton *typeBtn() const { return typeBtn_; }
     [[nodiscard]] QX_RunCreatActView *titleActView() const { return titleActView_; }
@@ -98,7 +98,7 @@ public:
     // Opens the more-options panel (once).
     void openMoreChoiceView();
 
-    // Calls of the parts.
+    // Calls of the sub-views.
     void addMoreTimes(QX_TapGestureRecognizer *tap) override;
     void addMoreTimeParts() override;
     void moreViewdeleteMoreTimes(qint64 tag) override;

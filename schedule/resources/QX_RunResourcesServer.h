@@ -92,7 +92,7 @@ public:
     // Attaching public resources: every reply reaches `success`.
     void uploadShareResToEventWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                       AttachResult success, RequestFailed failed);
-    // Publishes a homework with its files (form built here, fields in the documented order).
+    // Publishes a homework with its files (the form is built here, field by field in a fixed order).
     void pulishHomeworkWithUrl(const QString &url, const QString &userId, const QString &eventId,
                                const QString &title, const QString &discription,
                                const QList<QX_RunHomeworkFileEntity> &fileArr, Done success, Failed failed);

@@ -11,7 +11,7 @@
 
 namespace {
 
-// A conversation with every kind of message from both sides, for the pictures reviewers look at.
+// A conversation with every kind of message from both sides, saved as screenshots of the table.
 class ChatConversationTest : public chatrender::ChatRenderTest {
 protected:
     void SetUp() override {

@@ -104,8 +104,8 @@ TEST_F(IMStores, EachPerUserStoreHasItsFileAndTable) {
     EXPECT_EQ(db.prepare("SELECT * FROM '%12GroupBook%'").columnCount(), 23);
 }
 
-// Files written by earlier versions of the app keep opening: the stores make exactly these
-// tables, and read and extend a table made this way.
+// A file with only these tables keeps opening: the stores make exactly these tables, and read
+// and extend a table made this way.
 TEST_F(IMStores, StoredFilesKeepTheirTablesAndColumns) {
     auto varchars = [](const QString &names) {
         QStringList columns = names.split(',');
@@ -467,7 +467,7 @@ TEST_F(IMStores, MessageExtensionRowsBelongToTheUserWhoWroteThem) {
     EXPECT_TRUE(store->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
     session_.idUser = "12";
 
-    // A file of the earlier version gets the column; its rows belong to nobody.
+    // A file whose table lacks the column gets it; its rows belong to nobody.
     resetAll();
     ASSERT_TRUE(QFile::remove(file));
     {

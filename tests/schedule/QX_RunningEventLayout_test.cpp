@@ -50,7 +50,7 @@ TEST(RunningEventLayout, TimedFramesByBeginAndDuration) {
         EXPECT_TRUE(p.titled);
         EXPECT_FALSE(p.allDay);
     }
-    // The documented one: Tuesday 08:00-09:30 at (2c + 0.5, 8c + 0.5, c - 1, 1.5c - 1).
+    // A morning event on Tuesday, 08:00-09:30, at (2c + 0.5, 8c + 0.5, c - 1, 1.5c - 1).
     const QX_RunningEventLayout tuesday(layoutRows({occ("1", "1", "A", "2016-08-09", "08:00", "09:30")}), kLayoutWeek, c);
     expectFrame(tuesday.placements().at(0).frame, QRectF(2 * c + 0.5, 8 * c + 0.5, c - 1, 1.5 * c - 1));
 }

@@ -66,8 +66,8 @@ TEST_F(SearchHistory, StoresEachUserInTheirOwnFileAndTable) {
     EXPECT_EQ(columns.columnName(2), "schoolCorde");
 }
 
-// A file written by an earlier version of the app keeps opening: the store makes exactly this
-// table, and reads and extends a table made this way.
+// A file with only this table keeps opening: the store makes exactly this table, and reads and
+// extends a table made this way.
 TEST_F(SearchHistory, StoredFilesKeepTheirTableAndColumns) {
     const QString expected =
         "CREATE TABLE '%123SearchHistory%' (searchSchoolName Varchar DEFAULT NULL,searchPlace Varchar DEFAULT "
