@@ -91,13 +91,8 @@ void QX_LoginController::handOffToMessaging(QString &ipChatAddress) {
     const auto table = QX_ModuleTable::read();
     ipChatAddress = table ? table->value(QStringLiteral("lomira-chat-mobile2")) : QString();
     AppDelegate *session = AppDelegate::shared();
-    const QString idUser = session ? session->idUser : QString();
-    const QString groupListUrl = QStringLiteral("%1%2userId=%3").arg(ipChatAddress, QStringLiteral("grouplist.json?"), idUser);
-    const QString userBookUrl = QStringLiteral("%1%2userId=%3&userType=%4")
-                                    .arg(ipChatAddress, QStringLiteral("userbookinfo.json?"), idUser)
-                                    .arg(2);
-    const QString shieldUrl = ipChatAddress + QStringLiteral("queryshield.json?");
-    const QVariantMap shieldParameters{{QStringLiteral("userId"), idUser}};
-    QX_EMChatManager::defaultQX_EMChatManager()->loginEMWithGroupListURLString(groupListUrl, userBookUrl, shieldUrl,
-                                                                              shieldParameters);
+    const QX_EMChatManager::AddressDataUrls urls =
+        QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
+    QX_EMChatManager::defaultQX_EMChatManager()->loginEMWithGroupListURLString(urls.groupListUrl, urls.userBookUrl,
+                                                                              urls.shieldUrl, urls.shieldParameters);
 }

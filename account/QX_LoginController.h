@@ -25,8 +25,9 @@ public:
 
     // The messaging hand-off (the arguments are not used).
     void loginEmWithPhoneNum(const QString &phoneNum, const QString &password);
-    // Builds the chat module's circle-list, user-book and shield URLs from the module table and
-    // the session's user id, stores the chat base URL in `ipChatAddress` and calls the hub.
+    // Stores the chat module's base URL from the module table in `ipChatAddress` and signs in to
+    // messaging with that module's address-data URLs for the session's user (built by
+    // QX_EMChatManager::addressDataUrls).
     static void handOffToMessaging(QString &ipChatAddress);
 
     [[nodiscard]] QX_LoginView *loginView() const { return loginView_; }

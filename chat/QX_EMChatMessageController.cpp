@@ -180,12 +180,10 @@ void QX_EMChatMessageController::addLoginTypeViewAction() {
 void QX_EMChatMessageController::_reqestIMDataWithmarkButtonAction() {
     viewDataLoading()->startAnimation(this);
     AppDelegate *session = appDelegate();
-    const QString user = session ? session->idUser : QString();
-    const QString b = ipChatAddress;
-    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(
-        b + QStringLiteral("userbookinfo.json?") + QStringLiteral("userId=") + user + QStringLiteral("&userType=2"),
-        b + QStringLiteral("grouplist.json?") + QStringLiteral("userId=") + user, b + QStringLiteral("queryshield.json?"),
-        QVariantMap{{QStringLiteral("userId"), user}});
+    const QX_EMChatManager::AddressDataUrls urls =
+        QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
+    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(urls.userBookUrl, urls.groupListUrl,
+                                                                           urls.shieldUrl, urls.shieldParameters);
 }
 
 void QX_EMChatMessageController::layoutSubviews() {

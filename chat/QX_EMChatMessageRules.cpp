@@ -156,5 +156,6 @@ bool QX_EMChatMessageRules::isLinkNotice(const QString &type) {
 }
 
 bool QX_EMChatMessageRules::summaryHoldsTokens(const EMMessagePtr &message) {
-    return NSString_ImagerHelper::ifCompentStringWithString(QX_ChatMessageHelper::newMessageType(message));
+    return NSString_ImagerHelper::ifCompentStringWithString(
+        QX_ChatMessageHelper::newMessageType(message, QX_ChatMessageHelper::SummaryReader::ChatTable));
 }

@@ -33,10 +33,6 @@ bool chatHelperSetting(int index, bool fallback) {
     return list.at(index).toString() == QLatin1String("1");
 }
 
-QString chatHelperFirstField(const QString &text) {
-    return text.section(QLatin1Char(';'), 0, 0);
-}
-
 }  // namespace
 
 const QString QX_ChatMessageHelper::kBrandName = QStringLiteral("Brevanto");
@@ -85,17 +81,16 @@ QString QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(const EMMessageP
 
 // ---- summary and titles ----------------------------------------------------------------------
 
-QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message) {
+QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, SummaryReader reader) {
     if (!message) {
         return {};
     }
     switch (message->bodyType()) {
     case EMMessageBodyTypeText: {
         const QString text = message->bodyAs<EMTextMessageBody>()->text;
-        const QString tag = chatHelperFirstField(text);
+        const QString tag = QX_MessageFormat::tagOf(text);
         static const QList<QPair<QString, QString>> tags{
             {QX_MessageFormat::kCardTag, QStringLiteral("[名片]")},
-            {QX_MessageFormat::kBlackboardTag, QStringLiteral("[电子黑板]")},
             {QX_MessageFormat::kTranspondTag, QStringLiteral("[转发]")},
             {QX_MessageFormat::kVoiceCallTag, QStringLiteral("[语音通话]")},
             {QX_MessageFormat::kVideoCallTag, QStringLiteral("[视频通话]")},
@@ -105,6 +100,19 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message) {
             if (tag == name) {
                 return summary;
             }
+        }
+        switch (reader) {
+        case SummaryReader::ChatTable:
+            if (tag == QX_MessageFormat::kBlackboardTag) {
+                return QStringLiteral("[电子黑板]");
+            }
+            break;
+        case SummaryReader::ConversationList:
+            if (text == QX_MessageFormat::kRichLinkNotice ||
+                !message->ext.value(QX_MessageFormat::kFmt).toList().isEmpty()) {
+                return QStringLiteral("[消息]");
+            }
+            break;
         }
         return text;
     }

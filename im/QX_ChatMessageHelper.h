@@ -42,8 +42,14 @@ public:
     [[nodiscard]] static QString getTheMessageSendTimeWithAMessage(const EMMessagePtr &message);
 
     // ---- summary and titles -------------------------------------------------------------------
-    // "[名片]", "[图片]"... or the text itself; a null text for a command.
-    [[nodiscard]] static QString newMessageType(const EMMessagePtr &message);
+    // The lists that show a message's one-line summary, which read two kinds of text apart: the
+    // chat table names an electronic-blackboard text "[电子黑板]" and shows a rich link's text;
+    // the conversation list shows a blackboard text as it is and names a rich link "[消息]" (the
+    // notice text, or any text with a rich-link list).
+    enum class SummaryReader { ChatTable, ConversationList };
+    // "[名片]", "[图片]"... or the text itself, as `reader` shows it; a null text for a command
+    // and without a message.
+    [[nodiscard]] static QString newMessageType(const EMMessagePtr &message, SummaryReader reader);
     // The title of a chat: kind 1 a circle (IM group id), 0 a person (user id); falls back to the
     // name the person's last extension row carries, then to "Brevanto".
     [[nodiscard]] QString getFriendOrGroupShowNameWith(const QString &id, int kind) const;

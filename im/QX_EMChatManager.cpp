@@ -193,17 +193,23 @@ void QX_EMChatManager::loginAction() {
 }
 
 void QX_EMChatManager::loginEMAction() {
-    const QString base = QX_ModuleTable::baseUrl(kChatModule);
-    const QString userId = sessionUserId();
-    const QString groupListUrl =
-        QX_UrlQuery::urlWithEndpoint(base, QStringLiteral("grouplist.json"), {{QStringLiteral("userId"), userId}});
-    const QString userBookUrl = QX_UrlQuery::urlWithEndpoint(
-        base, QStringLiteral("userbookinfo.json"),
+    const AddressDataUrls urls = addressDataUrls(QX_ModuleTable::baseUrl(kChatModule), sessionUserId());
+    EMGroupListUrl_ = urls.groupListUrl;
+    requestEMAddressDataToDBWithUserBookURLString(urls.userBookUrl, urls.groupListUrl, urls.shieldUrl,
+                                                  urls.shieldParameters);
+}
+
+QX_EMChatManager::AddressDataUrls QX_EMChatManager::addressDataUrls(const QString &chatBaseUrl,
+                                                                    const QString &userId) {
+    AddressDataUrls urls;
+    urls.userBookUrl = QX_UrlQuery::urlWithEndpoint(
+        chatBaseUrl, QStringLiteral("userbookinfo.json"),
         {{QStringLiteral("userId"), userId}, {QStringLiteral("userType"), QStringLiteral("2")}});
-    const QString shieldUrl = QX_UrlQuery::urlWithEndpoint(base, QStringLiteral("queryshield.json"));
-    const QVariantMap shieldParameters{{QStringLiteral("userId"), userId}};
-    EMGroupListUrl_ = groupListUrl;
-    requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
+    urls.groupListUrl = QX_UrlQuery::urlWithEndpoint(chatBaseUrl, QStringLiteral("grouplist.json"),
+                                                     {{QStringLiteral("userId"), userId}});
+    urls.shieldUrl = QX_UrlQuery::urlWithEndpoint(chatBaseUrl, QStringLiteral("queryshield.json"));
+    urls.shieldParameters = QVariantMap{{QStringLiteral("userId"), userId}};
+    return urls;
 }
 
 // ---- address-data chain ----------------------------------------------------------------------
@@ -253,9 +259,7 @@ void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shiel
 }
 
 void QX_EMChatManager::requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed) {
-    EMGroupListUrl_ = QX_UrlQuery::urlWithEndpoint(QX_ModuleTable::baseUrl(kChatModule),
-                                                   QStringLiteral("grouplist.json"),
-                                                   {{QStringLiteral("userId"), sessionUserId()}});
+    EMGroupListUrl_ = addressDataUrls(QX_ModuleTable::baseUrl(kChatModule), sessionUserId()).groupListUrl;
     auto servers = std::make_shared<QX_EMGroupServers>();
     reloads_.append(servers);
     const std::weak_ptr<QX_EMGroupServers> handle = servers;

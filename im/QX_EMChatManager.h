@@ -104,6 +104,13 @@ class QX_EMChatManager final : public QObject,
 public:
     using GroupSucceed = std::function<void(const QList<QX_EMGroupEntity> &list)>;
     using GroupFailed = std::function<void()>;
+    // The requests of the address-data chain for one user.
+    struct AddressDataUrls {
+        QString userBookUrl;
+        QString groupListUrl;
+        QString shieldUrl;  // posted with shieldParameters
+        QVariantMap shieldParameters;
+    };
 
     static const QString kChatModule;      // "lomira-chat-mobile2"
     static const QString kScheduleModule;  // "lomira-schedule-mobile2"
@@ -139,6 +146,11 @@ public:
     void loginAction();
     // The three URLs of the chat module for the session's user, then the chain from step 1.
     void loginEMAction();
+    // The address-data requests of the chat module at `chatBaseUrl` for `userId`: the user book
+    // ("userbookinfo.json?userId=…&userType=2"), the circle list ("grouplist.json?userId=…") and
+    // the shield list ("queryshield.json?", the user id posted). Every screen that starts or
+    // retries the chain takes its URLs from here, so they all send the same requests.
+    [[nodiscard]] static AddressDataUrls addressDataUrls(const QString &chatBaseUrl, const QString &userId);
     // Reloads the circle list into the circle store; loginType is not touched.
     void requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed);
     // Up to `count` newest messages of an existing conversation (oldest first), all of its

@@ -154,26 +154,3 @@ bool QX_MessageFormat::isRichLink(const QString &text, const QVariantMap &ext) {
 bool QX_MessageFormat::isSystemRichLink(const QString &text, const QVariantMap &ext, const QString &from) {
     return isRichLink(text, ext) && isSystemSender(from);
 }
-
-QString QX_MessageFormat::summaryOf(const QString &text, const QVariantMap &ext) {
-    const QString tag = tagOf(text);
-    if (tag == kCardTag) {
-        return QStringLiteral("[名片]");
-    }
-    if (tag == kTranspondTag) {
-        return QStringLiteral("[转发]");
-    }
-    if (tag == kVoiceCallTag) {
-        return QStringLiteral("[语音通话]");
-    }
-    if (tag == kVideoCallTag) {
-        return QStringLiteral("[视频通话]");
-    }
-    if (tag == kNoticeTag) {
-        return QStringLiteral("[通知]");
-    }
-    if (text == kRichLinkNotice || ext.contains(kFmt)) {
-        return QStringLiteral("[消息]");
-    }
-    return text;
-}

@@ -81,9 +81,6 @@ public:
     [[nodiscard]] static bool isRichLink(const QString &text, const QVariantMap &ext);
     [[nodiscard]] static bool isSystemRichLink(const QString &text, const QVariantMap &ext, const QString &from);
 
-    // The conversation-list summary of a text ("[名片]", "[转发]"…); the text itself otherwise.
-    [[nodiscard]] static QString summaryOf(const QString &text, const QVariantMap &ext);
-
 private:
     [[nodiscard]] static QString field(const QString &value);
 };

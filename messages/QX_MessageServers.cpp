@@ -146,7 +146,7 @@ QString QX_MessageServers::currentUserId() {
     return session ? session->idUser : QString();
 }
 
-// ---- extension, time and summary -----------------------------------------------------------------
+// ---- extension and time -------------------------------------------------------------------------
 
 QX_EMMessageExtEntity QX_MessageServers::getExtEntityWithEMMessage(const EMMessagePtr &message) {
     QX_EMMessageExtEntity entity;
@@ -210,51 +210,6 @@ QString QX_MessageServers::lastMessageTime(const EMMessagePtr &message) {
     }
     return QString::asprintf("%02d-%02d %02d:%02d", date.date().month(), date.date().day(), time.hour(),
                              time.minute());
-}
-
-QString QX_MessageServers::lastMessageType(const EMMessagePtr &message) {
-    if (!message) {
-        return QString(QLatin1String(""));
-    }
-    switch (message->bodyType()) {
-    case EMMessageBodyTypeText: {
-        const QString text = message->bodyAs<EMTextMessageBody>()->text;
-        const QString tag = QX_MessageFormat::tagOf(text);
-        if (tag == QX_MessageFormat::kCardTag) {
-            return QStringLiteral("[名片]");
-        }
-        if (tag == QX_MessageFormat::kTranspondTag) {
-            return QStringLiteral("[转发]");
-        }
-        if (tag == QX_MessageFormat::kVoiceCallTag) {
-            return QStringLiteral("[语音通话]");
-        }
-        if (tag == QX_MessageFormat::kVideoCallTag) {
-            return QStringLiteral("[视频通话]");
-        }
-        if (tag == QX_MessageFormat::kNoticeTag) {
-            return QStringLiteral("[通知]");
-        }
-        if (text == QX_MessageFormat::kRichLinkNotice ||
-            !message->ext.value(QX_MessageFormat::kFmt).toList().isEmpty()) {
-            return QStringLiteral("[消息]");
-        }
-        return text;
-    }
-    case EMMessageBodyTypeImage:
-        return QStringLiteral("[图片]");
-    case EMMessageBodyTypeVideo:
-        return QStringLiteral("[小视频]");
-    case EMMessageBodyTypeLocation:
-        return QStringLiteral("[位置]");
-    case EMMessageBodyTypeVoice:
-        return QStringLiteral("[语音]");
-    case EMMessageBodyTypeFile:
-        return QStringLiteral("[文件]");
-    case EMMessageBodyTypeCmd:
-        break;
-    }
-    return QString(QLatin1String(""));
 }
 
 // ---- bubbles -------------------------------------------------------------------------------------
@@ -332,7 +287,8 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
     const EMMessagePtr message = conversation->latestMessage();
     QX_MessageCellModel &model = row.model;
     model.time = lastMessageTime(message);
-    model.message = lastMessageType(message);
+    model.message =
+        QX_ChatMessageHelper::newMessageType(message, QX_ChatMessageHelper::SummaryReader::ConversationList);
     model.msgCount = conversation->unreadMessagesCount();
     if (!message) {
         return row;

@@ -38,10 +38,10 @@ struct QX_ChatOpening {
     EMConversationPtr brevanoConversation;
 };
 
-// The conversation list's logic under the quick-message tab: the row model of a conversation,
-// the time text and summary of a message, the sender avatar and name of a chat bubble, opening
-// and deleting a conversation, the retry of the messaging address-data chain, and leaving a
-// circle chat the user was removed from.
+// The conversation list's logic under the quick-message tab: the row model of a conversation
+// (with the summary of its latest message), the time text of a message, the sender avatar and
+// name of a chat bubble, opening and deleting a conversation, the retry of the messaging
+// address-data chain, and leaving a circle chat the user was removed from.
 //
 // Names and avatars that a message's extension claims are taken only when the extension speaks
 // of the message's authenticated sender (its messaging account); system notices ("xtxx@xtxx")
@@ -74,8 +74,6 @@ public:
     QX_EMMessageExtEntity getExtEntityWithEMMessage(const EMMessagePtr &message);
     // "HH:mm" for a message of today, "MM-dd HH:mm" otherwise; empty without a message.
     [[nodiscard]] static QString lastMessageTime(const EMMessagePtr &message);
-    // The one-line summary of a message ("[图片]", "[名片]", the text itself...).
-    [[nodiscard]] static QString lastMessageType(const EMMessagePtr &message);
     [[nodiscard]] QString lastMessageIconStringWithMessagae(const EMMessagePtr &message);
     [[nodiscard]] QString lastMessageNameStringWithMessagae(const EMMessagePtr &message);
 

@@ -2,7 +2,6 @@
 
 #include "core/AppDelegate.h"
 #include "core/QX_AppRouteTable.h"
-#include "core/net/QX_UrlQuery.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_GroupManger.h"
@@ -198,17 +197,11 @@ void QX_MessageViewController::messageViewTableViewDeleteRow(TableView *tableVie
 void QX_MessageViewController::_reqestIMDataWithmarkButtonAction() {
     viewDataLoading()->startAnimation(this);
     AppDelegate *session = appDelegate();
-    const QString userId = session ? session->idUser : QString();
-    const QString groupListUrl =
-        QX_UrlQuery::urlWithEndpoint(ipChatAddress, QStringLiteral("grouplist.json"), {{QStringLiteral("userId"), userId}});
-    const QString userBookUrl = QX_UrlQuery::urlWithEndpoint(
-        ipChatAddress, QStringLiteral("userbookinfo.json"),
-        {{QStringLiteral("userId"), userId}, {QStringLiteral("userType"), QStringLiteral("2")}});
-    const QString shieldUrl = QX_UrlQuery::urlWithEndpoint(ipChatAddress, QStringLiteral("queryshield.json"));
-    const QVariantMap shieldParameters{{QStringLiteral("userId"), userId}};
+    const QX_EMChatManager::AddressDataUrls urls =
+        QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
     listenToAddressData();
-    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl,
-                                                                           shieldParameters);
+    messageServers()->reqestIMDataWithmarkButtonActionWithUserBookURLString(urls.userBookUrl, urls.groupListUrl,
+                                                                           urls.shieldUrl, urls.shieldParameters);
 }
 
 // ---- screen life ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_ForwardFileCopy.h"
@@ -28,7 +29,6 @@ void messagesFormatReaders(const EMMessage &message) {
     const QString body = text ? text->text : QString();
     (void)QX_MessageFormat::fields(body);
     (void)QX_MessageFormat::tagOf(body);
-    (void)QX_MessageFormat::summaryOf(body, message.ext);
     (void)QX_MessageFormat::isRichLink(body, message.ext);
     (void)QX_MessageFormat::isSystemRichLink(body, message.ext, message.from);
     (void)QX_MessageFormat::userIdForAccount(message.from);
@@ -134,7 +134,7 @@ void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
             QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(ext);
         }
         (void)QX_MessageServers::lastMessageTime(m);
-        (void)QX_MessageServers::lastMessageType(m);
+        (void)QX_ChatMessageHelper::newMessageType(m, QX_ChatMessageHelper::SummaryReader::ConversationList);
         (void)servers.lastMessageIconStringWithMessagae(m);
         (void)servers.lastMessageNameStringWithMessagae(m);
     }

@@ -384,4 +384,12 @@ TEST_F(ChatContentViewTest, EmoticonRowsAreMeasuredByTheirLayout) {
     EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(messages_.text(QStringLiteral("hi [(smile)]")), {}),
               QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("hi [(smile)]"), {}).height());
     EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(messages_.text(t("musice@musice;[(smile)]")), {}), 60);
+    // The chat table's reading of a text: a blackboard text is named by its kind, so its tokens
+    // do not count; a text with a rich-link list is read as it is, so they do.
+    const EMMessagePtr blackboard = messages_.text(QStringLiteral("dzhb@dzhb;[(smile)]"));
+    const EMMessagePtr linked = messages_.make(EMTextMessageBody{QStringLiteral("hi [(smile)]")}, false,
+                                               {{"fmt@fmt", QVariantList{Messages::linkEntry("a", "b")}}});
+    // 61 is the height of the text's own bubble, 55 that of the token layout.
+    EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(blackboard, {}), 61);
+    EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(linked, {}), 55);
 }

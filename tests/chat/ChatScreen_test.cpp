@@ -344,6 +344,29 @@ TEST_F(ChatScreenTest, WaitingAddressDataShowsTheLoadingViewThenTheRetryBar) {
     EXPECT_NE(failed->chatListView(), nullptr);
 }
 
+TEST_F(ChatScreenTest, TheRetryBarReloadsTheAddressDataForTheSessionsUser) {
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on(kChatModule, endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
+    session_.loginType = 3;
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    ASSERT_NE(chat->loginTypeView(), nullptr);
+    // An id outside the digits shows that the screen sends the query values encoded.
+    session_.idUser = QStringLiteral("1 2&x");
+    ASSERT_TRUE(ui::tap(chat->loginTypeView()->markButton()));
+    ASSERT_TRUE(ui::waitFor([&] { return session_.loginType == 0u; }, 5000, QStringLiteral("address data")));
+    const auto userBook = server_.requests(kChatModule, "userbookinfo.json");
+    ASSERT_EQ(userBook.size(), 1);
+    EXPECT_EQ(userBook.first().query, "userId=1%202%26x&userType=2");
+    const auto groups = server_.requests(kChatModule, "grouplist.json");
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.first().query, "userId=1%202%26x");
+    const auto shield = server_.requests(kChatModule, "queryshield.json");
+    ASSERT_EQ(shield.size(), 1);
+    EXPECT_EQ(shield.first().query, "");
+    EXPECT_EQ(shield.first().formValue("userId"), "1 2&x");
+}
+
 TEST_F(ChatScreenTest, MorePanelTagsRunTheirActions) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     waitForBar(chat);

@@ -96,37 +96,61 @@ TEST_F(ChatMessageHelperRules, TimeLabelsFollowTheTwoMinuteRuleAndTellTodayFromO
     EXPECT_EQ(QX_ChatMessageHelper::getTheMessageSendTimeWithAMessage(helperText("b", today - 1000)), "14:04");
 }
 
-TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTag) {
+TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt) {
+    const QVariantList richLink{QVariantMap{{"msgType", "txt"}, {"title", "t"}}};
+    const QString notice = t("温馨提示,本版本不支持此类型消息,请升级至最新版本");
     struct Case {
+        const char *name;
         EMMessageBody body;
-        QString summary;
+        EMMessageExt ext;
+        QString chatTable;
+        QString conversationList;
     };
     EMImageMessageBody image;
     EMVideoMessageBody video;
     EMVoiceMessageBody voice;
     EMFileMessageBody file;
     const Case cases[] = {
-        {EMTextMessageBody{"card@card;25;a.png;周远;100025;friend"}, t("[名片]")},
-        {EMTextMessageBody{"card@card"}, t("[名片]")},
-        {EMTextMessageBody{"dzhb@dzhb;x"}, t("[电子黑板]")},
-        {EMTextMessageBody{"transpond@Vedio;7;课件"}, t("[转发]")},
-        {EMTextMessageBody{t("musice@musice;语音时长：01:05")}, t("[语音通话]")},
-        {EMTextMessageBody{t("vidoce@vidoce;没有响应")}, t("[视频通话]")},
-        {EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"}, t("[通知]")},
-        {EMTextMessageBody{t("明天见;别迟到")}, t("明天见;别迟到")},
-        {EMTextMessageBody{"card@cards;x"}, "card@cards;x"},
-        {image, t("[图片]")},
-        {video, t("[小视频]")},
-        {EMLocationMessageBody{31.2, 121.4, "x"}, t("[位置]")},
-        {voice, t("[语音]")},
-        {file, t("[文件]")},
+        {"card", EMTextMessageBody{"card@card;25;a.png;周远;100025;friend"}, {}, t("[名片]"), t("[名片]")},
+        {"card without fields", EMTextMessageBody{"card@card"}, {}, t("[名片]"), t("[名片]")},
+        {"forward", EMTextMessageBody{"transpond@Vedio;7;课件"}, {}, t("[转发]"), t("[转发]")},
+        {"voice call", EMTextMessageBody{t("musice@musice;语音时长：01:05")}, {}, t("[语音通话]"), t("[语音通话]")},
+        {"video call", EMTextMessageBody{t("vidoce@vidoce;没有响应")}, {}, t("[视频通话]"), t("[视频通话]")},
+        {"notice", EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"}, {}, t("[通知]"), t("[通知]")},
+        {"blackboard", EMTextMessageBody{"dzhb@dzhb;x"}, {}, t("[电子黑板]"), "dzhb@dzhb;x"},
+        {"blackboard with a rich-link list", EMTextMessageBody{"dzhb@dzhb;x"}, {{"fmt@fmt", richLink}},
+         t("[电子黑板]"), t("[消息]")},
+        {"rich-link notice", EMTextMessageBody{notice}, {}, notice, t("[消息]")},
+        {"rich-link list", EMTextMessageBody{t("看看这个")}, {{"fmt@fmt", richLink}}, t("看看这个"), t("[消息]")},
+        {"empty rich-link list", EMTextMessageBody{t("看看这个")}, {{"fmt@fmt", QVariantList{}}}, t("看看这个"),
+         t("看看这个")},
+        {"rich-link value that is a number", EMTextMessageBody{t("看看这个")}, {{"fmt@fmt", 1}}, t("看看这个"),
+         t("看看这个")},
+        {"card with a rich-link list", EMTextMessageBody{"card@card;25"}, {{"fmt@fmt", richLink}}, t("[名片]"),
+         t("[名片]")},
+        {"plain", EMTextMessageBody{t("明天见;别迟到")}, {}, t("明天见;别迟到"), t("明天见;别迟到")},
+        {"tag inside a longer word", EMTextMessageBody{"card@cards;x"}, {}, "card@cards;x", "card@cards;x"},
+        {"revocation", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")}, {}, t("REVOKE_FLAG;周远回撤一条消息"),
+         t("REVOKE_FLAG;周远回撤一条消息")},
+        {"image", image, {}, t("[图片]"), t("[图片]")},
+        {"video", video, {}, t("[小视频]"), t("[小视频]")},
+        {"location", EMLocationMessageBody{31.2, 121.4, "x"}, {}, t("[位置]"), t("[位置]")},
+        {"voice", voice, {}, t("[语音]"), t("[语音]")},
+        {"file", file, {}, t("[文件]"), t("[文件]")},
     };
+    using Reader = QX_ChatMessageHelper::SummaryReader;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.summary.toStdString());
-        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(EMMessage::create("1", "1", "2", c.body)), c.summary);
+        SCOPED_TRACE(c.name);
+        const EMMessagePtr message = EMMessage::create("1", "1", "2", c.body, c.ext);
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(message, Reader::ChatTable), c.chatTable);
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(message, Reader::ConversationList), c.conversationList);
     }
-    EXPECT_TRUE(
-        QX_ChatMessageHelper::newMessageType(EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"})).isNull());
+    // Nothing to summarise: a command, or no message.
+    const EMMessagePtr command = EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"});
+    for (const Reader reader : {Reader::ChatTable, Reader::ConversationList}) {
+        EXPECT_TRUE(QX_ChatMessageHelper::newMessageType(command, reader).isNull());
+        EXPECT_TRUE(QX_ChatMessageHelper::newMessageType(nullptr, reader).isNull());
+    }
 }
 
 TEST_F(ChatMessageHelperRules, ChatTitlesFallBackToTheLastExtensionNameThenTheBrand) {

@@ -110,6 +110,43 @@ TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereIt
     }
 }
 
+TEST_F(HubSignIn, TheAddressDataUrlsCarryTheUserIdAsAnEncodedQueryValue) {
+    const QString base = "http://h/chat/";
+    const struct {
+        const char *name;
+        QString userId;
+        QString userBook;
+        QString groupList;
+    } cases[] = {
+        {"an id", "12", "http://h/chat/userbookinfo.json?userId=12&userType=2", "http://h/chat/grouplist.json?userId=12"},
+        {"leading zeros", "007", "http://h/chat/userbookinfo.json?userId=007&userType=2",
+         "http://h/chat/grouplist.json?userId=007"},
+        {"no user", QString(), "http://h/chat/userbookinfo.json?userId=&userType=2",
+         "http://h/chat/grouplist.json?userId="},
+        {"query syntax", "1&userType=3", "http://h/chat/userbookinfo.json?userId=1%26userType%3D3&userType=2",
+         "http://h/chat/grouplist.json?userId=1%26userType%3D3"},
+        {"a fragment mark", "12#x", "http://h/chat/userbookinfo.json?userId=12%23x&userType=2",
+         "http://h/chat/grouplist.json?userId=12%23x"},
+        {"a percent sign before a digit", "%2", "http://h/chat/userbookinfo.json?userId=%252&userType=2",
+         "http://h/chat/grouplist.json?userId=%252"},
+        {"space and plus", "a b+1", "http://h/chat/userbookinfo.json?userId=a%20b%2B1&userType=2",
+         "http://h/chat/grouplist.json?userId=a%20b%2B1"},
+        {"Chinese", t("林晓"), "http://h/chat/userbookinfo.json?userId=%E6%9E%97%E6%99%93&userType=2",
+         "http://h/chat/grouplist.json?userId=%E6%9E%97%E6%99%93"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QX_EMChatManager::AddressDataUrls urls = QX_EMChatManager::addressDataUrls(base, c.userId);
+        EXPECT_EQ(urls.userBookUrl, c.userBook);
+        EXPECT_EQ(urls.groupListUrl, c.groupList);
+        EXPECT_EQ(urls.shieldUrl, "http://h/chat/queryshield.json?");
+        EXPECT_EQ(urls.shieldParameters, (QVariantMap{{"userId", c.userId}}));
+    }
+    // The module's base URL is used as the module table holds it, percent signs included.
+    EXPECT_EQ(QX_EMChatManager::addressDataUrls("http://h/a%2Fb/", "12").userBookUrl,
+              "http://h/a%2Fb/userbookinfo.json?userId=12&userType=2");
+}
+
 TEST_F(HubSignIn, TheAccountAndPasswordComeFromTheUserId) {
     EXPECT_EQ(QX_EMChatManager::accountForUserId("25"), "100025");
     EXPECT_EQ(QX_EMChatManager::passwordForAccount("100025"), "e55a28b1bf2a323456ea0b7e759d6108");

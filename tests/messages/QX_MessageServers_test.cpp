@@ -230,6 +230,7 @@ TEST_F(ConversationList, SummariesForEveryTagAndBodyKind) {
         {"rich link notice", text("温馨提示,本版本不支持此类型消息,请升级至最新版本"), {}, "[消息]"},
         {"rich link list", text("看看这个"), {{"fmt@fmt", richLink}}, "[消息]"},
         {"empty rich link list", text("看看这个"), {{"fmt@fmt", QVariantList{}}}, "看看这个"},
+        {"blackboard", text("dzhb@dzhb;x"), {}, "dzhb@dzhb;x"},
         {"plain", text("你好;世界"), {}, "你好;世界"},
         {"revocation", text("REVOKE_FLAG;周远回撤一条消息"), {}, "REVOKE_FLAG;周远回撤一条消息"},
         {"image", EMImageMessageBody{}, {}, "[图片]"},
@@ -239,11 +240,18 @@ TEST_F(ConversationList, SummariesForEveryTagAndBodyKind) {
         {"file", EMFileMessageBody{}, {}, "[文件]"},
         {"command", EMCmdMessageBody::initWithAction("REVOKE_FLAG"), {}, ""},
     };
+    // Each case is the latest message of a conversation of its own; the row shows its summary.
+    int peer = 100030;
     for (const auto &c : cases) {
-        const EMMessagePtr message = EMMessage::create("100025", "100025", kConvMe, c.body, c.ext);
-        EXPECT_EQ(QX_MessageServers::lastMessageType(message), c.summary) << c.name;
+        const QString id = QString::number(peer++);
+        add(id, id, kConvMe, c.body, c.ext);
+        const EMConversationPtr listed = conversation(id);
+        ASSERT_TRUE(listed) << c.name;
+        EXPECT_EQ(servers_->messageRowForConversation(listed).model.message, c.summary) << c.name;
     }
-    EXPECT_EQ(QX_MessageServers::lastMessageType(nullptr), "");
+    ASSERT_TRUE(client_.chatManager()->getConversation("100099", EMConversationTypeChat, true));
+    EXPECT_EQ(servers_->messageRowForConversation(conversation("100099")).model.message, "")
+        << "a conversation without a message";
     EXPECT_EQ(QX_MessageServers::lastMessageTime(nullptr), "");
 }
 

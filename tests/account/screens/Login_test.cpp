@@ -134,6 +134,23 @@ TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessa
     EXPECT_EQ(server_.requests("lomira-chat-mobile2", "queryshield.json").size(), 1);
 }
 
+TEST_F(LoginScreen, TheHandOffToMessagingEncodesTheUserIdInTheAddressDataUrls) {
+    launch();
+    storeModuleTable();
+    // Nothing in an id outside the digits becomes URL syntax, and "%2" is no placeholder.
+    session_->idUser = "%2 1&x";
+    QString address;
+    QX_LoginController::handOffToMessaging(address);
+    const QString chat = server_.moduleUrl("lomira-chat-mobile2");
+    EXPECT_EQ(address, chat);
+    QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
+    EXPECT_EQ(hub->lastUserBookUrl(), chat + "userbookinfo.json?userId=%252%201%26x&userType=2");
+    EXPECT_EQ(hub->lastGroupListUrl(), chat + "grouplist.json?userId=%252%201%26x");
+    EXPECT_EQ(hub->lastShieldUrl(), chat + "queryshield.json?");
+    EXPECT_EQ(hub->lastShieldParameters(), (QVariantMap{{"userId", "%2 1&x"}}));
+    EXPECT_EQ(session_->loginType, 2u) << "no messaging account has such an id";
+}
+
 TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails) {
     UserDefaults::standard().setString("Newguide", "guide");
     EMService::defaultService()->setOpensAccountsOnSignIn(false);
