@@ -5,6 +5,7 @@
 #include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "core/AppDelegate.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
