@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,15 +21,7 @@ QX_StoreDB::QX_StoreDB(WholePhone location, QString columnDefinitions)
 }
 
 bool QX_StoreDB::isDecimalId(const QString &id) {
-    if (id.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : id) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
+    return TextNumber::isDecimalId(id);
 }
 
 QString QX_StoreDB::currentUserId() {

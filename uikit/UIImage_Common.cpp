@@ -3,14 +3,11 @@
 #include "platform/net/HttpClient.h"
 #include "uikit/TextMeasure.h"
 
+#include <QCoreApplication>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPointer>
 #include <QTransform>
-#include <QUrl>
 #include <QtMath>
 
 namespace {
@@ -99,20 +96,21 @@ void UIImage_Common::getImgWidthAndHeight(const QString &url, QObject *context,
             return;
         done(displaySizeFor(size));
     };
-    const QUrl address(url);
-    if (!address.isValid() || address.isEmpty()) {
-        QMetaObject::invokeMethod(HttpClient::sharedManager(), [finish] { finish(QSize(0, 0)); },
-                                  Qt::QueuedConnection);
-        return;
-    }
-    QNetworkReply *reply = HttpClient::sharedManager()->get(QNetworkRequest(address));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish] {
-        reply->deleteLater();
-        QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
-        finish(image.isNull() ? QSize(0, 0) : image.size());
-    });
+    // A client of its own for each picture, gone once it has answered: the request runs to its
+    // end even when the asker goes first (only the answer is dropped then).
+    auto *client = new HttpClient(QCoreApplication::instance());
+    client->getRaw(
+        url, {},
+        [client, finish](const QByteArray &body) {
+            client->deleteLater();
+            QImage image;
+            image.loadFromData(body);
+            finish(image.isNull() ? QSize(0, 0) : image.size());
+        },
+        [client, finish] {
+            client->deleteLater();
+            finish(QSize(0, 0));
+        });
 }
 
 QImage UIImage_Common::getSubImage(const QImage &image, const QRectF &rect, bool centerBool) {

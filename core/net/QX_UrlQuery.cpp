@@ -1,5 +1,7 @@
 #include "core/net/QX_UrlQuery.h"
 
+#include "platform/foundation/TextNumber.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -19,15 +21,7 @@ QString QX_UrlQuery::encodeComponent(const QString &text) {
 }
 
 bool QX_UrlQuery::isDecimalId(const QString &text) {
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
+    return TextNumber::isDecimalId(text);
 }
 
 bool QX_UrlQuery::isDecimalIdList(const QString &text) {

@@ -55,3 +55,15 @@ qint64 TextNumber::integerValue(QStringView text) {
     }
     return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
 }
+
+bool TextNumber::isDecimalId(QStringView text, qsizetype maxLength) {
+    if (text.isEmpty() || text.size() > maxLength) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}

@@ -3,6 +3,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <limits>
+
 namespace TextNumber {
 // The integer value of a text, the one rule of the whole app for numbers that arrive as text
 // (server fields, stored settings, user input): white space at the start is skipped, then an
@@ -16,4 +18,9 @@ namespace TextNumber {
 // a + b, or the nearest end of the 64-bit range when the sum leaves it (ids from outside are
 // offset with this, and may be as large as integerValue gives).
 [[nodiscard]] qint64 saturatingAdd(qint64 a, qint64 b);
+// An id as servers issue them and as it may become part of a URL, a file, a table or an address:
+// one to `maxLength` ASCII digits and nothing else. Leading zeros are digits like any other;
+// full-width, Arabic-Indic and other scripts' digits are not, nor are signs or white space.
+[[nodiscard]] bool isDecimalId(QStringView text,
+                               qsizetype maxLength = std::numeric_limits<qsizetype>::max());
 }  // namespace TextNumber

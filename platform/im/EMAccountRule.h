@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/foundation/TextNumber.h"
+
 #include <QCryptographicHash>
 #include <QString>
+#include <QStringView>
 
 // The messaging password of an account: the one place a deployment changes the scheme. The
 // hub signs in with it, and the automatic sign-in after a restart derives it again from the
@@ -10,6 +13,19 @@ namespace EMAccountRule {
 
 [[nodiscard]] inline QString passwordForAccount(const QString &account) {
     return QString::fromLatin1(QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// The longest account or group id the messaging service takes.
+inline constexpr qsizetype kMessagingIdLength = 32;
+
+// An account or group id of the messaging service: a decimal id of up to 32 digits. One line
+// feed after the digits has always been let through as well; ids that came with one (from a
+// stanza's address or a stored sign-in) are still taken as they were.
+[[nodiscard]] inline bool isMessagingId(QStringView text) {
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    return TextNumber::isDecimalId(text, kMessagingIdLength);
 }
 
 }  // namespace EMAccountRule

@@ -1,6 +1,7 @@
 #include "platform/im/EMClient.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMContactManager.h"
@@ -12,18 +13,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 
 namespace {
 
 EMClient *gSharedClient = nullptr;
-
-bool isAccountName(const QString &name) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
-    return digits.match(name).hasMatch();
-}
 
 // The last sign-in of this container, for the automatic sign-in: the account and the service's
 // revocable session token (never the password).
@@ -70,7 +65,7 @@ EMErrorOpt EMClient::initializeSDKWithOptions(const EMOptions &options) {
     QFile file(signInFile());
     if (!loggedIn_ && file.open(QIODevice::ReadOnly)) {
         const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-        if (o.value("autoLogin").toBool() && isAccountName(o.value("account").toString())) {
+        if (o.value("autoLogin").toBool() && EMAccountRule::isMessagingId(o.value("account").toString())) {
             account_ = o.value("account").toString();
             token_ = o.value("token").toString();
             autoLogin_ = true;
@@ -106,7 +101,7 @@ void EMClient::autoLogin() {
 
 EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &password) {
     completePendingSignOut();
-    if (!isAccountName(username)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
+    if (!EMAccountRule::isMessagingId(username)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
     if (password.isEmpty()) return EMError{EMErrorInvalidPassword, QStringLiteral("no password")};
     if (loggedIn_) {
         if (username == account_) return std::nullopt;

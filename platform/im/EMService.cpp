@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
 
@@ -110,8 +111,7 @@ QByteArray EMService::digest(const QByteArray &salt, const QString &password) {
 }
 
 EMErrorOpt EMService::createAccount(const QString &username, const QString &password) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
-    if (!digits.match(username).hasMatch()) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
+    if (!EMAccountRule::isMessagingId(username)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
     if (password.isEmpty()) return EMError{EMErrorInvalidPassword, QStringLiteral("no password")};
     if (accounts_.contains(username)) return EMError{EMErrorUserAlreadyExist, QStringLiteral("account exists")};
     const QByteArray salt = randomBytes(16);

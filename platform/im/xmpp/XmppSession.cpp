@@ -1,6 +1,7 @@
 #include "platform/im/xmpp/XmppSession.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/xmpp/XmppCallHandler.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -21,11 +21,6 @@ constexpr int kSessionFirstRetryMs = 250;
 constexpr int kSessionMaxRetryMs = 30000;
 // Per-account state is written at most this often.
 constexpr int kSessionSaveDelayMs = 500;
-
-bool isDigits(const QString &text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
-    return digits.match(text).hasMatch();
-}
 
 }  // namespace
 
@@ -56,14 +51,14 @@ QString XmppSession::accountOf(const QString &jid) const {
     const int at = jid.indexOf(QLatin1Char('@'));
     if (at <= 0 || jid.contains(QLatin1Char('/'))) return {};
     const QString node = jid.left(at);
-    return jid.mid(at + 1) == settings_.domain && isDigits(node) ? node : QString();
+    return jid.mid(at + 1) == settings_.domain && EMAccountRule::isMessagingId(node) ? node : QString();
 }
 
 QString XmppSession::roomOf(const QString &jid) const {
     const int at = jid.indexOf(QLatin1Char('@'));
     if (at <= 0 || jid.contains(QLatin1Char('/')) || settings_.conferenceDomain.isEmpty()) return {};
     const QString node = jid.left(at);
-    return jid.mid(at + 1) == settings_.conferenceDomain && isDigits(node) ? node : QString();
+    return jid.mid(at + 1) == settings_.conferenceDomain && EMAccountRule::isMessagingId(node) ? node : QString();
 }
 
 EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) {

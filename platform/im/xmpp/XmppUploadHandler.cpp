@@ -1,6 +1,7 @@
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
 #include "platform/im/xmpp/XmppSession.h"
+#include "platform/net/DownloadTask.h"
 #include "platform/net/HttpClient.h"
 
 #include <QFile>
@@ -146,61 +147,37 @@ void XmppUploadHandler::download(const QString &url, const QString &target, EMTr
         if (done) done(EMError{EMErrorFileNotFound, QStringLiteral("attachment not found")});
         return;
     }
-    // A download that stopped half-way goes on from where it stopped.
+    // A download that stopped half-way goes on from where it stopped. The partial file is made
+    // here, so that one that cannot be written fails before anything is asked of the server.
     const QString partial = target + QStringLiteral(".part");
-    auto *file = new QFile(partial);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Append)) {
-        delete file;
+    if (QFile file(partial); !file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         if (done) done(EMError{EMErrorFileInvalid, QStringLiteral("cannot write")});
         return;
     }
-    const qint64 offset = file->size();
-    QNetworkRequest request{QUrl(url)};
-    if (offset > 0) request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
-    QNetworkReply *reply = HttpClient::sharedManager()->get(request);
-    file->setParent(reply);
-    replies_.append(reply);
-    auto started = std::make_shared<bool>(false);
+    auto *task = new DownloadTask(url, partial, this);
+    task->setRules(DownloadTask::Rules::Lenient);
     auto lastPercent = std::make_shared<int>(-1);
-    auto begin = [reply, file, offset, started] {
-        if (*started) return;
-        *started = true;
-        // A server that ignores the range sends the whole file again.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (offset > 0 && status != 206) file->resize(0);
-    };
-    connect(reply, &QNetworkReply::readyRead, this, [reply, file, begin] {
-        begin();
-        file->write(reply->readAll());
+    task->setProgressHandler([progress, lastPercent](const DownloadTask::Progress &p) {
+        if (!progress || p.expectedLength <= 0) return;
+        const int percent = int(p.bytesOnDisk * 100 / p.expectedLength);
+        // 100 % is told once the file has its name.
+        if (percent != *lastPercent && percent < 100) {
+            *lastPercent = percent;
+            progress(percent);
+        }
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [reply, progress, offset, lastPercent](qint64 received, qint64 total) {
-                if (!progress || total <= 0) return;
-                const bool resumed = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 206;
-                const qint64 base = resumed ? offset : 0;
-                const int percent = int((base + received) * 100 / (base + total));
-                if (percent != *lastPercent && percent < 100) {
-                    *lastPercent = percent;
-                    progress(percent);
-                }
-            });
-    connect(reply, &QNetworkReply::finished, this, [reply, file, partial, target, progress, done, begin] {
-        begin();
-        file->write(reply->readAll());
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool good = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && file->flush();
-        file->close();
-        reply->deleteLater();
+    task->setCompletion([task, partial, target, progress, done](DownloadTask::Error failure) {
+        task->setCompletion({});
+        task->deleteLater();
         EMErrorOpt error;
-        if (good) {
+        if (failure != DownloadTask::Error::None) {
+            error = EMError{EMErrorFileNotFound, QStringLiteral("download failed")};
+        } else {
             QFile::remove(target);
             if (!QFile::rename(partial, target)) error = EMError{EMErrorFileInvalid, QStringLiteral("cannot write")};
-        } else {
-            // 416: the partial file is no good for this address; start again next time.
-            if (status == 416) QFile::remove(partial);
-            error = EMError{EMErrorFileNotFound, QStringLiteral("download failed")};
         }
         if (!error && progress) progress(100);
         if (done) done(error);
     });
+    task->resume();
 }

@@ -120,3 +120,43 @@ TEST(TextNumber, RealsAreTruncatedAndHeldToTheRange) {
         EXPECT_EQ(TextNumber::truncatedValue(c.value), c.integer) << c.value;
     }
 }
+
+TEST(TextNumber, DecimalIdsAreAsciiDigitsOnlyUpToTheLengthAsked) {
+    constexpr qsizetype kNoBound = std::numeric_limits<qsizetype>::max();
+    struct Case {
+        QString text;
+        qsizetype maxLength;
+        bool id;
+    };
+    const Case cases[] = {
+        {QStringLiteral("10001"), kNoBound, true},
+        {QStringLiteral("0"), kNoBound, true},
+        {QStringLiteral("007"), kNoBound, true},
+        {QString(5000, QLatin1Char('9')), kNoBound, true},
+        {QString(), kNoBound, false},
+        {QStringLiteral(""), kNoBound, false},
+        {QStringLiteral(" 1"), kNoBound, false},
+        {QStringLiteral("1 "), kNoBound, false},
+        {QStringLiteral("1\n"), kNoBound, false},
+        {QStringLiteral("+1"), kNoBound, false},
+        {QStringLiteral("-1"), kNoBound, false},
+        {QStringLiteral("1.0"), kNoBound, false},
+        {QStringLiteral("0x1F"), kNoBound, false},
+        {QStringLiteral("12a"), kNoBound, false},
+        {QStringLiteral("1/2"), kNoBound, false},  // '/' is the character before '0'
+        {QStringLiteral("1:2"), kNoBound, false},  // ':' the one after '9'
+        {QStringLiteral("１２"), kNoBound, false},  // full-width
+        {QStringLiteral("٣"), kNoBound, false},    // Arabic-Indic
+        {QStringLiteral("۴"), kNoBound, false},    // extended Arabic-Indic
+        {QStringLiteral("१"), kNoBound, false},    // Devanagari
+        {QStringLiteral("12345678901234567890123456789012"), 32, true},
+        {QStringLiteral("00000000000000000000000000000000"), 32, true},
+        {QStringLiteral("123456789012345678901234567890123"), 32, false},
+        {QStringLiteral("1"), 1, true},
+        {QStringLiteral("12"), 1, false},
+        {QStringLiteral("1"), 0, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::isDecimalId(c.text, c.maxLength), c.id) << c.text.toStdString() << " / " << c.maxLength;
+    }
+}

@@ -300,3 +300,123 @@ TEST_F(DownloadTaskTest, UnreachableOrInvalidAddressesFailLater) {
         EXPECT_FALSE(QFile::exists(target()) && QFileInfo(target()).size() > 0);
     }
 }
+
+TEST_F(DownloadTaskTest, LenientRulesAskForARangeOnlyToContinueAndSendNoCacheDirectives) {
+    const QByteArray data = downloadPayload(600);
+    server.onFile(kDownloadModule, "course.pdf", data);
+    struct Case {
+        const char *name;
+        DownloadTask::Rules rules;
+        QByteArray onDisk;  // null: no file yet
+        QByteArray range;   // null: no Range header
+        QByteArray noCache;
+    };
+    const Case cases[] = {
+        {"checked, fresh", DownloadTask::Rules::Checked, QByteArray(), "bytes=0-", "no-cache"},
+        {"lenient, fresh", DownloadTask::Rules::Lenient, QByteArray(), QByteArray(), QByteArray()},
+        {"lenient, empty file", DownloadTask::Rules::Lenient, "", QByteArray(), QByteArray()},
+        {"lenient, continued", DownloadTask::Rules::Lenient, data.left(200), "bytes=200-", QByteArray()},
+    };
+    QDir().mkpath(QFileInfo(target()).absolutePath());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target());
+        if (!c.onDisk.isNull()) {
+            writeDownloadFile(target(), c.onDisk);
+        }
+        server.clearRequests();
+        DownloadRun run;
+        DownloadTask task(url("course.pdf"), target());
+        task.setRules(c.rules);
+        run.attach(task);
+        task.resume();
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(run.completions, QList<DownloadTask::Error>{DownloadTask::Error::None});
+        EXPECT_EQ(downloadFileContent(target()), data);
+        const auto asked = server.requests(kDownloadModule, "course.pdf");
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().hasHeader("Range"), !c.range.isNull());
+        EXPECT_EQ(asked.first().header("Range"), c.range);
+        EXPECT_EQ(asked.first().header("Cache-Control"), c.noCache);
+        EXPECT_EQ(asked.first().header("Pragma"), c.noCache);
+    }
+}
+
+TEST_F(DownloadTaskTest, LenientRulesWriteAnyReplyAndJudgeItsStatusAtTheEnd) {
+    const QByteArray data = downloadPayload(600);
+    const QByteArray onDisk = data.left(200);
+    struct Case {
+        const char *name;
+        int status;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        DownloadTask::Error error;
+        bool fileKept;
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"206 from elsewhere is appended", 206, {{"Content-Range", "bytes 100-599/600"}}, data.mid(100),
+         DownloadTask::Error::None, true, onDisk + data.mid(100)},
+        {"200 starts the file again", 200, {}, data, DownloadTask::Error::None, true, data},
+        {"204 leaves an empty file", 204, {}, QByteArray(), DownloadTask::Error::None, true, QByteArray()},
+        {"404 body replaces the file", 404, {}, "not here", DownloadTask::Error::HttpStatus, true, "not here"},
+        {"500 body replaces the file", 500, {}, "oops", DownloadTask::Error::HttpStatus, true, "oops"},
+        {"416 for another size", 416, {{"Content-Range", "bytes */150"}}, QByteArray(),
+         DownloadTask::Error::HttpStatus, false, QByteArray()},
+        {"416 for this very size", 416, {{"Content-Range", "bytes */200"}}, QByteArray(),
+         DownloadTask::Error::HttpStatus, false, QByteArray()},
+        {"416 without a range", 416, {}, "range", DownloadTask::Error::HttpStatus, false, QByteArray()},
+    };
+    QDir().mkpath(QFileInfo(target()).absolutePath());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDownloadFile(target(), onDisk);
+        const TestServer::Reply reply{c.status, "application/octet-stream", c.body, c.headers};
+        server.on(kDownloadModule, "course.pdf", [reply](const TestServer::Request &) { return reply; });
+        server.clearRequests();
+        DownloadRun run;
+        DownloadTask task(url("course.pdf"), target());
+        task.setRules(DownloadTask::Rules::Lenient);
+        run.attach(task);
+        task.resume();
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(ranges("course.pdf"), QList<QByteArray>{"bytes=200-"});
+        EXPECT_EQ(run.completions, QList<DownloadTask::Error>{c.error});
+        EXPECT_EQ(task.httpStatus(), c.status);
+        EXPECT_EQ(QFile::exists(target()), c.fileKept);
+        if (c.fileKept) {
+            EXPECT_EQ(downloadFileContent(target()), c.fileAfter);
+        }
+    }
+}
+
+TEST_F(DownloadTaskTest, LenientRulesStartAContinuedFileAgainWhenNoReplyComes) {
+    QString closedUrl;
+    {
+        TestServer gone;
+        closedUrl = gone.moduleUrl(kDownloadModule) + "course.pdf";
+    }
+    QDir().mkpath(QFileInfo(target()).absolutePath());
+    const QByteArray onDisk = downloadPayload(200);
+    struct Case {
+        DownloadTask::Rules rules;
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {DownloadTask::Rules::Checked, onDisk},
+        {DownloadTask::Rules::Lenient, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.rules));
+        writeDownloadFile(target(), onDisk);
+        DownloadRun run;
+        DownloadTask task(closedUrl, target());
+        task.setRules(c.rules);
+        run.attach(task);
+        task.resume();
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(run.completions, QList<DownloadTask::Error>{DownloadTask::Error::Network});
+        EXPECT_TRUE(QFile::exists(target()));
+        EXPECT_EQ(downloadFileContent(target()), c.fileAfter);
+    }
+}

@@ -1,9 +1,14 @@
 #include "uikit/UIImage_Common.h"
 #include "uikit/UIImage_cutFigure.h"
 
+#include "TestServer.h"
+#include "platform/net/HttpClient.h"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,10 +195,41 @@ TEST(ImageHelpers, imageWithColorFillsTheFrame) {
     EXPECT_EQ(QColor(block.pixel(2, 1)), QColor(Qt::red));
 }
 
+namespace {
+
+const QString kImageModule = QStringLiteral("pictures");
+
+QByteArray pngOfSize(int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(width, height, QImage::Format_RGB32).save(&buffer, "PNG");
+    return bytes;
+}
+
+// Asks for the display size of the picture at `url` and waits for the answer.
+struct ImageSizeAsk {
+    bool called = false;
+    bool calledAtOnce = false;
+    QStringList size;
+
+    bool run(const QString &url, QObject *context) {
+        UIImage_Common::getImgWidthAndHeight(url, context, [this](const QStringList &s) {
+            called = true;
+            size = s;
+        });
+        calledAtOnce = called;
+        return QTest::qWaitFor([this] { return called; }, 5000);
+    }
+};
+
+}  // namespace
+
 TEST(ImageHelpers, imageSizeIsReadInTheBackgroundAndFittedToTheScreenWidth) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QImage(100, 40, QImage::Format_RGB32).save(dir.filePath("small.png")));
-    ASSERT_TRUE(QImage(710, 300, QImage::Format_RGB32).save(dir.filePath("wide.png")));
+    TestServer server;
+    server.onFile(kImageModule, "small.png", pngOfSize(100, 40), {}, "image/png");
+    server.onFile(kImageModule, "wide.png", pngOfSize(710, 300), {}, "image/png");
+    server.on(kImageModule, "broken.png", QByteArray("not a picture"), 200, "image/png");
     struct Case {
         QString file;
         QStringList expected;
@@ -203,36 +239,68 @@ TEST(ImageHelpers, imageSizeIsReadInTheBackgroundAndFittedToTheScreenWidth) {
         // 375 - 20 = 355 wide, height in proportion.
         {"wide.png", {"355.000000", "150.000000"}},
         {"missing.png", {"0.000000", "0.000000"}},
+        {"broken.png", {"0.000000", "0.000000"}},
     };
     QObject context;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        bool called = false;
-        QStringList size;
-        UIImage_Common::getImgWidthAndHeight(QUrl::fromLocalFile(dir.filePath(c.file)).toString(), &context,
-                                             [&](const QStringList &s) {
-                                                 called = true;
-                                                 size = s;
-                                             });
-        EXPECT_FALSE(called) << "the size must not be read while the caller waits";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
-        EXPECT_EQ(size, c.expected);
+        ImageSizeAsk ask;
+        ASSERT_TRUE(ask.run(server.moduleUrl(kImageModule) + c.file, &context));
+        EXPECT_FALSE(ask.calledAtOnce) << "the size must not be read while the caller waits";
+        EXPECT_EQ(ask.size, c.expected);
+        EXPECT_EQ(server.requests(kImageModule, c.file).size(), 1);
     }
 }
 
-TEST(ImageHelpers, imageSizeAnswerIsDroppedWhenTheAskerIsGone) {
+TEST(ImageHelpers, imageSizeOfAnAddressTheHttpClientRefusesIsZeroAndNothingIsFetched) {
     QTemporaryDir dir;
-    ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(dir.filePath("a.png")));
+    ASSERT_TRUE(QImage(100, 40, QImage::Format_RGB32).save(dir.filePath("local.png")));
+    TestServer server;
+    server.onFile(kImageModule, "small.png", pngOfSize(100, 40), {}, "image/png");
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString addresses[] = {
+        // A picture that is there, but not over HTTP.
+        QUrl::fromLocalFile(dir.filePath("local.png")).toString(),
+        QStringLiteral("ftp://") + hostAndPort + QStringLiteral("/pictures/small.png"),
+        QStringLiteral("http:///pictures/small.png"),
+        QStringLiteral("//") + hostAndPort + QStringLiteral("/pictures/small.png"),
+        QStringLiteral("not a url"),
+        QString(),
+    };
+    QObject context;
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        ImageSizeAsk ask;
+        ASSERT_TRUE(ask.run(address, &context));
+        EXPECT_FALSE(ask.calledAtOnce);
+        EXPECT_EQ(ask.size, (QStringList{"0.000000", "0.000000"}));
+    }
+    // The same picture over HTTP is fetched and measured, and it is the only request that came.
+    ImageSizeAsk http;
+    ASSERT_TRUE(http.run(server.moduleUrl(kImageModule) + QStringLiteral("small.png"), &context));
+    EXPECT_EQ(http.size, (QStringList{"100.000000", "40.000000"}));
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(ImageHelpers, imageSizeAnswerIsDroppedWhenTheAskerIsGone) {
+    TestServer server;
+    server.onFile(kImageModule, "a.png", pngOfSize(10, 10), {}, "image/png");
+    const QString url = server.moduleUrl(kImageModule) + QStringLiteral("a.png");
+    // The manager tells of each finished reply just before the reply's own handlers run.
+    int finishedReplies = 0;
+    QObject watcher;
+    QObject::connect(HttpClient::sharedManager(), &QNetworkAccessManager::finished, &watcher,
+                     [&](QNetworkReply *) { ++finishedReplies; });
     bool called = false;
     auto *context = new QObject;
-    UIImage_Common::getImgWidthAndHeight(QUrl::fromLocalFile(dir.filePath("a.png")).toString(), context,
-                                         [&](const QStringList &) { called = true; });
+    UIImage_Common::getImgWidthAndHeight(url, context, [&](const QStringList &) { called = true; });
     delete context;
-    // A second request that is answered proves the first one had its chance to arrive.
+    // A second request that is answered, with both replies back, proves the first one had its
+    // chance to arrive.
     bool second = false;
     QObject alive;
-    UIImage_Common::getImgWidthAndHeight(QUrl::fromLocalFile(dir.filePath("a.png")).toString(), &alive,
-                                         [&](const QStringList &) { second = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second; }, 5000));
+    UIImage_Common::getImgWidthAndHeight(url, &alive, [&](const QStringList &) { second = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second && finishedReplies == 2; }, 5000));
+    EXPECT_EQ(server.requests(kImageModule, "a.png").size(), 2) << "the first request still went out";
     EXPECT_FALSE(called);
 }
