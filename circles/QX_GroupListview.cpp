@@ -2,39 +2,10 @@
 
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_SearchTapOverlay.h"
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-
-namespace {
-
-// Lies over the table while the search bar edits; a tap on it closes the keyboard.
-class GroupListTapBoard final : public QWidget {
-public:
-    GroupListTapBoard(QLineEdit *searchBar, QWidget *parent) : QWidget(parent), searchBar_(searchBar) {
-        setObjectName(QStringLiteral("groupListTapBoard"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        QColor veil(Qt::black);
-        veil.setAlphaF(0.02f);
-        pal.setColor(QPalette::Window, veil);
-        setPalette(pal);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        QWidget::mouseReleaseEvent(event);
-        if (searchBar_) {
-            searchBar_->clearFocus();
-        }
-    }
-
-private:
-    QPointer<QLineEdit> searchBar_;
-};
-
-}  // namespace
 
 QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *parent)
     : QWidget(parent), vcTypes_(vcTypes) {
@@ -91,22 +62,22 @@ bool QX_GroupListview::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QWidget *QX_GroupListview::board() const {
+    return board_;
+}
+
 void QX_GroupListview::showBoard() {
     if (board_) {
         return;
     }
-    auto *board = new GroupListTapBoard(searchBar_, this);
-    board->setGeometry(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight);
-    board->show();
-    board->raise();
-    board_ = board;
+    board_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
+    board_->setObjectName(QStringLiteral("groupListTapBoard"));
 }
 
 void QX_GroupListview::removeBoard() {
     if (board_) {
-        // The board may be handling the very tap that closes the keyboard.
-        board_->hide();
-        board_->deleteLater();
+        board_->dismiss();
         board_ = nullptr;
     }
 }

@@ -3,40 +3,12 @@
 #include "messages/QX_UserBookTableViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_SearchTapOverlay.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-
-namespace {
-
-// Fills the area beneath the search bar while the keyboard is up; a tap on it closes the keyboard.
-class UserBookTapOverlay final : public QWidget {
-public:
-    UserBookTapOverlay(QLineEdit *searchBar, QWidget *parent) : QWidget(parent), searchBar_(searchBar) {
-        setObjectName(QStringLiteral("userBookTapOverlay"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        QColor veil(Qt::black);
-        veil.setAlphaF(0.02f);
-        pal.setColor(QPalette::Window, veil);
-        setPalette(pal);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        QWidget::mouseReleaseEvent(event);
-        if (searchBar_) {
-            searchBar_->clearFocus();
-        }
-    }
-
-private:
-    QPointer<QLineEdit> searchBar_;
-};
-}  // namespace
 
 QX_UserBookView::QX_UserBookView(const QRect &frame, int vcTypes, bool isShareRes,
                                  const QSet<QString> &oldMemberIds, QWidget *parent)
@@ -233,21 +205,22 @@ bool QX_UserBookView::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QWidget *QX_UserBookView::tapOverlay() const {
+    return tapOverlay_;
+}
+
 void QX_UserBookView::showTapOverlay() {
     if (tapOverlay_) {
         return;
     }
-    tapOverlay_ = new UserBookTapOverlay(searchBar_, this);
-    tapOverlay_->setGeometry(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight);
-    tapOverlay_->show();
-    tapOverlay_->raise();
+    tapOverlay_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
+    tapOverlay_->setObjectName(QStringLiteral("userBookTapOverlay"));
 }
 
 void QX_UserBookView::removeTapOverlay() {
     if (tapOverlay_) {
-        // The overlay may be handling the very tap that closes the keyboard.
-        tapOverlay_->hide();
-        tapOverlay_->deleteLater();
+        tapOverlay_->dismiss();
         tapOverlay_ = nullptr;
     }
 }

@@ -14,6 +14,7 @@ class ImageView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QX_SearchTapOverlay;
 
 // What the address book screen hears from its view.
 class QX_UserBookViewDelegate {
@@ -63,7 +64,8 @@ public:
     [[nodiscard]] QLineEdit *searchBar() const { return searchBar_; }
     [[nodiscard]] TableView *tableView() const { return tableView_; }
     [[nodiscard]] QPushButton *groupButton() const { return groupButton_; }
-    [[nodiscard]] QWidget *tapOverlay() const { return tapOverlay_; }
+    // The search tap-overlay while the search bar edits (null otherwise).
+    [[nodiscard]] QWidget *tapOverlay() const;
     [[nodiscard]] const QStringList &sectionDataArray() const { return sectionDataArray_; }
     [[nodiscard]] const QX_EMUserBookDB::GroupedBook &dataDict() const { return dataDict_; }
     [[nodiscard]] bool isOldMember(const QString &userId) const { return oldMemberIds_.contains(userId); }
@@ -101,6 +103,6 @@ private:
     QWidget *header_ = nullptr;
     QLineEdit *searchBar_ = nullptr;
     QPushButton *groupButton_ = nullptr;
-    QWidget *tapOverlay_ = nullptr;
+    QX_SearchTapOverlay *tapOverlay_ = nullptr;
     WeakDelegate<QX_UserBookViewDelegate> delegate_;
 };
