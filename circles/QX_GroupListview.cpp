@@ -4,7 +4,6 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_SearchTapOverlay.h"
 
-#include <QEvent>
 #include <QLineEdit>
 
 QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *parent)
@@ -19,7 +18,6 @@ QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *par
     searchBar_->setTextMargins(10, 0, 10, 0);
     searchBar_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(237,236,243); border: 7px solid "
                                              "rgb(237,236,243); border-radius: 0px; }"));
-    searchBar_->installEventFilter(this);
     connect(searchBar_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (QX_GroupListviewDelegate *d = delegate_.get()) {
             d->_searchBar(searchBar_, text);
@@ -31,6 +29,10 @@ QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *par
     listTableView_->setObjectName(QStringLiteral("groupListTable"));
     listTableView_->setGeometry(0, kSearchBarHeight, width, QX_KitScreen::height() - 64 - kSearchBarHeight);
     listTableView_->setGroupDelegate(this);
+
+    board_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, width, QX_KitScreen::height() - kSearchBarHeight), this);
+    board_->setObjectName(QStringLiteral("groupListTapBoard"));
 }
 
 void QX_GroupListview::setSubViewMessageWithDataArray(const QList<QX_EMGroupEntity> &circles) {
@@ -51,35 +53,8 @@ void QX_GroupListview::_tableViewDidSelectRowAtIndexPathWithGroupEntity(QX_EMTab
     }
 }
 
-bool QX_GroupListview::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchBar_) {
-        if (event->type() == QEvent::FocusIn) {
-            showBoard();
-        } else if (event->type() == QEvent::FocusOut) {
-            removeBoard();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 QWidget *QX_GroupListview::board() const {
-    return board_;
-}
-
-void QX_GroupListview::showBoard() {
-    if (board_) {
-        return;
-    }
-    board_ = new QX_SearchTapOverlay(
-        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
-    board_->setObjectName(QStringLiteral("groupListTapBoard"));
-}
-
-void QX_GroupListview::removeBoard() {
-    if (board_) {
-        board_->dismiss();
-        board_ = nullptr;
-    }
+    return board_->isShown() ? board_ : nullptr;
 }
 
 void QX_GroupListview::keyboardWasShowns(int keyboardHeight) {
@@ -89,7 +64,7 @@ void QX_GroupListview::keyboardWasShowns(int keyboardHeight) {
 }
 
 void QX_GroupListview::keyboardWillBeHiddens() {
-    removeBoard();
+    board_->dismiss();
     const QRect target(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - 64 - kSearchBarHeight);
     ViewAnimation::animate(listTableView_, "geometry", target, 10);
 }

@@ -51,16 +51,10 @@ public:
     void _tableViewDidSelectRowAtIndexPathWithGroupEntity(QX_EMTableView *tableView, const IndexPath &path,
                                                           const QX_EMGroupEntity &circle) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void showBoard();
-    void removeBoard();
-
     int vcTypes_ = 0;
     QLineEdit *searchBar_ = nullptr;
     QX_EMTableView *listTableView_ = nullptr;
-    QPointer<QX_SearchTapOverlay> board_;
+    QX_SearchTapOverlay *board_ = nullptr;
     WeakDelegate<QX_GroupListviewDelegate> delegate_;
 };

@@ -5,7 +5,6 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_SearchTapOverlay.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +28,9 @@ QX_UserBookView::QX_UserBookView(const QRect &frame, int vcTypes, bool isShareRe
     tableView_->setSectionIndexColor(QColor(160, 160, 160));
     tableView_->setSectionIndexBackgroundColor(Qt::transparent);
     buildHeader();
+    tapOverlay_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
+    tapOverlay_->setObjectName(QStringLiteral("userBookTapOverlay"));
 }
 
 void QX_UserBookView::buildHeader() {
@@ -45,7 +47,6 @@ void QX_UserBookView::buildHeader() {
     searchBar_->setTextMargins(10, 0, 10, 0);
     searchBar_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(237,236,243); border: 7px solid "
                                              "rgb(237,236,243); border-radius: 0px; }"));
-    searchBar_->installEventFilter(this);
     connect(searchBar_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (QX_UserBookViewDelegate *d = delegate_.get()) {
             d->_searchBar(searchBar_, text);
@@ -194,35 +195,8 @@ void QX_UserBookView::didDeselectRow(TableView *, const IndexPath &path) {
 
 // ---- keyboard -----------------------------------------------------------------------------------
 
-bool QX_UserBookView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchBar_) {
-        if (event->type() == QEvent::FocusIn) {
-            showTapOverlay();
-        } else if (event->type() == QEvent::FocusOut) {
-            removeTapOverlay();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 QWidget *QX_UserBookView::tapOverlay() const {
-    return tapOverlay_;
-}
-
-void QX_UserBookView::showTapOverlay() {
-    if (tapOverlay_) {
-        return;
-    }
-    tapOverlay_ = new QX_SearchTapOverlay(
-        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
-    tapOverlay_->setObjectName(QStringLiteral("userBookTapOverlay"));
-}
-
-void QX_UserBookView::removeTapOverlay() {
-    if (tapOverlay_) {
-        tapOverlay_->dismiss();
-        tapOverlay_ = nullptr;
-    }
+    return tapOverlay_->isShown() ? tapOverlay_ : nullptr;
 }
 
 void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
@@ -230,7 +204,7 @@ void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
 }
 
 void QX_UserBookView::keyboardWillBeHiddens() {
-    removeTapOverlay();
+    tapOverlay_->dismiss();
     tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
 }
 

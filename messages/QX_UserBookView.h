@@ -82,16 +82,11 @@ public:
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
     void didDeselectRow(TableView *tableView, const IndexPath &path) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     [[nodiscard]] bool picks() const { return vcTypes_ == 1 || vcTypes_ == 4; }
     [[nodiscard]] QX_UserBookEntity recordAt(const IndexPath &path) const;
     void buildHeader();
     void showPicks();
-    void showTapOverlay();
-    void removeTapOverlay();
 
     int vcTypes_ = 0;
     bool isShareRes_ = false;
