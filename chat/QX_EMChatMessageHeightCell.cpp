@@ -1,6 +1,5 @@
 #include "chat/QX_EMChatMessageHeightCell.h"
 
-#include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "im/QX_EMChatManager.h"
 #include "messages/QX_MessageServers.h"
@@ -99,32 +98,10 @@ double QX_EMChatMessageHeightCell::cellHeightWithMessage(const EMMessagePtr &mes
     return timeHeight + body;
 }
 
-QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithString(const QString &text,
-                                                                        const QString &timeString) {
-    const double limit = TextMeasure::screenWidth() * 0.65 - 10;
-    double x = 8;
-    double y = 5;
-    for (const QString &part : NSString_ImagerHelper::compentSting(text)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            x += 20;
-            if (x >= limit - 6) {
-                x = 8;
-                y += 20;
-            }
-            continue;
-        }
-        y += 4;
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
-            const QSizeF size = NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(character, 16, limit - 16);
-            x += size.width();
-            if (x > limit - 16) {
-                x = 8;
-                y += size.height();
-            }
-        }
-        y -= 4;
-    }
-    return {x, y + 50 + (timeString.isEmpty() ? 0 : 20)};
+QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithString(const QString &text, const QString &timeString) {
+    // A row measures its layout from 5, 2 points below where the bubble measures its own.
+    const QPointF end = emoticonLayoutEnd(text, 5);
+    return {end.x(), end.y() + 50 + (timeString.isEmpty() ? 0 : 20)};
 }
 
 double QX_EMChatMessageHeightCell::rowHeightWithMessage(const EMMessagePtr &message, const QString &timeString) {

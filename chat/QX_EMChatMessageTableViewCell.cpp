@@ -161,11 +161,10 @@ QString QX_EMChatMessageTableViewCell::voiceDurationText(int seconds) {
     return QString::asprintf("%d\"", seconds);
 }
 
-QSizeF QX_EMChatMessageTableViewCell::getLabelSizeWithString(const QString &text) {
-    const double screenWidth = TextMeasure::screenWidth();
-    const double limit = 0.65 * screenWidth - 10;
+QPointF QX_EMChatMessageTableViewCell::emoticonLayoutEnd(const QString &text, double startY) {
+    const double limit = 0.65 * TextMeasure::screenWidth() - 10;
     double x = 8;
-    double y = 3;
+    double y = startY;
     for (const QString &part : NSString_ImagerHelper::compentSting(text)) {
         if (NSString_ImagerHelper::isToken(part)) {
             x += 20;
@@ -186,8 +185,13 @@ QSizeF QX_EMChatMessageTableViewCell::getLabelSizeWithString(const QString &text
         }
         y -= 4;
     }
-    const double width = y > 20 ? 0.65 * screenWidth - 8 : x + 5;
-    return {width, y + 13};
+    return {x, y};
+}
+
+QSizeF QX_EMChatMessageTableViewCell::getLabelSizeWithString(const QString &text) {
+    const QPointF end = emoticonLayoutEnd(text, 3);
+    const double width = end.y() > 20 ? 0.65 * TextMeasure::screenWidth() - 8 : end.x() + 5;
+    return {width, end.y() + 13};
 }
 
 QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessagePtr &message) {

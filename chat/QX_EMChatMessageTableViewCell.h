@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QLabel>
@@ -83,6 +84,10 @@ public:
 
 protected:
     void prepareForReuse() override;
+    // Where the emoticon layout of a text ends, from (8, startY), for a screen width W: a
+    // picture (20 points) that brings the pen to 0.65 W − 16 starts the next line 20 lower; a
+    // character (system font 16) that takes it past 0.65 W − 26 one character's height lower.
+    [[nodiscard]] static QPointF emoticonLayoutEnd(const QString &text, double startY);
 
 private:
     QX_MessageServers *messageServers();

@@ -56,17 +56,7 @@ void QX_EMGoupMemberCollectionController::layoutSubviews() {
 void QX_EMGoupMemberCollectionController::_didSelectItemAtIndexPath(const IndexPath &path,
                                                                    const QX_EMGroupMemberEntity &member) {
     Q_UNUSED(path)
-    if (member.userId == me()) {
-        showNoticeView(QStringLiteral("自己不能看自己！"));
-        return;
-    }
-    const bool friendFlag = member.isFriends == QLatin1String("1");
-    const int type = member.groupType == QLatin1String("3") ? (friendFlag ? 2 : 3) : (friendFlag ? 0 : 1);
-    auto *person = new QX_EMFriendController(type);
-    person->setFriendId(member.userId);
-    person->setGroupId(groupId_);
-    person->setQuestionNumber(member.doubtCnt);
-    pushController(person);
+    QX_EMFriendController::openCircleMember(*this, member, groupId_);
 }
 
 void QX_EMGoupMemberCollectionController::_deleteMemberWithCollectionView(CollectionView *view, const IndexPath &path,

@@ -297,17 +297,7 @@ void QX_EMGropController::_groupReportActionWith(QX_EMBSwitchView *row) {
 
 void QX_EMGropController::didSelectItemAtIndexPath(const IndexPath &path, const QX_EMGroupMemberEntity &member) {
     Q_UNUSED(path)
-    if (member.userId == me()) {
-        showNoticeView(QStringLiteral("自己不能看自己！"));
-        return;
-    }
-    const bool friendFlag = member.isFriends == QLatin1String("1");
-    const int type = member.groupType == QLatin1String("3") ? (friendFlag ? 2 : 3) : (friendFlag ? 0 : 1);
-    auto *person = new QX_EMFriendController(type);
-    person->setFriendId(member.userId);
-    person->setGroupId(groupId_);
-    person->setQuestionNumber(member.doubtCnt);
-    pushController(person);
+    QX_EMFriendController::openCircleMember(*this, member, groupId_);
 }
 
 void QX_EMGropController::_iconImgBtnActionWithIconURLString(const QString &url) {

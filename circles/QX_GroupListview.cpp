@@ -2,39 +2,9 @@
 
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_SearchTapOverlay.h"
 
-#include <QEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-
-namespace {
-
-// Lies over the table while the search bar edits; a tap on it closes the keyboard.
-class GroupListTapBoard final : public QWidget {
-public:
-    GroupListTapBoard(QLineEdit *searchBar, QWidget *parent) : QWidget(parent), searchBar_(searchBar) {
-        setObjectName(QStringLiteral("groupListTapBoard"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        QColor veil(Qt::black);
-        veil.setAlphaF(0.02f);
-        pal.setColor(QPalette::Window, veil);
-        setPalette(pal);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        QWidget::mouseReleaseEvent(event);
-        if (searchBar_) {
-            searchBar_->clearFocus();
-        }
-    }
-
-private:
-    QPointer<QLineEdit> searchBar_;
-};
-
-}  // namespace
 
 QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *parent)
     : QWidget(parent), vcTypes_(vcTypes) {
@@ -48,7 +18,6 @@ QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *par
     searchBar_->setTextMargins(10, 0, 10, 0);
     searchBar_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(237,236,243); border: 7px solid "
                                              "rgb(237,236,243); border-radius: 0px; }"));
-    searchBar_->installEventFilter(this);
     connect(searchBar_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (QX_GroupListviewDelegate *d = delegate_.get()) {
             d->_searchBar(searchBar_, text);
@@ -60,6 +29,10 @@ QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *par
     listTableView_->setObjectName(QStringLiteral("groupListTable"));
     listTableView_->setGeometry(0, kSearchBarHeight, width, QX_KitScreen::height() - 64 - kSearchBarHeight);
     listTableView_->setGroupDelegate(this);
+
+    board_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, width, QX_KitScreen::height() - kSearchBarHeight), this);
+    board_->setObjectName(QStringLiteral("groupListTapBoard"));
 }
 
 void QX_GroupListview::setSubViewMessageWithDataArray(const QList<QX_EMGroupEntity> &circles) {
@@ -80,35 +53,8 @@ void QX_GroupListview::_tableViewDidSelectRowAtIndexPathWithGroupEntity(QX_EMTab
     }
 }
 
-bool QX_GroupListview::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchBar_) {
-        if (event->type() == QEvent::FocusIn) {
-            showBoard();
-        } else if (event->type() == QEvent::FocusOut) {
-            removeBoard();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void QX_GroupListview::showBoard() {
-    if (board_) {
-        return;
-    }
-    auto *board = new GroupListTapBoard(searchBar_, this);
-    board->setGeometry(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight);
-    board->show();
-    board->raise();
-    board_ = board;
-}
-
-void QX_GroupListview::removeBoard() {
-    if (board_) {
-        // The board may be handling the very tap that closes the keyboard.
-        board_->hide();
-        board_->deleteLater();
-        board_ = nullptr;
-    }
+QWidget *QX_GroupListview::board() const {
+    return board_->isShown() ? board_ : nullptr;
 }
 
 void QX_GroupListview::keyboardWasShowns(int keyboardHeight) {
@@ -118,7 +64,7 @@ void QX_GroupListview::keyboardWasShowns(int keyboardHeight) {
 }
 
 void QX_GroupListview::keyboardWillBeHiddens() {
-    removeBoard();
+    board_->dismiss();
     const QRect target(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - 64 - kSearchBarHeight);
     ViewAnimation::animate(listTableView_, "geometry", target, 10);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QX_SearchTapOverlay;
 
 // Told of the circle list's search text and of its row taps by the list's type.
 class QX_GroupListviewDelegate {
@@ -27,7 +28,7 @@ public:
 };
 
 // The circle list's content: a search bar over the table of circles. While the search bar
-// edits, a nearly clear sheet over the table closes the keyboard when tapped.
+// edits, a search tap-overlay over the table closes the keyboard when tapped.
 class QX_GroupListview final : public QWidget, public QX_EMTableViewDelegate {
     Q_OBJECT
 public:
@@ -44,21 +45,16 @@ public:
 
     [[nodiscard]] QLineEdit *searchBar() const { return searchBar_; }
     [[nodiscard]] QX_EMTableView *listTableView() const { return listTableView_; }
-    [[nodiscard]] QWidget *board() const { return board_; }
+    // The search tap-overlay while the search bar edits (null otherwise).
+    [[nodiscard]] QWidget *board() const;
 
     void _tableViewDidSelectRowAtIndexPathWithGroupEntity(QX_EMTableView *tableView, const IndexPath &path,
                                                           const QX_EMGroupEntity &circle) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void showBoard();
-    void removeBoard();
-
     int vcTypes_ = 0;
     QLineEdit *searchBar_ = nullptr;
     QX_EMTableView *listTableView_ = nullptr;
-    QPointer<QWidget> board_;
+    QX_SearchTapOverlay *board_ = nullptr;
     WeakDelegate<QX_GroupListviewDelegate> delegate_;
 };

@@ -144,12 +144,7 @@ void QX_GroupMemberListController::transferTo(const QX_EMGroupMemberEntity &memb
 }
 
 void QX_GroupMemberListController::openPerson(const QX_EMGroupMemberEntity &member) {
-    const bool friendFlag = member.isFriends == QLatin1String("1");
-    const int type = member.groupType == QLatin1String("3") ? (friendFlag ? 2 : 3) : (friendFlag ? 0 : 1);
-    auto *person = new QX_EMFriendController(type);
-    person->setFriendId(member.userId);
-    person->setGroupId(groupId_);
-    person->setQuestionNumber(member.doubtCnt);
+    QX_EMFriendController *person = QX_EMFriendController::circleMemberScreen(member, groupId_);
     QPointer<QX_GroupMemberListController> self(this);
     person->setRefreshGroupMemberList([self](const QVariant &) {
         if (self) {

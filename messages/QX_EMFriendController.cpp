@@ -3,6 +3,7 @@
 #include "chat/QX_EMChatMessageController.h"
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
+#include "im/QX_EMGroupMemberEntity.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_FriendFlagNotice.h"
 #include "im/QX_MessageFormat.h"
@@ -74,6 +75,27 @@ int QX_EMFriendController::correctedViewType(int viewType, const QX_UserBookEnti
         return 1;
     }
     return viewType == 2 ? 3 : viewType;
+}
+
+QX_EMFriendController *QX_EMFriendController::circleMemberScreen(const QX_EMGroupMemberEntity &member,
+                                                                 const QString &groupId) {
+    const bool friendFlag = member.isFriends == QLatin1String("1");
+    const int type = member.groupType == QLatin1String("3") ? (friendFlag ? 2 : 3) : (friendFlag ? 0 : 1);
+    auto *person = new QX_EMFriendController(type);
+    person->setFriendId(member.userId);
+    person->setGroupId(groupId);
+    person->setQuestionNumber(member.doubtCnt);
+    return person;
+}
+
+void QX_EMFriendController::openCircleMember(QX_BaseViewController &from, const QX_EMGroupMemberEntity &member,
+                                             const QString &groupId) {
+    const AppDelegate *session = from.appDelegate();
+    if (member.userId == (session ? session->idUser : QString())) {
+        from.showNoticeView(QStringLiteral("自己不能看自己！"));
+        return;
+    }
+    from.pushController(circleMemberScreen(member, groupId));
 }
 
 // ---- loading --------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QX_EMSettingServers;
+struct QX_EMGroupMemberEntity;
 
 // The screen of one other user: for a friend the friend settings (signature, remark, pin,
 // do-not-disturb, black list, report, send message, delete), for anybody else the details
@@ -53,6 +54,15 @@ public:
     // The view type a reply corrects the opener's type to: the record's "isFriends", or without one
     // "0" for a black-listed person and "1" otherwise, decides.
     [[nodiscard]] static int correctedViewType(int viewType, const QX_UserBookEntity &record);
+    // The screen of a member of circle `groupId`, with the member's id and doubt count: the view
+    // type guesses from the member's "isFriends", seen in a circle or class (2 friend, 3 not)
+    // when the member's "groupType" is "3", else 0 friend, 1 not.
+    [[nodiscard]] static QX_EMFriendController *circleMemberScreen(const QX_EMGroupMemberEntity &member,
+                                                                   const QString &groupId);
+    // A member of circle `groupId` tapped on `from`: the signed-in user's own tile only says
+    // "自己不能看自己！"; anybody else's screen is pushed.
+    static void openCircleMember(QX_BaseViewController &from, const QX_EMGroupMemberEntity &member,
+                                 const QString &groupId);
 
     void configureNavigation() override;
     void layoutSubviews() override;

@@ -3,40 +3,11 @@
 #include "messages/QX_UserBookTableViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_SearchTapOverlay.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-
-namespace {
-
-// Fills the area beneath the search bar while the keyboard is up; a tap on it closes the keyboard.
-class UserBookTapOverlay final : public QWidget {
-public:
-    UserBookTapOverlay(QLineEdit *searchBar, QWidget *parent) : QWidget(parent), searchBar_(searchBar) {
-        setObjectName(QStringLiteral("userBookTapOverlay"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        QColor veil(Qt::black);
-        veil.setAlphaF(0.02f);
-        pal.setColor(QPalette::Window, veil);
-        setPalette(pal);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        QWidget::mouseReleaseEvent(event);
-        if (searchBar_) {
-            searchBar_->clearFocus();
-        }
-    }
-
-private:
-    QPointer<QLineEdit> searchBar_;
-};
-}  // namespace
 
 QX_UserBookView::QX_UserBookView(const QRect &frame, int vcTypes, bool isShareRes,
                                  const QSet<QString> &oldMemberIds, QWidget *parent)
@@ -57,6 +28,9 @@ QX_UserBookView::QX_UserBookView(const QRect &frame, int vcTypes, bool isShareRe
     tableView_->setSectionIndexColor(QColor(160, 160, 160));
     tableView_->setSectionIndexBackgroundColor(Qt::transparent);
     buildHeader();
+    tapOverlay_ = new QX_SearchTapOverlay(
+        searchBar_, QRect(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight), this);
+    tapOverlay_->setObjectName(QStringLiteral("userBookTapOverlay"));
 }
 
 void QX_UserBookView::buildHeader() {
@@ -73,7 +47,6 @@ void QX_UserBookView::buildHeader() {
     searchBar_->setTextMargins(10, 0, 10, 0);
     searchBar_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(237,236,243); border: 7px solid "
                                              "rgb(237,236,243); border-radius: 0px; }"));
-    searchBar_->installEventFilter(this);
     connect(searchBar_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (QX_UserBookViewDelegate *d = delegate_.get()) {
             d->_searchBar(searchBar_, text);
@@ -222,34 +195,8 @@ void QX_UserBookView::didDeselectRow(TableView *, const IndexPath &path) {
 
 // ---- keyboard -----------------------------------------------------------------------------------
 
-bool QX_UserBookView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchBar_) {
-        if (event->type() == QEvent::FocusIn) {
-            showTapOverlay();
-        } else if (event->type() == QEvent::FocusOut) {
-            removeTapOverlay();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void QX_UserBookView::showTapOverlay() {
-    if (tapOverlay_) {
-        return;
-    }
-    tapOverlay_ = new UserBookTapOverlay(searchBar_, this);
-    tapOverlay_->setGeometry(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - kSearchBarHeight);
-    tapOverlay_->show();
-    tapOverlay_->raise();
-}
-
-void QX_UserBookView::removeTapOverlay() {
-    if (tapOverlay_) {
-        // The overlay may be handling the very tap that closes the keyboard.
-        tapOverlay_->hide();
-        tapOverlay_->deleteLater();
-        tapOverlay_ = nullptr;
-    }
+QWidget *QX_UserBookView::tapOverlay() const {
+    return tapOverlay_->isShown() ? tapOverlay_ : nullptr;
 }
 
 void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
@@ -257,7 +204,7 @@ void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
 }
 
 void QX_UserBookView::keyboardWillBeHiddens() {
-    removeTapOverlay();
+    tapOverlay_->dismiss();
     tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
 }
 

@@ -14,6 +14,7 @@ class ImageView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QX_SearchTapOverlay;
 
 // What the address book screen hears from its view.
 class QX_UserBookViewDelegate {
@@ -63,7 +64,8 @@ public:
     [[nodiscard]] QLineEdit *searchBar() const { return searchBar_; }
     [[nodiscard]] TableView *tableView() const { return tableView_; }
     [[nodiscard]] QPushButton *groupButton() const { return groupButton_; }
-    [[nodiscard]] QWidget *tapOverlay() const { return tapOverlay_; }
+    // The search tap-overlay while the search bar edits (null otherwise).
+    [[nodiscard]] QWidget *tapOverlay() const;
     [[nodiscard]] const QStringList &sectionDataArray() const { return sectionDataArray_; }
     [[nodiscard]] const QX_EMUserBookDB::GroupedBook &dataDict() const { return dataDict_; }
     [[nodiscard]] bool isOldMember(const QString &userId) const { return oldMemberIds_.contains(userId); }
@@ -80,16 +82,11 @@ public:
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
     void didDeselectRow(TableView *tableView, const IndexPath &path) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     [[nodiscard]] bool picks() const { return vcTypes_ == 1 || vcTypes_ == 4; }
     [[nodiscard]] QX_UserBookEntity recordAt(const IndexPath &path) const;
     void buildHeader();
     void showPicks();
-    void showTapOverlay();
-    void removeTapOverlay();
 
     int vcTypes_ = 0;
     bool isShareRes_ = false;
@@ -101,6 +98,6 @@ private:
     QWidget *header_ = nullptr;
     QLineEdit *searchBar_ = nullptr;
     QPushButton *groupButton_ = nullptr;
-    QWidget *tapOverlay_ = nullptr;
+    QX_SearchTapOverlay *tapOverlay_ = nullptr;
     WeakDelegate<QX_UserBookViewDelegate> delegate_;
 };

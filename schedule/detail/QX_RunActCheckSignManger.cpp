@@ -74,6 +74,14 @@ void QX_RunActCheckSignManger::setFaildBlockWithMsg(const QString &message) {
     }
 }
 
+void QX_RunActCheckSignManger::reportFailure(SignStep step, const QString &message, const QString &text) {
+    if (stepFaildBlock) {
+        stepFaildBlock(step, message);
+        return;
+    }
+    setFaildBlockWithMsg(text);
+}
+
 void QX_RunActCheckSignManger::checkSignCount() {
     getClassArr();
 }
@@ -94,12 +102,12 @@ void QX_RunActCheckSignManger::getClassArr() {
             self->locService_->setDelegate(self);
             self->locService_->startUserLocationService();
         },
-        [self](const QString &) {
+        [self](const QString &message) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->setFaildBlockWithMsg(QStringLiteral("班组信息获取失败"));
+            self->reportFailure(SignStep::Groups, message, QStringLiteral("班组信息获取失败"));
         });
 }
 
@@ -125,13 +133,19 @@ void QX_RunActCheckSignManger::didUpdateUserLocation(LocationService *service, c
     }
     startLoading();
     QPointer<QX_RunActCheckSignManger> self(this);
+    const QList<QX_RunClassEntity> sentGroups = classArr_;
+    const QString sentUuid = rollCall ? uuid_ : QString();
     memberServers().checkCount(
         url, parameters,
-        [self, rollCall](const QString &) {
+        [self, rollCall, sentGroups, sentUuid](const QString &) {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            if (self->acceptedBlock) {
+                self->acceptedBlock(rollCall, sentGroups, sentUuid);
+                return;
+            }
             if (self->successBlock && !self->classArr_.isEmpty()) {
                 self->successBlock(self->classArr_, rollCall ? QStringLiteral("查签到成功") : QStringLiteral("签到成功"),
                                    rollCall ? QStringLiteral("0") : QStringLiteral("1"));
@@ -142,7 +156,7 @@ void QX_RunActCheckSignManger::didUpdateUserLocation(LocationService *service, c
                 return;
             }
             self->stopLoading();
-            self->setFaildBlockWithMsg(message);
+            self->reportFailure(SignStep::Request, message, message);
         });
 }
 
@@ -154,5 +168,5 @@ void QX_RunActCheckSignManger::didFailToLocateUserWithError(LocationService *ser
     // The caller is told it failed, so no later fix may still send it.
     dropLocationService();
     stopLoading();
-    setFaildBlockWithMsg(QStringLiteral("定位失败"));
+    reportFailure(SignStep::Location, QString(), QStringLiteral("定位失败"));
 }

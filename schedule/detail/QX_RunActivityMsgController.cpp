@@ -3,17 +3,16 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Uuid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/detail/PulicNoticeController.h"
+#include "schedule/detail/QX_RunActCheckSignManger.h"
 #include "schedule/detail/QX_RunAnalysisResultController.h"
 #include "schedule/detail/QX_RunCheckCountResController.h"
 #include "schedule/detail/QX_RunClassListController.h"
-#include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
@@ -45,11 +44,40 @@ const QString QX_RunActivityMsgController::kEventDeleted = QStringLiteral("该�
 const QString QX_RunActivityMsgController::kDeleteFailed = QStringLiteral("删除事件失败！");
 const QString QX_RunActivityMsgController::kNetworkError = QStringLiteral("网络错误！");
 
-QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
+    : QX_BaseViewController(parent), signManger_(new QX_RunActCheckSignManger(this)) {
+    // The manager is this screen's child: it calls back only while the screen exists.
+    signManger_->stepFaildBlock = [this](QX_RunActCheckSignManger::SignStep step, const QString &message) {
+        switch (step) {
+        case QX_RunActCheckSignManger::SignStep::Groups:
+            showNoticeView(message);
+            if (NavigationController *nav = navigationController()) {
+                nav->popViewController(true);
+            }
+            break;
+        case QX_RunActCheckSignManger::SignStep::Location:
+            showNoticeView(QStringLiteral("定位失败..."));
+            break;
+        case QX_RunActCheckSignManger::SignStep::Request:
+            showNoticeView(message);
+            break;
+        }
+    };
+    signManger_->acceptedBlock = [this](bool rollCall, const QList<QX_RunClassEntity> &groups, const QString &uuid) {
+        if (!rollCall) {
+            showNoticeView(QStringLiteral("签到成功"));
+            return;
+        }
+        showNoticeView(QStringLiteral("查签到成功"));
+        auto *results = new QX_RunCheckCountResController;
+        results->setUuid(uuid);
+        results->setClassArr(groups);
+        pushController(results);
+    };
+}
 
 QX_RunActivityMsgController::~QX_RunActivityMsgController() {
     NotificationCenter::defaultCenter().removeObserver(this);
-    dropLocationService();
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -194,6 +222,8 @@ void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_R
         buttonDone->show();
     }
     actDetailView_->setDetailViewType(detailType_, timeEntity_, isManger_);
+    // A roll call under way sends the reloaded period's role and ids when its fix comes.
+    fillSignManger();
 }
 
 // ---- Lists -------------------------------------------------------------------------------------
@@ -351,120 +381,39 @@ void QX_RunActivityMsgController::detailGroupsChat() {
 
 // ---- Roll call and sign-in --------------------------------------------------------------------
 
-namespace {
-bool actMsgOwnsRollCall(int detailType) {
-    return detailType == 0 || detailType == 2 || detailType == 5;
-}
-}  // namespace
-
-QX_RunMemberCenterServers &QX_RunActivityMsgController::memberServers() {
-    if (!memberServers_) {
-        memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
-    }
-    return *memberServers_;
-}
-
-void QX_RunActivityMsgController::dropLocationService() {
-    if (locService_) {
-        locService_->stopUserLocationService();
-        locService_->setDelegate(nullptr);
-        locService_->deleteLater();
-    }
-    locService_ = nullptr;
+void QX_RunActivityMsgController::fillSignManger() {
+    signManger_->activityType = unsigned(detailType_);
+    signManger_->activityEntity = timeEntity_;
+    signManger_->eventTimeId = rootEntity_.eventTimeId;
+    signManger_->userId = userId();
+    signManger_->ipRunAddress = ipRunAddress;
 }
 
 void QX_RunActivityMsgController::detailTakeCall() {
-    startLoading();
-    QPointer<QX_RunActivityMsgController> self(this);
-    memberServers().requestMineRootDataWithUrl(
-        QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, userId(), timeEntity_.eventId),
-        [self](const QList<QX_RunClassEntity> &groups) {
-            if (!self) {
-                return;
-            }
-            self->classArr_ = groups;
-            // One fix per tap: a service still looking for an earlier tap's fix goes first.
-            self->dropLocationService();
-            self->locService_ = new LocationService(self);
-            self->locService_->setDelegate(self);
-            self->locService_->startUserLocationService();
-        },
-        [self](const QString &text) {
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
-            self->showNoticeView(text);
-            if (NavigationController *nav = self->navigationController()) {
-                nav->popViewController(true);
-            }
-        });
+    fillSignManger();
+    signManger_->view = this;
+    signManger_->loadView = viewDataLoading();
+    signManger_->checkSignCount();
 }
 
-void QX_RunActivityMsgController::didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) {
-    if (service != locService_) {
-        return;
-    }
-    stopLoading();
-    lng_ = QString::asprintf("%f", coordinate.longitude);
-    lat_ = QString::asprintf("%f", coordinate.latitude);
-    dropLocationService();
-    const QString userIdText = userId();
-    if (actMsgOwnsRollCall(detailType_)) {
-        uuid_ = Uuid::create();
-        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertAttenceByowner.json")),
-                   QX_RunMemberCenterServers::insertAttenceByownerForm(userIdText, timeEntity_.eventId, uuid_,
-                                                                       coordinate.longitude, coordinate.latitude,
-                                                                       rootEntity_.eventTimeId));
-    } else {
-        checkCount(QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertEventSignInfo.json")),
-                   QX_RunMemberCenterServers::insertEventSignInfoForm(userIdText, timeEntity_.eventId,
-                                                                      coordinate.longitude, coordinate.latitude,
-                                                                      rootEntity_.eventTimeId));
-    }
+const QList<QX_RunClassEntity> &QX_RunActivityMsgController::classArr() const {
+    return signManger_->classArr();
 }
 
-void QX_RunActivityMsgController::didFailToLocateUserWithError(LocationService *service, int error) {
-    Q_UNUSED(error)
-    if (service != locService_) {
-        return;
-    }
-    // The user is told the roll call failed, so no later fix may still send it.
-    dropLocationService();
-    stopLoading();
-    showNoticeView(QStringLiteral("定位失败..."));
+const QString &QX_RunActivityMsgController::lng() const {
+    return signManger_->lng();
 }
 
-void QX_RunActivityMsgController::checkCount(const QString &url, const QX_NetworkHandle::Parameters &paramDic) {
-    startLoading();
-    const bool owner = actMsgOwnsRollCall(detailType_);
-    const QString uuid = uuid_;
-    const QList<QX_RunClassEntity> groups = classArr_;
-    QPointer<QX_RunActivityMsgController> self(this);
-    memberServers().checkCount(
-        url, paramDic,
-        [self, owner, uuid, groups](const QString &msg) {
-            Q_UNUSED(msg)
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
-            if (!owner) {
-                self->showNoticeView(QStringLiteral("签到成功"));
-                return;
-            }
-            self->showNoticeView(QStringLiteral("查签到成功"));
-            auto *results = new QX_RunCheckCountResController;
-            results->setUuid(uuid);
-            results->setClassArr(groups);
-            self->pushController(results);
-        },
-        [self](const QString &text) {
-            if (self) {
-                self->stopLoading();
-                self->showNoticeView(text);
-            }
-        });
+const QString &QX_RunActivityMsgController::lat() const {
+    return signManger_->lat();
+}
+
+const QString &QX_RunActivityMsgController::uuid() const {
+    return signManger_->uuid();
+}
+
+LocationService *QX_RunActivityMsgController::locationService() const {
+    return signManger_->locationService();
 }
 
 // ---- Adding photos -----------------------------------------------------------------------------

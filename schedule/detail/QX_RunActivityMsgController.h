@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
-#include "core/net/QX_NetworkHandle.h"
-#include "platform/map/LocationService.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
@@ -16,9 +14,10 @@
 #include <QStringList>
 #include <memory>
 
+class LocationService;
+class QX_RunActCheckSignManger;
 class QX_RunCreatActivityServer;
 class QX_RunResourcesServer;
-class QX_RunMemberCenterServers;
 
 // The screen of one occurrence ("事件详情"), pushed by the week grid and the day list with the
 // tapped occurrence. It loads the occurrence's period, works out the viewer's role, fills its
@@ -36,7 +35,6 @@ class QX_RunActivityMsgController final : public QX_BaseViewController,
                                           public QX_RunActivityDetailViewDelegate,
                                           public QX_RunActivityDetailViewDataSource,
                                           public QX_RunActDetailMenuViewDelegate,
-                                          public LocationServiceDelegate,
                                           public QX_PhotoViewControllerDelegate,
                                           public DocumentInteractionControllerDelegate {
     Q_OBJECT
@@ -87,20 +85,18 @@ public:
     void detailMemberManage() override;
     void detailResultAnalyse() override;
     void detailGroupsChat() override;
-    // The roll-call button: an owner starts a roll call, a member signs in. Both send one
-    // location fix, after the event's groups came back.
+    // The roll-call button: an owner starts a roll call, a member signs in, through the sign
+    // manager. Both send one location fix, after the event's groups came back. A refused group
+    // request shows the server's text and closes the screen; a started roll call opens its
+    // results with the groups and UUID it went out with, even with no groups.
     void detailTakeCall() override;
-    void checkCount(const QString &url, const QX_NetworkHandle::Parameters &paramDic);
-    // LocationServiceDelegate
-    void didUpdateUserLocation(LocationService *service, const LocationCoordinate &coordinate) override;
-    void didFailToLocateUserWithError(LocationService *service, int error) override;
     // The last roll call's groups, fix and id.
-    [[nodiscard]] const QList<QX_RunClassEntity> &classArr() const { return classArr_; }
-    [[nodiscard]] const QString &lng() const { return lng_; }
-    [[nodiscard]] const QString &lat() const { return lat_; }
-    [[nodiscard]] const QString &uuid() const { return uuid_; }
+    [[nodiscard]] const QList<QX_RunClassEntity> &classArr() const;
+    [[nodiscard]] const QString &lng() const;
+    [[nodiscard]] const QString &lat() const;
+    [[nodiscard]] const QString &uuid() const;
     // The location service of the fix under way (null when none runs).
-    [[nodiscard]] LocationService *locationService() const { return locService_; }
+    [[nodiscard]] LocationService *locationService() const;
     void detailAnnounce() override;
     void SelectShareResources() override;
     // QX_RunActivityDetailViewDataSource
@@ -146,8 +142,7 @@ private:
     [[nodiscard]] QString userId() const;
     [[nodiscard]] QX_RunCreatActivityServer &detailActServer();
     [[nodiscard]] QX_RunResourcesServer &resServer();
-    [[nodiscard]] QX_RunMemberCenterServers &memberServers();
-    void dropLocationService();
+    void fillSignManger();
     void deleteLocalCopy(const QString &address, bool eventMuster);
     void presentPhotoPicker(int photoType);
     void uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files);
@@ -175,12 +170,7 @@ private:
     QPointer<QX_RunActDetailMenuView> SyetmeDeleMView_;
     std::unique_ptr<QX_RunCreatActivityServer> detailActServer_;
     std::unique_ptr<QX_RunResourcesServer> resServer_;
-    std::unique_ptr<QX_RunMemberCenterServers> memberServers_;
-    QPointer<LocationService> locService_;
+    QX_RunActCheckSignManger *signManger_ = nullptr;
     QPointer<DocumentInteractionController> docController_;
-    QList<QX_RunClassEntity> classArr_;
-    QString lng_;
-    QString lat_;
-    QString uuid_;
     QX_RunActivityDetailView *actDetailView_ = nullptr;
 };

@@ -114,6 +114,9 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
         {"rich link of two", messages_.richLink({Messages::linkEntry("a", "b"), Messages::linkEntry("c", "d")}),
          {kCellS - 20, 140}},
         {"emoticon", messages_.text(QStringLiteral("[(smile)]")), {8 + 20 + 5 + 8, 3 + 13 + 20}},
+        // Eleven pictures fill a line: three lines take the bubble's full width and two more lines.
+        {"emoticons over three lines", messages_.text(QStringLiteral("[(smile)]").repeated(30)),
+         {0.65 * kCellS - 8 + 8, 3 + 20 * 2 + 13 + 20}},
         {"plain text", messages_.text(QStringLiteral("ab")), {plain.width() + 20, plain.height() + 20}},
         {"picture 0x0", messages_.image(0, 0), {2 * kCellS / 9, kCellS / 3}},
         {"wide picture", messages_.image(400, 300), {kCellS / 3, 0.618 * kCellS / 3}},

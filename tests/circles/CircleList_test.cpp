@@ -93,7 +93,8 @@ TEST_F(CircleListTest, TheListLeavesOutCirclesLearnedFromMessagesButTheSearchFin
     EXPECT_EQ(search->placeholderText(), t("搜索"));
     ASSERT_TRUE(ui::tap(search));
     spin();
-    EXPECT_NE(list->listView()->board(), nullptr) << "a tap outside the keyboard closes it";
+    ASSERT_NE(list->listView()->board(), nullptr) << "a tap outside the keyboard closes it";
+    EXPECT_EQ(list->listView()->board()->geometry(), QRect(0, 44, 375, 623));
     ASSERT_TRUE(ui::type(search, t("摄影")));
     spin();
     EXPECT_EQ(names(list), QStringList({t("摄影协会"), t("摄影群聊")}));

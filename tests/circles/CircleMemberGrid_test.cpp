@@ -164,6 +164,7 @@ TEST_F(CircleMemberGridTest, AMemberOpensOthersAndNotHimself) {
         auto *person = qobject_cast<QX_EMFriendController *>(top());
         ASSERT_NE(person, nullptr);
         EXPECT_EQ(person->friendId(), c.userId);
+        EXPECT_EQ(person->viewTypes(), c.viewType);
         EXPECT_EQ(person->groupId(), "25");
         EXPECT_EQ(person->questionNumber(), "2");
         nav_->popViewController(false);

@@ -1,5 +1,6 @@
 #include "PersonScreenFixture.h"
 
+#include "im/QX_EMGroupMemberEntity.h"
 #include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
@@ -83,6 +84,30 @@ TEST_F(FriendScreenTest, ViewTypeCorrectionTable) {
         EXPECT_EQ(screen->friendView()->viewType(), c.expected) << "the content belongs to the type";
         EXPECT_EQ(title(), t(c.title));
         EXPECT_EQ(!book()->getOneUserBookModelWithUserId("25").userId.isEmpty(), c.stored);
+    }
+}
+
+// A member tapped in a circle: the tile's flags give the first guess, before the server is asked.
+TEST_F(FriendScreenTest, ACircleMembersScreenStartsFromTheTilesFlags) {
+    struct Case {
+        const char *isFriends;
+        const char *groupType;
+        int viewType;
+    };
+    const Case cases[] = {{"1", "3", 2}, {"0", "3", 3}, {"1", "2", 0}, {"0", "2", 1},
+                          {"1", "", 0},  {"", "", 1},   {"", "3", 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.isFriends) + "/" + c.groupType);
+        QX_EMGroupMemberEntity member;
+        member.userId = QStringLiteral("25");
+        member.isFriends = QString::fromLatin1(c.isFriends);
+        member.groupType = QString::fromLatin1(c.groupType);
+        member.doubtCnt = QStringLiteral("3");
+        const std::unique_ptr<QX_EMFriendController> screen(QX_EMFriendController::circleMemberScreen(member, "7"));
+        EXPECT_EQ(screen->viewTypes(), c.viewType);
+        EXPECT_EQ(screen->friendId(), "25");
+        EXPECT_EQ(screen->groupId(), "7");
+        EXPECT_EQ(screen->questionNumber(), "3");
     }
 }
 

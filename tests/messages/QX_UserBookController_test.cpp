@@ -145,6 +145,35 @@ TEST_F(UserBookTest, SearchTable) {
     EXPECT_EQ(screen->userBookView()->searchBar()->text(), t("远")) << "and leaves the text";
 }
 
+// While the search bar edits, the list beneath it takes no taps: a tap there only closes the
+// keyboard and keeps the text.
+TEST_F(UserBookTest, WhileSearchingATapOnTheListOnlyEndsTheSearch) {
+    fillBook();
+    QX_UserBookController *screen = open(QX_UserBookController::AddressBook);
+    QX_UserBookView *view = screen->userBookView();
+    EXPECT_EQ(view->tapOverlay(), nullptr);
+    ASSERT_TRUE(ui::tap(view->searchBar()));
+    spin();
+    QWidget *overlay = view->tapOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), QRect(0, 44, 375, 623));
+    ASSERT_TRUE(ui::type(view->searchBar(), t("远")));
+    spin();
+    EXPECT_EQ(shown(view), (QStringList{"Q:31", "Z:25,33"}));
+
+    QX_UserBookTableViewCell *row = cellOf(screen, "25");
+    ASSERT_NE(row, nullptr);
+    const QPoint onRow = overlay->mapFromGlobal(row->mapToGlobal(row->rect().center()));
+    ASSERT_TRUE(overlay->rect().contains(onRow));
+    ASSERT_TRUE(ui::tap(overlay, onRow));
+    spin();
+    EXPECT_FALSE(view->searchBar()->hasFocus());
+    EXPECT_EQ(view->tapOverlay(), nullptr);
+    EXPECT_EQ(top(), screen) << "the row under the overlay opened nothing";
+    EXPECT_EQ(view->searchBar()->text(), t("远"));
+}
+
 TEST_F(UserBookTest, ARowOpensThePersonAndTheEntryTheCircleList) {
     fillBook();
     QX_UserBookController *screen = open(QX_UserBookController::AddressBook);

@@ -2,6 +2,7 @@
 
 #include "core/refdb/QX_TypeExchange.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/LocationService.h"
@@ -259,6 +260,63 @@ TEST_F(RunRollCallTest, FailuresSayWhyAndSendNothingMore) {
     server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 0}, {"msg", "无权限"}});
     tapRollCall();
     EXPECT_TRUE(ui::waitFor([&] { return nav_->topViewController() != detail_.data(); }, 5000, "closed"));
+}
+
+// An event without groups: the owner's roll call still opens its results, with none to show,
+// and a member's sign-in still says it went through.
+TEST_F(RunRollCallTest, WithoutGroupsTheRollCallStillOpensItsResults) {
+    UserDefaults::standard().setString(QStringLiteral("check"), QStringLiteral("check"));
+    server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", QJsonArray{}}});
+    openTeaching(QStringLiteral("10001"));
+    tapRollCall();
+    ASSERT_TRUE(waitForPosts(kRollCallOwnerEndpoint, 1));
+    ASSERT_TRUE(ui::waitFor([&] { return results() != nullptr; }, 5000, "results"));
+    EXPECT_TRUE(results()->classArr().isEmpty());
+    EXPECT_EQ(results()->uuid(), requestsTo(kRollCallOwnerEndpoint).at(0).formValue("uuid"));
+    EXPECT_TRUE(ui::visibleNotices().contains(t("查签到成功")));
+    nav_->popViewController(false);
+    spin();
+
+    // The period now names another owner: the user is a member and signs in.
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    servePeriod(period(QStringLiteral("2"), QStringLiteral("20002")));
+    NotificationCenter::defaultCenter().post(QStringLiteral("updateRunningRootData"));
+    ASSERT_TRUE(waitForLoad(2));
+    ASSERT_EQ(detail_->detailType(), 3);
+    tapRollCall();
+    ASSERT_TRUE(waitForPosts(kRollCallMemberEndpoint, 1));
+    EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("签到成功")); }, 5000, "signed in"));
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+}
+
+// The period reloaded while the roll call waits for its groups decides what goes out: the role
+// and the event of the period on screen when the fix comes.
+TEST_F(RunRollCallTest, APeriodReloadedMeanwhileDecidesWhatIsSent) {
+    UserDefaults::standard().setString(QStringLiteral("check"), QStringLiteral("check"));
+    openTeaching(QStringLiteral("10001"));
+    ASSERT_EQ(detail_->detailType(), 2);
+    auto gate = std::make_shared<schedtest::ReplyGate>();
+    gate->hold(kRollCallGroupsEndpoint);
+    server_.on(kModule, kRollCallGroupsEndpoint, [gate](const TestServer::Request &) {
+        gate->waitWhileHeld(kRollCallGroupsEndpoint);
+        return jsonReply({{"status", 1}, {"msg", "ok"}, {"data", rollCallGroups(2)}});
+    });
+    tapRollCall();
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kRollCallGroupsEndpoint).size() == 1; }, 5000, "groups asked"));
+
+    QJsonObject reloaded = period(QStringLiteral("2"), QStringLiteral("20002"));
+    reloaded.insert("eventId", "502");
+    servePeriod(reloaded);
+    NotificationCenter::defaultCenter().post(QStringLiteral("updateRunningRootData"));
+    ASSERT_TRUE(ui::waitFor([&] { return detail_->detailType() == 3; }, 5000, "period reloaded"));
+    gate->release(kRollCallGroupsEndpoint);
+
+    ASSERT_TRUE(waitForPosts(kRollCallMemberEndpoint, 1));
+    EXPECT_TRUE(requestsTo(kRollCallOwnerEndpoint).isEmpty());
+    EXPECT_EQ(requestsTo(kRollCallGroupsEndpoint).at(0).queryValue("eventId"), QStringLiteral("501"));
+    EXPECT_EQ(requestsTo(kRollCallMemberEndpoint).at(0).formValue("eventId"), QStringLiteral("502"));
+    EXPECT_EQ(requestsTo(kRollCallMemberEndpoint).at(0).formValue("eventTimeId"), QStringLiteral("3001"));
+    EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("签到成功")); }, 5000, "signed in"));
 }
 
 // ---- Results screen -------------------------------------------------------------------------------

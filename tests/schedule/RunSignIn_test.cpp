@@ -214,6 +214,92 @@ TEST_F(RunSignInTest, FailuresReportOnceAndSendNothing) {
     EXPECT_EQ(requestsTo(kSignInMember).size(), 1);
 }
 
+// A host that words the outcome itself: each failure comes with its step and the server's text,
+// and every request the server took is reported with the groups and UUID it went out with, even
+// without groups. The two plain callbacks hear nothing then.
+TEST_F(RunSignInTest, AHostThatWordsTheOutcomeHearsEachStep) {
+    struct Heard {
+        int failures = 0;
+        QX_RunActCheckSignManger::SignStep step = QX_RunActCheckSignManger::SignStep::Groups;
+        QString message;
+        int accepted = 0;
+        bool rollCall = false;
+        int groups = -1;
+        QString uuid;
+    };
+    Heard heard;
+    const auto host = [&](unsigned role) {
+        heard = {};
+        outcome_ = {};
+        auto m = manager(role);
+        m->stepFaildBlock = [&heard](QX_RunActCheckSignManger::SignStep step, const QString &message) {
+            ++heard.failures;
+            heard.step = step;
+            heard.message = message;
+        };
+        m->acceptedBlock = [&heard](bool rollCall, const QList<QX_RunClassEntity> &groups, const QString &uuid) {
+            ++heard.accepted;
+            heard.rollCall = rollCall;
+            heard.groups = int(groups.size());
+            heard.uuid = uuid;
+        };
+        m->checkSignCount();
+        EXPECT_TRUE(ui::waitFor([&] { return heard.failures + heard.accepted > 0; }, 5000, "outcome"));
+        spin();
+        EXPECT_EQ(outcome_.successes + outcome_.failures, 0);
+        EXPECT_EQ(heard.failures + heard.accepted, 1);
+        EXPECT_FALSE(loading_->isVisible());
+        return m;
+    };
+
+    using Step = QX_RunActCheckSignManger::SignStep;
+    struct FailureCase {
+        const char *what;
+        QJsonObject groupsReply;
+        bool fix;
+        QJsonObject memberReply;
+        Step step;
+        QString message;
+    };
+    const QJsonObject groupsOk{{"status", 1}, {"data", signInGroups(1)}};
+    const QJsonObject memberOk{{"status", 1}, {"msg", "ok"}};
+    const FailureCase failures[] = {
+        {"groups refused", QJsonObject{{"status", 0}, {"msg", "无权限"}}, true, memberOk, Step::Groups, t("无权限")},
+        {"no fix", groupsOk, false, memberOk, Step::Location, QString()},
+        {"sign-in refused", groupsOk, true, QJsonObject{{"status", 0}, {"msg", "不在签到时间"}}, Step::Request,
+         t("不在签到时间")},
+    };
+    for (const FailureCase &c : failures) {
+        SCOPED_TRACE(c.what);
+        server_.on(kModule, kSignInGroups, c.groupsReply);
+        server_.on(kModule, kSignInMember, c.memberReply);
+        fix_ = c.fix ? std::optional<LocationCoordinate>(LocationCoordinate{34.2466, 108.9836}) : std::nullopt;
+        auto m = host(3);
+        EXPECT_EQ(heard.failures, 1);
+        EXPECT_EQ(heard.step, c.step);
+        EXPECT_EQ(heard.message, c.message);
+        EXPECT_EQ(m->locationService(), nullptr);
+    }
+
+    fix_ = LocationCoordinate{34.2466, 108.9836};
+    server_.on(kModule, kSignInMember, memberOk);
+    server_.on(kModule, kSignInGroups, QJsonObject{{"status", 1}, {"data", QJsonArray{}}});
+    auto owner = host(2);
+    EXPECT_EQ(heard.accepted, 1);
+    EXPECT_TRUE(heard.rollCall);
+    EXPECT_EQ(heard.groups, 0);
+    ASSERT_EQ(requestsTo(kSignInOwner).size(), 1);
+    EXPECT_EQ(heard.uuid, requestsTo(kSignInOwner).at(0).formValue("uuid"));
+    EXPECT_FALSE(heard.uuid.isEmpty());
+
+    server_.on(kModule, kSignInGroups, QJsonObject{{"status", 1}, {"data", signInGroups(2)}});
+    auto member = host(6);
+    EXPECT_EQ(heard.accepted, 1);
+    EXPECT_FALSE(heard.rollCall);
+    EXPECT_EQ(heard.groups, 2);
+    EXPECT_TRUE(heard.uuid.isEmpty());
+}
+
 // The shake view: the man behind two halves, which part and close on the project's clock.
 TEST_F(RunSignInTest, ShakeViewPartsAndClosesTheHalves) {
     Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
