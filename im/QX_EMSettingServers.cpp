@@ -110,14 +110,7 @@ void QX_EMSettingServers::upLoadReportMessageWithUrl(const QString &url,
 
 void QX_EMSettingServers::requestFriendDataFromTelNubOrBrevantoIdWithUrl(const QString &url, FriendList success,
                                                                          Failed failed) {
-    request_.sendJudged(
-        SettingVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_UserBookEntity>(envelope.dataArray()));
-            }
-        },
-        failed, {});
+    request_.sendRecords<QX_UserBookEntity>(SettingVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_EMSettingServers::addFriendOrGroupShipRequiredMessageWithUrl(const QString &url, int type,
@@ -238,14 +231,7 @@ void QX_EMSettingServers::topAndDisturbGroupNewsWithUrl(const QString &url,
 
 void QX_EMSettingServers::requestEMGroupMemberListDataSourceWithUrl(const QString &url, MemberList success,
                                                                     Failed failed) {
-    request_.sendJudged(
-        SettingVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_EMGroupMemberEntity>(envelope.dataArray()));
-            }
-        },
-        failed, {});
+    request_.sendRecords<QX_EMGroupMemberEntity>(SettingVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_EMSettingServers::setGroupIconImageWithURLString(const QString &url,

@@ -45,27 +45,13 @@ QX_NetworkHandle *QX_ChatMenuServers::network() {
 // ---- lists ---------------------------------------------------------------------------------------
 
 void QX_ChatMenuServers::dataRequestWithUrl(const QString &url, GroupList success, Failed failed) {
-    request_.sendJudged(
-        MenuVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_EMGroupEntity>(envelope.dataArray()));
-            }
-        },
-        failed, {});
+    request_.sendRecords<QX_EMGroupEntity>(MenuVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_ChatMenuServers::getDataWithFriendURLString(const QString &url, bool flag, FriendList success,
                                                     Failed failed) {
     Q_UNUSED(flag)
-    request_.sendJudged(
-        MenuVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_UserBookEntity>(envelope.dataArray()));
-            }
-        },
-        failed, {});
+    request_.sendRecords<QX_UserBookEntity>(MenuVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_ChatMenuServers::requestNameSearchWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
@@ -87,14 +73,7 @@ void QX_ChatMenuServers::requestNameSearchWithUrl(const QString &url, const QX_N
 
 void QX_ChatMenuServers::requestBlackDataWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                  FriendList success, Failed failed) {
-    request_.sendJudged(
-        MenuVerb::Post, url, parameters,
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_UserBookEntity>(envelope.dataArray()));
-            }
-        },
-        failed, {});
+    request_.sendRecords<QX_UserBookEntity>(MenuVerb::Post, url, parameters, success, failed, {});
 }
 
 // ---- phone contacts ------------------------------------------------------------------------------

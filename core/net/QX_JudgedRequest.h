@@ -4,6 +4,7 @@
 #include "core/net/QX_ReplyEnvelope.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -46,6 +47,21 @@ public:
     // The same for a request whose acceptance is all its caller hears of.
     void sendAccepted(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
                       Done accepted, Failed failed, const FailureTexts &texts);
+    // A list request: acceptance hands on one record per element of "data" (none when it is no
+    // list), each filled by Record::fromReply.
+    template <class Record>
+    void sendRecords(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
+                     std::function<void(const QList<Record> &records)> success, Failed failed,
+                     const FailureTexts &texts) {
+        sendJudged(
+            verb, url, parameters,
+            [success = std::move(success)](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
+                if (success) {
+                    success(QX_ReplyEnvelope::records<Record>(envelope.data()));
+                }
+            },
+            std::move(failed), texts);
+    }
     // The handlers that judge alike a request sent through the handle some other way (an upload).
     [[nodiscard]] static QX_ReplyEnvelope::Handlers judged(Accepted accepted, Failed failed,
                                                            const FailureTexts &texts);

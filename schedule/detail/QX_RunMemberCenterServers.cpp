@@ -58,25 +58,13 @@ QX_SqliteManager *QX_RunMemberCenterServers::sqlMgr() {
 // ---- lists ---------------------------------------------------------------------------------------
 
 void QX_RunMemberCenterServers::requestMineRootDataWithUrl(const QString &url, ClassList success, Failed failed) {
-    request_.sendJudged(
-        MemberVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_RunClassEntity>(envelope.data()));
-            }
-        },
-        failed, memberFailure(kNetworkFailure));
+    request_.sendRecords<QX_RunClassEntity>(MemberVerb::Get, url, {}, success, failed,
+                                            memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::requestStudentListWithUrl(const QString &url, StudentList success, Failed failed) {
-    request_.sendJudged(
-        MemberVerb::Get, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_RunMemberStuEntity>(envelope.data()));
-            }
-        },
-        failed, memberFailure(kNetworkFailure));
+    request_.sendRecords<QX_RunMemberStuEntity>(MemberVerb::Get, url, {}, success, failed,
+                                                memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::requestUnConfirmedStudentListWithUrl(const QString &url, StudentList success,
@@ -118,25 +106,13 @@ void QX_RunMemberCenterServers::searchStuWithUrl(const QString &url, SearchResul
 }
 
 void QX_RunMemberCenterServers::getPublicNotice(const QString &url, NoticeList success, Failed failed) {
-    request_.sendJudged(
-        MemberVerb::GetWithFormat, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_RunPublicNoticeEntity>(envelope.data()));
-            }
-        },
-        failed, memberFailure(kNetworkFailure));
+    request_.sendRecords<QX_RunPublicNoticeEntity>(MemberVerb::GetWithFormat, url, {}, success, failed,
+                                                   memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::queryRecodeList(const QString &url, RecodeList success, Failed failed) {
-    request_.sendJudged(
-        MemberVerb::GetWithFormat, url, {},
-        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            if (success) {
-                success(QX_ReplyEnvelope::records<QX_RunRecodeTimeEntity>(envelope.data()));
-            }
-        },
-        failed, memberFailure(kHistoryFailure));
+    request_.sendRecords<QX_RunRecodeTimeEntity>(MemberVerb::GetWithFormat, url, {}, success, failed,
+                                                 memberFailure(kHistoryFailure));
 }
 
 // ---- roll-call results and scores ----------------------------------------------------------------
