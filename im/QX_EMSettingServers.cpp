@@ -23,6 +23,15 @@ QX_JudgedRequest::FailureTexts settingFailure(const QString &text) {
     return {.refused = text, .unreachable = text};
 }
 
+// Acceptance hands on the operation's fixed text.
+QX_JudgedRequest::Done settingTextDone(const QX_EMSettingServers::TextSuccess &success, const QString &text) {
+    return [success, text] {
+        if (success) {
+            success(text);
+        }
+    };
+}
+
 }  // namespace
 
 const QStringList &QX_EMSettingServers::reportReasons() {
@@ -119,28 +128,17 @@ void QX_EMSettingServers::addFriendOrGroupShipRequiredMessageWithUrl(const QStri
                          : type == 1 ? QStringLiteral("加入圈子申请发送成功")
                                      : QString(QLatin1String(""));
     const QString failure = type == 1 ? QStringLiteral("加入圈子申请发送失败") : QStringLiteral("加为好友申请发送失败");
-    request_.sendJudged(
-        SettingVerb::Get, url, {},
-        [success, done](const QX_ReplyEnvelope &, const QJsonObject &) {
-            if (success) {
-                success(done);
-            }
-        },
-        failed, settingFailure(failure));
+    request_.sendAccepted(SettingVerb::Get, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::addFriendOrGroupShipNotRequiredMessageWithUrl(
     const QString &url, const QX_NetworkHandle::Parameters &parameters, int type, TextSuccess success,
     Failed failed) {
     Q_UNUSED(type)
-    request_.sendJudged(
-        SettingVerb::Post, url, parameters,
-        [success](const QX_ReplyEnvelope &, const QJsonObject &) {
-            if (success) {
-                success(QStringLiteral("申请加入好友成功！"));
-            }
-        },
-        failed, settingFailure(QStringLiteral("申请加入好友失败,请稍后再试！")));
+    request_.sendAccepted(SettingVerb::Post, url, parameters,
+                          settingTextDone(success, QStringLiteral("申请加入好友成功！")), failed,
+                          settingFailure(QStringLiteral("申请加入好友失败,请稍后再试！")));
 }
 
 void QX_EMSettingServers::applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(const QString &url, int type,
@@ -164,14 +162,8 @@ void QX_EMSettingServers::applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(c
     default:
         break;
     }
-    request_.sendJudged(
-        SettingVerb::Get, url, {},
-        [success, done](const QX_ReplyEnvelope &, const QJsonObject &) {
-            if (success) {
-                success(done);
-            }
-        },
-        failed, settingFailure(failure));
+    request_.sendAccepted(SettingVerb::Get, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::upLoadIsShieldListToDBWithUrl(const QString &url,
@@ -204,29 +196,18 @@ void QX_EMSettingServers::requestEMGroupControllerWithUrl(const QString &url, Gr
 void QX_EMSettingServers::deleteGroupWithUrl(const QString &url, int deleteType, TextSuccess success,
                                              Failed failed) {
     const bool dissolve = deleteType == 0;
-    request_.sendJudged(
-        SettingVerb::Post, url, {},
-        [success, dissolve](const QX_ReplyEnvelope &, const QJsonObject &) {
-            if (success) {
-                success(dissolve ? QStringLiteral("删除圈子成功!") : QStringLiteral("退出圈子成功!"));
-            }
-        },
-        failed,
-        settingFailure(dissolve ? QStringLiteral("删除圈子失败，请稍后再试!")
-                                : QStringLiteral("退出圈子失败，请稍后再试!")));
+    const QString done = dissolve ? QStringLiteral("删除圈子成功!") : QStringLiteral("退出圈子成功!");
+    const QString failure =
+        dissolve ? QStringLiteral("删除圈子失败，请稍后再试!") : QStringLiteral("退出圈子失败，请稍后再试!");
+    request_.sendAccepted(SettingVerb::Post, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::topAndDisturbGroupNewsWithUrl(const QString &url,
                                                         const QX_NetworkHandle::Parameters &parameters,
                                                         TextSuccess success, Failed failed) {
-    request_.sendJudged(
-        SettingVerb::Post, url, parameters,
-        [success](const QX_ReplyEnvelope &, const QJsonObject &) {
-            if (success) {
-                success(QStringLiteral("修改成功"));
-            }
-        },
-        failed, {});
+    request_.sendAccepted(SettingVerb::Post, url, parameters, settingTextDone(success, QStringLiteral("修改成功")),
+                          failed, {});
 }
 
 void QX_EMSettingServers::requestEMGroupMemberListDataSourceWithUrl(const QString &url, MemberList success,
