@@ -72,8 +72,9 @@ struct JudgedCase {
     const char *clearQuery;
 };
 
-const JudgedTexts kFixedTexts{.refused = QStringLiteral("修改失败"), .unreachable = QStringLiteral("网络异常")};
-const JudgedTexts kMsgTexts{.unreachable = QStringLiteral("网络异常"), .refusedWithMsg = true};
+const JudgedTexts kJudgedFixedTexts{.refused = QStringLiteral("修改失败"),
+                                    .unreachable = QStringLiteral("网络异常")};
+const JudgedTexts kJudgedMsgTexts{.unreachable = QStringLiteral("网络异常"), .refusedWithMsg = true};
 
 // Sent with every request: a GET must leave it off the wire, a POST send it in this order.
 const QX_FormParameters kJudgedForm{{"userId", "12"}, {"realName", "周 远&"}, {"pageNow", "1"}};
@@ -83,29 +84,29 @@ const QX_FormParameters kJudgedForm{{"userId", "12"}, {"realName", "周 远&"}, 
 TEST(JudgedRequest, EachReplyShapeReachesExactlyOneHandlerWithItsText) {
     const QList<JudgedCase> cases{
         {"GET, status 1: the envelope and the whole reply", JudgedVerb::Get, "get.json",
-         R"({"status":1,"msg":"好","data":{"n":"7"},"page":{"n":"3"}})", 200, kFixedTexts, "7|3", nullptr, "GET",
+         R"({"status":1,"msg":"好","data":{"n":"7"},"page":{"n":"3"}})", 200, kJudgedFixedTexts, "7|3", nullptr, "GET",
          ""},
         {"GET with format, status 1 as text", JudgedVerb::GetWithFormat, "format.json",
-         R"({"status":"1","data":{"n":8}})", 200, kFixedTexts, "8|", nullptr, "GET", "format=get"},
-        {"POST, status 1", JudgedVerb::Post, "post.json", R"({"status":1,"data":{"n":"9"}})", 200, kFixedTexts,
+         R"({"status":"1","data":{"n":8}})", 200, kJudgedFixedTexts, "8|", nullptr, "GET", "format=get"},
+        {"POST, status 1", JudgedVerb::Post, "post.json", R"({"status":1,"data":{"n":"9"}})", 200, kJudgedFixedTexts,
          "9|", nullptr, "POST", ""},
         {"status 0: the fixed refusal, not the msg", JudgedVerb::Post, "refused.json",
-         R"({"status":0,"msg":"服务器的话"})", 200, kFixedTexts, nullptr, "修改失败", "POST", ""},
+         R"({"status":0,"msg":"服务器的话"})", 200, kJudgedFixedTexts, nullptr, "修改失败", "POST", ""},
         {"status 2: the msg passed on", JudgedVerb::Get, "two.json", R"({"status":2,"msg":"服务器的话"})", 200,
-         kMsgTexts, nullptr, "服务器的话", "GET", ""},
+         kJudgedMsgTexts, nullptr, "服务器的话", "GET", ""},
         {"no status: the msg passed on", JudgedVerb::GetWithFormat, "nostatus.json", R"({"msg":"维护中"})", 200,
-         kMsgTexts, nullptr, "维护中", "GET", "format=get"},
-        {"refused without msg: a null text", JudgedVerb::Post, "nomsg.json", R"({"status":0})", 200, kMsgTexts,
+         kJudgedMsgTexts, nullptr, "维护中", "GET", "format=get"},
+        {"refused without msg: a null text", JudgedVerb::Post, "nomsg.json", R"({"status":0})", 200, kJudgedMsgTexts,
          nullptr, "<null>", "POST", ""},
         {"refused, no texts given: a null text", JudgedVerb::Get, "notexts.json", R"({"status":0,"msg":"x"})", 200,
          {}, nullptr, "<null>", "GET", ""},
         {"a list is no envelope: the failed request's text", JudgedVerb::Get, "list.json", R"([{"status":1}])", 200,
-         kMsgTexts, nullptr, "网络异常", "GET", ""},
+         kJudgedMsgTexts, nullptr, "网络异常", "GET", ""},
         {"a list is no envelope, fixed texts", JudgedVerb::Post, "list2.json", R"([{"status":1}])", 200,
-         kFixedTexts, nullptr, "网络异常", "POST", ""},
+         kJudgedFixedTexts, nullptr, "网络异常", "POST", ""},
         {"HTTP 500 fails whatever its body says", JudgedVerb::Post, "error.json", R"({"status":1})", 500,
-         kFixedTexts, nullptr, "网络异常", "POST", ""},
-        {"connection refused", JudgedVerb::Get, nullptr, {}, 0, kMsgTexts, nullptr, "网络异常", nullptr, nullptr},
+         kJudgedFixedTexts, nullptr, "网络异常", "POST", ""},
+        {"connection refused", JudgedVerb::Get, nullptr, {}, 0, kJudgedMsgTexts, nullptr, "网络异常", nullptr, nullptr},
     };
     TestServer server;
     for (const JudgedCase &c : cases) {
@@ -161,9 +162,9 @@ TEST(JudgedRequest, AnAcceptanceAloneRunsTheDoneHandler) {
         const char *text;
     };
     const Case cases[] = {
-        {"ok.json", kFixedTexts, "done", ""},
-        {"no.json", kFixedTexts, "", "修改失败"},
-        {"no.json", kMsgTexts, "", "服务器的话"},
+        {"ok.json", kJudgedFixedTexts, "done", ""},
+        {"no.json", kJudgedFixedTexts, "", "修改失败"},
+        {"no.json", kJudgedMsgTexts, "", "服务器的话"},
     };
     QX_JudgedRequest request;
     for (const Case &c : cases) {
@@ -218,7 +219,7 @@ TEST(JudgedRequest, AListRequestHandsOnOneRecordPerElementOfData) {
                 }
                 outcome.summary = ids.join(',');
             },
-            outcome.onFailed(), kMsgTexts);
+            outcome.onFailed(), kJudgedMsgTexts);
         ASSERT_TRUE(outcome.wait());
         ASSERT_TRUE(judgedEventLoopMarker());
         EXPECT_EQ(outcome.accepted + outcome.failed, 1);
@@ -242,7 +243,7 @@ TEST(JudgedRequest, AnUploadIsJudgedAlikeThroughTheSameHandle) {
 
     JudgedOutcome accepted;
     QX_ReplyEnvelope::Handlers handlers =
-        QX_JudgedRequest::judged(accepted.onAccepted(), accepted.onFailed(), kFixedTexts);
+        QX_JudgedRequest::judged(accepted.onAccepted(), accepted.onFailed(), kJudgedFixedTexts);
     request.handle()->postUploadWithUrlFileData(server.moduleUrl(kJudgedModule) + "icon.json", {{"groupId", "4"}},
                                                 "PNG", "file", "icon.png", "image/png", handlers.success,
                                                 handlers.fail);
@@ -254,7 +255,7 @@ TEST(JudgedRequest, AnUploadIsJudgedAlikeThroughTheSameHandle) {
     EXPECT_EQ(sent.part("file")->data, "PNG");
 
     JudgedOutcome refused;
-    handlers = QX_JudgedRequest::judged(refused.onAccepted(), refused.onFailed(), kFixedTexts);
+    handlers = QX_JudgedRequest::judged(refused.onAccepted(), refused.onFailed(), kJudgedFixedTexts);
     request.handle()->postUploadWithUrlFileData(server.moduleUrl(kJudgedModule) + "refused.json", {}, "PNG",
                                                 "file", "icon.png", "image/png", handlers.success, handlers.fail);
     ASSERT_TRUE(refused.wait());
@@ -271,17 +272,17 @@ TEST(JudgedRequest, UnsetHandlersAreNotCalled) {
     server.on(kJudgedModule, "no.json", QJsonObject{{"status", 0}});
     QX_JudgedRequest request;
     request.sendJudged(JudgedVerb::Get, server.moduleUrl(kJudgedModule) + "ok.json", {}, nullptr, nullptr,
-                       kFixedTexts);
+                       kJudgedFixedTexts);
     request.sendAccepted(JudgedVerb::Post, server.moduleUrl(kJudgedModule) + "no.json", {}, nullptr, nullptr,
-                         kMsgTexts);
-    request.sendJudged(JudgedVerb::Get, kJudgedClosedUrl, {}, nullptr, nullptr, kFixedTexts);
+                         kJudgedMsgTexts);
+    request.sendJudged(JudgedVerb::Get, kJudgedClosedUrl, {}, nullptr, nullptr, kJudgedFixedTexts);
     // Requests sent after those, with handlers: once they are back, so are the others.
     JudgedOutcome last;
     request.sendJudged(JudgedVerb::Get, server.moduleUrl(kJudgedModule) + "ok.json", {}, last.onAccepted(),
-                       last.onFailed(), kFixedTexts);
+                       last.onFailed(), kJudgedFixedTexts);
     JudgedOutcome lastClosed;
     request.sendJudged(JudgedVerb::Get, kJudgedClosedUrl, {}, lastClosed.onAccepted(), lastClosed.onFailed(),
-                       kFixedTexts);
+                       kJudgedFixedTexts);
     ASSERT_TRUE(last.wait());
     ASSERT_TRUE(lastClosed.wait());
     ASSERT_TRUE(judgedEventLoopMarker());
