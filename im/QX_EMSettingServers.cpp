@@ -16,27 +16,20 @@ namespace {
 const QString kSettingRefreshGroupList = QStringLiteral("refreshGroupList");
 
 using SettingKind = QX_UrlQuery::Kind;
+using SettingVerb = QX_JudgedRequest::Verb;
 
-QString settingText(const QString &value) {
-    return value.isNull() ? QString(QLatin1String("")) : value;
+// The one text a failure of the operation gives, refused or not sent.
+QX_JudgedRequest::FailureTexts settingFailure(const QString &text) {
+    return {.refused = text, .unreachable = text};
 }
 
-QList<QX_UserBookEntity> settingUserRecords(const QJsonArray &list) {
-    QList<QX_UserBookEntity> records;
-    for (const QJsonValue &element : list) {
-        records.append(QX_UserBookEntity::fromReply(element.toObject()));
-    }
-    return records;
-}
-
-// A field of a form the caller built; missing reads as a null text.
-QString settingFormValue(const QX_NetworkHandle::Parameters &parameters, const QString &key) {
-    for (const auto &field : parameters.fields()) {
-        if (field.first == key) {
-            return field.second;
+// Acceptance hands on the operation's fixed text.
+QX_JudgedRequest::Done settingTextDone(const QX_EMSettingServers::TextSuccess &success, const QString &text) {
+    return [success, text] {
+        if (success) {
+            success(text);
         }
-    }
-    return QString();
+    };
 }
 
 }  // namespace
@@ -53,10 +46,7 @@ QX_EMSettingServers::QX_EMSettingServers() = default;
 QX_EMSettingServers::~QX_EMSettingServers() = default;
 
 QX_NetworkHandle *QX_EMSettingServers::afHandle() {
-    if (!afHandle_) {
-        afHandle_ = std::make_unique<QX_NetworkHandle>();
-    }
-    return afHandle_.get();
+    return request_.handle();
 }
 
 QX_EMUserBookDB *QX_EMSettingServers::userDB() {
@@ -67,121 +57,69 @@ QX_EMGroupDB *QX_EMSettingServers::groupDB() {
     return QX_EMGroupDB::defaultEMGroupDB();
 }
 
-void QX_EMSettingServers::send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                               Reply reply, std::function<void()> failed) {
-    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
-    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
-        if (!json.isObject()) {
-            if (failed) {
-                failed();
-            }
-        } else if (reply) {
-            reply(QX_ReplyEnvelope(json));
-        }
-    };
-    if (verb == Verb::Get) {
-        afHandle()->JSONDataWithUrl(url, std::move(success), std::move(failed));
-    } else {
-        afHandle()->postJSONWithUrl(url, parameters, std::move(success), std::move(failed));
-    }
-}
-
-void QX_EMSettingServers::sendJudged(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                                     std::function<void(const QX_ReplyEnvelope &envelope)> success, Failed failed,
-                                     const QString &failureText) {
-    auto fail = [failed, failureText] {
-        if (failed) {
-            failed(failureText);
-        }
-    };
-    send(verb, url, parameters,
-         [success = std::move(success), fail](const QX_ReplyEnvelope &envelope) {
-             if (!envelope.isSuccess()) {
-                 fail();
-             } else if (success) {
-                 success(envelope);
-             }
-         },
-         fail);
-}
-
-void QX_EMSettingServers::sendAccepted(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                                       Done success, Failed failed) {
-    sendJudged(verb, url, parameters,
-               [success = std::move(success)](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success();
-                   }
-               },
-               std::move(failed), QString());
-}
-
 // ---- friends -------------------------------------------------------------------------------------
 
 void QX_EMSettingServers::requestEMFriendControllerWithUrl(const QString &url, FriendList success, Failed failed) {
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope) {
-                   const QJsonValue data = envelope.data();
-                   QJsonObject object;
-                   if (data.isObject()) {
-                       object = data.toObject();
-                   } else if (data.isArray() && !data.toArray().isEmpty()) {
-                       object = data.toArray().first().toObject();
-                   }
-                   if (success) {
-                       success({QX_UserBookEntity::fromReply(object)});
-                   }
-               },
-               failed, QString());
+    request_.sendJudged(
+        SettingVerb::Get, url, {},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
+            const QJsonValue data = envelope.data();
+            QJsonObject object;
+            if (data.isObject()) {
+                object = data.toObject();
+            } else if (data.isArray() && !data.toArray().isEmpty()) {
+                object = data.toArray().first().toObject();
+            }
+            if (success) {
+                success({QX_UserBookEntity::fromReply(object)});
+            }
+        },
+        failed, {});
 }
 
 void QX_EMSettingServers::deleteFriendShipWithUrl(const QString &url, const QString &friendId, Done success,
                                                   Failed failed) {
-    sendJudged(Verb::Post, url, {},
-               [success, friendId](const QX_ReplyEnvelope &) {
-                   userDB()->deleteObjectWithUserId(friendId);
-                   if (success) {
-                       success();
-                   }
-               },
-               failed, QString());
+    request_.sendJudged(
+        SettingVerb::Post, url, {},
+        [success, friendId](const QX_ReplyEnvelope &, const QJsonObject &) {
+            userDB()->deleteObjectWithUserId(friendId);
+            if (success) {
+                success();
+            }
+        },
+        failed, {});
 }
 
 void QX_EMSettingServers::questionFriendShipWithUrl(const QString &url,
                                                     const QX_NetworkHandle::Parameters &parameters, Done success,
                                                     Failed failed) {
-    sendAccepted(Verb::Post, url, parameters, success, failed);
+    request_.sendAccepted(SettingVerb::Post, url, parameters, success, failed, {});
 }
 
 void QX_EMSettingServers::topAndDisturbAndBlackFriendShipWithUrl(const QString &url,
                                                                  const QX_NetworkHandle::Parameters &parameters,
                                                                  int editType, const QString &changeText,
                                                                  EditSuccess success, Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success, editType, changeText](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(editType, changeText);
-                   }
-               },
-               failed, QString());
+    request_.sendJudged(
+        SettingVerb::Post, url, parameters,
+        [success, editType, changeText](const QX_ReplyEnvelope &, const QJsonObject &) {
+            if (success) {
+                success(editType, changeText);
+            }
+        },
+        failed, {});
 }
 
 void QX_EMSettingServers::upLoadReportMessageWithUrl(const QString &url,
                                                      const QX_NetworkHandle::Parameters &parameters, Done success,
                                                      Failed failed) {
     // Only status 1 is an accepted report: an error code must not read as "举报成功！".
-    sendAccepted(Verb::Post, url, parameters, success, failed);
+    request_.sendAccepted(SettingVerb::Post, url, parameters, success, failed, {});
 }
 
 void QX_EMSettingServers::requestFriendDataFromTelNubOrBrevantoIdWithUrl(const QString &url, FriendList success,
                                                                          Failed failed) {
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope) {
-                   if (success) {
-                       success(settingUserRecords(envelope.dataArray()));
-                   }
-               },
-               failed, QString());
+    request_.sendRecords<QX_UserBookEntity>(SettingVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_EMSettingServers::addFriendOrGroupShipRequiredMessageWithUrl(const QString &url, int type,
@@ -190,26 +128,17 @@ void QX_EMSettingServers::addFriendOrGroupShipRequiredMessageWithUrl(const QStri
                          : type == 1 ? QStringLiteral("加入圈子申请发送成功")
                                      : QString(QLatin1String(""));
     const QString failure = type == 1 ? QStringLiteral("加入圈子申请发送失败") : QStringLiteral("加为好友申请发送失败");
-    sendJudged(Verb::Get, url, {},
-               [success, done](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(done);
-                   }
-               },
-               failed, failure);
+    request_.sendAccepted(SettingVerb::Get, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::addFriendOrGroupShipNotRequiredMessageWithUrl(
     const QString &url, const QX_NetworkHandle::Parameters &parameters, int type, TextSuccess success,
     Failed failed) {
     Q_UNUSED(type)
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(QStringLiteral("申请加入好友成功！"));
-                   }
-               },
-               failed, QStringLiteral("申请加入好友失败,请稍后再试！"));
+    request_.sendAccepted(SettingVerb::Post, url, parameters,
+                          settingTextDone(success, QStringLiteral("申请加入好友成功！")), failed,
+                          settingFailure(QStringLiteral("申请加入好友失败,请稍后再试！")));
 }
 
 void QX_EMSettingServers::applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(const QString &url, int type,
@@ -233,79 +162,57 @@ void QX_EMSettingServers::applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(c
     default:
         break;
     }
-    sendJudged(Verb::Get, url, {},
-               [success, done](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(done);
-                   }
-               },
-               failed, failure);
+    request_.sendAccepted(SettingVerb::Get, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::upLoadIsShieldListToDBWithUrl(const QString &url,
                                                         const QX_NetworkHandle::Parameters &parameters,
                                                         ShieldSuccess success, Failed failed) {
-    const QVariant type = settingFormValue(parameters, QStringLiteral("type"));
-    sendJudged(Verb::Post, url, parameters,
-               [success, type](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(type);
-                   }
-               },
-               failed, QString());
+    const QVariant type = parameters.value(QStringLiteral("type"));
+    request_.sendJudged(
+        SettingVerb::Post, url, parameters,
+        [success, type](const QX_ReplyEnvelope &, const QJsonObject &) {
+            if (success) {
+                success(type);
+            }
+        },
+        failed, {});
 }
 
 // ---- circles -------------------------------------------------------------------------------------
 
 void QX_EMSettingServers::requestEMGroupControllerWithUrl(const QString &url, GroupList success, Failed failed) {
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope) {
-                   if (success) {
-                       success({QX_EMGroupEntity::fromReply(envelope.dataObject())});
-                   }
-               },
-               failed, QString());
+    request_.sendJudged(
+        SettingVerb::Get, url, {},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
+            if (success) {
+                success({QX_EMGroupEntity::fromReply(envelope.dataObject())});
+            }
+        },
+        failed, {});
 }
 
 void QX_EMSettingServers::deleteGroupWithUrl(const QString &url, int deleteType, TextSuccess success,
                                              Failed failed) {
     const bool dissolve = deleteType == 0;
-    sendJudged(Verb::Post, url, {},
-               [success, dissolve](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(dissolve ? QStringLiteral("删除圈子成功!") : QStringLiteral("退出圈子成功!"));
-                   }
-               },
-               failed,
-               dissolve ? QStringLiteral("删除圈子失败，请稍后再试!") : QStringLiteral("退出圈子失败，请稍后再试!"));
+    const QString done = dissolve ? QStringLiteral("删除圈子成功!") : QStringLiteral("退出圈子成功!");
+    const QString failure =
+        dissolve ? QStringLiteral("删除圈子失败，请稍后再试!") : QStringLiteral("退出圈子失败，请稍后再试!");
+    request_.sendAccepted(SettingVerb::Post, url, {}, settingTextDone(success, done), failed,
+                          settingFailure(failure));
 }
 
 void QX_EMSettingServers::topAndDisturbGroupNewsWithUrl(const QString &url,
                                                         const QX_NetworkHandle::Parameters &parameters,
                                                         TextSuccess success, Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &) {
-                   if (success) {
-                       success(QStringLiteral("修改成功"));
-                   }
-               },
-               failed, QString());
+    request_.sendAccepted(SettingVerb::Post, url, parameters, settingTextDone(success, QStringLiteral("修改成功")),
+                          failed, {});
 }
 
 void QX_EMSettingServers::requestEMGroupMemberListDataSourceWithUrl(const QString &url, MemberList success,
                                                                     Failed failed) {
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope) {
-                   QList<QX_EMGroupMemberEntity> members;
-                   const QJsonArray list = envelope.dataArray();
-                   for (const QJsonValue &element : list) {
-                       members.append(QX_EMGroupMemberEntity::fromReply(element.toObject()));
-                   }
-                   if (success) {
-                       success(members);
-                   }
-               },
-               failed, QString());
+    request_.sendRecords<QX_EMGroupMemberEntity>(SettingVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_EMSettingServers::setGroupIconImageWithURLString(const QString &url,
@@ -313,33 +220,27 @@ void QX_EMSettingServers::setGroupIconImageWithURLString(const QString &url,
                                                          const QByteArray &fileData, const QString &name,
                                                          const QString &fileName, const QString &fileType,
                                                          Done success, Failed failed) {
-    auto fail = [failed] {
-        if (failed) {
-            failed(QString());
-        }
-    };
-    afHandle()->postUploadWithUrlFileData(
-        url, parameters, fileData, name, fileName, fileType,
-        [success, fail](const QJsonValue &json) {
-            if (!json.isObject() || !QX_ReplyEnvelope(json).isSuccess()) {
-                fail();
-            } else if (success) {
+    QX_ReplyEnvelope::Handlers handlers = QX_JudgedRequest::judged(
+        [success](const QX_ReplyEnvelope &, const QJsonObject &) {
+            if (success) {
                 success();
             }
         },
-        fail);
+        failed, {});
+    afHandle()->postUploadWithUrlFileData(url, parameters, fileData, name, fileName, fileType,
+                                          std::move(handlers.success), std::move(handlers.fail));
 }
 
 void QX_EMSettingServers::changeGroupManagerWithUrl(const QString &url,
                                                     const QX_NetworkHandle::Parameters &parameters, Done success,
                                                     Failed failed) {
-    sendAccepted(Verb::Post, url, parameters, success, failed);
+    request_.sendAccepted(SettingVerb::Post, url, parameters, success, failed, {});
 }
 
 void QX_EMSettingServers::deleteGroupListMemberWithUrl(const QString &url,
                                                        const QX_NetworkHandle::Parameters &parameters,
                                                        Done success, Failed failed) {
-    sendAccepted(Verb::Post, url, parameters, success, failed);
+    request_.sendAccepted(SettingVerb::Post, url, parameters, success, failed, {});
 }
 
 // ---- local rows ----------------------------------------------------------------------------------
@@ -534,25 +435,25 @@ QString QX_EMSettingServers::postUrl(const QString &base, const QString &endpoin
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::doubtForm(const QString &userId, const QString &circleId,
                                                            const QString &doubtUserId) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("circleId"), settingText(circleId)},
-            {QStringLiteral("doubtUserId"), settingText(doubtUserId)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("circleId"), QX_FormParameters::fieldText(circleId)},
+            {QStringLiteral("doubtUserId"), QX_FormParameters::fieldText(doubtUserId)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::friendssetForm(const QString &userId, const QString &friendId,
                                                                 const QString &isStick, const QString &isDisturb,
                                                                 const QString &isBlack) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("friendId"), settingText(friendId)},
-            {QStringLiteral("isStick"), settingText(isStick)},
-            {QStringLiteral("isDisturb"), settingText(isDisturb)},
-            {QStringLiteral("isBlack"), settingText(isBlack)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("friendId"), QX_FormParameters::fieldText(friendId)},
+            {QStringLiteral("isStick"), QX_FormParameters::fieldText(isStick)},
+            {QStringLiteral("isDisturb"), QX_FormParameters::fieldText(isDisturb)},
+            {QStringLiteral("isBlack"), QX_FormParameters::fieldText(isBlack)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::blackfriendversion6OffForm(const QString &userId,
                                                                             const QString &friendId) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("friendId"), settingText(friendId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("friendId"), QX_FormParameters::fieldText(friendId)},
             {QStringLiteral("setType"), QStringLiteral("5")},
             {QStringLiteral("set"), QStringLiteral("0")}};
 }
@@ -561,47 +462,48 @@ QX_NetworkHandle::Parameters QX_EMSettingServers::reportfriendsForm(const QStrin
                                                                    const QString &friendId,
                                                                    const QString &reportReason,
                                                                    const QString &context) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("groupId"), settingText(groupId)},
-            {QStringLiteral("friendId"), settingText(friendId)},
-            {QStringLiteral("reportReason"), settingText(reportReason)},
-            {QStringLiteral("context"), settingText(context)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)},
+            {QStringLiteral("friendId"), QX_FormParameters::fieldText(friendId)},
+            {QStringLiteral("reportReason"), QX_FormParameters::fieldText(reportReason)},
+            {QStringLiteral("context"), QX_FormParameters::fieldText(context)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::updategroupinfoForm(const QString &userId,
                                                                      const QString &groupId,
                                                                      const QString &chartTop,
                                                                      const QString &chartMsgDisturb) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("groupId"), settingText(groupId)},
-            {QStringLiteral("chartTop"), settingText(chartTop)},
-            {QStringLiteral("chartMsgDisturb"), settingText(chartMsgDisturb)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)},
+            {QStringLiteral("chartTop"), QX_FormParameters::fieldText(chartTop)},
+            {QStringLiteral("chartMsgDisturb"), QX_FormParameters::fieldText(chartMsgDisturb)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::sendcheckmsgForm(const QString &userId,
                                                                   const QString &friendIdList,
                                                                   const QString &content) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("friendIdList"), settingText(friendIdList)},
-            {QStringLiteral("content"), settingText(content)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("friendIdList"), QX_FormParameters::fieldText(friendIdList)},
+            {QStringLiteral("content"), QX_FormParameters::fieldText(content)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::updategroupimageForm(const QString &userId,
                                                                       const QString &groupId) {
-    return {{QStringLiteral("userId"), settingText(userId)}, {QStringLiteral("groupId"), settingText(groupId)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::transfergroupForm(const QString &newUserId,
                                                                    const QString &userId,
                                                                    const QString &groupId) {
-    return {{QStringLiteral("newUserId"), settingText(newUserId)},
-            {QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("groupId"), settingText(groupId)}};
+    return {{QStringLiteral("newUserId"), QX_FormParameters::fieldText(newUserId)},
+            {QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)}};
 }
 
 QX_NetworkHandle::Parameters QX_EMSettingServers::stangersetingForm(const QString &userId,
                                                                    const QString &friendId, int type) {
-    return {{QStringLiteral("userId"), settingText(userId)},
-            {QStringLiteral("friendId"), settingText(friendId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("friendId"), QX_FormParameters::fieldText(friendId)},
             {QStringLiteral("type"), QString::number(type)}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QX_JudgedRequest.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMBaseServers.h"
 #include "im/QX_EMGroupEntity.h"
@@ -12,11 +13,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <memory>
 
 class QX_EMGroupDB;
 class QX_EMUserBookDB;
-class QX_ReplyEnvelope;
 
 // The friend and circle service of the chat module: friend details, delete, doubt, pin,
 // do-not-disturb, black list, shield, reports, friend and circle requests, the circle record, its
@@ -189,18 +188,6 @@ public:
                                                                        const QString &friendId, int type);
 
 private:
-    using Reply = std::function<void(const QX_ReplyEnvelope &envelope)>;
-    enum class Verb { Get, Post };
-
-    void send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Reply reply,
-              std::function<void()> failed);
-    // Status 1 runs `success`, anything else (and a transport failure) `failed` with `text`.
-    void sendJudged(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                    std::function<void(const QX_ReplyEnvelope &envelope)> success, Failed failed,
-                    const QString &failureText);
-    // The same for requests whose acceptance is all the caller hears of.
-    void sendAccepted(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Done success,
-                      Failed failed);
-
-    std::unique_ptr<QX_NetworkHandle> afHandle_;
+    // A refusal and a failed request get the same fixed text.
+    QX_JudgedRequest request_;
 };

@@ -19,19 +19,7 @@ const QString QX_ChatMenuServers::kNetworkFailure = QStringLiteral("网络异常
 namespace {
 
 using MenuKind = QX_UrlQuery::Kind;
-
-QString menuText(const QString &value) {
-    return value.isNull() ? QString(QLatin1String("")) : value;
-}
-
-template <class Record>
-QList<Record> menuRecords(const QJsonArray &list) {
-    QList<Record> records;
-    for (const QJsonValue &element : list) {
-        records.append(Record::fromReply(element.toObject()));
-    }
-    return records;
-}
+using MenuVerb = QX_JudgedRequest::Verb;
 
 // A switch value as the server or a form holds it, written "%ld" of its integer value.
 QString menuSwitchText(const QJsonValue &value) {
@@ -44,16 +32,6 @@ QString menuSwitchText(const QJsonValue &value) {
     return QString::number(TextNumber::truncatedValue(value.toDouble()));
 }
 
-// A field of a form the caller built; missing reads as empty.
-QString menuFormValue(const QX_NetworkHandle::Parameters &parameters, const QString &key) {
-    for (const auto &field : parameters.fields()) {
-        if (field.first == key) {
-            return field.second;
-        }
-    }
-    return QString();
-}
-
 }  // namespace
 
 QX_ChatMenuServers::QX_ChatMenuServers() = default;
@@ -61,100 +39,41 @@ QX_ChatMenuServers::QX_ChatMenuServers() = default;
 QX_ChatMenuServers::~QX_ChatMenuServers() = default;
 
 QX_NetworkHandle *QX_ChatMenuServers::network() {
-    if (!network_) {
-        network_ = std::make_unique<QX_NetworkHandle>();
-    }
-    return network_.get();
-}
-
-void QX_ChatMenuServers::send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                              Reply reply, std::function<void()> failed) {
-    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
-    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
-        if (!json.isObject()) {
-            if (failed) {
-                failed();
-            }
-        } else if (reply) {
-            reply(QX_ReplyEnvelope(json), json.toObject());
-        }
-    };
-    if (verb == Verb::Get) {
-        network()->JSONDataWithUrl(url, std::move(success), std::move(failed));
-    } else {
-        network()->postJSONWithUrl(url, parameters, std::move(success), std::move(failed));
-    }
-}
-
-void QX_ChatMenuServers::sendJudged(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                                    Reply reply, Failed failed, const QString &refused,
-                                    const QString &unreachable) {
-    send(verb, url, parameters,
-         [reply = std::move(reply), failed, refused](const QX_ReplyEnvelope &envelope, const QJsonObject &whole) {
-             if (!envelope.isSuccess()) {
-                 if (failed) {
-                     failed(refused);
-                 }
-             } else if (reply) {
-                 reply(envelope, whole);
-             }
-         },
-         [failed, unreachable] {
-             if (failed) {
-                 failed(unreachable);
-             }
-         });
+    return request_.handle();
 }
 
 // ---- lists ---------------------------------------------------------------------------------------
 
 void QX_ChatMenuServers::dataRequestWithUrl(const QString &url, GroupList success, Failed failed) {
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-                   if (success) {
-                       success(menuRecords<QX_EMGroupEntity>(envelope.dataArray()));
-                   }
-               },
-               failed, QString(), QString());
+    request_.sendRecords<QX_EMGroupEntity>(MenuVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_ChatMenuServers::getDataWithFriendURLString(const QString &url, bool flag, FriendList success,
                                                     Failed failed) {
     Q_UNUSED(flag)
-    sendJudged(Verb::Get, url, {},
-               [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-                   if (success) {
-                       success(menuRecords<QX_UserBookEntity>(envelope.dataArray()));
-                   }
-               },
-               failed, QString(), QString());
+    request_.sendRecords<QX_UserBookEntity>(MenuVerb::Get, url, {}, success, failed, {});
 }
 
 void QX_ChatMenuServers::requestNameSearchWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                   NameSearch success, Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &envelope, const QJsonObject &whole) {
-                   const QJsonValue pageCount =
-                       whole.value(QLatin1String("page")).toObject().value(QLatin1String("pageCount"));
-                   const qint64 count = pageCount.isString()
-                                            ? TextNumber::integerValue(pageCount.toString())
-                                            : TextNumber::truncatedValue(pageCount.toDouble());
-                   if (success) {
-                       success(envelope.data(), count);
-                   }
-               },
-               failed, QString(), QString());
+    request_.sendJudged(
+        MenuVerb::Post, url, parameters,
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &whole) {
+            const QJsonValue pageCount =
+                whole.value(QLatin1String("page")).toObject().value(QLatin1String("pageCount"));
+            const qint64 count = pageCount.isString()
+                                     ? TextNumber::integerValue(pageCount.toString())
+                                     : TextNumber::truncatedValue(pageCount.toDouble());
+            if (success) {
+                success(envelope.data(), count);
+            }
+        },
+        failed, {});
 }
 
 void QX_ChatMenuServers::requestBlackDataWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                  FriendList success, Failed failed) {
-    sendJudged(Verb::Post, url, parameters,
-               [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-                   if (success) {
-                       success(menuRecords<QX_UserBookEntity>(envelope.dataArray()));
-                   }
-               },
-               failed, QString(), QString());
+    request_.sendRecords<QX_UserBookEntity>(MenuVerb::Post, url, parameters, success, failed, {});
 }
 
 // ---- phone contacts ------------------------------------------------------------------------------
@@ -175,10 +94,11 @@ QString QX_ChatMenuServers::getPersonNameWithModelNumber(const QString &number, 
 void QX_ChatMenuServers::getDataWithPhoneNumberURLString(const QString &url, const ContactPairs &contactPairs,
                                                          const QX_NetworkHandle::Parameters &parameters,
                                                          PhoneContacts success, Failed failed) {
-    sendJudged(
-        Verb::Post, url, parameters,
+    request_.sendJudged(
+        MenuVerb::Post, url, parameters,
         [success, failed, contactPairs](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-            const QList<QX_UserBookEntity> users = menuRecords<QX_UserBookEntity>(envelope.dataArray());
+            const QList<QX_UserBookEntity> users =
+                QX_ReplyEnvelope::records<QX_UserBookEntity>(envelope.dataArray());
             if (users.isEmpty()) {
                 if (failed) {
                     failed(kNoMatchedUsers);
@@ -200,7 +120,7 @@ void QX_ChatMenuServers::getDataWithPhoneNumberURLString(const QString &url, con
                 success(result);
             }
         },
-        failed, kRequestFailure, kNetworkFailure);
+        failed, {.refused = kRequestFailure, .unreachable = kNetworkFailure});
 }
 
 // ---- privacy switches ----------------------------------------------------------------------------
@@ -230,38 +150,40 @@ void QX_ChatMenuServers::getSelfStatusWithIpChatAddress(const QString &ipChatAdd
                                                         TextSuccess success, Failed failed) {
     ipChatUrl_ = ipChatAddress;
     idUser_ = userId;
-    sendJudged(Verb::Post, ipChatAddress + QStringLiteral("queryuserstatus.json?"),
-               {{QStringLiteral("userId"), menuText(userId)}},
-               [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-                   const QJsonObject data = envelope.dataObject();
-                   storeSetMessage({menuSwitchText(data.value(QLatin1String("isMessageRemind"))),
-                                    menuSwitchText(data.value(QLatin1String("isVerify"))),
-                                    menuSwitchText(data.value(QLatin1String("isReceveStranger")))});
-                   if (success) {
-                       success(QStringLiteral("请求成功"));
-                   }
-               },
-               failed, QStringLiteral("请求失败"), kNetworkFailure);
+    request_.sendJudged(
+        MenuVerb::Post, ipChatAddress + QStringLiteral("queryuserstatus.json?"),
+        {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)}},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
+            const QJsonObject data = envelope.dataObject();
+            storeSetMessage({menuSwitchText(data.value(QLatin1String("isMessageRemind"))),
+                             menuSwitchText(data.value(QLatin1String("isVerify"))),
+                             menuSwitchText(data.value(QLatin1String("isReceveStranger")))});
+            if (success) {
+                success(QStringLiteral("请求成功"));
+            }
+        },
+        failed, {.refused = QStringLiteral("请求失败"), .unreachable = kNetworkFailure});
 }
 
 void QX_ChatMenuServers::setMsgActionWithURLStr(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                 TextSuccess success, Failed failed) {
-    const QStringList sent{menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("newMessage")))),
-                           menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("textingMsg")))),
-                           menuSwitchText(QJsonValue(menuFormValue(parameters, QStringLiteral("unfamiliarMsg"))))};
-    sendJudged(Verb::Post, url, parameters,
-               [this, success, sent](const QX_ReplyEnvelope &, const QJsonObject &) {
-                   // The server took the change: the settings hold what was sent until the
-                   // status read below (when this instance knows where to ask) brings its answer.
-                   storeSetMessage(sent);
-                   if (!ipChatUrl_.isEmpty() && !idUser_.isEmpty()) {
-                       getSelfStatusWithIpChatAddress(ipChatUrl_, idUser_, {}, {});
-                   }
-                   if (success) {
-                       success(QStringLiteral("修改成功"));
-                   }
-               },
-               failed, QStringLiteral("修改失败"), kNetworkFailure);
+    const QStringList sent{menuSwitchText(QJsonValue(parameters.value(QStringLiteral("newMessage")))),
+                           menuSwitchText(QJsonValue(parameters.value(QStringLiteral("textingMsg")))),
+                           menuSwitchText(QJsonValue(parameters.value(QStringLiteral("unfamiliarMsg"))))};
+    request_.sendJudged(
+        MenuVerb::Post, url, parameters,
+        [this, success, sent](const QX_ReplyEnvelope &, const QJsonObject &) {
+            // The server took the change: the settings hold what was sent until the
+            // status read below (when this instance knows where to ask) brings its answer.
+            storeSetMessage(sent);
+            if (!ipChatUrl_.isEmpty() && !idUser_.isEmpty()) {
+                getSelfStatusWithIpChatAddress(ipChatUrl_, idUser_, {}, {});
+            }
+            if (success) {
+                success(QStringLiteral("修改成功"));
+            }
+        },
+        failed, {.refused = QStringLiteral("修改失败"), .unreachable = kNetworkFailure});
 }
 
 // ---- URLs and forms ------------------------------------------------------------------------------
@@ -288,18 +210,18 @@ QString QX_ChatMenuServers::postUrl(const QString &base, const QString &endpoint
 
 QX_NetworkHandle::Parameters QX_ChatMenuServers::userexactqueryForm(const QString &userId, const QString &realName,
                                                                    int pageNow, int pageSize) {
-    return {{QStringLiteral("userId"), menuText(userId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
             {QStringLiteral("areaCode"), QString(QLatin1String(""))},
             {QStringLiteral("school"), QString(QLatin1String(""))},
             {QStringLiteral("department"), QString(QLatin1String(""))},
             {QStringLiteral("professional"), QString(QLatin1String(""))},
-            {QStringLiteral("realName"), menuText(realName)},
+            {QStringLiteral("realName"), QX_FormParameters::fieldText(realName)},
             {QStringLiteral("pageNow"), QString::number(pageNow)},
             {QStringLiteral("pageSize"), QString::number(pageSize)}};
 }
 
 QX_NetworkHandle::Parameters QX_ChatMenuServers::searchfriendsPageForm(const QString &userId, int pageNow) {
-    return {{QStringLiteral("userId"), menuText(userId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
             {QStringLiteral("findUserType"), QStringLiteral("1")},
             {QStringLiteral("pageNow"), QString::number(pageNow)},
             {QStringLiteral("pageSize"), QStringLiteral("25")}};
@@ -307,19 +229,20 @@ QX_NetworkHandle::Parameters QX_ChatMenuServers::searchfriendsPageForm(const QSt
 
 QX_NetworkHandle::Parameters QX_ChatMenuServers::getphonenumqueryForm(const QString &userId,
                                                                      const QStringList &numbers) {
-    return {{QStringLiteral("userId"), menuText(userId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
             {QStringLiteral("userNameList"), numbers.join(QLatin1Char(','))}};
 }
 
 QX_NetworkHandle::Parameters QX_ChatMenuServers::settingForm(const QString &userId, bool newMessage,
                                                             bool textingMsg, bool unfamiliarMsg) {
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    return {{QStringLiteral("userId"), menuText(userId)},
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
             {QStringLiteral("newMessage"), flag(newMessage)},
             {QStringLiteral("textingMsg"), flag(textingMsg)},
             {QStringLiteral("unfamiliarMsg"), flag(unfamiliarMsg)}};
 }
 
 QX_NetworkHandle::Parameters QX_ChatMenuServers::blackListForm(const QString &userId) {
-    return {{QStringLiteral("userId"), menuText(userId)}, {QStringLiteral("userType"), QStringLiteral("1")}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("userType"), QStringLiteral("1")}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QX_JudgedRequest.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMBaseServers.h"
 #include "im/QX_EMGroupEntity.h"
@@ -11,9 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-
-class QX_ReplyEnvelope;
 
 // The matched phone contacts: the users under each initial letter, and the letters in display
 // order (ascending, "#" last).
@@ -103,18 +101,10 @@ public:
     [[nodiscard]] static QX_NetworkHandle::Parameters blackListForm(const QString &userId);
 
 private:
-    using Reply = std::function<void(const QX_ReplyEnvelope &envelope, const QJsonObject &reply)>;
-    enum class Verb { Get, Post };
-
-    void send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Reply reply,
-              std::function<void()> failed);
-    // Status 1 hands the reply on; anything else fails with `refused`, a failed request with
-    // `unreachable`.
-    void sendJudged(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Reply reply,
-                    Failed failed, const QString &refused, const QString &unreachable);
     static void storeSetMessage(const QStringList &values);
 
-    std::unique_ptr<QX_NetworkHandle> network_;
+    // A refusal gets the operation's fixed text, never the server's "msg".
+    QX_JudgedRequest request_;
     QString ipChatUrl_;
     QString idUser_;
 };

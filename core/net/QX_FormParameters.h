@@ -25,7 +25,22 @@ public:
         }
     }
 
+    // A value as a form field of ours carries it: a null text goes out as the empty one.
+    [[nodiscard]] static QString fieldText(const QString &value) {
+        return value.isNull() ? QString(QLatin1String("")) : value;
+    }
+
     [[nodiscard]] const QList<Field> &fields() const { return fields_; }
+    // The first field of that name, as a service reads back a form its caller built; a null text
+    // when there is none.
+    [[nodiscard]] QString value(const QString &key) const {
+        for (const Field &field : fields_) {
+            if (field.first == key) {
+                return field.second;
+            }
+        }
+        return QString();
+    }
 
 private:
     QList<Field> fields_;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -41,6 +42,19 @@ public:
     // Shortcuts for the common shapes; a payload of another shape gives an empty one.
     [[nodiscard]] QJsonObject dataObject() const { return data().toObject(); }
     [[nodiscard]] QJsonArray dataArray() const { return data().toArray(); }
+
+    // One record per element of a list, in list order, each filled by Record::fromReply (an
+    // element that is no object gives a blank record); anything but a list gives none.
+    template <class Record>
+    [[nodiscard]] static QList<Record> records(const QJsonValue &list) {
+        QList<Record> out;
+        const QJsonArray array = list.toArray();
+        out.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            out.append(Record::fromReply(element.toObject()));
+        }
+        return out;
+    }
 
 private:
     QJsonObject reply_;

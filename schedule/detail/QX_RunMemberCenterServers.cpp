@@ -5,8 +5,6 @@
 #include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_SqliteManager.h"
 
-#include <QJsonArray>
-
 const QString QX_RunMemberCenterServers::kNetworkFailure = QStringLiteral("网络异常");
 const QString QX_RunMemberCenterServers::kHistoryFailure = QStringLiteral("网张异常");
 const QString QX_RunMemberCenterServers::kNoticeDeleteFailure = QStringLiteral("处理异常!");
@@ -14,29 +12,20 @@ const QString QX_RunMemberCenterServers::kNoticeDeleteFailure = QStringLiteral("
 namespace {
 
 using MemberQueryKind = QX_UrlQuery::Kind;
+using MemberVerb = QX_JudgedRequest::Verb;
 
 // The GET URL, or an empty text when an id is not one.
 QString memberQueryUrl(const QString &base, const char *endpoint, const QX_UrlQuery::CheckedItems &items) {
     return QX_UrlQuery::checkedUrlWithEndpoint(base, QLatin1String(endpoint), items);
 }
 
-QString memberFormText(const QString &value) {
-    return value.isNull() ? QString(QLatin1String("")) : value;
-}
-
 QString memberCoordinate(double degrees) {
     return QString::asprintf("%f", degrees);
 }
 
-// The records of a list, in list order; anything that is not a list gives none.
-template <class Record>
-QList<Record> memberRecords(const QJsonValue &list) {
-    QList<Record> records;
-    const QJsonArray array = list.toArray();
-    for (const QJsonValue &element : array) {
-        records.append(Record::fromReply(element.toObject()));
-    }
-    return records;
+// A refusal passes the server's "msg" on as it came; a failed request gives `unreachable`.
+QX_JudgedRequest::FailureTexts memberFailure(const QString &unreachable) {
+    return {.unreachable = unreachable, .refusedWithMsg = true};
 }
 
 // A page value as text; a missing one reads as "0" (not empty, integer value 0).
@@ -55,10 +44,7 @@ QX_RunMemberCenterServers::QX_RunMemberCenterServers() = default;
 QX_RunMemberCenterServers::~QX_RunMemberCenterServers() = default;
 
 QX_NetworkHandle *QX_RunMemberCenterServers::network() {
-    if (!network_) {
-        network_ = std::make_unique<QX_NetworkHandle>();
-    }
-    return network_.get();
+    return request_.handle();
 }
 
 QX_SqliteManager *QX_RunMemberCenterServers::sqlMgr() {
@@ -69,295 +55,164 @@ QX_SqliteManager *QX_RunMemberCenterServers::sqlMgr() {
     return sqlMgr_;
 }
 
-void QX_RunMemberCenterServers::send(QX_NetworkHandle &handle, Verb verb, const QString &url,
-                                     const QX_NetworkHandle::Parameters &parameters, Reply reply, Done failed) {
-    // A reply that is no envelope at all (not a JSON object) counts as a failed request.
-    auto success = [reply = std::move(reply), failed](const QJsonValue &json) {
-        if (!json.isObject()) {
-            if (failed) {
-                failed();
-            }
-        } else if (reply) {
-            reply(QX_ReplyEnvelope(json), json.toObject());
-        }
-    };
-    switch (verb) {
-    case Verb::Get:
-        handle.JSONDataWithUrl(url, std::move(success), std::move(failed));
-        break;
-    case Verb::GetWithFormat:
-        handle.getJSONWithUrl(url, std::move(success), std::move(failed));
-        break;
-    case Verb::Post:
-        handle.postJSONWithUrl(url, parameters, std::move(success), std::move(failed));
-        break;
-    }
-}
-
-void QX_RunMemberCenterServers::send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters,
-                                     Reply reply, Done failed) {
-    send(*network(), verb, url, parameters, std::move(reply), std::move(failed));
-}
-
-namespace {
-
-// Failure handlers of the two shapes the operations use.
-QX_RunMemberCenterServers::Done memberFailWith(const QX_RunMemberCenterServers::Failed &failed, const QString &text) {
-    return [failed, text] {
-        if (failed) {
-            failed(text);
-        }
-    };
-}
-
-void memberRefuse(const QX_RunMemberCenterServers::Failed &failed, const QX_ReplyEnvelope &envelope) {
-    if (failed) {
-        failed(envelope.msg());
-    }
-}
-
-}  // namespace
-
 // ---- lists ---------------------------------------------------------------------------------------
 
 void QX_RunMemberCenterServers::requestMineRootDataWithUrl(const QString &url, ClassList success, Failed failed) {
-    send(Verb::Get, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(memberRecords<QX_RunClassEntity>(envelope.data()));
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendRecords<QX_RunClassEntity>(MemberVerb::Get, url, {}, success, failed,
+                                            memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::requestStudentListWithUrl(const QString &url, StudentList success, Failed failed) {
-    send(Verb::Get, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(memberRecords<QX_RunMemberStuEntity>(envelope.data()));
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendRecords<QX_RunMemberStuEntity>(MemberVerb::Get, url, {}, success, failed,
+                                                memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::requestUnConfirmedStudentListWithUrl(const QString &url, StudentList success,
                                                                      Failed failed) {
-    send(Verb::Get, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(memberRecords<QX_RunMemberStuEntity>(envelope.dataObject().value(QLatin1String("list"))));
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(
+        MemberVerb::Get, url, {},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
+            if (success) {
+                success(QX_ReplyEnvelope::records<QX_RunMemberStuEntity>(
+                    envelope.dataObject().value(QLatin1String("list"))));
+            }
+        },
+        failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::searchStuWithUrl(const QString &url, SearchResult success, Failed failed) {
-    send(Verb::Get, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &reply) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-                 return;
-             }
-             QX_RunStuSearchResult result;
-             result.stuArr =
-                 memberRecords<QX_RunMemberStuEntity>(envelope.dataObject().value(QLatin1String("list")));
-             // "page" stands beside "data" at the top of the reply.
-             const QJsonObject topPage = reply.value(QLatin1String("page")).toObject();
-             result.pageNow = memberPageText(topPage, "pageNo");
-             result.pageSize = memberPageText(topPage, "pageSize");
-             result.totalPages = memberPageText(topPage, "totalCount");
-             if (!success) {
-                 return;
-             }
-             if (!result.stuArr.isEmpty() && !result.pageNow.isEmpty() && !result.pageSize.isEmpty() &&
-                 !result.totalPages.isEmpty()) {
-                 success(result);
-             } else {
-                 success(std::nullopt);
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(
+        MemberVerb::Get, url, {},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &reply) {
+            QX_RunStuSearchResult result;
+            result.stuArr =
+                QX_ReplyEnvelope::records<QX_RunMemberStuEntity>(envelope.dataObject().value(QLatin1String("list")));
+            // "page" stands beside "data" at the top of the reply.
+            const QJsonObject topPage = reply.value(QLatin1String("page")).toObject();
+            result.pageNow = memberPageText(topPage, "pageNo");
+            result.pageSize = memberPageText(topPage, "pageSize");
+            result.totalPages = memberPageText(topPage, "totalCount");
+            if (!success) {
+                return;
+            }
+            if (!result.stuArr.isEmpty() && !result.pageNow.isEmpty() && !result.pageSize.isEmpty() &&
+                !result.totalPages.isEmpty()) {
+                success(result);
+            } else {
+                success(std::nullopt);
+            }
+        },
+        failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::getPublicNotice(const QString &url, NoticeList success, Failed failed) {
-    send(Verb::GetWithFormat, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(memberRecords<QX_RunPublicNoticeEntity>(envelope.data()));
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendRecords<QX_RunPublicNoticeEntity>(MemberVerb::GetWithFormat, url, {}, success, failed,
+                                                   memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::queryRecodeList(const QString &url, RecodeList success, Failed failed) {
-    send(Verb::GetWithFormat, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(memberRecords<QX_RunRecodeTimeEntity>(envelope.data()));
-             }
-         },
-         memberFailWith(failed, kHistoryFailure));
+    request_.sendRecords<QX_RunRecodeTimeEntity>(MemberVerb::GetWithFormat, url, {}, success, failed,
+                                                 memberFailure(kHistoryFailure));
 }
 
 // ---- roll-call results and scores ----------------------------------------------------------------
 
 void QX_RunMemberCenterServers::queryCheckCountRes(const QString &url, CheckCountResult success, Failed failed) {
-    if (!resultsNetwork_) {
-        resultsNetwork_ = std::make_unique<QX_NetworkHandle>();
-    }
     // Only the query this one replaces is dropped; its handlers never run.
-    resultsNetwork_->cancelRequestOperation();
-    send(*resultsNetwork_, Verb::GetWithFormat, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &reply) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-                 return;
-             }
-             const QJsonObject data = envelope.dataObject();
-             QX_RunCheckCountResult result;
-             result.page = reply.value(QLatin1String("page"));
-             result.registerCnt = reply.value(QLatin1String("registerCnt"));
-             result.stuArr = memberRecords<QX_RunCheckCountResEntity>(data.value(QLatin1String("list")));
-             result.normalCnt = data.value(QLatin1String("normalCnt"));
-             result.absenceCnt = data.value(QLatin1String("absenceCnt"));
-             result.beginDate = data.value(QLatin1String("beginDate"));
-             if (success) {
-                 success(result);
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    resultsRequest_.handle()->cancelRequestOperation();
+    resultsRequest_.sendJudged(
+        MemberVerb::GetWithFormat, url, {},
+        [success](const QX_ReplyEnvelope &envelope, const QJsonObject &reply) {
+            const QJsonObject data = envelope.dataObject();
+            QX_RunCheckCountResult result;
+            result.page = reply.value(QLatin1String("page"));
+            result.registerCnt = reply.value(QLatin1String("registerCnt"));
+            result.stuArr = QX_ReplyEnvelope::records<QX_RunCheckCountResEntity>(data.value(QLatin1String("list")));
+            result.normalCnt = data.value(QLatin1String("normalCnt"));
+            result.absenceCnt = data.value(QLatin1String("absenceCnt"));
+            result.beginDate = data.value(QLatin1String("beginDate"));
+            if (success) {
+                success(result);
+            }
+        },
+        failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::queryAnalysisRes(const QString &url, WholeReply success, Failed failed) {
-    send(Verb::GetWithFormat, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &reply) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success(reply);
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(
+        MemberVerb::GetWithFormat, url, {},
+        [success](const QX_ReplyEnvelope &, const QJsonObject &reply) {
+            if (success) {
+                success(reply);
+            }
+        },
+        failed, memberFailure(kNetworkFailure));
 }
 
 // ---- writes --------------------------------------------------------------------------------------
 
 namespace {
 
-// "msg" goes to success on status 1, to failure otherwise.
-void memberMessageReply(const QX_RunMemberCenterServers::Message &success,
-                        const QX_RunMemberCenterServers::Failed &failed, const QX_ReplyEnvelope &envelope) {
-    if (envelope.isSuccess()) {
+// "msg" goes to success on status 1 (and to failure on any other).
+QX_JudgedRequest::Accepted memberMessage(const QX_RunMemberCenterServers::Message &success) {
+    return [success](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
         if (success) {
             success(envelope.msg());
         }
-    } else if (failed) {
-        failed(envelope.msg());
-    }
+    };
 }
 
 }  // namespace
 
 void QX_RunMemberCenterServers::addStuToClass(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                               Message success, Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             memberMessageReply(success, failed, envelope);
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(MemberVerb::Post, url, parameters, memberMessage(success), failed,
+                        memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::creatClassWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                   Message success, Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             memberMessageReply(success, failed, envelope);
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(MemberVerb::Post, url, parameters, memberMessage(success), failed,
+                        memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::checkCount(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                            Message success, Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             memberMessageReply(success, failed, envelope);
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendJudged(MemberVerb::Post, url, parameters, memberMessage(success), failed,
+                        memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::studentUploadPosition(const QString &url,
                                                       const QX_NetworkHandle::Parameters &parameters, Done success,
                                                       Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success();
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendAccepted(MemberVerb::Post, url, parameters, success, failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::creatPulicNotice(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                  Done success, Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success();
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendAccepted(MemberVerb::Post, url, parameters, success, failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::deleteNoticeId(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                Done success, Failed failed) {
-    send(Verb::Post, url, parameters,
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 if (failed) {
-                     failed(kNoticeDeleteFailure);
-                 }
-             } else if (success) {
-                 success();
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendAccepted(MemberVerb::Post, url, parameters, success, failed,
+                          {.refused = kNoticeDeleteFailure, .unreachable = kNetworkFailure});
 }
 
 void QX_RunMemberCenterServers::updateCheckCountRes(const QString &url, Done success, Failed failed) {
-    send(Verb::GetWithFormat, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             if (!envelope.isSuccess()) {
-                 memberRefuse(failed, envelope);
-             } else if (success) {
-                 success();
-             }
-         },
-         memberFailWith(failed, kNetworkFailure));
+    request_.sendAccepted(MemberVerb::GetWithFormat, url, {}, success, failed, memberFailure(kNetworkFailure));
 }
 
 void QX_RunMemberCenterServers::deleteClass(const QString &url, Done success, Done failed) {
-    send(Verb::Get, url, {},
-         [success, failed](const QX_ReplyEnvelope &envelope, const QJsonObject &) {
-             const Done &handler = envelope.isSuccess() ? success : failed;
-             if (handler) {
-                 handler();
-             }
-         },
-         failed);
+    // A refusal and a failed request alike, without text.
+    request_.sendAccepted(
+        MemberVerb::Get, url, {}, success,
+        [failed](const QString &) {
+            if (failed) {
+                failed();
+            }
+        },
+        {});
 }
 
 // ---- reference database --------------------------------------------------------------------------
@@ -467,28 +322,28 @@ QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertMemberByGroupInfoF
                                                                                    const QString &eventId,
                                                                                    const QString &groupId,
                                                                                    const QString &accountIds) {
-    return {{QStringLiteral("userId"), memberFormText(userId)},
-            {QStringLiteral("eventId"), memberFormText(eventId)},
-            {QStringLiteral("groupId"), memberFormText(groupId)},
-            {QStringLiteral("accountIds"), memberFormText(accountIds)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("eventId"), QX_FormParameters::fieldText(eventId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)},
+            {QStringLiteral("accountIds"), QX_FormParameters::fieldText(accountIds)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertGroupInfoForm(const QString &userId,
                                                                            const QString &eventId,
                                                                            const QString &unitName,
                                                                            const QString &groupName) {
-    return {{QStringLiteral("userId"), memberFormText(userId)},
-            {QStringLiteral("eventId"), memberFormText(eventId)},
-            {QStringLiteral("unitName"), memberFormText(unitName)},
-            {QStringLiteral("groupName"), memberFormText(groupName)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("eventId"), QX_FormParameters::fieldText(eventId)},
+            {QStringLiteral("unitName"), QX_FormParameters::fieldText(unitName)},
+            {QStringLiteral("groupName"), QX_FormParameters::fieldText(groupName)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::updategroupnamebyidForm(const QString &userId,
                                                                                const QString &groupId,
                                                                                const QString &groupName) {
-    return {{QStringLiteral("userId"), memberFormText(userId)},
-            {QStringLiteral("groupId"), memberFormText(groupId)},
-            {QStringLiteral("groupName"), memberFormText(groupName)}};
+    return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
+            {QStringLiteral("groupId"), QX_FormParameters::fieldText(groupId)},
+            {QStringLiteral("groupName"), QX_FormParameters::fieldText(groupName)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertAttenceByownerForm(const QString &accountId,
@@ -496,46 +351,46 @@ QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertAttenceByownerForm
                                                                                 const QString &uuid,
                                                                                 double longitude, double latitude,
                                                                                 const QString &eventTimeId) {
-    return {{QStringLiteral("accountId"), memberFormText(accountId)},
-            {QStringLiteral("eventId"), memberFormText(eventId)},
-            {QStringLiteral("uuid"), memberFormText(uuid)},
+    return {{QStringLiteral("accountId"), QX_FormParameters::fieldText(accountId)},
+            {QStringLiteral("eventId"), QX_FormParameters::fieldText(eventId)},
+            {QStringLiteral("uuid"), QX_FormParameters::fieldText(uuid)},
             {QStringLiteral("longitude"), memberCoordinate(longitude)},
             {QStringLiteral("latitude"), memberCoordinate(latitude)},
-            {QStringLiteral("eventTimeId"), memberFormText(eventTimeId)}};
+            {QStringLiteral("eventTimeId"), QX_FormParameters::fieldText(eventTimeId)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertEventSignInfoForm(const QString &accountId,
                                                                                const QString &eventId,
                                                                                double longitude, double latitude,
                                                                                const QString &eventTimeId) {
-    return {{QStringLiteral("accountId"), memberFormText(accountId)},
-            {QStringLiteral("eventId"), memberFormText(eventId)},
+    return {{QStringLiteral("accountId"), QX_FormParameters::fieldText(accountId)},
+            {QStringLiteral("eventId"), QX_FormParameters::fieldText(eventId)},
             {QStringLiteral("longitude"), memberCoordinate(longitude)},
             {QStringLiteral("latitude"), memberCoordinate(latitude)},
-            {QStringLiteral("eventTimeId"), memberFormText(eventTimeId)}};
+            {QStringLiteral("eventTimeId"), QX_FormParameters::fieldText(eventTimeId)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertAttenceBymemberForm(const QString &accountId,
                                                                                  double longitude, double latitude,
                                                                                  const QString &uuid) {
-    return {{QStringLiteral("accountId"), memberFormText(accountId)},
+    return {{QStringLiteral("accountId"), QX_FormParameters::fieldText(accountId)},
             {QStringLiteral("eventId"), QString(QLatin1String(""))},
             {QStringLiteral("eventTimeId"), QString(QLatin1String(""))},
             {QStringLiteral("longitude"), memberCoordinate(longitude)},
             {QStringLiteral("latitude"), memberCoordinate(latitude)},
-            {QStringLiteral("uuid"), memberFormText(uuid)}};
+            {QStringLiteral("uuid"), QX_FormParameters::fieldText(uuid)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::insertEventNoticeInfoForm(const QString &accountId,
                                                                                  const QString &eventId,
                                                                                  const QString &noticeContent) {
-    return {{QStringLiteral("accountId"), memberFormText(accountId)},
-            {QStringLiteral("eventId"), memberFormText(eventId)},
-            {QStringLiteral("noticeContent"), memberFormText(noticeContent)}};
+    return {{QStringLiteral("accountId"), QX_FormParameters::fieldText(accountId)},
+            {QStringLiteral("eventId"), QX_FormParameters::fieldText(eventId)},
+            {QStringLiteral("noticeContent"), QX_FormParameters::fieldText(noticeContent)}};
 }
 
 QX_NetworkHandle::Parameters QX_RunMemberCenterServers::deleteEventNoticeInfoForm(const QString &accountId,
                                                                                  const QString &eventNoticeId) {
-    return {{QStringLiteral("accountId"), memberFormText(accountId)},
+    return {{QStringLiteral("accountId"), QX_FormParameters::fieldText(accountId)},
             {QStringLiteral("eventNoticeId"), eventNoticeId.isEmpty() ? QStringLiteral(" ") : eventNoticeId}};
 }

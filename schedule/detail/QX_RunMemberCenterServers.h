@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QX_JudgedRequest.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/refdb/QX_SchoolEntity.h"
 #include "im/QX_RollCallPoster.h"
@@ -14,10 +15,8 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QX_ReplyEnvelope;
 class QX_SqliteManager;
 
 // The people found by the member search: the page texts of the reply's top-level "page" and the
@@ -173,18 +172,8 @@ public:
                                                                                const QString &eventNoticeId);
 
 private:
-    // The envelope and the whole reply object (for keys beside "data").
-    using Reply = std::function<void(const QX_ReplyEnvelope &envelope, const QJsonObject &reply)>;
-
-    enum class Verb { Get, GetWithFormat, Post };
-    // Sends through `handle` and hands the parsed envelope to `reply`, or calls `failed`.
-    static void send(QX_NetworkHandle &handle, Verb verb, const QString &url,
-                     const QX_NetworkHandle::Parameters &parameters, Reply reply, Done failed);
-    void send(Verb verb, const QString &url, const QX_NetworkHandle::Parameters &parameters, Reply reply,
-              Done failed);
-
-    std::unique_ptr<QX_NetworkHandle> network_;
+    QX_JudgedRequest request_;
     // Carries only the results queries, so cancelling the previous one touches nothing else.
-    std::unique_ptr<QX_NetworkHandle> resultsNetwork_;
+    QX_JudgedRequest resultsRequest_;
     QX_SqliteManager *sqlMgr_ = nullptr;
 };
