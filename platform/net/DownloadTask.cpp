@@ -130,13 +130,11 @@ void DownloadTask::startRequest() {
     for (auto it = headers_.cbegin(); it != headers_.cend(); ++it) {
         request.setRawHeader(it.key(), it.value());
     }
-    if (usesRange_ && (rules_ == Rules::Checked || offset_ > 0)) {
+    if (usesRange_) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(offset_) + '-');
     }
-    if (rules_ == Rules::Checked) {
-        // The file is the cache; a cached copy must not stand in for the bytes asked for.
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    }
+    // The file is the cache; a cached copy must not stand in for the bytes asked for.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     auto *reply = HttpClient::sharedManager()->get(request);
     reply->setReadBufferSize(kReadBufferSize);
     reply_ = reply;
@@ -161,9 +159,6 @@ bool DownloadTask::acceptResponse() {
     responseUrl_ = reply->url();
     for (const auto &pair : reply->rawHeaderPairs()) {
         responseHeaders_.insert(pair.first, pair.second);
-    }
-    if (rules_ == Rules::Lenient) {
-        return acceptAnyResponse();
     }
     const auto range = downloadContentRange(responseHeader("Content-Range"));
     if (status_ == 416 && usesRange_) {
@@ -192,43 +187,21 @@ bool DownloadTask::acceptResponse() {
         restart = true;
         offset_ = 0;
     }
-    bool ok = false;
-    const qint64 length = responseHeader("Content-Length").trimmed().toLongLong(&ok);
-    qint64 expected = -1;
-    if (ok && length >= 0) {
-        expected = offset_ + length;
-    } else if (status_ == 206 && range.total >= 0) {
-        expected = range.total;
-    }
-    return startWriting(restart, expected);
-}
-
-bool DownloadTask::acceptAnyResponse() {
-    const bool restart = !usesRange_ || (offset_ > 0 && status_ != 206);
-    if (restart) {
-        offset_ = 0;
-    }
-    if (status_ == 0) {
-        // No reply came at all; what was on disk is not continued either.
-        if (restart) {
-            QFile::resize(path_, 0);
-        }
-        fail(Error::Network);
-        return false;
-    }
-    bool ok = false;
-    const qint64 length = responseHeader("Content-Length").trimmed().toLongLong(&ok);
-    return startWriting(restart, ok && length >= 0 ? offset_ + length : -1);
-}
-
-bool DownloadTask::startWriting(bool restart, qint64 expectedLength) {
     const auto openMode = QIODevice::WriteOnly | QIODevice::Unbuffered |
                           (restart ? QIODevice::Truncate : QIODevice::Append);
     if (!file_.open(openMode)) {
         fail(Error::File);
         return false;
     }
-    expected_ = expectedLength;
+    bool ok = false;
+    const qint64 length = responseHeader("Content-Length").trimmed().toLongLong(&ok);
+    if (ok && length >= 0) {
+        expected_ = offset_ + length;
+    } else if (status_ == 206 && range.total >= 0) {
+        expected_ = range.total;
+    } else {
+        expected_ = -1;
+    }
     accepted_ = true;
     if (response_) {
         const ResponseHandler handler = response_;
@@ -302,24 +275,13 @@ void DownloadTask::finished() {
             return;
         }
     }
-    endAccepted(reply);
-}
-
-void DownloadTask::endAccepted(QNetworkReply *reply) {
-    const bool transportError = reply->error() != QNetworkReply::NoError;
+    // A 416 that was accepted says the file is complete; its "error" is no failure.
+    const bool transportError = reply->error() != QNetworkReply::NoError && status_ != 416;
     stopTransfer();
     const qint64 onDisk = offset_ + written_;
-    if (rules_ == Rules::Lenient && (status_ < 200 || status_ >= 300)) {
-        // The bytes on disk are no beginning of the file at this address.
-        if (status_ == 416) {
-            QFile::remove(path_);
-        }
-        end(State::Failed, Error::HttpStatus);
-    } else if (transportError && status_ != 416) {
-        // A 416 that was accepted under the Checked rules says the file is complete; its "error"
-        // is no failure.
+    if (transportError) {
         end(State::Failed, Error::Network);
-    } else if (rules_ == Rules::Checked && expected_ >= 0 && onDisk != expected_) {
+    } else if (expected_ >= 0 && onDisk != expected_) {
         end(State::Failed, Error::Incomplete);
     } else {
         expected_ = onDisk;

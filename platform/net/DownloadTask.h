@@ -15,33 +15,23 @@ class QNetworkReply;
 // stays at a bounded read buffer whatever the file size), and a download continues the bytes
 // already in the file with "Range: bytes=<file size>-", also across runs of the app.
 //
-// Replies under the Checked rules (the default): 206 must start where the file ends
-// (Content-Range), else the file cannot be trusted: it is emptied and the task fails. 200 to a
-// ranged request means the server ignored Range and sends the whole file: the file restarts from
-// zero. 416 whose Content-Range total equals the file's size means the file is already complete.
-// Any other status fails without touching the file. The expected length is the reply's
-// Content-Length plus the bytes the request started from (the Content-Range total when
-// Content-Length is absent; -1 when neither says), and a run that ends short of it fails with
-// Incomplete.
-//
-// The Lenient rules (setRules) take the server at its word. They ask for a range only when the
-// file has bytes already, without cache directives, and write the body of any reply before its
-// status is judged: a 206 continues the file wherever its Content-Range starts, while any other
-// reply to a continued request, or a connection that fails before a reply, starts the file again
-// from zero. A status outside 2xx then fails with HttpStatus, and after a 416 the file is
-// removed. The expected length is the Content-Length plus the bytes continued (-1 without one);
-// a run that Qt ends without an error completes whatever its length.
+// Replies: 206 must start where the file ends (Content-Range), else the file cannot be trusted:
+// it is emptied and the task fails. 200 to a ranged request means the server ignored Range and
+// sends the whole file: the file restarts from zero. 416 whose Content-Range total equals the
+// file's size means the file is already complete. Any other status fails without touching the
+// file. The expected length is the reply's Content-Length plus the bytes the request started from
+// (the Content-Range total when Content-Length is absent; -1 when neither says).
 //
 // Everything runs and reports on the main thread: progress after every block written, the
 // response handler once per accepted reply, and the completion once per run that ends (finished,
-// failed or cancelled; a pause is not an end). A paused, failed or cancelled task can be resumed;
-// it starts a new request from the file's size.
+// failed or cancelled; a pause is not an end). A run that ends short of the expected length fails
+// with Incomplete. A paused, failed or cancelled task can be resumed; it starts a new request from
+// the file's size.
 class DownloadTask final : public QObject {
     Q_OBJECT
 public:
     enum class State { Ready, Running, Paused, Completed, Failed, Cancelled };
     enum class Error { None, InvalidUrl, Network, HttpStatus, BadRange, File, Incomplete, Cancelled };
-    enum class Rules { Checked, Lenient };
     struct Progress {
         qint64 bytesOnDisk = 0;
         qint64 expectedLength = -1;
@@ -59,8 +49,6 @@ public:
     void setRawHeader(const QByteArray &name, const QByteArray &value);
     // False sends a plain GET into an emptied file (no Range, nothing continued).
     void setUsesRange(bool on) { usesRange_ = on; }
-    // How a run asks and judges the reply; Checked unless set. Set before resume().
-    void setRules(Rules rules) { rules_ = rules; }
     void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
     void setResponseHandler(ResponseHandler handler) { response_ = std::move(handler); }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
@@ -89,12 +77,6 @@ private:
     void startRequest();
     // Decides about the reply once its status and headers are in. False when it is refused.
     bool acceptResponse();
-    // acceptResponse() under the Lenient rules.
-    bool acceptAnyResponse();
-    // Opens the file for the accepted reply and reports it. False when the run ended.
-    bool startWriting(bool restart, qint64 expectedLength);
-    // How an accepted run ends once its reply has finished.
-    void endAccepted(QNetworkReply *reply);
     void readAvailable();
     void finished();
     void stopTransfer();
@@ -117,7 +99,6 @@ private:
     qint64 expected_ = -1;
     int status_ = 0;
     quint64 run_ = 0;
-    Rules rules_ = Rules::Checked;
     State state_ = State::Ready;
     Error error_ = Error::None;
     bool accepted_ = false;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 
 namespace {
 
@@ -176,6 +177,34 @@ TEST_F(XmppMessaging, aStoppedDownloadGoesOnFromWhereItStopped) {
     EXPECT_EQ(got->fileBody()->localPath, target);
     EXPECT_EQ(xmppReadAll(target), document);
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
+}
+
+// A download the server refuses leaves the bytes already here untouched, so a later download can
+// still go on from them: the server's error page never becomes part of the attachment.
+TEST_F(XmppMessaging, aRefusedDownloadKeepsThePartAlreadyHere) {
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kMsgAnn);
+    EMClient *ben = signedIn(kMsgBen, &benLog);
+    const QString path = xmppWriteFileOf(folder_.path(), "notes.txt", QByteArray("0123456789"));
+    EXPECT_FALSE(sendAndWait(ann, EMMessage::create(kMsgBen, kMsgAnn, kMsgBen, EMFileMessageBody::initWithLocalPath(path, "notes.txt"))));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
+    const EMMessagePtr got = benLog.messages.first();
+    // An address on the messaging server that holds no file.
+    QUrl gone(got->fileBody()->remotePath);
+    gone.setPath(QStringLiteral("/no-such-file/notes.txt"));
+    got->fileBody()->remotePath = gone.toString();
+    const QString target = Container::appData() + QStringLiteral("/im/") + kMsgBen + QStringLiteral("/files/") +
+                           QString(got->messageId).replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".txt");
+    QDir().mkpath(QFileInfo(target).path());
+    xmppWriteFileOf(QFileInfo(target).path(), QFileInfo(target).fileName() + QStringLiteral(".part"), "01234");
+    bool done = false;
+    ben->chatManager()->downloadMessageAttachment(got, {}, [&](const EMMessagePtr &, const EMErrorOpt &error) {
+        EXPECT_TRUE(error);
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(xmppReadAll(target + QStringLiteral(".part")), QByteArray("01234"));
 }
 
 TEST_F(XmppMessaging, receiptsAndReadMarksReachTheSender) {

@@ -155,7 +155,6 @@ void XmppUploadHandler::download(const QString &url, const QString &target, EMTr
         return;
     }
     auto *task = new DownloadTask(url, partial, this);
-    task->setRules(DownloadTask::Rules::Lenient);
     auto lastPercent = std::make_shared<int>(-1);
     task->setProgressHandler([progress, lastPercent](const DownloadTask::Progress &p) {
         if (!progress || p.expectedLength <= 0) return;

@@ -11,8 +11,8 @@ class XmppSession;
 
 // Attachments over HTTP File Upload (XEP-0363): a slot is asked of the server's upload
 // service, the file is PUT there and the message carries the slot's GET address. Downloads
-// stream into "<target>.part" through a DownloadTask under its Lenient rules, resume where a
-// previous one stopped (Range), and take the target's name once complete. Transfers run in Qt's
+// stream into "<target>.part" through a DownloadTask, resume where a previous one stopped (Range,
+// judged as every download of the app is), and take the target's name once complete. Transfers run in Qt's
 // network thread with real progress; callbacks come on the main thread. Only addresses on the
 // messaging server's host are fetched: a message cannot make the client download from anywhere
 // else.
