@@ -18,13 +18,9 @@ namespace EMAccountRule {
 // The longest account or group id the messaging service takes.
 inline constexpr qsizetype kMessagingIdLength = 32;
 
-// An account or group id of the messaging service: a decimal id of up to 32 digits. One line
-// feed after the digits has always been let through as well; ids that came with one (from a
-// stanza's address or a stored sign-in) are still taken as they were.
+// An account or group id of the messaging service: a decimal id of up to 32 digits and nothing
+// else. The id becomes part of addresses and folder names, so a trailing line feed is refused too.
 [[nodiscard]] inline bool isMessagingId(QStringView text) {
-    if (text.endsWith(u'\n')) {
-        text.chop(1);
-    }
     return TextNumber::isDecimalId(text, kMessagingIdLength);
 }
 

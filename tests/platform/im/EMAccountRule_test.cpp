@@ -20,10 +20,10 @@ TEST(EMAccountRule, MessagingIdsAreUpTo32AsciiDigits) {
         {QStringLiteral("-1"), false},
         {QStringLiteral("１１０００１"), false},
         {QStringLiteral("١١٠"), false},
-        // One line feed after the digits passes; nothing else around them does.
-        {QStringLiteral("110001\n"), true},
-        {QStringLiteral("12345678901234567890123456789012\n"), true},
-        {QStringLiteral("123456789012345678901234567890123\n"), false},
+        // Nothing around the digits passes, a line feed after them included: the id becomes part
+        // of addresses and folder names.
+        {QStringLiteral("110001\n"), false},
+        {QStringLiteral("12345678901234567890123456789012\n"), false},
         {QStringLiteral("\n"), false},
         {QStringLiteral("110001\n\n"), false},
         {QStringLiteral("110001\r\n"), false},
