@@ -12,6 +12,7 @@
 #include "uikit/QX_IndexPathButton.h"
 
 #include <QLabel>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -87,8 +88,18 @@ protected:
         }));
         list->setContentOffset(QPoint(0, qMax(0, list->maximumContentOffset().y() - 60)));
         spin();
+        fingerDown_ = true;
         ui::dragScrollView(list, QPoint(0, list->maximumContentOffset().y() + LoadMoreFooter::kHeight + 20));
+        fingerDown_ = false;
         spin();
+    }
+    // The footer loads again whenever it is in full view and ready, so a page that came while the
+    // finger still moved would let one pull load two pages. The paged replies of these tests
+    // wait for the finger (on the server's thread) to make a pull one pull on any machine.
+    void awaitFingerUp() const {
+        for (int i = 0; i < 5000 && fingerDown_.load(); ++i) {
+            QThread::msleep(1);
+        }
     }
     void pullDown(QX_MayBeKnowController *screen) {
         TableView *list = table(screen);
@@ -106,6 +117,8 @@ protected:
         }
         return pages;
     }
+
+    std::atomic<bool> fingerDown_{false};
 };
 
 TEST_F(RecommendTest, SuggestionsLoadTheFirstPageOfTwentyFive) {
@@ -161,7 +174,8 @@ TEST_F(RecommendTest, StartLoadFailureOrNobody) {
 // from the paged replies.
 TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
     std::atomic<bool> failPages{false};
-    server_.on(persontest::kChat, "userexactquery.json", [&failPages](const LoopbackServer::Request &request) {
+    server_.on(persontest::kChat, "userexactquery.json", [this, &failPages](const LoopbackServer::Request &request) {
+        awaitFingerUp();
         if (failPages.load()) {
             return persontest::jsonReply(refusedReply());
         }
@@ -221,7 +235,8 @@ TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
 
 // After a full first page of suggestions the next page is asked for; a short one is the last.
 TEST_F(RecommendTest, SuggestionPagingAfterTheStartLoad) {
-    server_.on(persontest::kChat, "searchfriends.json", [](const LoopbackServer::Request &request) {
+    server_.on(persontest::kChat, "searchfriends.json", [this](const LoopbackServer::Request &request) {
+        awaitFingerUp();
         if (request.method == QLatin1String("GET")) {
             return persontest::jsonReply(okReply(recommendPeople(100, 25)));
         }
