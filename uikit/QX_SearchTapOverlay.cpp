@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 QX_SearchTapOverlay::QX_SearchTapOverlay(QLineEdit *searchField, const QRect &frame, QWidget *parent)
-    : QWidget(parent), searchField_(searchField) {
+    : QWidget(parent), searchField_(searchField), watchedField_(searchField) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     QColor veil(Qt::black);
@@ -35,7 +35,9 @@ void QX_SearchTapOverlay::dismiss() {
 }
 
 bool QX_SearchTapOverlay::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchField_) {
+    // Compared by address: the field sends its last focus change from its destructor, when it is
+    // no longer a line edit that the guarded pointer could hand out.
+    if (watched == watchedField_) {
         if (event->type() == QEvent::FocusIn) {
             cover();
         } else if (event->type() == QEvent::FocusOut) {

@@ -31,4 +31,5 @@ private:
     void cover();
 
     QPointer<QLineEdit> searchField_;
+    const QObject *watchedField_ = nullptr;
 };
