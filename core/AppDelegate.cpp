@@ -53,9 +53,17 @@ AppDelegate::UnreadSource &unreadSource() {
     return source;
 }
 
-AppDelegate::Hooks &installedHooks() {
+AppDelegate::Hooks &installedHooksStore() {
     static AppDelegate::Hooks hooks;
     return hooks;
+}
+
+const AppDelegate::Hooks &hooks() {
+    return installedHooksStore();
+}
+
+ViewController *made(const std::function<ViewController *()> &maker) {
+    return maker ? maker() : nullptr;
 }
 
 // The share vendor's platform settings come from the deployment; the keys name them.
@@ -125,23 +133,19 @@ void AppDelegate::setUnreadSource(UnreadSource source) {
 }
 
 void AppDelegate::setHooks(Hooks hooks) {
-    installedHooks() = std::move(hooks);
-}
-
-const AppDelegate::Hooks &AppDelegate::hooks() {
-    return installedHooks();
+    installedHooksStore() = std::move(hooks);
 }
 
 ViewController *AppDelegate::makeWelcomeScreen() {
-    return hooks().welcomeScreen ? hooks().welcomeScreen() : nullptr;
+    return made(hooks().welcomeScreen);
 }
 
 ViewController *AppDelegate::makeTabRootScreen() {
-    return hooks().tabRootScreen ? hooks().tabRootScreen() : nullptr;
+    return made(hooks().tabRootScreen);
 }
 
 ViewController *AppDelegate::makeLoginScreen() {
-    return hooks().loginScreen ? hooks().loginScreen() : nullptr;
+    return made(hooks().loginScreen);
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions) {

@@ -63,7 +63,6 @@ public:
         std::function<std::shared_ptr<void>(const QString &url, const QX_FormParameters &parameters)> postPosition;
     };
     static void setHooks(Hooks hooks);
-    [[nodiscard]] static const Hooks &hooks();
     // The screens the hooks make, or null when the maker is unset.
     [[nodiscard]] static ViewController *makeWelcomeScreen();
     [[nodiscard]] static ViewController *makeTabRootScreen();

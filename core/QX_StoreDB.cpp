@@ -20,17 +20,14 @@ QX_StoreDB::QX_StoreDB(WholePhone location, QString columnDefinitions)
     createTableAction();
 }
 
-bool QX_StoreDB::isDecimalId(const QString &id) {
-    return TextNumber::isDecimalId(id);
-}
-
 QString QX_StoreDB::currentUserId() {
     const AppDelegate *session = AppDelegate::shared();
     return session ? session->idUser : QString();
 }
 
 QString QX_StoreDB::userDataFolder(const QString &userId) {
-    if (!isDecimalId(userId)) {
+    // The id becomes part of a folder, a file and a table name: decimal digits only.
+    if (!TextNumber::isDecimalId(userId)) {
         return {};
     }
     const QString folder = QDir(Container::documents()).filePath(userId + QStringLiteral("Data"));

@@ -61,8 +61,6 @@ public:
     // The database file; empty while a per-user store refuses.
     [[nodiscard]] QString databasePath() const { return path_; }
 
-    // Ids that become part of a folder, a file or a table name: decimal digits only.
-    [[nodiscard]] static bool isDecimalId(const QString &id);
     // The session's signed-in user id (empty when nobody is signed in).
     [[nodiscard]] static QString currentUserId();
     // Documents/<id>Data, made when absent; empty when the id is not decimal digits or the folder

@@ -1,6 +1,7 @@
 #include "im/QX_EMMessageExtDB.h"
 
 #include "platform/foundation/Sqlite.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QFileInfo>
 
@@ -87,7 +88,7 @@ void QX_EMMessageExtDB::insertNewMessageExtEntityWithEntity(const QX_EMMessageEx
 
 void QX_EMMessageExtDB::insertMessageExtEntity(const QX_EMMessageExtEntity &entity) {
     const QString owner = currentUserId();
-    if (!isDecimalId(owner)) {
+    if (!TextNumber::isDecimalId(owner)) {
         return;
     }
     ensureOwnerColumn();
@@ -98,7 +99,7 @@ void QX_EMMessageExtDB::insertMessageExtEntity(const QX_EMMessageExtEntity &enti
 
 QX_EMMessageExtEntity QX_EMMessageExtDB::getOneMessageExtEntitylWithKeyString(const QString &key) {
     const QString owner = currentUserId();
-    if (!isDecimalId(owner)) {
+    if (!TextNumber::isDecimalId(owner)) {
         return {};
     }
     ensureOwnerColumn();

@@ -52,15 +52,13 @@ struct QX_RunCheckCountResult {
 // The URL functions encode every query value as a URL component and accept only decimal ids
 // (lists of them joined by ","); with any other id they give an empty URL, which fails the
 // request as a transport failure would.
+// Failed, Done and Message are the roll-call poster's.
 class QX_RunMemberCenterServers final : public QX_RollCallPoster {
 public:
-    using Failed = std::function<void(const QString &text)>;
-    using Done = std::function<void()>;
     using ClassList = std::function<void(const QList<QX_RunClassEntity> &groups)>;
     using StudentList = std::function<void(const QList<QX_RunMemberStuEntity> &members)>;
     // Nothing when nobody matched.
     using SearchResult = std::function<void(const std::optional<QX_RunStuSearchResult> &result)>;
-    using Message = std::function<void(const QString &msg)>;
     using CheckCountResult = std::function<void(const QX_RunCheckCountResult &result)>;
     using NoticeList = std::function<void(const QList<QX_RunPublicNoticeEntity> &notices)>;
     using WholeReply = std::function<void(const QJsonObject &reply)>;
