@@ -184,6 +184,9 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
          "2016-09-05", "pdfpdf"},
         {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "", "2016-09-05", "pdfpdf"},
         {"no size", "0", "0", true, " ", nullptr, "2016", "", false, "浏览0次", "", "2016", "pdfpdf"},
+        // The id read as every number from the server is: its leading digits.
+        {"an id with text after its digits", "2048", "3 (共享)", false, "7", "0", "2016-09-05", "2.00KB", true,
+         "浏览0次", "", "2016-09-05", "pdfpdf"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
