@@ -332,8 +332,9 @@ void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fi
         {});
 }
 
-void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
-    docController_ = QX_RunResFileOpener::handOnDownloadedFile(path, this, this, navView ? navView->pos() : QPoint());
+void QX_RunActivityMsgController::openDocumentWithPath(const QString &path, const QString &displayName) {
+    docController_ =
+        QX_RunResFileOpener::handOnDownloadedFile(path, displayName, this, this, navView ? navView->pos() : QPoint());
 }
 
 ViewController *QX_RunActivityMsgController::documentInteractionControllerViewControllerForPreview(

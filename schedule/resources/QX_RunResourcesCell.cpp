@@ -467,7 +467,7 @@ void QX_RunResourcesCell::donwloadBtnClicked() {
         }
         delegate = delegate_.get();
         if (delegate && !path.isEmpty() && QFileInfo(path).isFile()) {
-            delegate->openDocWithPath(path);
+            delegate->openDocWithPath(path, shows_ == Shows::Homework ? homeworkFile_.fileName : courseDetail_.fileName);
         }
     }
 }
