@@ -7,6 +7,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 // Notices waiting for the capabilities' answer; more than this drops the oldest.
 constexpr qsizetype kDesktopNoticesWaitingMax = 20;
@@ -36,6 +38,7 @@ void DesktopNotifications::useBus(const QString &address) {
     capabilitiesKnown_ = false;
     bodyMarkup_ = false;
     waiting_.clear();
+    askedFor_ = 0;
     if (address_.isEmpty()) {
         connectionName_.clear();
         return;
@@ -59,6 +62,7 @@ void DesktopNotifications::show(const QString &summary, const QString &body) {
     waiting_.append({summary, body});
     if (waiting_.size() > kDesktopNoticesWaitingMax) {
         waiting_.removeFirst();
+        askedFor_ = std::max<qsizetype>(0, askedFor_ - 1);
     }
     askCapabilities();
 }
@@ -71,13 +75,18 @@ void DesktopNotifications::askCapabilities() {
                                                                  QString::fromLatin1(kInterface),
                                                                  QStringLiteral("GetCapabilities"));
     asking_ = new QDBusPendingCallWatcher(bus().asyncCall(question), this);
+    askedFor_ = waiting_.size();
     connect(asking_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *watcher) {
         const QDBusPendingReply<QStringList> reply = *watcher;
         watcher->deleteLater();
         asking_ = nullptr;
         if (reply.isError()) {
-            // No service on this bus: the notices go nowhere, and the next one asks again.
-            waiting_.clear();
+            // No service on the bus when asked: those notices go nowhere. Ones that came since
+            // ask again (a service may have started meanwhile).
+            waiting_.remove(0, std::min(askedFor_, waiting_.size()));
+            if (!waiting_.isEmpty()) {
+                askCapabilities();
+            }
             return;
         }
         capabilitiesKnown_ = true;

@@ -47,6 +47,8 @@ private:
     QString connectionName_;
     QList<Notice> waiting_;
     QDBusPendingCallWatcher *asking_ = nullptr;
+    // How many of the waiting notices were there when the capabilities were asked.
+    qsizetype askedFor_ = 0;
     bool capabilitiesKnown_ = false;
     bool bodyMarkup_ = false;
     int connections_ = 0;
