@@ -375,6 +375,27 @@ TEST_F(RunUploadsDevServerTest, PhotosAddedToAnEventAreListedFirstForEveryone) {
     missing.filePath = QStringLiteral("schedule/courseware/20260101/999/none.jpg");
     EXPECT_FALSE(attach(as(kUploadsCert10002), "10002", "602", {missing}));
     EXPECT_EQ(courseware(as(kUploadsCert10002), "10002", "602").size(), 4);
+
+    // Deleting it takes the owner's session: naming the owner from another window is refused.
+    const auto remove = [this](const QString &cert, const QString &accountId, const QString &fileId) {
+        QString answer;
+        bool done = false;
+        as(cert).deleteCoursewareWithUrl(
+            QX_RunResourcesServer::deleteEventResourceUrl(server_.moduleUrl(kUploadsRun), accountId, fileId),
+            [&] {
+                answer = QStringLiteral("ok");
+                done = true;
+            },
+            [&](const QString &text) {
+                answer = text;
+                done = true;
+            });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }));
+        return answer;
+    };
+    EXPECT_EQ(remove(kUploadsCert10001, "10002", list.first().eventSourseId), QStringLiteral("登录已失效，请重新登录"));
+    EXPECT_EQ(remove(kUploadsCert10002, "10002", list.first().eventSourseId), QStringLiteral("ok"));
+    EXPECT_EQ(courseware(as(kUploadsCert10001), "10001", "602").size(), 3);
 }
 
 TEST_F(RunUploadsDevServerTest, TheVideoAddressesThePlayerGetsAnswerWithTheClip) {

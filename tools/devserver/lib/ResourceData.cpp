@@ -344,7 +344,19 @@ LoopbackServer::Reply ResourceData::operateLogReply(const LoopbackServer::Reques
     return found ? json({{"status", 1}, {"msg", QStringLiteral("记录成功")}}) : resourceDataRefuse(QStringLiteral("参数错误"));
 }
 
+DevSessions::Actor ResourceData::actorOf(const LoopbackServer::Request &request) const {
+    std::shared_ptr<DevSessions> sessions;
+    {
+        const std::lock_guard lock(mutex_);
+        sessions = sessions_;
+    }
+    return sessions->actor(request, QStringLiteral("accountId"));
+}
+
 LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Request &request) {
+    if (actorOf(request).refused) {
+        return DevSessions::refusal();
+    }
     const QString accountId = request.value(QStringLiteral("accountId"));
     const QStringList ids = request.value(QStringLiteral("fileIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!resourceDataIsId(accountId) || ids.isEmpty() ||
@@ -376,6 +388,9 @@ LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Re
 }
 
 LoopbackServer::Reply ResourceData::deleteTitleReply(const LoopbackServer::Request &request) {
+    if (actorOf(request).refused) {
+        return DevSessions::refusal();
+    }
     const QString accountId = request.value(QStringLiteral("accountId"));
     const QString titleId = request.value(QStringLiteral("titleId"));
     if (!resourceDataIsId(accountId) || !resourceDataIsId(titleId)) {
@@ -444,12 +459,7 @@ QString ResourceData::ownerRefusal(const LoopbackServer::Request &request, const
     if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
         return QStringLiteral("参数错误");
     }
-    std::shared_ptr<DevSessions> sessions;
-    {
-        const std::lock_guard lock(mutex_);
-        sessions = sessions_;
-    }
-    const DevSessions::Actor actor = sessions->actor(request, QStringLiteral("accountId"));
+    const DevSessions::Actor actor = actorOf(request);
     if (actor.refused) {
         *sessionRefused = true;
         return QStringLiteral("登录已失效，请重新登录");

@@ -109,6 +109,8 @@ private:
     };
 
     EventResources &eventLocked(const QString &eventId);
+    // Who asks: the session's user, who must be the request's "accountId".
+    [[nodiscard]] DevSessions::Actor actorOf(const LoopbackServer::Request &request) const;
     // The owner check of the writing endpoints: an empty text when the request's session may
     // change the event's resources, else the refusal's text.
     [[nodiscard]] QString ownerRefusal(const LoopbackServer::Request &request, const QString &eventId,
