@@ -35,7 +35,7 @@ const QString kUploadsCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e6
 const QString kUploadsCert10002 = QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36");
 const QString kUploadsRun = QStringLiteral("lomira-schedule-mobile2");
 
-struct RawReply {
+struct UploadsRawReply {
     int status = 0;
     QByteArray body;
     QByteArray contentRange;
@@ -96,13 +96,13 @@ protected:
         return service_;
     }
 
-    RawReply get(const std::string &path, const std::string &range = {}) {
+    UploadsRawReply get(const std::string &path, const std::string &range = {}) {
         httplib::Client client("127.0.0.1", server_.port());
         httplib::Headers headers;
         if (!range.empty()) {
             headers.emplace("Range", range);
         }
-        RawReply out;
+        UploadsRawReply out;
         if (auto result = client.Get(path, headers)) {
             out.status = result->status;
             out.body = QByteArray(result->body.data(), qsizetype(result->body.size()));
@@ -111,7 +111,7 @@ protected:
         }
         return out;
     }
-    RawReply getUrl(const QString &address, const std::string &range = {}) {
+    UploadsRawReply getUrl(const QString &address, const std::string &range = {}) {
         const QUrl url(address);
         EXPECT_EQ(url.port(), server_.port()) << address.toStdString();
         return get(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString(), range);
@@ -243,14 +243,14 @@ TEST_F(RunUploadsDevServerTest, AnUploadIsServedBackByteIdenticalWithRange) {
     const QString address = QX_RunResFileOpener::homeworkFilePlan(*file, true,
                                                                    server_.moduleUrl(QStringLiteral("lomira-file-common")))
                                 .address;
-    const RawReply whole = getUrl(address);
+    const UploadsRawReply whole = getUrl(address);
     EXPECT_EQ(whole.status, 200);
     EXPECT_EQ(whole.body, jpeg);
-    const RawReply middle = getUrl(address, "bytes=100-299");
+    const UploadsRawReply middle = getUrl(address, "bytes=100-299");
     EXPECT_EQ(middle.status, 206);
     EXPECT_EQ(middle.body, jpeg.mid(100, 200));
     EXPECT_EQ(middle.contentRange, "bytes 100-299/" + QByteArray::number(jpeg.size()));
-    const RawReply tail = getUrl(address, "bytes=" + std::to_string(jpeg.size() - 10) + "-");
+    const UploadsRawReply tail = getUrl(address, "bytes=" + std::to_string(jpeg.size() - 10) + "-");
     EXPECT_EQ(tail.status, 206);
     EXPECT_EQ(tail.body, jpeg.right(10));
     EXPECT_EQ(getUrl(address, "bytes=" + std::to_string(jpeg.size()) + "-").status, 416);
@@ -278,7 +278,7 @@ TEST_F(RunUploadsDevServerTest, AnUploadIsServedBackByteIdenticalWithRange) {
 TEST_F(RunUploadsDevServerTest, NestedPathsAreServedAndPathsOutOfTheFolderRefused) {
     QFile rules(QDir(devServerDataDir()).filePath(QStringLiteral("web/lomira-schedule-web/rules.html")));
     ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
-    const RawReply page = get("/web/lomira-schedule-web/rules.html");
+    const UploadsRawReply page = get("/web/lomira-schedule-web/rules.html");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.body, rules.readAll());
     EXPECT_TRUE(page.contentType.startsWith("text/html")) << page.contentType.constData();
@@ -286,7 +286,7 @@ TEST_F(RunUploadsDevServerTest, NestedPathsAreServedAndPathsOutOfTheFolderRefuse
     for (const char *path : {"/lomira-personal-mobile2/portrait-10001.png", "/lomira-personal-mobile2/portrait-10002.png",
                              "/lomira-personal-mobile2/portrait-10007.png", "/lomira-chat-mobile2/circle-1.png",
                              "/web/lomira-mobile2/upload/brevantohomepage/icon_map_mark.png"}) {
-        const RawReply picture = get(path);
+        const UploadsRawReply picture = get(path);
         EXPECT_EQ(picture.status, 200) << path;
         EXPECT_FALSE(QImage::fromData(picture.body, "PNG").isNull()) << path;
     }
@@ -301,7 +301,7 @@ TEST_F(RunUploadsDevServerTest, NestedPathsAreServedAndPathsOutOfTheFolderRefuse
                              "/lomira-file-common/upload/..%2F..%2F..%2Fetc%2Fpasswd",
                              "/lomira-file-common/upload/schedule/../schedule/homework",
                              "/lomira-video/..%2F..%2Flomira-entry-mobile%2Fapplogin.mp4"}) {
-        const RawReply refused = get(path);
+        const UploadsRawReply refused = get(path);
         EXPECT_EQ(refused.status, 404) << path;
         EXPECT_FALSE(refused.body.contains("cert")) << path;
         EXPECT_FALSE(refused.body.contains("root:")) << path;
@@ -421,11 +421,11 @@ TEST_F(RunUploadsDevServerTest, TheVideoAddressesThePlayerGetsAnswerWithTheClip)
     EXPECT_EQ(homeworkPlayed, server_.baseUrl() + QStringLiteral("/lomira-video2/homework/recording.mp4"));
 
     for (const QString &address : {played, homeworkPlayed}) {
-        const RawReply reply = getUrl(address);
+        const UploadsRawReply reply = getUrl(address);
         EXPECT_EQ(reply.status, 200) << address.toStdString();
         EXPECT_EQ(reply.contentType, "video/mp4");
         EXPECT_EQ(reply.body, clip) << address.toStdString();
-        const RawReply part = getUrl(address, "bytes=1000-1999");
+        const UploadsRawReply part = getUrl(address, "bytes=1000-1999");
         EXPECT_EQ(part.status, 206);
         EXPECT_EQ(part.body, clip.mid(1000, 1000));
     }
@@ -445,7 +445,7 @@ TEST_F(RunUploadsDevServerTest, ThePreviewPageShowsTheDocumentNameAndItsFirstPag
     ASSERT_FALSE(syllabus.downloadPath.isEmpty());
     const QString address = QX_RunResFileOpener::coursewarePlan(syllabus).address;
     ASSERT_TRUE(address.startsWith(server_.baseUrl() + QStringLiteral("/preview/?i=1234&furl=")));
-    const RawReply page = getUrl(address);
+    const UploadsRawReply page = getUrl(address);
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.contentType.startsWith("text/html")) << page.contentType.constData();
     const QString html = QString::fromUtf8(page.body);
@@ -458,16 +458,19 @@ TEST_F(RunUploadsDevServerTest, ThePreviewPageShowsTheDocumentNameAndItsFirstPag
     EXPECT_EQ(first.width(), 750);
     EXPECT_GT(first.height(), 750);
 
-    // A picture is shown as it is; an address of another host is not fetched.
+    // A picture is shown as it is; an address of another host, or a preview page, is not read.
     const QByteArray board = uploadsSample(QStringLiteral("board.png"));
-    const RawReply picturePage = get("/preview/?i=1234&furl=" +
+    const UploadsRawReply picturePage = get("/preview/?i=1234&furl=" +
                                      QUrl::toPercentEncoding(server_.baseUrl() + "/lomira-mobile2/upload/courseware/board.png")
                                          .toStdString());
     EXPECT_TRUE(picturePage.body.contains("data:image/png;base64," + board.toBase64()));
-    const RawReply elsewhere = get("/preview/?i=1234&furl=http%3A%2F%2Fexample.com%2Fa.pdf");
-    EXPECT_EQ(elsewhere.status, 200);
-    EXPECT_TRUE(QString::fromUtf8(elsewhere.body).contains(QStringLiteral("无法读取该文档")));
-    EXPECT_FALSE(elsewhere.body.contains("data:image"));
+    const std::string own = QUrl::toPercentEncoding(address).toStdString();
+    for (const std::string &furl : {std::string("http%3A%2F%2Fexample.com%2Fa.pdf"), own}) {
+        const UploadsRawReply elsewhere = get("/preview/?i=1234&furl=" + furl);
+        EXPECT_EQ(elsewhere.status, 200) << furl;
+        EXPECT_TRUE(QString::fromUtf8(elsewhere.body).contains(QStringLiteral("无法读取该文档"))) << furl;
+        EXPECT_FALSE(elsewhere.body.contains("data:image")) << furl;
+    }
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ LoopbackServer::Reply PreviewPage::reply(const LoopbackServer &server, const Loo
     const QString address = request.queryValue(QStringLiteral("furl"));
     const QString name = previewName(address);
     QString body;
+    // A preview of a preview page would only nest pages: such an address is not read.
+    const bool ownPage = QUrl(address).path().startsWith(QLatin1Char('/') + QLatin1String(kModule));
     const std::optional<QByteArray> file =
-        address.isEmpty() ? std::nullopt : server.fetch(address, kPreviewMaxBytes);
+        address.isEmpty() || ownPage ? std::nullopt : server.fetch(address, kPreviewMaxBytes);
     if (!file) {
         body = QStringLiteral("<p class=\"note\">无法读取该文档</p>");
     } else {
