@@ -151,6 +151,19 @@ TEST_F(ChatDevServer, SamplePeopleAndCirclesWithoutAPictureGetTheirDrawnOne) {
                                               [&](const QList<QX_EMGroupEntity> &rows) { circle = rows.value(0); }, {});
     wait([&] { return circle.has_value(); });
     EXPECT_EQ(circle->image, server_.baseUrl() + "/lomira-chat-mobile2/circle-1.png");
+
+    // The shield list hands out the same addresses (10001 shields 10006).
+    QByteArray shields;
+    bool fetched = false;
+    HttpClient client;
+    client.getRaw(chatBase() + "queryshield.json", {{"userId", "10001"}}, [&](const QByteArray &body) {
+        shields = body;
+        fetched = true;
+    }, [&] { fetched = true; });
+    wait([&] { return fetched; });
+    EXPECT_TRUE(shields.contains((server_.baseUrl() + "/lomira-personal-mobile2/portrait-10006.png").toUtf8()))
+        << shields.constData();
+    EXPECT_FALSE(shields.contains("{{BASE}}"));
 }
 
 TEST_F(ChatDevServer, PrivacySwitchesAreKeptForTheRun) {
