@@ -4,86 +4,15 @@
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
 
+#include "DesktopBus.h"
 #include "Ui.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QObject>
-#include <QProcess>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace {
-
-// A D-Bus session bus of the test's own, gone with the test.
-class PrivateSessionBus final {
-public:
-    PrivateSessionBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        if (!daemon_.waitForStarted(10000)) {
-            return;
-        }
-        QByteArray out;
-        ui::waitFor(
-            [&] {
-                out += daemon_.readAllStandardOutput();
-                return out.contains('\n') || daemon_.state() == QProcess::NotRunning;
-            },
-            10000, "dbus-daemon ready");
-        address_ = QString::fromLatin1(out.trimmed());
-    }
-    ~PrivateSessionBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished(10000);
-    }
-    [[nodiscard]] QString address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-// What a desktop's notification service receives.
-class StandInNotificationService final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Notice {
-        QString appName;
-        QString summary;
-        QString body;
-    };
-    explicit StandInNotificationService(QStringList capabilities) : capabilities_(std::move(capabilities)) {}
-
-    bool serve(const QString &address) {
-        connection_ = QStringLiteral("stand-in-notices");
-        QDBusConnection bus = QDBusConnection::connectToBus(address, connection_);
-        return bus.isConnected() && bus.registerObject(DesktopNotifications::kPath, this, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(DesktopNotifications::kService);
-    }
-    ~StandInNotificationService() override {
-        if (!connection_.isEmpty()) {
-            QDBusConnection::disconnectFromBus(connection_);
-        }
-    }
-
-    QList<Notice> notices;
-
-public slots:
-    QStringList GetCapabilities() { return capabilities_; }
-    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout) {
-        Q_UNUSED(replacesId) Q_UNUSED(appIcon) Q_UNUSED(actions) Q_UNUSED(hints) Q_UNUSED(timeout)
-        notices.append({appName, summary, body});
-        return uint(notices.size());
-    }
-
-private:
-    QStringList capabilities_;
-    QString connection_;
-};
 
 class DesktopNoticesTest : public ::testing::Test {
 protected:
@@ -164,4 +93,3 @@ TEST_F(DesktopNoticesTest, WithoutAServiceNothingIsShownAndALaterServiceIsFound)
     QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
 }
 
-#include "DesktopNotifications_test.moc"
