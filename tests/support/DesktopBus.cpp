@@ -4,19 +4,24 @@
 
 #include <QDBusConnection>
 
-PrivateSessionBus::PrivateSessionBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (!daemon_.waitForStarted(10000)) {
-        return;
+QString startAndReadFirstLine(QProcess &process, const QString &program, const QStringList &arguments) {
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        return {};
     }
     QByteArray out;
     ui::waitFor(
         [&] {
-            out += daemon_.readAllStandardOutput();
-            return out.contains('\n') || daemon_.state() == QProcess::NotRunning;
+            out += process.readAllStandardOutput();
+            return out.contains('\n') || process.state() == QProcess::NotRunning;
         },
-        10000, QStringLiteral("dbus-daemon ready"));
-    address_ = QString::fromLatin1(out.trimmed());
+        20000, program + QStringLiteral(" ready"));
+    return out.contains('\n') ? QString::fromLocal8Bit(out.left(out.indexOf('\n')).trimmed()) : QString();
+}
+
+PrivateSessionBus::PrivateSessionBus() {
+    address_ = startAndReadFirstLine(daemon_, QStringLiteral("dbus-daemon"),
+                                     {"--session", "--nofork", "--nopidfile", "--print-address=1"});
 }
 
 PrivateSessionBus::~PrivateSessionBus() {

@@ -7,6 +7,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+// Starts a server program that tells where it listens on the first line of its standard output
+// (Xvfb -displayfd 1, dbus-daemon --print-address=1) and waits for that line; empty when the
+// program does not start or ends first.
+[[nodiscard]] QString startAndReadFirstLine(QProcess &process, const QString &program, const QStringList &arguments);
+
 // A D-Bus session bus of the test's own (dbus-daemon), gone with the test. address() is empty
 // when the daemon could not start.
 class PrivateSessionBus final {
