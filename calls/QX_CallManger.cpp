@@ -237,7 +237,8 @@ void QX_CallManger::_didReceiveCallIncoming(const EMCallSessionPtr &session) {
         calls->endCall(session->sessionId, EMCallEndReasonBusy);
         return;
     }
-    if (Application::shared().applicationState() != Application::State::Active) {
+    // A phone in the background cannot show the call; a window merely without the focus can.
+    if (Application::shared().applicationState() == Application::State::Background) {
         calls->endCall(session->sessionId, EMCallEndReasonFailed);
         return;
     }
@@ -377,7 +378,7 @@ void QX_CallManger::_didReceiveCallAccepted(const EMCallSessionPtr &session) {
         return;
     }
     _stopCallTimer();
-    if (Application::shared().applicationState() != Application::State::Active) {
+    if (Application::shared().applicationState() == Application::State::Background) {
         client()->callManager()->endCall(session->sessionId, EMCallEndReasonFailed);
         return;
     }
