@@ -483,6 +483,21 @@ bool QX_MessageServers::messageServersDeleteConversationWithIndexPath(const Inde
     return deleted;
 }
 
+bool QX_MessageServers::deleteSingleChatWithUserId(const QString &userId, EMClient *client) {
+    // Only a person's id names a chat: 0 or junk would name the system's conversation.
+    if (TextNumber::integerValue(userId) <= 0) {
+        return false;
+    }
+    const QString account = QX_MessageFormat::accountForUserId(userId);
+    UserDefaults::standard().removeObjectForKey(userId + QStringLiteral("images"));
+    EMClient *owner = client ? client : EMClient::sharedClient();
+    EMChatManager *chats = owner->chatManager();
+    if (!chats->getConversation(account, EMConversationTypeChat, false)) {
+        return true;
+    }
+    return chats->deleteConversation(account, true);
+}
+
 // ---- address-data retry --------------------------------------------------------------------------
 
 void QX_MessageServers::reqestIMDataWithmarkButtonActionWithUserBookURLString(const QString &userBookUrl,

@@ -86,6 +86,9 @@ public:
     // Deletes the conversation at the row; the list loses it only when the client deleted it.
     bool messageServersDeleteConversationWithIndexPath(const IndexPath &indexPath,
                                                        QList<EMConversationPtr> &conversations);
+    // The chat with a person gone from this phone: the conversation with its messages and the
+    // chat's picture list. True when the client deleted the conversation (or there was none).
+    static bool deleteSingleChatWithUserId(const QString &userId, EMClient *client = nullptr);
     // Re-runs the address-data chain from the step that failed (by the session's loginType).
     void reqestIMDataWithmarkButtonActionWithUserBookURLString(const QString &userBookUrl,
                                                               const QString &groupListUrl,
