@@ -300,7 +300,7 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
         const QX_EMGroupEntity circle =
             QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversationId);
         row.background = circle.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
-        model.friendName = messageHelper_.getGroupShowNameWith(message->to);
+        model.friendName = messageHelper_.getCircleTitleWith(conversationId, message);
         model.icon = hasText(ext.groupImage) ? ext.groupImage : circle.groupImage;
         model.idString = conversationId;
         model.chatSign = QStringLiteral("groupChat");
