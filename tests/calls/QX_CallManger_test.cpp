@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
+#include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
@@ -367,6 +368,50 @@ TEST_F(CallManager, AnAnswerReachingACallerInTheBackgroundEndsTheCallAsFailed) {
     EXPECT_EQ(peer.endReasons, QList<int>{int(EMCallEndReasonFailed)});
     EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;网络连接异常"});
     Application::shared().enterForeground();
+}
+
+// The caller is named as the chat with them is titled: the remark first, then the name, then the
+// number.
+TEST_F(CallManager, AnIncomingCallNamesTheCallerAsTheirChatIsTitled) {
+    struct Case {
+        const char *remark;
+        const char *name;
+        const char *shown;
+    };
+    const Case cases[] = {{"周周", "周远", "周周"}, {"", "周远", "周远"}, {"", "", "100025"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        QX_EMUserBookDB::defaultUserBookDB()->deleteObjectWithUserId("25");
+        QX_UserBookEntity row;
+        row.userId = "25";
+        row.remarkName = QString::fromUtf8(c.remark);
+        row.name = QString::fromUtf8(c.name);
+        row.isFriends = "1";
+        row.blacklist = "0";
+        QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(row);
+        const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+        ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+        EXPECT_EQ(view()->remindBtn()->text(), QString::fromUtf8(c.shown) + "邀请您进行语音聊天...");
+        ASSERT_TRUE(ui::tap(view()->refuseBtn()));
+        ASSERT_TRUE(waitEnded(call));
+        settle();
+    }
+}
+
+// The conversation list takes a call record at once, as it takes a message shown.
+TEST_F(CallManager, TheCallRecordReachesTheConversationListAtOnce) {
+    QStringList listed;
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock([&](const EMMessagePtr &message) {
+        listed << message->conversationId + " " + message->bodyAs<EMTextMessageBody>()->text;
+    });
+    const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+    ASSERT_TRUE(ui::tap(view()->refuseBtn()));
+    ASSERT_TRUE(waitEnded(call));
+    settle();
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock({});
+    EXPECT_EQ(listed, QStringList{"100025 musice@musice;已经挂断"});
+    EXPECT_EQ(refreshed_.size(), 1);
 }
 
 // Refused by the gate: nothing shown, and no record anywhere, not even in the last caller's chat.
