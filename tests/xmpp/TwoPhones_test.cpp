@@ -232,7 +232,7 @@ TEST_F(TwoPhones, AVoiceCallRingsInAWindowWithoutTheFocusAndBothKeepOneRecord) {
     // The one who dials has the focus; the other window stays on screen behind it.
     EXPECT_EQ(zhou.ask(QStringLiteral("unfocus")), QStringLiteral("state inactive"));
     EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));
-    ASSERT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|林晓邀请您进行语音聊天...|")));
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|小林邀请您进行语音聊天...|")));
     EXPECT_EQ(lin.ask(QStringLiteral("view")), QStringLiteral("view 1 0|正在等待周远接受语音聊天...|"));
 
     // 周远 answers from the unfocused window; now 林晓's is the one without the focus.
@@ -240,7 +240,7 @@ TEST_F(TwoPhones, AVoiceCallRingsInAWindowWithoutTheFocusAndBothKeepOneRecord) {
     EXPECT_EQ(zhou.ask(QStringLiteral("tap accept")), QStringLiteral("tapped accept"));
     QString during;
     ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 1 0|正在和周远语音通话中...|00:"), &during));
-    ASSERT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 1 2|正在和林晓语音通话中...|00:")));
+    ASSERT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 1 2|正在和小林语音通话中...|00:")));
 
     EXPECT_EQ(lin.ask(QStringLiteral("focus")), QStringLiteral("state active"));
     EXPECT_EQ(lin.ask(QStringLiteral("tap close")), QStringLiteral("tapped close"));

@@ -187,7 +187,10 @@ int main(int argc, char **argv) {
             refused += mirror->apply(change) ? 0 : 1;
         }
         if (refused > 0) {
-            std::fprintf(stderr, "devserver: the messaging server refused %d of the sample's friendships and circles\n",
+            // People of the sample without a messaging account have no roster to put anything in.
+            std::fprintf(stderr,
+                         "devserver: %d of the sample's friendships and circles reached only the people who have a "
+                         "messaging account\n",
                          refused);
         }
         chat.setChangeObserver([target = mirror.get()](const ChatChange &change) {
