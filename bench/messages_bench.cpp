@@ -11,6 +11,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
 #include "platform/foundation/Container.h"
@@ -148,6 +149,26 @@ void BM_ConversationRowsOf1000(benchmark::State &state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ConversationRowsOf1000)->Unit(benchmark::kMillisecond);
+
+// The order alone: the client's conversations with their latest messages, the stores read once.
+void BM_ConversationOrderOf1000(benchmark::State &state) {
+    MessagesBenchWorld world;
+    QX_MessageVCManager manager(&world.client());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.resortMessageSequence().size());
+    }
+}
+BENCHMARK(BM_ConversationOrderOf1000)->Unit(benchmark::kMillisecond);
+
+// The two store reads of a reload alone: every person and every circle.
+void BM_StoreReadsOfOneReload(benchmark::State &state) {
+    MessagesBenchWorld world;
+    for (auto _ : state) {
+        const QX_ConversationRowSources sources = QX_ConversationRowSources::read();
+        benchmark::DoNotOptimize(sources.people.size() + sources.circles.size());
+    }
+}
+BENCHMARK(BM_StoreReadsOfOneReload)->Unit(benchmark::kMillisecond);
 
 // The same rows as each row read its own (one look-up per row in each store): the road before
 // the reads were shared.
