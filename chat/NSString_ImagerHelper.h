@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Emoticon tokens in chat texts and the measures the emoticon layout takes of them.
 //
 // A token is "[(" name ")]" where the name holds neither mark. Only such pairs are tokens: a
@@ -36,4 +38,23 @@ public:
     // The characters of a plain piece as the user sees them: an emoji made of two UTF-16 units (or
     // of several code points joined) stays one character, so the layout never cuts one in half.
     [[nodiscard]] static QStringList composedCharacters(const QString &text);
+    // The same characters as (start, length) in the text, without copying them; `visit` is called
+    // once per character in order.
+    template <typename Visit>
+    static void forEachCharacter(const QString &text, Visit &&visit) {
+        if (!needsClusters(text)) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                visit(i, qsizetype(1));
+            }
+            return;
+        }
+        for (const auto &[start, length] : clusters(text)) {
+            visit(start, length);
+        }
+    }
+
+private:
+    // Whether the text holds a unit that may join others into one character.
+    [[nodiscard]] static bool needsClusters(const QString &text);
+    [[nodiscard]] static QList<std::pair<qsizetype, qsizetype>> clusters(const QString &text);
 };
