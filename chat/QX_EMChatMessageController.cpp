@@ -118,7 +118,22 @@ QString QX_EMChatMessageController::singleConversationId() const {
 
 // ---- opening -------------------------------------------------------------------------------------
 
+bool QX_EMChatMessageController::takeFriendFromConversation() {
+    if (isCircleChat() || !brevanoConversation || !chatScreenHasText(brevanoConversation->conversationId())) {
+        return false;
+    }
+    const QString peer = QString::number(TextNumber::integerValue(brevanoConversation->conversationId()) - 100000);
+    if (peer == friendId) {
+        return false;
+    }
+    friendId = peer;
+    return true;
+}
+
 void QX_EMChatMessageController::viewDidLoad() {
+    // A conversation handed in decides the friend before the title and the person button are
+    // made from it.
+    takeFriendFromConversation();
     // The base runs the hooks: the navigation bar, then the message list when the address data
     // is ready.
     QX_BaseViewController::viewDidLoad();
@@ -197,8 +212,8 @@ void QX_EMChatMessageController::layoutSubviews() {
     if (brevanoConversation && chatScreenHasText(brevanoConversation->conversationId())) {
         c = brevanoConversation->conversationId();
         conversation_ = brevanoConversation;
-        if (!isCircleChat()) {
-            friendId = QString::number(TextNumber::integerValue(c) - 100000);
+        if (takeFriendFromConversation()) {
+            configureNavigation();
         }
     }
     session->currentChatGFId = c;

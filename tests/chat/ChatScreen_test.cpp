@@ -7,12 +7,15 @@
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
 
@@ -159,6 +162,43 @@ TEST_F(ChatScreenTest, ConversationHandedInByTheListKeepsItsIdAndDecidesTheFrien
     ui::processEvents(6);
     EXPECT_EQ(circle->conversationIds(), QStringLiteral("g2"));
     EXPECT_EQ(circle->friendId, QStringLiteral("25"));
+}
+
+TEST_F(ChatScreenTest, AConversationWhoseNewestMessageNamesNoSenderOpensAsTheFriend) {
+    // Another client's message carries no extension: nothing in it names the sender.
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("你好"));
+    settle();
+    QX_EMChatMessageController::installAsChatScreen();
+    auto *tab = new QX_MessageViewController;
+    nav_ = new NavigationController(tab);
+    window_->setRootViewController(nav_);
+    ui::processEvents(4);
+    TableView *list = tab->messageView()->msgTableView();
+    ASSERT_EQ(list->numberOfRows(0), 1);
+    ASSERT_TRUE(ui::tap(list->cellForRow({0, 0})));
+    ui::processEvents(6);
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(nav_->topViewController());
+    ASSERT_NE(chat, nullptr);
+    QStringList titles;
+    for (QLabel *label : chat->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == QStringLiteral("陈伟")) {
+            titles << label->text();
+        }
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("陈伟")}) << "the title names the friend";
+    EXPECT_EQ(chat->conversationIds(), QStringLiteral("100025"));
+    ui::screenshot(QStringLiteral("ChatScreen_opened_without_extension"));
+
+    // The person button opens the friend's page as a friend's.
+    ASSERT_TRUE(chat->navigationButton()->isVisible());
+    ASSERT_TRUE(ui::tap(chat->navigationButton()));
+    ui::processEvents(6);
+    auto *person = qobject_cast<QX_EMFriendController *>(nav_->topViewController());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->friendId(), QStringLiteral("25"));
+    EXPECT_EQ(person->viewTypes(), 0);
+    QX_MessageServers::setChatScreenFactory({});
 }
 
 TEST_F(ChatScreenTest, TypingAndSendingShowsTheMessageClearsTheBoxAndReachesTheFriend) {
