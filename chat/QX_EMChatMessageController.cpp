@@ -1,6 +1,7 @@
 #include "chat/QX_EMChatMessageController.h"
 
 #include "calls/QX_CallManger.h"
+#include "chat/QX_EMChatMessageRules.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
 #include "core/AppDelegate.h"
@@ -434,6 +435,7 @@ void QX_EMChatMessageController::laodDataAction() {
         self->configureNavigationWhenAMessageShowWithMessage(message);
         if (self->chatListView_) {
             self->chatListView_->reloadTableViewWithMessage(message);
+            self->dropRevokedMessage(message);
         }
         self->reloadTableViewAndScrollToBottom();
         self->messageServers()->judgeRemoveTypeFromVCWith(message, self);
@@ -451,9 +453,28 @@ void QX_EMChatMessageController::laodDataAction() {
         }
         if (self->chatListView_) {
             self->chatListView_->reloadTableViewWithMessage(message);
+            self->dropRevokedMessage(message);
         }
         self->reloadTableViewAndScrollToBottom();
     });
+}
+
+void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message) {
+    const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
+    if (!body || QX_EMChatMessageRules::textKindOf(body->text) != QX_EMChatMessageRules::TextKind::Revoke) {
+        return;
+    }
+    const QString revokedId = message->ext.value(QStringLiteral("msgId")).toString();
+    if (revokedId.isEmpty() || revokedId == message->messageId) {
+        return;
+    }
+    // The list follows the store: a notice whose message is still stored (anyone can send a text
+    // that looks like a notice) takes nothing away.
+    if (conversation_ && conversation_->loadMessageWithId(revokedId)) {
+        return;
+    }
+    QList<EMMessagePtr> &rows = chatListView_->datasource();
+    rows.removeIf([&revokedId](const EMMessagePtr &row) { return row && row->messageId == revokedId; });
 }
 
 void QX_EMChatMessageController::viewWillDisappear(bool animated) {

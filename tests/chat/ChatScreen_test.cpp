@@ -201,6 +201,38 @@ TEST_F(ChatScreenTest, AConversationWhoseNewestMessageNamesNoSenderOpensAsTheFri
     QX_MessageServers::setChatScreenFactory({});
 }
 
+TEST_F(ChatScreenTest, ARevokedMessageLeavesTheOpenChatAndItsNoticeIsShown) {
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    storeHistory(2);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    ASSERT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条")}));
+
+    // A text that only looks like a notice takes nothing away.
+    EMMessageExt forged = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+    forged.insert(QStringLiteral("msgId"), QStringLiteral("h1"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息"), forged);
+    settle();
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条"),
+                                             QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息")}));
+
+    EMMessageExt revoke = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+    revoke.insert(QStringLiteral("msgId"), QStringLiteral("h2"));
+    service_->deliverCmdMessage(kPeer, kMe, QStringLiteral("REVOKE_FLAG"), revoke);
+    settle();
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息"),
+                                             QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息")}));
+    TableView *table = chat->chatListView()->chatTableView();
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    QStringList seen;
+    for (QLabel *label : table->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("第"))) {
+            seen << label->text();
+        }
+    }
+    EXPECT_EQ(seen, QStringList{QStringLiteral("第1条")}) << "the revoked text is not on screen";
+    ui::screenshot(QStringLiteral("ChatScreen_revoked"));
+}
+
 TEST_F(ChatScreenTest, TypingAndSendingShowsTheMessageClearsTheBoxAndReachesTheFriend) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     waitForBar(chat);
