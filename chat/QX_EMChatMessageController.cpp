@@ -523,6 +523,12 @@ void QX_EMChatMessageController::scrollToLastRow(TableView::ScrollPosition posit
 }
 
 void QX_EMChatMessageController::keyboardWillShown(const QVariantMap &userInfo) {
+    // Only the keyboard over this screen's window takes room from the list. A text field of
+    // another window (the album's file dialog) brings one up in that window, and that window
+    // takes it along when it closes, with no hide to give the room back.
+    if (Keyboard::shared().window() != window()) {
+        return;
+    }
     const QRect end = userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRect();
     setListFrame(end.height(), false);
     if (chatListView_ && chatListView_->datasource().size() >= 2) {

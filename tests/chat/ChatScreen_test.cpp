@@ -12,6 +12,8 @@
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
+#include "platform/foundation/Container.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
@@ -21,6 +23,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -475,6 +479,52 @@ TEST_F(ChatScreenTest, PicturesAndPositionsAreSentToTheOpenChat) {
     EXPECT_EQ(rows.at(0)->bodyType(), EMMessageBodyTypeImage);
     EXPECT_EQ(rows.at(1)->bodyType(), EMMessageBodyTypeLocation);
     EXPECT_EQ(rows.at(1)->to, QLatin1String(kPeer));
+}
+
+TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    const QString file = Container::tmp() + QStringLiteral("/album_photo.png");
+    ASSERT_TRUE(photo.save(file));
+
+    ui::tap(bar->btnAddMore());
+    settleSlides();
+    EXPECT_EQ(chat->chatListView()->height(), 554 - 216);
+    QPushButton *pictures = nullptr;
+    for (QPushButton *item : bar->keyboardViewAddMore()->findChildren<QPushButton *>()) {
+        if (item->text() == QStringLiteral("图片")) {
+            pictures = item;
+        }
+    }
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_TRUE(ui::tap(pictures));
+    settleSlides();
+    // The album is the file dialog, a window of its own: typing the file's name there brings up
+    // the keyboard in that window, not in the chat's.
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(ui::waitFor([&dialog] {
+        const QList<QFileDialog *> open = ui::findAll<QFileDialog>();
+        dialog = open.isEmpty() ? nullptr : open.first();
+        return dialog && dialog->isVisible();
+    }));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(ui::tap(name));
+    ASSERT_TRUE(ui::type(name, file));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(ui::waitFor([chat] { return chat->chatListView()->datasource().size() == 1; }));
+    settle();
+    settleSlides();
+    EXPECT_EQ(chat->chatListView()->datasource().first()->bodyType(), EMMessageBodyTypeImage);
+    EXPECT_EQ(nav_->topViewController(), chat);
+    EXPECT_EQ(bar->y(), 667 - 50);
+    EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554)) << "no tap needed to get the list back";
+    ui::screenshot(QStringLiteral("ChatScreen_after_album"));
 }
 
 TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {
