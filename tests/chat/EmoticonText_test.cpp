@@ -285,6 +285,17 @@ TEST_F(EmoticonTextTest, TappedLinksOpenWithASchemeInFront) {
     ui::processEvents();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl("http://example.com"));
+
+    // The link is the whole host the reader sees, not the first letters of its ending.
+    auto *other = new QX_EMChatTextTypeView(QRectF(20, 200, 300, 60), 0, false, screen);
+    other->setEMChatMessageTabCellViewWithMessage(messages_.text(QStringLiteral("evil.example is theirs")));
+    other->show();
+    ui::processEvents();
+    ASSERT_NE(other->urlView(), nullptr);
+    ui::tap(other->urlView(), QPoint(8, other->urlView()->height() / 2 - 2));
+    ui::processEvents();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last(), QUrl("http://evil.example"));
     Application::shared().setDesktopOpener({});
 }
 
