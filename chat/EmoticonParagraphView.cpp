@@ -5,7 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMap>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -49,16 +48,33 @@ EmoticonParagraphView::EmoticonParagraphView(std::shared_ptr<const EmoticonParag
 }
 
 QStringList EmoticonParagraphView::lineTexts() const {
-    QMap<double, QString> lines;
+    struct Piece {
+        double line;
+        double x;
+        QString text;
+    };
+    QList<Piece> pieces;
     const EmoticonParagraph &p = *paragraph_;
     for (const EmoticonParagraph::Run &run : p.runs()) {
-        lines[run.y] += p.textOf(run);
+        pieces.append({run.y, run.x, p.textOf(run)});
     }
-    // A picture's line is its band's line: the band lies 4 below the line.
+    // A picture's line is the line whose characters sit 4 below it.
     for (const EmoticonParagraph::Picture &picture : p.pictures()) {
-        lines[picture.y + 4] += p.tokenOf(picture);
+        pieces.append({picture.y + 4, picture.x, p.tokenOf(picture)});
     }
-    return lines.values();
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+        return a.line != b.line ? a.line < b.line : a.x < b.x;
+    });
+    QStringList lines;
+    double line = -1;
+    for (const Piece &piece : pieces) {
+        if (lines.isEmpty() || piece.line != line) {
+            lines.append(QString());
+            line = piece.line;
+        }
+        lines.last() += piece.text;
+    }
+    return lines;
 }
 
 void EmoticonParagraphView::paintEvent(QPaintEvent *event) {
