@@ -223,6 +223,10 @@ void cellConfiguration(benchmark::State &state, bool cold) {
     cell->setMessageServers(QX_EMChatMessageHeightCell::makeMessageServers(&host));
     host.show();
     std::vector<double> each;
+    std::vector<double> eachCpu;
+    // The worst set-up of each message kind (the twelve kinds repeat every twelve rows).
+    std::vector<double> worstOfKind(12, 0.0);
+    std::vector<double> slowOfKind(12, 0.0);
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -233,18 +237,34 @@ void cellConfiguration(benchmark::State &state, bool cold) {
         for (int row = 0; row < messages.size(); ++row) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = chatBenchThreadCpuMs();
             const EMMessagePtr &m = messages.at(row);
             cell->clearnAction();
             cell->resize(375, int(std::ceil(QX_EMChatMessageHeightCell::rowHeightWithMessage(m, chatBenchTime(messages, row)))));
             cell->setEMChatMessageTableViewWithMessage(m, 0, QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(m),
                                                        chatBenchTime(messages, row), m->from == kChatBenchSelf);
             each.push_back(double(timer.nsecsElapsed()) / 1e6);
+            const double cpu = chatBenchThreadCpuMs() - cpuStart;
+            eachCpu.push_back(cpu);
+            worstOfKind[size_t(row % 12)] = std::max(worstOfKind[size_t(row % 12)], cpu);
+            slowOfKind[size_t(row % 12)] += cpu > 1 ? 1 : 0;
             chatBenchFlush();
         }
     }
     std::sort(each.begin(), each.end());
     state.counters["per_cell_ms"] = each.empty() ? 0 : std::accumulate(each.begin(), each.end(), 0.0) / double(each.size());
     state.counters["worst_cell_ms"] = each.empty() ? 0 : each.back();
+    std::sort(eachCpu.begin(), eachCpu.end());
+    state.counters["worst_cell_cpu_ms"] = eachCpu.empty() ? 0 : eachCpu.back();
+    state.counters["cells_over_1ms_cpu"] =
+        double(std::count_if(eachCpu.begin(), eachCpu.end(), [](double ms) { return ms > 1; })) /
+        double(state.iterations());
+    static const char *const kinds[] = {"text", "emoticon", "picture", "voice", "video", "place",
+                                        "file", "card", "call", "notice", "richlink", "link"};
+    for (size_t kind = 0; kind < worstOfKind.size(); ++kind) {
+        state.counters[std::string("worst_cpu_ms_") + kinds[kind]] = worstOfKind[kind];
+        state.counters[std::string("over_1ms_") + kinds[kind]] = slowOfKind[kind] / double(state.iterations());
+    }
 }
 
 void BM_CellConfiguration1000Cold(benchmark::State &state) {
