@@ -349,6 +349,45 @@ void BM_ScrollPass1000Warm(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One very long text starting with an emoticon, as another client may send it: the chat's table is
+// built, laid out and painted with it and a short message after it. Every opening takes a text of
+// its own, so nothing measured before helps.
+void BM_OpenLongEmoticonText(benchmark::State &state) {
+    ChatBenchWorld world;
+    const int length = int(state.range(0));
+    int opening = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<EMMessagePtr> messages;
+        auto text = EMMessage::create(kChatBenchPeer, kChatBenchPeer, kChatBenchSelf,
+                                      EMTextMessageBody{QStringLiteral("[(cool)]%1").arg(++opening) +
+                                                        QString(length, QChar(0x4E2D))});
+        text->messageId = QStringLiteral("long%1").arg(opening);
+        text->timestamp = 1472695200000LL;
+        auto after = EMMessage::create(kChatBenchPeer, kChatBenchSelf, kChatBenchPeer, EMTextMessageBody{QStringLiteral("收到")});
+        after->messageId = QStringLiteral("after%1").arg(opening);
+        after->direction = EMMessageDirectionSend;
+        after->timestamp = 1472695205000LL;
+        messages << text << after;
+        QWidget host;
+        host.resize(375, 667);
+        host.show();
+        chatBenchFlush();
+        state.ResumeTiming();
+        auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 603), 0, messages, &host);
+        list->show();
+        list->chatTableView()->scrollToRow({0, 1}, TableView::ScrollPosition::Bottom, false);
+        chatBenchFlush();
+        host.repaint();
+        state.PauseTiming();
+        delete list;
+        chatBenchFlush();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = length;
+}
+BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char **argv) {
