@@ -29,12 +29,19 @@ public:
         const QString cluster = text.mid(start, length);
         auto it = clusters_.constFind(cluster);
         if (it == clusters_.cend()) {
+            // Joined characters can be made up without end (a peer's text may hold any number of
+            // marks): the table starts afresh rather than grow with them.
+            if (clusters_.size() >= kMaxClusters) {
+                clusters_.clear();
+            }
             it = clusters_.insert(cluster, measure(cluster));
         }
         return *it;
     }
 
 private:
+    static constexpr qsizetype kMaxClusters = 4096;
+
     QSizeF measure(const QString &character) const {
         return NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(character, fontSize_, width_);
     }
