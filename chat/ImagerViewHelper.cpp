@@ -105,14 +105,19 @@ QWidget *ImagerViewHelper::addImageViews() {
             }
             continue;
         }
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
+        // The line ends at its limit: a long text is walked only as far as it is shown.
+        bool full = false;
+        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
+            const QString character = part.mid(start, length);
             const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, 14).width();
             imagerCharacter(view, character, x, 2, w, style);
             x += w;
-            if (x > limit) {
-                imagerCharacter(view, kImagerEllipsis, x, 2, 14, style);
-                return view;
-            }
+            full = x > limit;
+            return !full;
+        });
+        if (full) {
+            imagerCharacter(view, kImagerEllipsis, x, 2, 14, style);
+            return view;
         }
     }
     return view;
@@ -168,14 +173,19 @@ QWidget *ImagerViewHelper::addImageViewsWithOnrige_x(double x0, double fontSize)
             }
             continue;
         }
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
-            const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, fontSize).width();
-            imagerCharacter(view, character, x, 2, w, style);
-            x += w;
-            if (x > textLimit) {
-                imagerCharacter(view, kImagerEllipsis, x, 2, w, style);
-                return view;
-            }
+        bool full = false;
+        double last = 0;
+        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
+            const QString character = part.mid(start, length);
+            last = NSString_ImagerHelper::contentRectWithStringWithFont(character, fontSize).width();
+            imagerCharacter(view, character, x, 2, last, style);
+            x += last;
+            full = x > textLimit;
+            return !full;
+        });
+        if (full) {
+            imagerCharacter(view, kImagerEllipsis, x, 2, last, style);
+            return view;
         }
     }
     return view;

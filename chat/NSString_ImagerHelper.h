@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
 #include <utility>
 
 // Emoticon tokens in chat texts and the measures the emoticon layout takes of them.
@@ -39,17 +40,29 @@ public:
     // of several code points joined) stays one character, so the layout never cuts one in half.
     [[nodiscard]] static QStringList composedCharacters(const QString &text);
     // The same characters as (start, length) in the text, without copying them; `visit` is called
-    // once per character in order.
+    // once per character in order. A visitor that returns a bool stops the walk by returning false.
     template <typename Visit>
     static void forEachCharacter(const QString &text, Visit &&visit) {
+        const auto goOn = [&visit](qsizetype start, qsizetype length) {
+            if constexpr (std::is_same_v<decltype(visit(start, length)), bool>) {
+                return visit(start, length);
+            } else {
+                visit(start, length);
+                return true;
+            }
+        };
         if (!needsClusters(text)) {
             for (qsizetype i = 0; i < text.size(); ++i) {
-                visit(i, qsizetype(1));
+                if (!goOn(i, qsizetype(1))) {
+                    return;
+                }
             }
             return;
         }
         for (const auto &[start, length] : clusters(text)) {
-            visit(start, length);
+            if (!goOn(start, length)) {
+                return;
+            }
         }
     }
 
