@@ -392,7 +392,8 @@ void QX_RunActivityDetailView::pullUp() {
     int &page = segmentIndex_ == 1 ? homePageNow_ : pageNow_;
     const int count = segmentIndex_ == 1 ? homeTotalPageCount_ : totalPageCount_;
     endLoadMore();
-    if (page == count) {
+    // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
+    if (page >= count) {
         return;
     }
     if (QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get()) {
