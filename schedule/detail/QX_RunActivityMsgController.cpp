@@ -5,7 +5,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/detail/PulicNoticeController.h"
@@ -33,6 +35,8 @@ const QString kActMsgUpdateEventHomework = QStringLiteral("UpdateEventHomework")
 const QString kActMsgDeleteActLocalNoti = QStringLiteral("RunDeleteActLocalNoti");
 const QString kActMsgGroupsChat = QStringLiteral("快信正在火热开中。。。");
 constexpr int kActMsgBasePageSize = 10;
+// As long as every screen's notice.
+constexpr double kActMsgClosingNoticeSeconds = 2.0;
 
 bool actMsgPresent(const QString &text) {
     return QX_ObjectJudge::isExistWithString(QVariant(text));
@@ -50,7 +54,12 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
     signManger_->stepFaildBlock = [this](QX_RunActCheckSignManger::SignStep step, const QString &message) {
         switch (step) {
         case QX_RunActCheckSignManger::SignStep::Groups:
-            showNoticeView(message);
+            // The screen closes with this refusal: its own notice would go with it, so the
+            // window shows the text over the screen it returns to.
+            if (QWidget *window = Application::shared().keyWindow()) {
+                NoticeView *notice = NoticeView::showText(window, message, kActMsgClosingNoticeSeconds);
+                notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+            }
             if (NavigationController *nav = navigationController()) {
                 nav->popViewController(true);
             }

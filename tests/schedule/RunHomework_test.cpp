@@ -101,6 +101,7 @@ protected:
 // 300; "选择文件" without a name asks for one; a blank title sends nothing; a publish without files
 // sends empty file fields and a blank description as an empty text, tells the detail and closes.
 TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = publishScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(ui::visibleTexts().contains(t("发布作业")));
@@ -125,7 +126,7 @@ TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
     // A title of blanks is no title.
     name->setText(QStringLiteral("   "));
     description->setPlainText(QStringLiteral("   "));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     ASSERT_TRUE(ui::tap(t("完成")));
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("标题不能为空")); }, 5000, "blank title"));
     EXPECT_TRUE(requestsTo(kHomeworkPublish).isEmpty());
@@ -223,6 +224,7 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
 // placeholder; a manager's delete waits for the server (a refusal keeps the row); a use written
 // to the log lists the files again at the same scroll position.
 TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = viewScreen(QStringLiteral("10001"), 8);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isManger());
@@ -256,7 +258,7 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
     // An unsupported kind opens nothing and logs nothing.
     QX_RunHomeworkFileEntity archive = screen->homeworkView()->homeworkFileArr().at(0);
     archive.fileName = QStringLiteral("notes.rar");
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     screen->didSelectHomeworkResCellEntity(archive);
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("此格式暂不支持在线预览")); }, 5000, "rar"));
     EXPECT_TRUE(requestsTo(detailtest::kLogEndpoint).isEmpty());
@@ -274,6 +276,7 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
 // A member's swipe removes only the downloaded copy; the row stays, and without a copy the
 // notice says so.
 TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = viewScreen(QStringLiteral("20002"), 2);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->isManger());
@@ -303,7 +306,7 @@ TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
     DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QStringLiteral("https://preview.example.com/view"));
     DeploymentConfig::setValue(DeploymentConfig::kPreviewCustomer, QStringLiteral("4821"));
     server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     ASSERT_TRUE(ui::tap(table->cellForRow(IndexPath{0, 1})));
     ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<ScrollDetailViewController>() != nullptr; }, 5000,
                             "preview page"));
