@@ -1,5 +1,7 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 
+#include "platform/net/HttpClient.h"
+
 #include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 
@@ -62,6 +64,10 @@ QString QX_RunningRootServers::couseListUrl(const QString &baseUrl) {
 
 QString QX_RunningRootServers::couseApplyUrl(const QString &baseUrl) {
     return QX_UrlQuery::urlWithEndpoint(baseUrl, QStringLiteral("insertEventApply.json"));
+}
+
+int QX_RunningRootServers::requestsUnderWay() const {
+    return network_ && network_->sessionMgr() ? network_->sessionMgr()->pendingCount() : 0;
 }
 
 void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,

@@ -50,6 +50,9 @@ public:
     void upLaodLngLatDataWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                  Success success, Failed failed);
 
+    // Requests sent whose replies have not been handled yet.
+    [[nodiscard]] int requestsUnderWay() const;
+
 protected:
     // Created on first use.
     [[nodiscard]] QX_NetworkHandle &network();

@@ -531,14 +531,14 @@ TEST_F(RunningRootTest, ALateReplyForAWeekPagedAwayFromIsDropped) {
     swipeTo(2 * 375 - 60);
     ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().size() == 2; }, 5000, "next week"));
     gate_->release("2016-08-07");
-    // Reload the shown week once more: its reply comes after the held one.
-    NotificationCenter::defaultCenter().post("updateRunningRootData");
-    ASSERT_TRUE(ui::waitFor([&] { return weekRequests().size() == 4; }, 5000, "last reload"));
-    ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().size() == 2 && week()->eventBtnArr().first(); }, 5000,
-                            "shown week"));
-    spin(8);
+    // The late reply is handled, and nothing asked since: the shown week is as it was.
+    ASSERT_TRUE(waitForWeekRequests(3));
+    spin();
+    EXPECT_EQ(weekRequests().size(), 3);
     ASSERT_EQ(week()->runEventArr().size(), 2);
     EXPECT_EQ(week()->runEventArr().first().eventName, "New");
+    ASSERT_EQ(week()->eventBtnArr().size(), 2);
+    EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-14");
 }
 
 TEST_F(RunningRootTest, AUserIdThatIsNotDecimalSendsNothing) {
