@@ -8,6 +8,7 @@
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
+#include "schedule/resources/QX_RunResourcesCell.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +156,7 @@ TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
 // two others join the form, each kept in the download folder with its size so that its row finds
 // it complete; publishing sends them. A photo uploaded here goes from the form without a request.
 TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
+    Clock::setNow(schedtest::at(2016, 9, 7, 23, 30));  // a date that is not the machine's
     QX_RunHomeworkController *screen = publishScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ui::type(screen->homeworkView()->publistHomeworkNameTf(), QStringLiteral("实验报告")));
@@ -201,6 +203,10 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
         EXPECT_TRUE(QX_DonwloadManager().isCompletion(copy));
     }
     ui::screenshot(QStringLiteral("homework-form-with-photos"));
+    // A photo uploaded here is dated today, by the project's clock.
+    auto *row = qobject_cast<QX_RunResourcesCell *>(screen->homeworkView()->homeworkTab()->cellForRow(IndexPath{0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->timeLabel()->text(), "2016-09-07");
 
     // Deleting a photo uploaded here: no request, its row and its copy go.
     const QX_RunHomeworkFileEntity first = screen->homeworkView()->homeworkFileArr().at(0);
