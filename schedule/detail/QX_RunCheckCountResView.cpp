@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -226,8 +227,14 @@ QWidget *QX_RunCheckCountResView::viewForHeader(TableView *tableView, int sectio
     QLabel *number = checkResHeaderLabel(QStringLiteral("学号"), header);
     number->setObjectName(QStringLiteral("checkResNumberHeader"));
     number->setGeometry(90, 0, width - 90 - 71, kHeaderHeight - 1);
-    QLabel *date = checkResHeaderLabel(checkDate_, header);
+    // The date of the roll call, without its time; a smaller font where 14 points would cut it.
+    QLabel *date = checkResHeaderLabel(checkDate_.left(10), header);
     date->setObjectName(QStringLiteral("checkResDateHeader"));
     date->setGeometry(width - 71, 0, 71, kHeaderHeight - 1);
+    QFont dateFont = date->font();
+    while (dateFont.pixelSize() > 9 && QFontMetrics(dateFont).horizontalAdvance(date->text()) > date->width() - 4) {
+        dateFont.setPixelSize(dateFont.pixelSize() - 1);
+    }
+    date->setFont(dateFont);
     return header;
 }

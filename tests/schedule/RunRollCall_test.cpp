@@ -12,6 +12,7 @@
 #include "uikit/QX_KitButton.h"
 
 #include <QPointer>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
@@ -407,11 +408,30 @@ TEST_F(RunRollCallResultsTest, PollsEveryFiveSecondsWhileShown) {
     EXPECT_EQ(requestsTo(kRollCallResultsEndpoint).size(), 6);
 }
 
+// The header shows the day of the roll call whole: its first ten characters, in a font that fits.
+TEST_F(RunRollCallResultsTest, TheDateHeaderShowsTheWholeDay) {
+    server_.on(kModule, kRollCallResultsEndpoint,
+               QJsonObject{{"status", 1},
+                           {"data", QJsonObject{{"normalCnt", "1"}, {"absenceCnt", "1"},
+                                                {"beginDate", "2026-12-14 19:30"}, {"list", QJsonArray{}}}}});
+    QX_RunCheckCountResController *screen = showResults(2);
+    ASSERT_TRUE(waitForQueries(1));
+    QLabel *date = nullptr;
+    ASSERT_TRUE(ui::waitFor([&] {
+        date = screen->resView()->tableView()->findChild<QLabel *>(QStringLiteral("checkResDateHeader"));
+        return date != nullptr && date->isVisible();
+    }, 5000, "header"));
+    EXPECT_EQ(date->text(), "2026-12-14");
+    EXPECT_EQ(date->width(), 71);
+    EXPECT_LE(QFontMetrics(date->font()).horizontalAdvance(date->text()), 71);
+    ui::screenshot("roll-call-results-date-header");
+}
+
 // Counts, rows and marks from a reply; flipping re-queries the shown group.
 TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     server_.on(kModule, kRollCallResultsEndpoint,
                QJsonObject{{"status", 1},
-                           {"data", QJsonObject{{"normalCnt", 12}, {"absenceCnt", "0"}, {"beginDate", "09-05 08:00"},
+                           {"data", QJsonObject{{"normalCnt", 12}, {"absenceCnt", "0"}, {"beginDate", "2016-09-05 08:00"},
                                                 {"list", QJsonArray{
                                                              QJsonObject{{"eventRosterId", "900"}, {"studentName", "王芳"},
                                                                          {"studentNo", "2016001"}, {"status", "1"},
@@ -431,7 +451,7 @@ TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     EXPECT_EQ(rollCallPlain(resView->normalLab()->text()), t("已到：12人"));
     EXPECT_TRUE(resView->normalLab()->text().startsWith(
         QStringLiteral("<span style=\"color:#333333\">") + t("已到：") + QStringLiteral("</span>")));
-    EXPECT_EQ(resView->checkDate(), QStringLiteral("09-05 08:00"));
+    EXPECT_EQ(resView->checkDate(), QStringLiteral("2016-09-05 08:00"));
     ASSERT_TRUE(ui::waitFor([&] { return resView->tableView()->visibleCells().size() == 3; }, 5000, "rows"));
     struct Row {
         const char *name;
@@ -454,7 +474,7 @@ TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     }
     QWidget *header = resView->tableView()->headerView(0);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->findChild<QLabel *>("checkResDateHeader")->text(), QStringLiteral("09-05 08:00"));
+    EXPECT_EQ(header->findChild<QLabel *>("checkResDateHeader")->text(), QStringLiteral("2016-09-05"));
     ui::screenshot(QStringLiteral("rollcall-results"), window_);
 
     // Flip while group 3 is chosen: the flip, then that group again.
