@@ -447,7 +447,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
     }
     struct Batch {
         int outstanding = 0;
-        QList<QX_RunHomeworkFileEntity> uploaded;
+        QList<QX_RunResImgDataEntity> uploaded;
     };
     auto batch = std::make_shared<Batch>();
     batch->outstanding = int(imageArr.size());
@@ -469,7 +469,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
             url, QX_RunResourcesServer::appuploadfileForm(QStringLiteral("courseware")), photo.imgData,
             QStringLiteral("file"), photo.imgName, QStringLiteral("jpg"),
             [batch, answered](const QJsonObject &data) {
-                batch->uploaded << QX_RunHomeworkFileEntity::fromReply(data);
+                batch->uploaded << QX_RunResImgDataEntity::fromReply(data);
                 answered();
             },
             [self, answered](const QString &text) {
@@ -482,7 +482,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
     }
 }
 
-void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files) {
+void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunResImgDataEntity> &files) {
     startLoading();
     QPointer<QX_RunActivityMsgController> self(this);
     resServer().uploadResourcesDataWithUrl(
