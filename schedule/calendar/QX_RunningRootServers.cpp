@@ -70,9 +70,8 @@ int QX_RunningRootServers::requestsUnderWay() const {
     return network_ && network_->sessionMgr() ? network_->sessionMgr()->pendingCount() : 0;
 }
 
-void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,
-                                                           Failed failed) {
-    QX_ReplyEnvelope::Handlers handlers = runServersHandlers(
+QX_ReplyEnvelope::Handlers QX_RunningRootServers::weekReplyHandlers(EventSuccess success, Failed failed) {
+    return runServersHandlers(
         [success, failed](const QX_ReplyEnvelope &envelope) {
             QJsonArray rows;
             if (!runServersListOf(envelope.data(), &rows)) {
@@ -93,6 +92,11 @@ void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, E
             }
         },
         failed);
+}
+
+void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,
+                                                           Failed failed) {
+    QX_ReplyEnvelope::Handlers handlers = weekReplyHandlers(std::move(success), std::move(failed));
     network().JSONDataWithUrl(url, std::move(handlers.success), std::move(handlers.fail));
 }
 
