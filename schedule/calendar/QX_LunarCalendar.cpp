@@ -16,29 +16,29 @@ constexpr LunarYear kLunarYears[] = {
 #include "schedule/calendar/QX_LunarYears.inc"
 };
 
-qint64 julianDayOf(int yyyymmdd) {
+qint64 lunarJulianDayOf(int yyyymmdd) {
     return QDate(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100).toJulianDay();
 }
 
-const std::array<qint64, std::size(kLunarYears)> &newYearDays() {
+const std::array<qint64, std::size(kLunarYears)> &lunarNewYearDays() {
     static const auto days = [] {
         std::array<qint64, std::size(kLunarYears)> out{};
         for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] = julianDayOf(kLunarYears[i].newYear);
+            out[i] = lunarJulianDayOf(kLunarYears[i].newYear);
         }
         return out;
     }();
     return days;
 }
 
-int monthCount(const LunarYear &year) { return year.leapMonth ? 13 : 12; }
+int lunarMonthCount(const LunarYear &year) { return year.leapMonth ? 13 : 12; }
 
-int monthLength(const LunarYear &year, int index) { return (year.thirtyDayMonths >> index) & 1 ? 30 : 29; }
+int lunarMonthLength(const LunarYear &year, int index) { return (year.thirtyDayMonths >> index) & 1 ? 30 : 29; }
 
-int yearLength(const LunarYear &year) {
+int lunarYearLength(const LunarYear &year) {
     int days = 0;
-    for (int i = 0; i < monthCount(year); ++i) {
-        days += monthLength(year, i);
+    for (int i = 0; i < lunarMonthCount(year); ++i) {
+        days += lunarMonthLength(year, i);
     }
     return days;
 }
@@ -49,7 +49,7 @@ std::optional<QX_LunarCalendar::Day> QX_LunarCalendar::dayOfDate(const QDate &da
         return std::nullopt;
     }
     const qint64 julian = date.toJulianDay();
-    const auto &starts = newYearDays();
+    const auto &starts = lunarNewYearDays();
     const auto after = std::upper_bound(starts.begin(), starts.end(), julian);
     if (after == starts.begin()) {
         return std::nullopt;
@@ -57,11 +57,11 @@ std::optional<QX_LunarCalendar::Day> QX_LunarCalendar::dayOfDate(const QDate &da
     const std::size_t index = static_cast<std::size_t>(std::distance(starts.begin(), after) - 1);
     const LunarYear &year = kLunarYears[index];
     qint64 offset = julian - starts[index];
-    if (offset >= yearLength(year)) {
+    if (offset >= lunarYearLength(year)) {
         return std::nullopt;  // past the table's last year
     }
-    for (int i = 0; i < monthCount(year); ++i) {
-        const int length = monthLength(year, i);
+    for (int i = 0; i < lunarMonthCount(year); ++i) {
+        const int length = lunarMonthLength(year, i);
         if (offset < length) {
             const bool leap = year.leapMonth && i == year.leapMonth;
             const int month = year.leapMonth && i >= year.leapMonth ? i : i + 1;
