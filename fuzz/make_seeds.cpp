@@ -19,6 +19,8 @@
 #include "platform/qr/QRCodeGenerator.h"
 
 #include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -552,6 +554,53 @@ void seedLaterParsers(const QString &scratch) {
     Q_UNUSED(scratch)
 }
 
+
+// ---- voice files for FFmpeg, pictures, the resource open rule ----------------------------------
+
+QByteArray seedPicture(const char *format, const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void seedMediaAndFiles() {
+    const QString voice = QStringLiteral("voice_file");
+    const PcmAudio tone{PcmFormat::voice(), seedTone(8000, 1, 60)};
+    const QByteArray wav = WavFile::header(tone.format, quint32(tone.samples.size())) + tone.samples;
+    seedWrite(voice, QStringLiteral("voice.wav"), wav);
+    seedWrite(voice, QStringLiteral("cut.wav"), wav.left(wav.size() / 3));
+    // The notification sound of the bundle (rendered by scripts/gen-sounds), its first frames.
+    QFile mp3(g_seedRoot + QStringLiteral("/../../resources/sounds/messagemusic.mp3"));
+    if (mp3.open(QIODevice::ReadOnly)) {
+        seedWrite(voice, QStringLiteral("sound.mp3"), mp3.read(3000));
+    }
+    seedWrite(voice, QStringLiteral("almost-amr.bin"), QByteArray("#!AMX\n") + QByteArray(64, '\x3c'));
+
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixelColor(x, y, QColor(x * 10, y * 15, 120, 200));
+        }
+    }
+    const QString images = QStringLiteral("image_loader");
+    // First byte: 0 over the network as "text/html", 2 as "image/png", 6 in pieces, 1 from disk.
+    seedWrite(images, QStringLiteral("network.png"), QByteArray(1, '\x02') + seedPicture("PNG", picture));
+    seedWrite(images, QStringLiteral("network-pieces.jpg"), QByteArray(1, '\x06') + seedPicture("JPEG", picture));
+    seedWrite(images, QStringLiteral("untyped.bmp"), QByteArray(1, '\x00') + seedPicture("BMP", picture));
+    seedWrite(images, QStringLiteral("disk.gif"), QByteArray(1, '\x01') + seedPicture("GIF", picture));
+    seedWrite(images, QStringLiteral("disk.png"), QByteArray(1, '\x01') + seedPicture("PNG", picture));
+
+    const QString rule = QStringLiteral("resource_open_rule");
+    seedWrite(rule, QStringLiteral("document.json"), R"({"fileName":"课件 1.pdf","downloadPath":"http://files.example/课件 1.pdf",
+"filePath":"upload/课件 1.pdf","fileId":"3","eventSourseId":"77","isOfficeFile":"1","resourceId":"5"})");
+    seedWrite(rule, QStringLiteral("video.json"), R"({"fileName":"第一讲.MP4","downloadPath":"http://files.example/lomira-resources/upload/v.mp4",
+"filePath":"http://files.example/lomira-resources/upload/第一讲.mp4","fileId":"8","resourceType":"2","resourceId":"9"})");
+    seedWrite(rule, QStringLiteral("picture.json"), R"({"fileName":"p.JPG","filePath":"p.jpg","downloadPath":"p.jpg","fileId":7})");
+    seedWrite(rule, QStringLiteral("unknown.json"), R"({"fileName":"a.","filePath":"%zz","downloadPath":"javascript:x"})");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -569,6 +618,7 @@ int main(int argc, char **argv) {
     seedServiceReplies();
     seedTexts();
     seedLaterParsers(scratch.path());
+    seedMediaAndFiles();
     std::printf("seeds written under %s\n", argv[1]);
     return 0;
 }
