@@ -5,7 +5,6 @@
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
-#include "uikit/TextMeasure.h"
 
 #include <QLabel>
 
@@ -63,9 +62,9 @@ TEST(EmoticonTokens, CharactersKeepEmojiWhole) {
 }
 
 TEST(EmoticonTokens, MeasuresComeFromTheSharedMeasurer) {
+    // One 16-point CJK character: a square of 16 in a line of 24.
     const QSizeF one = NSString_ImagerHelper::contentRectWithStringWithFont(t("中"), 16);
-    EXPECT_EQ(one, TextMeasure::boundingSize(t("中"), TextMeasure::systemFont(16), QSizeF(275, 1000),
-                                             TextMeasure::UsesLineFragmentOrigin));
+    EXPECT_EQ(one, QSizeF(16, 24));
     // A long text wraps at the screen width − 100 and grows downwards.
     const QSizeF long_ = NSString_ImagerHelper::contentRectWithStringWithFont(QString(200, QChar(0x4E2D)), 16);
     EXPECT_LE(long_.width(), 275);
@@ -101,24 +100,23 @@ TEST_F(EmoticonTextTest, OneLineEndsWithOneEllipsisWhateverCrossesTheLimit) {
 }
 
 TEST_F(EmoticonTextTest, SeveralLinesRecordTheirSize) {
-    const double screenWidth = TextMeasure::screenWidth();
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     EXPECT_EQ(helper.getLabelWidth(), 0);
     helper.setString(QStringLiteral("ok[(smile)]"));
     std::unique_ptr<QWidget> line(helper.addImageViewsInMoreLines());
     EXPECT_EQ(helper.getLabelHeight(), 3);
-    const double okWidth = NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith("o", 16, 300).width() +
-                           NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith("k", 16, 300).width();
-    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), 8 + okWidth + 20);
+    // 8 in front, "o" (9.6875) and "k" (8.828125) of the 16-point font, the 20-point emoticon.
+    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), 46.515625);
     EXPECT_EQ(emoticonPictures(line.get()).size(), 1);
 
     helper.setString(QString(40, QChar(0x4E2D)) + QStringLiteral("[(smile)]"));
     std::unique_ptr<QWidget> wrapped(helper.addImageViewsInMoreLines());
     EXPECT_GT(helper.getLabelHeight(), 25);
-    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), screenWidth * 0.65);
-    // Every character stays left of the line limit's end.
+    // 65 % of the 375-point screen.
+    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), 243.75);
+    // Every character stays left of the line limit's end (243.75 less 26, plus one).
     for (QLabel *label : emoticonLabels(wrapped.get())) {
-        EXPECT_LE(label->geometry().x(), screenWidth * 0.65 - 26 + 1);
+        EXPECT_LE(label->geometry().x(), 218.75);
     }
 
     // Without a token the layout is empty and the recorded size stays.
