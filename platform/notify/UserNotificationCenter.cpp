@@ -183,7 +183,8 @@ void UserNotificationCenter::deliverNotification(const LocalNotification &notifi
     if (!target) {
         return;
     }
-    if (Application::shared().applicationState() == Application::State::Active) {
+    // On screen, focused or not, the app shows the notice itself; away, the system does.
+    if (Application::shared().applicationState() != Application::State::Background) {
         target->willPresentNotification(this, notification, [](int) {});
     }
     if (UserNotificationCenterDelegate *again = delegate_.get()) {

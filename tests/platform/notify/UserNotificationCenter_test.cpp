@@ -147,11 +147,16 @@ TEST_F(LocalNotifications, PastOrMissingDatesFireOnTheNextTurn) {
 TEST_F(LocalNotifications, ForegroundPresentsBackgroundOnlyReachesTheApp) {
     center().scheduleLocalNotification(at("front", "前台", kNotifyMinute));
     center().scheduleLocalNotification(at("back", "后台", 2 * kNotifyMinute));
+    center().scheduleLocalNotification(at("aside", "一旁", 3 * kNotifyMinute));
     advanceTo(kNotifyMinute);
     Application::shared().enterBackground();
     advanceTo(2 * kNotifyMinute);
-    EXPECT_EQ(recorder_.log, (QStringList{"present front 前台@1", "receive front 前台@1", "receive back 后台@2"}));
-    EXPECT_EQ(identifiers(center().deliveredNotifications()), (QStringList{"front", "back"}));
+    // On screen without the focus is still the foreground.
+    Application::shared().resignActive();
+    advanceTo(3 * kNotifyMinute);
+    EXPECT_EQ(recorder_.log, (QStringList{"present front 前台@1", "receive front 前台@1", "receive back 后台@2",
+                                          "present aside 一旁@3", "receive aside 一旁@3"}));
+    EXPECT_EQ(identifiers(center().deliveredNotifications()), (QStringList{"front", "back", "aside"}));
 }
 
 TEST_F(LocalNotifications, WhatTheAppSchedulesWhileHandlingOneStillFires) {
