@@ -9,7 +9,6 @@
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "uikit/TextMeasure.h"
 
 #include <QLabel>
 
