@@ -10,16 +10,13 @@
 #include <QDir>
 #include <optional>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <thread>
-#include <mutex>
+#include <memory>
 
 #include "TestServer.h"
 #include "Ui.h"
-#include "WaitLimit.h"
 #include "platform/net/HttpClient.h"
+#include "ReplyGate.h"
+#include "WaitLimit.h"
 
 namespace {
 
@@ -42,7 +39,7 @@ struct HttpRecorder {
     HttpClient::Failure failure() {
         return [this] { outcome = {true, false, {}}; };
     }
-    bool wait() { return QTest::qWaitFor([this] { return outcome.done; }, 5000); }
+    bool wait() { return ui::waitUntil([this] { return outcome.done; }, 5000); }
 };
 
 } // namespace
@@ -120,19 +117,18 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
 // slowly, is silence for no longer than between two of its pieces and arrives whole.
 TEST(HttpClientTest, ARequestThatHearsNothingForTheLimitFails) {
     EXPECT_EQ(HttpClient::transferTimeout(), 60 * 1000) << "the phone platform's default";
-    const int limitMs = 600 * ui::waitLimitScale();
-    auto released = std::make_shared<std::atomic<bool>>(false);
+    const int limitMs = ui::scaledMs(600);
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("silent"));
     TestServer server;
     // The held reply lets go before the server stops; later tests get the default back.
-    const std::shared_ptr<void> restore(nullptr, [released](void *) {
-        released->store(true);
+    const std::shared_ptr<void> restore(nullptr, [gate](void *) {
+        gate->release(QStringLiteral("silent"));
         HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
     });
     HttpClient::setTransferTimeout(limitMs);
-    server.on(kModule, QStringLiteral("silent.json"), [released](const TestServer::Request &) {
-        for (int i = 0; i < 6000 && !released->load(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    server.on(kModule, QStringLiteral("silent.json"), [gate](const TestServer::Request &) {
+        gate->waitWhileHeld(QStringLiteral("silent"));
         TestServer::Reply reply;
         reply.body = R"({"status":1})";
         return reply;
@@ -197,17 +193,15 @@ TEST(HttpClientTest, CallbacksComeAfterTheCallReturnedAndUnsetOnesAreSkipped) {
 
     // No handlers at all: the reply is parsed and dropped.
     client.get(server.moduleUrl(kModule) + QStringLiteral("ok.json"), {}, {}, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return client.pendingCount() == 0; }, 5000));
 }
 
 TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     TestServer server;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.on(kModule, QStringLiteral("slow.json"), [&](const LoopbackServer::Request &) {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("slow.json");
+    server.on(kModule, QStringLiteral("slow.json"), [gate](const LoopbackServer::Request &) {
+        gate->waitWhileHeld("slow.json");
         return LoopbackServer::Reply{200, "application/json", R"({"status":1})", {}};
     });
     server.on(kModule, QStringLiteral("fast.json"), QJsonObject{{"status", 1}});
@@ -221,11 +215,7 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     client.get(QStringLiteral("::"), {}, [&](const QJsonValue &) { ++called; }, [&] { ++called; });
     client.cancelAll();
     EXPECT_EQ(client.pendingCount(), 0);
-    {
-        const std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate->release("slow.json");
 
     // The client stays usable, and a later reply proves the event loop has run past the
     // cancelled ones.
@@ -331,7 +321,7 @@ TEST(HttpClientTest, MultipartSendsFormPartsThenOneFilePart) {
                                 QStringLiteral("upload.html"),
                             {}, image, QStringLiteral("uploadFile"), QStringLiteral("a.bin"),
                             QString(), [&](const QByteArray &body) { raw = body; }, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !raw.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !raw.isEmpty(); }, 5000));
     EXPECT_EQ(raw, QByteArray("<p>ok</p>"));
     EXPECT_EQ(server.lastRequest().parts.value(0).contentType,
               QStringLiteral("application/octet-stream"));
@@ -349,7 +339,7 @@ TEST(HttpClientTest, RawGetAcceptsAnyTypeButNotAnErrorStatus) {
                   [&](const QByteArray &b) { body = b; }, {});
     client.getRaw(server.moduleUrl(kModule) + QStringLiteral("broken.xml"), {},
                   [&](const QByteArray &) {}, [&] { failed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !body.isEmpty() && failed; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !body.isEmpty() && failed; }, 5000));
     EXPECT_EQ(body, QByteArray("<a/>"));
 }
 
@@ -386,7 +376,7 @@ TEST(HttpClientTest, DownloadsUnderTheSuggestedNameAndNeverOutsideTheFolder) {
         std::optional<bool> result;
         client.download(server.moduleUrl(kModule) + c.endpoint, folder,
                         [&](const QString &p) { path = p; }, [&](bool ok) { result = ok; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+        ASSERT_TRUE(ui::waitUntil([&] { return result.has_value(); }, 5000));
         EXPECT_EQ(*result, !c.expectedName.isEmpty());
         if (c.expectedName.isEmpty()) {
             EXPECT_TRUE(path.isEmpty());
@@ -405,7 +395,7 @@ TEST(ReachabilityTest, HandlersReceiveTheCurrentStatusAndForcedChanges) {
     reachability.resetForTesting();
     QList<int> seen;
     reachability.startMonitoring([&](int status) { seen.append(status); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !seen.isEmpty(); }, 5000));
     EXPECT_GE(seen.first(), 0);
     EXPECT_LE(seen.first(), 2);
 
