@@ -11,13 +11,13 @@
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "im/QX_MessageFormat.h"
 #include "im/QX_SendMessageUtil.h"
 #include "im/QX_UserBookEntity.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/ui/AlertController.h"
@@ -114,7 +114,7 @@ QX_UserBookController *QX_EMChatMessageController::addressVC() {
 }
 
 QString QX_EMChatMessageController::singleConversationId() const {
-    return QString::number(TextNumber::integerValue(friendId) + 100000);
+    return QX_MessageFormat::accountForUserId(friendId);
 }
 
 // ---- opening -------------------------------------------------------------------------------------
@@ -123,7 +123,7 @@ bool QX_EMChatMessageController::takeFriendFromConversation() {
     if (isCircleChat() || !brevanoConversation || !chatScreenHasText(brevanoConversation->conversationId())) {
         return false;
     }
-    const QString peer = QString::number(TextNumber::integerValue(brevanoConversation->conversationId()) - 100000);
+    const QString peer = QX_MessageFormat::userIdForAccount(brevanoConversation->conversationId());
     if (peer == friendId) {
         return false;
     }
@@ -924,7 +924,7 @@ void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &messa
 
 void QX_EMChatMessageController::_FriendiconTapActionWithMessageFriendId(const QString &account) {
     const QString personId =
-        chatScreenHasText(friendId) ? friendId : QString::number(TextNumber::integerValue(account) - 100000);
+        chatScreenHasText(friendId) ? friendId : QX_MessageFormat::userIdForAccount(account);
     QPointer<QX_EMChatMessageController> self(this);
     messageTap()->pushToFriendId(personId, this, [self] {
         if (self) {

@@ -3,9 +3,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/notify/DesktopNotifications.h"
 #include "platform/ui/Application.h"
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -210,6 +212,14 @@ void UserNotificationCenter::wake() {
 
 void UserNotificationCenter::deliverNotification(const LocalNotification &notification) {
     delivered_.append(notification);
+    // Away (in the background) the system shows the notice, as a phone shows its banner; on
+    // screen the app decides (willPresentNotification).
+    if (Application::shared().applicationState() == Application::State::Background &&
+        (!notification.alertTitle.isEmpty() || !notification.alertBody.isEmpty())) {
+        DesktopNotifications::shared().show(notification.alertTitle.isEmpty() ? QCoreApplication::applicationName()
+                                                                              : notification.alertTitle,
+                                            notification.alertBody);
+    }
     UserNotificationCenterDelegate *target = delegate_.get();
     if (!target) {
         return;

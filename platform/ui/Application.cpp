@@ -7,9 +7,14 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
+// A look-up of the desktop's settings, which answers at once; a hung one is given up.
+constexpr int kDesktopQueryTimeoutMs = 3000;
 Application *g_application = nullptr;
 
 bool isDesktopScheme(const QString &scheme) {
@@ -123,12 +128,29 @@ bool Application::openURL(const QUrl &url) {
         return showDialPrompt(url);
     }
     if (scheme == QLatin1String("file")) {
-        return isOpenableFile(url) && openOnDesktop(url);
+        return isOpenableFile(url) && (desktopOpener_ || desktopHasApplicationForFile(url.toLocalFile())) &&
+               openOnDesktop(url);
     }
     if (isDesktopScheme(scheme)) {
         return openOnDesktop(url);
     }
     return false;
+}
+
+bool Application::desktopHasApplicationForFile(const QString &path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) {
+        return true;
+    }
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(kDesktopQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    return query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 ||
+           !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 bool Application::openOnDesktop(const QUrl &url) const {

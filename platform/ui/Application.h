@@ -63,6 +63,10 @@ public:
     void setDesktopOpener(UrlHandler opener) { desktopOpener_ = std::move(opener); }
     [[nodiscard]] bool canOpenURL(const QUrl &url) const;
     bool openURL(const QUrl &url);
+    // Whether the desktop names an application for the file's type (xdg-mime's default for it):
+    // the desktop's opener starts and reports success even when nothing then opens the file.
+    // True when the desktop cannot say (no xdg-mime).
+    [[nodiscard]] static bool desktopHasApplicationForFile(const QString &path);
     [[nodiscard]] QList<QUrl> openedURLs() const { return opened_; }
     void clearOpenedURLs() { opened_.clear(); }
 

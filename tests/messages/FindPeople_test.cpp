@@ -130,6 +130,22 @@ TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNotice) {
     EXPECT_FALSE(screen->viewDataLoading()->isAnimating());
 }
 
+// The number users see for a circle: its id + 1000000000, stopping at the end of the 64-bit range
+// instead of wrapping round to a negative number.
+TEST(FindPeopleCircleNumber, IsTheIdPlusOneBillionWithinTheRange) {
+    const struct {
+        const char *groupId;
+        const char *number;
+    } cases[] = {{"5", "1000000005"},
+                 {"", "1000000000"},
+                 {"9223372036000000000", "9223372036854775807"},
+                 {"99999999999999999999", "9223372036854775807"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.groupId);
+        EXPECT_EQ(QX_SearchTableViewCell::circleNumber(QString::fromLatin1(c.groupId)), QLatin1String(c.number));
+    }
+}
+
 // Texts the person search refuses on the device: nothing goes out.
 TEST_F(FindPeopleTest, PersonSearchTextsRefusedLocally) {
     QX_SearchController *screen = open();
@@ -149,6 +165,15 @@ TEST_F(FindPeopleTest, PersonSearchTextsRefusedLocally) {
     }
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("userexactquery.json").isEmpty());
+}
+
+// The user's own number for an id near the top of the 64-bit range is that range's end, as the
+// account rule gives it everywhere, so searching it is still searching oneself.
+TEST_F(FindPeopleTest, TheOwnNumberNearTheEndOfTheRangeIsStillOneself) {
+    QX_SearchController *screen = open();
+    session_->idUser = QStringLiteral("9223372036854700000");
+    search(screen, QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(takeNotice(), t("自己不能搜索自己"));
 }
 
 // One hit opens the person screen, none or several the people list titled "找人" with that page.
