@@ -286,12 +286,18 @@ TEST_F(RunResourcesCellTest, TheButtonWalksThroughADownloadAndOpensTheFile) {
 // end leaves 继续 with "下载失败！", and 继续 carries on in the same row.
 TEST_F(RunResourcesCellTest, AlmostCompleteIsNotCompleteAndAFailureCanBeContinued) {
     const QByteArray data(1000, 'r');
-        server_.on(kCellFilesModule, "cut.pdf", [data](const TestServer::Request &request) {
+    // The continued run waits until the test has read the button, so its last bytes cannot
+    // arrive during the tap and turn it to "查看" first.
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("continued");
+    server_.on(kCellFilesModule, "cut.pdf", [data, gate](const TestServer::Request &request) {
         LoopbackServer::FileServing serving;
         serving.chunkBytes = 995;
         // A run from the start is cut (also when the client resends it); a continued one is not.
         if (request.header("Range") == "bytes=0-") {
             serving.cutAfter = 995;
+        } else {
+            gate->waitWhileHeld("continued");
         }
         return LoopbackServer::bytesReply(request, data, "application/pdf", serving);
     });
@@ -307,6 +313,7 @@ TEST_F(RunResourcesCellTest, AlmostCompleteIsNotCompleteAndAFailureCanBeContinue
 
     ASSERT_TRUE(ui::tap(cell->downloadBtn()));
     EXPECT_EQ(title(cell), t("暂停"));
+    gate->release("continued");
     ASSERT_TRUE(ui::waitFor([&] { return title(cell) == t("查看"); }, 10000, "complete"));
     const QList<TestServer::Request> requests = server_.requests(kCellFilesModule, "cut.pdf");
     ASSERT_GE(requests.size(), 2);
