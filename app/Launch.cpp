@@ -12,9 +12,11 @@
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/FontFallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_SelectedView.h"
+#include "uikit/TextMeasure.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -265,7 +267,8 @@ void whenStartupSettled(QWidget *window, int maxWaitMs, std::function<void()> se
 int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     QApplication::setApplicationName("brevanto");
     QApplication::setOrganizationName("Brevanto");
-    QApplication::setFont(QFont("Noto Sans CJK SC", 14));
+    QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
+    FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
 
     std::unique_ptr<AppDelegate> session = startApplication(options);
     TerminationSignals::watch(&qtApp, [] { QCoreApplication::quit(); });

@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupDB.h"
+#include "im/QX_MessageFormat.h"
 #include "im/QX_MessageUtilModel.h"
 #include "im/QX_SendMessageUtil.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -412,7 +413,7 @@ QString MessageInputView::circleNickName(bool emptyDisplayNameCounts) const {
     if (nickName.isEmpty() && session) {
         const bool hasName = emptyDisplayNameCounts ? !session->myName.isNull() : !session->myName.isEmpty();
         nickName = hasName ? session->myName
-                           : QString::number(session->idUser.toLongLong() + 100000);
+                           : QX_MessageFormat::accountForUserId(session->idUser);
     }
     return nickName;
 }

@@ -10,13 +10,13 @@
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "im/QX_MessageFormat.h"
 #include "im/QX_SendMessageUtil.h"
 #include "im/QX_UserBookEntity.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/ui/AlertController.h"
@@ -113,7 +113,7 @@ QX_UserBookController *QX_EMChatMessageController::addressVC() {
 }
 
 QString QX_EMChatMessageController::singleConversationId() const {
-    return QString::number(TextNumber::integerValue(friendId) + 100000);
+    return QX_MessageFormat::accountForUserId(friendId);
 }
 
 // ---- opening -------------------------------------------------------------------------------------
@@ -198,7 +198,7 @@ void QX_EMChatMessageController::layoutSubviews() {
         c = brevanoConversation->conversationId();
         conversation_ = brevanoConversation;
         if (!isCircleChat()) {
-            friendId = QString::number(TextNumber::integerValue(c) - 100000);
+            friendId = QX_MessageFormat::userIdForAccount(c);
         }
     }
     session->currentChatGFId = c;
@@ -878,7 +878,7 @@ void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &messa
 
 void QX_EMChatMessageController::_FriendiconTapActionWithMessageFriendId(const QString &account) {
     const QString personId =
-        chatScreenHasText(friendId) ? friendId : QString::number(TextNumber::integerValue(account) - 100000);
+        chatScreenHasText(friendId) ? friendId : QX_MessageFormat::userIdForAccount(account);
     QPointer<QX_EMChatMessageController> self(this);
     messageTap()->pushToFriendId(personId, this, [self] {
         if (self) {

@@ -15,7 +15,6 @@
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_EMFriendController.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRoute.h"
@@ -39,7 +38,7 @@ const QString kClickNotPreviewable = QStringLiteral("文件不支持预览！");
 const QString kClickResourceRoute = QStringLiteral("QX_RunResourcesDetailController");
 
 bool clickOwnMessage(const EMMessagePtr &message, const QString &userId) {
-    return message && message->from == QString::number(TextNumber::integerValue(userId) + 100000);
+    return message && message->from == QX_MessageFormat::accountForUserId(userId);
 }
 
 void clickPush(QX_BaseViewController *screen, ViewController *next) {

@@ -1,5 +1,6 @@
 #include "circles/QX_EMGroupMTableViewCell.h"
 
+#include "im/QX_MessageFormat.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
@@ -56,7 +57,7 @@ void QX_EMGroupMTableViewCell::setGroupMemberViewMessageWith(const QX_EMGroupMem
 
     memberNumber_ = memberRowLabel(contentView(), QStringLiteral("memberRowNumber"));
     memberNumber_->setGeometry(60, 32, screenWidth / 2, 20);
-    memberNumber_->setText(QString::number(TextNumber::integerValue(member.userId) + 100000));
+    memberNumber_->setText(QX_MessageFormat::accountForUserId(member.userId));
 
     if (TextNumber::integerValue(member.idType) == 1) {
         setGroupPerson_ = new ImageView(QX_KitScreen::imageNamed(QStringLiteral("activiico")), contentView());

@@ -2,10 +2,10 @@
 
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_ChatMenuServers.h"
 #include "messages/QX_EMFriendController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -39,7 +39,7 @@ QString QX_BlackListTableViewCell::titleOf(const QX_UserBookEntity &person) {
     if (!person.realName.isEmpty()) {
         return person.realName;
     }
-    return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(person.userId), 100000));
+    return QX_MessageFormat::accountForUserId(person.userId);
 }
 
 void QX_BlackListTableViewCell::setPerson(const QX_UserBookEntity &person) {

@@ -3,7 +3,7 @@
 #include "chat/ImagerViewHelper.h"
 #include "chat/NSString_ImagerHelper.h"
 #include "core/net/QX_UrlQuery.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -65,7 +65,7 @@ void QX_MessageCell::setMessageModel(const QX_MessageCellModel &model) {
     QString name = model.friendName;
     // A person whose name no trusted source gave is shown by their account number.
     if (name.isEmpty() && model.chatSign == QLatin1String("friendChat") && QX_UrlQuery::isDecimalId(model.idString)) {
-        name = QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(model.idString), 100000));
+        name = QX_MessageFormat::accountForUserId(model.idString);
     }
     friendNameLab_->setText(name);
     timeLab_->setText(model.time);

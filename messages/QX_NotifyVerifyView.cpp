@@ -1,5 +1,6 @@
 #include "messages/QX_NotifyVerifyView.h"
 
+#include "im/QX_MessageFormat.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_FieldButton.h"
@@ -55,7 +56,7 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
         sentenceLabel_->setGeometry(10, top + 10, width - 20, 16);
     } else {
         const QString sender = QStringLiteral("%1(%2)").arg(
-            msgEntity_.name, QString::number(TextNumber::integerValue(msgEntity_.userId) + 100000));
+            msgEntity_.name, QX_MessageFormat::accountForUserId(msgEntity_.userId));
         const QString rest = msgType_ == 1 ? QStringLiteral("申请加入%1圈子，验证消息:").arg(msgEntity_.circleName)
                                            : QStringLiteral("邀请您加入%1圈子，验证消息:").arg(msgEntity_.circleName);
         sentence_ = sender + rest;
@@ -143,8 +144,8 @@ int QX_NotifyVerifyView::buildHeader(bool friendRequest) {
     numberLabel_->setGeometry(64, nameLabel_->y() + 24, width - 74, 20);
     numberLabel_->setText(
         friendRequest
-            ? QStringLiteral("Brevanto号：%1").arg(TextNumber::integerValue(msgEntity_.userId) + 100000)
-            : QStringLiteral("圈子号：%1").arg(TextNumber::integerValue(msgEntity_.circleId) + 1000000000));
+            ? QStringLiteral("Brevanto号：%1").arg(QX_MessageFormat::accountForUserId(msgEntity_.userId))
+            : QStringLiteral("圈子号：%1").arg(QX_MessageFormat::circleNumberForCircleId(msgEntity_.circleId)));
     return friendRequest ? 84 : 74;
 }
 

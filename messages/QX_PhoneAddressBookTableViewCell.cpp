@@ -1,7 +1,7 @@
 #include "messages/QX_PhoneAddressBookTableViewCell.h"
 
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_PhoneContactNumber.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_IndexPathButton.h"
 #include "uikit/QX_KitScreen.h"
@@ -100,7 +100,7 @@ void QX_PhoneAddressBookTableViewCell::relayoutWithModel(const QX_UserBookEntity
     nameLabel()->setGeometry(65, 10, qCeil(nameSize.width()), 20);
 
     const QString number =
-        QStringLiteral("Brevanto号：%1").arg(TextNumber::integerValue(model.userId) + 100000);
+        QStringLiteral("Brevanto号：%1").arg(QX_MessageFormat::accountForUserId(model.userId));
     userNextNameLabel()->setText(number);
     const QSizeF numberSize = QX_UserBookEntity::contentSizeWith(number, 14);
     userNextNameLabel()->setGeometry(65, 35, qCeil(numberSize.width()), 20);

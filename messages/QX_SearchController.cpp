@@ -1,5 +1,6 @@
 #include "messages/QX_SearchController.h"
 
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_PhoneAddressBookController.h"
 
 #include "circles/QX_EMGropController.h"
@@ -13,7 +14,6 @@
 #include "platform/contacts/AddressBook.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewAnimation.h"
@@ -150,7 +150,7 @@ void QX_SearchController::searchButtonClick(const QString &searchText) {
 void QX_SearchController::searchFriendActionWithSearchString(const QString &text) {
     searchView_->searchBar()->clearFocus();
     const QString me = userId();
-    const QString ownNumber = QString::number(TextNumber::integerValue(me) + 100000);
+    const QString ownNumber = QX_MessageFormat::accountForUserId(me);
     const QString ownPhone = appDelegate() ? appDelegate()->phoneNumber : QString();
     if (text == ownNumber || (!ownPhone.isEmpty() && text == ownPhone)) {
         showNoticeView(QStringLiteral("自己不能搜索自己"));

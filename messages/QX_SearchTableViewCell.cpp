@@ -1,6 +1,6 @@
 #include "messages/QX_SearchTableViewCell.h"
 
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -58,7 +58,7 @@ void QX_SearchTableViewCell::creatContent() {
 }
 
 QString QX_SearchTableViewCell::circleNumber(const QString &groupId) {
-    return QString::number(TextNumber::integerValue(groupId) + 1000000000LL);
+    return QX_MessageFormat::circleNumberForCircleId(groupId);
 }
 
 void QX_SearchTableViewCell::relayoutWithModel(const QX_EMGroupEntity &model) {

@@ -13,6 +13,7 @@
 
 namespace {
 const char *const kAddressBookService = PrivacyAccess::kContacts;
+constexpr qint64 kAddressBookCopyChunk = 1024 * 1024;
 }
 
 QString AddressBook::bookPath() {
@@ -39,13 +40,7 @@ std::optional<QList<PhoneContact>> AddressBook::readBook(const QString &path, QS
         }
         return std::nullopt;
     }
-    if (file.size() > VCardReader::kMaxBytes) {
-        if (error) {
-            *error = QStringLiteral("通讯录文件过大");
-        }
-        return std::nullopt;
-    }
-    return VCardReader::parse(file.readAll());
+    return VCardReader::read(file);
 }
 
 std::unique_ptr<AddressBook> AddressBook::create(QString *error) {
@@ -61,14 +56,13 @@ std::unique_ptr<AddressBook> AddressBook::create(QString *error) {
 
 bool AddressBook::importVCard(const QString &sourcePath, QString *error) {
     QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly) || source.size() > VCardReader::kMaxBytes) {
+    if (!source.open(QIODevice::ReadOnly)) {
         if (error) {
             *error = QStringLiteral("无法读取文件");
         }
         return false;
     }
-    const QByteArray data = source.readAll();
-    if (VCardReader::parse(data).isEmpty()) {
+    if (VCardReader::read(source).isEmpty()) {
         if (error) {
             *error = QStringLiteral("文件中没有联系人");
         }
@@ -77,7 +71,13 @@ bool AddressBook::importVCard(const QString &sourcePath, QString *error) {
     const QString target = bookPath();
     QDir().mkpath(QFileInfo(target).absolutePath());
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+    // Copied as it streams: a book is not held in memory whole.
+    bool copied = source.seek(0) && out.open(QIODevice::WriteOnly);
+    while (copied && !source.atEnd()) {
+        const QByteArray chunk = source.read(kAddressBookCopyChunk);
+        copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    if (!copied || !out.commit()) {
         if (error) {
             *error = QStringLiteral("无法保存通讯录");
         }

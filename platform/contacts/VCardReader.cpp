@@ -1,5 +1,6 @@
 #include "platform/contacts/VCardReader.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 
 namespace {
@@ -15,34 +16,103 @@ bool vcardIsQuotedPrintable(const QByteArray &line) {
     return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
 }
 
-// Lines with folding undone: a line that starts with a space or tab continues the one before,
-// and a quoted-printable value that ends in "=" continues on the next line.
-QList<QByteArray> vcardUnfoldedLines(const QByteArray &data) {
-    QList<QByteArray> lines;
-    QByteArray current;
-    bool softBreak = false;
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        if (softBreak) {
-            current.chop(1);
-            current += line;
-        } else if (!current.isEmpty() && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
-            current += line.mid(1);
-        } else {
-            if (!current.isEmpty()) {
-                lines.append(current);
+// The logical lines of a vCard read from a device, folding undone, one at a time, so that a book
+// of any size is read in little memory: a line that starts with a space or tab continues the one
+// before, and a quoted-printable value that ends in "=" continues on the next line. A logical line
+// longer than kVCardMaxLineBytes (an embedded photo, say) is skipped whole: no field the app reads
+// is that long.
+constexpr qsizetype kVCardMaxLineBytes = 1024 * 1024;
+constexpr qint64 kVCardReadChunk = 64 * 1024;
+
+class VCardLines final {
+public:
+    explicit VCardLines(QIODevice &device) : device_(device) {}
+
+    // The next logical line; false once the device has no more.
+    bool next(QByteArray &line) {
+        QByteArray physical;
+        bool physicalTooLong = false;
+        while (readPhysical(physical, physicalTooLong)) {
+            if (softBreak_) {
+                current_.chop(1);
+                append(physical, physicalTooLong);
+            } else if (inLine() && !physical.isEmpty() && (physical[0] == ' ' || physical[0] == '\t')) {
+                append(physical.mid(1), physicalTooLong);
+            } else {
+                const bool ready = take(line);
+                append(physical, physicalTooLong);
+                softBreak_ = !tooLong_ && current_.endsWith('=') && vcardIsQuotedPrintable(current_);
+                if (ready) {
+                    return true;
+                }
+                continue;
             }
-            current = line;
+            softBreak_ = !tooLong_ && current_.endsWith('=') && vcardIsQuotedPrintable(current_);
         }
-        softBreak = current.endsWith('=') && vcardIsQuotedPrintable(current);
+        softBreak_ = false;
+        return take(line);
     }
-    if (!current.isEmpty()) {
-        lines.append(current);
+
+private:
+    // One physical line without its line end, read in chunks; beyond the limit it is only
+    // consumed. False at the end of the device.
+    bool readPhysical(QByteArray &out, bool &tooLong) {
+        out.clear();
+        tooLong = false;
+        bool any = false;
+        while (true) {
+            const QByteArray chunk = device_.readLine(kVCardReadChunk);
+            if (chunk.isEmpty()) {
+                return any;
+            }
+            any = true;
+            const bool ended = chunk.endsWith('\n');
+            if (!tooLong) {
+                out += chunk;
+                if (out.size() > kVCardMaxLineBytes + 2) {
+                    tooLong = true;
+                    out.clear();
+                }
+            }
+            if (ended) {
+                if (out.endsWith('\n')) {
+                    out.chop(1);
+                }
+                if (out.endsWith('\r')) {
+                    out.chop(1);
+                }
+                return true;
+            }
+        }
     }
-    return lines;
-}
+
+    [[nodiscard]] bool inLine() const { return !current_.isEmpty() || tooLong_; }
+
+    void append(const QByteArray &piece, bool pieceTooLong) {
+        if (pieceTooLong || tooLong_ || current_.size() + piece.size() > kVCardMaxLineBytes) {
+            tooLong_ = true;
+            current_.clear();
+            return;
+        }
+        current_ += piece;
+    }
+
+    // Hands over the line gathered so far (none when it was too long) and starts afresh.
+    bool take(QByteArray &line) {
+        const bool ready = !tooLong_ && !current_.isEmpty();
+        if (ready) {
+            line = current_;
+        }
+        current_.clear();
+        tooLong_ = false;
+        return ready;
+    }
+
+    QIODevice &device_;
+    QByteArray current_;
+    bool tooLong_ = false;
+    bool softBreak_ = false;
+};
 
 std::optional<VCardLine> vcardParseLine(const QByteArray &line) {
     // The first ":" that is not inside a quoted parameter value ends the name part.
@@ -186,17 +256,22 @@ QString VCardReader::compositeName(const QString &givenName, const QString &fami
 }
 
 QList<PhoneContact> VCardReader::parse(const QByteArray &data) {
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer);
+}
+
+QList<PhoneContact> VCardReader::read(QIODevice &device) {
     QList<PhoneContact> contacts;
-    if (data.size() > kMaxBytes) {
-        return contacts;
+    if (device.peek(3) == "\xEF\xBB\xBF") {
+        device.skip(3);
     }
-    QByteArray text = data;
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text.remove(0, 3);
-    }
+    VCardLines lines(device);
     std::optional<PhoneContact> card;
     QString formattedName;
-    for (const QByteArray &raw : vcardUnfoldedLines(text)) {
+    QByteArray raw;
+    while (lines.next(raw)) {
         const auto line = vcardParseLine(raw);
         if (!line) {
             continue;

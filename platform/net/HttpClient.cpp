@@ -136,14 +136,31 @@ QPointer<QNetworkAccessManager> &httpSharedManagerSlot() {
     static QPointer<QNetworkAccessManager> manager;
     return manager;
 }
+
+int &httpTransferTimeoutMs() {
+    static int ms = HttpClient::kDefaultTransferTimeoutMs;
+    return ms;
+}
 }  // namespace
 
 QNetworkAccessManager *HttpClient::sharedManager() {
     QPointer<QNetworkAccessManager> &manager = httpSharedManagerSlot();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setTransferTimeout(httpTransferTimeoutMs());
     }
     return manager;
+}
+
+void HttpClient::setTransferTimeout(int ms) {
+    httpTransferTimeoutMs() = ms > 0 ? ms : kDefaultTransferTimeoutMs;
+    if (QNetworkAccessManager *manager = httpSharedManagerSlot()) {
+        manager->setTransferTimeout(httpTransferTimeoutMs());
+    }
+}
+
+int HttpClient::transferTimeout() {
+    return httpTransferTimeoutMs();
 }
 
 void HttpClient::setSharedManager(QNetworkAccessManager *manager) {

@@ -61,6 +61,15 @@ public:
     void cancelAll();
     [[nodiscard]] int pendingCount() const;
 
+    // How long a request may go without a byte in either direction before it fails: the phone
+    // platform's default, so that a server that takes the connection and never answers ends the
+    // wait with the caller's network-failure text instead of a screen loading for ever.
+    static constexpr int kDefaultTransferTimeoutMs = 60 * 1000;
+    // Every request of the shared manager (requests, pictures, uploads) ends after `ms` of silence;
+    // tests set a short limit and go back to kDefaultTransferTimeoutMs after.
+    static void setTransferTimeout(int ms);
+    [[nodiscard]] static int transferTimeout();
+
     // Used by every client: tests may route all requests elsewhere or limit time-outs.
     static QNetworkAccessManager *sharedManager();
     // Makes `manager` the one every client sends through from now on (the fuzz targets answer

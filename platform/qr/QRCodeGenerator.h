@@ -27,11 +27,13 @@ public:
 
     // A side × side picture: each dark module a `dark` square of side s = side / (n + 2·margin)
     // (n modules per side) at (s·(column + margin), s·(row + margin)); light modules and the
-    // margin are `light` (transparent by default). A null image for a text that gives no code.
+    // margin are `light`: white by default, so that a saved code reads in any reader (one that
+    // drops transparency sees black where the paper should be). A null image for a text that
+    // gives no code.
     [[nodiscard]] static QImage image(const QString &text, int side, int margin = 3,
                                       const QColor &dark = Qt::black,
-                                      const QColor &light = Qt::transparent);
+                                      const QColor &light = Qt::white);
     [[nodiscard]] static QImage render(const QRCodeMatrix &matrix, int side, int margin = 3,
                                        const QColor &dark = Qt::black,
-                                       const QColor &light = Qt::transparent);
+                                       const QColor &light = Qt::white);
 };

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // QR codes read from pictures with zbar: the texts of every QR symbol found, in zbar's order,
-// their bytes read as UTF-8. Transparent parts of the picture count as white paper.
+// each decoded from the character set zbar finds for it (the code's own declaration, Shift-JIS
+// for Kanji mode, else what the bytes are: UTF-8 for the app's codes). Transparent parts of the
+// picture count as white paper.
 class QRCodeReader final {
 public:
     QRCodeReader() = delete;

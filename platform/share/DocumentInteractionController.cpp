@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 const QString DocumentInteractionController::kOpenInTitle = QStringLiteral("用其他应用打开");
+const QString DocumentInteractionController::kNoApplicationText = QStringLiteral("没有可以打开此文件的应用");
 
 namespace {
 
@@ -55,6 +56,10 @@ DocumentInteractionController *DocumentInteractionController::interactionControl
     return new DocumentInteractionController(fileUrl, parent);
 }
 
+QString DocumentInteractionController::name() const {
+    return name_.isEmpty() ? QFileInfo(url_.toLocalFile()).fileName() : name_;
+}
+
 bool DocumentInteractionController::presentOptionsMenuFromRect(const QRect &rect, QWidget *inView, bool animated) {
     Q_UNUSED(inView)
     Q_UNUSED(animated)
@@ -64,10 +69,15 @@ bool DocumentInteractionController::presentOptionsMenuFromRect(const QRect &rect
     shown_ = Shown::OptionsMenu;
     menuRect_ = rect;
     const QUrl file = url_;
-    AlertController *sheet = AlertController::alertControllerWithTitle(QFileInfo(file.toLocalFile()).fileName(),
-                                                                       QString(), AlertController::Style::ActionSheet);
-    sheet->addAction(kOpenInTitle, AlertController::ActionStyle::Default,
-                     [file] { Application::shared().openURL(file); });
+    AlertController *sheet =
+        AlertController::alertControllerWithTitle(name(), QString(), AlertController::Style::ActionSheet);
+    sheet->addAction(kOpenInTitle, AlertController::ActionStyle::Default, [file, name = name()] {
+        if (!Application::shared().openURL(file)) {
+            AlertController *none = AlertController::alertControllerWithTitle(name, kNoApplicationText);
+            none->addAction(QStringLiteral("好"), AlertController::ActionStyle::Cancel);
+            none->presentOnKeyWindow();
+        }
+    });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     sheet->presentOnKeyWindow();
     return true;

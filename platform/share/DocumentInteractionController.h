@@ -28,14 +28,21 @@ class DocumentInteractionController final : public QObject {
 public:
     enum class Shown { Nothing, OptionsMenu, Preview };
     static const QString kOpenInTitle;  // "用其他应用打开"
+    // Shown when the desktop has no application for the file.
+    static const QString kNoApplicationText;  // "没有可以打开此文件的应用"
 
     static DocumentInteractionController *interactionControllerWithURL(const QUrl &fileUrl, QObject *parent = nullptr);
 
     void setDelegate(DocumentInteractionControllerDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] QUrl url() const { return url_; }
+    // The document's name as the user knows it (a download is kept under a name of its own);
+    // the file's name when none is set.
+    void setName(const QString &name) { name_ = name; }
+    [[nodiscard]] QString name() const;
 
-    // The menu: "用其他应用打开" hands the file to the desktop, "取消" closes it. False when
-    // the file does not exist (nothing is shown).
+    // The menu, titled with the name: "用其他应用打开" hands the file to the desktop (telling the
+    // user when no application there opens it), "取消" closes it. False when the file does not
+    // exist (nothing is shown).
     bool presentOptionsMenuFromRect(const QRect &rect, QWidget *inView, bool animated);
     // A full-screen preview of the picture over the delegate's screen, closed by "完成". False
     // when the file is no readable picture (nothing is shown).
@@ -48,6 +55,7 @@ private:
     explicit DocumentInteractionController(const QUrl &fileUrl, QObject *parent);
 
     QUrl url_;
+    QString name_;
     DocumentInteractionControllerDelegate *delegate_ = nullptr;
     Shown shown_ = Shown::Nothing;
     QRect menuRect_;

@@ -219,3 +219,56 @@ bool Keyboard::eventFilter(QObject *watched, QEvent *event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+// ---- input language ------------------------------------------------------------------------------
+
+namespace {
+// Characters of the CJK Unified Ideographs (and their extension A and compatibility blocks).
+bool keyboardHasHanCharacter(const QString &text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF)) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+QString Keyboard::primaryLanguage() const {
+    return pinnedLanguage_.isEmpty() ? typedLanguage_ : pinnedLanguage_;
+}
+
+void Keyboard::noteInputMethodText(const QString &preedit, const QString &commit) {
+    if (preedit.isEmpty() && !keyboardHasHanCharacter(commit)) {
+        return;
+    }
+    const QString before = primaryLanguage();
+    typedLanguage_ = QString::fromLatin1(kChineseLanguage);
+    if (primaryLanguage() != before) {
+        emit primaryLanguageChanged();
+    }
+}
+
+void Keyboard::noteTypedKeys(const QString &text) {
+    const bool latinLetter = !text.isEmpty() && text.at(0).isLetter() && text.at(0).unicode() < 0x250;
+    if (!latinLetter) {
+        return;
+    }
+    const QString before = primaryLanguage();
+    typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
+    if (primaryLanguage() != before) {
+        emit primaryLanguageChanged();
+    }
+}
+
+void Keyboard::setPrimaryLanguageForTesting(const QString &language) {
+    const QString before = primaryLanguage();
+    pinnedLanguage_ = language;
+    if (language.isEmpty()) {
+        typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
+    }
+    if (primaryLanguage() != before) {
+        emit primaryLanguageChanged();
+    }
+}

@@ -71,9 +71,25 @@ public:
     // endEditing).
     void dismiss();
 
+    // The input language of the keyboard in use, named as the phone names it: "zh-Hans" once the
+    // user types through an input method that composes Chinese (a composition, or Chinese text
+    // committed), "en-US" from the start and again once Latin letters are typed on the keys
+    // directly. Digits and punctuation leave it as it is (Chinese input methods pass them on).
+    static constexpr const char *kChineseLanguage = "zh-Hans";
+    static constexpr const char *kEnglishLanguage = "en-US";
+    [[nodiscard]] QString primaryLanguage() const;
+    // What the text inputs saw typed (TextInput reports it).
+    void noteInputMethodText(const QString &preedit, const QString &commit);
+    void noteTypedKeys(const QString &text);
+    // Tests pin the language as a phone keyboard switch would ("zh-Hans", "en-US"); an empty text
+    // follows the typing again.
+    void setPrimaryLanguageForTesting(const QString &language);
+
 signals:
     // After every change of input, frame or visibility, once the will-notifications are out.
     void changed();
+    // After a change of primaryLanguage().
+    void primaryLanguageChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +107,8 @@ private:
     QPointer<QWidget> input_;
     QPointer<QWidget> accessory_;
     QRect frame_;
+    QString typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
+    QString pinnedLanguage_;
     // Did-notifications of a slide that another change overtook are dropped.
     quint64 generation_ = 0;
 };

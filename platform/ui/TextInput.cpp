@@ -1,8 +1,11 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/ui/Keyboard.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -72,6 +75,10 @@ int TextInput::cursorPosition() const {
     return input_ ? input_->inputMethodQuery(Qt::ImCursorPosition).toInt() : 0;
 }
 
+QString TextInput::primaryLanguage() const {
+    return Keyboard::shared().primaryLanguage();
+}
+
 QString TextInput::text() const {
     QString text = committedText();
     if (!preedit_.isEmpty()) {
@@ -132,6 +139,7 @@ bool TextInput::eventFilter(QObject *watched, QEvent *event) {
         const auto *ime = static_cast<QInputMethodEvent *>(event);
         const QString before = text();
         preedit_ = ime->preeditString();
+        Keyboard::shared().noteInputMethodText(preedit_, ime->commitString());
         QPointer<TextInput> self(this);
         delivering_ = true;
         QCoreApplication::sendEvent(watched, event);
@@ -143,6 +151,9 @@ bool TextInput::eventFilter(QObject *watched, QEvent *event) {
             emit textChanged();
         }
         return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        Keyboard::shared().noteTypedKeys(static_cast<QKeyEvent *>(event)->text());
     }
     if (event->type() == QEvent::FocusOut && !preedit_.isEmpty()) {
         // Losing the focus ends the composition (the input method commits or drops it).

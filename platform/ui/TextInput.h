@@ -36,6 +36,9 @@ public:
     // The composition in progress; empty when none.
     [[nodiscard]] QString markedText() const { return preedit_; }
     [[nodiscard]] bool isComposing() const { return !preedit_.isEmpty(); }
+    // The input language of the keyboard typing into this input (the phone's text input mode):
+    // "zh-Hans" or "en-US", see Keyboard::primaryLanguage().
+    [[nodiscard]] QString primaryLanguage() const;
 
     // Cuts the committed text to its first `maxLength` UTF-16 units, unless a composition is in
     // progress; a surrogate pair is never split (its first half goes too). True when it cut.

@@ -4,13 +4,67 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPointer>
 #include <QShowEvent>
+#include <QTimer>
+
+#include <cstdint>
 
 namespace {
 bool isOverlay(ViewController *vc) {
     return vc->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen;
 }
+
+// The X11 protocol's DestroyNotify event as the xcb platform hands it over (32 bytes on the wire;
+// the fields used here come first).
+struct X11DestroyNotify {
+    std::uint8_t responseType;
+    std::uint8_t pad;
+    std::uint16_t sequence;
+    std::uint32_t event;
+    std::uint32_t window;
+};
+constexpr std::uint8_t kX11DestroyNotify = 17;
+
+// A window destroyed from outside (another X client's DestroyWindow, as `xdotool windowclose`
+// does) sends no close event: Qt keeps the widget as if it were on screen and the process runs on,
+// invisible. Such a window is closed as if the user had closed it, so the application's end (the
+// last window closed) follows as it would.
+class WindowDestroyWatch final : public QAbstractNativeEventFilter {
+public:
+    static void install() {
+        static WindowDestroyWatch *watch = nullptr;
+        if (!watch && QCoreApplication::instance()) {
+            watch = new WindowDestroyWatch;
+            QCoreApplication::instance()->installNativeEventFilter(watch);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override {
+        Q_UNUSED(result)
+        if (eventType != "xcb_generic_event_t" || !message) {
+            return false;
+        }
+        const auto *event = static_cast<const X11DestroyNotify *>(message);
+        if ((event->responseType & 0x7f) != kX11DestroyNotify) {
+            return false;
+        }
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<Window *>(top);
+            if (window && window->testAttribute(Qt::WA_WState_Created) && window->internalWinId() == event->window) {
+                QPointer<Window> gone(window);
+                QTimer::singleShot(0, window, [gone] {
+                    if (gone) {
+                        gone->close();
+                    }
+                });
+            }
+        }
+        return false;
+    }
+};
 }  // namespace
 
 Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
@@ -22,6 +76,7 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
     resize(size);
     // The keyboard follows the focus from the first window on.
     Keyboard::shared();
+    WindowDestroyWatch::install();
     setFocus(Qt::OtherFocusReason);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now && isActiveWindow()) {

@@ -1,5 +1,6 @@
 #include "schedule/calendar/QX_RunningCouseListTableViewCell.h"
 
+#include "platform/foundation/TextNumber.h"
 #include "schedule/calendar/QX_RunningCouseEntity.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
 #include "uikit/QX_IndexPathButton.h"
@@ -82,7 +83,7 @@ void QX_RunningCouseListTableViewCell::setMessageWithRunningEntity(const QX_Runn
     QX_RunningGeometry::setFrame(applyButton_, QRectF(W - 80, (h + 30) / 2, 70, 30));
     applyButton_->setCornerRadius(5);
     applyButton_->setFont(QX_KitScreen::systemFont(14));
-    if (entity.isApply.trimmed().toInt() == 1) {
+    if (TextNumber::integerValue(entity.isApply) == 1) {
         applyButton_->setTitle(QStringLiteral("已申请"));
         applyButton_->setTitleColor(Qt::darkGray, QX_KitButton::State::Normal);
         applyButton_->setTitleColor(Qt::darkGray, QX_KitButton::State::Highlighted);

@@ -1,7 +1,9 @@
 #include "schedule/detail/QX_CreateClassController.h"
 
 #include "core/AppDelegate.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
 #include "schedule/detail/QX_CreateClassView.h"
 #include "schedule/detail/QX_RunClassListController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
@@ -35,13 +37,31 @@ void QX_CreateClassController::layoutSubviews() {
     const QSize screen = screenSize();
     createClassView_ = new QX_CreateClassView(QRect(0, 64, screen.width(), screen.height() - 64), activityType_,
                                               titleStr_, this);
+    createClassView_->setDelegate(this);
     if (!groupId_.isEmpty()) {
         createClassView_->classTf()->setText(className_);
+        // A rename sends no school.
+        createClassView_->schoolTf()->hide();
     }
+}
+
+void QX_CreateClassController::createClassViewTextViewDidChange(QLineEdit *textField) {
+    const TextInput *input = TextInput::of(textField);
+    const QString text = input->text();
+    if (text.isEmpty()) {
+        createClassView_->setSchoolArr({});
+        return;
+    }
+    if (input->primaryLanguage() != QLatin1String(Keyboard::kChineseLanguage) || input->isComposing()) {
+        return;
+    }
+    createClassView_->setSchoolArr(memberServers()->querySchoolWithSchoolName(text));
 }
 
 void QX_CreateClassController::saveClick() {
     createClassView_->endEditing();
+    const QString school = createClassView_->schoolTf()->text();
+    const QString unitName = school.trimmed().isEmpty() ? QString(QLatin1String("")) : school;
     const QString name = createClassView_->classTf()->text();
     if (name.trimmed().isEmpty()) {
         showNoticeView(QStringLiteral("请输入%1名称").arg(titleStr_));
@@ -72,9 +92,8 @@ void QX_CreateClassController::saveClick() {
             QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("updategroupnamebyid.json")),
             QX_RunMemberCenterServers::updategroupnamebyidForm(me, groupId_, name), success, failed);
     } else {
-        // No school field is offered, so the school always goes as the empty text.
         memberServers()->creatClassWithUrl(
             QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertGroupInfo.json")),
-            QX_RunMemberCenterServers::insertGroupInfoForm(me, timeEntity_.eventId, QString(), name), success, failed);
+            QX_RunMemberCenterServers::insertGroupInfoForm(me, timeEntity_.eventId, unitName, name), success, failed);
     }
 }

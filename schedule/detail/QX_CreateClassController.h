@@ -2,15 +2,15 @@
 
 #include "core/QX_BaseViewController.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
+#include "schedule/detail/QX_CreateClassView.h"
 
 #include <memory>
 
-class QX_CreateClassView;
 class QX_RunMemberCenterServers;
 
 // Creates a group of an event ("创建%@") or, given a group id, renames one ("修改%@"); "完成"
 // saves and returns to the groups, which reload when shown again.
-class QX_CreateClassController final : public QX_BaseViewController {
+class QX_CreateClassController final : public QX_BaseViewController, public QX_CreateClassViewDelegate {
     Q_OBJECT
 public:
     explicit QX_CreateClassController(QWidget *parent = nullptr);
@@ -27,6 +27,10 @@ public:
 
     void configureNavigation() override;
     void layoutSubviews() override;
+
+    // While the keyboard types Chinese ("zh-Hans") and nothing is being composed, the schools
+    // whose name holds the text are suggested; an empty text hides the suggestions.
+    void createClassViewTextViewDidChange(QLineEdit *textField) override;
 
 private:
     void saveClick();

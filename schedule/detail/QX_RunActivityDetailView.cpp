@@ -651,8 +651,8 @@ bool QX_RunActivityDetailView::openVedioSourse(const QX_RunResourcesEntity &cour
     return true;
 }
 
-void QX_RunActivityDetailView::openDocWithPath(const QString &localPath) {
+void QX_RunActivityDetailView::openDocWithPath(const QString &localPath, const QString &displayName) {
     if (QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get()) {
-        source->openDocumentWithPath(localPath);
+        source->openDocumentWithPath(localPath, displayName);
     }
 }

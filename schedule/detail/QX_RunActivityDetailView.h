@@ -50,7 +50,9 @@ public:
     virtual void didSelectResourcesCellEntity(const QX_RunActDetailRecord &record, int pageIndex) {
         Q_UNUSED(record) Q_UNUSED(pageIndex)
     }
-    virtual void openDocumentWithPath(const QString &path) { Q_UNUSED(path) }
+    virtual void openDocumentWithPath(const QString &path, const QString &displayName) {
+        Q_UNUSED(path) Q_UNUSED(displayName)
+    }
     virtual void resFileRecordCountWithFileId(const QString &fileId, const QString &type) {
         Q_UNUSED(fileId) Q_UNUSED(type)
     }
@@ -174,7 +176,7 @@ public:
     // Courseware rows.
     void recordCountWithFileId(const QString &fileId, const QString &type) override;
     bool openVedioSourse(const QX_RunResourcesEntity &courseware) override;
-    void openDocWithPath(const QString &localPath) override;
+    void openDocWithPath(const QString &localPath, const QString &displayName) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -26,6 +27,9 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const QString kActMsgUpdateRunningRootData = QStringLiteral("updateRunningRootData");
 const QString kActMsgUpdateEventResources = QStringLiteral("UpdateEventResources");
@@ -36,6 +40,12 @@ constexpr int kActMsgBasePageSize = 10;
 
 bool actMsgPresent(const QString &text) {
     return QX_ObjectJudge::isExistWithString(QVariant(text));
+}
+
+// The page count the server sends as text; one beyond the range of int gives its nearest end.
+int pageCountOfText(const QString &text) {
+    return int(std::clamp<qint64>(TextNumber::integerValue(text), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -237,7 +247,7 @@ void QX_RunActivityMsgController::requestResourcesDataIsAddMore(bool isAddMore) 
             if (!self || result.status != QLatin1String("1")) {
                 return;
             }
-            self->actDetailView_->setResourcesDataWithResArr(result.data, result.totalCount.toInt(), isAddMore, 0);
+            self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 0);
             if (self->isRefresh_) {
                 self->paNow_ = self->currentPaNow_;
                 self->actDetailView_->setContentOffset(self->currentOffset_);
@@ -256,7 +266,7 @@ void QX_RunActivityMsgController::requestHomeworkDataIsAddMore(bool isAddMore) {
             if (!self || result.status != QLatin1String("1")) {
                 return;
             }
-            self->actDetailView_->setResourcesDataWithResArr(result.data, result.totalCount.toInt(), isAddMore, 1);
+            self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 1);
         },
         {});
 }
@@ -322,8 +332,9 @@ void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fi
         {});
 }
 
-void QX_RunActivityMsgController::openDocumentWithPath(const QString &path) {
-    docController_ = QX_RunResFileOpener::handOnDownloadedFile(path, this, this, navView ? navView->pos() : QPoint());
+void QX_RunActivityMsgController::openDocumentWithPath(const QString &path, const QString &displayName) {
+    docController_ =
+        QX_RunResFileOpener::handOnDownloadedFile(path, displayName, this, this, navView ? navView->pos() : QPoint());
 }
 
 ViewController *QX_RunActivityMsgController::documentInteractionControllerViewControllerForPreview(

@@ -104,7 +104,7 @@ public:
     void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
     // A downloaded file: a picture (".jpg", ".png" in its path) in the preview, anything else in
     // the menu that hands it to another application.
-    void openDocumentWithPath(const QString &path) override;
+    void openDocumentWithPath(const QString &path, const QString &displayName) override;
     [[nodiscard]] DocumentInteractionController *docController() const { return docController_; }
     ViewController *documentInteractionControllerViewControllerForPreview(
         DocumentInteractionController *controller) override;

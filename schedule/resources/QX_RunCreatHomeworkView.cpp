@@ -282,8 +282,8 @@ void QX_RunCreatHomeworkView::recordCountWithFileId(const QString &fileId, const
     }
 }
 
-void QX_RunCreatHomeworkView::openDocWithPath(const QString &localPath) {
+void QX_RunCreatHomeworkView::openDocWithPath(const QString &localPath, const QString &displayName) {
     if (delegate_) {
-        delegate_->openDocumentWithPath(localPath);
+        delegate_->openDocumentWithPath(localPath, displayName);
     }
 }

@@ -24,7 +24,7 @@ public:
     virtual void errMind(const QString &text) = 0;
     // The server delete of a file; the screen drops the row (dropHomeworkFile) once it is gone.
     virtual void deleteHomeworkFileWithHomeworkEntity(const QX_RunHomeworkFileEntity &file) = 0;
-    virtual void openDocumentWithPath(const QString &path) = 0;
+    virtual void openDocumentWithPath(const QString &path, const QString &displayName) = 0;
     // The downloaded copy only; `eventShow` asks for a notice when there is none.
     virtual void _deleteHomeworkFileWithHomeworkEntity(const QX_RunHomeworkFileEntity &file, bool eventShow) = 0;
     virtual void resHomeworkFileRecordCountWithFileId(const QString &fileId, const QString &type) = 0;
@@ -82,7 +82,7 @@ public:
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
     // QX_RunResourcesCellDelegate
     void recordCountWithFileId(const QString &fileId, const QString &type) override;
-    void openDocWithPath(const QString &localPath) override;
+    void openDocWithPath(const QString &localPath, const QString &displayName) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

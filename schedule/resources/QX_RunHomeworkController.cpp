@@ -318,8 +318,9 @@ void QX_RunHomeworkController::didSelectHomeworkResCellEntity(const QX_RunHomewo
     });
 }
 
-void QX_RunHomeworkController::openDocumentWithPath(const QString &path) {
-    docController_ = QX_RunResFileOpener::handOnDownloadedFile(path, this, this, navView ? navView->pos() : QPoint());
+void QX_RunHomeworkController::openDocumentWithPath(const QString &path, const QString &displayName) {
+    docController_ =
+        QX_RunResFileOpener::handOnDownloadedFile(path, displayName, this, this, navView ? navView->pos() : QPoint());
 }
 
 ViewController *QX_RunHomeworkController::documentInteractionControllerViewControllerForPreview(

@@ -57,7 +57,7 @@ public:
     void selectPhotowithType(int type) override;
     void errMind(const QString &text) override;
     void deleteHomeworkFileWithHomeworkEntity(const QX_RunHomeworkFileEntity &file) override;
-    void openDocumentWithPath(const QString &path) override;
+    void openDocumentWithPath(const QString &path, const QString &displayName) override;
     void _deleteHomeworkFileWithHomeworkEntity(const QX_RunHomeworkFileEntity &file, bool eventShow) override;
     void resHomeworkFileRecordCountWithFileId(const QString &fileId, const QString &type) override;
     void didSelectHomeworkResCellEntity(const QX_RunHomeworkFileEntity &file) override;

@@ -208,11 +208,13 @@ void QX_RunResFileOpener::perform(QX_BaseViewController *screen, const Plan &pla
 }
 
 DocumentInteractionController *QX_RunResFileOpener::handOnDownloadedFile(const QString &path,
+                                                                         const QString &displayName,
                                                                          QX_BaseViewController *screen,
                                                                          DocumentInteractionControllerDelegate *delegate,
                                                                          const QPoint &menuOrigin) {
     auto *controller = DocumentInteractionController::interactionControllerWithURL(QUrl::fromLocalFile(path), screen);
     controller->setDelegate(delegate);
+    controller->setName(displayName);
     if (!path.contains(QLatin1String(".jpg")) && !path.contains(QLatin1String(".png"))) {
         controller->presentOptionsMenuFromRect(QRect(menuOrigin, QSize(1500, 40)), screen->view(), true);
     } else {

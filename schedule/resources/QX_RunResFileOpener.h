@@ -56,10 +56,11 @@ public:
 
     // A downloaded copy handed to other applications: a picture (".jpg"/".png" in the path) in
     // the preview, anything else through the open-in menu drawn from `menuOrigin` across the
-    // screen. The screen keeps the controller while it is shown.
+    // screen, titled with `displayName` (the copy's own name is a hash). The screen keeps the
+    // controller while it is shown.
     [[nodiscard]] static DocumentInteractionController *handOnDownloadedFile(
-        const QString &path, QX_BaseViewController *screen, DocumentInteractionControllerDelegate *delegate,
-        const QPoint &menuOrigin);
+        const QString &path, const QString &displayName, QX_BaseViewController *screen,
+        DocumentInteractionControllerDelegate *delegate, const QPoint &menuOrigin);
 
     // The plans, for `commonBase` = the common file module's base URL.
     [[nodiscard]] static Plan coursewarePlan(const QX_RunResourcesEntity &file);

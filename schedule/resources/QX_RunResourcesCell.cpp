@@ -1,5 +1,6 @@
 #include "schedule/resources/QX_RunResourcesCell.h"
 
+#include "platform/foundation/TextNumber.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunResourcesProgressView.h"
@@ -330,7 +331,7 @@ void QX_RunResourcesCell::setCourseDetail(const QX_RunResourcesEntity &courseDet
     address_ = escapedAddress(courseDetail.downloadPath);
     fillDownloadState(address_);
     imgView()->setPixmap(QX_KitScreen::imageNamed(getImageWithType(extension)));
-    if (courseDetail.sourseFileId.toLongLong() < 1) {
+    if (TextNumber::integerValue(courseDetail.sourseFileId) < 1) {
         isPublicImageView()->hide();
         downloadBtn()->show();
     } else {
@@ -466,7 +467,7 @@ void QX_RunResourcesCell::donwloadBtnClicked() {
         }
         delegate = delegate_.get();
         if (delegate && !path.isEmpty() && QFileInfo(path).isFile()) {
-            delegate->openDocWithPath(path);
+            delegate->openDocWithPath(path, shows_ == Shows::Homework ? homeworkFile_.fileName : courseDetail_.fileName);
         }
     }
 }

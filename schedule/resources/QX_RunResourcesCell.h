@@ -29,8 +29,10 @@ public:
         Q_UNUSED(courseware)
         return false;
     }
-    // A downloaded file to open.
-    virtual void openDocWithPath(const QString &localPath) { Q_UNUSED(localPath) }
+    // A downloaded file to open, with the name the user knows it by.
+    virtual void openDocWithPath(const QString &localPath, const QString &displayName) {
+        Q_UNUSED(localPath) Q_UNUSED(displayName)
+    }
 };
 
 // The row of one file: a courseware file of an event or a file of a homework. It shows the

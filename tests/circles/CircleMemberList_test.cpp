@@ -72,12 +72,13 @@ TEST_F(CircleMemberListTest, RowsShowNameNumberOwnerMarkAndStudentNumber) {
         openTransfer("0", false,
                      {memberListPerson("12", t("林晓"), {{"idType", "1"}}),
                       memberListPerson("101", t("周远"), {{"groupType", "3"}, {"sno", "2024001"}}),
-                      memberListPerson("102", QString(), {{"circleNick", t("小陈")}})});
+                      memberListPerson("102", QString(), {{"circleNick", t("小陈")}}),
+                      memberListPerson("9223372036854700000", t("韩梅梅"))});
     EXPECT_EQ(ui::find<QLabel>("titleLab")->text(), t("转让圈主"));
     QPushButton *done = screen->findChild<QPushButton *>("buttonDone");
     ASSERT_NE(done, nullptr);
     EXPECT_FALSE(done->isVisible());
-    ASSERT_EQ(table(screen)->numberOfRows(0), 3);
+    ASSERT_EQ(table(screen)->numberOfRows(0), 4);
     EXPECT_EQ(table(screen)->rectForRow(IndexPath{0, 1}).height(), 60);
 
     QX_EMGroupMTableViewCell *owner = row(screen, 0);
@@ -97,6 +98,9 @@ TEST_F(CircleMemberListTest, RowsShowNameNumberOwnerMarkAndStudentNumber) {
     EXPECT_EQ(student->memberNumber()->text(), "100101");
 
     EXPECT_EQ(row(screen, 2)->memberName()->text(), t("小陈"));
+    // An id near the top of the 64-bit range: the number stops at its end instead of wrapping.
+    ASSERT_NE(row(screen, 3), nullptr);
+    EXPECT_EQ(row(screen, 3)->memberNumber()->text(), "9223372036854775807");
     EXPECT_FALSE(table(screen)->dataSource()->canEditRow(table(screen), IndexPath{0, 1}));
     const QUrlQuery query(requests("groupmemberlist.json").first().query);
     EXPECT_EQ(query.queryItemValue("userId"), "12");

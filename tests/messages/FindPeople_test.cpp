@@ -129,6 +129,22 @@ TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNotice) {
     EXPECT_FALSE(screen->viewDataLoading()->isAnimating());
 }
 
+// The number users see for a circle: its id + 1000000000, stopping at the end of the 64-bit range
+// instead of wrapping round to a negative number.
+TEST(FindPeopleCircleNumber, IsTheIdPlusOneBillionWithinTheRange) {
+    const struct {
+        const char *groupId;
+        const char *number;
+    } cases[] = {{"5", "1000000005"},
+                 {"", "1000000000"},
+                 {"9223372036000000000", "9223372036854775807"},
+                 {"99999999999999999999", "9223372036854775807"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.groupId);
+        EXPECT_EQ(QX_SearchTableViewCell::circleNumber(QString::fromLatin1(c.groupId)), QLatin1String(c.number));
+    }
+}
+
 // Texts the person search refuses on the device: nothing goes out.
 TEST_F(FindPeopleTest, PersonSearchTextsRefusedLocally) {
     QX_SearchController *screen = open();

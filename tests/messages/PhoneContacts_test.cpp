@@ -83,6 +83,18 @@ TEST_F(PhoneContactsTest, NamesSectionsAndButtons) {
     ui::screenshot("phone-contacts");
 }
 
+// The account number of an id near the top of the 64-bit range stops at its end instead of
+// wrapping round to a negative number.
+TEST_F(PhoneContactsTest, AnIdNearTheEndOfTheRangeShowsTheLastNumber) {
+    showStack();
+    auto *screen = new QX_PhoneAddressBookController;
+    screen->setPersonData({{"13800000006", t("王磊")}});
+    screen->setDatasourceDict({{"W", {phoneUser("9223372036854700000", "13800000006", "0")}}});
+    screen->setAllKeys({"W"});
+    push(screen);
+    EXPECT_EQ(rows(screen), QStringList{t("W: 王磊/Brevanto号：9223372036854775807/+")});
+}
+
 TEST_F(PhoneContactsTest, TheContactNameLookUp) {
     const QList<QStringList> contacts{{"13800000004", t("甲")}, {}, {"138 0000 0004", t("乙")},
                                       {"13800000005", ""},     {"13800000006"}};

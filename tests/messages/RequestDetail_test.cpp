@@ -49,6 +49,13 @@ TEST_F(RequestDetailTest, WhatEachKindShows) {
     QJsonObject notANumber = friendRequest("4", -1);
     notANumber.insert("messageType", "x");
     notANumber.insert("circleId", "7");
+    // Ids near the top of the 64-bit range: the account and the circle number stop at its end
+    // instead of wrapping round to negative numbers.
+    QJsonObject hugeFriend = friendRequest("5", -1);
+    hugeFriend.insert("userId", "9223372036854700000");
+    QJsonObject hugeCircle = circleRequest("6", "1", -1);
+    hugeCircle.insert("userId", "9223372036854775807");
+    hugeCircle.insert("circleId", "9223372036000000000");
     const Case cases[] = {
         {"friend request", friendRequest("1", -1), t("李雷"), t("Brevanto号：100030"), t("申请加你为好友，验证消息:"),
          "man", false, "request-detail-friend"},
@@ -60,6 +67,11 @@ TEST_F(RequestDetailTest, WhatEachKindShows) {
          t("韩梅梅(100031)邀请您加入羽毛球社圈子，验证消息:"), "", true, "request-detail-invitation"},
         {"a type that is no number reads as a friend request", notANumber, t("李雷"), t("Brevanto号：100030"),
          t("申请加你为好友，验证消息:"), "man", false, nullptr},
+        {"a user id near the end of the range", hugeFriend, t("李雷"), t("Brevanto号：9223372036854775807"),
+         t("申请加你为好友，验证消息:"), "man", false, nullptr},
+        {"ids of a circle request near the end of the range", hugeCircle, t("羽毛球社"),
+         t("圈子号：9223372036854775807"), t("韩梅梅(9223372036854775807)申请加入羽毛球社圈子，验证消息:"), "", true,
+         nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,11 +25,15 @@ public:
         videos << courseware.fileName;
         return opensVideos;
     }
-    void openDocWithPath(const QString &localPath) override { opened << localPath; }
+    void openDocWithPath(const QString &localPath, const QString &displayName) override {
+        opened << localPath;
+        openedNames << displayName;
+    }
 
     QStringList logs;
     QStringList videos;
     QStringList opened;
+    QStringList openedNames;
     bool opensVideos = true;
 };
 
@@ -184,6 +188,9 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
          "2016-09-05", "pdfpdf"},
         {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "", "2016-09-05", "pdfpdf"},
         {"no size", "0", "0", true, " ", nullptr, "2016", "", false, "浏览0次", "", "2016", "pdfpdf"},
+        // The id read as every number from the server is: its leading digits.
+        {"an id with text after its digits", "2048", "3 (共享)", false, "7", "0", "2016-09-05", "2.00KB", true,
+         "浏览0次", "", "2016-09-05", "pdfpdf"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +267,7 @@ TEST_F(RunResourcesCellTest, TheButtonWalksThroughADownloadAndOpensTheFile) {
     EXPECT_EQ(owner_.logs, (QStringList{"71:3", "71:1"}));
     ASSERT_EQ(owner_.opened.size(), 1);
     EXPECT_EQ(owner_.opened.first(), cell->localPath());
+    EXPECT_EQ(owner_.openedNames, QStringList{t("讲义.pdf")}) << "the name the row shows, not the copy's";
     QFile opened(owner_.opened.first());
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     EXPECT_EQ(opened.readAll(), data);

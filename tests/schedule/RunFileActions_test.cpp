@@ -207,21 +207,39 @@ TEST_F(RunFileActionsTest, DownloadedFilesGoToPreviewOrAnotherApplication) {
         return true;
     });
     const QString document = keepCopy(QStringLiteral("http://127.0.0.1:9/files/plan.docx"));
-    detail_->openDocumentWithPath(document);
+    detail_->openDocumentWithPath(document, t("会议纪要.pdf"));
     ASSERT_NE(detail_->docController(), nullptr);
     EXPECT_EQ(detail_->docController()->lastShown(), DocumentInteractionController::Shown::OptionsMenu);
     EXPECT_EQ(detail_->docController()->optionsMenuRect().size(), QSize(1500, 40));
     ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "menu"));
+    EXPECT_EQ(ui::readAlert().title, t("会议纪要.pdf")) << "the name the user knows, not the copy's hash";
     ASSERT_TRUE(ui::tapAlertAction(t("用其他应用打开")));
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed.at(0), QUrl::fromLocalFile(document));
+    spin();
+    EXPECT_FALSE(ui::readAlert().present);
+
+    // No application on the desktop opens the file: the user is told so.
+    Application::shared().setDesktopOpener([&handed](const QUrl &url) {
+        handed << url;
+        return false;
+    });
+    detail_->openDocumentWithPath(document, t("会议纪要.pdf"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "menu"));
+    ASSERT_TRUE(ui::tapAlertAction(t("用其他应用打开")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().message == t("没有可以打开此文件的应用"); }, 5000,
+                            "the notice that nothing opens it"));
+    EXPECT_EQ(ui::readAlert().title, t("会议纪要.pdf"));
+    EXPECT_EQ(handed.size(), 2);
+    ASSERT_TRUE(ui::tapAlertAction(t("好")));
+    EXPECT_TRUE(ui::waitFor([] { return !ui::readAlert().present; }, 5000, "notice closed"));
 
     QX_DonwloadManager().createCacheDirectory();
     const QString picture = QX_DonwloadManager::localFilePath(QStringLiteral("http://127.0.0.1:9/files/board.png"));
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(picture, "PNG"));
-    detail_->openDocumentWithPath(picture);
+    detail_->openDocumentWithPath(picture, t("黑板.png"));
     EXPECT_EQ(detail_->docController()->lastShown(), DocumentInteractionController::Shown::Preview);
     ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>(QStringLiteral("documentPreview")) != nullptr; }, 5000,
                             "preview"));

@@ -5,6 +5,13 @@
 #include "schedule/detail/QX_CreateClassController.h"
 #include "schedule/detail/QX_CreateClassView.h"
 
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace groupstest;
@@ -13,6 +20,15 @@ namespace {
 
 class RunGroupFormTest : public RunGroupsTest {
 protected:
+    void SetUp() override {
+        RunGroupsTest::SetUp();
+        Keyboard::shared().setPrimaryLanguageForTesting({});
+    }
+    void TearDown() override {
+        Keyboard::shared().setPrimaryLanguageForTesting({});
+        RunGroupsTest::TearDown();
+    }
+
     QX_CreateClassController *openForm(unsigned role, const QString &groupId = QString(),
                                        const QString &className = QString()) {
         auto *form = new QX_CreateClassController;
@@ -105,3 +121,87 @@ TEST_F(RunGroupFormTest, AFailedCreateSaysSoWhateverTheServerSaid) {
 }
 
 }  // namespace
+
+namespace {
+// The school suggestions as the user sees them, or nothing while the table is hidden.
+QStringList shownSchools(QX_CreateClassController *form) {
+    TableView *table = form->createClassView()->tab();
+    QStringList names;
+    if (!table->isVisible()) {
+        return names;
+    }
+    for (int row = 0; row < table->numberOfRows(0); ++row) {
+        TableViewCell *cell = table->cellForRow(IndexPath{0, row});
+        names << (cell ? cell->textLabel()->text() : QStringLiteral("<none>"));
+    }
+    return names;
+}
+
+void composeInto(QWidget *field, const QString &preedit) {
+    QInputMethodEvent event(preedit, {});
+    QApplication::sendEvent(field, &event);
+}
+}  // namespace
+
+// The school field: while the keyboard types Chinese and nothing is being composed, the schools
+// whose name holds the text are offered under it; a tap takes one, and creating the group sends it.
+TEST_F(RunGroupFormTest, TheSchoolFieldSuggestsSchoolsWhileTypingChineseAndIsSent) {
+    server_.on(kRun, "insertGroupInfo.json", okReply(QJsonValue(), "创建成功"));
+    QX_CreateClassController *form = openForm(2);
+    QLineEdit *school = form->createClassView()->schoolTf();
+    ASSERT_TRUE(school->isVisible());
+    EXPECT_EQ(school->placeholderText(), "所在学校（选填）");
+    EXPECT_EQ(school->geometry(), QRect(0, 60, 375, 40));
+    EXPECT_TRUE(shownSchools(form).isEmpty());
+
+    school->setFocus();
+    composeInto(school, "huanan");
+    spin();
+    EXPECT_EQ(Keyboard::shared().primaryLanguage(), "zh-Hans");
+    EXPECT_TRUE(shownSchools(form).isEmpty()) << "nothing is looked up while composing";
+    ui::type(school, "华南");
+    EXPECT_EQ(school->text(), "华南");
+    EXPECT_EQ(shownSchools(form), (QStringList{"华南理工大学", "华南师范大学"}));
+    EXPECT_EQ(form->createClassView()->tab()->geometry().top(), 100) << "right under the school field";
+    ui::screenshot("group-form-schools");
+
+    TableView *table = form->createClassView()->tab();
+    ASSERT_TRUE(ui::tap(table->cellForRow(IndexPath{0, 1})));
+    EXPECT_EQ(school->text(), "华南师范大学");
+    EXPECT_TRUE(shownSchools(form).isEmpty());
+
+    save(form, "四班");
+    ASSERT_TRUE(waitForRequests("insertGroupInfo.json", 1));
+    EXPECT_EQ(requests("insertGroupInfo.json").first().form,
+              (QList<QPair<QString, QString>>{
+                  {"userId", kMe}, {"eventId", "501"}, {"unitName", "华南师范大学"}, {"groupName", "四班"}}));
+}
+
+// With another input language nothing is looked up; an empty text hides the suggestions; a school
+// of spaces goes as the empty text; a rename has no school field.
+TEST_F(RunGroupFormTest, TheSchoolFieldLooksUpOnlyInChineseAndBlankGoesEmpty) {
+    server_.on(kRun, "insertGroupInfo.json", okReply(QJsonValue(), "创建成功"));
+    QX_CreateClassController *form = openForm(2);
+    QLineEdit *school = form->createClassView()->schoolTf();
+    Keyboard::shared().setPrimaryLanguageForTesting("en-US");
+    ui::type(school, "华南");
+    EXPECT_TRUE(shownSchools(form).isEmpty()) << "an English keyboard asks for nothing";
+
+    Keyboard::shared().setPrimaryLanguageForTesting("zh-Hans");
+    school->clear();
+    ui::type(school, "华南师");
+    EXPECT_EQ(shownSchools(form), QStringList{"华南师范大学"});
+    school->clear();
+    spin();
+    EXPECT_TRUE(shownSchools(form).isEmpty()) << "an empty text hides them";
+    ui::type(school, "   ");
+    save(form, "五班");
+    ASSERT_TRUE(waitForRequests("insertGroupInfo.json", 1));
+    EXPECT_EQ(requests("insertGroupInfo.json").first().value("unitName"), "");
+
+    delete window_;
+    window_ = nullptr;
+    spin();
+    QX_CreateClassController *rename = openForm(2, "32", "二班");
+    EXPECT_FALSE(rename->createClassView()->schoolTf()->isVisible());
+}

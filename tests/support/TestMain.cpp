@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 #include "app/AppWiring.h"
+#include "platform/ui/FontFallback.h"
+#include "uikit/TextMeasure.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,7 +17,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("brevanto-tests");
     // The app's own font, so text measures the same in every test run.
-    QApplication::setFont(QFont("Noto Sans CJK SC", 14));
+    QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
+    FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
     ::testing::InitGoogleTest(&argc, argv);
     Sandbox::install();
     // The session and the messaging core reach the screens above them as in the app.

@@ -6,6 +6,8 @@
 #include "app/QX_RootTabBarController.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "tests/support/WaitLimit.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QApplication>
@@ -245,4 +247,33 @@ TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneA
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(window->childAt(registerAt), registerButton);
     EXPECT_EQ(ui::visibleNotices(), QStringList{"密码错误"});
+}
+
+// A server that takes the login and never answers: the wait ends with the entry service's
+// network-failure text once nothing has come for the request time-out (shortened here), and the
+// screen is usable again.
+TEST_F(LoginScreen, ALoginTheServerNeverAnswersEndsWithTheNetworkFailureText) {
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    server_.on(kEntry, "applogin.json", [released](const TestServer::Request &) {
+        for (int i = 0; i < 6000 && !released->load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        TestServer::Reply reply;
+        reply.body = R"({"status":0,"msg":"来得太晚"})";
+        return reply;
+    });
+    const std::shared_ptr<void> restore(nullptr, [released](void *) {
+        released->store(true);
+        HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
+    });
+    HttpClient::setTransferTimeout(500 * ui::waitLimitScale());
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(server_.waitForRequests(1));
+    EXPECT_TRUE(login->viewDataLoading()->isVisible());
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 10000, "the time-out"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"网络异常"});
+    EXPECT_FALSE(login->viewDataLoading()->isVisible());
+    EXPECT_EQ(ui::topViewControllerAs<QX_LoginController>(), login);
 }

@@ -46,12 +46,18 @@ protected:
         ASSERT_TRUE(QX_ModuleTable::write(table));
     }
 
-    QProcess &start(const QStringList &arguments) {
+    // `display`: an X server to show the window on (e.g. ":57"); offscreen when empty.
+    QProcess &start(const QStringList &arguments, const QString &display = {}) {
         app_ = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
+        if (display.isEmpty()) {
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            environment.remove("DISPLAY");
+        } else {
+            environment.insert("QT_QPA_PLATFORM", "xcb");
+            environment.insert("DISPLAY", display);
+        }
         environment.insert("BREVANTO_ENTRYBASEURL", server_.moduleUrl("lomira-entry-mobile"));
         app_->setProcessEnvironment(environment);
         app_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -147,6 +153,76 @@ TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
         ::kill(static_cast<pid_t>(app_->processId()), signal);
         EXPECT_EQ(finish(), 0) << stderr_.toStdString();
     }
+}
+
+// An X server of the test's own (Xvfb on a free display number), stopped with the test.
+class PrivateXServer final {
+public:
+    PrivateXServer() {
+        // -displayfd: the server picks a free number and writes it to standard output when ready.
+        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(10000)) {
+            return;
+        }
+        QByteArray out;
+        ui::waitFor(
+            [&] {
+                out += server_.readAllStandardOutput();
+                return out.contains('\n') || server_.state() == QProcess::NotRunning;
+            },
+            20000, "Xvfb ready");
+        if (out.contains('\n')) {
+            display_ = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+        }
+    }
+    ~PrivateXServer() {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+    [[nodiscard]] QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// Runs an X11 tool against `display`; its standard output, empty when it failed.
+QString runOnDisplay(const QString &display, const QString &program, const QStringList &arguments) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// The window destroyed by another X client (no close request, the window simply goes): the app
+// does not stay behind invisible, signed in and taking messages, but ends as when it is closed.
+TEST_F(AppProcessTest, AWindowDestroyedFromOutsideEndsTheRunWithStatusZero) {
+    signIn();
+    const PrivateXServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb (scripts/install-deps) did not start";
+    start({}, x.display());
+    QString window;
+    ASSERT_TRUE(ui::waitFor(
+        [&] {
+            window = runOnDisplay(x.display(), "xdotool",
+                                  {"search", "--onlyvisible", "--pid", QString::number(app_->processId())})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty() || app_->state() == QProcess::NotRunning;
+        },
+        kAppProcessTimeoutMs, "the app's window on screen"));
+    ASSERT_FALSE(window.isEmpty()) << "brevanto ended before showing its window";
+    QProcess close;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", x.display());
+    close.setProcessEnvironment(environment);
+    close.start("xdotool", {"windowclose", window});
+    ASSERT_TRUE(close.waitForFinished(20000));
+    EXPECT_EQ(finish(), 0) << stderr_.toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -103,6 +104,37 @@ TEST_F(AddressBookTest, AnImportedVCardIsReadBackInTheBooksOrder) {
     EXPECT_TRUE(people[4].phoneNumbers.isEmpty());
 }
 
+// A book over 16 MiB (photos make exports large) is read whole, not taken for an empty one: the
+// cards around a photo of 17 MiB, a note written on one line of 100 KiB, and the people after them.
+TEST_F(AddressBookTest, ABookOver16MiBIsReadWhole) {
+    QByteArray large = kAddressBookExport;
+    large += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:赵六\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+    const QByteArray photoLine = "\r\n " + QByteArray(74, 'A');
+    for (int i = 0; i < 17 * 1024 * 1024 / 76 + 1; ++i) {
+        large += photoLine;
+    }
+    large += "\r\nTEL:136 0000 0000\r\nEND:VCARD\r\n";
+    large += "BEGIN:VCARD\r\nFN:钱七\r\nNOTE:" + QByteArray(100 * 1024, 'n') + "\r\nTEL:135 0000 0000\r\nEND:VCARD\r\n";
+    ASSERT_GT(large.size(), 17 * 1024 * 1024);
+    QString error;
+    ASSERT_TRUE(AddressBook::importVCard(writeExport(large), &error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(AddressBook::bookPath()).size(), large.size());
+    large.clear();
+
+    auto book = AddressBook::create(&error);
+    ASSERT_TRUE(book);
+    const auto [granted, answerError] = requestAccess(*book);
+    EXPECT_TRUE(granted);
+    EXPECT_TRUE(answerError.isEmpty()) << answerError.toStdString();
+    const QList<PhoneContact> people = book->allPeople();
+    ASSERT_EQ(people.size(), 7);
+    EXPECT_EQ(people[0].compositeName, "张三");
+    EXPECT_EQ(people[5].compositeName, "赵六");
+    EXPECT_EQ(people[5].phoneNumbers, QStringList{"136 0000 0000"});
+    EXPECT_EQ(people[6].compositeName, "钱七");
+    EXPECT_EQ(people[6].phoneNumbers, QStringList{"135 0000 0000"});
+}
+
 TEST_F(AddressBookTest, RefusedAccessAnswersNoAndReadsNothing) {
     ASSERT_TRUE(AddressBook::importVCard(writeExport(kAddressBookExport)));
     DeploymentConfig::setValue("devContactsAccess", "denied");
@@ -159,5 +191,5 @@ TEST(VCardReaderTest, DamagedInputGivesWhatCanBeReadAndNeverCrashes) {
         EXPECT_EQ(VCardReader::parse(inputs[i]).size(), counts[i]);
     }
     EXPECT_EQ(VCardReader::parse(inputs[2]).first().firstPhoneNumber(), "1");
-    EXPECT_TRUE(VCardReader::parse(QByteArray(VCardReader::kMaxBytes + 1, 'x')).isEmpty());
+    EXPECT_TRUE(VCardReader::parse(QByteArray(17 * 1024 * 1024, 'x')).isEmpty()) << "one line of 17 MiB";
 }

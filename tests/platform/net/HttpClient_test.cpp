@@ -10,10 +10,15 @@
 #include <QDir>
 #include <optional>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 #include <mutex>
 
 #include "TestServer.h"
+#include "Ui.h"
+#include "WaitLimit.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
@@ -107,6 +112,69 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
         client.get(url, {}, recorder.success(), recorder.failure());
         ASSERT_TRUE(recorder.wait());
         EXPECT_FALSE(recorder.outcome.ok);
+    }
+}
+
+// A server that takes the request and then says nothing: every request still ends, in the
+// failure handler, once the silence has lasted the limit. A reply that keeps coming, however
+// slowly, is silence for no longer than between two of its pieces and arrives whole.
+TEST(HttpClientTest, ARequestThatHearsNothingForTheLimitFails) {
+    EXPECT_EQ(HttpClient::transferTimeout(), 60 * 1000) << "the phone platform's default";
+    const int limitMs = 600 * ui::waitLimitScale();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    TestServer server;
+    // The held reply lets go before the server stops; later tests get the default back.
+    const std::shared_ptr<void> restore(nullptr, [released](void *) {
+        released->store(true);
+        HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
+    });
+    HttpClient::setTransferTimeout(limitMs);
+    server.on(kModule, QStringLiteral("silent.json"), [released](const TestServer::Request &) {
+        for (int i = 0; i < 6000 && !released->load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        TestServer::Reply reply;
+        reply.body = R"({"status":1})";
+        return reply;
+    });
+    const QByteArray slowBody = QByteArray(R"({"status":1,"pad":")") + QByteArray(38, 'x') + R"("})";
+    server.on(kModule, QStringLiteral("slow.json"), [slowBody](const TestServer::Request &) {
+        auto stream = std::make_shared<LoopbackServer::BodyStream>();
+        stream->length = slowBody.size();
+        stream->chunkBytes = 4;  // 15 pieces, 100 ms apart: three times the limit in all
+        stream->chunkDelayMs = 100;
+        stream->read = [slowBody](qint64 offset, qint64 max, QByteArray &out) {
+            out += slowBody.mid(offset, max);
+            return true;
+        };
+        TestServer::Reply reply;
+        reply.stream = stream;
+        return reply;
+    });
+    const QString silent = server.moduleUrl(kModule) + QStringLiteral("silent.json");
+
+    HttpClient client;
+    HttpRecorder get;
+    HttpRecorder post;
+    HttpRecorder upload;
+    bool rawFailed = false;
+    client.get(silent, {}, get.success(), get.failure());
+    client.postForm(silent, {{"k", "v"}}, post.success(), post.failure());
+    client.postMultipart(silent, {}, "bytes", "file", "a.txt", "text/plain", upload.success(), upload.failure());
+    client.getRaw(silent, {}, {}, [&rawFailed] { rawFailed = true; });
+    for (HttpRecorder *recorder : {&get, &post, &upload}) {
+        EXPECT_TRUE(ui::waitFor([recorder] { return recorder->outcome.done; }, 20 * limitMs, "request ended"));
+        EXPECT_FALSE(recorder->outcome.ok);
+    }
+    EXPECT_TRUE(ui::waitFor([&rawFailed] { return rawFailed; }, 20 * limitMs, "raw request ended"));
+    EXPECT_EQ(client.pendingCount(), 0);
+
+    if (ui::waitLimitScale() == 1) {
+        HttpRecorder slow;
+        client.get(server.moduleUrl(kModule) + QStringLiteral("slow.json"), {}, slow.success(), slow.failure());
+        ASSERT_TRUE(ui::waitFor([&slow] { return slow.outcome.done; }, 20 * limitMs, "slow reply"));
+        EXPECT_TRUE(slow.outcome.ok);
+        EXPECT_EQ(slow.outcome.json.toObject().value("pad").toString().size(), 38);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QThread>
 
+#include <qrencode.h>
+
 namespace {
 
 // A photo of a code: the code on paper, turned a little, scaled, off centre, on a grey desk.
@@ -60,16 +62,52 @@ TEST(QRCodeTest, TheSmallestVersionAtLevelLHoldsTheText) {
     EXPECT_EQ(QRCodeReader::decode(QRCodeGenerator::image(QStringLiteral("AbC"), 120)), QStringList{"AbC"});
 }
 
-TEST(QRCodeTest, ModulesAreDrawnOnTransparencyWithAThreeModuleMargin) {
+TEST(QRCodeTest, ModulesAreDrawnOnWhiteWithAThreeModuleMargin) {
     const auto matrix = QRCodeGenerator::encode(QStringLiteral("10001"));
     ASSERT_TRUE(matrix);
     ASSERT_EQ(matrix->width, 21);
     const QImage image = QRCodeGenerator::render(*matrix, 270);  // 270 / (21 + 6) = 10 per module
-    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0) << "the margin is transparent";
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white)) << "the margin is white paper";
     EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::black)) << "top-left finder pattern";
-    EXPECT_EQ(image.pixelColor(45, 45).alpha(), 0) << "the white ring inside the finder";
+    EXPECT_EQ(image.pixelColor(45, 45), QColor(Qt::white)) << "the white ring inside the finder";
     EXPECT_EQ(image.pixelColor(55, 55), QColor(Qt::black)) << "the finder's centre";
-    EXPECT_TRUE(image.pixelColor(265, 265).alpha() == 0);
+    EXPECT_EQ(image.pixelColor(265, 265), QColor(Qt::white));
+    // Transparency only when asked for.
+    EXPECT_EQ(QRCodeGenerator::render(*matrix, 270, 3, Qt::black, Qt::transparent).pixelColor(5, 5).alpha(), 0);
+}
+
+// A saved code reads in readers that drop transparency (they see its colour values only).
+TEST(QRCodeTest, ASavedCodeReadsWithoutItsTransparency) {
+    const QString path = QDir(ui::artifactsDir()).filePath(QStringLiteral("qr_saved.png"));
+    QDir().mkpath(ui::artifactsDir());
+    ASSERT_TRUE(QRCodeGenerator::image(QStringLiteral("10005"), 200).save(path));
+    QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    saved = saved.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < saved.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(saved.scanLine(y));
+        for (int x = 0; x < saved.width(); ++x) {
+            line[x] = qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+        }
+    }
+    EXPECT_EQ(saved.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(QRCodeReader::decode(saved), QStringList{"10005"});
+}
+
+// Codes written in another character set: Kanji mode holds Shift-JIS, which reads as the
+// characters it stands for, not as UTF-8 garbage.
+TEST(QRCodeTest, KanjiModeCodesReadInTheirCharacterSet) {
+    // "漢字" in Shift-JIS.
+    const QByteArray sjis("\x8A\xBF\x8E\x9A");
+    QRcode *code = QRcode_encodeString(sjis.constData(), 0, QR_ECLEVEL_L, QR_MODE_KANJI, 1);
+    ASSERT_NE(code, nullptr);
+    QRCodeMatrix matrix;
+    matrix.width = code->width;
+    for (int i = 0; i < code->width * code->width; ++i) {
+        matrix.modules.append((code->data[i] & 1) != 0);
+    }
+    QRcode_free(code);
+    EXPECT_EQ(QRCodeReader::decode(QRCodeGenerator::render(matrix, 200)), QStringList{QStringLiteral("漢字")});
 }
 
 TEST(QRCodeTest, NothingToEncodeGivesNoImage) {

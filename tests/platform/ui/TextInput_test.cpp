@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,44 @@ TEST_P(TextInputTest, TextSetByTheProgramOrLosingTheFocusEndsTheComposition) {
     input->clearFocus();
     EXPECT_FALSE(tracker->isComposing());
     EXPECT_EQ(seen.last(), QStringLiteral("新"));
+}
+
+// The input language follows what the user types with: a Chinese input method's composition (or
+// the Chinese it commits) makes it "zh-Hans" and keeps it so while digits and punctuation go by;
+// Latin letters typed on the keys make it "en-US" again. A test can pin it.
+TEST_P(TextInputTest, TheInputLanguageFollowsTheInputMethod) {
+    Keyboard::shared().setPrimaryLanguageForTesting({});
+    int changes = 0;
+    QObject::connect(&Keyboard::shared(), &Keyboard::primaryLanguageChanged, tracker, [&changes] { ++changes; });
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
+    EXPECT_EQ(changes, 0);
+
+    sendTextInputPreedit(input, QStringLiteral("zhong"));
+    EXPECT_EQ(tracker->primaryLanguage(), "zh-Hans") << "while composing";
+    sendTextInputCommit(input, QStringLiteral("中"));
+    EXPECT_FALSE(tracker->isComposing());
+    EXPECT_EQ(tracker->primaryLanguage(), "zh-Hans") << "after the commit, with no marked text";
+    QTest::keyClicks(input, QStringLiteral("1,"));
+    EXPECT_EQ(Keyboard::shared().primaryLanguage(), "zh-Hans") << "digits and punctuation pass through";
+    EXPECT_EQ(changes, 1);
+
+    QTest::keyClicks(input, QStringLiteral("x"));
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
+    sendTextInputCommit(input, QStringLiteral("ok"));
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US") << "a commit of Latin text is no Chinese input";
+    sendTextInputCommit(input, QStringLiteral("学校"));
+    EXPECT_EQ(tracker->primaryLanguage(), "zh-Hans") << "Chinese committed without a composition";
+    EXPECT_EQ(changes, 3);
+
+    Keyboard::shared().setPrimaryLanguageForTesting(QStringLiteral("en-US"));
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
+    sendTextInputPreedit(input, QStringLiteral("xue"));
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US") << "pinned";
+    sendTextInputCommit(input, QString());
+    Keyboard::shared().setPrimaryLanguageForTesting({});
+    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TextInputTest, ::testing::Range(0, 3),
