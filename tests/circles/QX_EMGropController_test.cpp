@@ -189,6 +189,7 @@ TEST_F(CircleScreenTest, RowsAndButtonsPerTypeTable) {
         serve(c.reply);
         QX_EMGropController *screen = open(c.opened);
         EXPECT_EQ(screen->viewType(), c.type);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(requests(c.endpoint).size(), 1);
         EXPECT_EQ(rows(screen), c.rows);
         EXPECT_EQ(screen->groupView()->setMessageView()->isVisible(), c.pins);
@@ -225,6 +226,7 @@ TEST_F(CircleScreenTest, EachCircleReplyRewritesTheLocalRowAndTellsTheChat) {
     NotificationCenter::defaultCenter().post("refreshGroupSet");
     ASSERT_TRUE(waitForRequests("groupinfo.json", 2));
     ASSERT_TRUE(settle(screen));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("groupmemberlist.json").size(), 2);
 }
 
@@ -519,6 +521,7 @@ TEST_F(CircleScreenTest, ANewIconFromTheCamera) {
         ASSERT_TRUE(waitForRequests("updategroupimage.json", 1));
         ASSERT_TRUE(settle(screen));
         spin(10);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(requests("updategroupimage.json").size(), 1) << "uploaded once";
         if (albumWorks) {
             EXPECT_EQ(QDir(album).entryList(QDir::Files).size(), 1);

@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ QImage rendered(const QString &text) {
     label.setStyleSheet(QStringLiteral("background: white; color: black;"));
     label.resize(260, 60);
     label.show();
-    if (!QTest::qWaitForWindowExposed(&label)) {
+    if (!QTest::qWaitForWindowExposed(&label, ui::scaledMs(5000))) {
         ADD_FAILURE() << "label not shown";
         return {};
     }
