@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
+#include "core/net/QX_NetworkHandle.h"
 #include "me/profile/QX_AddressController.h"
 #include "me/profile/QX_BasicInfoView.h"
 #include "me/profile/QX_MineEntity.h"
