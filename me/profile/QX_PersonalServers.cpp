@@ -4,6 +4,8 @@
 #include "core/refdb/QX_SqliteManager.h"
 #include "uikit/QX_ObjectJudge.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kCityDistrict = QStringLiteral("市辖区");
@@ -70,9 +72,37 @@ QStringList QX_PersonalServers::selectAllEducationType() {
 }
 
 QX_PersonalServers::AreaTree QX_PersonalServers::selectAllCityInfo() {
-    QX_SqliteManager *db = sqlMgr();
+    // One read of the area table, grouped here, gives the tree the reader's per-province and
+    // per-city prefix queries would give: at one query instead of one per province and city it
+    // is built within a frame each time the sheet opens.
+    const QList<QX_CityEntity> rows = sqlMgr()->selectCityInfo();
+    QList<const QX_CityEntity *> cityRows;
+    QList<const QX_CityEntity *> districtRows;
+    for (const QX_CityEntity &row : rows) {
+        if (row.areaLevel == QLatin1String("2")) {
+            cityRows.append(&row);
+        } else if (row.areaLevel == QLatin1String("3")) {
+            districtRows.append(&row);
+        }
+    }
+    // District names by the leading part of their code that a city's code of that length matches.
+    QHash<qsizetype, QHash<QString, QStringList>> districtsByPrefix;
+    const auto districtsOf = [&](const QString &cityCode) {
+        auto byLength = districtsByPrefix.find(cityCode.size());
+        if (byLength == districtsByPrefix.end()) {
+            QHash<QString, QStringList> grouped;
+            for (const QX_CityEntity *district : districtRows) {
+                if (district->areaCode.size() >= cityCode.size()) {
+                    grouped[district->areaCode.left(cityCode.size())].append(district->areaName);
+                }
+            }
+            byLength = districtsByPrefix.insert(cityCode.size(), grouped);
+        }
+        return byLength->value(cityCode);
+    };
+
     AreaTree tree;
-    for (const QX_CityEntity &row : db->selectCityInfo()) {
+    for (const QX_CityEntity &row : rows) {
         if (!QX_ObjectJudge::isExistWithString(row.areaLevel) || row.areaLevel != QLatin1String("1")) {
             continue;
         }
@@ -83,16 +113,17 @@ QX_PersonalServers::AreaTree QX_PersonalServers::selectAllCityInfo() {
             tree.append(province);
             continue;
         }
-        for (const QX_SchoolEntity &cityRow : db->selectCitysWithProvinceName(row.areaCode)) {
-            if (!QX_ObjectJudge::isExistWithString(cityRow.areaName)) {
+        for (const QX_CityEntity *cityRow : cityRows) {
+            if (!cityRow->areaCode.startsWith(row.areaCode) || !QX_ObjectJudge::isExistWithString(cityRow->areaName)) {
                 continue;
             }
-            QStringList districts = db->selectAearNameWithCityName(cityRow.areaCode);
+            QStringList districts = cityRow->areaCode.isEmpty() ? QStringList() : districtsOf(cityRow->areaCode);
             if (!districts.isEmpty() && districts.first() == kCityDistrict) {
                 districts.removeAll(kCityDistrict);
             }
-            const QString cityName = cityRow.areaName == kCityDistrict ? row.areaName.chopped(qMin<qsizetype>(1, row.areaName.size()))
-                                                                       : cityRow.areaName;
+            const QString cityName = cityRow->areaName == kCityDistrict
+                                         ? row.areaName.chopped(qMin<qsizetype>(1, row.areaName.size()))
+                                         : cityRow->areaName;
             province.cities.append(AreaCity{cityName, districts});
         }
         tree.append(province);

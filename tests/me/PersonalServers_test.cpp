@@ -112,6 +112,41 @@ TEST_F(PersonalServersTest, AreaTreeOverTheShippedDatabase) {
     EXPECT_TRUE(shaanxi->cities.first().districts.contains(QStringLiteral("碑林区")));
 }
 
+// The tree from one read of the area table is the tree the reader's prefix queries give, one
+// per province and one per city, over every province of the shipped database.
+TEST_F(PersonalServersTest, AreaTreeAgreesWithThePrefixQueries) {
+    const QX_PersonalServers::AreaTree tree = service_.selectAllCityInfo();
+    QX_SqliteManager *db = service_.sqlMgr();
+    QStringList provinces;
+    for (const QX_SchoolEntity &province : db->selectAllProvince()) {
+        provinces << province.schoolName;
+    }
+    QStringList treeProvinces;
+    for (const auto &province : tree) {
+        treeProvinces << province.name;
+    }
+    EXPECT_EQ(treeProvinces, provinces);
+    int compared = 0;
+    for (const QX_SchoolEntity &province : db->selectAllProvince()) {
+        const auto *built = provinceNamed(tree, province.schoolName);
+        ASSERT_NE(built, nullptr);
+        if (province.schoolName.endsWith(QStringLiteral("特别行政区")) || province.schoolName == QStringLiteral("台湾省")) {
+            continue;
+        }
+        const QList<QX_SchoolEntity> cities = db->selectCitysWithProvinceName(province.schoolCode);
+        ASSERT_EQ(built->cities.size(), cities.size()) << province.schoolName.toStdString();
+        for (qsizetype i = 0; i < cities.size(); ++i) {
+            QStringList districts = db->selectAearNameWithCityName(cities.at(i).areaCode);
+            if (!districts.isEmpty() && districts.first() == QStringLiteral("市辖区")) {
+                districts.removeAll(QStringLiteral("市辖区"));
+            }
+            EXPECT_EQ(built->cities.at(i).districts, districts) << cities.at(i).areaName.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
+
 // Rows the shipped database does not have: two cities of one name in one province both stay
 // with their own districts; a "市辖区" district that is not the first stays; a blank city and a
 // row of no level are skipped.
