@@ -84,7 +84,14 @@ public:
         ui::spin();
         return nav_->viewControllers().size() == 1;
     }
+    // The loading view is down: the reply of the last request has been handled.
+    void waitUntilLoaded() {
+        ui::waitFor([this] { return !page_->viewDataLoading() || !page_->viewDataLoading()->isAnimating(); }, 5000,
+                    "loading view hidden");
+        ui::spin();
+    }
     void pickFromAlbum(const QImage &picture) {
+        waitUntilLoaded();
         PhotoAlbum::setSource([picture](int) { return std::optional<QList<MediaImage>>({MediaImage{picture, ImageOrientation::Up}}); });
         ASSERT_TRUE(ui::tap(view()->headBtn()));
         ui::spin();
