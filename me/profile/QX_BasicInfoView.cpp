@@ -67,6 +67,10 @@ QX_FieldButton *QX_BasicInfoView::createButtonWithButtonFrame(QWidget *content, 
     return button;
 }
 
+QX_SelectedView *QX_BasicInfoView::selectView() const {
+    return selectView_;
+}
+
 QX_FieldButton *QX_BasicInfoView::row(int tag) const {
     const int index = tag - CertificateType;
     return index >= 0 && index < rows_.size() ? rows_.at(index) : nullptr;

@@ -62,7 +62,7 @@ public:
     void setText(int tag, const QString &text);
     [[nodiscard]] int chooseType() const { return chooseType_; }
     [[nodiscard]] QScrollArea *basicInfoScrollView() const { return basicInfoScrollView_; }
-    [[nodiscard]] QX_SelectedView *selectView() const { return selectView_; }
+    [[nodiscard]] QX_SelectedView *selectView() const;
 
 private:
     QX_FieldButton *createButtonWithButtonFrame(QWidget *content, int y, const QString &title, int tag);
