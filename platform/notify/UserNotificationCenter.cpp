@@ -3,9 +3,12 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/notify/DesktopNotifications.h"
 #include "platform/ui/Application.h"
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -95,6 +98,36 @@ void UserNotificationCenter::scheduleLocalNotification(const LocalNotification &
     armWake();
 }
 
+void UserNotificationCenter::rescheduleLocalNotifications(const QSet<QString> &cancelled,
+                                                          const QList<LocalNotification> &scheduled) {
+    QList<PendingNotification> added;
+    added.reserve(scheduled.size());
+    QHash<QString, qsizetype> addedAt;
+    for (const LocalNotification &notification : scheduled) {
+        PendingNotification entry;
+        entry.notification = notification;
+        if (entry.notification.identifier.isEmpty()) {
+            entry.notification.identifier = Uuid::create();
+        }
+        entry.dueMs = notification.fireDate.isValid() ? notification.fireDate.toMSecsSinceEpoch() : Clock::nowMs();
+        // A later one with the same identifier replaces the earlier, as one at a time would.
+        if (const auto at = addedAt.constFind(entry.notification.identifier); at != addedAt.cend()) {
+            added[*at].notification.identifier.clear();
+        }
+        addedAt.insert(entry.notification.identifier, added.size());
+        added.append(entry);
+    }
+    scheduled_.removeIf([&](const PendingNotification &p) {
+        return cancelled.contains(p.notification.identifier) || addedAt.contains(p.notification.identifier);
+    });
+    for (const PendingNotification &entry : std::as_const(added)) {
+        if (!entry.notification.identifier.isEmpty()) {
+            scheduled_.append(entry);
+        }
+    }
+    armWake();
+}
+
 void UserNotificationCenter::cancelLocalNotification(const QString &identifier) {
     scheduled_.removeIf([&](const PendingNotification &p) { return p.notification.identifier == identifier; });
     armWake();
@@ -179,11 +212,20 @@ void UserNotificationCenter::wake() {
 
 void UserNotificationCenter::deliverNotification(const LocalNotification &notification) {
     delivered_.append(notification);
+    // Away (in the background) the system shows the notice, as a phone shows its banner; on
+    // screen the app decides (willPresentNotification).
+    if (Application::shared().applicationState() == Application::State::Background &&
+        (!notification.alertTitle.isEmpty() || !notification.alertBody.isEmpty())) {
+        DesktopNotifications::shared().show(notification.alertTitle.isEmpty() ? QCoreApplication::applicationName()
+                                                                              : notification.alertTitle,
+                                            notification.alertBody);
+    }
     UserNotificationCenterDelegate *target = delegate_.get();
     if (!target) {
         return;
     }
-    if (Application::shared().applicationState() == Application::State::Active) {
+    // On screen, focused or not, the app shows the notice itself; away, the system does.
+    if (Application::shared().applicationState() != Application::State::Background) {
         target->willPresentNotification(this, notification, [](int) {});
     }
     if (UserNotificationCenterDelegate *again = delegate_.get()) {

@@ -7,9 +7,14 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
+// A look-up of the desktop's settings, which answers at once; a hung one is given up.
+constexpr int kDesktopQueryTimeoutMs = 3000;
 Application *g_application = nullptr;
 
 bool isDesktopScheme(const QString &scheme) {
@@ -123,12 +128,29 @@ bool Application::openURL(const QUrl &url) {
         return showDialPrompt(url);
     }
     if (scheme == QLatin1String("file")) {
-        return isOpenableFile(url) && openOnDesktop(url);
+        return isOpenableFile(url) && (desktopOpener_ || desktopHasApplicationForFile(url.toLocalFile())) &&
+               openOnDesktop(url);
     }
     if (isDesktopScheme(scheme)) {
         return openOnDesktop(url);
     }
     return false;
+}
+
+bool Application::desktopHasApplicationForFile(const QString &path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) {
+        return true;
+    }
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(kDesktopQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    return query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 ||
+           !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 bool Application::openOnDesktop(const QUrl &url) const {
@@ -159,8 +181,8 @@ bool Application::showDialPrompt(const QUrl &url) {
     return true;
 }
 
-void Application::enterBackground() {
-    if (state_ == State::Background) {
+void Application::moveTo(State target) {
+    if (state_ == target) {
         return;
     }
     if (state_ == State::Active) {
@@ -168,16 +190,14 @@ void Application::enterBackground() {
         if (auto *d = delegate_.get()) {
             d->applicationWillResignActive(this);
         }
+        emit willResignActive();
     }
-    state_ = State::Background;
-    if (auto *d = delegate_.get()) {
-        d->applicationDidEnterBackground(this);
-    }
-    emit didEnterBackground();
-}
-
-void Application::enterForeground() {
-    if (state_ == State::Active) {
+    if (target == State::Background) {
+        state_ = State::Background;
+        if (auto *d = delegate_.get()) {
+            d->applicationDidEnterBackground(this);
+        }
+        emit didEnterBackground();
         return;
     }
     if (state_ == State::Background) {
@@ -187,11 +207,13 @@ void Application::enterForeground() {
         }
         emit willEnterForeground();
     }
-    state_ = State::Active;
-    if (auto *d = delegate_.get()) {
-        d->applicationDidBecomeActive(this);
+    if (target == State::Active) {
+        state_ = State::Active;
+        if (auto *d = delegate_.get()) {
+            d->applicationDidBecomeActive(this);
+        }
+        emit didBecomeActive();
     }
-    emit didBecomeActive();
 }
 
 void Application::followSystemState() {
@@ -200,12 +222,12 @@ void Application::followSystemState() {
         return;
     }
     following_ = true;
-    systemActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    systemState_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
-                           [this](Qt::ApplicationState state) {
-                               systemActive_ = state == Qt::ApplicationActive;
-                               followSystem();
-                           });
+    systemState_ = QGuiApplication::applicationState();
+    systemStateChanges_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                                  [this](Qt::ApplicationState state) {
+                                      systemState_ = state;
+                                      followSystem();
+                                  });
     watchKeyWindow(true);
 }
 
@@ -214,7 +236,7 @@ void Application::stopFollowingSystemState() {
         return;
     }
     following_ = false;
-    disconnect(systemState_);
+    disconnect(systemStateChanges_);
     watchKeyWindow(false);
 }
 
@@ -230,17 +252,21 @@ void Application::watchKeyWindow(bool watch) {
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event) {
-    if (following_ && event->type() == QEvent::WindowStateChange && watched == keyWindow_.data()) {
+    if (following_ && watched == keyWindow_.data() &&
+        (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide ||
+         event->type() == QEvent::Show)) {
         followSystem();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void Application::followSystem() {
-    const bool away = !systemActive_ || (keyWindow_ && keyWindow_->isMinimized());
-    if (away) {
-        enterBackground();
+    const bool offScreen = keyWindow_ && (keyWindow_->isMinimized() || !keyWindow_->isVisible());
+    if (offScreen || systemState_ == Qt::ApplicationHidden || systemState_ == Qt::ApplicationSuspended) {
+        moveTo(State::Background);
+    } else if (systemState_ == Qt::ApplicationActive) {
+        moveTo(State::Active);
     } else {
-        enterForeground();
+        moveTo(State::Inactive);
     }
 }

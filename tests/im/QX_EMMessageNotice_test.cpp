@@ -4,6 +4,9 @@
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMMessageNotice.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/notify/DesktopNotifications.h"
+#include "platform/ui/Application.h"
+#include "tests/support/DesktopBus.h"
 #include "tests/support/Text.h"
 
 #include <QLabel>
@@ -187,6 +190,32 @@ TEST_F(MessageNotices, InTheBackgroundOneNotificationWithTheSoundWhateverTheGate
     EXPECT_EQ(local.soundName, "messagemusic.mp3");
     EXPECT_EQ(local.userInfo.value("MessageType").toInt(), 0);
     EXPECT_EQ(local.userInfo.value("ConversationChatter").toString(), kPeer);
+}
+
+// A message while the app is in the background shows on the desktop's notification service, as
+// the phone's banner would.
+TEST_F(MessageNotices, InTheBackgroundTheNoticeShowsOnTheDesktop) {
+    // The app goes to the background; its messaging client stays in the foreground, since the
+    // in-process service holds messages back from a client in the background (the phone's push
+    // plays that part) while the XMPP server keeps delivering them, which is the case shown here.
+    Application::shared().enterBackground();
+    EMClient::sharedClient()->applicationWillEnterForeground();
+    ASSERT_TRUE(session_.ifBackGround);
+    say(kPeer, "25");
+    ASSERT_EQ(pending().size(), 1);
+
+    const PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon (scripts/install-deps) did not start";
+    StandInNotificationService service({QStringLiteral("body")});
+    ASSERT_TRUE(service.serve(bus.address()));
+    DesktopNotifications::shared().useBus(bus.address());
+    Clock::advance(1000);
+    EXPECT_TRUE(ui::waitFor([&] { return !service.notices.isEmpty(); }, 10000, "the desktop notice"));
+    DesktopNotifications::shared().useBus({});
+    Application::shared().enterForeground();
+    ASSERT_EQ(service.notices.size(), 1);
+    EXPECT_EQ(service.notices[0].summary, t("周远:"));
+    EXPECT_EQ(service.notices[0].body, t("发来一条新消息"));
 }
 
 TEST_F(MessageNotices, MessagesFromBeforeTheLoginRaiseNothingAndTheYearCounts) {

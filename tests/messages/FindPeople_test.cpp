@@ -167,6 +167,15 @@ TEST_F(FindPeopleTest, PersonSearchTextsRefusedLocally) {
     EXPECT_TRUE(requests("userexactquery.json").isEmpty());
 }
 
+// The user's own number for an id near the top of the 64-bit range is that range's end, as the
+// account rule gives it everywhere, so searching it is still searching oneself.
+TEST_F(FindPeopleTest, TheOwnNumberNearTheEndOfTheRangeIsStillOneself) {
+    QX_SearchController *screen = open();
+    session_->idUser = QStringLiteral("9223372036854700000");
+    search(screen, QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(takeNotice(), t("自己不能搜索自己"));
+}
+
 // One hit opens the person screen, none or several the people list titled "找人" with that page.
 TEST_F(FindPeopleTest, PersonSearchResultsByCount) {
     struct Case {

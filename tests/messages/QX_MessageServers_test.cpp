@@ -163,6 +163,9 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
     add("g3", "100025", "g3", text("群消息"),
         {{"fromId", "25"}, {"groupImage", "http://img/ext-circle.png"}, {"fromToId", "g3"}}, EMChatTypeGroupChat);
     add("room", "100025", "room", text("room"), {}, EMChatTypeChatRoom);
+    // Circles the user left: no row in the store any more.
+    add("g8", "100025", "g8", text("再见"), {{"fromId", "25"}, {"groupName", "读书会"}}, EMChatTypeGroupChat);
+    add("g9", "100025", "g9", text("再见"), {{"fromId", "25"}}, EMChatTypeGroupChat);
 
     const struct {
         const char *conversation;
@@ -180,6 +183,8 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
         {"100028", "", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
         {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
+        {"g8", "读书会", "", "g8", "groupChat", QX_MessageServers::RowBackground::Cleared},
+        {"g9", "g9", "", "g9", "groupChat", QX_MessageServers::RowBackground::Cleared},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.conversation);
@@ -399,6 +404,14 @@ TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
     add("100027", "100027", kConvMe, text("x"), peerExt("123", "周远", "http://img/fake.png"));
     opening = servers_->chatOpeningForConversation(conversation("100027"));
     EXPECT_EQ(opening->friendId, "27");
+
+    // A message with no extension at all (another client's) opens the conversation's peer too.
+    add("100124", "100124", kConvMe, text("plain"));
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person("124", "钱多"));
+    opening = servers_->chatOpeningForConversation(conversation("100124"));
+    EXPECT_EQ(opening->friendId, "124");
+    EXPECT_EQ(opening->title, "钱多");
+    EXPECT_EQ(opening->friendViewType, 0);
 
     add("100000", "100000", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\",\"text\":\"欢迎\"}"));
     opening = servers_->chatOpeningForConversation(conversation("100000"));

@@ -3,6 +3,7 @@
 #include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/DesktopBus.h"
 #include "support/Sandbox.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -160,19 +161,10 @@ class PrivateXServer final {
 public:
     PrivateXServer() {
         // -displayfd: the server picks a free number and writes it to standard output when ready.
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
-        if (!server_.waitForStarted(10000)) {
-            return;
-        }
-        QByteArray out;
-        ui::waitFor(
-            [&] {
-                out += server_.readAllStandardOutput();
-                return out.contains('\n') || server_.state() == QProcess::NotRunning;
-            },
-            20000, "Xvfb ready");
-        if (out.contains('\n')) {
-            display_ = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+        const QString number = startAndReadFirstLine(
+            server_, QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
+        if (!number.isEmpty()) {
+            display_ = QLatin1Char(':') + number;
         }
     }
     ~PrivateXServer() {

@@ -94,3 +94,42 @@ TEST_F(HandoffTest, WithoutAWindowThereIsNoPromptToShow) {
     EXPECT_FALSE(Application::shared().openURL(QUrl(QStringLiteral("tel:110"))));
     EXPECT_TRUE(Application::shared().canOpenURL(QUrl(QStringLiteral("tel:110"))));
 }
+
+// Whether anything opens a file is asked of the desktop (xdg-mime), since its opener reports
+// success even when nothing then opens the file; a desktop that cannot say is given the benefit.
+TEST(DesktopHandlerTest, TheDesktopsDefaultApplicationDecides) {
+    const QString tools = Sandbox::homePath() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    const QString file = Sandbox::homePath() + QStringLiteral("/minutes.pdf");
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char *what;
+        const char *script;  // null: no xdg-mime at all
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an application is named", "#!/bin/sh\n[ \"$3\" = application/pdf ] && echo org.gnome.Evince.desktop\n", true},
+        {"none is named", "#!/bin/sh\nexit 0\n", false},
+        {"the desktop cannot tell", "#!/bin/sh\nexit 3\n", true},
+        {"no xdg-mime", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(tools + QStringLiteral("/xdg-mime"));
+        if (c.script) {
+            QFile script(tools + QStringLiteral("/xdg-mime"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.script);
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        // Only the test's folder: the machine's own xdg-mime, if any, stays out of it.
+        qputenv("PATH", tools.toLocal8Bit());
+        EXPECT_EQ(Application::desktopHasApplicationForFile(file), c.opens);
+        qputenv("PATH", path);
+    }
+}
