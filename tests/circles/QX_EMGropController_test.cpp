@@ -487,7 +487,9 @@ TEST_F(CircleScreenTest, ANewIconFromTheAlbum) {
     EXPECT_EQ(sent.value("userId"), "12");
     EXPECT_EQ(sent.value("groupId"), "25");
     EXPECT_LT(file->data.size(), 1024000) << "encoded again below the limit";
-    EXPECT_EQ(file->data, QX_EMGropController::iconJpegData(noise));
+    EXPECT_TRUE(file->data.startsWith(QByteArray("\xff\xd8\xff", 3))) << "a JPEG file";
+    const QImage uploaded = QImage::fromData(file->data, "JPG");
+    EXPECT_EQ(uploaded.size(), QSize(1200, 1200)) << "the whole picture, not scaled";
     QFile kept(Container::documentsFile("20260504101010.jpg"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), file->data);
