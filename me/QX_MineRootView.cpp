@@ -14,8 +14,8 @@
 
 namespace {
 
-const QColor kDarkGrey = QX_KitScreen::rgb(51, 51, 51);
-const QColor kGrey = QX_KitScreen::rgb(153, 153, 153);
+const QColor kMineDarkGrey = QX_KitScreen::rgb(51, 51, 51);
+const QColor kMineGrey = QX_KitScreen::rgb(153, 153, 153);
 
 QLabel *mineLabel(const QRect &frame, int size, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(parent);
@@ -28,7 +28,7 @@ QLabel *mineLabel(const QRect &frame, int size, const QColor &color, QWidget *pa
     return label;
 }
 
-bool hasText(const QString &text) {
+bool mineHasText(const QString &text) {
     return QX_ObjectJudge::isExistWithString(text);
 }
 
@@ -60,11 +60,11 @@ QX_MineRootView::QX_MineRootView(const QRect &frame, QWidget *parent) : QWidget(
             d->mineViewPortraitClicked();
         }
     });
-    name_ = mineLabel(QRect(80, 10, w - 110, 20), 15, kDarkGrey, headBtn_);
+    name_ = mineLabel(QRect(80, 10, w - 110, 20), 15, kMineDarkGrey, headBtn_);
     name_->setObjectName(QStringLiteral("name"));
-    brevantoNum_ = mineLabel(QRect(80, 30, w - 110, 20), 13, kGrey, headBtn_);
+    brevantoNum_ = mineLabel(QRect(80, 30, w - 110, 20), 13, kMineGrey, headBtn_);
     brevantoNum_->setObjectName(QStringLiteral("brevantoNum"));
-    signature_ = mineLabel(QRect(80, 50, w - 110, 20), 13, kGrey, headBtn_);
+    signature_ = mineLabel(QRect(80, 50, w - 110, 20), 13, kMineGrey, headBtn_);
     signature_->setObjectName(QStringLiteral("signature"));
     rightImg_ = new QLabel(headBtn_);
     rightImg_->setGeometry(w - 25, 32, 15, 15);
@@ -102,7 +102,7 @@ QX_KitButton *QX_MineRootView::makeRow(int index, int y, const QString &title, c
     image->setGeometry(12, 12, 25, 25);
     image->setScaledContents(true);
     image->setPixmap(QX_KitScreen::imageNamed(icon));
-    QLabel *label = mineLabel(QRect(50, 10, w - 70, 30), 16, kDarkGrey, row);
+    QLabel *label = mineLabel(QRect(50, 10, w - 70, 30), 16, kMineDarkGrey, row);
     label->setText(title);
     connect(row, &QPushButton::clicked, this, [this, row] { mineTypeClicked(row); });
     return row;
@@ -141,22 +141,22 @@ QString QX_MineRootView::accountNumberText(const QString &userId) {
 
 void QX_MineRootView::mineViewGetValueWithEntity(const QX_MineEntity &entity) {
     mineEntity_ = entity;
-    if (hasText(entity.fullName)) {
+    if (mineHasText(entity.fullName)) {
         name_->setText(entity.fullName);
     }
-    if (hasText(entity.userId)) {
+    if (mineHasText(entity.userId)) {
         brevantoNum_->setText(accountNumberText(entity.userId));
     }
-    if (hasText(entity.signature)) {
+    if (mineHasText(entity.signature)) {
         signature_->setText(entity.signature);
     }
-    if (hasText(entity.headPortrait)) {
+    if (mineHasText(entity.headPortrait)) {
         loadPortrait(entity.headPortrait);
     }
-    if (hasText(entity.reserve02)) {
+    if (mineHasText(entity.reserve02)) {
         integrityBtn_->setText(QStringLiteral("%1%\n个人资料完成度").arg(entity.reserve02));
     }
-    if (hasText(entity.reserve01)) {
+    if (mineHasText(entity.reserve01)) {
         setPointsTotal(entity.reserve01);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ObjectJudge.h"
 
@@ -15,31 +14,17 @@
 const QStringList QX_AddressController::kDefaultArea{QStringLiteral("北京市"), QStringLiteral("北京"),
                                                      QStringLiteral("东城区")};
 
-QX_AddressController::QX_AddressController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_AddressController::QX_AddressController(QWidget *parent) : QX_ProfileScreen(parent) {}
 
 QX_AddressController::QX_AddressController(const QString &navigationTitle, const QString &addressString,
                                            qint64 addressType, const QString &addressCode, QWidget *parent)
-    : QX_BaseViewController(parent),
+    : QX_ProfileScreen(parent),
       naviTitle_(navigationTitle),
       addrStr_(addressString),
       addrType_(addressType),
       addressCode_(addressCode) {}
 
 QX_AddressController::~QX_AddressController() = default;
-
-QX_PersonalServers *QX_AddressController::perServers() {
-    if (!perServers_) {
-        perServers_ = std::make_unique<QX_PersonalServers>();
-    }
-    return perServers_.get();
-}
-
-void QX_AddressController::viewWillAppear(bool animated) {
-    Q_UNUSED(animated)
-    if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
-    }
-}
 
 void QX_AddressController::configureNavigation() {
     titleLab->setText(QX_ObjectJudge::isExistWithString(naviTitle_) ? naviTitle_ : QString());

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
+#include "me/profile/QX_ProfileScreen.h"
 #include "me/profile/QX_AddressView.h"
 #include "platform/ui/WeakDelegate.h"
 
-#include <memory>
 
-class QX_PersonalServers;
 
 class QX_AddressControllerDelegate {
 public:
@@ -23,7 +21,7 @@ public:
 // three-level tree and a free street. "保存" hands both back with the area's code and closes;
 // the back button closes without a word. Presented modally (no navigation stack to leave), it
 // dismisses itself instead.
-class QX_AddressController final : public QX_BaseViewController, public QX_AddressViewDelegate {
+class QX_AddressController final : public QX_ProfileScreen, public QX_AddressViewDelegate {
     Q_OBJECT
 public:
     static const QStringList kDefaultArea;  // 北京市, 北京, 东城区
@@ -47,10 +45,6 @@ public:
     [[nodiscard]] QX_AddressView *addrView() const { return addrView_; }
     [[nodiscard]] QString addressCode() const { return addressCode_; }
     [[nodiscard]] qint64 addrType() const { return addrType_; }
-    [[nodiscard]] QX_PersonalServers *perServers();
-
-protected:
-    void viewWillAppear(bool animated) override;
 
 private:
     void addressSaveBtnClicked();
@@ -61,6 +55,5 @@ private:
     qint64 addrType_ = 0;
     QString addressCode_;
     QX_AddressView *addrView_ = nullptr;
-    std::unique_ptr<QX_PersonalServers> perServers_;
     WeakDelegate<QX_AddressControllerDelegate> delegate_;
 };

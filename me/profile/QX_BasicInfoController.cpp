@@ -1,13 +1,11 @@
 #include "me/profile/QX_BasicInfoController.h"
 
-#include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "core/refdb/QX_TypeExchange.h"
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ObjectJudge.h"
@@ -18,34 +16,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-QX_BasicInfoController::QX_BasicInfoController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_BasicInfoController::QX_BasicInfoController(QWidget *parent) : QX_ProfileScreen(parent) {}
 
 QX_BasicInfoController::~QX_BasicInfoController() = default;
-
-QX_PersonalServers *QX_BasicInfoController::perServers() {
-    if (!perServers_) {
-        perServers_ = std::make_unique<QX_PersonalServers>();
-    }
-    return perServers_.get();
-}
-
-QString QX_BasicInfoController::userId() const {
-    const AppDelegate *session = appDelegate();
-    return session ? session->idUser : QString();
-}
-
-void QX_BasicInfoController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
-void QX_BasicInfoController::viewWillAppear(bool animated) {
-    Q_UNUSED(animated)
-    if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
-    }
-}
 
 void QX_BasicInfoController::configureNavigation() {
     titleLab->setText(QStringLiteral("基本资料"));
@@ -65,10 +38,8 @@ void QX_BasicInfoController::layoutSubviews() {
 void QX_BasicInfoController::dataRequest() {
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipMineAddress, QStringLiteral("querypersonalinformationv160614.json"),
-        {{QStringLiteral("userId"), userId(), QX_UrlQuery::Kind::Id}});
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+        {{QStringLiteral("userId"), sessionUserId(), QX_UrlQuery::Kind::Id}});
+    startLoading();
     QPointer<QX_BasicInfoController> self(this);
     perServers()->requestMineRootDataWithUrl(
         url,
@@ -85,12 +56,7 @@ void QX_BasicInfoController::dataRequest() {
             self->birthStreet_ = QX_ObjectJudge::isExistWithString(entity.birthStreet) ? entity.birthStreet : QString();
             self->basicInfoView_->basicInfoViewGetValueWithEntity(entity);
         },
-        [self](const QString &text) {
-            if (self) {
-                self->stopLoading();
-                self->showNoticeView(text);
-            }
-        });
+        failedWithNotice());
 }
 
 // ---- Choices ---------------------------------------------------------------------------------
@@ -258,7 +224,7 @@ QX_NetworkHandle::Parameters QX_BasicInfoController::updateParameters() {
         return QX_PersonalServers::getAreaSectionCodeWithDistrictCode(code).section(QLatin1Char(','), -1);
     };
     return {
-        {QStringLiteral("userId"), userId()},
+        {QStringLiteral("userId"), sessionUserId()},
         {QStringLiteral("certificateType"), certificateType},
         {QStringLiteral("certificateNumber"), form->text(QX_BasicInfoView::CertificateNumber)},
         {QStringLiteral("birthDate"), form->text(QX_BasicInfoView::BirthDate)},
@@ -283,29 +249,14 @@ void QX_BasicInfoController::basicInfoSaveBtnClicked() {
         return;
     }
     const QX_NetworkHandle::Parameters parameters = updateParameters();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-    QPointer<QX_BasicInfoController> self(this);
+    startLoading();
     perServers()->updateBasicInfoWithUrl(
         ipMineAddress + QStringLiteral("updatepersonalinformationv160519.json"), parameters,
-        [self](const QString &) {
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
+        savedThenClose([] {
             NotificationCenter::defaultCenter().post(QStringLiteral("editRefresh"));
             NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo"));
-            if (NavigationController *nav = self->navigationController()) {
-                nav->popViewController(true);
-            }
-        },
-        [self](const QString &text) {
-            if (self) {
-                self->stopLoading();
-                self->showNoticeView(text);
-            }
-        });
+        }),
+        failedWithNotice());
 }
 
 // ---- Leaving ---------------------------------------------------------------------------------

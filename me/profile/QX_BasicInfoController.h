@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
+#include "me/profile/QX_ProfileScreen.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "me/profile/QX_AddressController.h"
 #include "me/profile/QX_BasicInfoView.h"
 #include "me/profile/QX_MineEntity.h"
 
-#include <memory>
 #include <optional>
 
-class QX_PersonalServers;
 
 // The basic information "基本资料": loads the personal record, lets the user change the eleven
 // rows, checks the form in a fixed order and sends the fourteen values in one update, then tells
@@ -20,7 +18,7 @@ class QX_PersonalServers;
 // also when the load failed), the two streets (a stored street with spaces is sent as it was),
 // and for each list row the loaded code, sent while the row still shows the loaded name even
 // when the reference database does not know that name.
-class QX_BasicInfoController final : public QX_BaseViewController,
+class QX_BasicInfoController final : public QX_ProfileScreen,
                                      public QX_BasicInfoViewDelegate,
                                      public QX_AddressControllerDelegate {
     Q_OBJECT
@@ -45,13 +43,9 @@ public:
 
     [[nodiscard]] QX_BasicInfoView *basicInfoView() const { return basicInfoView_; }
     [[nodiscard]] const std::optional<QX_MineEntity> &mineEntity() const { return mineEntity_; }
-    [[nodiscard]] QX_PersonalServers *perServers();
 
     // The update's form for the rows as they stand (after the save's checks).
     [[nodiscard]] QX_NetworkHandle::Parameters updateParameters();
-
-protected:
-    void viewWillAppear(bool animated) override;
 
 private:
     void openList(const QStringList &names, const QString &title, int tag);
@@ -65,11 +59,8 @@ private:
                                     const QString &loadedCode) const;
     [[nodiscard]] QString areaOfRow(int tag) const;
     [[nodiscard]] QString streetOfRow(int tag) const;
-    [[nodiscard]] QString userId() const;
-    void stopLoading();
 
     QX_BasicInfoView *basicInfoView_ = nullptr;
-    std::unique_ptr<QX_PersonalServers> perServers_;
     std::optional<QX_MineEntity> mineEntity_;
     std::optional<QString> oldStr_;
     QString liveAreaCode_;

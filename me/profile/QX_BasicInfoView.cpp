@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kRowHeight = 40;
+constexpr int kBasicInfoRowHeight = 40;
 
 // The area name as the form shows it ("市辖区" says nothing to the user) with the street.
-QString addressText(const QString &area, const QString &street) {
+QString basicInfoAddressText(const QString &area, const QString &street) {
     QString shownArea = QX_ObjectJudge::isExistWithString(area) ? area : QString();
     shownArea.remove(QStringLiteral("市辖区"));
     return QStringLiteral("%1 %2").arg(shownArea, QX_ObjectJudge::isExistWithString(street) ? street : QString());
@@ -42,7 +42,7 @@ QX_BasicInfoView::QX_BasicInfoView(const QRect &frame, QWidget *parent) : QWidge
     for (int i = 0; i < 11; ++i) {
         const int tag = CertificateType + i;
         rows_.append(createButtonWithButtonFrame(content, y, QString::fromUtf8(titles[i]), tag));
-        y += kRowHeight + 1;
+        y += kBasicInfoRowHeight + 1;
         // Four groups: after the birth date, the mail and the education.
         if (tag == BirthDate || tag == Mail || tag == HighestEducation) {
             y += 10;
@@ -55,14 +55,14 @@ QX_BasicInfoView::QX_BasicInfoView(const QRect &frame, QWidget *parent) : QWidge
         row(tag)->rightTf()->setPlaceholderText(QStringLiteral("必填"));
     }
     for (int tag : {LiveAddress, BirthAddress}) {
-        row(tag)->rightTf()->setGeometry(w / 4, 0, 3 * w / 4 - 35, kRowHeight);
+        row(tag)->rightTf()->setGeometry(w / 4, 0, 3 * w / 4 - 35, kBasicInfoRowHeight);
     }
     content->resize(w, row(BirthAddress)->geometry().bottom() + 1 + 10);
     basicInfoScrollView_->setWidget(content);
 }
 
 QX_FieldButton *QX_BasicInfoView::createButtonWithButtonFrame(QWidget *content, int y, const QString &title, int tag) {
-    QX_FieldButton *button = QX_ProfileRow::create(content, QRect(0, y, width(), kRowHeight), title, tag);
+    QX_FieldButton *button = QX_ProfileRow::create(content, QRect(0, y, width(), kBasicInfoRowHeight), title, tag);
     connect(button, &QPushButton::clicked, this, [this, button] { basicInfoTypeBtnClicked(button); });
     return button;
 }
@@ -97,10 +97,10 @@ void QX_BasicInfoView::basicInfoViewGetValueWithEntity(const QX_MineEntity &enti
         }
     }
     if (QX_ObjectJudge::isExistWithString(entity.liveAreaName) || QX_ObjectJudge::isExistWithString(entity.liveStreet)) {
-        setText(LiveAddress, addressText(entity.liveAreaName, entity.liveStreet));
+        setText(LiveAddress, basicInfoAddressText(entity.liveAreaName, entity.liveStreet));
     }
     if (QX_ObjectJudge::isExistWithString(entity.birthPlaceName) || QX_ObjectJudge::isExistWithString(entity.birthStreet)) {
-        setText(BirthAddress, addressText(entity.birthPlaceName, entity.birthStreet));
+        setText(BirthAddress, basicInfoAddressText(entity.birthPlaceName, entity.birthStreet));
     }
 }
 

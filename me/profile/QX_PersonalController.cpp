@@ -1,12 +1,10 @@
 #include "me/profile/QX_PersonalController.h"
 
-#include "core/AppDelegate.h"
 #include "me/profile/QX_BasicInfoController.h"
 #include "me/profile/QX_PersonalServers.h"
 #include "me/profile/QX_SignatureController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
@@ -16,21 +14,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-QX_PersonalController::QX_PersonalController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_PersonalController::QX_PersonalController(QWidget *parent) : QX_ProfileScreen(parent) {}
 
 QX_PersonalController::~QX_PersonalController() = default;
-
-QX_PersonalServers *QX_PersonalController::personalServers() {
-    if (!personalServers_) {
-        personalServers_ = std::make_unique<QX_PersonalServers>();
-    }
-    return personalServers_.get();
-}
-
-QString QX_PersonalController::userId() const {
-    const AppDelegate *session = appDelegate();
-    return session ? session->idUser : QString();
-}
 
 void QX_PersonalController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
@@ -45,13 +31,6 @@ void QX_PersonalController::viewDidLoad() {
                                                                 note.userInfo.value(QStringLiteral("object")).toString());
                                                         }
                                                     });
-}
-
-void QX_PersonalController::viewWillAppear(bool animated) {
-    Q_UNUSED(animated)
-    if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
-    }
 }
 
 void QX_PersonalController::configureNavigation() {
@@ -69,12 +48,6 @@ void QX_PersonalController::layoutSubviews() {
     personalView_->show();
 }
 
-void QX_PersonalController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 void QX_PersonalController::personalViewSignatureBtnClicked(QX_FieldButton *row) {
     auto *editor = new QX_SignatureController;
     editor->setSignatureStr(row->rightTf()->text());
@@ -87,12 +60,10 @@ void QX_PersonalController::personalViewBasicInfoBtnClicked(QX_FieldButton *row)
 }
 
 void QX_PersonalController::personalViewGetImageData(const QByteArray &data, const QString &fileName) {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_PersonalController> self(this);
-    personalServers()->uploadPersonalHeadImageWithUrl(
-        ipMineAddress + QStringLiteral("uploadheadportrait.json"), {{QStringLiteral("userId"), userId()}},
+    perServers()->uploadPersonalHeadImageWithUrl(
+        ipMineAddress + QStringLiteral("uploadheadportrait.json"), {{QStringLiteral("userId"), sessionUserId()}},
         QX_PhotoDataModel{data, fileName},
         [self](const QString &address) {
             if (!self) {
@@ -102,12 +73,7 @@ void QX_PersonalController::personalViewGetImageData(const QByteArray &data, con
             NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo"));
             self->personalView_->setPortraitUrl(address);
         },
-        [self](const QString &text) {
-            if (self) {
-                self->stopLoading();
-                self->showNoticeView(text);
-            }
-        });
+        failedWithNotice());
 }
 
 void QX_PersonalController::saveClicked() {
@@ -120,31 +86,14 @@ void QX_PersonalController::saveClicked() {
     if (!QX_ObjectJudge::isExistWithString(sex->text())) {
         sex->setText(QString());
     }
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-    QPointer<QX_PersonalController> self(this);
-    personalServers()->updatePersonalMessageWithUrl(
+    startLoading();
+    perServers()->updatePersonalMessageWithUrl(
         ipMineAddress + QStringLiteral("updatepersonmsg.json"),
-        {{QStringLiteral("userId"), userId()},
+        {{QStringLiteral("userId"), sessionUserId()},
          {QStringLiteral("fullName"), name->text()},
          {QStringLiteral("sex"), sex->text()}},
-        [self](const QString &) {
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
-            NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo"));
-            if (NavigationController *nav = self->navigationController()) {
-                nav->popViewController(true);
-            }
-        },
-        [self](const QString &text) {
-            if (self) {
-                self->stopLoading();
-                self->showNoticeView(text);
-            }
-        });
+        savedThenClose([] { NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo")); }),
+        failedWithNotice());
 }
 
 void QX_PersonalController::backClick() {

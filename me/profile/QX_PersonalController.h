@@ -1,18 +1,16 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
+#include "me/profile/QX_ProfileScreen.h"
 #include "me/profile/QX_MineEntity.h"
 #include "me/profile/QX_PersonalView.h"
 
-#include <memory>
 #include <optional>
 
-class QX_PersonalServers;
 
 // The personal page behind the me tab's head block: portrait (uploaded at once), name and sex
 // (saved with "保存"), and the ways into the signature and the basic information. Leaving with
 // a changed name or sex asks first.
-class QX_PersonalController final : public QX_BaseViewController, public QX_PersonalViewDelegate {
+class QX_PersonalController final : public QX_ProfileScreen, public QX_PersonalViewDelegate {
     Q_OBJECT
 public:
     explicit QX_PersonalController(QWidget *parent = nullptr);
@@ -30,19 +28,15 @@ public:
     void personalViewGetImageData(const QByteArray &data, const QString &fileName) override;
 
     [[nodiscard]] QX_PersonalView *personalView() const { return personalView_; }
-    [[nodiscard]] QX_PersonalServers *personalServers();
+    [[nodiscard]] QX_PersonalServers *personalServers() { return perServers(); }
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     void saveClicked();
-    [[nodiscard]] QString userId() const;
-    void stopLoading();
 
     std::optional<QX_MineEntity> mineEntity_;
     std::optional<QString> oldString_;
     QX_PersonalView *personalView_ = nullptr;
-    std::unique_ptr<QX_PersonalServers> personalServers_;
 };

@@ -8,10 +8,10 @@
 
 namespace {
 
-const QString kCityDistrict = QStringLiteral("市辖区");
+const QString kPersonalCityDistrict = QStringLiteral("市辖区");
 
 // Hong Kong, Macao and Taiwan are one area each in the chooser, whatever rows the database holds.
-QString specialRegionShortName(const QString &provinceName) {
+QString personalSpecialRegionName(const QString &provinceName) {
     if (provinceName == QStringLiteral("香港特别行政区")) {
         return QStringLiteral("香港");
     }
@@ -24,7 +24,7 @@ QString specialRegionShortName(const QString &provinceName) {
     return {};
 }
 
-bool containsAny(const QString &text, std::initializer_list<const char *> names) {
+bool personalContainsAny(const QString &text, std::initializer_list<const char *> names) {
     for (const char *name : names) {
         if (text.contains(QString::fromUtf8(name))) {
             return true;
@@ -107,7 +107,7 @@ QX_PersonalServers::AreaTree QX_PersonalServers::selectAllCityInfo() {
             continue;
         }
         AreaProvince province{row.areaName, {}};
-        const QString special = specialRegionShortName(row.areaName);
+        const QString special = personalSpecialRegionName(row.areaName);
         if (!special.isEmpty()) {
             province.cities.append(AreaCity{special, {special}});
             tree.append(province);
@@ -118,10 +118,10 @@ QX_PersonalServers::AreaTree QX_PersonalServers::selectAllCityInfo() {
                 continue;
             }
             QStringList districts = cityRow->areaCode.isEmpty() ? QStringList() : districtsOf(cityRow->areaCode);
-            if (!districts.isEmpty() && districts.first() == kCityDistrict) {
-                districts.removeAll(kCityDistrict);
+            if (!districts.isEmpty() && districts.first() == kPersonalCityDistrict) {
+                districts.removeAll(kPersonalCityDistrict);
             }
-            const QString cityName = cityRow->areaName == kCityDistrict
+            const QString cityName = cityRow->areaName == kPersonalCityDistrict
                                          ? row.areaName.chopped(qMin<qsizetype>(1, row.areaName.size()))
                                          : cityRow->areaName;
             province.cities.append(AreaCity{cityName, districts});
@@ -132,10 +132,10 @@ QX_PersonalServers::AreaTree QX_PersonalServers::selectAllCityInfo() {
 }
 
 QStringList QX_PersonalServers::getHistoryCityCode(const QString &code, const QString &historyCity) {
-    if (containsAny(historyCity, {"香港", "澳门", "台湾"})) {
+    if (personalContainsAny(historyCity, {"香港", "澳门", "台湾"})) {
         return {historyCity, historyCity.left(2), historyCity.left(2)};
     }
-    if (containsAny(historyCity, {"北京", "天津", "上海", "重庆"})) {
+    if (personalContainsAny(historyCity, {"北京", "天津", "上海", "重庆"})) {
         const QStringList pieces = historyCity.split(QStringLiteral("市"));
         return {pieces.first() + QStringLiteral("市"), pieces.first(), pieces.last()};
     }
@@ -163,11 +163,9 @@ void QX_PersonalServers::requestMineRootDataWithUrl(const QString &url, MineSucc
     network().JSONDataWithUrl(url, std::move(handlers.success), std::move(handlers.fail));
 }
 
-void QX_PersonalServers::uploadPersonalHeadImageWithUrl(const QString &url,
-                                                        const QX_NetworkHandle::Parameters &parameter,
-                                                        const QX_PhotoDataModel &imgModel, TextSuccess success,
-                                                        Failed failed) {
-    QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
+// The upload and the updates hand the reply's "msg" to success (the upload's is the portrait's address).
+QX_ReplyEnvelope::Handlers QX_PersonalServers::messageHandlers(TextSuccess success, Failed failed) {
+    return QX_ReplyEnvelope::handlers(
         kRequestFailure,
         [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
             if (success) {
@@ -175,6 +173,13 @@ void QX_PersonalServers::uploadPersonalHeadImageWithUrl(const QString &url,
             }
         },
         std::move(failed));
+}
+
+void QX_PersonalServers::uploadPersonalHeadImageWithUrl(const QString &url,
+                                                        const QX_NetworkHandle::Parameters &parameter,
+                                                        const QX_PhotoDataModel &imgModel, TextSuccess success,
+                                                        Failed failed) {
+    QX_ReplyEnvelope::Handlers handlers = messageHandlers(std::move(success), std::move(failed));
     network().postUploadWithUrlFileData(url, parameter, imgModel.imgData, QStringLiteral("file"), imgModel.imgName,
                                         QStringLiteral("jpg"), std::move(handlers.success),
                                         std::move(handlers.fail));
@@ -182,14 +187,7 @@ void QX_PersonalServers::uploadPersonalHeadImageWithUrl(const QString &url,
 
 void QX_PersonalServers::postForMessage(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                         TextSuccess success, Failed failed) {
-    QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
-        kRequestFailure,
-        [success = std::move(success)](const QX_ReplyEnvelope &envelope) {
-            if (success) {
-                success(envelope.msg());
-            }
-        },
-        std::move(failed));
+    QX_ReplyEnvelope::Handlers handlers = messageHandlers(std::move(success), std::move(failed));
     network().postJSONWithUrl(url, parameter, std::move(handlers.success), std::move(handlers.fail));
 }
 
@@ -220,9 +218,9 @@ QString QX_PersonalServers::appendPersonalStringWithEntity(const QX_MineEntity &
 
 QString QX_PersonalServers::appendBasicInfoStringWithEntity(const QX_MineEntity &entity) {
     QString liveArea = entity.liveAreaName;
-    liveArea.remove(kCityDistrict);
+    liveArea.remove(kPersonalCityDistrict);
     QString birthArea = entity.birthPlaceName;
-    birthArea.remove(kCityDistrict);
+    birthArea.remove(kPersonalCityDistrict);
     QString out;
     for (const QString &value :
          {entity.certificateTypeName, entity.certificateNumber, entity.birthDate, entity.personalPhone, entity.mail,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/QX_NetworkHandle.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "me/profile/QX_MineEntity.h"
 #include "uikit/QX_PhotoDataModel.h"
 
@@ -86,6 +87,7 @@ public:
     [[nodiscard]] static QString appendBasicInfoStringWithEntity(const QX_MineEntity &entity);
 
 private:
+    [[nodiscard]] static QX_ReplyEnvelope::Handlers messageHandlers(TextSuccess success, Failed failed);
     void postForMessage(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                         TextSuccess success, Failed failed);
 

@@ -38,12 +38,7 @@ class AddressChooserTest : public MeTest {
 protected:
     void SetUp() override {
         MeTest::SetUp();
-        // As the app's start-up installs it: the sheet's code is the district's in the reference database.
-        QX_SelectedView::setAreaCodeResolver([](const QString &names) {
-            QX_SqliteManager *reference = QX_SqliteManager::shareSqliteManager();
-            reference->createDataBase();
-            return reference->selectAreaCodeWithAreaRealNameString(names);
-        });
+        installAreaCodeResolver();
     }
     void TearDown() override {
         QX_SelectedView::setAreaCodeResolver({});

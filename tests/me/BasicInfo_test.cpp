@@ -50,11 +50,7 @@ class BasicInfoTest : public MeTest {
 public:
     void SetUp() override {
         MeTest::SetUp();
-        QX_SelectedView::setAreaCodeResolver([](const QString &names) {
-            QX_SqliteManager *reference = QX_SqliteManager::shareSqliteManager();
-            reference->createDataBase();
-            return reference->selectAreaCodeWithAreaRealNameString(names);
-        });
+        installAreaCodeResolver();
         server_.on(kPersonalModule, kUpdate, ok({}, QStringLiteral("保存成功")));
     }
     void TearDown() override {

@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "uikit/QX_SelectedView.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,16 @@ inline QStringList formOf(const LoopbackServer::Request &request) {
         out << field.first + QLatin1Char('=') + field.second;
     }
     return out;
+}
+
+// The three-list area sheet's code resolver as the app's start-up installs it: the district's
+// code in the reference database. Tests that complete an area sheet install it and clear it after.
+inline void installAreaCodeResolver() {
+    QX_SelectedView::setAreaCodeResolver([](const QString &names) {
+        QX_SqliteManager *reference = QX_SqliteManager::shareSqliteManager();
+        reference->createDataBase();
+        return reference->selectAreaCodeWithAreaRealNameString(names);
+    });
 }
 
 class MeTest : public ::testing::Test {

@@ -36,7 +36,7 @@ bool personalIsId(const QString &text) {
 }
 
 // "{{BASE}}" in the texts of a record becomes this server's address.
-QJsonObject withBase(QJsonObject record, const QString &base) {
+QJsonObject personalWithBase(QJsonObject record, const QString &base) {
     for (auto it = record.begin(); it != record.end(); ++it) {
         if (it.value().isString()) {
             QString text = it.value().toString();
@@ -126,7 +126,7 @@ LoopbackServer::Reply PersonalData::queryReply(const LoopbackServer::Request &re
     const QString base = server_ ? server_->baseUrl() : QString();
     return personalJson({{QStringLiteral("status"), 1},
                          {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                         {QStringLiteral("data"), withBase(record(actor.userId), base)}});
+                         {QStringLiteral("data"), personalWithBase(record(actor.userId), base)}});
 }
 
 LoopbackServer::Reply PersonalData::uploadReply(const LoopbackServer::Request &request) {
@@ -154,7 +154,9 @@ LoopbackServer::Reply PersonalData::uploadReply(const LoopbackServer::Request &r
     return personalDone(kept->address);
 }
 
-LoopbackServer::Reply PersonalData::updatePersonReply(const LoopbackServer::Request &request) {
+LoopbackServer::Reply PersonalData::change(const LoopbackServer::Request &request,
+                                           const std::function<void(QJsonObject &record)> &apply,
+                                           const QString &done) {
     const DevSessions::Actor actor = sessions_->actor(request);
     if (actor.refused) {
         return DevSessions::refusal();
@@ -164,39 +166,29 @@ LoopbackServer::Reply PersonalData::updatePersonReply(const LoopbackServer::Requ
     }
     const std::lock_guard lock(mutex_);
     QJsonObject changed = recordLocked(actor.userId);
-    // The jobs screens send the name or the sex alone.
-    for (const char *key : {"fullName", "sex"}) {
-        if (request.hasFormField(QString::fromLatin1(key))) {
-            changed.insert(QString::fromLatin1(key), request.formValue(QString::fromLatin1(key)));
-        }
-    }
+    apply(changed);
     records_.insert(actor.userId, changed);
-    return personalDone(QStringLiteral("修改成功"));
+    return personalDone(done);
+}
+
+LoopbackServer::Reply PersonalData::updatePersonReply(const LoopbackServer::Request &request) {
+    return change(request, [&request](QJsonObject &record) {
+        // The jobs screens send the name or the sex alone.
+        for (const char *key : {"fullName", "sex"}) {
+            if (request.hasFormField(QString::fromLatin1(key))) {
+                record.insert(QString::fromLatin1(key), request.formValue(QString::fromLatin1(key)));
+            }
+        }
+    }, QStringLiteral("修改成功"));
 }
 
 LoopbackServer::Reply PersonalData::updateSignatureReply(const LoopbackServer::Request &request) {
-    const DevSessions::Actor actor = sessions_->actor(request);
-    if (actor.refused) {
-        return DevSessions::refusal();
-    }
-    if (!personalIsId(actor.userId)) {
-        return personalRefuse(QStringLiteral("参数错误"));
-    }
-    const std::lock_guard lock(mutex_);
-    QJsonObject changed = recordLocked(actor.userId);
-    changed.insert(QStringLiteral("signature"), request.formValue(QStringLiteral("signature")));
-    records_.insert(actor.userId, changed);
-    return personalDone(QStringLiteral("修改成功"));
+    return change(request, [&request](QJsonObject &record) {
+        record.insert(QStringLiteral("signature"), request.formValue(QStringLiteral("signature")));
+    }, QStringLiteral("修改成功"));
 }
 
 LoopbackServer::Reply PersonalData::updateBasicReply(const LoopbackServer::Request &request) {
-    const DevSessions::Actor actor = sessions_->actor(request);
-    if (actor.refused) {
-        return DevSessions::refusal();
-    }
-    if (!personalIsId(actor.userId)) {
-        return personalRefuse(QStringLiteral("参数错误"));
-    }
     const auto field = [&request](const char *key) { return request.formValue(QString::fromLatin1(key)); };
     const QString marital = field("maritalStatus");
     const QString maritalName = marital == QLatin1String("1")   ? QStringLiteral("已婚")
@@ -215,18 +207,16 @@ LoopbackServer::Reply PersonalData::updateBasicReply(const LoopbackServer::Reque
         {QStringLiteral("liveAreaName"), areaName(field("liveAreaCode"))},
         {QStringLiteral("birthPlaceName"), areaName(field("birthPlace"))},
     };
-    const std::lock_guard lock(mutex_);
-    QJsonObject changed = recordLocked(actor.userId);
-    for (const char *key : {"certificateType", "certificateNumber", "birthDate", "personalPhone", "mail",
-                            "politicalStatus", "maritalStatus", "nation", "highestEducation", "liveAreaCode",
-                            "liveStreet", "birthPlace", "birthStreet"}) {
-        changed.insert(QString::fromLatin1(key), field(key));
-    }
-    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-        changed.insert(it.key(), it.value());
-    }
-    records_.insert(actor.userId, changed);
-    return personalDone(QStringLiteral("保存成功"));
+    return change(request, [&field, &names](QJsonObject &record) {
+        for (const char *key : {"certificateType", "certificateNumber", "birthDate", "personalPhone", "mail",
+                                "politicalStatus", "maritalStatus", "nation", "highestEducation", "liveAreaCode",
+                                "liveStreet", "birthPlace", "birthStreet"}) {
+            record.insert(QString::fromLatin1(key), field(key));
+        }
+        for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+            record.insert(it.key(), it.value());
+        }
+    }, QStringLiteral("保存成功"));
 }
 
 QString PersonalData::referenceName(const QString &table, const QString &code) const {

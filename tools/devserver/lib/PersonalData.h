@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -40,7 +41,11 @@ private:
     [[nodiscard]] LoopbackServer::Reply updatePersonReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply updateSignatureReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply updateBasicReply(const LoopbackServer::Request &request);
-    // The record of the acting user for a change, made when missing; null when refused.
+    // Checks the session, applies `apply` to the acting user's record and answers `done`.
+    [[nodiscard]] LoopbackServer::Reply change(const LoopbackServer::Request &request,
+                                               const std::function<void(QJsonObject &record)> &apply,
+                                               const QString &done);
+    // The record of `userId` (a bare one when there is none yet); the mutex is held.
     [[nodiscard]] QJsonObject recordLocked(const QString &userId) const;
     [[nodiscard]] QString referenceName(const QString &table, const QString &code) const;
     [[nodiscard]] QString areaName(const QString &code) const;
