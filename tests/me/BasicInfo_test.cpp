@@ -336,6 +336,19 @@ TEST_F(BasicInfoTest, ChooserCodeReachesTheFormAlsoAfterAFailedLoad) {
                                        "birthPlace=", "birthStreet="}));
 }
 
+// A session user id that is not a decimal id gives no load request; the form stays empty.
+TEST_F(BasicInfoTest, UserIdThatIsNoIdLoadsNothing) {
+    session_->idUser = QStringLiteral("25#");
+    server_.on(kPersonalModule, kLoad, ok(basicRecord()));
+    show(new ViewController);
+    screen_ = new QX_BasicInfoController;
+    nav_->pushViewController(screen_, false);
+    ASSERT_TRUE(waitForNotice(QStringLiteral("数据请求失败！")));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(sent(kLoad).isEmpty());
+    EXPECT_EQ(rowText(QX_BasicInfoView::CertificateType), QString());
+}
+
 TEST_F(BasicInfoTest, RefusedUpdateKeepsTheForm) {
     server_.on(kPersonalModule, kUpdate, refused(QStringLiteral("手机号已被占用")));
     openScreen(ok(basicRecord()));

@@ -74,6 +74,8 @@ TEST_F(MineRootTest, SummaryShowsTheRecordAndTheSessionTakesNameAndPortrait) {
     ASSERT_EQ(sent(kRecord).size(), 1);
     EXPECT_EQ(sent(kRecord).first().method, QStringLiteral("GET"));
     EXPECT_EQ(sent(kRecord).first().query, QStringLiteral("userId=25"));
+    // The session's certificate goes with it, for the server to tie "userId" to the session.
+    EXPECT_EQ(sent(kRecord).first().header("cert"), QByteArray("CERT-25"));
     EXPECT_TRUE(root_->mineEntity().has_value());
 }
 
