@@ -1,8 +1,8 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include "platform/net/HttpClient.h"
-#include "tests/support/ReplyGate.h"
 
+#include "tests/support/ReplyGate.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 

@@ -1,12 +1,13 @@
 #include "DesktopBus.h"
 
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include <QDBusConnection>
 
 QString startAndReadFirstLine(QProcess &process, const QString &program, const QStringList &arguments) {
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(ui::scaledMs(10000))) {
         return {};
     }
     QByteArray out;
@@ -26,7 +27,7 @@ PrivateSessionBus::PrivateSessionBus() {
 
 PrivateSessionBus::~PrivateSessionBus() {
     daemon_.terminate();
-    daemon_.waitForFinished(10000);
+    daemon_.waitForFinished(ui::scaledMs(10000));
 }
 
 StandInNotificationService::StandInNotificationService(QStringList capabilities)

@@ -9,8 +9,8 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
-#include "tests/support/WaitLimit.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -252,20 +252,19 @@ TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneA
 // network-failure text once nothing has come for the request time-out (shortened here), and the
 // screen is usable again.
 TEST_F(LoginScreen, ALoginTheServerNeverAnswersEndsWithTheNetworkFailureText) {
-    auto released = std::make_shared<std::atomic<bool>>(false);
-    server_.on(kEntry, "applogin.json", [released](const TestServer::Request &) {
-        for (int i = 0; i < 6000 && !released->load(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("login"));
+    server_.on(kEntry, "applogin.json", [gate](const TestServer::Request &) {
+        gate->waitWhileHeld(QStringLiteral("login"));
         TestServer::Reply reply;
         reply.body = R"({"status":0,"msg":"来得太晚"})";
         return reply;
     });
-    const std::shared_ptr<void> restore(nullptr, [released](void *) {
-        released->store(true);
+    const std::shared_ptr<void> restore(nullptr, [gate](void *) {
+        gate->release(QStringLiteral("login"));
         HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
     });
-    HttpClient::setTransferTimeout(500 * ui::waitLimitScale());
+    HttpClient::setTransferTimeout(ui::scaledMs(500));
     QX_LoginController *login = show();
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(ui::tap("登录"));

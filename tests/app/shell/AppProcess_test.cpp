@@ -4,6 +4,7 @@
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/DesktopBus.h"
+#include "support/WaitLimit.h"
 #include "support/Sandbox.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -169,7 +170,7 @@ public:
     }
     ~PrivateXServer() {
         server_.terminate();
-        server_.waitForFinished(10000);
+        server_.waitForFinished(ui::scaledMs(10000));
     }
     [[nodiscard]] QString display() const { return display_; }
 
@@ -185,7 +186,7 @@ QString runOnDisplay(const QString &display, const QString &program, const QStri
     environment.insert("DISPLAY", display);
     tool.setProcessEnvironment(environment);
     tool.start(program, arguments);
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    if (!tool.waitForFinished(ui::scaledMs(20000)) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         return {};
     }
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
@@ -213,7 +214,7 @@ TEST_F(AppProcessTest, AWindowDestroyedFromOutsideEndsTheRunWithStatusZero) {
     environment.insert("DISPLAY", x.display());
     close.setProcessEnvironment(environment);
     close.start("xdotool", {"windowclose", window});
-    ASSERT_TRUE(close.waitForFinished(20000));
+    ASSERT_TRUE(close.waitForFinished(ui::scaledMs(20000)));
     EXPECT_EQ(finish(), 0) << stderr_.toStdString();
 }
 

@@ -10,17 +10,13 @@
 #include <QDir>
 #include <optional>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <thread>
-#include <mutex>
+#include <memory>
 
 #include "TestServer.h"
 #include "Ui.h"
-#include "WaitLimit.h"
 #include "platform/net/HttpClient.h"
 #include "ReplyGate.h"
+#include "WaitLimit.h"
 
 namespace {
 
@@ -121,19 +117,18 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
 // slowly, is silence for no longer than between two of its pieces and arrives whole.
 TEST(HttpClientTest, ARequestThatHearsNothingForTheLimitFails) {
     EXPECT_EQ(HttpClient::transferTimeout(), 60 * 1000) << "the phone platform's default";
-    const int limitMs = 600 * ui::waitLimitScale();
-    auto released = std::make_shared<std::atomic<bool>>(false);
+    const int limitMs = ui::scaledMs(600);
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("silent"));
     TestServer server;
     // The held reply lets go before the server stops; later tests get the default back.
-    const std::shared_ptr<void> restore(nullptr, [released](void *) {
-        released->store(true);
+    const std::shared_ptr<void> restore(nullptr, [gate](void *) {
+        gate->release(QStringLiteral("silent"));
         HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
     });
     HttpClient::setTransferTimeout(limitMs);
-    server.on(kModule, QStringLiteral("silent.json"), [released](const TestServer::Request &) {
-        for (int i = 0; i < 6000 && !released->load(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    server.on(kModule, QStringLiteral("silent.json"), [gate](const TestServer::Request &) {
+        gate->waitWhileHeld(QStringLiteral("silent"));
         TestServer::Reply reply;
         reply.body = R"({"status":1})";
         return reply;

@@ -80,10 +80,12 @@ protected:
     }
     [[nodiscard]] const TextInputKind &kind() const { return kTextInputKinds[GetParam()]; }
 
+    // Declared first so that it outlives the screen: an input losing the focus as the screen goes
+    // still reports the end of a composition to it.
+    QStringList seen;
     std::unique_ptr<QWidget> screen;
     QWidget *input = nullptr;
     TextInput *tracker = nullptr;
-    QStringList seen;
 };
 
 TEST_P(TextInputTest, TheCompositionIsPartOfTheTextUntilCommitted) {
