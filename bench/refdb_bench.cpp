@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_SearchHisDB.h"
 #include "core/refdb/QX_SqliteManager.h"
+#include "me/profile/QX_PersonalServers.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
 
@@ -30,6 +31,63 @@ void BM_CityPickerThreeColumns(benchmark::State &state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CityPickerThreeColumns)->Unit(benchmark::kMicrosecond);
+
+// The residence chooser's area tree as first built: one query for all areas, one per province and
+// one per city, the database opened and closed around each (the reader's prefix queries).
+void BM_AreaTreePerQuery(benchmark::State &state) {
+    Container::setBundle(sourceTreeBundleDir());
+    QX_SqliteManager::resetDataBase();
+    QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
+    db->createDataBase();
+    qint64 cities = 0;
+    for (auto _ : state) {
+        cities = 0;
+        for (const QX_CityEntity &row : db->selectCityInfo()) {
+            if (row.areaLevel != QLatin1String("1")) {
+                continue;
+            }
+            for (const QX_SchoolEntity &city : db->selectCitysWithProvinceName(row.areaCode)) {
+                benchmark::DoNotOptimize(db->selectAearNameWithCityName(city.areaCode));
+                ++cities;
+            }
+        }
+    }
+    state.counters["cities"] = double(cities);
+}
+BENCHMARK(BM_AreaTreePerQuery)->Unit(benchmark::kMillisecond);
+
+// The tree as each opening of the sheet builds it now (QX_PersonalServers::selectAllCityInfo).
+void BM_AreaTreeBuild(benchmark::State &state) {
+    Container::setBundle(sourceTreeBundleDir());
+    QX_SqliteManager::resetDataBase();
+    QX_PersonalServers service;
+    qint64 cities = 0;
+    for (auto _ : state) {
+        const QX_PersonalServers::AreaTree tree = service.selectAllCityInfo();
+        cities = 0;
+        for (const auto &province : tree) {
+            cities += province.cities.size();
+        }
+        benchmark::DoNotOptimize(cities);
+    }
+    state.counters["cities"] = double(cities);
+}
+BENCHMARK(BM_AreaTreeBuild)->Unit(benchmark::kMillisecond);
+
+// Against it: one read of all area rows, what a tree built from a single query would cost.
+void BM_AreaRowsOneRead(benchmark::State &state) {
+    Container::setBundle(sourceTreeBundleDir());
+    QX_SqliteManager::resetDataBase();
+    QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
+    db->createDataBase();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = db->selectCityInfo().size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_AreaRowsOneRead)->Unit(benchmark::kMillisecond);
 
 // A picked place turned back into its district code (reverse geocoding to the area table).
 void BM_PlaceTextToDistrictCode(benchmark::State &state) {

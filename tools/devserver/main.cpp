@@ -15,6 +15,7 @@
 #include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/PreviewPage.h"
 #include "tools/devserver/lib/MemberCenterData.h"
+#include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
@@ -170,6 +171,8 @@ int main(int argc, char **argv) {
         return resources.attachPublicFiles(eventId, accountId, files);
     });
     shareResources.install(server);
+    PersonalData personal(dataDir, sessions, &files, devReferenceDatabasePath());
+    personal.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QThreadPool>
 
@@ -61,9 +62,17 @@ protected:
         // requests starts afresh once it has been asked for.
         server_.on("lomira-schedule-mobile2", "eventInfoListByWeek.json",
                    QJsonObject{{"status", 1}, {"data", QJsonArray{}}});
+        // The me tab loads the personal record as it is built.
+        server_.on("lomira-personal-mobile2", "querypersonalinformationv161111.json",
+                   QJsonObject{{"status", 1},
+                               {"data", QJsonObject{{"userId", "10001"},
+                                                    {"fullName", "林晓"},
+                                                    {"headPortrait", "http://img.example/p.png"}}}});
         launch();
         ui::waitFor([this] { return !server_.requests("lomira-schedule-mobile2", "eventInfoListByWeek.json").isEmpty(); },
                     5000, "the schedule tab's week");
+        ui::waitFor([this] { return !server_.requests("lomira-personal-mobile2", "querypersonalinformationv161111.json").isEmpty(); },
+                    5000, "the me tab's record");
         ui::processEvents();
         server_.clearRequests();
         const QString account = QStringLiteral("110001");
@@ -73,7 +82,7 @@ protected:
         return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
     }
 
-    // The me tab, then its "设置" button.
+    // The me tab, then its row "设置".
     QX_SetupController *openSettings() {
         QX_RootTabBarController *root = launchSignedIn();
         if (!root) {
@@ -83,7 +92,7 @@ protected:
         root->setSelectedIndex(3);
         ui::processEvents();
         meNav_ = qobject_cast<NavigationController *>(root->selectedViewController());
-        if (!meNav_ || !ui::tap(ui::find<QPushButton>("设置"))) {
+        if (!meNav_ || !ui::tap(ui::find<QLabel>("设置"))) {
             ADD_FAILURE() << "no way into the settings";
             return nullptr;
         }

@@ -6,3 +6,5 @@
 // server's sample data, in the checkout this build came from.
 [[nodiscard]] QString devPrivateKeyPath();
 [[nodiscard]] QString devServerDataDir();
+// The reference database the app ships (the personal module names its codes from it).
+[[nodiscard]] QString devReferenceDatabasePath();

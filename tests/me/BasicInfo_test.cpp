@@ -1,0 +1,361 @@
+// The basic information screen: loading and showing the record, the list, date and marital
+// sheets, the residence chooser, the save's checks in order, the fourteen keys it sends, and the
+// leave check.
+
+#include "MeFixture.h"
+
+#include "me/profile/QX_AddressController.h"
+#include "me/profile/QX_BasicInfoController.h"
+#include "platform/ui/ScrollView.h"
+#include "uikit/QX_FieldButton.h"
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitPickerToolbar.h"
+#include "uikit/QX_SelectedView.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+namespace {
+
+using namespace metest;
+
+const QString kLoad = QStringLiteral("querypersonalinformationv160614.json");
+const QString kUpdate = QStringLiteral("updatepersonalinformationv160519.json");
+
+QJsonObject basicRecord() {
+    return QJsonObject{{"userId", "25"},
+                       {"certificateType", "0"},
+                       {"certificateTypeName", "身份证"},
+                       {"certificateNumber", "11010119900307001X"},
+                       {"birthDate", "1990-03-07"},
+                       {"personalPhone", "13800000000"},
+                       {"mail", "linxiao@example.com"},
+                       {"politicalStatus", "03"},
+                       {"politicalStatusName", "共青团员"},
+                       {"maritalStatus", "2"},
+                       {"maritalStatusName", "未婚"},
+                       {"nation", "01"},
+                       {"nationName", "汉族"},
+                       {"highestEducation", "21"},
+                       {"highestEducationName", "大学本科"},
+                       {"liveAreaCode", "110101"},
+                       {"liveAreaName", "北京市市辖区东城区"},
+                       {"liveStreet", "长安街"},
+                       {"birthPlace", "610103"},
+                       {"birthPlaceName", "陕西省西安市碑林区"},
+                       {"birthStreet", "南大街 1号"}};
+}
+
+class BasicInfoTest : public MeTest {
+public:
+    void SetUp() override {
+        MeTest::SetUp();
+        installAreaCodeResolver();
+        server_.on(kPersonalModule, kUpdate, ok({}, QStringLiteral("保存成功")));
+    }
+    void TearDown() override {
+        QX_SelectedView::setAreaCodeResolver({});
+        MeTest::TearDown();
+    }
+
+    QX_BasicInfoController *openScreen(const QJsonObject &loadReply) {
+        server_.on(kPersonalModule, kLoad, loadReply);
+        return openAndWait();
+    }
+    QX_BasicInfoController *openAndWait() {
+        show(new ViewController);
+        screen_ = new QX_BasicInfoController;
+        nav_->pushViewController(screen_, false);
+        EXPECT_TRUE(waitForSent(kLoad));
+        ui::waitFor([this] { return !screen_->viewDataLoading() || !screen_->viewDataLoading()->isAnimating(); }, 5000,
+                    "load done");
+        ui::spin();
+        return screen_;
+    }
+    [[nodiscard]] QX_BasicInfoView *form() const { return screen_->basicInfoView(); }
+    [[nodiscard]] QString rowText(int tag) const { return form()->text(tag); }
+    void setRow(int tag, const QString &text) { form()->setText(tag, text); }
+    bool save() {
+        const bool tapped = ui::tap(QStringLiteral("buttonDone"));
+        ui::spin();
+        return tapped;
+    }
+    [[nodiscard]] QStringList lastForm() const {
+        const auto requests = sent(kUpdate);
+        return requests.isEmpty() ? QStringList() : formOf(requests.last());
+    }
+    // Leaves by "取消"; true when the screen closed without a question.
+    bool leave() {
+        EXPECT_TRUE(ui::tap(QStringLiteral("cancelBtn")));
+        ui::spin();
+        return nav_->viewControllers().size() == 1;
+    }
+    // The residence (or birthplace) chooser completed at its starting choice, with `street`.
+    void chooseAddress(int tag, const QString &street) {
+        ASSERT_TRUE(ui::tap(form()->row(tag)));
+        ui::spin();
+        auto *chooser = qobject_cast<QX_AddressController *>(nav_->topViewController());
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(ui::tap(chooser->addrView()->cityBtn()));
+        ui::spin();
+        ASSERT_NE(chooser->addrView()->selectView(), nullptr);
+        ASSERT_TRUE(ui::tap(chooser->addrView()->selectView()->completeButton()));
+        ui::spin();
+        chooser->addrView()->addrTv()->setPlainText(street);
+        ASSERT_TRUE(ui::tap(QStringLiteral("buttonDone")));
+        ui::spin();
+        ASSERT_EQ(nav_->topViewController(), screen_);
+    }
+
+    QX_BasicInfoController *screen_ = nullptr;
+};
+
+// The record fills the rows ("市辖区" left out of the areas); untouched, it goes back as its own
+// codes and streets — a street with a space included — and leaving asks nothing.
+TEST_F(BasicInfoTest, LoadedRecordShowsAndSavesUnchanged) {
+    openScreen(ok(basicRecord()));
+    EXPECT_EQ(rowText(QX_BasicInfoView::CertificateType), QStringLiteral("身份证"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::LiveAddress), QStringLiteral("北京市东城区 长安街"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 南大街 1号"));
+    EXPECT_EQ(sent(kLoad).first().query, QStringLiteral("userId=25"));
+    EXPECT_TRUE(tabs_->isTabBarHidden());
+    for (const char *shown : {"基本资料", "证件类型", "证件号码", "出生日期", "联系电话", "邮箱", "政治面貌", "婚姻状况", "民族",
+                              "最高学历", "居住地", "出生地", "保存", "取消"}) {
+        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(shown))) << shown;
+    }
+
+    QStringList heard;
+    QObject owner;
+    for (const char *name : {"editRefresh", "queryPersonalInfo"}) {
+        NotificationCenter::defaultCenter().addObserver(&owner, QString::fromLatin1(name),
+                                                        [&heard](const Notification &note) { heard << note.name; });
+    }
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate));
+    EXPECT_EQ(lastForm(), (QStringList{"userId=25", "certificateType=0", "certificateNumber=11010119900307001X",
+                                       "birthDate=1990-03-07", "personalPhone=13800000000", "mail=linxiao@example.com",
+                                       "politicalStatus=03", "maritalStatus=2", "nation=01", "highestEducation=21",
+                                       "liveAreaCode=110101", "liveStreet=长安街", "birthPlace=610103",
+                                       "birthStreet=南大街 1号"}));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "closed"));
+    EXPECT_EQ(heard, (QStringList{"editRefresh", "queryPersonalInfo"}));
+}
+
+TEST_F(BasicInfoTest, LeaveAsksOnlyAfterEdits) {
+    openScreen(ok(basicRecord()));
+    EXPECT_TRUE(leave());
+
+    openScreen(ok(basicRecord()));
+    ui::type(form()->row(QX_BasicInfoView::Mail)->rightTf(), "m");
+    EXPECT_FALSE(leave());
+    EXPECT_EQ(ui::readAlert().message, QStringLiteral("您是否放弃编辑？"));
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("确定")));
+    ui::spin();
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+
+    // After a failed load there is nothing to compare with: leaving asks.
+    server_.on(kPersonalModule, kLoad, QByteArray("{}"), 500);
+    openAndWait();
+    ASSERT_TRUE(waitForNotice(QStringLiteral("数据请求失败！")));
+    EXPECT_FALSE(leave());
+}
+
+// The checks run in order; the first failing one is shown and nothing is sent.
+TEST_F(BasicInfoTest, SaveChecksInOrder) {
+    struct Case {
+        const char *what;
+        std::function<void(BasicInfoTest &)> edit;
+        const char *notice;  // null: the form is sent
+    };
+    using V = QX_BasicInfoView;
+    const auto set = [](int tag, const char *text) {
+        return [tag, text](BasicInfoTest &t) { t.setRow(tag, QString::fromUtf8(text)); };
+    };
+    const auto typeAndNumber = [](const char *type, const char *number) {
+        return [type, number](BasicInfoTest &t) {
+            t.setRow(V::CertificateType, QString::fromUtf8(type));
+            t.setRow(V::CertificateNumber, QString::fromUtf8(number));
+        };
+    };
+    const Case cases[] = {
+        {"identity card of 17 digits and X", typeAndNumber("身份证", "11010119900307001X"), nullptr},
+        {"identity card of 16 digits", typeAndNumber("身份证", "1101011990030700"), "身份证号码输入有误！"},
+        {"identity card of 14 digits and x", typeAndNumber("身份证", "11010119900307x"), nullptr},
+        {"identity card of 15 digits", typeAndNumber("身份证", "110101199003070"), nullptr},
+        {"passport", typeAndNumber("护照", "G12345678"), nullptr},
+        {"bad passport", typeAndNumber("护照", "X1234"), "护照号码输入有误！"},
+        {"Hong Kong card", typeAndNumber("港澳身份证", "A123456(7)"), nullptr},
+        {"bad Hong Kong card", typeAndNumber("港澳身份证", "A12345"), "港澳身份证号码输入有误！"},
+        {"other type unchecked", typeAndNumber("军官证", "whatever"), nullptr},
+        {"no type unchecked", typeAndNumber("", "whatever"), nullptr},
+        {"all four required empty",
+         [](BasicInfoTest &t) {
+             for (int tag : {V::BirthDate, V::PersonalPhone, V::HighestEducation, V::LiveAddress}) {
+                 t.setRow(tag, QString());
+             }
+         },
+         "请选择出生日期"},
+        {"phone empty", set(V::PersonalPhone, " "), "请输入联系电话"},
+        {"phone second digit 2", set(V::PersonalPhone, "12800000000"), "联系电话输入有误！"},
+        {"phone of ten digits", set(V::PersonalPhone, "1380000000"), "联系电话输入有误！"},
+        {"bad mail", set(V::Mail, "a@b"), "邮箱格式输入有误！"},
+        {"mail of spaces", set(V::Mail, "   "), nullptr},
+        {"education empty", set(V::HighestEducation, ""), "请选择最高学历"},
+        {"residence empty", set(V::LiveAddress, " "), "请选择居住地"},
+        {"birthplace empty", set(V::BirthAddress, ""), nullptr},
+    };
+    openScreen(ok(basicRecord()));
+    int updates = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openScreen(ok(basicRecord()));
+        c.edit(*this);
+        ASSERT_TRUE(save());
+        if (c.notice) {
+            ASSERT_TRUE(waitForNotice(QString::fromUtf8(c.notice)));
+            EXPECT_EQ(takeNotice(), QString::fromUtf8(c.notice));
+            EXPECT_EQ(nav_->topViewController(), screen_);
+        } else {
+            ++updates;
+            ASSERT_TRUE(waitForSent(kUpdate, updates));
+        }
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_EQ(sent(kUpdate).size(), updates);
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
+}
+
+// Blank optional rows are cleared and sent empty; a mail of spaces goes as "".
+TEST_F(BasicInfoTest, ClearedRowsGoAsEmptyTexts) {
+    openScreen(ok(basicRecord()));
+    setRow(QX_BasicInfoView::Mail, QStringLiteral("   "));
+    setRow(QX_BasicInfoView::CertificateNumber, QStringLiteral(" "));
+    setRow(QX_BasicInfoView::BirthAddress, QString());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate));
+    const QStringList sentForm = lastForm();
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("mail=")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("certificateNumber=")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("birthStreet=")));
+}
+
+// Names the reference database does not know: while the row still shows the loaded name its
+// loaded code is sent; a marital status outside the code table likewise. A name holding a quote
+// or "%" matches only itself and gives no code.
+TEST_F(BasicInfoTest, UnknownLoadedNamesKeepTheirCodes) {
+    QJsonObject record = basicRecord();
+    record.insert("nationName", "未识别民族");
+    record.insert("nation", "99");
+    record.insert("maritalStatusName", "离异");
+    record.insert("maritalStatus", "3");
+    record.insert("politicalStatusName", "群众' OR '1'='1");
+    record.insert("politicalStatus", "");
+    record.insert("highestEducationName", "%");
+    record.insert("highestEducation", QJsonValue());
+    record.insert("liveAreaCode", "(null)");
+    openScreen(ok(record));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate));
+    const QStringList sentForm = lastForm();
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("nation=99")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("maritalStatus=3")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("politicalStatus=")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("highestEducation=")));
+    EXPECT_TRUE(sentForm.contains(QStringLiteral("liveAreaCode=")));
+
+    // Chosen anew, the table's code goes.
+    openScreen(ok(record));
+    ASSERT_TRUE(ui::tap(form()->row(QX_BasicInfoView::MaritalStatus)));
+    ui::spin();
+    EXPECT_EQ(ui::readAlert().actions, (QStringList{"未婚", "已婚", "取消"}));
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("已婚")));
+    ui::spin();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate, 2));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("maritalStatus=1")));
+}
+
+TEST_F(BasicInfoTest, ListAndDateSheets) {
+    openScreen(ok(basicRecord()));
+    ASSERT_TRUE(ui::tap(form()->row(QX_BasicInfoView::CertificateType)));
+    ui::spin();
+    QX_SelectedView *sheet = form()->selectView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("选择证件类型")));
+    EXPECT_EQ(sheet->rowsOfList(0).value(sheet->chosenRowOfList(0)), QStringLiteral("身份证"));
+    EXPECT_FALSE(ui::screenshot("basic_info_list_sheet").isEmpty());
+    ui::dragScrollView(sheet->scrollViewOfList(0), QPoint(0, QX_SelectedView::kRowHeight));
+    ui::spin(8);
+    ASSERT_TRUE(sheet->completeButton()->isEnabled());
+    ASSERT_TRUE(ui::tap(sheet->completeButton()));
+    ui::spin();
+    EXPECT_EQ(rowText(QX_BasicInfoView::CertificateType), QStringLiteral("护照"));
+
+    ASSERT_TRUE(ui::tap(form()->row(QX_BasicInfoView::BirthDate)));
+    ui::spin();
+    sheet = form()->selectView();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->datePicker(), nullptr);
+    EXPECT_EQ(sheet->toolbar()->titleLabel()->text(), QStringLiteral("   选择出生日期"));
+    EXPECT_EQ(sheet->datePicker()->date().date(), QDate(1990, 3, 7));
+    EXPECT_FALSE(ui::screenshot("basic_info_date_sheet").isEmpty());
+    sheet->datePicker()->setDate(QDateTime(QDate(1991, 12, 31), QTime(10, 0)));
+    ASSERT_TRUE(ui::tap(sheet->toolbar()->doneButton()));
+    ui::spin();
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthDate), QStringLiteral("1991-12-31"));
+}
+
+// The chooser's code and street reach the form; after a failed load too (there is no record to
+// hold them, the screen keeps them itself).
+TEST_F(BasicInfoTest, ChooserCodeReachesTheFormAlsoAfterAFailedLoad) {
+    openScreen(ok(basicRecord()));
+    chooseAddress(QX_BasicInfoView::BirthAddress, QStringLiteral("王府井 大街"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 王府井大街"));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthPlace=610103")));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthStreet=王府井大街")));
+
+    server_.on(kPersonalModule, kLoad, QByteArray(R"({"status":0,"msg":"查询失败"})"));
+    openAndWait();
+    ASSERT_TRUE(waitForNotice(QStringLiteral("查询失败")));
+    takeNotice();
+    setRow(QX_BasicInfoView::BirthDate, QStringLiteral("1990-03-07"));
+    setRow(QX_BasicInfoView::PersonalPhone, QStringLiteral("13800000000"));
+    setRow(QX_BasicInfoView::HighestEducation, QStringLiteral("大学本科"));
+    chooseAddress(QX_BasicInfoView::LiveAddress, QStringLiteral("长安街"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::LiveAddress), QStringLiteral("北京市东城区 长安街"));
+    EXPECT_FALSE(ui::screenshot("basic_info_after_chooser").isEmpty());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate, 2));
+    EXPECT_EQ(lastForm(), (QStringList{"userId=25", "certificateType=", "certificateNumber=", "birthDate=1990-03-07",
+                                       "personalPhone=13800000000", "mail=", "politicalStatus=", "maritalStatus=",
+                                       "nation=", "highestEducation=21", "liveAreaCode=110101", "liveStreet=长安街",
+                                       "birthPlace=", "birthStreet="}));
+}
+
+// A session user id that is not a decimal id gives no load request; the form stays empty.
+TEST_F(BasicInfoTest, UserIdThatIsNoIdLoadsNothing) {
+    session_->idUser = QStringLiteral("25#");
+    server_.on(kPersonalModule, kLoad, ok(basicRecord()));
+    show(new ViewController);
+    screen_ = new QX_BasicInfoController;
+    nav_->pushViewController(screen_, false);
+    ASSERT_TRUE(waitForNotice(QStringLiteral("数据请求失败！")));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(sent(kLoad).isEmpty());
+    EXPECT_EQ(rowText(QX_BasicInfoView::CertificateType), QString());
+}
+
+TEST_F(BasicInfoTest, RefusedUpdateKeepsTheForm) {
+    server_.on(kPersonalModule, kUpdate, refused(QStringLiteral("手机号已被占用")));
+    openScreen(ok(basicRecord()));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForNotice(QStringLiteral("手机号已被占用")));
+    EXPECT_EQ(nav_->topViewController(), screen_);
+    EXPECT_EQ(rowText(QX_BasicInfoView::PersonalPhone), QStringLiteral("13800000000"));
+}
+
+}  // namespace
