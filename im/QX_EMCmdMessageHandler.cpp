@@ -130,14 +130,21 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
     EMClient *client = EMClient::sharedClient();
     const EMConversationPtr conversation = client->chatManager()->getConversation(
         conversationId, static_cast<EMConversationType>(command->chatType), false);
-    const EMMessagePtr revoked = conversation ? conversation->loadMessageWithId(messageId) : nullptr;
+    if (!conversation) {
+        return;
+    }
+    // The id is the one the revoker gave its message; another sender may have used the same.
+    EMMessagePtr revoked = conversation->loadMessageFromSender(command->from, messageId);
+    if (!revoked && QX_MessageFormat::isSystemSender(command->from)) {
+        revoked = conversation->loadMessageWithId(messageId);
+    }
     if (!revoked) {
         return;
     }
     if (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from)) {
         return;
     }
-    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, messageId)) {
+    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, revoked->messageId)) {
         return;
     }
 

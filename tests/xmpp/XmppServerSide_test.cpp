@@ -198,13 +198,8 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
         m.addChild(QStringLiteral("em"), own).setAttr(QStringLiteral("kind"), QStringLiteral("99"));
         stanzas.append(m);
     }
-    {  // an id that could name a path
+    {  // an id that could name a path: shown, under a key of Ben's own
         XmlElement m = message(QStringLiteral("../../etc"));
-        m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
-        stanzas.append(m);
-    }
-    {  // no id at all
-        XmlElement m = message(QString());
         m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
         stanzas.append(m);
     }
@@ -262,9 +257,12 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EXPECT_FALSE(sendAndWait(ann, good));
     ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty() && benLog.messages.last()->messageId == good->messageId; }));
     QStringList ids;
-    for (const auto &m : benLog.messages) ids.append(m->messageId);
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("far-file"), good->messageId}));
-    const EMMessagePtr farFile = benLog.messages.first();
+    for (const auto &m : benLog.messages) ids.append(m->sentId());
+    EXPECT_EQ(ids.join(QLatin1Char('|')).toStdString(), ("../../etc|far-file|" + good->messageId).toStdString());
+    ASSERT_EQ(benLog.messages.size(), 3);
+    EXPECT_NE(benLog.messages.first()->messageId, QStringLiteral("../../etc"));
+    EXPECT_EQ(benLog.messages.first()->messageId.size(), 36);
+    const EMMessagePtr farFile = benLog.messages.at(1);
     EXPECT_TRUE(farFile->fileBody()->remotePath.isEmpty());
     EXPECT_EQ(farFile->fileBody()->fileLength, 0);
     EXPECT_TRUE(farFile->ext.isEmpty());

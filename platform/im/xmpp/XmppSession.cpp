@@ -40,7 +40,23 @@ XmppSession::~XmppSession() {
 }
 
 QString XmppSession::jidOf(const QString &account) const {
+    if (account.contains(QLatin1Char('@'))) return account;
     return account + QLatin1Char('@') + settings_.domain;
+}
+
+QString XmppSession::peerOf(const QString &bareJid) const {
+    const QString account = accountOf(bareJid);
+    if (!account.isEmpty()) return account;
+    const int at = bareJid.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == bareJid.size() - 1 || bareJid.size() > 1024 || bareJid.contains(QLatin1Char('/')))
+        return {};
+    const QString domain = bareJid.mid(at + 1);
+    // Our own domain's non-numeric accounts are people too; rooms are not.
+    if (domain == settings_.conferenceDomain) return {};
+    for (const QChar c : bareJid) {
+        if (c.isSpace() || c.category() == QChar::Other_Control) return {};
+    }
+    return bareJid.toLower();
 }
 
 QString XmppSession::roomJid(const QString &groupId) const {
@@ -104,6 +120,7 @@ void XmppSession::start() {
 void XmppSession::startStream() {
     // Roster first (it names the rooms), then presence (the server hands over what waited
     // offline), then the archives, once the server has flushed the offline messages.
+    messages_->sessionStarting();
     roster_->fetch([this] {
         if (!signedIn_) return;
         XmlElement presence(QStringLiteral("presence"));
