@@ -113,7 +113,10 @@ TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
     EXPECT_FALSE(sendAndWait(ann, marker));
     ASSERT_TRUE(waitFor([&] { return benAgain.messages.last()->messageId == marker->messageId; }));
     QStringList got;
-    for (const auto &m : benAgain.messages) got.append(m->messageId);
+    for (const auto &m : benAgain.messages) {
+        got.append(m->messageId);
+        EXPECT_EQ(m->from, kSideAnn);  // the room's archive keeps the real sender
+    }
     EXPECT_EQ(got, sent + QStringList{marker->messageId});
     EXPECT_FALSE(benAgain.has("joined " + kSideCircle));  // already a member: no new "joined"
     const EMConversationPtr conversation = again->chatManager()->getConversation(kSideCircle, EMConversationTypeGroupChat, false);
