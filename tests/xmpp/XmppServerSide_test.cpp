@@ -274,3 +274,21 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EXPECT_FALSE(benLog.has("added " + kSideAnn));
     EXPECT_TRUE(ben->isConnected());
 }
+
+TEST_F(XmppServerSide, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise) {
+    open(kSideCai);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
+    const QString occupant = QStringLiteral("1000000000999@conference.localhost/someone");
+    script.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(occupant));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", occupant).isEmpty(); }));
+    const XmlElement *x = script.received("presence", "from", occupant)
+                              .first()
+                              .child(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc#user"));
+    ASSERT_TRUE(x);
+    QStringList codes;
+    for (const XmlElement &c : x->children()) {
+        if (c.name() == QLatin1String("status")) codes.append(c.attr(QStringLiteral("code")));
+    }
+    EXPECT_TRUE(codes.contains(QStringLiteral("100"))) << codes.join(',').toStdString();  // non-anonymous
+}
