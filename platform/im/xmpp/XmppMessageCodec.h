@@ -20,10 +20,8 @@
 namespace XmppMessageCodec {
 
 inline const QString kOwnNs = QStringLiteral("urn:brevanto:message:0");
-// The longest text body a receiver takes (in UTF-16 units, as QString counts). Prosody's stanza
-// limit (256 KiB) carries it in the worst case of three UTF-8 bytes a unit with room to spare;
-// a sender refuses a longer one rather than send what would be dropped.
-constexpr int kMaxTextLength = 64 * 1024;
+// The longest text body a receiver takes.
+constexpr int kMaxTextLength = EMTextMessageBody::kMaxLength;
 
 struct Addressing {
     QString toJid;     // bare JID of the receiver, or of the room
