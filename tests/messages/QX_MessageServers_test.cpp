@@ -163,6 +163,7 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
     add("g3", "100025", "g3", text("群消息"),
         {{"fromId", "25"}, {"groupImage", "http://img/ext-circle.png"}, {"fromToId", "g3"}}, EMChatTypeGroupChat);
     add("room", "100025", "room", text("room"), {}, EMChatTypeChatRoom);
+    add("alice@example.org", "alice@example.org", kConvMe, text("hello"), peerExt("25", "冒充", "http://img/fake.png"));
 
     const struct {
         const char *conversation;
@@ -180,6 +181,8 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
         {"100028", "", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
         {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
+        {"alice@example.org", "alice@example.org", "", "alice@example.org", "friendChat",
+         QX_MessageServers::RowBackground::Cleared},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.conversation);
