@@ -194,8 +194,24 @@ bool EMMessageStore::isDamagedDatabase(const QString &path) {
 }
 
 void EMMessageStore::close() {
+    // What a batch wrote is kept: closing in the middle of one commits it.
+    if (batchOpen_) db_.exec(QStringLiteral("COMMIT"));
+    batchOpen_ = false;
+    batchDepth_ = 0;
     db_.close();
     live_.clear();
+}
+
+void EMMessageStore::beginBatch() {
+    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.exec(QStringLiteral("BEGIN"));
+}
+
+void EMMessageStore::endBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ == 0 && batchOpen_) {
+        batchOpen_ = false;
+        if (!db_.exec(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 bool EMMessageStore::createSchema() {
@@ -285,14 +301,15 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
 }
 
 bool EMMessageStore::saveMessages(const QList<EMMessagePtr> &messages) {
-    if (!db_.exec(QStringLiteral("BEGIN"))) return false;
+    // A savepoint, so that it also works inside a batch: all of them or none.
+    if (!db_.exec(QStringLiteral("SAVEPOINT save_messages"))) return false;
     for (const EMMessagePtr &m : messages) {
         if (!saveMessage(m)) {
-            db_.exec(QStringLiteral("ROLLBACK"));
+            db_.exec(QStringLiteral("ROLLBACK TO save_messages; RELEASE save_messages"));
             return false;
         }
     }
-    return db_.exec(QStringLiteral("COMMIT"));
+    return db_.exec(QStringLiteral("RELEASE save_messages"));
 }
 
 void EMMessageStore::remember(const EMMessagePtr &message) {
@@ -349,16 +366,20 @@ EMMessagePtr EMMessageStore::message(const QString &messageId) {
 EMMessagePtr EMMessageStore::messageFromSender(const QString &conversationId, const QString &from,
                                                const QString &wireId) {
     if (wireId.isEmpty()) return nullptr;
+    // Two look-ups along the indexes (one "OR" would read the whole conversation).
     SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM messages WHERE conversationId = ? AND fromUser = ? AND"
-                                                   " (wireId = ? OR (IFNULL(wireId, '') = '' AND messageId = ?))"
-                                                   " ORDER BY seq DESC LIMIT 1"));
+                                                   " wireId = ? ORDER BY seq DESC LIMIT 1"));
     if (!s.isValid()) return nullptr;
     s.bindText(1, conversationId);
     s.bindText(2, from);
     s.bindText(3, wireId);
-    s.bindText(4, wireId);
-    return s.step() ? messageFromRow(s) : nullptr;
+    if (s.step()) return messageFromRow(s);
+    // A message sent from here, or stored before wire ids were kept, goes by its key.
+    const EMMessagePtr keyed = message(wireId);
+    return keyed && keyed->wireId.isEmpty() && keyed->conversationId == conversationId && keyed->from == from
+               ? keyed
+               : nullptr;
 }
 
 bool EMMessageStore::hasServerId(const QString &conversationId, const QString &serverId) {

@@ -33,6 +33,11 @@ public:
     bool createConversation(const QString &conversationId, int type);
     bool deleteConversation(const QString &conversationId, bool deleteMessages);
 
+    // Everything written between these two calls goes in one transaction (calls nest; the
+    // outermost pair counts): a burst of messages costs one commit, not one each.
+    void beginBatch();
+    void endBatch();
+
     // Inserts or updates by message id (an update keeps the message's place in the history).
     bool saveMessage(const EMMessagePtr &message);
     bool saveMessages(const QList<EMMessagePtr> &messages);  // one transaction
@@ -68,4 +73,6 @@ private:
 
     SqliteDatabase db_;
     QHash<QString, std::weak_ptr<EMMessage>> live_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the outermost BEGIN succeeded
 };

@@ -3,6 +3,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppCallHandler.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRoomHandler.h"
@@ -85,6 +86,13 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
     connection_->onDropped = [this](XmppConnection::Failure failure) { onDropped(failure); };
+    connection_->onBurst = [this](const std::function<void()> &run) {
+        // One store transaction for what arrived together.
+        const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+        if (store) store->beginBatch();
+        run();
+        if (store) store->endBatch();
+    };
     XmppConnection::Settings s;
     s.jid = jidOf(account);
     s.password = password;
