@@ -230,9 +230,11 @@ void XmppMessageHandler::sendReceipts() {
         XmlElement receipt(QStringLiteral("message"));
         receipt.setAttr(QStringLiteral("to"), session_.jidOf(it.key()));
         receipt.setAttr(QStringLiteral("id"), Uuid::create());
-        // Not archived (no store hint): an offline sender still gets it from offline storage,
-        // and the archive keeps only what a device must catch up on.
         receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), it.value());
+        // Kept out of the archives (the server would otherwise keep every receipt on both
+        // sides, which costs it as much as the messages): an offline sender still gets it from
+        // offline storage, and the archive keeps only what a device must catch up on.
+        receipt.addChild(QStringLiteral("no-permanent-store"), QStringLiteral("urn:xmpp:hints"));
         session_.send(receipt);
     }
     receiptsDue_.clear();
