@@ -223,6 +223,10 @@ void cellConfiguration(benchmark::State &state, bool cold) {
     cell->setMessageServers(QX_EMChatMessageHeightCell::makeMessageServers(&host));
     host.show();
     std::vector<double> each;
+    std::vector<double> eachCpu;
+    // The worst set-up of each message kind (the twelve kinds repeat every twelve rows).
+    std::vector<double> worstOfKind(12, 0.0);
+    std::vector<double> slowOfKind(12, 0.0);
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -233,18 +237,34 @@ void cellConfiguration(benchmark::State &state, bool cold) {
         for (int row = 0; row < messages.size(); ++row) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = chatBenchThreadCpuMs();
             const EMMessagePtr &m = messages.at(row);
             cell->clearnAction();
             cell->resize(375, int(std::ceil(QX_EMChatMessageHeightCell::rowHeightWithMessage(m, chatBenchTime(messages, row)))));
             cell->setEMChatMessageTableViewWithMessage(m, 0, QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(m),
                                                        chatBenchTime(messages, row), m->from == kChatBenchSelf);
             each.push_back(double(timer.nsecsElapsed()) / 1e6);
+            const double cpu = chatBenchThreadCpuMs() - cpuStart;
+            eachCpu.push_back(cpu);
+            worstOfKind[size_t(row % 12)] = std::max(worstOfKind[size_t(row % 12)], cpu);
+            slowOfKind[size_t(row % 12)] += cpu > 1 ? 1 : 0;
             chatBenchFlush();
         }
     }
     std::sort(each.begin(), each.end());
     state.counters["per_cell_ms"] = each.empty() ? 0 : std::accumulate(each.begin(), each.end(), 0.0) / double(each.size());
     state.counters["worst_cell_ms"] = each.empty() ? 0 : each.back();
+    std::sort(eachCpu.begin(), eachCpu.end());
+    state.counters["worst_cell_cpu_ms"] = eachCpu.empty() ? 0 : eachCpu.back();
+    state.counters["cells_over_1ms_cpu"] =
+        double(std::count_if(eachCpu.begin(), eachCpu.end(), [](double ms) { return ms > 1; })) /
+        double(state.iterations());
+    static const char *const kinds[] = {"text", "emoticon", "picture", "voice", "video", "place",
+                                        "file", "card", "call", "notice", "richlink", "link"};
+    for (size_t kind = 0; kind < worstOfKind.size(); ++kind) {
+        state.counters[std::string("worst_cpu_ms_") + kinds[kind]] = worstOfKind[kind];
+        state.counters[std::string("over_1ms_") + kinds[kind]] = slowOfKind[kind] / double(state.iterations());
+    }
 }
 
 void BM_CellConfiguration1000Cold(benchmark::State &state) {
@@ -328,6 +348,45 @@ void BM_ScrollPass1000Warm(benchmark::State &state) {
     scrollPass(state, false);
 }
 BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One very long text starting with an emoticon, as another client may send it: the chat's table is
+// built, laid out and painted with it and a short message after it. Every opening takes a text of
+// its own, so nothing measured before helps.
+void BM_OpenLongEmoticonText(benchmark::State &state) {
+    ChatBenchWorld world;
+    const int length = int(state.range(0));
+    int opening = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<EMMessagePtr> messages;
+        auto text = EMMessage::create(kChatBenchPeer, kChatBenchPeer, kChatBenchSelf,
+                                      EMTextMessageBody{QStringLiteral("[(cool)]%1").arg(++opening) +
+                                                        QString(length, QChar(0x4E2D))});
+        text->messageId = QStringLiteral("long%1").arg(opening);
+        text->timestamp = 1472695200000LL;
+        auto after = EMMessage::create(kChatBenchPeer, kChatBenchSelf, kChatBenchPeer, EMTextMessageBody{QStringLiteral("收到")});
+        after->messageId = QStringLiteral("after%1").arg(opening);
+        after->direction = EMMessageDirectionSend;
+        after->timestamp = 1472695205000LL;
+        messages << text << after;
+        QWidget host;
+        host.resize(375, 667);
+        host.show();
+        chatBenchFlush();
+        state.ResumeTiming();
+        auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 603), 0, messages, &host);
+        list->show();
+        list->chatTableView()->scrollToRow({0, 1}, TableView::ScrollPosition::Bottom, false);
+        chatBenchFlush();
+        host.repaint();
+        state.PauseTiming();
+        delete list;
+        chatBenchFlush();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = length;
+}
+BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

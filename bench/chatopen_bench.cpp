@@ -1,5 +1,6 @@
-// Opening a chat whose conversation holds 100,000 stored messages, from the push of the chat
-// screen to its first painted screen with the newest 30 rows, against loading the same 30
+// Opening a chat whose conversation holds 100,000 stored messages (all read, or the newest 1,000 of
+// the friend's unread), from the push of the chat screen to its first painted screen with the
+// newest 30 rows, against loading the same 30
 // messages from the store alone, in the same run. "added_ms" is what the screen adds to the load
 // (goal: under 20 ms); the store load, the screen's build before its list and the list's first
 // layout and paint are reported apart so a miss shows where the time goes.
@@ -47,9 +48,10 @@ void chatOpenFlush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A signed-in phone whose conversation with friend 25 holds 100,000 messages from both sides.
+// A signed-in phone whose conversation with friend 25 holds 100,000 messages from both sides, the
+// newest `unread` of the friend's not read yet.
 struct ChatOpenPhone {
-    ChatOpenPhone() {
+    explicit ChatOpenPhone(int unread = 0) {
         Container::setHome(home.path());
         UserDefaults::reset();
         session.idUser = QStringLiteral("12");
@@ -81,6 +83,10 @@ struct ChatOpenPhone {
             m->status = EMMessageStatusSucceed;
             m->timestamp = 1472695200000 + qint64(i) * 60000;
             m->isRead = true;
+            if (!mine && i >= kChatOpenStored - unread * 3 / 2 && unreadMessages.size() < unread) {
+                m->isRead = false;
+                unreadMessages.append(m);
+            }
             batch.append(m);
             if (batch.size() == 10000) {
                 EMClient::sharedClient()->chatManager()->importMessages(batch);
@@ -89,6 +95,21 @@ struct ChatOpenPhone {
         }
         hub = QX_EMChatManager::defaultQX_EMChatManager();
         hub->setChatManagerAndCircleManageAndCallManageAndContactManager();
+    }
+    // Opening the chat reads them: they are made unread again for the next opening.
+    void markUnreadAgain() {
+        if (!unreadMessages.isEmpty()) {
+            // Marking read also marks the messages held in memory.
+            for (const EMMessagePtr &m : std::as_const(unreadMessages)) {
+                m->isRead = false;
+            }
+            EMClient::sharedClient()->chatManager()->importMessages(unreadMessages);
+        }
+    }
+    [[nodiscard]] int unreadCount() const {
+        const EMConversationPtr conversation =
+            EMClient::sharedClient()->chatManager()->getConversation(kChatOpenPeer, EMConversationTypeChat, false);
+        return conversation ? conversation->unreadMessagesCount() : 0;
     }
     ~ChatOpenPhone() {
         QX_ChatMessageManager::reset();
@@ -104,6 +125,7 @@ struct ChatOpenPhone {
 
     QTemporaryDir home;
     AppDelegate session;
+    QList<EMMessagePtr> unreadMessages;
     QX_EMChatManager *hub = nullptr;
 };
 
@@ -119,15 +141,19 @@ double chatOpenMedian(std::vector<double> values) {
     return values.at(values.size() / 2);
 }
 
-void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {
-    ChatOpenPhone phone;
+void openChatTo30PaintedRows(benchmark::State &state, int unread) {
+    ChatOpenPhone phone(unread);
     std::vector<double> storeMs;
     std::vector<double> screenMs;
     std::vector<double> buildMs;
     std::vector<double> paintMs;
     qint64 rows = 0;
+    qint64 unreadBefore = 0;
+    qint64 unreadAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        phone.markUnreadAgain();
+        unreadBefore += phone.unreadCount();
         auto window = std::make_unique<Window>(QSize(375, 667));
         auto *nav = new NavigationController(new ViewController);
         window->setRootViewController(nav);
@@ -163,11 +189,14 @@ void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {
 
         state.PauseTiming();
         rows += chat->chatListView() ? chat->chatListView()->datasource().size() : 0;
+        unreadAfter += phone.unreadCount();
         window.reset();
         chatOpenFlush();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    state.counters["unread_before"] = double(unreadBefore) / double(state.iterations());
+    state.counters["unread_after"] = double(unreadAfter) / double(state.iterations());
     state.counters["store_ms"] = chatOpenMean(storeMs);
     state.counters["screen_ms"] = chatOpenMean(screenMs);
     state.counters["screen_build_ms"] = chatOpenMean(buildMs);
@@ -176,7 +205,18 @@ void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {
     state.counters["median_store_ms"] = chatOpenMedian(storeMs);
     state.counters["median_screen_ms"] = chatOpenMedian(screenMs);
 }
+
+void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {
+    openChatTo30PaintedRows(state, 0);
+}
 BENCHMARK(BM_OpenChatOf100000To30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same with the friend's newest 1,000 messages unread: opening marks them read (goal: the
+// whole opening, marking included, under 50 ms to 30 painted rows).
+void BM_OpenChatOf100000With1000UnreadTo30PaintedRows(benchmark::State &state) {
+    openChatTo30PaintedRows(state, 1000);
+}
+BENCHMARK(BM_OpenChatOf100000With1000UnreadTo30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same 30 messages from the store alone.
 void BM_Load30Of100000FromTheStore(benchmark::State &state) {

@@ -1,5 +1,6 @@
 #include "chat/ImagerViewHelper.h"
 
+#include "chat/EmoticonParagraphView.h"
 #include "chat/NSString_ImagerHelper.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
@@ -104,64 +105,54 @@ QWidget *ImagerViewHelper::addImageViews() {
             }
             continue;
         }
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
+        // The line ends at its limit: a long text is walked only as far as it is shown.
+        bool full = false;
+        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
+            const QString character = part.mid(start, length);
             const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, 14).width();
             imagerCharacter(view, character, x, 2, w, style);
             x += w;
-            if (x > limit) {
-                imagerCharacter(view, kImagerEllipsis, x, 2, 14, style);
-                return view;
-            }
+            full = x > limit;
+            return !full;
+        });
+        if (full) {
+            imagerCharacter(view, kImagerEllipsis, x, 2, 14, style);
+            return view;
         }
     }
     return view;
 }
 
-QWidget *ImagerViewHelper::addImageViewsInMoreLines() {
-    parts_ = NSString_ImagerHelper::compentSting(string_);
-    QWidget *view = imagerResultView(QRectF(0, 0, width() - 16, height() - 16));
-    if (!NSString_ImagerHelper::ifCompentStringWithString(string_)) {
-        return view;
-    }
-    const double screenWidth = TextMeasure::screenWidth();
-    double limit = screenWidth * 0.65 - 10 - 16;
+EmoticonParagraph::Shape ImagerViewHelper::bubbleShape() {
+    EmoticonParagraph::Shape shape;
+    shape.textLimit = TextMeasure::screenWidth() * 0.65 - 10 - 16;
     // A picture starts a new line 10 points later than a character does, as the bubble and row
     // sizes measure it (so the layout never grows past its bubble).
-    double pictureLimit = limit + 10;
-    double lineStart = 8;
-    double y = 3;
+    shape.pictureLimit = shape.textLimit + 10;
+    return shape;
+}
+
+QWidget *ImagerViewHelper::addImageViewsInMoreLines() {
+    parts_ = NSString_ImagerHelper::compentSting(string_);
+    const QRectF frame(0, 0, width() - 16, height() - 16);
+    if (!NSString_ImagerHelper::ifCompentStringWithString(string_)) {
+        return imagerResultView(frame);
+    }
+    EmoticonParagraph::Shape shape = bubbleShape();
+    double top = 3;
     if (ifCollectionShow_) {
-        limit = ifDetailCShow_ ? width() - 16 : screenWidth - 60 - 16;
-        pictureLimit = limit;
-        lineStart = 0;
-        y = 0;
+        shape.textLimit = ifDetailCShow_ ? width() - 16 : TextMeasure::screenWidth() - 60 - 16;
+        shape.pictureLimit = shape.textLimit;
+        shape.lineStart = 0;
+        top = 0;
     }
-    const ImagerTextStyle style(16, QColor(Qt::black));
-    double x = lineStart;
-    for (const QString &part : std::as_const(parts_)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            imagerPicture(view, part, x, y, 20);
-            x += 20;
-            if (x >= pictureLimit) {
-                x = lineStart;
-                y += 20;
-            }
-            continue;
-        }
-        double ty = y + 4;
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
-            const QSizeF size = NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(character, 16, limit);
-            imagerCharacter(view, character, x, ty, size.width(), style);
-            x += size.width();
-            if (x > limit) {
-                x = lineStart;
-                ty += size.height();
-            }
-        }
-        y = ty - 4;
-    }
-    labelHeight_ = y;
-    labelWidth_ = y > 25 ? screenWidth * 0.65 : x;
+    // One paragraph however long the text: measured once per text and shape, drawn line by line.
+    auto paragraph = EmoticonParagraph::of(string_, shape);
+    const QPointF end = paragraph->end() + QPointF(0, top);
+    labelHeight_ = end.y();
+    labelWidth_ = end.y() > 25 ? TextMeasure::screenWidth() * 0.65 : end.x();
+    auto *view = new EmoticonParagraphView(std::move(paragraph), QPointF(0, top), QColor(Qt::black));
+    view->setGeometry(QX_KitScreen::pixelFrame(frame));
     return view;
 }
 
@@ -182,14 +173,19 @@ QWidget *ImagerViewHelper::addImageViewsWithOnrige_x(double x0, double fontSize)
             }
             continue;
         }
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
-            const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, fontSize).width();
-            imagerCharacter(view, character, x, 2, w, style);
-            x += w;
-            if (x > textLimit) {
-                imagerCharacter(view, kImagerEllipsis, x, 2, w, style);
-                return view;
-            }
+        bool full = false;
+        double last = 0;
+        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
+            const QString character = part.mid(start, length);
+            last = NSString_ImagerHelper::contentRectWithStringWithFont(character, fontSize).width();
+            imagerCharacter(view, character, x, 2, last, style);
+            x += last;
+            full = x > textLimit;
+            return !full;
+        });
+        if (full) {
+            imagerCharacter(view, kImagerEllipsis, x, 2, last, style);
+            return view;
         }
     }
     return view;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/EmoticonParagraph.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,9 +9,9 @@
 
 class QLabel;
 
-// Lays a chat text with emoticon tokens out as pictures and one label per character, in three
-// forms: one grey line ending in "..." when it runs out of room (conversation rows), several
-// wrapped lines with the measured size (chat bubbles), and one centred white line placed at an x
+// Lays a chat text with emoticon tokens out as pictures and text, in three forms: one grey line
+// ending in "..." when it runs out of room (conversation rows; one label per character, at most
+// a line's worth), several wrapped lines with the measured size (chat bubbles; one paragraph), and one centred white line placed at an x
 // (the new-message banner). Tokens become the pictures that the bundle's emoticon table
 // ("emotion_list_imager.plist", token → picture name) names; a token without an entry keeps its
 // place as an empty picture. Every layout call builds a new view for the caller to add.
@@ -28,8 +30,9 @@ public:
     // One line in the helper's bounds: 18-point pictures, 14-point grey characters, "..." where
     // the line is full (frame width − 16).
     [[nodiscard]] QWidget *addImageViews();
-    // Wrapped lines: 20-point pictures, 16-point characters; records the laid-out size. A text
-    // without tokens gives an empty view and leaves the recorded size as it was.
+    // Wrapped lines: 20-point pictures, 16-point characters; records the laid-out size. The view
+    // is one paragraph (an EmoticonParagraphView), laid out once per text. A text without tokens
+    // gives an empty view and leaves the recorded size as it was.
     [[nodiscard]] QWidget *addImageViewsInMoreLines();
     // One centred white line at x: 16-point pictures, 13-point characters measured at `fontSize`.
     [[nodiscard]] QWidget *addImageViewsWithOnrige_x(double x, double fontSize);
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] double getLabelHeight() const { return labelHeight_; }
     // The parts of the last layout (tokens and plain pieces).
     [[nodiscard]] QStringList parts() const { return parts_; }
+
+    // The shape of the wrapped layout in a chat bubble, which the bubble and row sizes measure too.
+    [[nodiscard]] static EmoticonParagraph::Shape bubbleShape();
 
     // The emoticon table of the bundle, read once; empty when the file is missing or damaged.
     [[nodiscard]] static const QHash<QString, QString> &emoticonTable();

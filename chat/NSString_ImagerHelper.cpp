@@ -73,31 +73,33 @@ QSizeF NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(const Q
                                      TextMeasure::UsesLineFragmentOrigin);
 }
 
-QStringList NSString_ImagerHelper::composedCharacters(const QString &text) {
-    QStringList characters;
-    characters.reserve(text.size());
-    bool plain = true;
+bool NSString_ImagerHelper::needsClusters(const QString &text) {
     for (const QChar c : text) {
         if (c.isSurrogate() || c.unicode() == 0x200D || (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F) ||
             (c.unicode() >= 0x0300 && c.unicode() <= 0x036F) || c.unicode() == 0x20E3) {
-            plain = false;
-            break;
+            return true;
         }
     }
-    if (plain) {
-        for (const QChar c : text) {
-            characters.append(QString(c));
-        }
-        return characters;
-    }
+    return false;
+}
+
+QList<std::pair<qsizetype, qsizetype>> NSString_ImagerHelper::clusters(const QString &text) {
+    QList<std::pair<qsizetype, qsizetype>> out;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     while (finder.toNextBoundary() >= 0) {
         const qsizetype end = finder.position();
         if (end > start) {
-            characters.append(text.mid(start, end - start));
+            out.append({start, end - start});
         }
         start = end;
     }
+    return out;
+}
+
+QStringList NSString_ImagerHelper::composedCharacters(const QString &text) {
+    QStringList characters;
+    characters.reserve(text.size());
+    forEachCharacter(text, [&](qsizetype start, qsizetype length) { characters.append(text.mid(start, length)); });
     return characters;
 }

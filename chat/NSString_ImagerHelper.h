@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
+#include <utility>
+
 // Emoticon tokens in chat texts and the measures the emoticon layout takes of them.
 //
 // A token is "[(" name ")]" where the name holds neither mark. Only such pairs are tokens: a
@@ -36,4 +39,35 @@ public:
     // The characters of a plain piece as the user sees them: an emoji made of two UTF-16 units (or
     // of several code points joined) stays one character, so the layout never cuts one in half.
     [[nodiscard]] static QStringList composedCharacters(const QString &text);
+    // The same characters as (start, length) in the text, without copying them; `visit` is called
+    // once per character in order. A visitor that returns a bool stops the walk by returning false.
+    template <typename Visit>
+    static void forEachCharacter(const QString &text, Visit &&visit) {
+        const auto goOn = [&visit](qsizetype start, qsizetype length) {
+            if constexpr (std::is_same_v<decltype(visit(start, length)), bool>) {
+                return visit(start, length);
+            } else {
+                visit(start, length);
+                return true;
+            }
+        };
+        if (!needsClusters(text)) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (!goOn(i, qsizetype(1))) {
+                    return;
+                }
+            }
+            return;
+        }
+        for (const auto &[start, length] : clusters(text)) {
+            if (!goOn(start, length)) {
+                return;
+            }
+        }
+    }
+
+private:
+    // Whether the text holds a unit that may join others into one character.
+    [[nodiscard]] static bool needsClusters(const QString &text);
+    [[nodiscard]] static QList<std::pair<qsizetype, qsizetype>> clusters(const QString &text);
 };

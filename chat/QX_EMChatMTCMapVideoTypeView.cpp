@@ -22,13 +22,8 @@ QX_EMChatMTCMapVideoTypeView::QX_EMChatMTCMapVideoTypeView(const QRectF &frame, 
     : QX_EMBaseView(frame, vcTypes, sendFlage, parent) {}
 
 QString QX_EMChatMTCMapVideoTypeView::markerImageUrl() {
-    // The app's server is the host of the entry module.
-    const QUrl entry(DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kEntryBaseUrl)));
-    if (!entry.isValid() || entry.host().isEmpty()) {
-        return {};
-    }
-    QUrl root = entry.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    return root.toString() + QLatin1Char('/') + kMapVideoMarkerPath;
+    // The marker picture lives on the application's web host.
+    return DeploymentConfig::webHostAddress(kMapVideoMarkerPath);
 }
 
 QString QX_EMChatMTCMapVideoTypeView::staticMapUrl(double latitude, double longitude, double width, double height) {

@@ -1,6 +1,7 @@
 #include "chat/QX_EMChatMessageController.h"
 
 #include "calls/QX_CallManger.h"
+#include "chat/QX_EMChatMessageRules.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
 #include "core/AppDelegate.h"
@@ -118,7 +119,22 @@ QString QX_EMChatMessageController::singleConversationId() const {
 
 // ---- opening -------------------------------------------------------------------------------------
 
+bool QX_EMChatMessageController::takeFriendFromConversation() {
+    if (isCircleChat() || !brevanoConversation || !chatScreenHasText(brevanoConversation->conversationId())) {
+        return false;
+    }
+    const QString peer = QString::number(TextNumber::integerValue(brevanoConversation->conversationId()) - 100000);
+    if (peer == friendId) {
+        return false;
+    }
+    friendId = peer;
+    return true;
+}
+
 void QX_EMChatMessageController::viewDidLoad() {
+    // A conversation handed in decides the friend before the title and the person button are
+    // made from it.
+    takeFriendFromConversation();
     // The base runs the hooks: the navigation bar, then the message list when the address data
     // is ready.
     QX_BaseViewController::viewDidLoad();
@@ -197,8 +213,8 @@ void QX_EMChatMessageController::layoutSubviews() {
     if (brevanoConversation && chatScreenHasText(brevanoConversation->conversationId())) {
         c = brevanoConversation->conversationId();
         conversation_ = brevanoConversation;
-        if (!isCircleChat()) {
-            friendId = QString::number(TextNumber::integerValue(c) - 100000);
+        if (takeFriendFromConversation()) {
+            configureNavigation();
         }
     }
     session->currentChatGFId = c;
@@ -419,6 +435,7 @@ void QX_EMChatMessageController::laodDataAction() {
         self->configureNavigationWhenAMessageShowWithMessage(message);
         if (self->chatListView_) {
             self->chatListView_->reloadTableViewWithMessage(message);
+            self->dropRevokedMessage(message);
         }
         self->reloadTableViewAndScrollToBottom();
         self->messageServers()->judgeRemoveTypeFromVCWith(message, self);
@@ -436,9 +453,28 @@ void QX_EMChatMessageController::laodDataAction() {
         }
         if (self->chatListView_) {
             self->chatListView_->reloadTableViewWithMessage(message);
+            self->dropRevokedMessage(message);
         }
         self->reloadTableViewAndScrollToBottom();
     });
+}
+
+void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message) {
+    const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
+    if (!body || QX_EMChatMessageRules::textKindOf(body->text) != QX_EMChatMessageRules::TextKind::Revoke) {
+        return;
+    }
+    const QString revokedId = message->ext.value(QStringLiteral("msgId")).toString();
+    if (revokedId.isEmpty() || revokedId == message->messageId) {
+        return;
+    }
+    // The list follows the store: a notice whose message is still stored (anyone can send a text
+    // that looks like a notice) takes nothing away.
+    if (conversation_ && conversation_->loadMessageWithId(revokedId)) {
+        return;
+    }
+    QList<EMMessagePtr> &rows = chatListView_->datasource();
+    rows.removeIf([&revokedId](const EMMessagePtr &row) { return row && row->messageId == revokedId; });
 }
 
 void QX_EMChatMessageController::viewWillDisappear(bool animated) {
@@ -487,6 +523,12 @@ void QX_EMChatMessageController::scrollToLastRow(TableView::ScrollPosition posit
 }
 
 void QX_EMChatMessageController::keyboardWillShown(const QVariantMap &userInfo) {
+    // Only the keyboard over this screen's window takes room from the list. A text field of
+    // another window (the album's file dialog) brings one up in that window, and that window
+    // takes it along when it closes, with no hide to give the room back.
+    if (Keyboard::shared().window() != window()) {
+        return;
+    }
     const QRect end = userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRect();
     setListFrame(end.height(), false);
     if (chatListView_ && chatListView_->datasource().size() >= 2) {

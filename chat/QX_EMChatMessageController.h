@@ -175,6 +175,12 @@ private:
     void setListFrame(double bottomTaken, bool animated);
     void scrollToLastRow(TableView::ScrollPosition position, bool animated);
     [[nodiscard]] QString singleConversationId() const;
+    // A single chat's friend is the peer of the conversation handed in, when there is one; true
+    // when that changed the friend.
+    bool takeFriendFromConversation();
+    // A revocation notice the list just took removes the revoked message's row, once the store
+    // no longer holds that message.
+    void dropRevokedMessage(const EMMessagePtr &message);
     [[nodiscard]] QX_MessageServers *messageServers();
     [[nodiscard]] QX_SendMessageUtil *util();
     [[nodiscard]] QX_ChatMessageHelper *messageHelper();

@@ -14,6 +14,8 @@
 #include "uikit/QX_KitScreen.h"
 
 #include <QBitmap>
+#include <QCache>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -153,12 +155,23 @@ void QX_EMChatMessageTabCellView::applyOutline() {
         clearMask();
         return;
     }
+    // The outline depends on the size and the side only: pictures and maps of one size share it,
+    // so a row coming into view does not draw and trace the bubble again.
+    static QCache<QString, QRegion> outlines(256);
+    const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) +
+                        (sendFlage_ ? QLatin1Char('s') : QLatin1Char('r'));
+    if (const QRegion *known = outlines.object(key)) {
+        setMask(*known);
+        return;
+    }
     QImage outline(size(), QImage::Format_ARGB32_Premultiplied);
     outline.fill(Qt::transparent);
     QPainter painter(&outline);
     qDrawBorderPixmap(&painter, outline.rect(), outlineInsets(sendFlage_), bubbleImage(sendFlage_));
     painter.end();
-    setMask(QBitmap::fromImage(outline.createAlphaMask()));
+    auto *region = new QRegion(QBitmap::fromImage(outline.createAlphaMask()));
+    setMask(*region);
+    outlines.insert(key, region);
 }
 
 void QX_EMChatMessageTabCellView::resizeEvent(QResizeEvent *event) {

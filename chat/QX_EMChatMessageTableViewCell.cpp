@@ -162,30 +162,8 @@ QString QX_EMChatMessageTableViewCell::voiceDurationText(int seconds) {
 }
 
 QPointF QX_EMChatMessageTableViewCell::emoticonLayoutEnd(const QString &text, double startY) {
-    const double limit = 0.65 * TextMeasure::screenWidth() - 10;
-    double x = 8;
-    double y = startY;
-    for (const QString &part : NSString_ImagerHelper::compentSting(text)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            x += 20;
-            if (x >= limit - 6) {
-                x = 8;
-                y += 20;
-            }
-            continue;
-        }
-        y += 4;
-        for (const QString &character : NSString_ImagerHelper::composedCharacters(part)) {
-            const QSizeF size = NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith(character, 16, limit - 16);
-            x += size.width();
-            if (x > limit - 16) {
-                x = 8;
-                y += size.height();
-            }
-        }
-        y -= 4;
-    }
-    return {x, y};
+    // The same walk that draws the text in the bubble, taken from its cache.
+    return EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape())->end() + QPointF(0, startY);
 }
 
 QSizeF QX_EMChatMessageTableViewCell::getLabelSizeWithString(const QString &text) {

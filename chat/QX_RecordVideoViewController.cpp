@@ -152,6 +152,22 @@ void QX_RecordVideoViewController::stopTimer() {
 
 void QX_RecordVideoViewController::startAction() {
     prepareCamera();
+    const bool wasRecording = recorder_->isRecording();
+    if (!wasRecording) {
+        const QString name =
+            QString::number(Clock::nowMs() / 1000) + QString::number(QRandomGenerator::global()->bounded(100000));
+        QDir().mkpath(Container::caches());
+        const QString path = Container::caches() + QLatin1Char('/') + name + QStringLiteral(".MOV");
+        if (!recorder_->startRecording(path).ok()) {
+            // No camera records: the screen stays ready, no take is counted and none is offered
+            // for sending.
+            showNoticeView(kNoCamera);
+            return;
+        }
+        takePath_ = path;
+        sendURL_.clear();
+        delivered_ = false;
+    }
     start_->hide();
     send_->hide();
     complete_->show();
@@ -160,17 +176,8 @@ void QX_RecordVideoViewController::startAction() {
     stopTimer();
     timer_ = new RepeatingTimer(1000, true, [this] { tick(); }, this);
     timer_->start();
-    if (recorder_->isRecording()) {
+    if (wasRecording) {
         recorder_->stopRecording();
-        return;
-    }
-    const QString name = QString::number(Clock::nowMs() / 1000) + QString::number(QRandomGenerator::global()->bounded(100000));
-    QDir().mkpath(Container::caches());
-    takePath_ = Container::caches() + QLatin1Char('/') + name + QStringLiteral(".MOV");
-    sendURL_.clear();
-    delivered_ = false;
-    if (!recorder_->startRecording(takePath_).ok()) {
-        showNoticeView(kNoCamera);
     }
 }
 

@@ -420,7 +420,6 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
     if (hasText(id) && id != peerId) {
         takePerson(peerId);
     }
-    opening.friendViewType = person.blacklist == QLatin1String("0") ? 0 : 1;
     if (!hasText(id) && message && QX_MessageFormat::isSystemSender(message->from)) {
         if (const EMTextMessageBody *text = conversationTextBody(message)) {
             const QString msgType = conversationMsgType(conversationNoticeObject(QX_MessageFormat::fields(text->text)));
@@ -430,6 +429,12 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
             }
         }
     }
+    // A message that names no sender (one from another client, or none at all) still has the
+    // conversation's own peer.
+    if (!hasText(id) && QX_UrlQuery::isDecimalId(conversationId)) {
+        takePerson(peerId);
+    }
+    opening.friendViewType = person.blacklist == QLatin1String("0") ? 0 : 1;
     opening.chatType = 0;
     opening.title = name.isNull() ? QString(QLatin1String("")) : name;
     opening.friendId = id.isNull() ? QString(QLatin1String("")) : id;

@@ -140,10 +140,12 @@ bool NSString_Common::isChinese(const QString &oneCharacter) {
 }
 
 QList<NSString_Common::UrlMatch> NSString_Common::isUrlText(const QString &text) {
+    // The ending of a host is all of its last label: an ending cut short ("evil.exam" of
+    // "evil.example") would make the link open another host than the one the reader sees.
     static const QRegularExpression expression(
-        QStringLiteral("((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
-                       "(www.[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
-                       "([a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)"),
+        QStringLiteral("((http[s]{0,1}|ftp)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,63})(?![a-zA-Z0-9\\-])(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
+                       "(www.[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,63})(?![a-zA-Z0-9\\-])(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)|"
+                       "([a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,63})(?![a-zA-Z0-9\\-])(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)"),
         QRegularExpression::CaseInsensitiveOption);
     QList<UrlMatch> matches;
     auto iterator = expression.globalMatch(text);

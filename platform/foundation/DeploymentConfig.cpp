@@ -1,5 +1,7 @@
 #include "platform/foundation/DeploymentConfig.h"
 
+#include <QUrl>
+
 #include "platform/foundation/Container.h"
 
 #include <QFile>
@@ -34,6 +36,20 @@ void DeploymentConfig::setValue(const QString &key, const QString &value) {
 void DeploymentConfig::reset() {
     g_values.clear();
     g_loaded = false;
+}
+
+QString DeploymentConfig::webHostAddress(const QString &path) {
+    QString root = value(QString::fromLatin1(kWebHost)).trimmed();
+    const QUrl url(root, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return {};
+    }
+    if (!root.endsWith(QLatin1Char('/'))) {
+        root += QLatin1Char('/');
+    }
+    return root + path;
 }
 
 QString DeploymentConfig::value(const QString &key) {

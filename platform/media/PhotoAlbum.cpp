@@ -72,8 +72,12 @@ void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancel
         return;
     }
 
+    // The album is the container's Pictures folder, where saved pictures go; a missing one is made
+    // so the dialog does not fall back to some other folder of the desktop.
+    const QString album = picturesFolder();
+    QDir().mkpath(album);
     auto *dialog = new QFileDialog(parent, QStringLiteral("选择照片"),
-                                   QDir::homePath(),
+                                   album,
                                    QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(limit == 1 ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);

@@ -17,6 +17,7 @@
 
 const QString QX_RunResFileOpener::kUnsupportedText = QStringLiteral("此格式暂不支持在线预览");
 const QString QX_RunResFileOpener::kShareUnsupportedText = QStringLiteral("此格式暂不支持在线预览！");
+const QString QX_RunResFileOpener::kNoPreviewServiceText = QStringLiteral("未配置文档预览服务，无法预览该文档");
 const QString QX_RunResFileOpener::kDetailRoute = QStringLiteral("QX_RunResourcesDetailController");
 
 namespace {
@@ -161,7 +162,9 @@ void QX_RunResFileOpener::perform(QX_BaseViewController *screen, const Plan &pla
         return;
     }
     if (plan.action == Action::DocumentPage && plan.address.isEmpty()) {
-        return;  // no preview service configured
+        // No usable preview service is configured: the tap must not look ignored.
+        screen->showNoticeView(kNoPreviewServiceText);
+        return;
     }
     if (plan.logFileId && logUsage) {
         logUsage(*plan.logFileId);

@@ -81,6 +81,8 @@ public:
 
     static const QString kUnsupportedText;       // "此格式暂不支持在线预览"
     static const QString kShareUnsupportedText;  // "此格式暂不支持在线预览！"
+    // A document tapped while no usable preview service is configured.
+    static const QString kNoPreviewServiceText;
     static const QString kDetailRoute;           // "QX_RunResourcesDetailController"
 };
 

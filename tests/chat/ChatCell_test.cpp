@@ -7,8 +7,6 @@
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/IndexPathButton.h"
-#include "uikit/TextMeasure.h"
-#include "uikit/UIView_ViewStringRect.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -17,11 +15,6 @@ namespace {
 
 constexpr double kCellS = 375;
 constexpr double kCellSH = 667;
-
-QSizeF cellTextSize(const QString &text, double fontSize, double width) {
-    return UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(text, TextMeasure::systemFont(fontSize),
-                                                                            width);
-}
 
 class ChatCellTest : public chatrender::ChatRenderTest {
 protected:
@@ -85,12 +78,10 @@ TEST_F(ChatCellTest, ViewTypesByMessageShape) {
 }
 
 TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
+    // Text sizes in the system font (Noto Sans CJK SC at the point size in pixels): a Chinese
+    // character is as wide as the font is big; a line of 15 is 22 high, of 14 21 high.
     const QString revokeName = t("李雷回撤一条消息");
-    const QString duration = QStringLiteral("00:42");
     const QString wide = t("欢迎加入圈子");
-    const QSizeF wideSize = cellTextSize(wide, 15, kCellS - 40);
-    const QSizeF groupSize = cellTextSize(wide, 15, kCellS * 0.6);
-    const QSizeF plain = cellTextSize(QStringLiteral("ab"), 15, kCellS * 0.6);
     struct BubbleCase {
         const char *what;
         EMMessagePtr message;
@@ -98,16 +89,15 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
     };
     const BubbleCase cases[] = {
         {"revocation", messages_.text(QStringLiteral("REVOKE_FLAG;") + revokeName),
-         {cellTextSize(revokeName, 15, kCellS).width() + 20, 0}},
+         {8 * 15 + 20, 0}},
         {"card number of 10", messages_.card("1234567890"), {200, 60}},
         {"card number of 11", messages_.card("12345678901"), {220, 60}},
-        {"call record", messages_.text(QStringLiteral("musice@musice;") + duration),
-         {cellTextSize(duration, 15, kCellS).width() + 57, 40}},
+        {"call record", messages_.text(QStringLiteral("musice@musice;00:42")), {37.40625 + 57, 40}},
         {"forwarded resource", messages_.text("transpond@Vedio;7;title"), {180, 55}},
         {"wide notice", messages_.notice(QJsonObject{{"msgType", "circleUserEdit"}, {"description", wide}}),
-         {wideSize.width() + 10, wideSize.height() + 20}},
+         {6 * 15 + 10, 22 + 20}},
         {"group notice", messages_.notice(QJsonObject{{"msgType", "qftxt"}, {"description", wide}}),
-         {groupSize.width(), groupSize.height() + 64}},
+         {6 * 15, 22 + 64}},
         {"link notice", messages_.notice(QJsonObject{{"msgType", "app"}}), {180, kCellSH * 110 / 667 + 44}},
         {"other notice", messages_.notice(QJsonObject{{"msgType", "x"}}), {0, 0}},
         {"rich link of one", messages_.richLink({Messages::linkEntry("a", "b")}), {0.65 * kCellS, 65}},
@@ -117,7 +107,8 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
         // Eleven pictures fill a line: three lines take the bubble's full width and two more lines.
         {"emoticons over three lines", messages_.text(QStringLiteral("[(smile)]").repeated(30)),
          {0.65 * kCellS - 8 + 8, 3 + 20 * 2 + 13 + 20}},
-        {"plain text", messages_.text(QStringLiteral("ab")), {plain.width() + 20, plain.height() + 20}},
+        {"plain text", messages_.text(QStringLiteral("ab")), {17.703125 + 20, 22 + 20}},
+        {"plain Chinese over two lines", messages_.text(QString(20, QChar(0x4E2D))), {15 * 15 + 20, 2 * 22 + 20}},
         {"picture 0x0", messages_.image(0, 0), {2 * kCellS / 9, kCellS / 3}},
         {"wide picture", messages_.image(400, 300), {kCellS / 3, 0.618 * kCellS / 3}},
         {"tall picture", messages_.image(300, 450), {2 * kCellS / 9, kCellS / 3}},
@@ -142,19 +133,19 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
         qint64 length;
         const char *text;
     };
+    // The name (175.09375 wide) is wider than every size text ("1023byte" is 59.734375), so the
+    // bubble is the name's width + 80 whatever the size.
     for (const FileSizeTextCase &c : {FileSizeTextCase{1023, "1023byte"}, FileSizeTextCase{1024, "1KB"},
                                       FileSizeTextCase{1048576, "1M"}, FileSizeTextCase{3 * 1048576 + 5, "3M"}}) {
-        const double nameWidth = cellTextSize(longName, 14, kCellS - 180).width();
-        const double sizeWidth = cellTextSize(QString::fromUtf8(c.text), 14, kCellS - 150).width();
-        EXPECT_DOUBLE_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.file(longName, c.length)).width(),
-                         std::max(std::max(nameWidth, sizeWidth) + 80, 150.0))
+        EXPECT_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.file(longName, c.length)),
+                  QSizeF(255.09375, 60))
             << c.text;
     }
 
     // A web address widens a text bubble by 5.
     const QString withLink = QStringLiteral("see www.abc.com");
-    EXPECT_DOUBLE_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.text(withLink)).width(),
-                     cellTextSize(withLink, 15, kCellS * 0.6).width() + 25);
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::contentViewSizeForMessage(messages_.text(withLink)),
+              QSizeF(126.046875 + 20 + 5, 22 + 20));
 }
 
 TEST_F(ChatCellTest, ReceivedAndOwnRowsMirrorEachOther) {
@@ -166,15 +157,17 @@ TEST_F(ChatCellTest, ReceivedAndOwnRowsMirrorEachOther) {
 
     auto *timed = row(messages_.text(QStringLiteral("hello")), QStringLiteral("10:00"));
     ASSERT_NE(timed->timeLabel(), nullptr);
-    const double w = cellTextSize(QStringLiteral("10:00"), 14, kCellS).width();
-    EXPECT_EQ(timed->timeLabel()->geometry(), QRect(qRound((kCellS - (w + 20)) / 2), 5, int(std::ceil(w + 20)), 15));
+    // "10:00" is 34.953125 wide: the plate is 20 wider, centred.
+    EXPECT_EQ(timed->timeLabel()->geometry(), QRect(160, 5, 55, 15));
+    EXPECT_EQ(timed->timeLabel()->text(), QStringLiteral("10:00"));
     EXPECT_EQ(timed->iconBtn()->geometry().y(), 25);
     EXPECT_EQ(timed->cellView()->geometry().y(), 30);
 
     auto *own = row(messages_.text(QStringLiteral("hello"), true), QStringLiteral("10:00"));
-    const QSizeF size = QX_EMChatMessageTableViewCell::contentViewSizeForMessage(own->message());
+    // "hello" is 34.96875 wide: the bubble is 54.96875 wide, ending 55 short of the right edge.
     EXPECT_EQ(own->iconBtn()->geometry(), QRect(325, 25, 40, 40));
-    EXPECT_EQ(own->cellView()->geometry().x(), qRound(kCellS - 55 - size.width()));
+    EXPECT_EQ(own->cellView()->geometry().x(), 265);
+    EXPECT_EQ(own->cellView()->geometry().width(), 55);
     EXPECT_EQ(own->cellView()->geometry().y(), 30);
     EXPECT_TRUE(own->cellView()->sendFlage());
     ASSERT_NE(own->cellView()->textView(), nullptr);

@@ -108,6 +108,8 @@ TEST_F(ChatContentViewTest, LocationShowsTheStaticMapOfThePlaceWithItsAddress) {
     DeploymentConfig::setValue(DeploymentConfig::kMapWebHost, server.baseUrl() + "/map/");
     DeploymentConfig::setValue(DeploymentConfig::kMapWebKey, "abcdefghijklmnopqrstuvwx");
     DeploymentConfig::setValue(DeploymentConfig::kEntryBaseUrl, "http://app.example.com:8080/lomira-entry-mobile/");
+    // The marker picture comes from the web host, not from the entry module's host.
+    DeploymentConfig::setValue(DeploymentConfig::kWebHost, "http://web.example.com:8080/site/");
 
     const QRectF frame(55, 100, kContentS * 2 / 3, kContentSH / 6 + 40);
     auto *received = place<QX_EMChatMTCMapVideoTypeView>(frame, false, messages_.location(t("西安市雁塔区")));
@@ -121,7 +123,7 @@ TEST_F(ChatContentViewTest, LocationShowsTheStaticMapOfThePlaceWithItsAddress) {
     EXPECT_EQ(query.queryItemValue("markers"), "108.928600,34.258300");
     EXPECT_EQ(query.queryItemValue("zoom"), "17");
     EXPECT_EQ(query.queryItemValue("markerStyles", QUrl::FullyDecoded),
-              "-1,http://app.example.com:8080/lomira-mobile2/upload/brevantohomepage/icon_map_mark.png");
+              "-1,http://web.example.com:8080/site/lomira-mobile2/upload/brevantohomepage/icon_map_mark.png");
     ASSERT_TRUE(ui::waitFor([&] { return !received->contentView()->isLoading(); }, 5000, "map picture"));
     EXPECT_NE(received->contentView()->image().cacheKey(),
               Images::named(QStringLiteral("default_imageview.jpg")).cacheKey());

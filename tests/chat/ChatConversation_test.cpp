@@ -1,6 +1,10 @@
 #include "ChatRenderFixture.h"
 
+#include "chat/EmoticonParagraphView.h"
+#include "chat/QX_EMChatIndicatorView.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/TestServer.h"
@@ -8,6 +12,9 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +88,60 @@ protected:
         }
     }
 
+    // What one row shows, top to bottom and left to right: the texts of its visible labels, and
+    // for pictures and controls their kind.
+    static QStringList rowShows(QWidget *cell) {
+        struct Item {
+            QPoint at;
+            QString what;
+        };
+        QList<Item> items;
+        for (QWidget *w : cell->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(cell)) {
+                continue;
+            }
+            const QPoint at = w->mapTo(cell, QPoint(0, 0));
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                const QString text = label->textFormat() == Qt::RichText
+                                         ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                         : label->text();
+                if (!text.isEmpty()) {
+                    items.append({at, text});
+                }
+            } else if (auto *paragraph = qobject_cast<EmoticonParagraphView *>(w)) {
+                items.append({at, paragraph->lineTexts().join(QLatin1Char('/'))});
+            } else if (auto *image = qobject_cast<ImageView *>(w)) {
+                if (image->width() >= 60 && image->height() >= 60 && !image->image().isNull()) {
+                    items.append({at, QStringLiteral("[picture %1x%2]").arg(image->width()).arg(image->height())});
+                }
+            } else if (qobject_cast<QX_EMChatIndicatorView *>(w)) {
+                items.append({at, QStringLiteral("[spinner]")});
+            } else if (w->objectName() == QLatin1String("msg_state_fail_resend")) {
+                items.append({at, QStringLiteral("[resend]")});
+            }
+        }
+        std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+            return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+        });
+        QStringList out;
+        for (const Item &item : items) {
+            out << item.what;
+        }
+        return out;
+    }
+    // Every row's texts, scrolling each row into view.
+    static QList<QStringList> everyRowShows(QX_EMChatMessageView *list) {
+        TableView *table = list->chatTableView();
+        QList<QStringList> rows;
+        for (int row = 0; row < table->numberOfRows(0); ++row) {
+            table->scrollToRow({0, row}, TableView::ScrollPosition::Middle, false);
+            ui::processEvents();
+            QWidget *cell = table->cellForRow({0, row});
+            rows << (cell ? rowShows(cell) : QStringList{QStringLiteral("<no cell>")});
+        }
+        return rows;
+    }
+
     TestServer server_;
 };
 
@@ -117,6 +178,63 @@ TEST_F(ChatConversationTest, EveryKindFromBothSides) {
     list->show();
     ui::processEvents();
     shootThrough(list, QStringLiteral("chat_table_single"));
+
+    // What the user reads row by row: peer's and own message of each kind in turn.
+    const QList<QStringList> expected = {
+        {"08:00", t("今天的课件你那里有吗？")},
+        {t("好的，我下课后把讲义发给你。")},
+        {t("收到[(smile)]周五见[(heart)]")},
+        {t("太好了[(laugh)][(like)]谢谢")},
+        {t("报名链接 https://campus.example.com/join")},
+        {t("课程主页在 www.brevanto.com 上")},
+        {"[picture 125x78]"},
+        {"[picture 125x78]"},
+        {"[picture 84x125]"},
+        {"[picture 84x125]"},
+        {"08:11", "23\""},
+        {"5\""},
+        {"[picture 250x158]"},
+        {"[picture 250x158]"},
+        {"[picture 250x152]", t("  西安市碑林区友谊西路")},
+        {"[picture 250x152]", t("  陕西省西安市雁塔区科技路")},
+        {"lecture-notes.pdf", "1023.00byte"},
+        {t("第三章习题与参考答案.docx"), "1.00MB"},
+        {t("王小明"), "1000000031"},
+        {t("王小明"), "100031"},
+        {t("通话时长 01:12")},
+        {t("通话时长 01:12")},
+        {t("已取消")},
+        {t("已取消")},
+        {t("线性代数第三章讲义（含例题）")},
+        {t("线性代数第三章讲义（含例题）")},
+        {t("九成新自行车转让"), t("校内自取，价格可谈")},
+        {t("九成新自行车转让"), t("校内自取，价格可谈")},
+        {"[resend]", t("这条没有发出去")},
+        {"[spinner]", t("正在发送…")},
+        {t("欢迎加入“线性代数”圈子\n请遵守圈子规则")},
+        {t("李雷回撤一条消息")},
+        {t("选课系统开放通知"), t("本周五 18:00 截止")},
+    };
+    const QList<QStringList> shown = everyRowShows(list);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (qsizetype row = 0; row < shown.size(); ++row) {
+        EXPECT_EQ(shown.at(row), expected.at(row)) << "row " << row;
+    }
+    // The peer's bubbles start right of the avatar on the left, the user's end left of the avatar
+    // on the right.
+    TableView *table = list->chatTableView();
+    for (int row = 0; row < 28; ++row) {
+        table->scrollToRow({0, row}, TableView::ScrollPosition::Middle, false);
+        ui::processEvents();
+        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, row}));
+        ASSERT_NE(cell, nullptr);
+        const QRect bubble = cell->cellView()->geometry();
+        if (row % 2 == 0) {
+            EXPECT_EQ(bubble.x(), 55) << "row " << row;
+        } else {
+            EXPECT_NEAR(bubble.right() + 1, 375 - 55, 1) << "row " << row;
+        }
+    }
 }
 
 TEST_F(ChatConversationTest, CircleChatShowsSenderNames) {

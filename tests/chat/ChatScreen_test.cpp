@@ -7,17 +7,24 @@
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
+#include "platform/foundation/Container.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +166,75 @@ TEST_F(ChatScreenTest, ConversationHandedInByTheListKeepsItsIdAndDecidesTheFrien
     ui::processEvents(6);
     EXPECT_EQ(circle->conversationIds(), QStringLiteral("g2"));
     EXPECT_EQ(circle->friendId, QStringLiteral("25"));
+}
+
+TEST_F(ChatScreenTest, AConversationWhoseNewestMessageNamesNoSenderOpensAsTheFriend) {
+    // Another client's message carries no extension: nothing in it names the sender.
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("你好"));
+    settle();
+    QX_EMChatMessageController::installAsChatScreen();
+    auto *tab = new QX_MessageViewController;
+    nav_ = new NavigationController(tab);
+    window_->setRootViewController(nav_);
+    ui::processEvents(4);
+    TableView *list = tab->messageView()->msgTableView();
+    ASSERT_EQ(list->numberOfRows(0), 1);
+    ASSERT_TRUE(ui::tap(list->cellForRow({0, 0})));
+    ui::processEvents(6);
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(nav_->topViewController());
+    ASSERT_NE(chat, nullptr);
+    QStringList titles;
+    for (QLabel *label : chat->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == QStringLiteral("陈伟")) {
+            titles << label->text();
+        }
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("陈伟")}) << "the title names the friend";
+    EXPECT_EQ(chat->conversationIds(), QStringLiteral("100025"));
+    ui::screenshot(QStringLiteral("ChatScreen_opened_without_extension"));
+
+    // The person button opens the friend's page as a friend's.
+    ASSERT_TRUE(chat->navigationButton()->isVisible());
+    ASSERT_TRUE(ui::tap(chat->navigationButton()));
+    ui::processEvents(6);
+    auto *person = qobject_cast<QX_EMFriendController *>(nav_->topViewController());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->friendId(), QStringLiteral("25"));
+    EXPECT_EQ(person->viewTypes(), 0);
+    QX_MessageServers::setChatScreenFactory({});
+}
+
+TEST_F(ChatScreenTest, ARevokedMessageLeavesTheOpenChatAndItsNoticeIsShown) {
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    storeHistory(2);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    ASSERT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条")}));
+
+    // A text that only looks like a notice takes nothing away.
+    EMMessageExt forged = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+    forged.insert(QStringLiteral("msgId"), QStringLiteral("h1"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息"), forged);
+    settle();
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条"),
+                                             QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息")}));
+
+    EMMessageExt revoke = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+    revoke.insert(QStringLiteral("msgId"), QStringLiteral("h2"));
+    service_->deliverCmdMessage(kPeer, kMe, QStringLiteral("REVOKE_FLAG"), revoke);
+    settle();
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息"),
+                                             QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息")}));
+    TableView *table = chat->chatListView()->chatTableView();
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    QStringList seen;
+    for (QLabel *label : table->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("第"))) {
+            seen << label->text();
+        }
+    }
+    EXPECT_EQ(seen, QStringList{QStringLiteral("第1条")}) << "the revoked text is not on screen";
+    ui::screenshot(QStringLiteral("ChatScreen_revoked"));
 }
 
 TEST_F(ChatScreenTest, TypingAndSendingShowsTheMessageClearsTheBoxAndReachesTheFriend) {
@@ -417,6 +493,52 @@ TEST_F(ChatScreenTest, PicturesAndPositionsAreSentToTheOpenChat) {
     EXPECT_EQ(rows.at(0)->bodyType(), EMMessageBodyTypeImage);
     EXPECT_EQ(rows.at(1)->bodyType(), EMMessageBodyTypeLocation);
     EXPECT_EQ(rows.at(1)->to, QLatin1String(kPeer));
+}
+
+TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    const QString file = Container::tmp() + QStringLiteral("/album_photo.png");
+    ASSERT_TRUE(photo.save(file));
+
+    ui::tap(bar->btnAddMore());
+    settleSlides();
+    EXPECT_EQ(chat->chatListView()->height(), 554 - 216);
+    QPushButton *pictures = nullptr;
+    for (QPushButton *item : bar->keyboardViewAddMore()->findChildren<QPushButton *>()) {
+        if (item->text() == QStringLiteral("图片")) {
+            pictures = item;
+        }
+    }
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_TRUE(ui::tap(pictures));
+    settleSlides();
+    // The album is the file dialog, a window of its own: typing the file's name there brings up
+    // the keyboard in that window, not in the chat's.
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(ui::waitFor([&dialog] {
+        const QList<QFileDialog *> open = ui::findAll<QFileDialog>();
+        dialog = open.isEmpty() ? nullptr : open.first();
+        return dialog && dialog->isVisible();
+    }));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(ui::tap(name));
+    ASSERT_TRUE(ui::type(name, file));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(ui::waitFor([chat] { return chat->chatListView()->datasource().size() == 1; }));
+    settle();
+    settleSlides();
+    EXPECT_EQ(chat->chatListView()->datasource().first()->bodyType(), EMMessageBodyTypeImage);
+    EXPECT_EQ(nav_->topViewController(), chat);
+    EXPECT_EQ(bar->y(), 667 - 50);
+    EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554)) << "no tap needed to get the list back";
+    ui::screenshot(QStringLiteral("ChatScreen_after_album"));
 }
 
 TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {

@@ -174,6 +174,30 @@ TEST_F(ChatVideoRecorderTest, FailedConversionKeepsTheTakeSaysSoAndSendsNothing)
     EXPECT_EQ(chat_->presentedViewController(), screen);
 }
 
+TEST_F(ChatVideoRecorderTest, WithoutACameraStartSaysSoAtOnceAndNoTakeIsCounted) {
+    VideoRecorder::setTakeSource({});
+    if (VideoRecorder::isCameraAvailable()) {
+        GTEST_SKIP() << "this machine has a camera";
+    }
+    openChat();
+    QX_RecordVideoViewController *screen = openRecorder();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ui::tap(screen->startButton()));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("无法使用相机")});
+    EXPECT_EQ(shownButtons(screen), QStringList{QStringLiteral("点我开始")});
+    advance(11000);
+    EXPECT_EQ(screen->startLab()->text(), QStringLiteral("0s"));
+    EXPECT_EQ(screen->progressView()->value(), 0);
+    EXPECT_EQ(shownButtons(screen), QStringList{QStringLiteral("点我开始")});
+    EXPECT_FALSE(ui::visibleNotices().contains(QX_RecordVideoViewController::kExportFailed));
+    EXPECT_TRUE(caches(QStringLiteral("MOV")).isEmpty());
+    EXPECT_TRUE(screen->takePath().isEmpty());
+    ASSERT_TRUE(ui::tap(screen->backBtn()));
+    settle();
+    EXPECT_EQ(chat_->presentedViewController(), nullptr);
+    EXPECT_TRUE(sentVideos().isEmpty());
+}
+
 TEST_F(ChatVideoRecorderTest, CameraSwitchesBackAndForthAndBackSendsNothing) {
     openChat();
     QX_RecordVideoViewController *screen = openRecorder();

@@ -1,10 +1,14 @@
 #include "ChatRenderFixture.h"
 
+#include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
 #include "chat/NSString_ImagerHelper.h"
+#include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "uikit/TextMeasure.h"
 
 #include <QLabel>
@@ -100,33 +104,109 @@ TEST_F(EmoticonTextTest, OneLineEndsWithOneEllipsisWhateverCrossesTheLimit) {
     }
 }
 
-TEST_F(EmoticonTextTest, SeveralLinesRecordTheirSize) {
-    const double screenWidth = TextMeasure::screenWidth();
+TEST_F(EmoticonTextTest, SeveralLinesAreOneParagraphThatRecordsItsSize) {
+    // System font 16: "o" 9.6875, "k" 8.828125, "中" 16 wide; every character 24 high. Lines
+    // start at 8; a character past 217.75 (0.65 × 375 − 26) ends its line, a picture reaching
+    // 227.75 ends its.
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     EXPECT_EQ(helper.getLabelWidth(), 0);
     helper.setString(QStringLiteral("ok[(smile)]"));
     std::unique_ptr<QWidget> line(helper.addImageViewsInMoreLines());
     EXPECT_EQ(helper.getLabelHeight(), 3);
-    const double okWidth = NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith("o", 16, 300).width() +
-                           NSString_ImagerHelper::contentRectWithStringWithFontWithLabelWith("k", 16, 300).width();
-    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), 8 + okWidth + 20);
-    EXPECT_EQ(emoticonPictures(line.get()).size(), 1);
+    EXPECT_EQ(helper.getLabelWidth(), 46.515625);
+    auto *paragraph = qobject_cast<EmoticonParagraphView *>(line.get());
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->geometry(), QRect(0, 0, 284, 284));
+    EXPECT_TRUE(paragraph->findChildren<QWidget *>().isEmpty()) << "one paragraph, no widget per character";
+    EXPECT_EQ(paragraph->lineTexts(), QStringList{"ok[(smile)]"});
+    ASSERT_EQ(paragraph->paragraph().pictures().size(), 1);
+    EXPECT_EQ(paragraph->paragraph().pictures().first().x, 26.515625);
+    EXPECT_EQ(paragraph->font().pixelSize(), 16);
+    EXPECT_EQ(paragraph->color(), QColor(Qt::black));
 
+    // 40 characters: 14, 14 and 12 to a line, the picture after the last.
     helper.setString(QString(40, QChar(0x4E2D)) + QStringLiteral("[(smile)]"));
     std::unique_ptr<QWidget> wrapped(helper.addImageViewsInMoreLines());
-    EXPECT_GT(helper.getLabelHeight(), 25);
-    EXPECT_DOUBLE_EQ(helper.getLabelWidth(), screenWidth * 0.65);
-    // Every character stays left of the line limit's end.
-    for (QLabel *label : emoticonLabels(wrapped.get())) {
-        EXPECT_LE(label->geometry().x(), screenWidth * 0.65 - 26 + 1);
+    EXPECT_EQ(helper.getLabelHeight(), 51);
+    EXPECT_EQ(helper.getLabelWidth(), 243.75);
+    paragraph = qobject_cast<EmoticonParagraphView *>(wrapped.get());
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->lineTexts(),
+              (QStringList{QString(14, QChar(0x4E2D)), QString(14, QChar(0x4E2D)),
+                           QString(12, QChar(0x4E2D)) + QStringLiteral("[(smile)]")}));
+    QList<double> lineTops;
+    for (const EmoticonParagraph::Run &run : paragraph->paragraph().runs()) {
+        EXPECT_EQ(run.x, 8);
+        lineTops << run.y;
     }
+    EXPECT_EQ(lineTops, (QList<double>{4, 28, 52}));
 
     // Without a token the layout is empty and the recorded size stays.
-    const double before = helper.getLabelHeight();
     helper.setString(QStringLiteral("no token )] here"));
     std::unique_ptr<QWidget> empty(helper.addImageViewsInMoreLines());
+    EXPECT_EQ(qobject_cast<EmoticonParagraphView *>(empty.get()), nullptr);
     EXPECT_TRUE(empty->findChildren<QWidget *>().isEmpty());
-    EXPECT_EQ(helper.getLabelHeight(), before);
+    EXPECT_EQ(helper.getLabelHeight(), 51);
+}
+
+TEST_F(EmoticonTextTest, ParagraphDrawsItsLinesAndPictures) {
+    ImagerViewHelper helper(QRectF(0, 0, 300, 120));
+    helper.setString(QStringLiteral("[(smile)]") + QString(20, QChar(0x4E2D)));
+    std::unique_ptr<QWidget> view(helper.addImageViewsInMoreLines());
+    const QImage picture = view->grab().toImage();
+    // Ink of the characters in a band: dark pixels between x and x + width at band top y.
+    const auto inkIn = [&picture](const QRect &area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                dark += qGray(picture.pixel(x, y)) < 100 && qAlpha(picture.pixel(x, y)) > 200;
+            }
+        }
+        return dark;
+    };
+    // First line: the picture at (8, 3), then 12 characters from 28 in the band at 3 + 4.
+    EXPECT_GT(inkIn(QRect(30, 7, 180, 15)), 100);
+    // Second line: the other 8 characters from 8, one line (24) lower.
+    EXPECT_GT(inkIn(QRect(8, 31, 120, 15)), 50);
+    EXPECT_EQ(inkIn(QRect(140, 31, 100, 15)), 0) << "the second line holds 8 characters";
+    EXPECT_EQ(inkIn(QRect(0, 60, 284, 44)), 0) << "nothing below the last line";
+    const QColor centre = picture.pixelColor(18, 13);
+    EXPECT_NE(centre.alpha(), 0) << "the picture is drawn";
+    ui::screenshot(QStringLiteral("emoticon_paragraph"), view.get());
+}
+
+TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonIsOneParagraphMeasuredOnce) {
+    // One picture, then 12 characters on the first line and 14 on each further line: 100,000
+    // characters end 7,143 lines of 24 below the first.
+    const QString text = QStringLiteral("[(cool)]") + QString(100'000, QChar(0x4E2D));
+    ImagerViewHelper helper(QRectF(0, 0, 300, 300));
+    helper.setString(text);
+    std::unique_ptr<QWidget> view(helper.addImageViewsInMoreLines());
+    auto *paragraph = qobject_cast<EmoticonParagraphView *>(view.get());
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(helper.getLabelHeight(), 171435);
+    EXPECT_EQ(paragraph->paragraph().runs().size(), 7143);
+    EXPECT_EQ(paragraph->paragraph().runs().last().y, 171412);
+    // The bubble and the row are measured by the same walk, taken from the cache.
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(235.75, 171448));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(8, 171487));
+    EXPECT_EQ(EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape()).get(), &paragraph->paragraph());
+
+    // Opened in a chat: the bubble's text is one view holding no label.
+    ViewController *screen = showWindow();
+    auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 667 - 113), 0,
+                                          {messages_.text(text), messages_.text(QStringLiteral("after"))}, screen);
+    list->show();
+    ui::processEvents();
+    auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->cellView(), nullptr);
+    EXPECT_EQ(cell->cellView()->height(), 171468);
+    EXPECT_EQ(cell->findChildren<EmoticonParagraphView *>().size(), 1);
+    EXPECT_LT(cell->findChildren<QLabel *>().size(), 5) << "no label per character";
+    list->chatTableView()->scrollToRow({0, 1}, TableView::ScrollPosition::Bottom, false);
+    ui::processEvents();
+    ui::screenshot(QStringLiteral("emoticon_long_text_end"));
 }
 
 TEST_F(EmoticonTextTest, BannerLineIsWhiteAndPlacedAtItsX) {
@@ -205,20 +285,39 @@ TEST_F(EmoticonTextTest, TappedLinksOpenWithASchemeInFront) {
     ui::processEvents();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl("http://example.com"));
+
+    // The link is the whole host the reader sees, not the first letters of its ending.
+    auto *other = new QX_EMChatTextTypeView(QRectF(20, 200, 300, 60), 0, false, screen);
+    other->setEMChatMessageTabCellViewWithMessage(messages_.text(QStringLiteral("evil.example is theirs")));
+    other->show();
+    ui::processEvents();
+    ASSERT_NE(other->urlView(), nullptr);
+    ui::tap(other->urlView(), QPoint(8, other->urlView()->height() / 2 - 2));
+    ui::processEvents();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last(), QUrl("http://evil.example"));
     Application::shared().setDesktopOpener({});
 }
 
 TEST_F(EmoticonTextTest, LayoutWrapsWhereTheBubbleIsMeasured) {
-    // Two letters and ten pictures end between the character limit and the picture limit: no new
-    // line in the layout, as in the size the bubble is given, so no line falls outside the bubble.
+    // "a" 9 and "b" 9.875 wide, then ten pictures of 20: the pen ends at 226.875, short of the
+    // picture limit 227.75, so there is no second line in the layout nor in the bubble's size.
     const QString text = QStringLiteral("ab") + QStringLiteral("[(smile)]").repeated(10);
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     helper.setString(text);
     std::unique_ptr<QWidget> layout(helper.addImageViewsInMoreLines());
-    EXPECT_EQ(helper.getLabelHeight(), QX_EMChatMessageTableViewCell::getLabelSizeWithString(text).height() - 13);
-    for (const QString &longer : {QStringLiteral("[(smile)]").repeated(30), QString(30, QChar(0x4E2D)) + "[(H)]"}) {
-        helper.setString(longer);
-        std::unique_ptr<QWidget> lines(helper.addImageViewsInMoreLines());
-        EXPECT_EQ(helper.getLabelHeight(), QX_EMChatMessageTableViewCell::getLabelSizeWithString(longer).height() - 13);
-    }
+    EXPECT_EQ(helper.getLabelHeight(), 3);
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(231.875, 16));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(226.875, 55));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, QStringLiteral("09:00")), QSizeF(226.875, 75));
+
+    // Thirty pictures: eleven to a line (the eleventh reaches 228), eight on the third.
+    const QString pictures = QStringLiteral("[(smile)]").repeated(30);
+    helper.setString(pictures);
+    std::unique_ptr<QWidget> lines(helper.addImageViewsInMoreLines());
+    EXPECT_EQ(helper.getLabelHeight(), 43);
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(pictures), QSizeF(235.75, 56));
+    EXPECT_EQ(qobject_cast<EmoticonParagraphView *>(lines.get())->lineTexts(),
+              (QStringList{QStringLiteral("[(smile)]").repeated(11), QStringLiteral("[(smile)]").repeated(11),
+                           QStringLiteral("[(smile)]").repeated(8)}));
 }

@@ -142,6 +142,30 @@ TEST_F(ChatDevServer, OnlyTheOwnerChangesACirclesPictureWhichIsThenServed) {
     EXPECT_EQ(served, jpeg);
 }
 
+TEST_F(ChatDevServer, SamplePeopleAndCirclesWithoutAPictureGetTheirDrawnOne) {
+    // 10007 and circle 1 have no picture in the sample; portraits named by the sample stay.
+    EXPECT_EQ(details("10007").imager, server_.baseUrl() + "/lomira-personal-mobile2/portrait-10007.png");
+    EXPECT_EQ(details("10002").imager, server_.baseUrl() + "/lomira-personal-mobile2/portrait-10002.png");
+    std::optional<QX_EMGroupEntity> circle;
+    settings_.requestEMGroupControllerWithUrl(QX_EMSettingServers::groupinfoUrl(chatBase(), "10001", "1"),
+                                              [&](const QList<QX_EMGroupEntity> &rows) { circle = rows.value(0); }, {});
+    wait([&] { return circle.has_value(); });
+    EXPECT_EQ(circle->image, server_.baseUrl() + "/lomira-chat-mobile2/circle-1.png");
+
+    // The shield list hands out the same addresses (10001 shields 10006).
+    QByteArray shields;
+    bool fetched = false;
+    HttpClient client;
+    client.getRaw(chatBase() + "queryshield.json", {{"userId", "10001"}}, [&](const QByteArray &body) {
+        shields = body;
+        fetched = true;
+    }, [&] { fetched = true; });
+    wait([&] { return fetched; });
+    EXPECT_TRUE(shields.contains((server_.baseUrl() + "/lomira-personal-mobile2/portrait-10006.png").toUtf8()))
+        << shields.constData();
+    EXPECT_FALSE(shields.contains("{{BASE}}"));
+}
+
 TEST_F(ChatDevServer, PrivacySwitchesAreKeptForTheRun) {
     QString status;
     menu_.getSelfStatusWithIpChatAddress(chatBase(), "10001", [&](const QString &text) { status = text; }, {});

@@ -403,6 +403,14 @@ TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
     opening = servers_->chatOpeningForConversation(conversation("100027"));
     EXPECT_EQ(opening->friendId, "27");
 
+    // A message with no extension at all (another client's) opens the conversation's peer too.
+    add("100124", "100124", kConvMe, text("plain"));
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person("124", "钱多"));
+    opening = servers_->chatOpeningForConversation(conversation("100124"));
+    EXPECT_EQ(opening->friendId, "124");
+    EXPECT_EQ(opening->title, "钱多");
+    EXPECT_EQ(opening->friendViewType, 0);
+
     add("100000", "100000", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\",\"text\":\"欢迎\"}"));
     opening = servers_->chatOpeningForConversation(conversation("100000"));
     EXPECT_EQ(opening->title, "Brevanto");

@@ -291,7 +291,7 @@ TEST_F(RunResOpenRuleTest, DocumentPreviewUsesTheConfiguredServiceAndKeepsTheAdd
     const QUrlQuery loaded(ScrollDetailViewController::escapedUrl(url.toString(QUrl::FullyEncoded)));
     EXPECT_EQ(loaded.queryItemValue(QStringLiteral("furl"), QUrl::FullyDecoded), address);
 
-    // Without a usable service root nothing opens and nothing is logged.
+    // Without a usable service root nothing opens and nothing is logged; the user is told why.
     for (const char *root : {"", "ftp://preview.example.com/", "preview.example.com/view", "https://p.example/?a=1"}) {
         DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QString::fromLatin1(root));
         EXPECT_EQ(QX_RunResFileOpener::documentPreviewUrl(address), QString()) << root;
@@ -303,6 +303,7 @@ TEST_F(RunResOpenRuleTest, DocumentPreviewUsesTheConfiguredServiceAndKeepsTheAdd
         schedtest::spin();
         EXPECT_EQ(nav_->topViewController(), host_) << root;
         EXPECT_FALSE(logged) << root;
+        EXPECT_TRUE(ui::visibleNotices().contains(QStringLiteral("未配置文档预览服务，无法预览该文档"))) << root;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,9 @@
 
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DataDirectory.h"
+#include "tools/devserver/lib/DevSessions.h"
+#include "tools/devserver/lib/FileStore.h"
+#include "tools/devserver/lib/PreviewPage.h"
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
@@ -26,10 +30,11 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE]\n"
+    std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE] [--files DIR]\n"
                          "                 [--messaging-port N --messaging-secret-file FILE\n"
                          "                  [--messaging-domain D] [--messaging-state DIR]]\n"
-                         "  --port 0 (the default) picks a free port\n");
+                         "  --port 0 (the default) picks a free port\n"
+                         "  --files DIR keeps the uploads of the run (default: a temporary folder)\n");
 }
 
 // Form values are not logged: they carry passwords.
@@ -91,6 +96,7 @@ int main(int argc, char **argv) {
     int port = 0;
     QString dataDir = devServerDataDir();
     QString portFile;
+    QString filesDir;
     MessagingSample::Options messaging;
     const auto args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -107,6 +113,8 @@ int main(int argc, char **argv) {
             dataDir = args[++i];
         } else if (arg == QLatin1String("--port-file") && hasValue) {
             portFile = args[++i];
+        } else if (arg == QLatin1String("--files") && hasValue) {
+            filesDir = args[++i];
         } else if (arg.startsWith(QLatin1String("--messaging-")) && messaging.consume(args, i)) {
             continue;
         } else {
@@ -132,15 +140,25 @@ int main(int argc, char **argv) {
         return data.reply(request, server.baseUrl()).value_or(LoopbackServer::notFound());
     });
     StaticMapImage::install(server);
+    PreviewPage::install(server);
+    // One session table for every module: who a request's certificate names.
+    const auto sessions = std::make_shared<DevSessions>(dataDir);
+    QTemporaryDir scratch;
+    if (filesDir.isEmpty()) {
+        filesDir = scratch.path();
+    }
+    FileStore files(filesDir, sessions);
+    files.install(server);
     ScheduleData schedule;
     schedule.install(server);
-    ChatData chat(dataDir);
+    ChatData chat(dataDir, sessions);
     chat.install(server);
     MemberCenterData memberCentre(dataDir, chat.people());
     memberCentre.install(server);
     ResourceData resources(dataDir, [&schedule](const QString &eventId) {
         return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId)};
     });
+    resources.setUploads(&files, sessions);
     resources.install(server);
     ShareResourceData shareResources([&resources](const QString &eventId, const QString &accountId,
                                                   const QList<ShareResourceData::Resource> &chosen) {

@@ -96,6 +96,8 @@ TEST_F(Media, theFileDialogReportsTheSelectedFilesInOrder) {
         return dialog != nullptr;
     }, 5000));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // The album opens at the container's Pictures folder, not at the desktop user's home.
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(PhotoAlbum::picturesFolder()).canonicalPath());
     dialog->setDirectory(dir.path());
     dialog->selectFile(QStringLiteral("\"b.png\" \"a.png\" \"c.png\""));
     QMetaObject::invokeMethod(dialog, "accept");  // the dialog's Open button

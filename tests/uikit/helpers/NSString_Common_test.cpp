@@ -133,6 +133,25 @@ TEST(NSString_Common, FindsWebAddressesWithTheirRanges) {
     EXPECT_TRUE(NSString_Common::isUrlText(QString()).isEmpty());
 }
 
+TEST(NSString_Common, AnAddressTakesItsWholeHost) {
+    // The link is the host the reader sees, however long its last label.
+    const std::pair<const char *, const char *> cases[] = {
+        {"evil.example", "evil.example"},
+        {"去 evil.example 看看", "evil.example"},
+        {"http://evil.example/path?q=1", "http://evil.example/path?q=1"},
+        {"www.evil.example:8080/x", "www.evil.example:8080/x"},
+        {"campus.brevanto.education。", "campus.brevanto.education"},
+        {"brevanto.com", "brevanto.com"},
+    };
+    for (const auto &[text, link] : cases) {
+        const auto matches = NSString_Common::isUrlText(t(text));
+        ASSERT_EQ(matches.size(), 1) << text;
+        EXPECT_EQ(matches[0].text, t(link)) << text;
+    }
+    // A last label with digits in it is no host ending at all.
+    EXPECT_TRUE(NSString_Common::isUrlText(t("version.exam2")).isEmpty());
+}
+
 TEST(NSString_Common, FilterTablesMapNamesToCodes) {
     struct Case {
         QString (*convert)(const QString &);

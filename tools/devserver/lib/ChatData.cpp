@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +71,8 @@ QJsonObject chatPage(const QJsonArray &all, int pageNow, int pageSize, QJsonArra
 
 }  // namespace
 
-ChatData::ChatData(const QString &dataDir) {
+ChatData::ChatData(const QString &dataDir, std::shared_ptr<DevSessions> sessions)
+    : sessions_(sessions ? std::move(sessions) : std::make_shared<DevSessions>(dataDir)) {
     const QJsonObject seed = chatReadSeed(dataDir + QStringLiteral("/lomira-chat-mobile2/sample-state.json"));
     for (const QJsonValue &value : seed.value(QLatin1String("people")).toArray()) {
         const QJsonObject person = value.toObject();
@@ -107,6 +109,7 @@ ChatData::ChatData(const QString &dataDir) {
     seedHubShields(seed);
     seedRequests(seed);
     loadPersonSample(dataDir);
+    giveSamplePictures(dataDir);
     // The verification switch of the privacy settings is what a friend request meets.
     for (auto it = privacy_.constBegin(); it != privacy_.constEnd(); ++it) {
         auto person = people_.find(it.key());
@@ -114,7 +117,24 @@ ChatData::ChatData(const QString &dataDir) {
             person->insert(QStringLiteral("isVerify"), QString::number(it.value().isVerify));
         }
     }
-    loadSessions(dataDir);
+}
+
+// A sample person or circle without a picture of its own gets the one drawn for it
+// (scripts/gen-portraits), when there is one.
+void ChatData::giveSamplePictures(const QString &dataDir) {
+    const QDir data(dataDir);
+    for (auto it = people_.begin(); it != people_.end(); ++it) {
+        const QString name = QStringLiteral("lomira-personal-mobile2/portrait-") + it.key() + QStringLiteral(".png");
+        if (it->value(QLatin1String("imager")).toString().isEmpty() && QFileInfo::exists(data.filePath(name))) {
+            it->insert(QStringLiteral("imager"), QStringLiteral("{{BASE}}/") + name);
+        }
+    }
+    for (auto it = circles_.begin(); it != circles_.end(); ++it) {
+        const QString name = QStringLiteral("lomira-chat-mobile2/circle-") + it.key() + QStringLiteral(".png");
+        if (it->icon.isEmpty() && QFileInfo::exists(data.filePath(name))) {
+            it->icon = QStringLiteral("{{BASE}}/") + name;
+        }
+    }
 }
 
 void ChatData::seedHubShields(const QJsonObject &seed) {
@@ -277,7 +297,8 @@ LoopbackServer::Reply ChatData::shieldList(const LoopbackServer::Request &reques
         }
         const QJsonObject person = people_.value(it.key().second);
         rows.append(QJsonObject{{QStringLiteral("easemobUserName"), chatAccount(it.key().second)},
-                                {QStringLiteral("headPortrait"), person.value(QLatin1String("imager")).toString()},
+                                {QStringLiteral("headPortrait"),
+                                 person.value(QLatin1String("imager")).toString().replace(QStringLiteral("{{BASE}}"), baseUrl_)},
                                 {QStringLiteral("isShield"), QStringLiteral("1")},
                                 {QStringLiteral("realName"), person.value(QLatin1String("realName")).toString()}});
     }
@@ -430,7 +451,7 @@ LoopbackServer::Reply ChatData::invite(const LoopbackServer::Request &request) {
 
 QJsonObject ChatData::circleFor(const QString &viewer, const Circle &circle) const {
     const auto pin = circle.pins.value(viewer, {QStringLiteral("0"), QStringLiteral("0")});
-    QString icon = circle.icon;
+    QString icon = QString(circle.icon).replace(QStringLiteral("{{BASE}}"), baseUrl_);
     if (circleIcons_.contains(circle.circleId)) {
         icon = baseUrl_ + QStringLiteral("/lomira-chat-mobile2/circleicon") + circle.circleId + QStringLiteral(".jpg");
     }
@@ -663,36 +684,16 @@ LoopbackServer::Reply ChatData::phoneQuery(const LoopbackServer::Request &reques
 // ---- sessions ------------------------------------------------------------------------------------
 
 void ChatData::addSession(const QString &cert, const QString &userId) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!cert.isEmpty() && !userId.isEmpty()) {
-        sessions_.insert(cert, userId);
-    }
-}
-
-// The certificates the entry module's login replies hand out, each with its user.
-void ChatData::loadSessions(const QString &dataDir) {
-    const QDir entry(dataDir + QStringLiteral("/lomira-entry-mobile"));
-    for (const QString &name : entry.entryList({QStringLiteral("applogin*.json")}, QDir::Files)) {
-        const QJsonObject data = chatReadSeed(entry.filePath(name)).value(QLatin1String("data")).toObject();
-        const QString cert = data.value(QLatin1String("cert")).toString();
-        const QString userId = chatText(data.value(QLatin1String("userId")));
-        if (!cert.isEmpty() && !userId.isEmpty()) {
-            sessions_.insert(cert, userId);
-        }
-    }
+    sessions_->add(cert, userId);
 }
 
 LoopbackServer::Reply ChatData::checkSession(const LoopbackServer::Request &request) {
-    sessionActor_.clear();
-    if (!request.hasHeader("cert")) {
-        return {};
+    const DevSessions::Actor actor = sessions_->actor(request);
+    if (actor.refused) {
+        sessionActor_.clear();
+        return DevSessions::refusal();
     }
-    const QString user = sessions_.value(QString::fromUtf8(request.header("cert")));
-    const QString claimed = request.value(QStringLiteral("userId"));
-    if (user.isEmpty() || (!claimed.isEmpty() && claimed != user)) {
-        return chatRefuse(QStringLiteral("登录已失效，请重新登录"));
-    }
-    sessionActor_ = user;
+    sessionActor_ = actor.signedIn ? actor.userId : QString();
     return {};
 }
 

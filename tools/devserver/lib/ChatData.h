@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 // The chat module of the development server with state: people, friendships and each user's
@@ -28,7 +30,8 @@ class ChatData final {
 public:
     static constexpr const char *kModule = "lomira-chat-mobile2";
 
-    explicit ChatData(const QString &dataDir);
+    // `sessions`: the server's sessions, shared with the other modules (its own when none).
+    explicit ChatData(const QString &dataDir, std::shared_ptr<DevSessions> sessions = {});
 
     // Answers the chat module's endpoints on `server` (which must outlive this object's use).
     void install(LoopbackServer &server);
@@ -80,6 +83,7 @@ private:
 
     // The messaging hub's sample: each sample account shields one person, so that the sign-in's
     // shield list is not empty ("shields": [[owner, shielded], ...] of the seed).
+    void giveSamplePictures(const QString &dataDir);
     void seedHubShields(const QJsonObject &seed);
 
     [[nodiscard]] static const QHash<QString, Handler> &handlers();
@@ -128,7 +132,6 @@ private:
                     const QString &content);
 
     // ---- sessions, the person and circle sample, and the one-field edits ----
-    void loadSessions(const QString &dataDir);
     void loadPersonSample(const QString &dataDir);
     // The refusal for a request whose session does not fit it; an empty reply body when it fits.
     [[nodiscard]] LoopbackServer::Reply checkSession(const LoopbackServer::Request &request);
@@ -149,6 +152,6 @@ private:
     QList<Request> requests_;
     QList<QJsonObject> reports_;
     int nextRequest_ = 1;
-    QHash<QString, QString> sessions_;  // cert -> user id
+    std::shared_ptr<DevSessions> sessions_;
     QString sessionActor_;              // the user of the request being served; empty without a session
 };

@@ -56,12 +56,39 @@ QByteArray withBase(QByteArray body, const QString &baseUrl) {
 
 DataDirectory::DataDirectory(QString root) : root_(std::move(root)) {}
 
+// Files other than replies (pictures, documents, pages) are served in pieces, with Range; texts
+// with "{{BASE}}" filled in.
+std::optional<LoopbackServer::Reply> DataDirectory::fileReply(const LoopbackServer::Request &request,
+                                                              const QString &path, const QString &baseUrl) {
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    const auto mime = QMimeDatabase().mimeTypeForFile(QFileInfo(path), QMimeDatabase::MatchExtension);
+    if (mime.inherits(QStringLiteral("text/plain"))) {
+        const auto text = readFile(path);
+        if (!text) {
+            return std::nullopt;
+        }
+        return LoopbackServer::bytesReply(request, withBase(*text, baseUrl), mime.name().toUtf8());
+    }
+    return LoopbackServer::fileReply(request, path, mime.name().toUtf8());
+}
+
 std::optional<LoopbackServer::Reply> DataDirectory::reply(const LoopbackServer::Request &request,
                                                           const QString &baseUrl) const {
-    if (!isPlainName(request.module) || !isPlainName(request.endpoint)) {
+    if (!isPlainName(request.module)) {
         return std::nullopt;
     }
     const QDir dir(QDir(root_).filePath(request.module));
+    if (request.endpoint.contains(QLatin1Char('/')) || !isPlainName(request.endpoint)) {
+        // A nested path ("upload/…", pages and pictures in folders) is a file below the module's
+        // folder, and never one outside it.
+        const auto path = LoopbackServer::pathInFolder(dir.path(), request.endpoint);
+        if (!path) {
+            return LoopbackServer::notFound();
+        }
+        return fileReply(request, *path, baseUrl);
+    }
     const auto stem = request.endpoint.endsWith(QStringLiteral(".json"))
                           ? request.endpoint.chopped(5)
                           : QString();
@@ -112,19 +139,7 @@ std::optional<LoopbackServer::Reply> DataDirectory::reply(const LoopbackServer::
 
     const auto path = dir.filePath(request.endpoint);
     if (stem.isEmpty()) {
-        // Files other than replies (pictures, documents, pages) are served in pieces, with Range.
-        if (!QFileInfo(path).isFile()) {
-            return std::nullopt;
-        }
-        const auto mime = QMimeDatabase().mimeTypeForFile(QFileInfo(path), QMimeDatabase::MatchExtension);
-        if (mime.inherits(QStringLiteral("text/plain"))) {
-            const auto text = readFile(path);
-            if (!text) {
-                return std::nullopt;
-            }
-            return LoopbackServer::bytesReply(request, withBase(*text, baseUrl), mime.name().toUtf8());
-        }
-        return LoopbackServer::fileReply(request, path, mime.name().toUtf8());
+        return fileReply(request, path, baseUrl);
     }
     const auto body = readFile(path);
     if (!body) {

@@ -17,6 +17,9 @@
 //                                      default. Wins over <name>.json when a case matches.
 //   <root>/<module>/<file>             any other file is served as is (images, pages), in
 //                                      pieces and with Range requests answered
+//   <root>/<module>/<dir>/.../<file>   the same for a nested path ("upload/brevantohomepage/…");
+//                                      a path with a "." or ".." piece, or an absolute one, is
+//                                      refused (404)
 // The text "{{BASE}}" in a JSON or text reply becomes the server's base URL.
 class DataDirectory final {
 public:
@@ -28,5 +31,8 @@ public:
                                                              const QString &baseUrl) const;
 
 private:
+    [[nodiscard]] static std::optional<LoopbackServer::Reply> fileReply(const LoopbackServer::Request &request,
+                                                                        const QString &path, const QString &baseUrl);
+
     QString root_;
 };

@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
 
 #include <chrono>
 
@@ -306,6 +309,79 @@ LoopbackServer::Reply LoopbackServer::bytesReply(const Request &request, const Q
     return bytesReply(request, data, contentType, FileServing{});
 }
 
+std::optional<QString> LoopbackServer::pathInFolder(const QString &folder, const QString &relative) {
+    if (folder.isEmpty() || relative.isEmpty() || relative.startsWith(QLatin1Char('/')) ||
+        relative.contains(QLatin1Char('\\')) || relative.contains(QChar(0))) {
+        return std::nullopt;
+    }
+    const QStringList pieces = relative.split(QLatin1Char('/'));
+    for (const QString &piece : pieces) {
+        // An empty piece ("a//b") is harmless on disk but names nothing a server hands out.
+        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String("..")) {
+            return std::nullopt;
+        }
+    }
+    return QDir(folder).filePath(relative);
+}
+
+LoopbackServer::Reply LoopbackServer::folderFileReply(const Request &request, const QString &folder,
+                                                      const QString &relative, const FileServing &serving) {
+    const std::optional<QString> path = pathInFolder(folder, relative);
+    if (!path) {
+        return notFound();
+    }
+    const QByteArray mime =
+        QMimeDatabase().mimeTypeForFile(*path, QMimeDatabase::MatchExtension).name().toUtf8();
+    return fileReply(request, *path, mime, serving);
+}
+
+LoopbackServer::Reply LoopbackServer::folderFileReply(const Request &request, const QString &folder,
+                                                      const QString &relative) {
+    return folderFileReply(request, folder, relative, FileServing{});
+}
+
+std::optional<QByteArray> LoopbackServer::fetch(const QString &url, qint64 maxBytes) const {
+    const QUrl address(url);
+    if (!address.isValid() || address.host() != QLatin1String("127.0.0.1") || address.port() != port_ ||
+        port_ == 0) {
+        return std::nullopt;
+    }
+    Request request;
+    request.method = QStringLiteral("GET");
+    request.rawPath = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    const auto decoded = decipher_.decode(request.rawPath);
+    request.enciphered = decoded.enciphered;
+    request.stamp = decoded.stamp;
+    request.module = decoded.module;
+    request.endpoint = decoded.endpoint;
+    request.query = decoded.query;
+    request.clearQuery = decoded.clearQuery;
+    Handler handler;
+    {
+        const std::lock_guard lock(mutex_);
+        handler = handlerFor(request);
+    }
+    const Reply reply = handler ? handler(request) : notFound();
+    if (reply.status != 200) {
+        return std::nullopt;
+    }
+    if (!reply.stream) {
+        return reply.body.size() <= maxBytes ? std::optional<QByteArray>(reply.body) : std::nullopt;
+    }
+    if (reply.stream->length > maxBytes) {
+        return std::nullopt;
+    }
+    QByteArray body;
+    while (body.size() < reply.stream->length) {
+        QByteArray chunk;
+        if (!reply.stream->read(body.size(), reply.stream->length - body.size(), chunk) || chunk.isEmpty()) {
+            return std::nullopt;
+        }
+        body += chunk;
+    }
+    return body;
+}
+
 LoopbackServer::Reply LoopbackServer::notFound() {
     return Reply{404, "application/json", R"({"status":0,"msg":"no route"})", {}};
 }
@@ -455,6 +531,11 @@ void LoopbackServer::route(const QString &module, const QString &endpoint, Handl
     routes_.insert({module, endpoint}, std::move(handler));
 }
 
+void LoopbackServer::routeTree(const QString &module, const QString &prefix, Handler handler) {
+    const std::lock_guard lock(mutex_);
+    treeRoutes_.insert({module, prefix}, std::move(handler));
+}
+
 void LoopbackServer::removeRoute(const QString &module, const QString &endpoint) {
     const std::lock_guard lock(mutex_);
     routes_.remove({module, endpoint});
@@ -463,6 +544,7 @@ void LoopbackServer::removeRoute(const QString &module, const QString &endpoint)
 void LoopbackServer::clearRoutes() {
     const std::lock_guard lock(mutex_);
     routes_.clear();
+    treeRoutes_.clear();
 }
 
 void LoopbackServer::setFallback(Handler handler) {
@@ -490,16 +572,29 @@ void LoopbackServer::clearRequests() {
     requests_.clear();
 }
 
+LoopbackServer::Handler LoopbackServer::handlerFor(const Request &request) const {
+    if (Handler exact = routes_.value({request.module, request.endpoint})) {
+        return exact;
+    }
+    qsizetype longest = -1;
+    Handler tree;
+    for (auto it = treeRoutes_.cbegin(); it != treeRoutes_.cend(); ++it) {
+        if (it.key().first == request.module && request.endpoint.startsWith(it.key().second) &&
+            it.key().second.size() > longest) {
+            longest = it.key().second.size();
+            tree = it.value();
+        }
+    }
+    return tree ? tree : fallback_;
+}
+
 LoopbackServer::Reply LoopbackServer::handle(Request request) {
     Handler handler;
     Observer observer;
     {
         const std::lock_guard lock(mutex_);
         requests_.append(request);
-        handler = routes_.value({request.module, request.endpoint});
-        if (!handler) {
-            handler = fallback_;
-        }
+        handler = handlerFor(request);
         observer = observer_;
     }
     // Handlers run outside the lock so that they may read the records or change routes.

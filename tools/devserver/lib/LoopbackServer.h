@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tools/devserver/lib/UrlDecipher.h"
@@ -110,6 +111,10 @@ public:
 
     void route(const QString &module, const QString &endpoint, const Reply &reply);
     void route(const QString &module, const QString &endpoint, Handler handler);
+    // Answers the requests of `module` whose endpoint lies under `prefix` (a folder such as
+    // "upload/", or "" for the whole module) and that no exact route answers; the longest prefix
+    // wins. For files kept in folders: see folderFileReply().
+    void routeTree(const QString &module, const QString &prefix, Handler handler);
     void removeRoute(const QString &module, const QString &endpoint);
     void clearRoutes();
     // Answers requests that no route matches; without one they get 404 {"status":0,"msg":"no route"}.
@@ -136,12 +141,29 @@ public:
     [[nodiscard]] static Reply bytesReply(const Request &request, const QByteArray &data,
                                           const QByteArray &contentType);
 
+    // `relative` ("a/b/c.pdf", from a request) as a path below `folder`; nothing when it could
+    // reach outside it: empty, absolute, a "." or ".." piece, a backslash or a NUL.
+    [[nodiscard]] static std::optional<QString> pathInFolder(const QString &folder, const QString &relative);
+    // The file `relative` below `folder`, served as fileReply() serves it, its type from its
+    // name; 404 for a path that pathInFolder() refuses, as for one that names no file (a refused
+    // path tells nothing of what lies outside the folder).
+    [[nodiscard]] static Reply folderFileReply(const Request &request, const QString &folder,
+                                               const QString &relative, const FileServing &serving);
+    [[nodiscard]] static Reply folderFileReply(const Request &request, const QString &folder,
+                                               const QString &relative);
+
+    // The body that a GET of `url` gets from this server, produced in-process at once (slow
+    // replies are not slowed, nothing is recorded or observed). Nothing for an address of another
+    // host or port, a status other than 200, or a body over `maxBytes`.
+    [[nodiscard]] std::optional<QByteArray> fetch(const QString &url, qint64 maxBytes) const;
+
     // Fields of a form-encoded body, in order ("+" is a space, "%XX" a UTF-8 byte).
     [[nodiscard]] static QList<QPair<QString, QString>> parseForm(const QByteArray &body);
     [[nodiscard]] static Reply notFound();
 
 private:
     Reply handle(Request request);
+    [[nodiscard]] Handler handlerFor(const Request &request) const;  // with mutex_ held
 
     UrlDecipher decipher_;
     // Set while stopping, so that slow replies end at once.
@@ -151,6 +173,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     QMap<QPair<QString, QString>, Handler> routes_;
+    QMap<QPair<QString, QString>, Handler> treeRoutes_;  // (module, prefix)
     Handler fallback_;
     Observer observer_;
     QList<Request> requests_;

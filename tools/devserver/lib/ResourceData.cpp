@@ -1,10 +1,13 @@
 #include "tools/devserver/lib/ResourceData.h"
 
+#include "tools/devserver/lib/FileStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
+#include <QTime>
 #include <QUrl>
 
 #include <algorithm>
@@ -78,7 +81,8 @@ const ResourceDataSeed kResourceDataHomeworkFiles[] = {
 ResourceData::ResourceData(const QString &dataDir, EventLookup lookup, const QDate &today)
     : uploadDir_(QDir(dataDir).filePath(QStringLiteral("lomira-mobile2/upload"))),
       lookup_(std::move(lookup)),
-      today_(today) {
+      today_(today),
+      sessions_(std::make_shared<DevSessions>(dataDir)) {
     serving_.chunkBytes = 8 * 1024;
     serving_.chunkDelayMs = 200;
     auto note = [this](const auto &seeds) {
@@ -91,6 +95,14 @@ ResourceData::ResourceData(const QString &dataDir, EventLookup lookup, const QDa
     note(kResourceDataMeeting);
     note(kResourceDataStudy);
     note(kResourceDataHomeworkFiles);
+}
+
+void ResourceData::setUploads(const FileStore *files, std::shared_ptr<DevSessions> sessions) {
+    const std::lock_guard lock(mutex_);
+    files_ = files;
+    if (sessions) {
+        sessions_ = std::move(sessions);
+    }
 }
 
 void ResourceData::setFileServing(const LoopbackServer::FileServing &serving) {
@@ -123,6 +135,14 @@ void ResourceData::install(LoopbackServer &server) {
                  [this](const LoopbackServer::Request &request) { return deleteResourceReply(request); });
     server.route(module, QStringLiteral("deleteEventFileTitleInfo.json"),
                  [this](const LoopbackServer::Request &request) { return deleteTitleReply(request); });
+    server.route(module, QStringLiteral("insertEventResource.json"),
+                 [this](const LoopbackServer::Request &request) { return insertResourceReply(request); });
+    server.route(module, QStringLiteral("insertEventFileTitleInfo.json"),
+                 [this](const LoopbackServer::Request &request) { return publishHomeworkReply(request); });
+    for (const char *video : {kVideoModule, kVideoModule2}) {
+        server.routeTree(QString::fromLatin1(video), QString(),
+                         [this](const LoopbackServer::Request &request) { return videoReply(request); });
+    }
     for (const QString &endpoint : fileEndpoints()) {
         server.route(QString::fromLatin1(kFileModule), endpoint,
                      [this](const LoopbackServer::Request &request) { return fileReply(request); });
@@ -207,7 +227,7 @@ QJsonObject ResourceData::coursewareJson(const File &file, const QString &ownerI
     return {{"accountId", ownerId},
             {"browseCnt", QString::number(file.browseCnt)},
             {"downloadCnt", QString::number(file.downloadCnt)},
-            {"downloadPath", address(file.endpoint)},
+            {"downloadPath", file.url.isEmpty() ? address(file.endpoint) : file.url},
             {"fileName", file.fileName},
             {"fileSize", QString::number(file.size)},
             {"uploadTime", file.uploadTime},
@@ -218,7 +238,7 @@ QJsonObject ResourceData::coursewareJson(const File &file, const QString &ownerI
 QJsonObject ResourceData::homeworkFileJson(const File &file) const {
     return {{"fileId", file.id.toLongLong()},
             {"fileName", file.fileName},
-            {"filePath", address(file.endpoint)},
+            {"filePath", file.url.isEmpty() ? address(file.endpoint) : file.url},
             {"fileSize", QString::number(file.size)},
             {"uploadTime", file.uploadTime},
             {"browseCnt", QString::number(file.browseCnt)},
@@ -324,7 +344,19 @@ LoopbackServer::Reply ResourceData::operateLogReply(const LoopbackServer::Reques
     return found ? json({{"status", 1}, {"msg", QStringLiteral("记录成功")}}) : resourceDataRefuse(QStringLiteral("参数错误"));
 }
 
+DevSessions::Actor ResourceData::actorOf(const LoopbackServer::Request &request) const {
+    std::shared_ptr<DevSessions> sessions;
+    {
+        const std::lock_guard lock(mutex_);
+        sessions = sessions_;
+    }
+    return sessions->actor(request, QStringLiteral("accountId"));
+}
+
 LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Request &request) {
+    if (actorOf(request).refused) {
+        return DevSessions::refusal();
+    }
     const QString accountId = request.value(QStringLiteral("accountId"));
     const QStringList ids = request.value(QStringLiteral("fileIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!resourceDataIsId(accountId) || ids.isEmpty() ||
@@ -356,6 +388,9 @@ LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Re
 }
 
 LoopbackServer::Reply ResourceData::deleteTitleReply(const LoopbackServer::Request &request) {
+    if (actorOf(request).refused) {
+        return DevSessions::refusal();
+    }
     const QString accountId = request.value(QStringLiteral("accountId"));
     const QString titleId = request.value(QStringLiteral("titleId"));
     if (!resourceDataIsId(accountId) || !resourceDataIsId(titleId)) {
@@ -413,4 +448,130 @@ QString ResourceData::attachPublicFiles(const QString &eventId, const QString &a
         }
     }
     return {};
+}
+
+// ---- What the app adds -------------------------------------------------------------------------
+
+QString ResourceData::ownerRefusal(const LoopbackServer::Request &request, const QString &eventId,
+                                   const QString &notOwner, bool *sessionRefused) const {
+    *sessionRefused = false;
+    const QString accountId = request.value(QStringLiteral("accountId"));
+    if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
+        return QStringLiteral("参数错误");
+    }
+    const DevSessions::Actor actor = actorOf(request);
+    if (actor.refused) {
+        *sessionRefused = true;
+        return QStringLiteral("登录已失效，请重新登录");
+    }
+    const EventFacts facts = lookup_ ? lookup_(eventId) : EventFacts{};
+    if (facts.ownerId.isEmpty()) {
+        return QStringLiteral("活动不存在");
+    }
+    if (facts.ownerId != actor.userId) {
+        return notOwner;
+    }
+    return {};
+}
+
+std::optional<QList<ResourceData::File>> ResourceData::uploadedFiles(const LoopbackServer::Request &request) {
+    const QString joinedPaths = request.value(QStringLiteral("filePath"));
+    if (joinedPaths.isEmpty()) {
+        return QList<File>{};
+    }
+    const QStringList paths = joinedPaths.split(QLatin1Char(','));
+    const QStringList names = request.value(QStringLiteral("fileName")).split(QLatin1Char(','));
+    if (names.size() != paths.size() || !files_) {
+        return std::nullopt;
+    }
+    QList<File> files;
+    const QString now = today_.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // Only files this server holds are recorded: what others open must be what was uploaded.
+        const std::optional<FileStore::Stored> stored = files_->find(paths.at(i).trimmed());
+        if (!stored) {
+            return std::nullopt;
+        }
+        File file;
+        file.id = QString::number(nextId_++);
+        file.sourseFileId = QStringLiteral("0");
+        file.fileName = names.at(i).trimmed().isEmpty() ? stored->filePath.section(QLatin1Char('/'), -1)
+                                                        : names.at(i).trimmed();
+        file.url = stored->address;
+        file.size = stored->size;
+        file.uploadTime = now;
+        files.append(file);
+    }
+    return files;
+}
+
+LoopbackServer::Reply ResourceData::insertResourceReply(const LoopbackServer::Request &request) {
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    bool sessionRefused = false;
+    const QString refusal =
+        ownerRefusal(request, eventId, QStringLiteral("只有创建者可以添加资源"), &sessionRefused);
+    if (sessionRefused) {
+        return DevSessions::refusal();
+    }
+    if (!refusal.isEmpty()) {
+        return resourceDataRefuse(refusal);
+    }
+    const std::lock_guard lock(mutex_);
+    const std::optional<QList<File>> files = uploadedFiles(request);
+    if (!files || files->isEmpty()) {
+        return resourceDataRefuse(QStringLiteral("文件不存在"));
+    }
+    EventResources &resources = eventLocked(eventId);
+    // The newest first, as the list shows what was added last at its top.
+    for (const File &file : *files) {
+        resources.courseware.prepend(file);
+    }
+    return json({{"status", 1}, {"msg", QStringLiteral("上传成功")}});
+}
+
+LoopbackServer::Reply ResourceData::publishHomeworkReply(const LoopbackServer::Request &request) {
+    const QString eventId = request.value(QStringLiteral("eventId"));
+    bool sessionRefused = false;
+    const QString refusal =
+        ownerRefusal(request, eventId, QStringLiteral("只有创建者可以发布作业"), &sessionRefused);
+    if (sessionRefused) {
+        return DevSessions::refusal();
+    }
+    if (!refusal.isEmpty()) {
+        return resourceDataRefuse(refusal);
+    }
+    const QString title = request.value(QStringLiteral("title"));
+    if (title.trimmed().isEmpty()) {
+        return resourceDataRefuse(QStringLiteral("标题不能为空"));
+    }
+    const std::lock_guard lock(mutex_);
+    const std::optional<QList<File>> files = uploadedFiles(request);
+    if (!files) {
+        return resourceDataRefuse(QStringLiteral("文件不存在"));
+    }
+    EventResources &resources = eventLocked(eventId);
+    Title homework;
+    homework.titleId = QString::number(nextId_++);
+    homework.title = title;
+    homework.description = request.value(QStringLiteral("description"));
+    homework.uploadTime = today_.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    homework.files = *files;
+    resources.homework.append(homework);
+    return json({{"status", 1}, {"msg", QStringLiteral("发布成功")}});
+}
+
+LoopbackServer::Reply ResourceData::videoReply(const LoopbackServer::Request &request) {
+    if (!LoopbackServer::pathInFolder(uploadDir_, request.endpoint)) {
+        return LoopbackServer::notFound();
+    }
+    static const QStringList kVideoSuffixes{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                            QStringLiteral("3gp"), QStringLiteral("avi")};
+    if (!kVideoSuffixes.contains(QFileInfo(request.endpoint).suffix().toLower())) {
+        return LoopbackServer::notFound();
+    }
+    // Every video plays the committed sample clip, at full speed: the slow serving of the files
+    // is for the download progress, and a player would stall on it.
+    return LoopbackServer::fileReply(request, QDir(uploadDir_).filePath(QStringLiteral("demo.mp4")), "video/mp4");
 }

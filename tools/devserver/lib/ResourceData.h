@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
 #include <QDate>
@@ -8,7 +9,11 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+
+class FileStore;
 
 // The teaching resources of the schedule module on the development server, with state: each
 // event's courseware files (a teaching event has twelve, so the list pages; an activity has its
@@ -18,7 +23,11 @@
 // scripts/gen-devserver-files) and served under "lomira-mobile2/upload/..." with Range answered,
 // slowly by default so that a download shows its progress and can be paused.
 //
-// Only the event's owner deletes its files and homework; anyone else gets status 0 and a message.
+// Only the event's owner adds and deletes its files and publishes and deletes its homework; anyone
+// else gets status 0 and a message. The acting user is the session's (DevSessions) and must be the
+// request's "accountId". Files added by the app are files of the file store (FileStore), recorded
+// with its addresses. The player's addresses of the videos ("lomira-video/…", "lomira-video2/…",
+// what the app makes of "lomira-mobile2/upload/…") are answered with the sample clip.
 class ResourceData final {
 public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
@@ -35,6 +44,13 @@ public:
     // `dataDir` holds lomira-mobile2/upload; `today` dates the uploads.
     ResourceData(const QString &dataDir, EventLookup lookup, const QDate &today = QDate::currentDate());
 
+    static constexpr const char *kVideoModule = "lomira-video";
+    static constexpr const char *kVideoModule2 = "lomira-video2";
+
+    // The uploaded files that "insertEventResource.json" and "insertEventFileTitleInfo.json"
+    // record (without a store they record none), and the sessions that say who asks (by default
+    // those of the data folder's login replies).
+    void setUploads(const FileStore *files, std::shared_ptr<DevSessions> sessions);
     // How files are sent (by default 8 KB every 200 ms).
     void setFileServing(const LoopbackServer::FileServing &serving);
     // Answers the resource endpoints and the file addresses on `server`.
@@ -51,6 +67,9 @@ public:
     [[nodiscard]] LoopbackServer::Reply deleteResourceReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply deleteTitleReply(const LoopbackServer::Request &request);
     [[nodiscard]] LoopbackServer::Reply fileReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply insertResourceReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply publishHomeworkReply(const LoopbackServer::Request &request);
+    [[nodiscard]] LoopbackServer::Reply videoReply(const LoopbackServer::Request &request);
 
     // Public resources attached to an event by its owner: each becomes a courseware file named
     // "【公共资源】" + its name with the resource's id as `sourseFileId`; one attached before is
@@ -70,6 +89,7 @@ private:
         QString sourseFileId;  // "0", or the public resource it was attached from
         QString fileName;
         QString endpoint;      // "upload/…" under the file module
+        QString url;           // the file store's address of an uploaded file (then no endpoint)
         qint64 size = 0;
         QString uploadTime;
         int browseCnt = 0;
@@ -89,6 +109,15 @@ private:
     };
 
     EventResources &eventLocked(const QString &eventId);
+    // Who asks: the session's user, who must be the request's "accountId".
+    [[nodiscard]] DevSessions::Actor actorOf(const LoopbackServer::Request &request) const;
+    // The owner check of the writing endpoints: an empty text when the request's session may
+    // change the event's resources, else the refusal's text.
+    [[nodiscard]] QString ownerRefusal(const LoopbackServer::Request &request, const QString &eventId,
+                                       const QString &notOwner, bool *sessionRefused) const;
+    // The uploaded files of the joined "fileName", "fileSize" and "filePath" fields; nothing
+    // when a path is no file of the store or the lists do not pair up.
+    [[nodiscard]] std::optional<QList<File>> uploadedFiles(const LoopbackServer::Request &request);
     [[nodiscard]] File makeFile(const QString &fileName, const QString &sample, const QString &endpoint,
                                 int daysAgo, const QString &sourseFileId = QStringLiteral("0"));
     [[nodiscard]] QJsonObject coursewareJson(const File &file, const QString &ownerId) const;
@@ -102,6 +131,8 @@ private:
     EventLookup lookup_;
     QDate today_;
     LoopbackServer *server_ = nullptr;
+    const FileStore *files_ = nullptr;
+    std::shared_ptr<DevSessions> sessions_;
     LoopbackServer::FileServing serving_;
     QHash<QString, QString> samples_;  // endpoint -> sample file name
     QHash<QString, EventResources> events_;
