@@ -159,9 +159,13 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
                : hasText(person.userId)                        ? person.userChatNameString()
                                                                : command->from;
     }
+    // The notice names the message as this device keeps it (the revoker's id may differ from
+    // the key here), so an open chat can take the right row away.
+    EMMessageExt noticeExt = command->ext;
+    noticeExt.insert(QStringLiteral("msgId"), revoked->messageId);
     auto notice = EMMessage::create(conversationId, command->from, command->to,
                                     EMTextMessageBody::initWithText(QX_MessageFormat::revokeNoticeText(name)),
-                                    command->ext);
+                                    noticeExt);
     notice->messageId = Uuid::create();
     notice->chatType = command->chatType;
     notice->direction = EMMessageDirectionReceive;

@@ -144,12 +144,16 @@ TEST_F(CommandMessages, TwoSendersUsingOneIdEachTakeBackOnlyTheirOwn) {
     ASSERT_FALSE(service_->deliverMessage(copycat));
     settle();
     ASSERT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat), (QStringList{"peer's", "other's"}));
+    const QString otherKey = stored("1000000000003", EMConversationTypeGroupChat).last()->messageId;
+    EXPECT_NE(otherKey, shared);  // the id was taken here: the second message has a key of our own
 
     service_->deliverCmdMessage(kOther, "1000000000003", "REVOKE_FLAG",
                                 revokeExt(QX_MessageFormat::userIdForAccount(kOther), "X", shared), EMChatTypeGroupChat);
     settle();
     EXPECT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat),
               (QStringList{"peer's", t("REVOKE_FLAG;X回撤一条消息")}));
+    // The notice names the message by the key it had here, for an open chat to take its row away.
+    EXPECT_EQ(stored("1000000000003", EMConversationTypeGroupChat).last()->ext.value("msgId").toString(), otherKey);
 }
 
 TEST_F(CommandMessages, TheSystemMayTakeBackItsNoticeAndANameClaimedForAnotherSenderIsNotShown) {
