@@ -232,7 +232,10 @@ bool EMMessageStore::createSchema() {
            addColumnIfMissing(QStringLiteral("wireId")) && addColumnIfMissing(QStringLiteral("serverId")) &&
            db_.exec(QStringLiteral(
                "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
-               "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"));
+               "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
+               // A receipt looks only at the sent messages still waiting for one, not at the
+               // whole conversation.
+               "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"));
 }
 
 bool EMMessageStore::addColumnIfMissing(const QString &column) {
