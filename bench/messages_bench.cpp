@@ -1,8 +1,9 @@
 // The quick-message tab builds its rows from the messaging client's conversations and the local
 // stores. Measured here for 1,000 conversations (900 friends, 20 of them pinned, and 100 circles,
-// each with a latest message): the whole road (order, summaries, names, avatars, time texts) and,
-// in the same run, the store reads that road makes, alone. Each store read opens and closes its
-// database, so they are most of the cost; the rest is what the rows add.
+// each with a latest message): the whole road (order, summaries, names, avatars, time texts), the
+// same road with each row reading the stores for itself, one incoming message moving its row, and
+// the store and client reads alone. Each store read opens and closes its database, so a reload
+// reads each store once for all its rows.
 #include "core/AppDelegate.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
@@ -10,6 +11,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
 #include "platform/foundation/Container.h"
@@ -128,7 +130,8 @@ private:
     EMClient client_{&service_};
 };
 
-// The tab's rows: order (with the pin reads), then one row per conversation.
+// The tab's rows: order (the stores read once), then one row per conversation from what the
+// order read. Goal: 50 ms.
 void BM_ConversationRowsOf1000(benchmark::State &state) {
     MessagesBenchWorld world;
     QX_MessageVCManager manager(&world.client());
@@ -138,7 +141,7 @@ void BM_ConversationRowsOf1000(benchmark::State &state) {
     for (auto _ : state) {
         const QList<EMConversationPtr> ordered = manager.resortMessageSequence();
         for (const EMConversationPtr &conversation : ordered) {
-            const QX_MessageServers::Row row = servers.messageRowForConversation(conversation);
+            const QX_MessageServers::Row row = servers.messageRowForConversation(conversation, manager.rowSources());
             benchmark::DoNotOptimize(row.model.friendName);
         }
         rows = ordered.size();
@@ -146,6 +149,69 @@ void BM_ConversationRowsOf1000(benchmark::State &state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ConversationRowsOf1000)->Unit(benchmark::kMillisecond);
+
+// The order alone: the client's conversations with their latest messages, the stores read once.
+void BM_ConversationOrderOf1000(benchmark::State &state) {
+    MessagesBenchWorld world;
+    QX_MessageVCManager manager(&world.client());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.resortMessageSequence().size());
+    }
+}
+BENCHMARK(BM_ConversationOrderOf1000)->Unit(benchmark::kMillisecond);
+
+// The two store reads of a reload alone: every person and every circle.
+void BM_StoreReadsOfOneReload(benchmark::State &state) {
+    MessagesBenchWorld world;
+    for (auto _ : state) {
+        const QX_ConversationRowSources sources = QX_ConversationRowSources::read();
+        benchmark::DoNotOptimize(sources.people.size() + sources.circles.size());
+    }
+}
+BENCHMARK(BM_StoreReadsOfOneReload)->Unit(benchmark::kMillisecond);
+
+// The same rows as each row read its own (one look-up per row in each store): the road before
+// the reads were shared.
+void BM_ConversationRowsOf1000EachReadingItsOwn(benchmark::State &state) {
+    MessagesBenchWorld world;
+    QX_MessageVCManager manager(&world.client());
+    QX_MessageServers servers;
+    servers.setClient(&world.client());
+    for (auto _ : state) {
+        const QList<EMConversationPtr> ordered = manager.resortMessageSequence();
+        for (const EMConversationPtr &conversation : ordered) {
+            const QX_MessageServers::Row row = servers.messageRowForConversation(conversation);
+            benchmark::DoNotOptimize(row.model.friendName);
+        }
+    }
+}
+BENCHMARK(BM_ConversationRowsOf1000EachReadingItsOwn)->Unit(benchmark::kMillisecond);
+
+// One message comes in for a friend in the middle of the list: its conversation moves to the top
+// and its row is made again; the other 999 rows stay. Goal: 5 ms.
+void BM_OneRowForOneIncomingMessage(benchmark::State &state) {
+    MessagesBenchWorld world;
+    QX_MessageVCManager manager(&world.client());
+    QX_MessageServers servers;
+    servers.setClient(&world.client());
+    (void)manager.resortMessageSequence();
+    const QString account = QX_MessageFormat::accountForUserId(QStringLiteral("1500"));
+    qint64 stamp = 1'600'000'000'000LL;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EMMessagePtr message = EMMessage::create(account, account, kBenchMe,
+                                                 EMTextMessageBody::initWithText(QStringLiteral("下课了吗")));
+        message->timestamp = ++stamp;
+        message->direction = EMMessageDirectionReceive;
+        (void)world.client().chatManager()->importMessages({message});
+        state.ResumeTiming();
+        const int row = manager.moveConversationOfMessage(message);
+        const QX_MessageServers::Row made =
+            servers.messageRowForConversation(manager.messArray().value(row), manager.rowSources());
+        benchmark::DoNotOptimize(made.model.message);
+    }
+}
+BENCHMARK(BM_OneRowForOneIncomingMessage)->Unit(benchmark::kMillisecond);
 
 // The store reads the rows make, alone: a pin look-up and a row look-up per conversation, and the
 // circle name of each circle.

@@ -6,6 +6,7 @@
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
@@ -237,7 +238,8 @@ void QX_CallManger::_didReceiveCallIncoming(const EMCallSessionPtr &session) {
         calls->endCall(session->sessionId, EMCallEndReasonBusy);
         return;
     }
-    if (Application::shared().applicationState() != Application::State::Active) {
+    // A phone in the background cannot show the call; a window merely without the focus can.
+    if (Application::shared().applicationState() == Application::State::Background) {
         calls->endCall(session->sessionId, EMCallEndReasonFailed);
         return;
     }
@@ -284,18 +286,19 @@ void QX_CallManger::getAcallViewWith(const EMCallSessionPtr &session, bool flag)
 
 void QX_CallManger::askACallViewShowWith(const EMCallSessionPtr &session, const QX_UserBookEntity &peer) {
     typeSession_ = session;
+    // The caller is named as the chat with them is titled (remark first), so the two agree.
     QX_CallWaitingView *view = callView();
     if (session->type == EMCallTypeVideo) {
         if (!QX_VideoHelper::defaulteVideoHelper().ifOpenVideo()) {
             return;
         }
         Application::shared().setIdleTimerDisabled(true);
-        view->setWithWaitingType(3, peer.userNameString(), peer.userImageString());
+        view->setWithWaitingType(3, peer.userChatNameString(), peer.userImageString());
         view->showView();
         view->bgImageView()->setPixmap(QPixmap());
         attachVideoViews(session);
     } else {
-        view->setWithWaitingType(2, peer.userNameString(), peer.userImageString());
+        view->setWithWaitingType(2, peer.userChatNameString(), peer.userImageString());
         view->showView();
     }
     QX_VoiceHelper &voice = QX_VoiceHelper::defaulteVoiceHelpe();
@@ -377,7 +380,7 @@ void QX_CallManger::_didReceiveCallAccepted(const EMCallSessionPtr &session) {
         return;
     }
     _stopCallTimer();
-    if (Application::shared().applicationState() != Application::State::Active) {
+    if (Application::shared().applicationState() == Application::State::Background) {
         client()->callManager()->endCall(session->sessionId, EMCallEndReasonFailed);
         return;
     }
@@ -574,9 +577,17 @@ void QX_CallManger::putMessageWithString(const QString &text) {
     message->chatType = EMChatTypeChat;
     const EMConversationPtr conversation =
         client()->chatManager()->getConversation(peerAccount, EMConversationTypeChat, true);
-    if (conversation && conversation->insertMessage(message) && refreshChatBlock_) {
+    if (!conversation || !conversation->insertMessage(message)) {
+        return;
+    }
+    if (refreshChatBlock_) {
         const RefreshChatBlock block = refreshChatBlock_;
         block(message);
+    }
+    // The conversation list takes the record as it takes any message shown, at once.
+    if (const QX_ChatMessageManager::MessageBlock listed =
+            QX_ChatMessageManager::defaultChatMessageManager()->refreshVCBlock()) {
+        listed(message);
     }
 }
 
@@ -622,7 +633,7 @@ void QX_CallManger::CallWaitingCloseVedioSessionClick(const QString &) {
         return;
     }
     auto *sheet = AlertController::alertControllerWithTitle(
-        QStringLiteral("结束与%1视频聊天？").arg(acallModel_.userNameString()), QString(),
+        QStringLiteral("结束与%1视频聊天？").arg(acallModel_.userChatNameString()), QString(),
         AlertController::Style::ActionSheet);
     QPointer<QX_CallManger> self(this);
     sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self] {

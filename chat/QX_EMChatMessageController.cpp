@@ -270,11 +270,15 @@ void QX_EMChatMessageController::headerRefreshAction() {
 
 // ---- the navigation bar ----------------------------------------------------------------------------
 
-void QX_EMChatMessageController::configureNavigation() {
+QString QX_EMChatMessageController::shownTitle() {
     const QString name = vcTypes_ == 1 ? messageHelper()->getFriendOrGroupShowNameWith(IMGroupId, 1)
                                        : messageHelper()->getFriendOrGroupShowNameWith(friendId, 0);
+    return name.isEmpty() ? vcTitles : name;
+}
+
+void QX_EMChatMessageController::configureNavigation() {
     if (titleLab) {
-        titleLab->setText(name.isEmpty() ? vcTitles : name);
+        titleLab->setText(shownTitle());
     }
     if (!navigationButton_) {
         navigationButton_ = new QPushButton(navView ? navView : static_cast<QWidget *>(this));
@@ -744,14 +748,14 @@ void QX_EMChatMessageController::takeAcallVoiceAction() {
     QX_CallManger::defaultCallManger()->getAcallVoiceActionWithFriendId(
         QVariantMap{{QStringLiteral("friendId"), friendId},
                     {QStringLiteral("friendIconUS"), row.userImageString()},
-                    {QStringLiteral("friendName"), vcTitles}});
+                    {QStringLiteral("friendName"), shownTitle()}});
 }
 
 void QX_EMChatMessageController::takeAcallVideoAction() {
     QX_CallManger::defaultCallManger()->getAcallVideoActionWithUserDict(
         QVariantMap{{QStringLiteral("friendId"), friendId},
                     {QStringLiteral("friendIconUS"), friendIcon},
-                    {QStringLiteral("friendName"), vcTitles}});
+                    {QStringLiteral("friendName"), shownTitle()}});
 }
 
 void QX_EMChatMessageController::takeCardAction() {

@@ -184,6 +184,8 @@ private:
     [[nodiscard]] QX_MessageServers *messageServers();
     [[nodiscard]] QX_SendMessageUtil *util();
     [[nodiscard]] QX_ChatMessageHelper *messageHelper();
+    // The name in the bar: the helper's, else the opener's title. A call from here shows it too.
+    [[nodiscard]] QString shownTitle();
 
     quint64 vcTypes_ = 0;
     QString conversationIds_;

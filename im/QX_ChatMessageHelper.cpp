@@ -135,11 +135,9 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, Summar
 QString QX_ChatMessageHelper::getFriendOrGroupShowNameWith(const QString &id, int kind) const {
     QString result = QString(QLatin1String(""));
     if (kind == 1) {
-        const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(id);
-        if (hasText(circle.groupName)) {
-            result = circle.groupName;
-        }
-    } else if (kind == 0) {
+        return getCircleTitleWith(id);
+    }
+    if (kind == 0) {
         const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(id);
         if (hasText(person.userId) && hasText(person.userChatNameString()) &&
             person.userId != QLatin1String("-1")) {
@@ -163,6 +161,29 @@ QString QX_ChatMessageHelper::getFriendOrGroupShowNameWith(const QString &id, in
 QString QX_ChatMessageHelper::getGroupShowNameWith(const QString &imGroupId) const {
     const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(imGroupId);
     return hasText(row.groupId) ? row.groupName : QString();
+}
+
+QString QX_ChatMessageHelper::getCircleTitleWith(const QString &imGroupId, const EMMessagePtr &newestGiven) const {
+    const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(imGroupId);
+    if (hasText(row.groupName)) {
+        return row.groupName;
+    }
+    EMMessagePtr newest = newestGiven;
+    if (!newest) {
+        const EMConversationPtr conversation =
+            EMClient::sharedClient()->chatManager()->getConversation(imGroupId, EMConversationTypeGroupChat, false);
+        newest = conversation ? conversation->latestMessage() : EMMessagePtr();
+    }
+    if (newest) {
+        const QVariant carried = newest->ext.value(QX_MessageFormat::kGroupName);
+        if (carried.typeId() == QMetaType::QString && hasText(carried.toString())) {
+            return carried.toString();
+        }
+    }
+    if (hasText(row.groupId)) {
+        return QX_MessageFormat::circleNumberForCircleId(row.groupId);
+    }
+    return imGroupId;
 }
 
 QVariantMap QX_ChatMessageHelper::getMessageExtent(const EMMessagePtr &message) {

@@ -50,11 +50,18 @@ public:
     // "[名片]", "[图片]"... or the text itself, as `reader` shows it; a null text for a command
     // and without a message.
     [[nodiscard]] static QString newMessageType(const EMMessagePtr &message, SummaryReader reader);
-    // The title of a chat: kind 1 a circle (IM group id), 0 a person (user id); falls back to the
-    // name the person's last extension row carries, then to "Brevanto".
+    // The title of a chat: kind 1 a circle (IM group id, see getCircleTitleWith), 0 a person
+    // (user id); a person falls back to the name their last extension row carries, then to
+    // "Brevanto".
     [[nodiscard]] QString getFriendOrGroupShowNameWith(const QString &id, int kind) const;
     // The circle's name from the circle store; a null text when there is no row.
     [[nodiscard]] QString getGroupShowNameWith(const QString &imGroupId) const;
+    // What a circle's chat and conversation row are called, also after the user left it and its
+    // row went from the store: the stored name; else the name the circle's newest message carries;
+    // else its number (the circle id + 1000000000 when the store knows the id, else its messaging
+    // group id). Never the system's name. `newest`: the conversation's newest message when the
+    // caller has it at hand (else the shared client's conversation is read).
+    [[nodiscard]] QString getCircleTitleWith(const QString &imGroupId, const EMMessagePtr &newest = {}) const;
     // The seven fields of the extension's "attribute".
     [[nodiscard]] static QVariantMap getMessageExtent(const EMMessagePtr &message);
 

@@ -52,6 +52,13 @@ void cmdScreenNotice(ViewController *screen, const QString &text) {
     }
 }
 
+// On the window, not on a screen: the roll call comes while any screen, or none, is shown.
+void showRollCallNotice(const QString &text) {
+    if (Window *window = Application::shared().keyWindow(); window && !text.isEmpty()) {
+        NoticeView::showText(window, text, 2.0);
+    }
+}
+
 QX_EMCmdMessageHandler::RollCallPosterMaker &rollCallPosterMaker() {
     static QX_EMCmdMessageHandler::RollCallPosterMaker maker;
     return maker;
@@ -61,6 +68,7 @@ QX_EMCmdMessageHandler::RollCallPosterMaker &rollCallPosterMaker() {
 
 const QString QX_EMCmdMessageHandler::kRollCallMsg = QStringLiteral("摇一摇点名");
 const QString QX_EMCmdMessageHandler::kRollCallNotice = QStringLiteral("已发送您的位置用于摇一摇点名");
+const QString QX_EMCmdMessageHandler::kRollCallNoFix = QStringLiteral("定位失败");
 const QString QX_EMCmdMessageHandler::kSignInSucceeded = QStringLiteral("签到成功");
 
 QX_EMCmdMessageHandler::QX_EMCmdMessageHandler(QX_EMChatManager *hub) : QObject(hub), hub_(hub) {}
@@ -212,6 +220,8 @@ void QX_EMCmdMessageHandler::beginLocService() {
             if (self && self->locService_ == service) {
                 self->locService_->deleteLater();
                 self->locService_ = nullptr;
+                // Nothing went out: the user learns why the roll call got no answer.
+                showRollCallNotice(kRollCallNoFix);
             }
         });
 }
@@ -242,11 +252,17 @@ void QX_EMCmdMessageHandler::uploadPostion() {
             },
             self);
     };
-    service->studentUploadPosition(url, parameters, release, [release](const QString &) { release(); });
-    // The user's position leaves the phone: the user is told so.
-    if (Window *window = Application::shared().keyWindow()) {
-        NoticeView::showText(window, kRollCallNotice, 2.0);
-    }
+    // The user is told once the server has the position, or why it refused it.
+    service->studentUploadPosition(
+        url, parameters,
+        [release] {
+            release();
+            showRollCallNotice(kRollCallNotice);
+        },
+        [release](const QString &text) {
+            release();
+            showRollCallNotice(text);
+        });
 }
 
 // ---- sign-in from a class card ---------------------------------------------------------------

@@ -21,9 +21,10 @@ class ViewController;
 //   belongs to, or a system account may take a message back; any other revocation changes
 //   nothing;
 // - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
-//   posted to "insertAttenceBymember.json", and the user is told that the position went out.
-//   Only the system accounts call the roll; a denied location permission or a failed fix sends
-//   nothing. Two roll calls before the fix give one answer, for the second.
+//   posted to "insertAttenceBymember.json"; once the server took it the user is told that the
+//   position went out, and a refusal is shown with its text. Only the system accounts call the
+//   roll; a denied location permission or a failed fix sends nothing and shows "定位失败". Two
+//   roll calls before the fix give one answer, for the second.
 // Every other command, revocations included, goes on to the screens, once per event.
 //
 // It also signs the user in from a class card of a chat ("insertEventSignInfo.json").
@@ -36,7 +37,8 @@ public:
     using RollCallPosterMaker = std::function<std::shared_ptr<QX_RollCallPoster>()>;
 
     static const QString kRollCallMsg;      // "摇一摇点名"
-    static const QString kRollCallNotice;   // told when the position went out
+    static const QString kRollCallNotice;   // told when the server took the position
+    static const QString kRollCallNoFix;    // "定位失败": told when no fix could be had
     static const QString kSignInSucceeded;  // "签到成功"
 
     explicit QX_EMCmdMessageHandler(QX_EMChatManager *hub);

@@ -50,6 +50,14 @@ void QX_EMGroupDB::replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles)
              });
 }
 
+QHash<QString, QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelsByEasemobGroupId() {
+    QHash<QString, QX_EMGroupEntity> all;
+    for (const QX_EMGroupEntity &row : rows("SELECT * FROM {T}", {})) {
+        all.insert(row.easemobGroupId, row);
+    }
+    return all;
+}
+
 QList<QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelToArray() {
     QList<QX_EMGroupEntity> all = rows("SELECT * FROM {T}", {});
     all.removeIf([](const QX_EMGroupEntity &row) { return hasText(row.other5); });

@@ -3,6 +3,7 @@
 #include "core/QX_StoreDB.h"
 #include "im/QX_EMGroupEntity.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -27,6 +28,9 @@ public:
     void replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles);
     // Rows of the user's own list (other5 empty), by ascending circle id as a number.
     [[nodiscard]] QList<QX_EMGroupEntity> getAllgroupListModelToArray();
+    // Every row, those learned from messages too, by messaging group id in one read (the last
+    // row of an id, as getOnegroupListModelWithEasemobGroupId gives it).
+    [[nodiscard]] QHash<QString, QX_EMGroupEntity> getAllgroupListModelsByEasemobGroupId();
     [[nodiscard]] QX_EMGroupEntity getOnegroupListModelWithGroupId(const QString &groupId);
     [[nodiscard]] QX_EMGroupEntity getOnegroupListModelWithEasemobGroupId(const QString &easemobGroupId);
     // Rows whose name contains the text taken literally, in table order.

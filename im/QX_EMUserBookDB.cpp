@@ -56,6 +56,12 @@ QX_UserBookEntity QX_EMUserBookDB::getOneUserBookModelWithUserId(const QString &
     return last;
 }
 
+QHash<QString, QX_UserBookEntity> QX_EMUserBookDB::getAllUserBookModelsByUserId() {
+    QHash<QString, QX_UserBookEntity> all;
+    records("SELECT * FROM {T}", {}, [&](const QX_UserBookEntity &row) { all.insert(row.userId, row); });
+    return all;
+}
+
 void QX_EMUserBookDB::deleteObjectWithUserId(const QString &userId) {
     run({"DELETE FROM {T} WHERE userId = ?"}, {bound(userId)});
 }

@@ -3,6 +3,7 @@
 #include "core/QX_StoreDB.h"
 #include "im/QX_UserBookEntity.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     void markFriendsNotIn(const QStringList &userIds);
     // The last matching row, or a record with every field absent.
     [[nodiscard]] QX_UserBookEntity getOneUserBookModelWithUserId(const QString &userId);
+    // Every row by user id in one read (the last row of an id, as getOneUserBookModelWithUserId
+    // gives it), for a list that would otherwise look each person up.
+    [[nodiscard]] QHash<QString, QX_UserBookEntity> getAllUserBookModelsByUserId();
     void deleteObjectWithUserId(const QString &userId);
     void deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId);
     void deleteUserBookAllObject();

@@ -9,6 +9,7 @@
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMReportController.h"
+#include "messages/QX_MessageServers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
@@ -440,6 +441,8 @@ void QX_EMFriendController::deleteFriend() {
         QX_EMSettingServers::frienddeleversion6Url(ipChatAddress, me(), friendId_), friendId_,
         [this] {
             stopLoading();
+            // The question promised it: the chat with the person goes with the friendship.
+            QX_MessageServers::deleteSingleChatWithUserId(friendId_);
             if (refreshAddressBook_) {
                 refreshAddressBook_(userEntity_);
             }

@@ -7,6 +7,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -280,11 +281,20 @@ QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr 
 // ---- rows ----------------------------------------------------------------------------------------
 
 QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConversationPtr &conversation) {
+    QX_ConversationRowSources own;
+    own.refresh(conversation);
+    return messageRowForConversation(conversation, own);
+}
+
+QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConversationPtr &conversation,
+                                                                    const QX_ConversationRowSources &sources) {
     Row row;
     if (!conversation) {
         return row;
     }
-    const EMMessagePtr message = conversation->latestMessage();
+    const EMMessagePtr message = sources.latest.contains(conversation->conversationId())
+                                     ? sources.latest.value(conversation->conversationId())
+                                     : conversation->latestMessage();
     QX_MessageCellModel &model = row.model;
     model.time = lastMessageTime(message);
     model.message =
@@ -297,10 +307,10 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
     const QString conversationId = conversation->conversationId();
 
     if (message->chatType == EMChatTypeGroupChat) {
-        const QX_EMGroupEntity circle =
-            QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversationId);
+        const QX_EMGroupEntity circle = sources.circle(conversationId);
         row.background = circle.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
-        model.friendName = messageHelper_.getGroupShowNameWith(message->to);
+        model.friendName =
+            hasText(circle.groupName) ? circle.groupName : messageHelper_.getCircleTitleWith(conversationId, message);
         model.icon = hasText(ext.groupImage) ? ext.groupImage : circle.groupImage;
         model.idString = conversationId;
         model.chatSign = QStringLiteral("groupChat");
@@ -313,7 +323,7 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
         model.chatSign = QStringLiteral("friendChat");
     } else if (message->chatType == EMChatTypeChat) {
         const QString peerId = conversationPeerId(conversationId);
-        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(peerId);
+        const QX_UserBookEntity person = sources.person(peerId);
         row.background = person.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
         if (message->from == QLatin1String("100000") || message->to == QLatin1String("100000")) {
             model.friendName = kBrandName;
@@ -349,7 +359,8 @@ void QX_MessageServers::messageServersCellForRowAtIndexPath(const IndexPath &ind
     if (!cell || indexPath.row < 0 || indexPath.row >= conversations.size()) {
         return;
     }
-    const Row row = messageRowForConversation(conversations.at(indexPath.row));
+    const Row row = rowSources_ ? messageRowForConversation(conversations.at(indexPath.row), *rowSources_)
+                                : messageRowForConversation(conversations.at(indexPath.row));
     switch (row.background) {
     case RowBackground::Pinned:
         cell->setRowBackgroundColor(pinnedRowColor());
@@ -493,6 +504,21 @@ bool QX_MessageServers::messageServersDeleteConversationWithIndexPath(const Inde
         session->setupUnreadMessageCount();
     }
     return deleted;
+}
+
+bool QX_MessageServers::deleteSingleChatWithUserId(const QString &userId, EMClient *client) {
+    // Only a person's id names a chat: 0 or junk would name the system's conversation.
+    if (TextNumber::integerValue(userId) <= 0) {
+        return false;
+    }
+    const QString account = QX_MessageFormat::accountForUserId(userId);
+    UserDefaults::standard().removeObjectForKey(userId + QStringLiteral("images"));
+    EMClient *owner = client ? client : EMClient::sharedClient();
+    EMChatManager *chats = owner->chatManager();
+    if (!chats->getConversation(account, EMConversationTypeChat, false)) {
+        return true;
+    }
+    return chats->deleteConversation(account, true);
 }
 
 // ---- address-data retry --------------------------------------------------------------------------

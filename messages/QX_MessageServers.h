@@ -46,6 +46,8 @@ struct QX_ChatOpening {
 // Names and avatars that a message's extension claims are taken only when the extension speaks
 // of the message's authenticated sender (its messaging account); system notices ("xtxx@xtxx")
 // are acted on only when a system account sent them.
+struct QX_ConversationRowSources;
+
 class QX_MessageServers final : public QObject, public QX_EMBaseServers {
     Q_OBJECT
 public:
@@ -65,8 +67,14 @@ public:
     explicit QX_MessageServers(QObject *parent = nullptr);
     ~QX_MessageServers() override;
 
-    // The row of a conversation, and the same handed to a cell.
+    // The row of a conversation, and the same handed to a cell. Without sources, the row reads
+    // what it needs from the stores and the client itself.
     [[nodiscard]] Row messageRowForConversation(const EMConversationPtr &conversation);
+    [[nodiscard]] Row messageRowForConversation(const EMConversationPtr &conversation,
+                                                const QX_ConversationRowSources &sources);
+    // The reads of the list's last reload, which the cells then take their rows from (null: each
+    // row reads for itself). The caller keeps them alive while they are set.
+    void setRowSources(const QX_ConversationRowSources *sources) { rowSources_ = sources; }
     void messageServersCellForRowAtIndexPath(const IndexPath &indexPath, QX_MessageCellTarget *cell,
                                              const QList<EMConversationPtr> &conversations);
 
@@ -86,6 +94,9 @@ public:
     // Deletes the conversation at the row; the list loses it only when the client deleted it.
     bool messageServersDeleteConversationWithIndexPath(const IndexPath &indexPath,
                                                        QList<EMConversationPtr> &conversations);
+    // The chat with a person gone from this phone: the conversation with its messages and the
+    // chat's picture list. True when the client deleted the conversation (or there was none).
+    static bool deleteSingleChatWithUserId(const QString &userId, EMClient *client = nullptr);
     // Re-runs the address-data chain from the step that failed (by the session's loginType).
     void reqestIMDataWithmarkButtonActionWithUserBookURLString(const QString &userBookUrl,
                                                               const QString &groupListUrl,
@@ -115,4 +126,5 @@ private:
     QX_ChatMessageHelper messageHelper_;
     std::function<void()> loginTypeBlock_;
     QPointer<EMClient> client_;
+    const QX_ConversationRowSources *rowSources_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "im/QX_MessageFormat.h"
 #include "platform/im/EMChatManager.h"
 
+#include <QPair>
+
 #include <algorithm>
 
 QX_MessageVCManager::QX_MessageVCManager(EMClient *client) : client_(client) {}
@@ -14,25 +16,33 @@ EMClient *QX_MessageVCManager::client() const {
     return client_ ? client_.data() : EMClient::sharedClient();
 }
 
-bool QX_MessageVCManager::isPinned(const EMConversationPtr &conversation) {
+bool QX_MessageVCManager::isPinned(const EMConversationPtr &conversation) const {
     // A circle's conversation id is its group id, which names no user, and the other way round:
     // each kind is looked up in its own store.
     if (conversation->type() == EMConversationTypeGroupChat) {
-        const QX_EMGroupEntity circle =
-            QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversation->conversationId());
+        const QX_EMGroupEntity circle = sources_.circle(conversation->conversationId());
         return QX_IMStoreSupport::hasText(circle.groupId) && circle.stick == QLatin1String("1");
     }
     if (conversation->type() == EMConversationTypeChat) {
-        const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(
-            QX_MessageFormat::userIdForAccount(conversation->conversationId()));
+        const QX_UserBookEntity row =
+            sources_.person(QX_MessageFormat::userIdForAccount(conversation->conversationId()));
         return QX_IMStoreSupport::hasText(row.userId) && row.stick == QLatin1String("1");
     }
     return false;
 }
 
+int QX_MessageVCManager::pinnedCount() const {
+    int count = 0;
+    while (count < messArray_.size() && isPinned(messArray_.at(count))) {
+        ++count;
+    }
+    return count;
+}
+
 QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
     conversations_ = client()->chatManager()->getAllConversations();
     messArray_.clear();
+    sources_ = QX_ConversationRowSources::read();
     // Each latest message is read once: every read goes to the client's store.
     QList<QPair<EMConversationPtr, qint64>> rest;
     QList<EMConversationPtr> pinned;
@@ -41,6 +51,7 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
         if (!latest) {
             continue;
         }
+        sources_.latest.insert(conversation->conversationId(), latest);
         if (isPinned(conversation)) {
             pinned.append(conversation);
         } else {
@@ -56,4 +67,41 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
         messArray_.insert(0, conversation);
     }
     return messArray_;
+}
+
+int QX_MessageVCManager::moveConversationOfMessage(const EMMessagePtr &message) {
+    const QString id = message ? message->conversationId : QString();
+    const auto listed = std::find_if(messArray_.begin(), messArray_.end(), [&](const EMConversationPtr &c) {
+        return c && c->conversationId() == id;
+    });
+    if (listed == messArray_.end()) {
+        resortMessageSequence();
+        return -1;
+    }
+    const EMConversationPtr conversation = *listed;
+    const int pinnedBefore = pinnedCount();
+    const bool wasPinned = isPinned(conversation);
+    sources_.refresh(conversation);
+    const EMMessagePtr latest = sources_.latest.value(id);
+    // The client orders its conversations by their latest message: this one now comes first
+    // unless its newest message is older than another listed one's.
+    bool newest = latest != nullptr;
+    for (const EMConversationPtr &other : std::as_const(messArray_)) {
+        const EMMessagePtr theirs = other == conversation ? nullptr : sources_.latest.value(other->conversationId());
+        if (newest && theirs && theirs->timestamp > latest->timestamp) {
+            newest = false;
+        }
+    }
+    if (!newest || isPinned(conversation) != wasPinned) {
+        resortMessageSequence();
+        return -1;
+    }
+    messArray_.erase(listed);
+    conversations_.removeOne(conversation);
+    conversations_.insert(0, conversation);
+    // Pinned ones stand in the reverse of the client's order, so the newest is the last of them;
+    // the others newest first, right below them.
+    const int row = wasPinned ? pinnedBefore - 1 : pinnedBefore;
+    messArray_.insert(row, conversation);
+    return row;
 }

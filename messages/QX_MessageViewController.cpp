@@ -143,6 +143,19 @@ void QX_MessageViewController::reloadList() {
         return;
     }
     messageView_->setMessageArr(messageVCMgr()->resortMessageSequence());
+    messageServers()->setRowSources(&messageVCMgr()->rowSources());
+    messageView_->msgTableView()->reloadData();
+}
+
+void QX_MessageViewController::takeMessage(const EMMessagePtr &message) {
+    if (!messageView_) {
+        return;
+    }
+    // The list on screen is the one to move in (a deletion changed it since the last reload).
+    messageVCMgr()->messArray() = messageView_->messageArr();
+    messageVCMgr()->moveConversationOfMessage(message);
+    messageView_->setMessageArr(messageVCMgr()->messArray());
+    messageServers()->setRowSources(&messageVCMgr()->rowSources());
     messageView_->msgTableView()->reloadData();
 }
 
@@ -220,9 +233,9 @@ void QX_MessageViewController::viewWillAppear(bool animated) {
 
     QPointer<QX_MessageViewController> self(this);
     QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
-    listener->setRefreshVCBlock([self](const EMMessagePtr &) {
+    listener->setRefreshVCBlock([self](const EMMessagePtr &message) {
         if (self) {
-            self->reloadList();
+            self->takeMessage(message);
             self->recountBadge();
         }
     });

@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMloginTypeView.h"
 #include "messages/QX_MessageView.h"
+#include "platform/im/EMMessage.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -44,6 +45,8 @@ public:
     void markMessagesAsRead();
     // The conversations read afresh into the list.
     void reloadList();
+    // One message came in: its conversation moves, the other rows stay as they are.
+    void takeMessage(const EMMessagePtr &message);
 
     // QX_MessageViewDelegate
     void messageViewMayKnowBtnClicked(QAbstractButton *button) override;

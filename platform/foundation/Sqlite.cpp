@@ -156,9 +156,13 @@ QString SqliteStatement::columnName(int column) const {
 }
 
 int SqliteStatement::columnIndex(const QString &name) const {
+    // Called for every column of every row a store reads: SQLite's own names are compared as they
+    // are (column names here are ASCII, compared without case), with no text made per column.
+    const QByteArray wanted = name.toUtf8();
     const int count = columnCount();
     for (int i = 0; i < count; ++i) {
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0) {
+        const char *column = sqlite3_column_name(stmt_, i);
+        if (column && sqlite3_stricmp(column, wanted.constData()) == 0) {
             return i;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/net/DownloadTask.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/net/HttpClient.h"
 
 #include <QDir>
@@ -148,6 +149,19 @@ void DownloadTask::startRequest() {
             finished();
         }
     });
+    watchForStall();
+}
+
+void DownloadTask::watchForStall() {
+    if (!stallWatch_) {
+        stallWatch_ = new RepeatingTimer(kStallMs, false, [this] {
+            if (state_ == State::Running && reply_) {
+                fail(Error::Network);
+            }
+        }, this);
+    }
+    stallWatch_->stop();
+    stallWatch_->start();
 }
 
 bool DownloadTask::acceptResponse() {
@@ -199,6 +213,9 @@ bool DownloadTask::acceptResponse() {
         expected_ = offset_ + length;
     } else if (status_ == 206 && range.total >= 0) {
         expected_ = range.total;
+    } else if (knownTotal_ > 0) {
+        // A body that ends when the connection closes looks complete however early it closes.
+        expected_ = knownTotal_;
     } else {
         expected_ = -1;
     }
@@ -223,6 +240,7 @@ void DownloadTask::readAvailable() {
         return;
     }
     bool wrote = false;
+    watchForStall();
     reading_ = true;
     while (reply_ && reply_->bytesAvailable() > 0) {
         const QByteArray chunk = reply_->read(kReadBufferSize);
@@ -290,6 +308,9 @@ void DownloadTask::finished() {
 }
 
 void DownloadTask::stopTransfer() {
+    if (stallWatch_) {
+        stallWatch_->stop();
+    }
     if (QNetworkReply *reply = reply_) {
         reply_ = nullptr;
         reply->disconnect(this);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QNetworkReply;
+class RepeatingTimer;
 
 // One file download that streams to disk: bytes are appended to the file as they arrive (memory
 // stays at a bounded read buffer whatever the file size), and a download continues the bytes
@@ -25,8 +26,11 @@ class QNetworkReply;
 // Everything runs and reports on the main thread: progress after every block written, the
 // response handler once per accepted reply, and the completion once per run that ends (finished,
 // failed or cancelled; a pause is not an end). A run that ends short of the expected length fails
-// with Incomplete. A paused, failed or cancelled task can be resumed; it starts a new request from
-// the file's size.
+// with Incomplete. A reply that states no length (a body that ends when the connection closes) is
+// measured against the whole size the caller knows from its own record, where it knows one: a
+// close before that size is a failure (Incomplete), not a complete file. A transfer that receives
+// nothing for kStallMs (on the project's clock) fails with Network. A paused, failed or cancelled
+// task can be resumed; it starts a new request from the file's size.
 class DownloadTask final : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +46,7 @@ public:
     using Completion = std::function<void(Error error)>;
 
     static constexpr qint64 kReadBufferSize = 256 * 1024;
+    static constexpr int kStallMs = 30 * 1000;
 
     DownloadTask(const QString &url, const QString &filePath, QObject *parent = nullptr);
     ~DownloadTask() override;
@@ -49,6 +54,8 @@ public:
     void setRawHeader(const QByteArray &name, const QByteArray &value);
     // False sends a plain GET into an emptied file (no Range, nothing continued).
     void setUsesRange(bool on) { usesRange_ = on; }
+    // The whole file's size in bytes as the caller's record has it; 0 or less: not known.
+    void setKnownTotalLength(qint64 bytes) { knownTotal_ = bytes; }
     void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
     void setResponseHandler(ResponseHandler handler) { response_ = std::move(handler); }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
@@ -83,6 +90,8 @@ private:
     void fail(Error error);
     void end(State state, Error error);
     void reportProgress();
+    // (Re)starts the watch that fails a transfer that has received nothing for kStallMs.
+    void watchForStall();
 
     QUrl url_;
     QString path_;
@@ -97,6 +106,8 @@ private:
     qint64 offset_ = 0;
     qint64 written_ = 0;
     qint64 expected_ = -1;
+    qint64 knownTotal_ = 0;
+    RepeatingTimer *stallWatch_ = nullptr;
     int status_ = 0;
     quint64 run_ = 0;
     State state_ = State::Ready;

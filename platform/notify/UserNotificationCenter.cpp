@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -92,6 +93,36 @@ void UserNotificationCenter::scheduleLocalNotification(const LocalNotification &
     const QString identifier = entry.notification.identifier;
     scheduled_.removeIf([&](const PendingNotification &p) { return p.notification.identifier == identifier; });
     scheduled_.append(entry);
+    armWake();
+}
+
+void UserNotificationCenter::rescheduleLocalNotifications(const QSet<QString> &cancelled,
+                                                          const QList<LocalNotification> &scheduled) {
+    QList<PendingNotification> added;
+    added.reserve(scheduled.size());
+    QHash<QString, qsizetype> addedAt;
+    for (const LocalNotification &notification : scheduled) {
+        PendingNotification entry;
+        entry.notification = notification;
+        if (entry.notification.identifier.isEmpty()) {
+            entry.notification.identifier = Uuid::create();
+        }
+        entry.dueMs = notification.fireDate.isValid() ? notification.fireDate.toMSecsSinceEpoch() : Clock::nowMs();
+        // A later one with the same identifier replaces the earlier, as one at a time would.
+        if (const auto at = addedAt.constFind(entry.notification.identifier); at != addedAt.cend()) {
+            added[*at].notification.identifier.clear();
+        }
+        addedAt.insert(entry.notification.identifier, added.size());
+        added.append(entry);
+    }
+    scheduled_.removeIf([&](const PendingNotification &p) {
+        return cancelled.contains(p.notification.identifier) || addedAt.contains(p.notification.identifier);
+    });
+    for (const PendingNotification &entry : std::as_const(added)) {
+        if (!entry.notification.identifier.isEmpty()) {
+            scheduled_.append(entry);
+        }
+    }
     armWake();
 }
 
@@ -183,7 +214,8 @@ void UserNotificationCenter::deliverNotification(const LocalNotification &notifi
     if (!target) {
         return;
     }
-    if (Application::shared().applicationState() == Application::State::Active) {
+    // On screen, focused or not, the app shows the notice itself; away, the system does.
+    if (Application::shared().applicationState() != Application::State::Background) {
         target->willPresentNotification(this, notification, [](int) {});
     }
     if (UserNotificationCenterDelegate *again = delegate_.get()) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -92,6 +93,9 @@ public:
 
     void scheduleLocalNotification(const LocalNotification &notification);
     void cancelLocalNotification(const QString &identifier);
+    // The same for many at once, in one pass over the pending ones (a week's reminders): the
+    // cancels first, then the notifications scheduled in order.
+    void rescheduleLocalNotifications(const QSet<QString> &cancelled, const QList<LocalNotification> &scheduled);
     // Pending notifications in scheduling order.
     [[nodiscard]] QList<LocalNotification> scheduledLocalNotifications() const;
     // Fires a scheduled notification now (also used when its time comes).

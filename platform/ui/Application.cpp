@@ -159,8 +159,8 @@ bool Application::showDialPrompt(const QUrl &url) {
     return true;
 }
 
-void Application::enterBackground() {
-    if (state_ == State::Background) {
+void Application::moveTo(State target) {
+    if (state_ == target) {
         return;
     }
     if (state_ == State::Active) {
@@ -168,16 +168,14 @@ void Application::enterBackground() {
         if (auto *d = delegate_.get()) {
             d->applicationWillResignActive(this);
         }
+        emit willResignActive();
     }
-    state_ = State::Background;
-    if (auto *d = delegate_.get()) {
-        d->applicationDidEnterBackground(this);
-    }
-    emit didEnterBackground();
-}
-
-void Application::enterForeground() {
-    if (state_ == State::Active) {
+    if (target == State::Background) {
+        state_ = State::Background;
+        if (auto *d = delegate_.get()) {
+            d->applicationDidEnterBackground(this);
+        }
+        emit didEnterBackground();
         return;
     }
     if (state_ == State::Background) {
@@ -187,11 +185,13 @@ void Application::enterForeground() {
         }
         emit willEnterForeground();
     }
-    state_ = State::Active;
-    if (auto *d = delegate_.get()) {
-        d->applicationDidBecomeActive(this);
+    if (target == State::Active) {
+        state_ = State::Active;
+        if (auto *d = delegate_.get()) {
+            d->applicationDidBecomeActive(this);
+        }
+        emit didBecomeActive();
     }
-    emit didBecomeActive();
 }
 
 void Application::followSystemState() {
@@ -200,12 +200,12 @@ void Application::followSystemState() {
         return;
     }
     following_ = true;
-    systemActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    systemState_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
-                           [this](Qt::ApplicationState state) {
-                               systemActive_ = state == Qt::ApplicationActive;
-                               followSystem();
-                           });
+    systemState_ = QGuiApplication::applicationState();
+    systemStateChanges_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                                  [this](Qt::ApplicationState state) {
+                                      systemState_ = state;
+                                      followSystem();
+                                  });
     watchKeyWindow(true);
 }
 
@@ -214,7 +214,7 @@ void Application::stopFollowingSystemState() {
         return;
     }
     following_ = false;
-    disconnect(systemState_);
+    disconnect(systemStateChanges_);
     watchKeyWindow(false);
 }
 
@@ -230,17 +230,21 @@ void Application::watchKeyWindow(bool watch) {
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event) {
-    if (following_ && event->type() == QEvent::WindowStateChange && watched == keyWindow_.data()) {
+    if (following_ && watched == keyWindow_.data() &&
+        (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide ||
+         event->type() == QEvent::Show)) {
         followSystem();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void Application::followSystem() {
-    const bool away = !systemActive_ || (keyWindow_ && keyWindow_->isMinimized());
-    if (away) {
-        enterBackground();
+    const bool offScreen = keyWindow_ && (keyWindow_->isMinimized() || !keyWindow_->isVisible());
+    if (offScreen || systemState_ == Qt::ApplicationHidden || systemState_ == Qt::ApplicationSuspended) {
+        moveTo(State::Background);
+    } else if (systemState_ == Qt::ApplicationActive) {
+        moveTo(State::Active);
     } else {
-        enterForeground();
+        moveTo(State::Inactive);
     }
 }

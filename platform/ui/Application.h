@@ -25,9 +25,10 @@ public:
     virtual void applicationWillTerminate(Application *application) { Q_UNUSED(application) }
 };
 
-// The shared application: delegate, key window, icon badge, URL opening, background and
-// foreground transitions, status bar flags. Transitions come from followSystemState() in a real
-// run; tests may also call enterBackground/enterForeground directly.
+// The shared application: delegate, key window, icon badge, URL opening, the phone's three
+// application states with their transitions, status bar flags. Transitions come from
+// followSystemState() in a real run; tests may also call enterBackground, resignActive and
+// enterForeground directly.
 class Application final : public QObject {
     Q_OBJECT
 public:
@@ -65,17 +66,22 @@ public:
     [[nodiscard]] QList<QUrl> openedURLs() const { return opened_; }
     void clearOpenedURLs() { opened_.clear(); }
 
+    // Active: the app has the user's focus. Inactive: still on screen, but the focus is elsewhere
+    // (a phone shows an overlay of the system; a desktop has another application in front).
+    // Background: not on screen. Rules that hold "in the background" test Background only.
     [[nodiscard]] State applicationState() const { return state_; }
-    // Active -> (will resign active) -> Background (did enter background).
-    void enterBackground();
-    // Background -> (will enter foreground) -> Active (did become active).
-    void enterForeground();
+    // Each goes through the states in between, as a phone does: Active -> (will resign active)
+    // Inactive -> (did enter background) Background, and back through (will enter foreground)
+    // Inactive -> (did become active) Active.
+    void enterBackground() { moveTo(State::Background); }
+    void resignActive() { moveTo(State::Inactive); }
+    void enterForeground() { moveTo(State::Active); }
 
-    // Turns the desktop's signs of the user leaving and coming back into the transitions above:
-    // the app is away while none of its windows is active (Qt's application state, which a
-    // phone-like platform also reports as hidden or suspended) or while the key window is
-    // minimised, and back when neither holds. Only changes count, so the state the app starts in
-    // stays until the first one. reset() stops following.
+    // Turns the desktop's states into the phone's: the key window minimised or hidden, or the
+    // application reported hidden or suspended (how a platform reports a locked session), is the
+    // background; a key window on screen while none of the app's windows has the focus (another
+    // application in front) is inactive; otherwise the app is active. Only changes count, so the
+    // state the app starts in stays until the first one. reset() stops following.
     void followSystemState();
     void stopFollowingSystemState();
     [[nodiscard]] bool isFollowingSystemState() const { return following_; }
@@ -89,6 +95,7 @@ public:
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
 signals:
+    void willResignActive();
     void didEnterBackground();
     void willEnterForeground();
     void didBecomeActive();
@@ -100,7 +107,8 @@ protected:
 private:
     Application() = default;
     void watchKeyWindow(bool watch);
-    // Enters the background or the foreground as the system's state says.
+    void moveTo(State target);
+    // Takes the state the desktop's state stands for.
     void followSystem();
     bool openOnDesktop(const QUrl &url) const;
     bool showDialPrompt(const QUrl &url);
@@ -116,6 +124,6 @@ private:
     bool statusBarHidden_ = false;
     bool idleTimerDisabled_ = false;
     bool following_ = false;
-    bool systemActive_ = true;  // Qt's application state, as last reported
-    QMetaObject::Connection systemState_;
+    Qt::ApplicationState systemState_ = Qt::ApplicationActive;  // as last reported
+    QMetaObject::Connection systemStateChanges_;
 };

@@ -5,8 +5,11 @@
 #include "schedule/calendar/QX_RunningRootEntity.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QTimeZone>
+
+#include <optional>
 
 namespace {
 const QString kRunRemindKey = QStringLiteral("notiId");
@@ -37,10 +40,10 @@ double QX_RunActNotificationManager::getTimeIntervalWithActiType(const QString &
     return leads.value(remindWay, 0);
 }
 
-void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(const QString &beginTime,
-                                                                               const QString &activityId,
-                                                                               const QString &activityTypStr,
-                                                                               const QString &remindContent) {
+std::optional<LocalNotification> QX_RunActNotificationManager::reminderWithBeginTime(const QString &beginTime,
+                                                                                   const QString &activityId,
+                                                                                   const QString &activityTypStr,
+                                                                                   const QString &remindContent) {
     // Both moments are read to the second, as local wall-clock texts.
     QDateTime now = Clock::now();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
@@ -52,7 +55,7 @@ void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(
     }
     const double wait = untilBegin - getTimeIntervalWithActiType(activityTypStr);
     if (wait <= 0) {
-        return;
+        return std::nullopt;
     }
     LocalNotification notification;
     notification.identifier = activityId;
@@ -61,7 +64,16 @@ void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(
     notification.soundName = QStringLiteral("default");
     notification.userInfo = {{kRunRemindKey, activityId}};
     notification.fireDate = now.addMSecs(static_cast<qint64>(wait * 1000));
-    UserNotificationCenter::current().scheduleLocalNotification(notification);
+    return notification;
+}
+
+void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(const QString &beginTime,
+                                                                               const QString &activityId,
+                                                                               const QString &activityTypStr,
+                                                                               const QString &remindContent) {
+    if (const auto notification = reminderWithBeginTime(beginTime, activityId, activityTypStr, remindContent)) {
+        UserNotificationCenter::current().scheduleLocalNotification(*notification);
+    }
 }
 
 void QX_RunActNotificationManager::deleteAcitvityNoticationWithId(const QString &activityId) {
@@ -102,28 +114,52 @@ void QX_RunActNotificationManager::deleteActivityPeriodNotifications(const QStri
 
 void QX_RunActNotificationManager::addEventRemindWithEventArr(const QList<QX_RunningRootEntity> &events,
                                                               const QStringList &loadedDates) {
+    // One pass over what is scheduled and shown, however many reminders earlier weeks left: a
+    // week of hundreds of occurrences must not look through them once per occurrence.
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    const QList<LocalNotification> pending = center.scheduledLocalNotifications();
+    QHash<QString, QStringList> pendingByKey;
+    for (const LocalNotification &notification : pending) {
+        pendingByKey[runRemindKeyOf(notification)] << notification.identifier;
+    }
+    QHash<QString, QStringList> shownByKey;
+    for (const LocalNotification &notification : center.deliveredNotifications()) {
+        shownByKey[runRemindKeyOf(notification)] << notification.identifier;
+    }
     QSet<QString> loadedKeys;
+    QSet<QString> cancelled;
+    QStringList shownGone;
+    QList<LocalNotification> scheduled;
     for (const QX_RunningRootEntity &entity : events) {
         const QString key = reminderKeyWithEntity(entity);
         loadedKeys.insert(key);
-        deleteAcitvityNoticationWithId(key);
+        // Each occurrence's earlier reminder goes, scheduled or shown.
+        for (const QString &identifier : pendingByKey.value(key)) {
+            cancelled.insert(identifier);
+        }
+        shownGone << shownByKey.take(key);
         const QString lead = entity.remindWay.trimmed();
         if (lead.isEmpty() || entity.remindWay == QLatin1String("0")) {
             continue;
         }
         const QString begin = entity.runDate + QLatin1Char(' ') + entity.beginTime + QStringLiteral(":00");
-        addAcitvityNotificationWithActivityBeginTime(begin, key, entity.remindWay,
-                                                     remindContentWithBeginTime(entity.beginTime));
-    }
-    if (loadedDates.isEmpty()) {
-        return;
-    }
-    const QSet<QString> dates(loadedDates.cbegin(), loadedDates.cend());
-    UserNotificationCenter &center = UserNotificationCenter::current();
-    for (const LocalNotification &pending : center.scheduledLocalNotifications()) {
-        const QString key = runRemindKeyOf(pending);
-        if (!key.isEmpty() && !loadedKeys.contains(key) && dates.contains(runRemindDateOfKey(key))) {
-            center.cancelLocalNotification(pending.identifier);
+        if (auto notification =
+                reminderWithBeginTime(begin, key, entity.remindWay, remindContentWithBeginTime(entity.beginTime))) {
+            scheduled << *notification;
         }
     }
+    if (!loadedDates.isEmpty()) {
+        // A reminder of a loaded day whose occurrence the reply no longer has goes too.
+        const QSet<QString> dates(loadedDates.cbegin(), loadedDates.cend());
+        for (const LocalNotification &notification : pending) {
+            const QString key = runRemindKeyOf(notification);
+            if (!key.isEmpty() && !loadedKeys.contains(key) && dates.contains(runRemindDateOfKey(key))) {
+                cancelled.insert(notification.identifier);
+            }
+        }
+    }
+    if (!shownGone.isEmpty()) {
+        center.removeDeliveredNotificationsWithIdentifiers(shownGone);
+    }
+    center.rescheduleLocalNotifications(cancelled, scheduled);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/notify/UserNotificationCenter.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct QX_RunningRootEntity;
 
@@ -25,6 +29,11 @@ public:
     void addAcitvityNotificationWithActivityBeginTime(const QString &beginTime, const QString &activityId,
                                                       const QString &activityTypStr,
                                                       const QString &remindContent);
+    // The reminder that call would arm, or nothing.
+    [[nodiscard]] static std::optional<LocalNotification> reminderWithBeginTime(const QString &beginTime,
+                                                                             const QString &activityId,
+                                                                             const QString &activityTypStr,
+                                                                             const QString &remindContent);
     // Removes the pending and the delivered reminders of that key.
     void deleteAcitvityNoticationWithId(const QString &activityId);
     // Removes the reminders of every occurrence of one period of an event.
@@ -33,6 +42,7 @@ public:
     // Re-arms the reminders of a freshly loaded list, in list order: each occurrence's key is
     // cancelled, then armed again when it has a reminder lead ("" and "0" mean none). A pending
     // reminder of one of `loadedDates` ("yyyy-MM-dd") whose occurrence is no longer in the list
-    // (the period was moved or removed on the server) is cancelled too.
+    // (the period was moved or removed on the server) is cancelled too. All in one pass over the
+    // pending reminders, however many there are.
     void addEventRemindWithEventArr(const QList<QX_RunningRootEntity> &events, const QStringList &loadedDates = {});
 };

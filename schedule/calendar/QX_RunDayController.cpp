@@ -59,6 +59,10 @@ void QX_RunDayController::dataRequest() {
     runningDayDataRequest();
 }
 
+int QX_RunDayController::weekRequestsUnderWay() const {
+    return runServers_ ? runServers_->requestsUnderWay() : 0;
+}
+
 QX_RunningRootServers &QX_RunDayController::runServers() {
     if (!runServers_) {
         runServers_ = std::make_unique<QX_RunningRootServers>();

@@ -19,6 +19,9 @@ public:
     explicit QX_RunDayController(QWidget *parent = nullptr);
     ~QX_RunDayController() override;
 
+    // Queries of the shown day sent whose replies have not been handled yet.
+    [[nodiscard]] int weekRequestsUnderWay() const;
+
     void configureNavigation() override;
     void layoutSubviews() override;
     void dataRequest() override;

@@ -92,6 +92,10 @@ void QX_RunningRootController::dataRequest() {
     runningRootDataRequest();
 }
 
+int QX_RunningRootController::weekRequestsUnderWay() const {
+    return runServers_ ? runServers_->requestsUnderWay() : 0;
+}
+
 QX_RunningRootServers &QX_RunningRootController::runServers() {
     if (!runServers_) {
         runServers_ = std::make_unique<QX_RunningRootServers>();

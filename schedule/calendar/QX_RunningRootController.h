@@ -20,6 +20,9 @@ public:
     explicit QX_RunningRootController(QWidget *parent = nullptr);
     ~QX_RunningRootController() override;
 
+    // Queries of the shown week sent whose replies have not been handled yet.
+    [[nodiscard]] int weekRequestsUnderWay() const;
+
     void configureNavigation() override;
     void layoutSubviews() override;
     void dataRequest() override;

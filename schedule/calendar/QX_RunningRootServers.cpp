@@ -1,5 +1,7 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 
+#include "platform/net/HttpClient.h"
+
 #include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 
@@ -64,9 +66,12 @@ QString QX_RunningRootServers::couseApplyUrl(const QString &baseUrl) {
     return QX_UrlQuery::urlWithEndpoint(baseUrl, QStringLiteral("insertEventApply.json"));
 }
 
-void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,
-                                                           Failed failed) {
-    QX_ReplyEnvelope::Handlers handlers = runServersHandlers(
+int QX_RunningRootServers::requestsUnderWay() const {
+    return network_ && network_->sessionMgr() ? network_->sessionMgr()->pendingCount() : 0;
+}
+
+QX_ReplyEnvelope::Handlers QX_RunningRootServers::weekReplyHandlers(EventSuccess success, Failed failed) {
+    return runServersHandlers(
         [success, failed](const QX_ReplyEnvelope &envelope) {
             QJsonArray rows;
             if (!runServersListOf(envelope.data(), &rows)) {
@@ -87,6 +92,11 @@ void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, E
             }
         },
         failed);
+}
+
+void QX_RunningRootServers::requestRunningEventDataWithUrl(const QString &url, EventSuccess success,
+                                                           Failed failed) {
+    QX_ReplyEnvelope::Handlers handlers = weekReplyHandlers(std::move(success), std::move(failed));
     network().JSONDataWithUrl(url, std::move(handlers.success), std::move(handlers.fail));
 }
 

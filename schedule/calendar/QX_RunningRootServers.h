@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/QX_NetworkHandle.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "schedule/calendar/QX_RunningCouseEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 
@@ -49,6 +50,12 @@ public:
     // handler; a failed request calls `failed` with "数据请求失败！".
     void upLaodLngLatDataWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                  Success success, Failed failed);
+
+    // What the week query does with its reply (also for the benchmark, which feeds it the bytes
+    // of a reply without a network).
+    [[nodiscard]] static QX_ReplyEnvelope::Handlers weekReplyHandlers(EventSuccess success, Failed failed);
+    // Requests sent whose replies have not been handled yet.
+    [[nodiscard]] int requestsUnderWay() const;
 
 protected:
     // Created on first use.

@@ -147,6 +147,7 @@ bool QX_RunningRootView::isLineTimerRunning() const {
 void QX_RunningRootView::refreshLineTimerAction() {
     if (timerInt_ % 60 == 0) {
         runningView_->reloadGrid();
+        hideLineOffToday();
     }
     ++timerInt_;
 }
@@ -168,6 +169,15 @@ void QX_RunningRootView::moveLineToShownGrid(const QRectF &rect) {
     QX_RunningGeometry::setFrame(bgLineView_, rect);
     bgLineView_->show();
     bgLineView_->raise();
+}
+
+void QX_RunningRootView::hideLineOffToday() {
+    // The shown page reports the line only when today is in its week; on any other week the
+    // line left from an earlier week would mark a time that is not now.
+    const QDate today = Clock::now().date();
+    if (bgLineView_ && (today < firstDate_ || today > firstDate_.addDays(6))) {
+        bgLineView_->hide();
+    }
 }
 
 // ---- Paging -------------------------------------------------------------------------------------
@@ -231,6 +241,7 @@ void QX_RunningRootView::showWeekOf(const QDate &sunday) {
     const QDate next = firstDate_.addDays(7);
     lastRunningView_->calculateTopDateWithFirstDate(previous, previous.toString(kRunDateFormat));
     nextRunningView_->calculateTopDateWithFirstDate(next, next.toString(kRunDateFormat));
+    hideLineOffToday();
 }
 
 void QX_RunningRootView::reloadAllGrids() {

@@ -116,6 +116,7 @@ private:
     void addEventBtnClicked();
     void eventButtonClicked(QX_RunningEventButton *button);
     void moveLineToShownGrid(const QRectF &rect);
+    void hideLineOffToday();
     void configureEventButtonWithFrame(QX_RunningEventButton *button, const QRectF &frame,
                                        const QX_RunningRootEntity &entity, bool isRepeat);
     void setAllDayStripHeight(double height, bool spread);

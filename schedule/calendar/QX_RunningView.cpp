@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ScrollView.h"
+#include "schedule/calendar/QX_LunarCalendar.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
 #include "schedule/calendar/QX_RunningGridView.h"
 #include "uikit/QX_ButtonInButton.h"
@@ -11,12 +12,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTimeZone>
-
-#include <memory>
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
 
 namespace {
 const QString kRunSlotCellId = QStringLiteral("runrootcell");
@@ -42,16 +37,6 @@ private:
     double raise_ = 0;
 };
 
-icu::Calendar *runChineseCalendar() {
-    static std::unique_ptr<icu::Calendar> calendar = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Calendar> made(icu::Calendar::createInstance(
-            icu::TimeZone::createTimeZone("Asia/Shanghai"), icu::Locale("zh_CN@calendar=chinese"), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return calendar.get();
-}
-
 QColor runLightGrey() { return QColor(170, 170, 170); }
 }  // namespace
 
@@ -68,20 +53,11 @@ const QStringList &QX_RunningView::hourTexts() {
 }
 
 QString QX_RunningView::chineseCalendarOfDate(const QDate &date) {
-    icu::Calendar *calendar = runChineseCalendar();
-    if (!calendar || !date.isValid()) {
+    const auto lunar = QX_LunarCalendar::dayOfDate(date);
+    if (!lunar) {
         return {};
     }
-    // The Chinese calendar counts its days in China's time: noon there names the date.
-    const QDateTime noon(date, QTime(12, 0), QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(static_cast<UDate>(noon.toMSecsSinceEpoch()), status);
-    const int month = calendar->get(UCAL_MONTH, status) + 1;
-    const int day = calendar->get(UCAL_DATE, status);
-    if (U_FAILURE(status) || month < 1 || month > 12 || day < 1 || day > 30) {
-        return {};
-    }
-    return QString::fromUtf8(day == 1 ? kRunLunarMonths[month - 1] : kRunLunarDays[day - 1]);
+    return QString::fromUtf8(lunar->day == 1 ? kRunLunarMonths[lunar->month - 1] : kRunLunarDays[lunar->day - 1]);
 }
 
 QX_RunningView::QX_RunningView(const QRect &frame, const QDate &firstDate, const QString &firstDateString,

@@ -48,7 +48,7 @@ public:
     [[nodiscard]] static const QStringList &hourTexts();
     // The lunar name of a date in the Chinese calendar: the month's name on its first day
     // ("正月" … "腊月"; a leap month is named like the ordinary one), else the day's ("初二" …
-    // "三十").
+    // "三十"); empty outside the lunar years 1900 to 2100.
     [[nodiscard]] static QString chineseCalendarOfDate(const QDate &date);
 
     QX_RunningView(const QRect &frame, const QDate &firstDate, const QString &firstDateString,

@@ -7,6 +7,7 @@
 #include "schedule/resources/QX_RunHomeworkCell.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_ImgWordView.h"
+#include "uikit/QX_IndexLongPressGestureRecognizer.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -392,7 +394,8 @@ void QX_RunActivityDetailView::pullUp() {
     int &page = segmentIndex_ == 1 ? homePageNow_ : pageNow_;
     const int count = segmentIndex_ == 1 ? homeTotalPageCount_ : totalPageCount_;
     endLoadMore();
-    if (page == count) {
+    // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
+    if (page >= count) {
         return;
     }
     if (QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get()) {
@@ -562,8 +565,9 @@ void QX_RunActivityDetailView::addMoreTapped() {
         return;
     }
     QPointer<QX_RunActivityDetailView> self(this);
+    // While a photo's deletion is being asked, the add sheet's choices are not taken.
     auto dataSource = [self]() -> QX_RunActivityDetailViewDataSource * {
-        return self ? self->dataResourcesDelegate_.get() : nullptr;
+        return self && !self->isDeletePhoto_ ? self->dataResourcesDelegate_.get() : nullptr;
     };
     AlertController *sheet = AlertController::alertControllerWithTitle(QString(), QString(),
                                                                        AlertController::Style::ActionSheet);
@@ -585,6 +589,44 @@ void QX_RunActivityDetailView::addMoreTapped() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
+    sheet->presentOnKeyWindow();
+}
+
+void QX_RunActivityDetailView::longPressClick(QX_IndexLongPressGestureRecognizer *recognizer) {
+    if (!recognizer) {
+        return;
+    }
+    indexPath_ = recognizer->indexPath();
+    const QList<QX_RunResourcesEntity> &shown = isTeaching() ? coursewareArr_ : resourcesArr_;
+    const int row = indexPath_.row;
+    const bool known = row >= 0 && row < shown.size();
+    const bool ownPhoto = known && !userId_.isEmpty() && shown.at(row).accountId == userId_;
+    if (!canEditing_ && !ownPhoto) {
+        if (QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get()) {
+            source->remindUser();
+        }
+        return;
+    }
+    isDeletePhoto_ = true;
+    const std::optional<QX_RunResourcesEntity> photo = known ? std::optional(shown.at(row)) : std::nullopt;
+    QPointer<QX_RunActivityDetailView> self(this);
+    AlertController *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确定删除？"), QString(),
+                                                                       AlertController::Style::ActionSheet);
+    sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {
+        if (self) {
+            self->isDeletePhoto_ = false;
+        }
+    });
+    sheet->addAction(QStringLiteral("删除"), AlertController::ActionStyle::Destructive, [self, photo, row] {
+        if (!self) {
+            return;
+        }
+        self->isDeletePhoto_ = false;
+        QX_RunActivityDetailViewDataSource *source = self->dataResourcesDelegate_.get();
+        if (photo && source && self->typeString_ == QLatin1String("4")) {
+            source->delCourseWare(*photo, row);
+        }
+    });
     sheet->presentOnKeyWindow();
 }
 

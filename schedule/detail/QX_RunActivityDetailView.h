@@ -4,6 +4,7 @@
 #include "platform/ui/WeakDelegate.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/detail/QX_RunActCheckCountView.h"
+#include "schedule/detail/QX_RunActDetailResCltCell.h"
 #include "schedule/resources/QX_RunResHomeworkEntity.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
@@ -79,7 +80,8 @@ class QX_RunActivityDetailView final : public QWidget,
                                         public TableViewDataSource,
                                         public TableViewDelegate,
                                         public QX_RunResourcesCellDelegate,
-                                        public QX_RunActCheckCountViewDelegate {
+                                        public QX_RunActCheckCountViewDelegate,
+                                        public QX_RunActDetailResCltCellDelegate {
     Q_OBJECT
 public:
     // Function button tags.
@@ -171,6 +173,12 @@ public:
     [[nodiscard]] QWidget *viewForHeader(TableView *tableView, int section) override;
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
 
+    // A long press on a photo of a photo grid: a viewer who may edit, or the photo's own uploader,
+    // is asked "确定删除？" (on an activity "删除" deletes it); anyone else is reminded that it
+    // cannot be deleted. While the question is open the add sheet's choices are not taken.
+    void longPressClick(QX_IndexLongPressGestureRecognizer *recognizer) override;
+    [[nodiscard]] bool isDeletePhoto() const { return isDeletePhoto_; }
+
     // Courseware rows.
     void recordCountWithFileId(const QString &fileId, const QString &type) override;
     bool openVedioSourse(const QX_RunResourcesEntity &courseware) override;
@@ -205,6 +213,8 @@ private:
     QList<QX_RunResourcesEntity> coursewareArr_;
     QList<QX_RunResHomeworkEntity> homeWorkArr_;
     QList<QX_RunResourcesEntity> resourcesArr_;  // the shown copy for every type but teaching
+    bool isDeletePhoto_ = false;
+    IndexPath indexPath_;  // of the photo pressed last
     WeakDelegate<QX_RunActivityDetailViewDelegate> detailDelegate_;
     WeakDelegate<QX_RunActivityDetailViewDataSource> dataResourcesDelegate_;
     TableView *detailTab_ = nullptr;

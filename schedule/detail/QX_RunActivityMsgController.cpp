@@ -5,7 +5,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/detail/PulicNoticeController.h"
@@ -33,6 +35,8 @@ const QString kActMsgUpdateEventHomework = QStringLiteral("UpdateEventHomework")
 const QString kActMsgDeleteActLocalNoti = QStringLiteral("RunDeleteActLocalNoti");
 const QString kActMsgGroupsChat = QStringLiteral("快信正在火热开中。。。");
 constexpr int kActMsgBasePageSize = 10;
+// As long as every screen's notice.
+constexpr double kActMsgClosingNoticeSeconds = 2.0;
 
 bool actMsgPresent(const QString &text) {
     return QX_ObjectJudge::isExistWithString(QVariant(text));
@@ -50,7 +54,12 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
     signManger_->stepFaildBlock = [this](QX_RunActCheckSignManger::SignStep step, const QString &message) {
         switch (step) {
         case QX_RunActCheckSignManger::SignStep::Groups:
-            showNoticeView(message);
+            // The screen closes with this refusal: its own notice would go with it, so the
+            // window shows the text over the screen it returns to.
+            if (QWidget *window = Application::shared().keyWindow()) {
+                NoticeView *notice = NoticeView::showText(window, message, kActMsgClosingNoticeSeconds);
+                notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+            }
             if (NavigationController *nav = navigationController()) {
                 nav->popViewController(true);
             }
@@ -438,7 +447,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
     }
     struct Batch {
         int outstanding = 0;
-        QList<QX_RunHomeworkFileEntity> uploaded;
+        QList<QX_RunResImgDataEntity> uploaded;
     };
     auto batch = std::make_shared<Batch>();
     batch->outstanding = int(imageArr.size());
@@ -460,7 +469,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
             url, QX_RunResourcesServer::appuploadfileForm(QStringLiteral("courseware")), photo.imgData,
             QStringLiteral("file"), photo.imgName, QStringLiteral("jpg"),
             [batch, answered](const QJsonObject &data) {
-                batch->uploaded << QX_RunHomeworkFileEntity::fromReply(data);
+                batch->uploaded << QX_RunResImgDataEntity::fromReply(data);
                 answered();
             },
             [self, answered](const QString &text) {
@@ -473,7 +482,7 @@ void QX_RunActivityMsgController::getImageArray(const QList<QX_PhotoDataModel> &
     }
 }
 
-void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files) {
+void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunResImgDataEntity> &files) {
     startLoading();
     QPointer<QX_RunActivityMsgController> self(this);
     resServer().uploadResourcesDataWithUrl(

@@ -7,6 +7,7 @@
 #include "schedule/detail/QX_RunActDetailMenuView.h"
 #include "schedule/detail/QX_RunActivityDetailView.h"
 #include "schedule/detail/QX_RunClassEntity.h"
+#include "schedule/detail/QX_RunResImgDataEntity.h"
 #include "uikit/QX_PhotoViewController.h"
 
 #include <QPoint>
@@ -145,7 +146,7 @@ private:
     void fillSignManger();
     void deleteLocalCopy(const QString &address, bool eventMuster);
     void presentPhotoPicker(int photoType);
-    void uploadImgResDataWithImgArr(const QList<QX_RunHomeworkFileEntity> &files);
+    void uploadImgResDataWithImgArr(const QList<QX_RunResImgDataEntity> &files);
     void startLoading();
     void stopLoading();
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);

@@ -29,6 +29,7 @@ void QX_RunActivityStuListView::setStuArr(const QList<QX_RunMemberStuEntity> &me
     stuArr_ = members;
     deletArr_.clear();
     table_->reloadData();
+    runUntickSections(table_, -1);
 }
 
 int QX_RunActivityStuListView::numberOfRows(TableView *tableView, int section) {

@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -13,7 +14,11 @@ const QString kCheckResCellId = QStringLiteral("QX_RunCheckCountResCell");
 const QColor kCheckResBackground(237, 236, 243);
 const QColor kCheckResDarkGrey(51, 51, 51);
 const QColor kCheckResLightGrey(Qt::lightGray);
-constexpr int kCheckResGroupsPerPalette = 31;
+// Groups 0 to 30 take the palette's colours in order; group 31 starts again at the second
+// colour (31 to 60 take colour i - 30), and so on round the thirty colours after the first.
+int checkResColourIndex(int group) {
+    return group <= 30 ? group : (group - 1) % 30 + 1;
+}
 
 void checkResFill(QWidget *widget, const QColor &color) {
     widget->setAutoFillBackground(true);
@@ -138,9 +143,8 @@ void QX_RunCheckCountResView::creatHeadView() {
     const int w = (screenWidth - 40) / 3;
     for (int i = 0; i < classArr_.size(); ++i) {
         const QX_RunClassEntity &group = classArr_.at(i);
-        // The palette has 31 colours; later groups go round it again.
         auto *button = new ClassListButton(QRect(70 + i * (w + 10), 10, w, 50), group.groupName, group.schoolName,
-                                           QX_TypeExchange::getIconRBGColor(i % kCheckResGroupsPerPalette), false,
+                                           QX_TypeExchange::getIconRBGColor(checkResColourIndex(i)), false,
                                            headView_->contentView());
         button->setTag(ClassListButton::kTagBase + i);
         connect(button, &QPushButton::clicked, this, [this, button] { classBtnClick(button); });
@@ -223,8 +227,14 @@ QWidget *QX_RunCheckCountResView::viewForHeader(TableView *tableView, int sectio
     QLabel *number = checkResHeaderLabel(QStringLiteral("学号"), header);
     number->setObjectName(QStringLiteral("checkResNumberHeader"));
     number->setGeometry(90, 0, width - 90 - 71, kHeaderHeight - 1);
-    QLabel *date = checkResHeaderLabel(checkDate_, header);
+    // The date of the roll call, without its time; a smaller font where 14 points would cut it.
+    QLabel *date = checkResHeaderLabel(checkDate_.left(10), header);
     date->setObjectName(QStringLiteral("checkResDateHeader"));
     date->setGeometry(width - 71, 0, 71, kHeaderHeight - 1);
+    QFont dateFont = date->font();
+    while (dateFont.pixelSize() > 9 && QFontMetrics(dateFont).horizontalAdvance(date->text()) > date->width() - 4) {
+        dateFont.setPixelSize(dateFont.pixelSize() - 1);
+    }
+    date->setFont(dateFont);
     return header;
 }

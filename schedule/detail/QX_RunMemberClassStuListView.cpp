@@ -41,22 +41,35 @@ QString QX_RunMemberClassStuListView::changeStusToStrin(const QList<QX_RunMember
     return ids.join(QLatin1Char(','));
 }
 
+void runUntickSections(TableView *table, int section) {
+    // The table keeps ticked rows across a reload by position, which after a reload may be
+    // somebody else: what is ticked on screen and the lists acted on are cleared together.
+    for (const IndexPath &path : table->indexPathsForSelectedRows()) {
+        if (section < 0 || path.section == section) {
+            table->deselectRow(path, false);
+        }
+    }
+}
+
 void QX_RunMemberClassStuListView::setClassStuArr(const QList<QX_RunMemberStuEntity> &members) {
     classStuArr_ = members;
     deleteStuArr_.clear();
     table_->reloadData();
+    runUntickSections(table_, 0);
 }
 
 void QX_RunMemberClassStuListView::setUnConfirmedStuArr(const QList<QX_RunMemberStuEntity> &members) {
     unConfirmedStuArr_ = members;
     addStuArr_.clear();
     table_->reloadData();
+    runUntickSections(table_, 1);
 }
 
 void QX_RunMemberClassStuListView::clearSelections() {
     deleteStuArr_.clear();
     addStuArr_.clear();
     table_->reloadData();
+    runUntickSections(table_, -1);
 }
 
 const QList<QX_RunMemberStuEntity> &QX_RunMemberClassStuListView::rowsOf(int section) const {

@@ -62,3 +62,5 @@ private:
 
 // The outlined 40 x 20 button of a member list's header.
 [[nodiscard]] QPushButton *runMemberHeaderButton(const QString &title, QWidget *parent);
+// Unticks the rows of one section of a member list (-1: every section) after its reload.
+void runUntickSections(TableView *table, int section);

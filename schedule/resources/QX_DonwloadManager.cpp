@@ -174,8 +174,16 @@ bool QX_DonwloadManager::isDownloading(const QString &urlOrPath) {
            holder->downLoadDataTask_->state() == DownloadTask::State::Running;
 }
 
+void QX_DonwloadManager::setKnownFileSize(qint64 bytes) {
+    knownFileSize_ = qMax<qint64>(0, bytes);
+    if (downLoadDataTask_) {
+        downLoadDataTask_->setKnownTotalLength(knownFileSize_);
+    }
+}
+
 void QX_DonwloadManager::holdTask(DownloadTask *task) {
     task->setParent(this);
+    task->setKnownTotalLength(knownFileSize_);
     downLoadDataTask_ = task;
     folder_ = QFileInfo(task->filePath()).absolutePath();
     fileName_ = QFileInfo(task->filePath()).fileName();
@@ -337,13 +345,12 @@ void QX_DonwloadManager::cancel(const QString &url) {
 }
 
 void QX_DonwloadManager::taskResponded(qint64 expectedLength) {
-    DownloadTask *task = downLoadDataTask_;
-    if (!task || !mpSessionModel_) {
+    if (!downLoadDataTask_ || !mpSessionModel_) {
         return;
     }
-    // Without a length the size on disk stands in until the end says more.
-    const qint64 expected = expectedLength >= 0 ? expectedLength : task->bytesOnDisk();
-    mpSessionModel_->totalLength = quint64(qMax<qint64>(0, expected));
+    // Without a length nothing is known yet: the bytes on disk are no whole file until the end
+    // says so, also when the app stops on the way.
+    mpSessionModel_->totalLength = quint64(qMax<qint64>(0, expectedLength));
     QX_DownloadSizeStore::setSize(folder_, fileName_, mpSessionModel_->totalLength);
     mpSessionModel_->mpDownloadState = QX_MPSessionEntity::kRunning;
 }

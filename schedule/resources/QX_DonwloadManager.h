@@ -20,7 +20,8 @@
 // cleaned to letters and digits, so two addresses that end alike never share a file, and no
 // address can name the folder, its parent or the size list. "totalLength.plist" holds each
 // file's expected size; a file counts as complete when its stored size is not 0 and equals its
-// size on disk.
+// size on disk. A size is stored only when it is known: from the reply's length, from the row's
+// record, or from a download that ended whole; never the size of a part on disk.
 //
 // The download runs on the platform's streaming task, which writes each block to disk as it
 // arrives and reports on the main thread: a 200 answer to a range request starts the file over,
@@ -46,6 +47,9 @@ public:
     explicit QX_DonwloadManager(QObject *parent = nullptr);
     ~QX_DonwloadManager() override;
 
+    // The whole size of the file in bytes as the row's own record gives it (0: not known). A reply
+    // without a length is measured against it, so a connection closed early is no whole file.
+    void setKnownFileSize(qint64 bytes);
     // The record the next operations read and write.
     void setMpSessionModel(std::shared_ptr<QX_MPSessionEntity> model) { mpSessionModel_ = std::move(model); }
     [[nodiscard]] const std::shared_ptr<QX_MPSessionEntity> &mpSessionModel() const { return mpSessionModel_; }
@@ -114,4 +118,5 @@ private:
     QPointer<DownloadTask> downLoadDataTask_;
     QString folder_;
     QString fileName_;
+    qint64 knownFileSize_ = 0;
 };

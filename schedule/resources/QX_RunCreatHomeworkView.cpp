@@ -1,5 +1,6 @@
 #include "schedule/resources/QX_RunCreatHomeworkView.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextInput.h"
 #include "uikit/QX_KitButton.h"
@@ -236,7 +237,7 @@ TableViewCell *QX_RunCreatHomeworkView::cellForRow(TableView *tableView, const I
         // A file uploaded on this screen has no counts yet, and it was uploaded today.
         cell->browseCountLabel()->hide();
         cell->downloadCountLabel()->hide();
-        file.uploadTime = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        file.uploadTime = Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"));
     }
     cell->setHomeworkFile(file);
     auto session = std::make_shared<QX_MPSessionEntity>();

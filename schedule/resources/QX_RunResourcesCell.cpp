@@ -295,10 +295,19 @@ void QX_RunResourcesCell::fillDownloadState(const QString &address) {
     } else if (manager->isCompletion(path)) {
         downloadBtn()->setTitle(kTitleView);
         progressView()->hide();
-    } else if (value > 0 && value < 1) {
+    } else {
+        // Bytes on disk that are not known to be the whole file (no size stored, or a size they
+        // do not match) are a download to continue, never a file to view.
         progressView()->show();
         downloadBtn()->setTitle(kTitleContinue);
     }
+}
+
+qint64 QX_RunResourcesCell::knownFileBytes() const {
+    const QString &size = shows_ == Shows::Homework ? homeworkFile_.fileSize : courseDetail_.fileSize;
+    bool ok = false;
+    const qint64 bytes = size.trimmed().toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : 0;
 }
 
 QX_DonwloadManager::ProgressBlock QX_RunResourcesCell::progressBlock() {
@@ -407,6 +416,7 @@ void QX_RunResourcesCell::logUse(const QString &type) {
 
 void QX_RunResourcesCell::startDownload(const QString &address) {
     progressView()->show();
+    breakPointDownloadMgr()->setKnownFileSize(knownFileBytes());
     breakPointDownloadMgr()->downLoad(address, progressBlock(), completeBlock(), QX_MPSessionEntity::kRunning);
 }
 
@@ -447,6 +457,7 @@ void QX_RunResourcesCell::donwloadBtnClicked() {
         QPointer<QX_RunResourcesCell> self(this);
         const QString address = urlString_;
         downloadBtn()->setTitle(kTitlePause);
+        manager->setKnownFileSize(knownFileBytes());
         manager->start(urlString_, [self, address](DownloadTask *task) {
             if (self && !task) {
                 self->startDownload(address);
@@ -458,6 +469,11 @@ void QX_RunResourcesCell::donwloadBtnClicked() {
             return;
         }
         const QString path = localPath();
+        if (path.isEmpty() || !manager->isCompletion(path)) {
+            // A part of a file is no file to hand to another application.
+            fillDownloadState(address_);
+            return;
+        }
         if (shows_ == Shows::Courseware &&
             (resCellPresent(courseDetail_.sourseFileId) || resCellPresent(courseDetail_.eventSourseId))) {
             logUse(QStringLiteral("1"));
@@ -465,7 +481,7 @@ void QX_RunResourcesCell::donwloadBtnClicked() {
             logUse(QStringLiteral("1"));
         }
         delegate = delegate_.get();
-        if (delegate && !path.isEmpty() && QFileInfo(path).isFile()) {
+        if (delegate) {
             delegate->openDocWithPath(path);
         }
     }

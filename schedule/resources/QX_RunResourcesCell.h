@@ -90,6 +90,8 @@ public:
     [[nodiscard]] const std::shared_ptr<QX_MPSessionEntity> &sessionModel() const { return sessionModel_; }
     // The local copy of the shown file in the download folder.
     [[nodiscard]] QString localPath() const;
+    // The record's file size when it is a count of bytes; 0 when it is not known as one.
+    [[nodiscard]] qint64 knownFileBytes() const;
 
 protected:
     void layoutSubviews() override;

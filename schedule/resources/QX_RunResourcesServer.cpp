@@ -293,21 +293,6 @@ void QX_RunResourcesServer::requestRescourcesDetailWithResId(const QString &url,
 
 // ---- Rules -------------------------------------------------------------------------------------
 
-QX_NetworkHandle::Parameters QX_RunResourcesServer::getResDataParameterWithDataArr(
-    const QList<QX_RunHomeworkFileEntity> &dataArr) {
-    QStringList paths;
-    QStringList names;
-    QStringList sizes;
-    for (const QX_RunHomeworkFileEntity &file : dataArr) {
-        paths << file.filePath;
-        names << file.fileName;
-        sizes << file.fileSize;
-    }
-    return {{QStringLiteral("filePath"), paths.join(QLatin1Char(','))},
-            {QStringLiteral("fileName"), names.join(QLatin1Char(','))},
-            {QStringLiteral("fileSize"), sizes.join(QLatin1Char(','))}};
-}
-
 QString QX_RunResourcesServer::getShareResIDWithResArr(const QList<QX_RunSelectShareResEntity> &resArr) {
     QString ids;
     for (const QX_RunSelectShareResEntity &resource : resArr) {
@@ -450,7 +435,7 @@ QX_NetworkHandle::Parameters QX_RunResourcesServer::appuploadfileForm(const QStr
 }
 
 QX_NetworkHandle::Parameters QX_RunResourcesServer::insertEventResourceForm(
-    const QString &accountId, const QString &eventId, const QList<QX_RunHomeworkFileEntity> &files) {
+    const QString &accountId, const QString &eventId, const QList<QX_RunResImgDataEntity> &files) {
     const QList<QX_FormParameters::Field> joined = getResDataParameterWithDataArr(files).fields();
     return {{QStringLiteral("accountId"), accountId},
             {QStringLiteral("eventId"), eventId},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/calendar/QX_RunningRootServers.h"
+#include "schedule/detail/QX_RunResImgDataEntity.h"
 #include "schedule/resources/QX_RunHomeworkFileEntity.h"
 #include "schedule/resources/QX_RunResHomeworkEntity.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
@@ -109,9 +110,22 @@ public:
     void requestRescourcesDetailWithResId(const QString &url, ResourceDetail success, Failed fialed);
 
     // ---- Rules.
-    // {"filePath", "fileName", "fileSize"}: each field's values of the records joined by ",".
-    [[nodiscard]] static QX_NetworkHandle::Parameters getResDataParameterWithDataArr(
-        const QList<QX_RunHomeworkFileEntity> &dataArr);
+    // {"filePath", "fileName", "fileSize"}: each field's values of the records joined by "," (the
+    // uploaded-file records of the detail screen and the homework files alike).
+    template <typename FileRecord>
+    [[nodiscard]] static QX_NetworkHandle::Parameters getResDataParameterWithDataArr(const QList<FileRecord> &dataArr) {
+        QStringList paths;
+        QStringList names;
+        QStringList sizes;
+        for (const FileRecord &file : dataArr) {
+            paths << file.filePath;
+            names << file.fileName;
+            sizes << file.fileSize;
+        }
+        return {{QStringLiteral("filePath"), paths.join(QLatin1Char(','))},
+                {QStringLiteral("fileName"), names.join(QLatin1Char(','))},
+                {QStringLiteral("fileSize"), sizes.join(QLatin1Char(','))}};
+    }
     // The resource ids joined by ","; "" when there is none.
     [[nodiscard]] static QString getShareResIDWithResArr(const QList<QX_RunSelectShareResEntity> &resArr);
     // 1 document, 2 image, 3 video, 4 anything else, from the text after the name's last ".",
@@ -154,7 +168,7 @@ public:
     // "appuploadfile.json": "projectName" = "schedule", "fileType" = "courseware" or "homework".
     [[nodiscard]] static QX_NetworkHandle::Parameters appuploadfileForm(const QString &fileType);
     [[nodiscard]] static QX_NetworkHandle::Parameters insertEventResourceForm(
-        const QString &accountId, const QString &eventId, const QList<QX_RunHomeworkFileEntity> &files);
+        const QString &accountId, const QString &eventId, const QList<QX_RunResImgDataEntity> &files);
     [[nodiscard]] static QX_NetworkHandle::Parameters insertEventResourceOperateLogForm(const QString &accountId,
                                                                                        const QString &fileId,
                                                                                        const QString &operateType);

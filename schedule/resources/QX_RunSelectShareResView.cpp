@@ -75,7 +75,8 @@ void QX_RunSelectShareResView::loadRefreMoreShareResData() {
         header->endRefreshing();
     }
     endLoadMore();
-    if (pageNow_ == totalCount_) {
+    // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
+    if (pageNow_ >= totalCount_) {
         return;
     }
     pageNow_ += 1;

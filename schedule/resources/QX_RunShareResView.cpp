@@ -95,7 +95,8 @@ void QX_RunShareResView::pullUp() {
     if (RefreshHeader *header = resTab_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (pageNow_ != totalCount_) {
+    // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
+    if (pageNow_ < totalCount_) {
         pageNow_ += 1;
         if (QX_RunShareResViewDelegate *delegate = delegate_.get()) {
             delegate->loadMoreShareResourcesDataWithPageNow(pageNow_);

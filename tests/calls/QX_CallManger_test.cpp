@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
+#include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
@@ -293,15 +294,124 @@ TEST_F(CallManager, ABusyRejectLeavesTheRunningCallAlone) {
     EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;语音时长：00:10"});
 }
 
-TEST_F(CallManager, CallsWhileInTheBackgroundAreRejected) {
+// The other phone: a client of its own, signed in as the peer, that keeps the end reasons it is told.
+struct OtherPhone final : EMCallManagerDelegate {
+    explicit OtherPhone(EMService *service) : client(service) {
+        EXPECT_FALSE(client.loginWithUsername(kCallPeer, "pw"));
+        client.callManager()->addDelegate(this);
+    }
+    void didReceiveCallIncoming(const EMCallSessionPtr &session) override { incoming = session; }
+    void didReceiveCallTerminated(const EMCallSessionPtr &, int reason, const EMErrorOpt &) override {
+        endReasons.append(reason);
+    }
+    EMClient client;
+    EMCallSessionPtr incoming;
+    QList<int> endReasons;
+};
+
+// Only the background refuses a call (as failed, on both phones); a window on screen without the
+// focus rings as an active one does.
+TEST_F(CallManager, CallsInTheBackgroundAreRefusedAsFailedAndOnScreenTheyRing) {
+    OtherPhone peer(service_);
+    struct Case {
+        const char *state;
+        std::function<void()> enter;
+        bool rings;
+    };
+    const QList<Case> cases = {
+        {"background", [] { Application::shared().enterBackground(); }, false},
+        {"inactive", [] { Application::shared().resignActive(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        peer.endReasons.clear();
+        c.enter();
+        EMError error;
+        const EMCallSessionPtr placed = peer.client.callManager()->makeVoiceCall(kCallMe, &error);
+        ASSERT_TRUE(placed);
+        if (c.rings) {
+            ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+            EXPECT_EQ(view()->type(), 2);
+            EXPECT_TRUE(QX_VoiceHelper::defaulteVoiceHelpe().isRinging());
+            ASSERT_TRUE(ui::tap(view()->acceptBtn()));
+            ASSERT_TRUE(ui::waitFor([&] { return shown(view()->timeBtn()); }));
+            Clock::advance(2'000);
+            ASSERT_TRUE(ui::tap(view()->closeBtn()));
+        }
+        ASSERT_TRUE(waitEnded(placed->sessionId));
+        settle();
+        if (c.rings) {
+            EXPECT_EQ(peer.endReasons, QList<int>{int(EMCallEndReasonHangup)});
+            EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;语音时长：00:03"});
+        } else {
+            EXPECT_EQ(peer.endReasons, QList<int>{int(EMCallEndReasonFailed)}) << "the caller hears the failure";
+            EXPECT_FALSE(view()->isVisible());
+            EXPECT_FALSE(QX_VoiceHelper::defaulteVoiceHelpe().isRinging());
+            EXPECT_TRUE(records(kCallPeer).isEmpty()) << "a call never shown writes no record here";
+        }
+        Application::shared().enterForeground();
+    }
+}
+
+// The answer reaching a caller in the background ends the call as failed; the record says so.
+TEST_F(CallManager, AnAnswerReachingACallerInTheBackgroundEndsTheCallAsFailed) {
+    OtherPhone peer(service_);
+    manager_->getAcallVoiceActionWithFriendId(dial());
+    ASSERT_TRUE(ui::waitFor([&] { return peer.incoming != nullptr; }));
+    Application::shared().resignActive();
+    settle();
+    EXPECT_TRUE(view()->isVisible()) << "out of focus, the dialling goes on";
     Application::shared().enterBackground();
+    ASSERT_FALSE(peer.client.callManager()->answerCall(peer.incoming->sessionId));
+    ASSERT_TRUE(waitEnded(peer.incoming->sessionId));
+    settle();
+    EXPECT_EQ(peer.endReasons, QList<int>{int(EMCallEndReasonFailed)});
+    EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;网络连接异常"});
+    Application::shared().enterForeground();
+}
+
+// The caller is named as the chat with them is titled: the remark first, then the name, then the
+// number.
+TEST_F(CallManager, AnIncomingCallNamesTheCallerAsTheirChatIsTitled) {
+    struct Case {
+        const char *remark;
+        const char *name;
+        const char *shown;
+    };
+    const Case cases[] = {{"周周", "周远", "周周"}, {"", "周远", "周远"}, {"", "", "100025"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        QX_EMUserBookDB::defaultUserBookDB()->deleteObjectWithUserId("25");
+        QX_UserBookEntity row;
+        row.userId = "25";
+        row.remarkName = QString::fromUtf8(c.remark);
+        row.name = QString::fromUtf8(c.name);
+        row.isFriends = "1";
+        row.blacklist = "0";
+        QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(row);
+        const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+        ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+        EXPECT_EQ(view()->remindBtn()->text(), QString::fromUtf8(c.shown) + "邀请您进行语音聊天...");
+        ASSERT_TRUE(ui::tap(view()->refuseBtn()));
+        ASSERT_TRUE(waitEnded(call));
+        settle();
+    }
+}
+
+// The conversation list takes a call record at once, as it takes a message shown.
+TEST_F(CallManager, TheCallRecordReachesTheConversationListAtOnce) {
+    QStringList listed;
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock([&](const EMMessagePtr &message) {
+        listed << message->conversationId + " " + message->bodyAs<EMTextMessageBody>()->text;
+    });
     const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+    ASSERT_TRUE(ui::tap(view()->refuseBtn()));
     ASSERT_TRUE(waitEnded(call));
     settle();
-    EXPECT_FALSE(view()->isVisible());
-    EXPECT_FALSE(QX_VoiceHelper::defaulteVoiceHelpe().isRinging());
-    EXPECT_TRUE(records(kCallPeer).isEmpty());
-    Application::shared().enterForeground();
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock({});
+    EXPECT_EQ(listed, QStringList{"100025 musice@musice;已经挂断"});
+    EXPECT_EQ(refreshed_.size(), 1);
 }
 
 // Refused by the gate: nothing shown, and no record anywhere, not even in the last caller's chat.

@@ -7,6 +7,9 @@
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
 #include "tests/support/Text.h"
 #include "tests/support/Ui.h"
@@ -153,7 +156,7 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
     }
 }
 
-TEST_F(ChatMessageHelperRules, ChatTitlesFallBackToTheLastExtensionNameThenTheBrand) {
+TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleFallBackToTheBrandAndOfCirclesToTheirNumber) {
     QX_EMGroupEntity circle;
     circle.groupId = "3";
     circle.easemobGroupId = "1000000000003";
@@ -189,9 +192,20 @@ TEST_F(ChatMessageHelperRules, ChatTitlesFallBackToTheLastExtensionNameThenTheBr
         int kind;
         QString title;
     };
+    // A circle the user left (its row gone) is still called by what its last message says it is.
+    EMService::resetDefaultService();
+    ASSERT_FALSE(EMService::defaultService()->createAccount("100012", "pw"));
+    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("100012", "pw"));
+    EMMessagePtr last = EMMessage::create("1000000000008", "100025", "1000000000008",
+                                          EMTextMessageBody::initWithText(t("再见")), {{"groupName", t("羽毛球社")}});
+    last->chatType = EMChatTypeGroupChat;
+    ASSERT_TRUE(EMClient::sharedClient()->chatManager()->importMessages({last}));
+
     const Case cases[] = {
         {"1000000000003", 1, t("读书会")},
-        {"1000000000004", 1, "Brevanto"},
+        {"1000000000004", 1, "1000000004"},     // no name stored: the circle's number, never the system's name
+        {"1000000000008", 1, t("羽毛球社")},     // no row: the name its messages carry
+        {"1000000000009", 1, "1000000000009"},  // nothing known: its messaging number
         {"25", 0, t("远哥")},
         {"-1", 0, t("扩展名")},     // the placeholder row does not name a chat
         {"77", 0, "Brevanto"},       // nobody
@@ -203,6 +217,8 @@ TEST_F(ChatMessageHelperRules, ChatTitlesFallBackToTheLastExtensionNameThenTheBr
     }
     EXPECT_EQ(helper_.getGroupShowNameWith("1000000000003"), t("读书会"));
     EXPECT_TRUE(helper_.getGroupShowNameWith("1000000000009").isNull());
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    EMService::resetDefaultService();
 }
 
 TEST_F(ChatMessageHelperRules, PicturesAreFittedToTheScreen) {

@@ -207,9 +207,38 @@ TEST_F(CommandMessages, ASystemRollCallIsAnsweredWithOneFixAndTheUserIsTold) {
     EXPECT_EQ(hub_->uuid(), "7f3a");
     EXPECT_EQ(hub_->lng(), "121.470000");
     EXPECT_EQ(hub_->lat(), "31.230000");
-    EXPECT_EQ(ui::visibleNotices(), QStringList{QX_EMCmdMessageHandler::kRollCallNotice});
+    // Told once the server has taken the position.
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("已发送您的位置用于摇一摇点名")});
     ui::screenshot("hub_roll_call_notice");
     EXPECT_FALSE(hub_->commandHandler()->locService());
+}
+
+TEST_F(CommandMessages, ARefusedOrImpossibleRollCallAnswerSaysWhy) {
+    Clock::setNow(QDateTime(QDate(2016, 9, 5), QTime(8, 0)));  // the notices run on the project's clock
+    // Refused: the server's text, never the word that the position went out.
+    server_.on(kScheduleModule, "insertAttenceBymember.json",
+               QJsonObject{{"status", 0}, {"msg", t("点名已结束")}});
+    hub_->didReceiveCmdMessages({command(kSystem, rollCall("late"))});
+    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "refusal"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("点名已结束")});
+    Clock::advance(2000);
+    ui::processEvents();
+    ASSERT_TRUE(ui::visibleNotices().isEmpty());
+
+    // No fix: "定位失败", and nothing goes out (the next roll call's answer is the marker).
+    server_.on(kScheduleModule, "insertAttenceBymember.json", ok());
+    LocationService::setSource([] { return std::optional<LocationCoordinate>(); });
+    hub_->didReceiveCmdMessages({command(kSystem, rollCall("lost"))});
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "no fix"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{t("定位失败")});
+    Clock::advance(2000);
+    ui::processEvents();
+    LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
+    hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
+    ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }, 5000, "marker"));
+    EXPECT_EQ(answers(), (QStringList{"late", "mark"}));
 }
 
 TEST_F(CommandMessages, OnlyTheSystemCallsTheRollAndOnlyWithTheUsersLocation) {

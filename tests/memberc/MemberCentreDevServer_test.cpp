@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
 namespace {
 
 // The development server's member centre, driven through the service as the screens will.
@@ -116,6 +120,31 @@ TEST_F(MemberCentreDevServer, ARollCallCollectsTheMembersAnswers) {
     servers_.updateCheckCountRes(QX_RunMemberCenterServers::upadteAttenceInfoUrl(base(), "10002", roster), {},
                                  [&](const QString &msg) { refused = msg; });
     ASSERT_TRUE(ui::waitFor([&] { return !refused.isEmpty(); }));
+
+    // A member's own "签到" answers the roll call: the owner's results count it.
+    QString signedIn;
+    servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), "insertEventSignInfo.json"),
+                        QX_RunMemberCenterServers::insertEventSignInfoForm("10006", "31", 116.39, 39.9, "44"),
+                        [&](const QString &msg) { signedIn = msg; }, [&](const QString &msg) { signedIn = msg; });
+    ASSERT_TRUE(ui::waitFor([&] { return !signedIn.isEmpty(); }));
+    EXPECT_EQ(signedIn, QString::fromUtf8("签到成功"));
+    const QX_RunCheckCountResult last = results();
+    EXPECT_EQ(last.normalCnt.toInt(), 3);
+    EXPECT_EQ(last.absenceCnt.toInt(), 0);
+}
+
+TEST_F(MemberCentreDevServer, ScoreFiguresAreTextsWithTheirDeviation) {
+    std::optional<QJsonObject> reply;
+    servers_.queryAnalysisRes(QX_RunMemberCenterServers::findScorePageListUrl(base(), "10001", "31", ""),
+                              [&](const QJsonObject &whole) { reply = whole; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return reply.has_value(); }));
+    const QJsonObject data = reply->value("data").toObject();
+    // Final scores 88 and 76.
+    EXPECT_EQ(data.value("scoreMax"), QJsonValue("88"));
+    EXPECT_EQ(data.value("scoreMin"), QJsonValue("76"));
+    EXPECT_EQ(data.value("scoreAvg"), QJsonValue("82"));
+    EXPECT_EQ(data.value("scoreSamp"), QJsonValue("6"));
+    EXPECT_EQ(data.value("list").toArray().size(), 2);
 }
 
 TEST_F(MemberCentreDevServer, NoticesArePublishedAndDeleted) {

@@ -1,5 +1,7 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
+#include "platform/net/HttpClient.h"
+
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 
@@ -237,15 +239,17 @@ class MemberCenterService : public testing::Test {
 protected:
     QString url(const char *endpoint) const { return server_.moduleUrl(kMemberModule) + endpoint; }
 
-    // Runs one request and waits for its handler; then lets the loop turn so that a second
-    // handler call, if there were one, would show.
+    // Runs one request and waits for its handler and for the service to have nothing under way:
+    // a second handler call, if there were one, would have come in the same handling.
     MemberCall run(const MemberOp &op) {
         MemberCall call;
         op.run(servers_, url(op.endpoint), call);
-        EXPECT_TRUE(ui::waitFor([&] { return call.calls() > 0; }, 5000, op.name));
-        ui::processEvents(5);
+        EXPECT_TRUE(ui::waitFor([&] { return call.calls() > 0 && underWay() == 0; }, 5000, op.name));
         return call;
     }
+
+    // Requests of the service whose replies have not been handled yet.
+    int underWay() { return servers_.network()->sessionMgr()->pendingCount(); }
 
     TestServer server_;
     QX_RunMemberCenterServers servers_;
@@ -389,8 +393,7 @@ TEST_F(MemberCenterService, AResultsQueryCancelsOnlyThePreviousResultsQuery) {
     servers_.queryCheckCountRes(url("findByAttencePageList.json"), [&](const auto &) { ++second; },
                                 [&](const QString &) { ++second; });
     release = true;
-    ASSERT_TRUE(ui::waitFor([&] { return second == 1 && flips == 1; }));
-    ui::processEvents(10);
+    ASSERT_TRUE(ui::waitFor([&] { return second == 1 && flips == 1 && underWay() == 0; }));
     EXPECT_EQ(first, 0) << "the replaced query reports nothing";
     EXPECT_EQ(flips, 1);
     EXPECT_EQ(second, 1);

@@ -23,6 +23,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimeZone>
 
 namespace {
 
@@ -88,9 +89,13 @@ protected:
         return c && ui::tap(c);
     }
 
-    // Messages arriving one after another (the service stamps them in order).
+    // Messages arriving one after another (the service stamps them in order; with the clock
+    // fixed, a minute apart).
     void deliver(const char *from, const QString &to, const QString &text, const EMMessageExt &ext,
                  EMChatType type = EMChatTypeChat) {
+        if (Clock::isFixed()) {
+            Clock::advance(60'000);
+        }
         service_->deliverTextMessage(QString::fromLatin1(from), to, text, ext, type);
         settle();
     }
@@ -108,6 +113,8 @@ protected:
 
 TEST_F(MessageTabTest, RowsInTheAppsOrderWithNamesSummariesTimesAndBadges) {
     AppDelegate::setUnreadSource({});
+    // Messages from just before midnight to just after it.
+    Clock::setNow(QDateTime(QDate(2026, 3, 8), QTime(23, 55), QTimeZone("Asia/Shanghai")));
     addPerson("25", t("周远"));
     book()->updateUserIdWithStickString("25", "1");
     addPerson("26", t("王芳"));
@@ -132,10 +139,12 @@ TEST_F(MessageTabTest, RowsInTheAppsOrderWithNamesSummariesTimesAndBadges) {
     EXPECT_TRUE(circleRow->emoticonLine()->isVisible());
     EXPECT_EQ(circleRow->shownIcon(), QString()) << "no icon stored: the circle placeholder";
     EXPECT_EQ(cell(3)->shownIcon(), "web_defaut_system");
-    const EMConversationPtr latest =
-        client()->chatManager()->getConversation("100026", EMConversationTypeChat, false);
-    EXPECT_EQ(cell(1)->timeLab()->text(), QX_MessageServers::lastMessageTime(latest->latestMessage()));
-    EXPECT_FALSE(cell(1)->timeLab()->text().isEmpty());
+    // Today's messages show the time, earlier ones the date too.
+    QStringList times;
+    for (int row = 0; row < 4; ++row) {
+        times << cell(row)->timeLab()->text();
+    }
+    EXPECT_EQ(times, (QStringList{"03-08 23:56", "00:05", "03-08 23:58", "03-08 23:57"}));
     // The pinned row's background.
     EXPECT_EQ(cell(0)->backgroundColor(), QColor(207, 222, 245));
     // The tab badge counts every unread message.
@@ -325,6 +334,33 @@ TEST_F(MessageTabTest, SwipeToDeleteRemovesTheConversation) {
     // Coming back to the tab reads the client again: the deleted ones stay gone.
     tab_->reloadList();
     EXPECT_EQ(table()->numberOfRows(0), 0);
+}
+
+// A message moves its own row to the top (below the pinned ones); a row deleted meanwhile stays
+// gone, and the others keep their order.
+TEST_F(MessageTabTest, AMessageMovesItsRowAndLeavesTheOthers) {
+    AppDelegate::setUnreadSource({});
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    addPerson("25", t("周远"));
+    book()->updateUserIdWithStickString("25", "1");
+    addPerson("26", t("王芳"));
+    addPerson("28", t("李雷"));
+    addPerson("29", t("韩梅"));
+    deliver(kPeer, kMe, t("置顶"), singleExt("25", t("周远")));
+    deliver("100028", kMe, t("最早"), singleExt("28", t("李雷")));
+    deliver("100029", kMe, t("其次"), singleExt("29", t("韩梅")));
+    deliver(kOther, kMe, t("最新"), singleExt("26", t("王芳")));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("周远|置顶|1"), t("王芳|最新|1"), t("韩梅|其次|1"), t("李雷|最早|1")}));
+    table()->showSwipeActions(IndexPath{0, 2});
+    ASSERT_TRUE(table()->tapSwipeAction(t("删除")));
+    ui::processEvents(3);
+
+    deliver("100028", kMe, t("我又来了"), singleExt("28", t("李雷")));
+    EXPECT_EQ(rows(), (QStringList{t("周远|置顶|1"), t("李雷|我又来了|2"), t("王芳|最新|1")}));
+    EXPECT_EQ(cell(1)->timeLab()->text(), "09:05");
+    deliver(kPeer, kMe, t("置顶的也来了"), singleExt("25", t("周远")));
+    EXPECT_EQ(rows(), (QStringList{t("周远|置顶的也来了|2"), t("李雷|我又来了|2"), t("王芳|最新|1")}));
 }
 
 TEST_F(MessageTabTest, AFailedDeletionKeepsTheRowAndSaysSo) {

@@ -5,6 +5,7 @@
 #include "messages/QX_ChangeInfoView.h"
 
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -273,8 +274,26 @@ TEST_F(ChangeInfoTest, AFriendRequestWithItsTextAndAnAlreadyFriend) {
     EXPECT_EQ(requests("sendcheckmsg.json").size(), 1);
 }
 
-TEST_F(ChangeInfoTest, Screenshot) {
-    open(QX_ChangeInfoController::FriendRemark, t("周远"), 2);
+// What the remark screen shows: the title, "完成" on the right and "取消" in place of the back
+// arrow, the field on its white strip starting with the remark, with a clear button.
+TEST_F(ChangeInfoTest, TheRemarkScreenAsItShows) {
+    QX_ChangeInfoController *screen = open(QX_ChangeInfoController::FriendRemark, t("周远"), 2);
+    EXPECT_EQ(ui::find<QLabel>("titleLab")->text(), t("标题"));
+    QPushButton *done = ui::find<QPushButton>(t("完成"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->isEnabled());
+    QPushButton *cancel = ui::find<QPushButton>(t("取消"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_LT(cancel->geometry().x(), 60) << "on the left of the bar";
+    QLineEdit *edit = field(screen);
+    EXPECT_EQ(edit->text(), t("周远"));
+    EXPECT_TRUE(edit->isClearButtonEnabled());
+    const QRect strip = edit->parentWidget()->geometry();
+    EXPECT_EQ(strip.top(), 5);
+    EXPECT_EQ(strip.height(), 40);
+    EXPECT_EQ(strip.width(), 375);
+    EXPECT_EQ(edit->geometry(), QRect(16, 0, 375 - 32, 40));
     ui::screenshot("person-edit-remark");
 }
 

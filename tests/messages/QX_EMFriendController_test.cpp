@@ -5,6 +5,10 @@
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMService.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>
@@ -275,10 +279,23 @@ TEST_F(FriendScreenTest, ShieldingAStranger) {
     EXPECT_EQ(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield, "1");
 }
 
-// A deletion and where the screen returns to.
+// A deletion and where the screen returns to. The chat with the person goes too, as the question
+// says; the chat with anyone else stays.
 TEST_F(FriendScreenTest, DeletingAFriendTable) {
+    EMService::resetDefaultService();
+    ASSERT_FALSE(EMService::defaultService()->createAccount("100012", "pw"));
+    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("100012", "pw"));
+    EMChatManager *chats = EMClient::sharedClient()->chatManager();
+    const auto chatWith = [&](const QString &account) {
+        EMMessagePtr message = EMMessage::create(account, account, "100012", EMTextMessageBody::initWithText(t("在吗")));
+        message->direction = EMMessageDirectionReceive;
+        EXPECT_TRUE(chats->importMessages({message}));
+    };
     for (const bool fromChat : {false, true}) {
         SCOPED_TRACE(fromChat);
+        chatWith("100025");
+        chatWith("100026");
+        UserDefaults::standard().setObject("25images", QVariantList{"a.png"});
         book()->deleteUserBookAllObject();
         book()->insertUserBookEntity(person("25", t("周远")));
         serve(friendRecord({{"isFriends", "1"}}));
@@ -318,8 +335,15 @@ TEST_F(FriendScreenTest, DeletingAFriendTable) {
         EXPECT_TRUE(book()->getOneUserBookModelWithUserId("25").userId.isEmpty());
         EXPECT_EQ(takeNotice(), t("删除好友成功！"));
         EXPECT_EQ(nav_->viewControllers().size(), fromChat ? 1 : 2);
+        EXPECT_FALSE(chats->getConversation("100025", EMConversationTypeChat, false)) << "the chat is deleted";
+        EXPECT_FALSE(UserDefaults::standard().objectForKey("25images").isValid());
+        const EMConversationPtr other = chats->getConversation("100026", EMConversationTypeChat, false);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->loadMessagesStartFromId(QString(), 10, EMMessageSearchDirectionUp).size(), fromChat ? 2 : 1);
         server_.clearRequests();
     }
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    EMService::resetDefaultService();
 }
 
 // The lower button of a stranger adds them: at once, through the verification text, or not.

@@ -88,6 +88,13 @@ protected:
         detail_ = detail;
         return detail;
     }
+    // Lets the notice on screen run out its two seconds on the project's clock, which the test
+    // fixed before the notice came; true when none is left.
+    bool letNoticeGo() {
+        Clock::advance(2000);
+        spin();
+        return ui::visibleNotices().isEmpty();
+    }
     // Waits until the period has come back and the loading veil is gone.
     bool waitForLoad(int periodRequests = 1) {
         const bool arrived = ui::waitFor(

@@ -237,6 +237,52 @@ TEST_F(RunActivityMsgTest, AnEventDeletedElsewhereClosesTheScreenAfterASecond) {
     EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
 }
 
+TEST_F(RunActivityMsgTest, AListThatCountsNoPagesAsksForNoFurtherPage) {
+    servePeriod(period("2", "10001"));
+    serveHomework(0);
+    struct Case {
+        const char *what;
+        int rows;
+    };
+    for (const Case &c : {Case{"an empty list", 0}, Case{"a page of rows", 10}}) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        const int rows = c.rows;
+        server_.on(kModule, kCoursewareEndpoint, [rows](const TestServer::Request &) {
+            QJsonArray list;
+            for (int i = 0; i < rows; ++i) {
+                list.append(detailtest::courseware(i + 1, QStringLiteral("http://127.0.0.1:9/files/x.pdf")));
+            }
+            return jsonReply({{"status", 1},
+                              {"page", QJsonObject{{"pageNo", 1}, {"pageCount", 0}}},
+                              {"data", QJsonObject{{"list", list}}}});
+        });
+        showDetail(occurrence("2"));
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == rows; }, 5000, "page 1"));
+        EXPECT_EQ(view()->pageCount(0), 0);
+        // Up as far as the list goes, and further: the load-more control is pulled twice.
+        pullUp();
+        ui::dragScrollView(list(), list()->contentOffset() + QPoint(0, 120));
+        spin();
+        ui::dragScrollView(list(), list()->contentOffset() + QPoint(0, 120));
+        spin();
+        EXPECT_EQ(view()->pageNow(0), 1);
+        // The pull-down's first page is the marker: what the pull-ups sent would have come first.
+        pullDown();
+        ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kCoursewareEndpoint).size() >= 2; }, 5000, "page 1 again"));
+        spin();
+        QStringList pages;
+        for (const TestServer::Request &request : requestsTo(kCoursewareEndpoint)) {
+            pages << request.queryValue("pageNow");
+        }
+        EXPECT_EQ(pages, (QStringList{"1", "1"}));
+        delete window_;
+        window_ = nullptr;
+        spin();
+    }
+}
+
 TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutRequests) {
     servePeriod(period("2", "10001"));
     serveCourseware(25);

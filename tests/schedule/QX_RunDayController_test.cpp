@@ -296,11 +296,11 @@ TEST_F(RunDayTest, ALateReplyForAnotherDayIsDropped) {
     swipeTo(2 * 375 - 60);
     ASSERT_TRUE(waitForRows(1));
     gate_->release("2016-08-05");
-    // Ask for the shown day once more: that reply comes after the late one.
-    NotificationCenter::defaultCenter().post("updateRunningRootData");
-    ASSERT_TRUE(ui::waitFor([&] { return dayRequests().size() == 3; }, 5000, "reload"));
-    spin(10);
-    ASSERT_TRUE(ui::waitFor([&] { return shownRows() == 1; }, 5000, "shown day"));
+    // The late reply is handled, and nothing asked since: the shown day is as it was.
+    ASSERT_TRUE(ui::waitFor([&] { return day_->weekRequestsUnderWay() == 0; }, 5000, "late reply handled"));
+    spin();
+    EXPECT_EQ(dayRequests().size(), 2);
+    ASSERT_EQ(shownRows(), 1);
     EXPECT_EQ(day_->dayView()->currentDayView()->eventArr().first().eventName, t("读书计划"));
     EXPECT_EQ(title(), t("2016年8月6日"));
 }

@@ -1,3 +1,4 @@
+#include "RawReplyServer.h"
 #include "ScheduleTestSupport.h"
 
 #include "platform/ui/NoticeView.h"
@@ -139,6 +140,10 @@ TEST_F(RunResourcesCellTest, TheButtonTitleFollowsTheDownloadFolder) {
         {"homework file half downloaded", true, "f.pdf", 250, 1000, "继续", true, 0.25},
         {"homework video without a copy", true, "g.mp4", -1, 0, "下载", false, 0},
         {"homework video downloaded", true, "h.mp4", 1000, 1000, "查看", false, 1},
+        // Bytes on disk whose whole size was never stored are a part, not a file to view.
+        {"homework video with no stored size", true, "i.mp4", 400, 0, "继续", true, 0},
+        {"homework file with no stored size", true, "j.pdf", 400, 0, "继续", true, 0},
+        {"courseware file with no stored size", false, "k.pdf", 400, 0, "继续", true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +304,43 @@ TEST_F(RunResourcesCellTest, AlmostCompleteIsNotCompleteAndAFailureCanBeContinue
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests.last().header("Range"), "bytes=995-");
     EXPECT_EQ(owner_.logs, QStringList{"71:3"});
+}
+
+TEST_F(RunResourcesCellTest, AFileCutShortWithoutALengthIsAPartEvenAfterTheListIsOpenedAgain) {
+    // The record says 4000 bytes; the server sends 1000 without a length and closes.
+    RawReplyServer server(RawReplyServer::reply200("Connection: close\r\n", QByteArray(1000, 'v')), true);
+    QX_RunHomeworkFileEntity file;
+    file.fileName = "lecture.mp4";
+    file.filePath = server.url("files/lecture.mp4");
+    file.fileSize = "4000";
+    file.fileId = "88";
+    QX_RunResourcesCell *cell = homeworkRow(file);
+    ASSERT_EQ(title(cell), t("下载"));
+    ASSERT_TRUE(ui::tap(cell->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(cell) != t("暂停"); }, 10000, "end of the download"));
+    EXPECT_EQ(title(cell), t("继续"));
+    EXPECT_TRUE(ui::visibleNotices().contains(t("下载失败！")));
+    EXPECT_FALSE(cell->breakPointDownloadMgr()->isCompletion(file.filePath));
+    delete cell;
+
+    // The screen opened again: the part is still a part, and its button never hands it over.
+    QX_RunResourcesCell *again = homeworkRow(file);
+    EXPECT_EQ(title(again), t("继续"));
+    EXPECT_DOUBLE_EQ(again->progressView()->progress(), 0.25);
+    EXPECT_TRUE(owner_.opened.isEmpty());
+}
+
+TEST_F(RunResourcesCellTest, AStalledDownloadFailsAfter30SecondsAndCanBeContinued) {
+    Clock::setNow(schedtest::at(2016, 10, 1, 9, 0));
+    RawReplyServer server(RawReplyServer::reply200("Content-Length: 5000\r\n", QByteArray(1000, 's')), false);
+    QX_RunResourcesCell *cell = courseRow(courseware(server.url("files/stalled.pdf"), "stalled.pdf"));
+    ASSERT_TRUE(ui::tap(cell->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return cell->progressView()->progress() == 0.2; }, 5000, "the first 1000 bytes"));
+    Clock::advance(29 * 1000);
+    EXPECT_EQ(title(cell), t("暂停"));
+    Clock::advance(1000);
+    EXPECT_EQ(title(cell), t("继续"));
+    EXPECT_TRUE(ui::visibleNotices().contains(t("下载失败！")));
 }
 
 TEST_F(RunResourcesCellTest, VideosOpenThroughTheOwnerAndARowWithoutAddressSaysSo) {

@@ -114,10 +114,15 @@ TEST(RunResourcesRules, JoinedFieldsAndIds) {
     QX_RunHomeworkFileEntity b;
     b.filePath = "p2";
     b.fileName = "2.jpg";
-    const auto fields = QX_RunResourcesServer::getResDataParameterWithDataArr({a, b}).fields();
+    const auto fields = QX_RunResourcesServer::getResDataParameterWithDataArr(QList<QX_RunHomeworkFileEntity>{a, b}).fields();
     EXPECT_EQ(fields, (QList<QX_FormParameters::Field>{{"filePath", "p1,p2"}, {"fileName", t("一.jpg,2.jpg")},
                                                        {"fileSize", "10,"}}));
-    const auto form = QX_RunResourcesServer::insertEventResourceForm("10001", "31", {a}).fields();
+    // An upload's record, filled by key from the reply's "data": numbers as their decimal text.
+    const QX_RunResImgDataEntity uploaded = QX_RunResImgDataEntity::fromReply(
+        QJsonObject{{"fileName", t("一.jpg")}, {"filePath", "p1"}, {"fileSize", 10}, {"fileType", "jpg"}});
+    EXPECT_EQ(uploaded, (QX_RunResImgDataEntity{t("一.jpg"), "p1", "10"}));
+    EXPECT_EQ(QX_RunResImgDataEntity::fromReply(QJsonObject{{"filePath", "p3"}}), (QX_RunResImgDataEntity{"", "p3", ""}));
+    const auto form = QX_RunResourcesServer::insertEventResourceForm("10001", "31", {uploaded}).fields();
     EXPECT_EQ(form, (QList<QX_FormParameters::Field>{{"accountId", "10001"}, {"eventId", "31"}, {"filePath", "p1"},
                                                      {"fileName", t("一.jpg")}, {"fileSize", "10"}, {"isShare", "0"}}));
 

@@ -216,6 +216,34 @@ TEST_F(RunningRootTest, PagingMovesOneWeekAndRestsOnTheMiddlePage) {
     ASSERT_TRUE(ui::waitFor([&] { return weekRequests().size() == 4; }, 5000, "two weeks back"));
 }
 
+TEST_F(RunningRootTest, TheCurrentTimeLineShowsOnlyOnTheWeekOfToday) {
+    Clock::setNow(at(2016, 8, 10, 10, 40));
+    serveWeeks({});
+    showAndLoad(0);
+    const double c = kRootC;
+    ASSERT_NE(week()->bgLineView(), nullptr);
+    EXPECT_TRUE(week()->bgLineView()->isVisible());
+    EXPECT_EQ(week()->bgLineRect(), QRectF(3 * c, 10 * c + 8 * c / 12, c, c / 12));
+
+    swipeTo(2 * 375 - 60);
+    ASSERT_EQ(week()->runningView()->topDateArr().first(), "2016-08-14");
+    EXPECT_FALSE(week()->bgLineView()->isVisible());
+    // The minute's redraw of the next week leaves it hidden.
+    Clock::advance(61 * 1000);
+    EXPECT_FALSE(week()->bgLineView()->isVisible());
+
+    swipeTo(60);
+    swipeTo(60);
+    ASSERT_EQ(week()->runningView()->topDateArr().first(), "2016-07-31");
+    EXPECT_FALSE(week()->bgLineView()->isVisible());
+
+    // Back on today's week it shows where the time is.
+    swipeTo(2 * 375 - 60);
+    ASSERT_EQ(week()->runningView()->topDateArr().first(), "2016-08-07");
+    EXPECT_TRUE(week()->bgLineView()->isVisible());
+    EXPECT_EQ(week()->bgLineRect(), QRectF(3 * c, 10 * c + 8 * c / 12, c, c / 12));
+}
+
 TEST_F(RunningRootTest, TitleShowsTheSundaysMonthAndTodaysMonthAfterToday) {
     // Wednesday 3 May 2017: the week began on Sunday 30 April.
     Clock::setNow(at(2017, 5, 3, 9, 0));
@@ -277,9 +305,7 @@ TEST_F(RunningRootTest, ASwipeAnywhereOnTheWeekTurnsIt) {
         const QPoint from = target == page->verticalScrollView() ? QPoint(20, 100) : target->rect().center();
         const QPoint to(target->mapFrom(target->window(), QPoint(k.toX, 0)).x(), from.y());
         // A point at a time, as a mouse reports it: the week follows the finger exactly.
-        QMetaObject::Connection dbg = QObject::connect(pager(), &ScrollView::didScroll, [this] { fprintf(stderr, " %d", pager()->contentOffset().x()); });
         ASSERT_TRUE(ui::drag(target, from, to, qAbs(to.x() - from.x()), /*release=*/false));
-        QObject::disconnect(dbg); fprintf(stderr, "\n");
         EXPECT_EQ(pager()->contentOffset(), QPoint(375 + from.x() - to.x(), 0));
         ui::release();
         spin();
@@ -505,14 +531,14 @@ TEST_F(RunningRootTest, ALateReplyForAWeekPagedAwayFromIsDropped) {
     swipeTo(2 * 375 - 60);
     ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().size() == 2; }, 5000, "next week"));
     gate_->release("2016-08-07");
-    // Reload the shown week once more: its reply comes after the held one.
-    NotificationCenter::defaultCenter().post("updateRunningRootData");
-    ASSERT_TRUE(ui::waitFor([&] { return weekRequests().size() == 4; }, 5000, "last reload"));
-    ASSERT_TRUE(ui::waitFor([&] { return week()->eventBtnArr().size() == 2 && week()->eventBtnArr().first(); }, 5000,
-                            "shown week"));
-    spin(8);
+    // The late reply is handled, and nothing asked since: the shown week is as it was.
+    ASSERT_TRUE(waitForWeekRequests(3));
+    spin();
+    EXPECT_EQ(weekRequests().size(), 3);
     ASSERT_EQ(week()->runEventArr().size(), 2);
     EXPECT_EQ(week()->runEventArr().first().eventName, "New");
+    ASSERT_EQ(week()->eventBtnArr().size(), 2);
+    EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-14");
 }
 
 TEST_F(RunningRootTest, AUserIdThatIsNotDecimalSendsNothing) {

@@ -23,10 +23,11 @@ protected:
         server_.on(kModule, endpoint, body, status);
     }
     QString url(const QString &endpoint) const { return server_.moduleUrl(kModule) + endpoint + "?"; }
-    // Waits until a handler ran, then a little longer to catch a second call.
-    static void settle(const ServersOutcome &outcome) {
-        ui::waitFor([&] { return outcome.successes + outcome.failures > 0; }, 5000, "service reply");
-        ui::processEvents(5);
+    // Waits until a handler ran and the service has nothing under way: a second call would have
+    // come in the same handling of the reply.
+    void settle(const ServersOutcome &outcome) const {
+        ui::waitFor([&] { return outcome.successes + outcome.failures > 0 && service_.requestsUnderWay() == 0; }, 5000,
+                    "service reply");
     }
 
     TestServer server_;
@@ -150,7 +151,8 @@ TEST_F(RunningRootServersTest, PositionPostNeverReportsAReplyOnlyAFailedRequest)
         service_.upLaodLngLatDataWithUrl(url("startaddnew.json"), {{"userId", "10001"}}, [&] { ++successes; },
                                          [&](const QString &) { ++failures; });
         ASSERT_TRUE(server_.waitForRequests(before + 1));
-        ui::processEvents(10);
+        // Nothing under way: the reply has been read, and reported to nobody.
+        ASSERT_TRUE(ui::waitFor([&] { return service_.requestsUnderWay() == 0; }, 5000, "reply handled"));
         EXPECT_EQ(successes, 0);
         EXPECT_EQ(failures, 0);
     }

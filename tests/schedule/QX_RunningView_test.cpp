@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScrollView.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
+#include "schedule/calendar/QX_LunarCalendar.h"
 #include "schedule/calendar/QX_RunningGridView.h"
 #include "schedule/calendar/QX_RunningView.h"
 #include "uikit/QX_ButtonInButton.h"
@@ -66,10 +67,55 @@ TEST(RunningViewLunar, DayNamesThroughTheChineseCalendar) {
         {QDate(2016, 8, 23), "廿一"},  {QDate(2016, 8, 3), "七月"},
         {QDate(2017, 7, 23), "六月"},  // the leap sixth month is named like the sixth
         {QDate(2017, 7, 24), "初二"},
+        // The New Years of 2027 and 2030, where a calculated calendar is a day off.
+        {QDate(2027, 2, 5), "廿九"},   {QDate(2027, 2, 6), "正月"},  {QDate(2027, 2, 7), "初二"},
+        {QDate(2027, 3, 7), "三十"},   {QDate(2027, 3, 8), "二月"},  {QDate(2030, 2, 2), "三十"},
+        {QDate(2030, 2, 3), "正月"},   {QDate(2030, 2, 4), "初二"},
+        // The ends of the table: nothing is named outside lunar 1900 to 2100.
+        {QDate(1900, 1, 30), ""},      {QDate(1900, 1, 31), "正月"}, {QDate(1901, 1, 1), "十一"},
+        {QDate(2100, 12, 31), "腊月"}, {QDate(2101, 1, 28), "廿九"}, {QDate(2101, 1, 29), ""},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(QX_RunningView::chineseCalendarOfDate(k.date), t(k.name)) << k.date.toString().toStdString();
     }
+}
+
+namespace {
+struct ReferenceMonth {
+    int year;
+    int month;
+    int leap;
+    const char *first;
+    const char *fifteenth;
+};
+// Written by other lunar calendars than the app's table: see data/make-lunar-reference.
+constexpr ReferenceMonth kReferenceMonths[] = {
+#include "data/lunar-reference.inc"
+};
+}  // namespace
+
+TEST(RunningViewLunar, EveryMonthOf1900To2100AgreesWithAnIndependentTable) {
+    ASSERT_EQ(std::size(kReferenceMonths), 2486u);
+    int newYears = 0;
+    int leapMonths = 0;
+    for (const ReferenceMonth &ref : kReferenceMonths) {
+        const bool leap = ref.leap != 0;
+        const QDate first = QDate::fromString(QString::fromLatin1(ref.first), Qt::ISODate);
+        const QDate fifteenth = QDate::fromString(QString::fromLatin1(ref.fifteenth), Qt::ISODate);
+        const std::string where = std::to_string(ref.year) + "/" + std::to_string(ref.month) + (leap ? " leap" : "");
+        EXPECT_EQ(QX_LunarCalendar::dayOfDate(first), (QX_LunarCalendar::Day{ref.year, ref.month, leap, 1})) << where;
+        EXPECT_EQ(QX_LunarCalendar::dayOfDate(fifteenth), (QX_LunarCalendar::Day{ref.year, ref.month, leap, 15}))
+            << where;
+        EXPECT_EQ(QX_RunningView::chineseCalendarOfDate(fifteenth), t("十五")) << where;
+        const auto before = QX_LunarCalendar::dayOfDate(first.addDays(-1));
+        if (before) {
+            EXPECT_TRUE(before->day == 29 || before->day == 30) << where;
+        }
+        newYears += ref.month == 1 && !leap;
+        leapMonths += leap;
+    }
+    EXPECT_EQ(newYears, 201);
+    EXPECT_EQ(leapMonths, 74);
 }
 
 TEST_F(RunningViewTest, DateRowMarksTodayWithLunarNames) {

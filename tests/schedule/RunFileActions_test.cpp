@@ -57,6 +57,7 @@ protected:
 // A manager's delete: the row goes only when the server agrees, with the downloaded copy; a
 // refusal keeps the row and shows the server's text.
 TEST_F(RunFileActionsTest, DeletingCoursewareWaitsForTheServer) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     openTeaching(QStringLiteral("10001"));
     const QX_RunResourcesEntity second = view()->coursewareArr().at(1);
     const QString copy = keepCopy(second.downloadPath);
@@ -66,7 +67,7 @@ TEST_F(RunFileActionsTest, DeletingCoursewareWaitsForTheServer) {
     ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t("无权删除")); }, 5000, "refusal"));
     EXPECT_EQ(view()->coursewareArr().size(), 3);
     EXPECT_TRUE(QFile::exists(copy));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
 
     server_.on(kModule, kFileActionsDeleteCourseware, QJsonObject{{"status", 1}, {"msg", "ok"}});
     detail_->delCourseWare(second, 1);

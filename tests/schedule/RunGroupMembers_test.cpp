@@ -63,6 +63,17 @@ protected:
     }
 
     static QWidget *header(TableView *table, int section) { return table->headerView(section); }
+    // The rows that show a tick on screen.
+    static QList<IndexPath> shownTicks(TableView *table) {
+        QList<IndexPath> out;
+        for (TableViewCell *cell : table->visibleCells()) {
+            if (cell->isVisible() && cell->isSelected()) {
+                out << table->indexPathForCell(cell);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 };
 
 TEST_F(RunGroupMembersTest, TicksInTheOrderBACGiveTheIdsInThatOrder) {
@@ -90,6 +101,35 @@ TEST_F(RunGroupMembersTest, TicksInTheOrderBACGiveTheIdsInThatOrder) {
     EXPECT_TRUE(waitForRequests("findByMemberList.json", 2));
     EXPECT_TRUE(waitForRequests("queryconfirmpersonspage.json", 2));
     EXPECT_TRUE(ui::waitFor([screen] { return screen->classStuListView()->deleteStuArr().isEmpty(); }, 5000, "ticks"));
+    settle(screen);
+    EXPECT_TRUE(shownTicks(table).isEmpty());
+}
+
+TEST_F(RunGroupMembersTest, AfterAConfirmWhatIsTickedOnScreenIsWhatAMoveActsOn) {
+    serveMembers(threeMembers(), {member("4", "周远"), member("5", "王浩")});
+    QX_RunClassStuListController *screen = openTeaching();
+    TableView *table = screen->classStuListView()->tableView();
+    ASSERT_TRUE(tapRow(table, {1, 0}));
+    ASSERT_TRUE(tapRow(table, {1, 1}));
+    EXPECT_EQ(shownTicks(table), (QList<IndexPath>{{1, 0}, {1, 1}}));
+    // The confirmed pair still shows as pending in this reply: the rows stay, the ticks go.
+    ASSERT_TRUE(ui::tap(buttonIn(header(table, 1), "确认")));
+    ASSERT_TRUE(waitForRequests("insertMemberByGroupInfo.json", 1));
+    ASSERT_TRUE(waitForRequests("queryconfirmpersonspage.json", 2));
+    ASSERT_TRUE(ui::waitFor([screen] { return !schedtest::stillLoading(screen); }, 5000, "reload"));
+    settle(screen);
+    EXPECT_TRUE(shownTicks(table).isEmpty());
+    EXPECT_TRUE(screen->classStuListView()->addStuArr().isEmpty());
+
+    // A tick made now is the one "移动" moves, and only that one.
+    ASSERT_TRUE(tapRow(table, {0, 2}));
+    EXPECT_EQ(shownTicks(table), (QList<IndexPath>{{0, 2}}));
+    ASSERT_TRUE(ui::tap(buttonIn(header(table, 0), "移动")));
+    spin();
+    ASSERT_NE(screen->movePicker(), nullptr);
+    ASSERT_TRUE(ui::tap(screen->movePicker()->completeButton()));
+    ASSERT_TRUE(waitForRequests("insertMemberByGroupInfo.json", 2));
+    EXPECT_EQ(requests("insertMemberByGroupInfo.json").last().formValue("accountIds"), "3");
 }
 
 TEST_F(RunGroupMembersTest, UntickingLeavesNothingChosen) {
@@ -165,6 +205,8 @@ TEST_F(RunGroupMembersTest, RefreshClassStuReloadsOnlyTheConfirmedMembersAndDrop
     settle(screen);
     EXPECT_EQ(requests("queryconfirmpersonspage.json").size(), 1);
     EXPECT_EQ(screen->classStuListView()->addStuArr().size(), 1);
+    // On screen too: the pending tick stays, the confirmed one is gone.
+    EXPECT_EQ(shownTicks(table), (QList<IndexPath>{{1, 0}}));
 }
 
 TEST_F(RunGroupMembersTest, BothListsEmptyShowNoHeadersAndTheAddButtonOpensTheSearch) {
@@ -219,6 +261,8 @@ TEST_F(RunGroupMembersTest, TheActivityOwnerRemovesWithTicksAndNeedsATickFirst) 
     EXPECT_EQ(requests("upadteMemberList.json").first().queryValue("accountIds"), "3,1");
     EXPECT_TRUE(waitForRequests("findByMemberList.json", 2));
     EXPECT_TRUE(ui::waitFor([screen] { return screen->stuListView()->deletArr().isEmpty(); }, 5000, "ticks gone"));
+    settle(screen);
+    EXPECT_TRUE(shownTicks(table).isEmpty());
 }
 
 TEST_F(RunGroupMembersTest, AnActivityMoveGoesToTheChosenGroupAndRefreshesBothMemberScreens) {

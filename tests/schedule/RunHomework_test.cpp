@@ -8,6 +8,7 @@
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
+#include "schedule/resources/QX_RunResourcesCell.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,7 @@ protected:
 // 300; "选择文件" without a name asks for one; a blank title sends nothing; a publish without files
 // sends empty file fields and a blank description as an empty text, tells the detail and closes.
 TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = publishScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(ui::visibleTexts().contains(t("发布作业")));
@@ -125,7 +127,7 @@ TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
     // A title of blanks is no title.
     name->setText(QStringLiteral("   "));
     description->setPlainText(QStringLiteral("   "));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     ASSERT_TRUE(ui::tap(t("完成")));
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("标题不能为空")); }, 5000, "blank title"));
     EXPECT_TRUE(requestsTo(kHomeworkPublish).isEmpty());
@@ -154,6 +156,7 @@ TEST_F(RunHomeworkTest, PublishFormLimitsAndPublishing) {
 // two others join the form, each kept in the download folder with its size so that its row finds
 // it complete; publishing sends them. A photo uploaded here goes from the form without a request.
 TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
+    Clock::setNow(schedtest::at(2016, 9, 7, 23, 30));  // a date that is not the machine's
     QX_RunHomeworkController *screen = publishScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ui::type(screen->homeworkView()->publistHomeworkNameTf(), QStringLiteral("实验报告")));
@@ -200,6 +203,10 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
         EXPECT_TRUE(QX_DonwloadManager().isCompletion(copy));
     }
     ui::screenshot(QStringLiteral("homework-form-with-photos"));
+    // A photo uploaded here is dated today, by the project's clock.
+    auto *row = qobject_cast<QX_RunResourcesCell *>(screen->homeworkView()->homeworkTab()->cellForRow(IndexPath{0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->timeLabel()->text(), "2016-09-07");
 
     // Deleting a photo uploaded here: no request, its row and its copy go.
     const QX_RunHomeworkFileEntity first = screen->homeworkView()->homeworkFileArr().at(0);
@@ -223,6 +230,7 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
 // placeholder; a manager's delete waits for the server (a refusal keeps the row); a use written
 // to the log lists the files again at the same scroll position.
 TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = viewScreen(QStringLiteral("10001"), 8);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isManger());
@@ -256,7 +264,7 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
     // An unsupported kind opens nothing and logs nothing.
     QX_RunHomeworkFileEntity archive = screen->homeworkView()->homeworkFileArr().at(0);
     archive.fileName = QStringLiteral("notes.rar");
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     screen->didSelectHomeworkResCellEntity(archive);
     EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("此格式暂不支持在线预览")); }, 5000, "rar"));
     EXPECT_TRUE(requestsTo(detailtest::kLogEndpoint).isEmpty());
@@ -274,6 +282,7 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
 // A member's swipe removes only the downloaded copy; the row stays, and without a copy the
 // notice says so.
 TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     QX_RunHomeworkController *screen = viewScreen(QStringLiteral("20002"), 2);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->isManger());
@@ -303,7 +312,7 @@ TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
     DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QStringLiteral("https://preview.example.com/view"));
     DeploymentConfig::setValue(DeploymentConfig::kPreviewCustomer, QStringLiteral("4821"));
     server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     ASSERT_TRUE(ui::tap(table->cellForRow(IndexPath{0, 1})));
     ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<ScrollDetailViewController>() != nullptr; }, 5000,
                             "preview page"));

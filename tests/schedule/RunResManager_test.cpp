@@ -1,4 +1,5 @@
 #include "ScheduleTestSupport.h"
+#include "platform/net/HttpClient.h"
 
 #include "platform/ui/TableViewCell.h"
 #include "schedule/resources/QX_RunResPlaceholderTable.h"
@@ -115,7 +116,15 @@ TEST_F(RunResManagerTest, UploadListAndBrowserAskNothing) {
     auto *browser = show<QX_RunShareResController>();
     EXPECT_TRUE(ui::visibleTexts().contains(t("公共资源")));
     EXPECT_EQ(browser->shareResView()->daraArr().size(), 0);
-    EXPECT_TRUE(server_.requests().isEmpty());
+    // A request of the test's own, sent after both screens showed: once it has been answered,
+    // anything the screens had sent would have come first.
+    HttpClient marker;
+    bool answered = false;
+    marker.getRaw(server_.baseUrl() + QStringLiteral("/marker/after-the-screens.json"), {},
+                  [&](const QByteArray &) { answered = true; }, [&] { answered = true; });
+    ASSERT_TRUE(ui::waitFor([&] { return answered; }, 5000, "marker"));
+    ASSERT_EQ(server_.requests().size(), 1);
+    EXPECT_EQ(server_.requests().first().rawPath, "/marker/after-the-screens.json");
 }
 
 }  // namespace

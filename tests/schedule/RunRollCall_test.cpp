@@ -1,6 +1,5 @@
 #include "DetailTestSupport.h"
 
-#include "core/refdb/QX_TypeExchange.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PrivacyAccess.h"
@@ -13,6 +12,7 @@
 #include "uikit/QX_KitButton.h"
 
 #include <QPointer>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
@@ -221,9 +221,12 @@ TEST_F(RunRollCallTest, AMemberSignsInWithoutHintOrUuid) {
     EXPECT_EQ(nav_->topViewController(), detail_.data());
 }
 
-// Failures: the groups query closes the screen; no fix or a refused permission sends nothing
-// and stops looking; a refused roll call shows the server's text and opens no results.
+// Failures: no fix or a refused permission sends nothing and stops looking; a refused roll call
+// shows the server's text and opens no results; a refusal of the groups query closes the screen
+// and its text stays readable over the screen it returns to.
 TEST_F(RunRollCallTest, FailuresSayWhyAndSendNothingMore) {
+    // The notices' two seconds pass on the project's clock.
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
     UserDefaults::standard().setString(QStringLiteral("check"), QStringLiteral("check"));
     openTeaching(QStringLiteral("10001"));
 
@@ -232,39 +235,44 @@ TEST_F(RunRollCallTest, FailuresSayWhyAndSendNothingMore) {
     ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t("定位失败...")); }, 5000, "no fix"));
     EXPECT_EQ(detail_->locationService(), nullptr) << "the failed roll call never goes out later";
     fix_ = LocationCoordinate{34.2466, 108.9836};
-    for (int i = 0; i < 3; ++i) {
-        spin();
-    }
-    EXPECT_TRUE(requestsTo(kRollCallOwnerEndpoint).isEmpty());
     EXPECT_FALSE(schedtest::stillLoading(detail_));
 
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Denied);
     tapRollCall();
     ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kRollCallGroupsEndpoint).size() == 2; }, 5000, "groups"));
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("定位失败...")); }, 5000, "denied"));
-    spin(8);
-    EXPECT_TRUE(requestsTo(kRollCallOwnerEndpoint).isEmpty());
     EXPECT_EQ(detail_->locationService(), nullptr);
     PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
 
-    // A notice on screen drops the next text, so each step waits for the last one to go.
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    // A notice on screen drops the next text, so each step lets the last one go.
+    ASSERT_TRUE(letNoticeGo());
     server_.on(kModule, kRollCallOwnerEndpoint, QJsonObject{{"status", 0}, {"msg", "不在上课时间"}});
     tapRollCall();
     ASSERT_TRUE(waitForPosts(kRollCallOwnerEndpoint, 1));
     ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t("不在上课时间")); }, 5000, "refusal"));
     EXPECT_EQ(nav_->topViewController(), detail_.data());
+    // This roll call's post is the marker: the two failed ones before it sent nothing.
+    EXPECT_EQ(requestsTo(kRollCallOwnerEndpoint).size(), 1);
 
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 0}, {"msg", "无权限"}});
     tapRollCall();
-    EXPECT_TRUE(ui::waitFor([&] { return nav_->topViewController() != detail_.data(); }, 5000, "closed"));
+    ASSERT_TRUE(ui::waitFor([&] { return detail_.isNull(); }, 5000, "closed"));
+    ASSERT_NE(nav_->topViewController(), nullptr);
+    EXPECT_TRUE(nav_->topViewController()->isVisible());
+    EXPECT_TRUE(ui::visibleNotices().contains(t("无权限"))) << "the refusal outlives the screen";
+    ui::screenshot("roll-call-refused-groups");
+    Clock::advance(2000);
+    spin();
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    EXPECT_EQ(requestsTo(kRollCallOwnerEndpoint).size(), 1);
 }
 
 // An event without groups: the owner's roll call still opens its results, with none to show,
 // and a member's sign-in still says it went through.
 TEST_F(RunRollCallTest, WithoutGroupsTheRollCallStillOpensItsResults) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));  // the notices run on the project's clock
     UserDefaults::standard().setString(QStringLiteral("check"), QStringLiteral("check"));
     server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", QJsonArray{}}});
     openTeaching(QStringLiteral("10001"));
@@ -278,7 +286,7 @@ TEST_F(RunRollCallTest, WithoutGroupsTheRollCallStillOpensItsResults) {
     spin();
 
     // The period now names another owner: the user is a member and signs in.
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }, 5000, "notice gone"));
+    ASSERT_TRUE(letNoticeGo());
     servePeriod(period(QStringLiteral("2"), QStringLiteral("20002")));
     NotificationCenter::defaultCenter().post(QStringLiteral("updateRunningRootData"));
     ASSERT_TRUE(waitForLoad(2));
@@ -400,11 +408,30 @@ TEST_F(RunRollCallResultsTest, PollsEveryFiveSecondsWhileShown) {
     EXPECT_EQ(requestsTo(kRollCallResultsEndpoint).size(), 6);
 }
 
+// The header shows the day of the roll call whole: its first ten characters, in a font that fits.
+TEST_F(RunRollCallResultsTest, TheDateHeaderShowsTheWholeDay) {
+    server_.on(kModule, kRollCallResultsEndpoint,
+               QJsonObject{{"status", 1},
+                           {"data", QJsonObject{{"normalCnt", "1"}, {"absenceCnt", "1"},
+                                                {"beginDate", "2026-12-14 19:30"}, {"list", QJsonArray{}}}}});
+    QX_RunCheckCountResController *screen = showResults(2);
+    ASSERT_TRUE(waitForQueries(1));
+    QLabel *date = nullptr;
+    ASSERT_TRUE(ui::waitFor([&] {
+        date = screen->resView()->tableView()->findChild<QLabel *>(QStringLiteral("checkResDateHeader"));
+        return date != nullptr && date->isVisible();
+    }, 5000, "header"));
+    EXPECT_EQ(date->text(), "2026-12-14");
+    EXPECT_EQ(date->width(), 71);
+    EXPECT_LE(QFontMetrics(date->font()).horizontalAdvance(date->text()), 71);
+    ui::screenshot("roll-call-results-date-header");
+}
+
 // Counts, rows and marks from a reply; flipping re-queries the shown group.
 TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     server_.on(kModule, kRollCallResultsEndpoint,
                QJsonObject{{"status", 1},
-                           {"data", QJsonObject{{"normalCnt", 12}, {"absenceCnt", "0"}, {"beginDate", "09-05 08:00"},
+                           {"data", QJsonObject{{"normalCnt", 12}, {"absenceCnt", "0"}, {"beginDate", "2016-09-05 08:00"},
                                                 {"list", QJsonArray{
                                                              QJsonObject{{"eventRosterId", "900"}, {"studentName", "王芳"},
                                                                          {"studentNo", "2016001"}, {"status", "1"},
@@ -424,7 +451,7 @@ TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     EXPECT_EQ(rollCallPlain(resView->normalLab()->text()), t("已到：12人"));
     EXPECT_TRUE(resView->normalLab()->text().startsWith(
         QStringLiteral("<span style=\"color:#333333\">") + t("已到：") + QStringLiteral("</span>")));
-    EXPECT_EQ(resView->checkDate(), QStringLiteral("09-05 08:00"));
+    EXPECT_EQ(resView->checkDate(), QStringLiteral("2016-09-05 08:00"));
     ASSERT_TRUE(ui::waitFor([&] { return resView->tableView()->visibleCells().size() == 3; }, 5000, "rows"));
     struct Row {
         const char *name;
@@ -447,7 +474,7 @@ TEST_F(RunRollCallResultsTest, CountsRowsAndFlips) {
     }
     QWidget *header = resView->tableView()->headerView(0);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->findChild<QLabel *>("checkResDateHeader")->text(), QStringLiteral("09-05 08:00"));
+    EXPECT_EQ(header->findChild<QLabel *>("checkResDateHeader")->text(), QStringLiteral("2016-09-05"));
     ui::screenshot(QStringLiteral("rollcall-results"), window_);
 
     // Flip while group 3 is chosen: the flip, then that group again.
@@ -482,8 +509,8 @@ TEST_F(RunRollCallResultsTest, CountTextsForReplyValues) {
     }
 }
 
-// The strip: its content width by group count, borders, and colours round the 31-colour
-// palette for 70 groups.
+// The strip: its content width by group count, borders, and the colours of the palette for 70
+// groups.
 TEST_F(RunRollCallResultsTest, TheGroupStripGrowsWithItsGroups) {
     const int screenWidth = 375;
     const int w = (screenWidth - 40) / 3;
@@ -507,9 +534,17 @@ TEST_F(RunRollCallResultsTest, TheGroupStripGrowsWithItsGroups) {
         EXPECT_EQ(resView->allClassBtn()->borderWidth(), c.groups > 0 ? 2.0 : 0.0);
         for (int i = 0; i < buttons.size(); ++i) {
             EXPECT_EQ(buttons[i]->geometry(), QRect(70 + i * (w + 10), 10, w, 50));
-            EXPECT_EQ(buttons[i]->backgroundColor(),
-                      QColor(QLatin1Char('#') + QX_TypeExchange::getIconRBGColor(i % 31)));
             EXPECT_EQ(buttons[i]->borderWidth(), 0.0);
+        }
+        // Groups 0 to 30 in the palette's order, 31 to 60 from its second colour, and on round.
+        const QList<QPair<int, QColor>> colours = {{0, QColor(0xeb, 0x61, 0x00)}, {1, QColor(0x63, 0xde, 0xc2)},
+                                                   {30, QColor(0x20, 0xcb, 0xd4)}, {31, QColor(0x63, 0xde, 0xc2)},
+                                                   {60, QColor(0x20, 0xcb, 0xd4)}, {61, QColor(0x63, 0xde, 0xc2)},
+                                                   {69, QColor(0x89, 0xab, 0xd9)}};
+        for (const auto &[group, colour] : colours) {
+            if (group < buttons.size()) {
+                EXPECT_EQ(buttons[group]->backgroundColor(), colour) << "group " << group;
+            }
         }
         if (c.groups == 3) {
             EXPECT_EQ(buttons[1]->schoolLab(), nullptr);

@@ -252,6 +252,29 @@ TEST_F(RunShareResTest, PagesFollowThePageCountAndTicksAreSentInTickOrder) {
     EXPECT_EQ(nav_->viewControllers().size(), 2) << "the keyword screen left with the selection";
 }
 
+TEST_F(RunShareResTest, APageCountOfNoneAsksForNoFurtherPage) {
+    // A server that counts no pages yet sends a first page of rows.
+    server_.on(kModule, kShareResListEndpoint, [](const TestServer::Request &request) {
+        QJsonObject reply = shareResPage(request.queryValue("courseName"), 1, 1, 12);
+        reply["page"] = QJsonObject{{"pageNo", 1}, {"pageCount", 0}};
+        return jsonReply(reply);
+    });
+    openKeywordScreen();
+    ASSERT_NE(search(t("数据结构")), nullptr);
+    ASSERT_EQ(rows().size(), 12);
+    pullUp();
+    pullUp();
+    // The pull-down's request for page 1 is the marker: anything the pull-ups sent came before it.
+    pullDown();
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kShareResListEndpoint).size() >= 2; }, 5000, "page 1 again"));
+    spin();
+    QStringList pages;
+    for (const TestServer::Request &request : requestsTo(kShareResListEndpoint)) {
+        pages << request.queryValue("pageNow");
+    }
+    EXPECT_EQ(pages, (QStringList{"1", "1"}));
+}
+
 TEST_F(RunShareResTest, AttachFailuresKeepTheScreenAndItsTicks) {
     servePublic(1);
     openKeywordScreen();

@@ -159,13 +159,21 @@ protected:
         EXPECT_TRUE(ui::waitFor([&] { return done; }));
         return answer;
     }
+    // The upload records the detail screen attaches, as its uploads made them.
+    static QList<QX_RunResImgDataEntity> uploadedRecords(const QList<QX_RunHomeworkFileEntity> &files) {
+        QList<QX_RunResImgDataEntity> out;
+        for (const QX_RunHomeworkFileEntity &file : files) {
+            out << QX_RunResImgDataEntity{file.fileName, file.filePath, file.fileSize};
+        }
+        return out;
+    }
     bool attach(QX_RunResourcesServer &service, const QString &userId, const QString &eventId,
                 const QList<QX_RunHomeworkFileEntity> &files) {
         bool ok = false;
         bool done = false;
         service.uploadResourcesDataWithUrl(
             QX_RunResourcesServer::postUrl(server_.moduleUrl(kUploadsRun), QStringLiteral("insertEventResource.json")),
-            QX_RunResourcesServer::insertEventResourceForm(userId, eventId, files),
+            QX_RunResourcesServer::insertEventResourceForm(userId, eventId, uploadedRecords(files)),
             [&] {
                 ok = true;
                 done = true;

@@ -194,11 +194,12 @@ protected:
 
     [[nodiscard]] QList<TestServer::Request> weekRequests() const { return server_.requests(kModule, kWeekEndpoint); }
 
-    // Waits until `count` week queries have been answered and handled.
+    // Waits until `count` week queries have come to the server and the schedule screen has
+    // handled every reply.
     bool waitForWeekRequests(int count) {
-        const bool arrived = ui::waitFor([&] { return weekRequests().size() >= count; }, 5000, "week query");
-        spin();
-        return arrived;
+        return ui::waitFor(
+            [&] { return weekRequests().size() >= count && (!schedule_ || schedule_->weekRequestsUnderWay() == 0); },
+            5000, "week query answered and handled");
     }
 
     TestServer server_;

@@ -21,6 +21,7 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/messaging/ChatMirror.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 #include "tools/devserver/messaging/MessagingSample.h"
 
@@ -186,14 +187,11 @@ int main(int argc, char **argv) {
                 dataDir.toUtf8().constData());
     std::fflush(stdout);
 
-    // The maker's server toward the messaging server (friendships, circles, system notices).
+    // The maker's server toward the messaging server (friendships, circles, system notices): the
+    // chat module's graph as it stands, then every change as it is made.
     QString messagingError;
     const std::unique_ptr<MakerComponent> maker = MessagingSample::connect(messaging, dataDir, &messagingError);
-    if (messaging.port != 0) {
-        std::printf("devserver: messaging %s\n", maker ? "component connected, sample applied"
-                                                      : messagingError.toUtf8().constData());
-        std::fflush(stdout);
-    }
+    std::unique_ptr<ChatMirror> mirror;
     std::unique_ptr<DevMessagingCommands> commands;
     if (maker) {
         QHash<QString, QString> names;
@@ -201,6 +199,24 @@ int main(int argc, char **argv) {
         for (auto it = people.constBegin(); it != people.constEnd(); ++it) {
             names.insert(it.key(), it.value().value(QLatin1String("name")).toString());
         }
+        mirror = std::make_unique<ChatMirror>(*maker, names);
+        int refused = 0;
+        for (const ChatChange &change : chat.currentGraph()) {
+            refused += mirror->apply(change) ? 0 : 1;
+        }
+        if (refused > 0) {
+            // People of the sample without a messaging account have no roster to put anything in.
+            std::fprintf(stderr,
+                         "devserver: %d of the sample's friendships and circles reached only the people who have a "
+                         "messaging account\n",
+                         refused);
+        }
+        chat.setChangeObserver([target = mirror.get()](const ChatChange &change) {
+            if (!target->apply(change)) {
+                std::fprintf(stderr, "devserver: the messaging server did not take a change of %s\n",
+                             qUtf8Printable(change.groupId.isEmpty() ? change.user : change.groupId));
+            }
+        });
         commands = std::make_unique<DevMessagingCommands>(*maker, names);
         // An owner's roll call reaches the members' phones as the command of a system account.
         DevMessagingCommands *sender = commands.get();
@@ -218,6 +234,11 @@ int main(int argc, char **argv) {
         });
     }
     installMessagingCommands(server, commands.get());
+    if (messaging.port != 0) {
+        std::printf("devserver: messaging %s\n", maker ? "component connected, sample applied"
+                                                      : messagingError.toUtf8().constData());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);

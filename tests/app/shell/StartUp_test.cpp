@@ -138,16 +138,22 @@ TEST_F(StartUpTest, LeavingTheAppEntersTheBackgroundAndComingBackTheForeground) 
         const char *way;
         std::function<void(Window *)> leave;
         std::function<void(Window *)> comeBack;
+        Application::State away;
     };
-    // The platform's report of the application state, as a desktop (no window of the app active)
-    // or a phone-like platform (suspended) sends it.
+    // The platform's report of the application state, as a desktop (no window of the app has the
+    // focus) or a phone-like platform (hidden, suspended) sends it.
     auto report = [](Qt::ApplicationState state) {
         return [state](Window *) { emit qGuiApp->applicationStateChanged(state); };
     };
     const QList<Case> cases = {
-        {"minimised and restored", [](Window *w) { w->showMinimized(); }, [](Window *w) { w->showNormal(); }},
-        {"another application active", report(Qt::ApplicationInactive), report(Qt::ApplicationActive)},
-        {"suspended", report(Qt::ApplicationSuspended), report(Qt::ApplicationActive)},
+        {"minimised and restored", [](Window *w) { w->showMinimized(); }, [](Window *w) { w->showNormal(); },
+         Application::State::Background},
+        {"hidden and shown", [](Window *w) { w->hide(); }, [](Window *w) { w->show(); }, Application::State::Background},
+        {"suspended", report(Qt::ApplicationSuspended), report(Qt::ApplicationActive), Application::State::Background},
+        {"reported hidden", report(Qt::ApplicationHidden), report(Qt::ApplicationActive), Application::State::Background},
+        // Still on screen with another application in front: inactive, not away.
+        {"another application active", report(Qt::ApplicationInactive), report(Qt::ApplicationActive),
+         Application::State::Inactive},
     };
     UserDefaults::standard().setString("welcome", "logined");
     storeSignedInUser("10001");
@@ -160,20 +166,27 @@ TEST_F(StartUpTest, LeavingTheAppEntersTheBackgroundAndComingBackTheForeground) 
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.way);
+        const bool background = c.away == Application::State::Background;
+        const QString loggedIn = session->logInDate;
         Application::shared().setApplicationIconBadgeNumber(0);
         c.leave(session->window);
         ui::processEvents();
-        EXPECT_EQ(Application::shared().applicationState(), Application::State::Background);
-        EXPECT_TRUE(session->ifBackGround);
-        EXPECT_TRUE(EMClient::sharedClient()->isInBackground());
-        EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3) << "the badge is current while away";
-        // Away, a notice is left to the system: no alert over the app.
+        EXPECT_EQ(Application::shared().applicationState(), c.away);
+        EXPECT_EQ(session->ifBackGround, background);
+        EXPECT_EQ(EMClient::sharedClient()->isInBackground(), background);
+        EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), background ? 3 : 0)
+            << "the badge is made current on the way into the background";
+        // Away, a notice is left to the system: no alert over the app; on screen the app shows it.
         LocalNotification notice;
         notice.identifier = "event-1";
         notice.alertBody = "事件提醒";
         center.deliverNotification(notice);
         ui::processEvents();
-        EXPECT_FALSE(ui::readAlert().present);
+        EXPECT_EQ(ui::readAlert().present, !background);
+        if (!background) {
+            ASSERT_TRUE(ui::tapAlertAction("确定"));
+            ui::processEvents();
+        }
 
         Clock::advance(60 * 1000);
         c.comeBack(session->window);
@@ -181,7 +194,8 @@ TEST_F(StartUpTest, LeavingTheAppEntersTheBackgroundAndComingBackTheForeground) 
         EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
         EXPECT_FALSE(session->ifBackGround);
         EXPECT_FALSE(EMClient::sharedClient()->isInBackground());
-        EXPECT_EQ(session->logInDate, Clock::now().toString("MM-dd HH:mm"));
+        EXPECT_EQ(session->logInDate, background ? Clock::now().toString("MM-dd HH:mm") : loggedIn)
+            << "the sign-in time is stamped again on coming back from the background only";
         center.deliverNotification(notice);
         ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "alert in the foreground"));
         EXPECT_EQ(ui::readAlert().message, "事件提醒");

@@ -1,5 +1,8 @@
 #include "platform/net/DownloadTask.h"
 
+#include "platform/foundation/Clock.h"
+
+#include "RawReplyServer.h"
 #include "Sandbox.h"
 #include "TestServer.h"
 #include "Ui.h"
@@ -299,4 +302,58 @@ TEST_F(DownloadTaskTest, UnreachableOrInvalidAddressesFailLater) {
         EXPECT_EQ(run.completions, QList<DownloadTask::Error>{c.error});
         EXPECT_FALSE(QFile::exists(target()) && QFileInfo(target()).size() > 0);
     }
+}
+
+TEST_F(DownloadTaskTest, ABodyWithoutALengthIsWholeOnlyAtTheSizeTheCallerKnows) {
+    // 1000 bytes, then the server closes: without a length that is an end like any other.
+    const QByteArray part = downloadPayload(1000);
+    struct Case {
+        const char *what;
+        qint64 known;
+        DownloadTask::Error error;
+        DownloadTask::State state;
+    };
+    const Case cases[] = {
+        {"cut short of the record's size", 4000, DownloadTask::Error::Incomplete, DownloadTask::State::Failed},
+        {"the record's size exactly", 1000, DownloadTask::Error::None, DownloadTask::State::Completed},
+        {"no size to compare with", 0, DownloadTask::Error::None, DownloadTask::State::Completed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target());
+        RawReplyServer server(RawReplyServer::reply200("Connection: close\r\n", part), true);
+        DownloadRun run;
+        DownloadTask task(server.url(), target());
+        task.setKnownTotalLength(c.known);
+        run.attach(task);
+        task.resume();
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(run.completions, QList<DownloadTask::Error>{c.error});
+        EXPECT_EQ(task.state(), c.state);
+        EXPECT_EQ(downloadFileContent(target()), part) << "the bytes that came are kept";
+        ASSERT_FALSE(run.responses.isEmpty());
+        EXPECT_EQ(run.responses.first(), c.known > 0 ? c.known : -1);
+    }
+}
+
+TEST_F(DownloadTaskTest, ATransferThatReceivesNothingFor30SecondsFails) {
+    Clock::setNow(QDateTime(QDate(2016, 10, 1), QTime(9, 0)));
+    const QByteArray part = downloadPayload(1000);
+    RawReplyServer server(RawReplyServer::reply200("Content-Length: 5000\r\n", part), false);
+    DownloadRun run;
+    DownloadTask task(server.url(), target());
+    run.attach(task);
+    task.resume();
+    ASSERT_TRUE(ui::waitFor([&] { return !run.progress.isEmpty() && run.progress.last().bytesOnDisk == 1000; },
+                            5000, "the first 1000 bytes"));
+    Clock::advance(DownloadTask::kStallMs - 1);
+    EXPECT_TRUE(run.completions.isEmpty());
+    EXPECT_EQ(task.state(), DownloadTask::State::Running);
+    Clock::advance(1);
+    EXPECT_EQ(run.completions, QList<DownloadTask::Error>{DownloadTask::Error::Network});
+    EXPECT_EQ(task.state(), DownloadTask::State::Failed);
+    EXPECT_EQ(downloadFileContent(target()), part);
+    // Nothing more is reported however long the clock runs on.
+    Clock::advance(5 * DownloadTask::kStallMs);
+    EXPECT_EQ(run.completions.size(), 1);
 }

@@ -115,6 +115,19 @@ TEST_F(LocalNotifications, CancelledOnesNeverFire) {
     EXPECT_EQ(identifiers(center().deliveredNotifications()), QStringList{"keep"});
 }
 
+TEST_F(LocalNotifications, ARescheduleCancelsThenSchedulesInOrderAsOneAtATimeWould) {
+    center().scheduleLocalNotification(at("a", "旧a", 10 * kNotifyMinute));
+    center().scheduleLocalNotification(at("b", "旧b", 20 * kNotifyMinute));
+    center().scheduleLocalNotification(at("c", "c", 30 * kNotifyMinute));
+    // "b" cancelled; "a" scheduled again (twice: the later one counts); "d" new; "x" unknown.
+    center().rescheduleLocalNotifications({"b", "x"}, {at("a", "新a一", 40 * kNotifyMinute), at("d", "d", 5 * kNotifyMinute),
+                                                       at("a", "新a二", 50 * kNotifyMinute)});
+    EXPECT_EQ(identifiers(center().scheduledLocalNotifications()), (QStringList{"c", "d", "a"}));
+    advanceTo(kNotifyDay);
+    EXPECT_EQ(recorder_.log, (QStringList{"present d d@5", "receive d d@5", "present c c@30", "receive c c@30",
+                                          "present a 新a二@50", "receive a 新a二@50"}));
+}
+
 TEST_F(LocalNotifications, FarFutureDatesFireNeitherEarlyNorLate) {
     // Past the longest wait of one timer (2^31 - 1 ms, about 24.8 days).
     for (const qint64 days : {25, 40, 400}) {
@@ -146,11 +159,16 @@ TEST_F(LocalNotifications, PastOrMissingDatesFireOnTheNextTurn) {
 TEST_F(LocalNotifications, ForegroundPresentsBackgroundOnlyReachesTheApp) {
     center().scheduleLocalNotification(at("front", "前台", kNotifyMinute));
     center().scheduleLocalNotification(at("back", "后台", 2 * kNotifyMinute));
+    center().scheduleLocalNotification(at("aside", "一旁", 3 * kNotifyMinute));
     advanceTo(kNotifyMinute);
     Application::shared().enterBackground();
     advanceTo(2 * kNotifyMinute);
-    EXPECT_EQ(recorder_.log, (QStringList{"present front 前台@1", "receive front 前台@1", "receive back 后台@2"}));
-    EXPECT_EQ(identifiers(center().deliveredNotifications()), (QStringList{"front", "back"}));
+    // On screen without the focus is still the foreground.
+    Application::shared().resignActive();
+    advanceTo(3 * kNotifyMinute);
+    EXPECT_EQ(recorder_.log, (QStringList{"present front 前台@1", "receive front 前台@1", "receive back 后台@2",
+                                          "present aside 一旁@3", "receive aside 一旁@3"}));
+    EXPECT_EQ(identifiers(center().deliveredNotifications()), (QStringList{"front", "back", "aside"}));
 }
 
 TEST_F(LocalNotifications, WhatTheAppSchedulesWhileHandlingOneStillFires) {

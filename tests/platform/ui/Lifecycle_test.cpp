@@ -247,6 +247,7 @@ TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {
 
     struct Delegate : ApplicationDelegate {
         QStringList events;
+        void applicationWillResignActive(Application *) override { events << "resign"; }
         void applicationDidEnterBackground(Application *) override { events << "background"; }
         void applicationWillEnterForeground(Application *) override { events << "foreground"; }
         void applicationDidBecomeActive(Application *) override { events << "active"; }
@@ -255,7 +256,16 @@ TEST_F(LifecycleTest, ChildControllersAndApplicationEvents) {
     app.setDelegate(&delegate);
     app.enterBackground();
     app.enterForeground();
-    EXPECT_EQ(delegate.events, QStringList({"background", "foreground", "active"}));
+    EXPECT_EQ(delegate.events, QStringList({"resign", "background", "foreground", "active"}));
+    // Inactive lies between active and the background, both ways.
+    delegate.events.clear();
+    app.resignActive();
+    EXPECT_EQ(app.applicationState(), Application::State::Inactive);
+    app.enterBackground();
+    app.resignActive();
+    EXPECT_EQ(app.applicationState(), Application::State::Inactive);
+    app.enterForeground();
+    EXPECT_EQ(delegate.events, QStringList({"resign", "background", "foreground", "active"}));
 
     QUrl dialled;
     app.setUrlHandler("telprompt", [&](const QUrl &url) {

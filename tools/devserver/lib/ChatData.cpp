@@ -209,13 +209,80 @@ void ChatData::install(LoopbackServer &server) {
 }
 
 LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Request &request) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    baseUrl_ = server_ ? server_->baseUrl() : QString();
-    LoopbackServer::Reply refused = checkSession(request);
-    if (!refused.body.isEmpty()) {
-        return refused;
+    LoopbackServer::Reply reply;
+    QList<ChatChange> changes;
+    ChangeObserver observer;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        baseUrl_ = server_ ? server_->baseUrl() : QString();
+        announced_.clear();
+        reply = checkSession(request);
+        if (!reply.body.isEmpty()) {
+            return reply;
+        }
+        reply = (this->*handler)(request);
+        changes.swap(announced_);
+        observer = changeObserver_;
     }
-    return (this->*handler)(request);
+    if (observer) {
+        for (const ChatChange &change : std::as_const(changes)) {
+            observer(change);
+        }
+    }
+    return reply;
+}
+
+void ChatData::setChangeObserver(ChangeObserver observer) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    changeObserver_ = std::move(observer);
+}
+
+void ChatData::announce(ChatChange::Kind kind, const QString &user, const QString &other) {
+    ChatChange change;
+    change.kind = kind;
+    change.user = user;
+    change.other = other;
+    announced_.append(change);
+}
+
+void ChatData::announce(ChatChange::Kind kind, const Circle &circle, const QString &user, const QString &other) {
+    ChatChange change;
+    change.kind = kind;
+    change.user = user;
+    change.other = other;
+    change.groupId = circle.easemobGroupId;
+    change.circleId = circle.circleId;
+    change.circleName = circle.name;
+    change.owner = circle.ownerId;
+    change.members = circle.members;
+    announced_.append(change);
+}
+
+QList<ChatChange> ChatData::currentGraph() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    QList<ChatChange> graph;
+    QList<QPair<QString, QString>> pairs(friendships_.cbegin(), friendships_.cend());
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto &pair : std::as_const(pairs)) {
+        if (pair.first < pair.second) {
+            ChatChange change;
+            change.kind = ChatChange::Kind::Befriended;
+            change.user = pair.first;
+            change.other = pair.second;
+            graph.append(change);
+        }
+    }
+    for (const Circle &circle : circles_) {
+        ChatChange change;
+        change.kind = ChatChange::Kind::CircleMade;
+        change.groupId = circle.easemobGroupId;
+        change.circleId = circle.circleId;
+        change.circleName = circle.name;
+        change.owner = circle.ownerId;
+        change.members = circle.members;
+        graph.append(change);
+    }
+    return graph;
 }
 
 // ---- people --------------------------------------------------------------------------------------
@@ -343,6 +410,7 @@ LoopbackServer::Reply ChatData::deleteFriend(const LoopbackServer::Request &requ
     }
     friendships_.remove({me, other});
     friendships_.remove({other, me});
+    announce(ChatChange::Kind::Unfriended, me, other);
     return chatOk();
 }
 
@@ -411,8 +479,9 @@ LoopbackServer::Reply ChatData::sendCheck(const LoopbackServer::Request &request
     for (const QString &target : targets) {
         if (people_.value(target).value(QLatin1String("isVerify")).toString() == QLatin1String("1")) {
             addRequest(QStringLiteral("0"), me, target, QString(), request.value(QStringLiteral("content")));
-        } else {
+        } else if (!areFriends(me, target)) {
             befriend(me, target);
+            announce(ChatChange::Kind::Befriended, me, target);
         }
     }
     return chatOk();
@@ -577,6 +646,7 @@ LoopbackServer::Reply ChatData::dissolve(const LoopbackServer::Request &request)
     if (it == circles_.end() || !sessionOwns(*it)) {
         return chatRefuse(QStringLiteral("只有圈主可以解散圈子"));
     }
+    announce(ChatChange::Kind::Dissolved, *it);
     circles_.erase(it);
     return chatOk();
 }
@@ -593,12 +663,14 @@ LoopbackServer::Reply ChatData::exitCircle(const LoopbackServer::Request &reques
             return chatRefuse(QStringLiteral("不能移除该成员"));
         }
         it->members.removeAll(member);
+        announce(ChatChange::Kind::Removed, *it, member, me);
         return chatOk();
     }
     if (it->ownerId == me) {
         return chatRefuse(QStringLiteral("圈主不能退出圈子"));
     }
     it->members.removeAll(me);
+    announce(ChatChange::Kind::Left, *it, me);
     return chatOk();
 }
 
@@ -608,7 +680,9 @@ LoopbackServer::Reply ChatData::transfer(const LoopbackServer::Request &request)
     if (it == circles_.end() || !sessionOwns(*it) || !it->members.contains(newOwner)) {
         return chatRefuse(QStringLiteral("不能转让给该成员"));
     }
+    const QString before = it->ownerId;
     it->ownerId = newOwner;
+    announce(ChatChange::Kind::OwnerChanged, *it, before);
     return chatOk();
 }
 
@@ -803,6 +877,7 @@ LoopbackServer::Reply ChatData::editFriends(const LoopbackServer::Request &reque
             return chatRefuse(QStringLiteral("圈子名称不能为空"));
         }
         it->name = content;
+        announce(ChatChange::Kind::Renamed, *it, me);
     } else {
         it->introduce = content;
     }
@@ -832,6 +907,7 @@ LoopbackServer::Reply ChatData::createGroup(const LoopbackServer::Request &reque
     circle.isEventCircle = QStringLiteral("0");
     circle.members = {me};
     circles_.insert(circle.circleId, circle);
+    announce(ChatChange::Kind::CircleMade, circle, me);
     return chatOk(circleFor(me, circle), QStringLiteral("创建成功"));
 }
 
@@ -927,7 +1003,10 @@ LoopbackServer::Reply ChatData::inboxAnswer(const LoopbackServer::Request &reque
     }
     if (operation == QLatin1String("0")) {
         if (it->messageType == QLatin1String("0")) {
-            befriend(it->from, it->to);
+            if (!areFriends(it->from, it->to)) {
+                befriend(it->from, it->to);
+                announce(ChatChange::Kind::Befriended, it->to, it->from);
+            }
         } else {
             auto circle = circles_.find(it->circleId);
             if (circle == circles_.end()) {
@@ -937,6 +1016,7 @@ LoopbackServer::Reply ChatData::inboxAnswer(const LoopbackServer::Request &reque
             const QString joining = it->messageType == QLatin1String("1") ? it->from : it->to;
             if (!circle->members.contains(joining)) {
                 circle->members.append(joining);
+                announce(ChatChange::Kind::Joined, *circle, joining);
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/devserver/lib/ChatChange.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +43,15 @@ public:
 
     // Requests carrying `cert` in their "cert" header act as `userId`.
     void addSession(const QString &cert, const QString &userId);
+
+    // Told of every change the messaging server must learn, after the request that made it was
+    // served and before its reply goes, so the reply finds the messaging server up to date. Runs on
+    // the server's thread that served the request, outside this object's lock.
+    using ChangeObserver = std::function<void(const ChatChange &change)>;
+    void setChangeObserver(ChangeObserver observer);
+    // The graph as it stands, as the changes that would build it from nothing: every friendship
+    // and every circle with its members (the start of a run tells the messaging server all of it).
+    [[nodiscard]] QList<ChatChange> currentGraph() const;
 
 private:
     struct Setting {
@@ -94,6 +105,9 @@ private:
     [[nodiscard]] bool areFriends(const QString &a, const QString &b) const;
     [[nodiscard]] Setting setting(const QString &owner, const QString &other) const;
     void befriend(const QString &a, const QString &b);
+    // Keeps a change for the observer; the request being served hands them over when it is done.
+    void announce(ChatChange::Kind kind, const QString &user, const QString &other = {});
+    void announce(ChatChange::Kind kind, const Circle &circle, const QString &user = {}, const QString &other = {});
     [[nodiscard]] QString personIdForSearch(const QString &value) const;
 
     LoopbackServer::Reply userBook(const LoopbackServer::Request &request);
@@ -154,4 +168,6 @@ private:
     int nextRequest_ = 1;
     std::shared_ptr<DevSessions> sessions_;
     QString sessionActor_;              // the user of the request being served; empty without a session
+    ChangeObserver changeObserver_;
+    QList<ChatChange> announced_;       // by the request being served
 };

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +39,15 @@ QStringList memberCentreStrings(const QJsonValue &list) {
         out.append(value.toString());
     }
     return out;
+}
+
+// A score figure as a text: at most two decimals, no trailing zeros ("82", "6.5", "81.67").
+QString memberCentreFigure(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
+        text.chop(1);
+    }
+    return text;
 }
 
 QString memberCentreNow(const char *format) {
@@ -319,7 +329,7 @@ LoopbackServer::Reply MemberCenterData::startRollCall(const LoopbackServer::Requ
         return memberCentreRefuse(QStringLiteral("点名编号无效"));
     }
     RollCall call{uuid, e->eventId, request.value(QStringLiteral("eventTimeId")),
-                  memberCentreNow("yyyy-MM-dd HH:mm"), {}};
+                  memberCentreNow("yyyy-MM-dd HH:mm"), {}, nextId_++};
     for (const Group &g : std::as_const(e->groups)) {
         for (const QString &id : g.members) {
             call.answers.insert(id, {QString::number(nextId_++), QStringLiteral("0"), QStringLiteral("1")});
@@ -347,6 +357,16 @@ LoopbackServer::Reply MemberCenterData::signIn(const LoopbackServer::Request &re
     signIns_.append({{QStringLiteral("accountId"), me},
                      {QStringLiteral("eventId"), e->eventId},
                      {QStringLiteral("eventTimeId"), request.value(QStringLiteral("eventTimeId"))}});
+    // The sign-in is the member's answer to the latest roll call of the event that reaches them.
+    RollCall *latest = nullptr;
+    for (RollCall &call : rollCalls_) {
+        if (call.eventId == e->eventId && call.answers.contains(me) && (!latest || call.started > latest->started)) {
+            latest = &call;
+        }
+    }
+    if (latest) {
+        latest->answers[me].status = QStringLiteral("1");
+    }
     return memberCentreOk(QJsonValue(), QStringLiteral("签到成功"));
 }
 
@@ -495,10 +515,7 @@ LoopbackServer::Reply MemberCenterData::scores(const LoopbackServer::Request &re
     const QString me = actor(request);
     const Group *only = e->ownerId == me ? group(*e, request.value(QStringLiteral("groupId"))) : nullptr;
     QJsonArray rows;
-    double max = 0;
-    double min = 0;
-    double sum = 0;
-    int count = 0;
+    QList<double> finals;
     for (const QJsonObject &score : std::as_const(e->scores)) {
         const QString id = score.value(QLatin1String("membeAccountId")).toString();
         // The owner sees a group's scores; anyone else sees only their own.
@@ -509,15 +526,27 @@ LoopbackServer::Reply MemberCenterData::scores(const LoopbackServer::Request &re
         row.insert(QStringLiteral("realName"), people_.value(id).value(QLatin1String("realName")).toString());
         row.insert(QStringLiteral("studentNo"), people_.value(id).value(QLatin1String("studentNo")).toString());
         rows.append(row);
-        const double value = score.value(QLatin1String("scoreFinal")).toString().toDouble();
-        max = count == 0 ? value : std::max(max, value);
-        min = count == 0 ? value : std::min(min, value);
-        sum += value;
-        ++count;
+        finals.append(score.value(QLatin1String("scoreFinal")).toString().toDouble());
     }
+    // The figures go out as texts, as the analysis screen reads them; "scoreSamp" is the mean
+    // square deviation of the final scores.
+    double max = 0;
+    double min = 0;
+    double sum = 0;
+    for (qsizetype i = 0; i < finals.size(); ++i) {
+        max = i == 0 ? finals.at(i) : std::max(max, finals.at(i));
+        min = i == 0 ? finals.at(i) : std::min(min, finals.at(i));
+        sum += finals.at(i);
+    }
+    const double avg = finals.isEmpty() ? 0 : sum / double(finals.size());
+    double squares = 0;
+    for (const double value : std::as_const(finals)) {
+        squares += (value - avg) * (value - avg);
+    }
+    const double deviation = finals.isEmpty() ? 0 : std::sqrt(squares / double(finals.size()));
     return memberCentreOk(QJsonObject{{QStringLiteral("list"), rows},
-                                      {QStringLiteral("scoreMax"), max},
-                                      {QStringLiteral("scoreMin"), min},
-                                      {QStringLiteral("scoreAvg"), count ? sum / count : 0.0},
-                                      {QStringLiteral("scoreSamp"), count}});
+                                      {QStringLiteral("scoreMax"), memberCentreFigure(max)},
+                                      {QStringLiteral("scoreMin"), memberCentreFigure(min)},
+                                      {QStringLiteral("scoreAvg"), memberCentreFigure(avg)},
+                                      {QStringLiteral("scoreSamp"), memberCentreFigure(deviation)}});
 }

@@ -16,7 +16,8 @@
 // answers, sign-ins, the notice board and scores. It starts from
 // <data>/lomira-schedule-mobile2/member-centre-state.json (people's names from the chat module's
 // sample) and keeps every change for the run. Only an event's owner changes its groups, members,
-// notices and roll-call marks.
+// notices and roll-call marks. A member's own sign-in answers the event's latest roll call that
+// reaches them, so the owner's results count it. Score figures are texts, as the app reads them.
 class MemberCenterData final {
 public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
@@ -51,6 +52,7 @@ private:
         QString eventTimeId;
         QString beginDate;
         QMap<QString, Answer> answers;  // by member id
+        int started = 0;                // order of starting: later roll calls have larger numbers
     };
     struct Event {
         QString eventId;

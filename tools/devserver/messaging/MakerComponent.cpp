@@ -273,20 +273,14 @@ bool MakerComponent::createCircle(const QString &groupId, const QString &name, c
             return false;
     }
     // A persistent, members-only room whose members see each other's accounts, archived.
-    XmlElement iq(QStringLiteral("iq"));
-    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
-    iq.setAttr(QStringLiteral("from"), self);
-    iq.setAttr(QStringLiteral("to"), room);
-    XmlElement &form = iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
-    form.setAttr(QStringLiteral("type"), QStringLiteral("submit"));
-    form.addChild(dataField(QStringLiteral("FORM_TYPE"), QStringLiteral("http://jabber.org/protocol/muc#roomconfig")));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_roomname"), name));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_persistentroom"), QStringLiteral("1")));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_membersonly"), QStringLiteral("1")));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_publicroom"), QStringLiteral("0")));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")));
-    form.addChild(dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1")));
-    if (!request(iq)) return false;
+    if (!configureRoom(groupId, self,
+                       {dataField(QStringLiteral("muc#roomconfig_roomname"), name),
+                        dataField(QStringLiteral("muc#roomconfig_persistentroom"), QStringLiteral("1")),
+                        dataField(QStringLiteral("muc#roomconfig_membersonly"), QStringLiteral("1")),
+                        dataField(QStringLiteral("muc#roomconfig_publicroom"), QStringLiteral("0")),
+                        dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")),
+                        dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1"))}))
+        return false;
     // The system need not stay in the room: its owner rights stay with its address.
     XmlElement leave(QStringLiteral("presence"));
     leave.setAttr(QStringLiteral("from"), self);
@@ -295,6 +289,27 @@ bool MakerComponent::createCircle(const QString &groupId, const QString &name, c
     send(leave);
     bool ok = true;
     for (const QString &member : members) ok = addCircleMember(groupId, name, member) && ok;
+    return ok;
+}
+
+bool MakerComponent::configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields) {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("from"), from);
+    iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
+    XmlElement &form = iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
+    form.setAttr(QStringLiteral("type"), QStringLiteral("submit"));
+    form.addChild(dataField(QStringLiteral("FORM_TYPE"), QStringLiteral("http://jabber.org/protocol/muc#roomconfig")));
+    for (const XmlElement &field : fields) form.addChild(field);
+    return request(iq);
+}
+
+bool MakerComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {
+    bool ok = configureRoom(groupId, settings_.componentDomain,
+                            {dataField(QStringLiteral("muc#roomconfig_roomname"), name)});
+    for (const QString &member : members)
+        ok = rosterSet(member, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("none"), name,
+                       kMakerCircleGroup) && ok;
     return ok;
 }
 

@@ -55,6 +55,8 @@ public:
     bool addCircleMember(const QString &groupId, const QString &name, const QString &account);
     bool removeCircleMember(const QString &groupId, const QString &account);
     bool dissolveCircle(const QString &groupId, const QStringList &members);
+    // The room's name, and the name of the room's item in each member's roster.
+    bool renameCircle(const QString &groupId, const QString &name, const QStringList &members);
 
     // One request and its answer (tests).
     bool request(XmlElement iq, XmlElement *reply = nullptr);
@@ -64,6 +66,7 @@ private:
     bool rosterSet(const QString &owner, const QString &itemJid, const QString &subscription, const QString &name,
                    const QString &group);
     bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
+    bool configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields);
     bool sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId);
     void readLoop();
     void writeRaw(const QByteArray &data);

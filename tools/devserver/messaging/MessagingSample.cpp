@@ -14,14 +14,6 @@ bool isMessagingAccount(const QString &text) {
     return digits.match(text).hasMatch();
 }
 
-QStringList accountsOf(const QJsonValue &value) {
-    QStringList list;
-    for (const QJsonValue &v : value.toArray()) {
-        if (isMessagingAccount(v.toString())) list.append(v.toString());
-    }
-    return list;
-}
-
 }  // namespace
 
 namespace MessagingSample {
@@ -39,17 +31,6 @@ bool apply(MakerComponent &maker, const QString &samplePath, const QString &stat
         return false;
     }
     bool ok = true;
-    for (const QJsonValue &pair : sample.value(QStringLiteral("friends")).toArray()) {
-        const QStringList two = accountsOf(pair);
-        if (two.size() == 2) ok = maker.makeFriends(two[0], two[1]) && ok;
-    }
-    for (const QJsonValue &v : sample.value(QStringLiteral("circles")).toArray()) {
-        const QJsonObject circle = v.toObject();
-        const QString groupId = circle.value(QStringLiteral("groupId")).toString();
-        if (!isMessagingAccount(groupId)) continue;
-        ok = maker.createCircle(groupId, circle.value(QStringLiteral("name")).toString(),
-                                accountsOf(circle.value(QStringLiteral("members")))) && ok;
-    }
     const QString marker = stateDir.isEmpty() ? QString() : stateDir + QStringLiteral("/messaging-greeted");
     if (!marker.isEmpty() && QFile::exists(marker)) return ok;
     // The system's greetings, then the sample accounts' first chats with each other.

@@ -6,10 +6,9 @@
 #include <QStringList>
 #include <memory>
 
-// The development run's messaging sample (data/messaging/sample.json): friendships, circles,
-// the system's greetings and the sample accounts' first chats, made through the maker's
-// component. Friendships and circles are made again on every start (doing so twice changes
-// nothing); greetings and chats go once per run folder (a marker file in `stateDir`).
+// The development run's messaging sample (data/messaging/sample.json): the system's greetings and
+// the sample accounts' first chats, sent through the maker's component once per run folder (a
+// marker file in `stateDir`). Friendships and circles are the chat module's (ChatMirror).
 namespace MessagingSample {
 
 bool apply(MakerComponent &maker, const QString &samplePath, const QString &stateDir, QString *error);

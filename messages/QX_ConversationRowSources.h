@@ -1,0 +1,47 @@
+#pragma once
+
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMGroupEntity.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_MessageFormat.h"
+#include "im/QX_UserBookEntity.h"
+#include "platform/im/EMConversation.h"
+#include "platform/im/EMMessage.h"
+
+#include <QHash>
+#include <QString>
+
+// What the quick-message tab's order and rows read, read once per reload instead of once per
+// conversation: every person of the user book (one query), every circle of the circle store (one
+// query), and each listed conversation's latest message. A message that arrives refreshes the
+// entries of its own conversation only.
+struct QX_ConversationRowSources {
+    QHash<QString, QX_UserBookEntity> people;  // by user id
+    QHash<QString, QX_EMGroupEntity> circles;  // by messaging group id
+    QHash<QString, EMMessagePtr> latest;       // by conversation id
+
+    // The people and the circles; no latest message yet.
+    [[nodiscard]] static QX_ConversationRowSources read() {
+        QX_ConversationRowSources sources;
+        sources.people = QX_EMUserBookDB::defaultUserBookDB()->getAllUserBookModelsByUserId();
+        sources.circles = QX_EMGroupDB::defaultEMGroupDB()->getAllgroupListModelsByEasemobGroupId();
+        return sources;
+    }
+    // The entries of one conversation, read again from the stores and the client.
+    void refresh(const EMConversationPtr &conversation) {
+        if (!conversation) {
+            return;
+        }
+        const QString id = conversation->conversationId();
+        latest.insert(id, conversation->latestMessage());
+        if (conversation->type() == EMConversationTypeGroupChat) {
+            circles.insert(id, QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(id));
+        } else {
+            const QString userId = QX_MessageFormat::userIdForAccount(id);
+            people.insert(userId, QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId));
+        }
+    }
+    // A missing entry is the empty record a store's look-up gives.
+    [[nodiscard]] QX_UserBookEntity person(const QString &userId) const { return people.value(userId); }
+    [[nodiscard]] QX_EMGroupEntity circle(const QString &groupId) const { return circles.value(groupId); }
+};

@@ -1,0 +1,136 @@
+// The chat module's changes carried to a real Prosody through the maker's component, as each
+// person's messaging client sees them.
+#include "XmppFixture.h"
+
+#include "tools/devserver/lib/ChatData.h"
+#include "tools/devserver/lib/DevPaths.h"
+#include "tools/devserver/messaging/ChatMirror.h"
+
+namespace {
+
+const QString kMirrorLin = QStringLiteral("110001");
+const QString kMirrorZhou = QStringLiteral("110002");
+const QString kMirrorCircle = QStringLiteral("1000000000101");
+
+class ChatMirrorTest : public XmppFixture {
+protected:
+    ChatMirror &mirror() {
+        if (!mirror_) {
+            mirror_ = std::make_unique<ChatMirror>(maker(), QHash<QString, QString>{{"10001", "林晓"}, {"10002", "周远"}});
+        }
+        return *mirror_;
+    }
+    static ChatChange circleChange(ChatChange::Kind kind, const QString &user, const QStringList &members,
+                                   const QString &name = QStringLiteral("晨读会")) {
+        ChatChange change;
+        change.kind = kind;
+        change.user = user;
+        change.groupId = kMirrorCircle;
+        change.circleId = QStringLiteral("101");
+        change.circleName = name;
+        change.owner = QStringLiteral("10001");
+        change.members = members;
+        return change;
+    }
+    void TearDown() override {
+        mirror_.reset();
+        XmppFixture::TearDown();
+    }
+    std::unique_ptr<ChatMirror> mirror_;
+};
+
+// Every circle of the sample is a room its members are in, not only the ones the messaging sample
+// named: 林晓 is in five circles, and joins five rooms at sign-in.
+TEST_F(ChatMirrorTest, EveryCircleOfTheChatModuleBecomesARoomOfItsMembers) {
+    // Only the two sample accounts have messaging accounts; pushes to the others' rosters fail
+    // without stopping the rest.
+    open(kMirrorLin);
+    open(kMirrorZhou);
+    const ChatData chat(devServerDataDir());
+    QStringList groups;
+    for (const ChatChange &change : chat.currentGraph()) {
+        mirror().apply(change);
+        if (change.kind == ChatChange::Kind::CircleMade && change.members.contains(QStringLiteral("10001"))) {
+            groups << change.groupId;
+        }
+    }
+    EXPECT_EQ(groups, (QStringList{"1000000000001", "1000000000002", "1000000000004", "1000000000005",
+                                   "1000000000006"}));
+    XmppEventLog log;
+    EMClient *lin = client(&log);
+    ASSERT_FALSE(lin->loginWithUsername(kMirrorLin, EMAccountRule::passwordForAccount(kMirrorLin)));
+    ASSERT_TRUE(waitFor([&] { return lin->groupManager()->getJoinedGroups().size() == 5; }));
+    QStringList joined;
+    for (const EMGroupPtr &group : lin->groupManager()->getJoinedGroups()) {
+        joined << group->groupId;
+    }
+    joined.sort();
+    EXPECT_EQ(joined, groups);
+    EXPECT_TRUE(lin->contactManager()->getContacts().contains(kMirrorZhou));
+}
+
+TEST_F(ChatMirrorTest, EachChangeReachesBothPeople) {
+    XmppEventLog linLog;
+    XmppEventLog zhouLog;
+    signedIn(kMirrorLin, &linLog);
+    EMClient *zhou = signedIn(kMirrorZhou, &zhouLog);
+
+    ChatChange friends;
+    friends.kind = ChatChange::Kind::Befriended;
+    friends.user = QStringLiteral("10001");
+    friends.other = QStringLiteral("10002");
+    ASSERT_TRUE(mirror().apply(friends));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("added " + kMirrorZhou) && zhouLog.has("added " + kMirrorLin); }));
+    friends.kind = ChatChange::Kind::Unfriended;
+    ASSERT_TRUE(mirror().apply(friends));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("deleted " + kMirrorZhou) && zhouLog.has("deleted " + kMirrorLin); }));
+
+    // A circle of one, then a second member who joins.
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001"})));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Joined, "10002", {"10001", "10002"})));
+    ASSERT_TRUE(waitFor([&] { return zhouLog.has("joined " + kMirrorCircle); }));
+    EXPECT_FALSE(sendAndWait(zhou, [] {
+        EMMessagePtr m = text(kMirrorZhou, kMirrorCircle, QStringLiteral("早上好"));
+        m->chatType = EMChatTypeGroupChat;
+        return m;
+    }()));
+    ASSERT_TRUE(waitFor([&] { return !linLog.messages.isEmpty(); }));
+
+    // The owner hands the circle over and renames it: the room stays, nobody leaves.
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::OwnerChanged, "10001", {"10001", "10002"})));
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Renamed, "10002", {"10001", "10002"}, "晚读会")));
+    XmlElement info;
+    XmlElement ask(QStringLiteral("iq"));
+    ask.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    ask.setAttr(QStringLiteral("to"), kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain());
+    ask.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"));
+    ASSERT_TRUE(maker().request(ask, &info));
+    EXPECT_TRUE(QString::fromUtf8(info.toXml()).contains(QStringLiteral("晚读会"))) << info.toXml().constData();
+
+    // Removed by the owner: out of the room, told so by the system.
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Removed, "10002", {"10001"}, "晚读会")));
+    ASSERT_TRUE(waitFor([&] {
+        return zhouLog.has(QStringLiteral("left %1 %2").arg(kMirrorCircle).arg(int(EMGroupLeaveReasonBeRemoved)));
+    }));
+    ASSERT_TRUE(waitFor([&] { return !zhouLog.messages.isEmpty(); }));
+    const EMMessagePtr notice = zhouLog.messages.last();
+    EXPECT_EQ(notice->from, QStringLiteral("100000"));
+    const auto *body = notice->bodyAs<EMTextMessageBody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->text.startsWith(QStringLiteral("xtxx@xtxx;{\"description\":\"您已被移出圈子“晚读会”\",\"msgType\":\"removeUser\"")))
+        << qPrintable(body->text);
+    EXPECT_EQ(notice->ext.value(QStringLiteral("attribute")).toString(), QStringLiteral("0;;;1000000000101;Brevanto;;"));
+    EXPECT_TRUE(sendAndWait(zhou, [] {
+        EMMessagePtr m = text(kMirrorZhou, kMirrorCircle, QStringLiteral("还在吗"));
+        m->chatType = EMChatTypeGroupChat;
+        return m;
+    }())) << "a removed member cannot write there";
+
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Dissolved, "10001", {"10001"}, "晚读会")));
+    ASSERT_TRUE(waitFor([&] {
+        return linLog.has(QStringLiteral("left %1 %2").arg(kMirrorCircle).arg(int(EMGroupLeaveReasonDestroyed)));
+    }));
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// One phone of a two-phone test: the whole app, started as `brevanto` starts (same options, same
+// start-up, wiring and event loop), offscreen, with a line of commands on standard input and one
+// answer line each on standard output. What it does is what a user or the desktop does to the
+// app: lose or take the focus, minimise and restore the window, start a voice call from a chat,
+// tap the call view's buttons; what it answers is what the user would see.
+//
+//   state                    -> "state active|inactive|background"
+//   unfocus | focus          the desktop reports the focus gone to another application / back
+//   minimise | restore       the window minimised / shown again
+//   dial <userId> <name>     a voice call, as the chat screen's voice item starts it
+//   view                     -> "view <shown 0|1> <type>|<title>|<duration>"
+//   tap accept|refuse|cancel|close   a tap on that button of the call view
+//   records <conversation>   -> "records <count>|<text>|<text>..." the call records, oldest first
+//   signed-in                -> "signed-in 0|1"
+//   post <endpoint> k=v...   a form POST to the chat module as the app's screens send it (the
+//                            session's certificate included) -> "post <status>|<msg>|<data JSON>"
+//                            or "post failed"
+//   friend <userId>          -> "friend 1|0|none": the user book's row as the address book shows it
+//   forget <userId>          the user book's row of that person deleted, as after a friend deletion
+//   circle <groupId>         -> "circle <name>" or "circle none": the stored circle
+//   say <groupId> <text>     a text into the circle's chat, sent as the chat screen sends it
+//                            -> "said" or "not said"
+//   heard <groupId>          -> "heard <count>|<text>..." the circle's texts, oldest first
+// An unknown command or a button not on screen answers "error <why>". End of input quits.
+#include "app/Launch.h"
+#include "calls/QX_CallManger.h"
+#include "calls/QX_CallWaitingView.h"
+#include "core/QX_ModuleTable.h"
+#include "core/net/QX_NetworkHandle.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_SendMessageUtil.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMConversation.h"
+#include "platform/media/MediaBackend.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString stateName(Application::State state) {
+    switch (state) {
+    case Application::State::Active:
+        return QStringLiteral("active");
+    case Application::State::Inactive:
+        return QStringLiteral("inactive");
+    case Application::State::Background:
+        return QStringLiteral("background");
+    }
+    return {};
+}
+
+QString callViewLine() {
+    QX_CallWaitingView *view = QX_CallManger::defaultCallManger()->callView();
+    const bool shown = view->isVisible();
+    const QString duration = view->timeBtn() && view->timeBtn()->isVisible() ? view->timeBtn()->text() : QString();
+    return QStringLiteral("view %1 %2|%3|%4")
+        .arg(shown ? 1 : 0)
+        .arg(view->type())
+        .arg(view->remindBtn() ? view->remindBtn()->text() : QString(), duration);
+}
+
+QString tapCallButton(const QString &name) {
+    QX_CallWaitingView *view = QX_CallManger::defaultCallManger()->callView();
+    QPushButton *button = name == QLatin1String("accept")   ? view->acceptBtn()
+                          : name == QLatin1String("refuse") ? view->refuseBtn()
+                          : name == QLatin1String("cancel") ? view->cancelBtn()
+                          : name == QLatin1String("close")  ? view->closeBtn()
+                                                            : nullptr;
+    if (!button || !button->isVisible()) {
+        return QStringLiteral("error no %1 button on screen").arg(name);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return QStringLiteral("tapped ") + name;
+}
+
+QString textsOf(const QString &conversationId, EMConversationType type, bool callRecordsOnly) {
+    const EMConversationPtr conversation =
+        EMClient::sharedClient()->chatManager()->getConversation(conversationId, type, false);
+    QStringList texts;
+    if (conversation) {
+        for (const EMMessagePtr &message :
+             conversation->loadMessagesStartFromId(QString(), 100, EMMessageSearchDirectionUp)) {
+            const auto *text = message->bodyAs<EMTextMessageBody>();
+            if (text && (!callRecordsOnly || text->text.startsWith(QLatin1String("musice@musice;")) ||
+                         text->text.startsWith(QLatin1String("vidoce@vidoce;")))) {
+                texts << text->text;
+            }
+        }
+    }
+    return QString::number(texts.size()) + (texts.isEmpty() ? QString() : QLatin1Char('|') + texts.join(QLatin1Char('|')));
+}
+
+QString post(const QString &endpoint, const QStringList &fields) {
+    QX_FormParameters parameters;
+    QVariantMap map;
+    for (const QString &field : fields) {
+        map.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+    }
+    QX_NetworkHandle handle;
+    QEventLoop loop;
+    QString answer = QStringLiteral("post failed");
+    handle.postJSONWithUrl(
+        QX_ModuleTable::baseUrl(QStringLiteral("lomira-chat-mobile2")) + endpoint, map,
+        [&](const QJsonValue &reply) {
+            const QJsonObject object = reply.toObject();
+            const QJsonValue data = object.value(QLatin1String("data"));
+            const QByteArray dataText = data.isArray()    ? QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact)
+                                        : data.isObject() ? QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)
+                                                          : QByteArray();
+            answer = QStringLiteral("post %1|%2|%3")
+                         .arg(object.value(QLatin1String("status")).toVariant().toString(),
+                              object.value(QLatin1String("msg")).toString(), QString::fromUtf8(dataText));
+            loop.quit();
+        },
+        [&] { loop.quit(); });
+    loop.exec();
+    return answer;
+}
+
+QString say(const QString &groupId, const QString &text) {
+    const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(groupId);
+    QX_MessageUtilModel model = QX_SendMessageUtil::getMessageUtilModelChatType(1, circle);
+    model.IMGroupId = groupId;
+    model.text = text;
+    QX_SendMessageUtil sender;
+    QEventLoop loop;
+    QString answer = QStringLiteral("not said");
+    sender.sendCircleChatMessageWithMessageType(
+        0, model,
+        [&](const QVariantMap &, const EMMessagePtr &) {
+            answer = QStringLiteral("said");
+            loop.quit();
+        },
+        [&](const QVariantMap &, const EMMessagePtr &) { loop.quit(); }, {});
+    loop.exec();
+    return answer;
+}
+
+QString run(const QStringList &words) {
+    const QString command = words.value(0);
+    Window *window = Application::shared().keyWindow();
+    if (command == QLatin1String("state")) {
+        return QStringLiteral("state ") + stateName(Application::shared().applicationState());
+    }
+    if (command == QLatin1String("unfocus") || command == QLatin1String("focus")) {
+        emit qGuiApp->applicationStateChanged(command == QLatin1String("focus") ? Qt::ApplicationActive
+                                                                                : Qt::ApplicationInactive);
+        return QStringLiteral("state ") + stateName(Application::shared().applicationState());
+    }
+    if ((command == QLatin1String("minimise") || command == QLatin1String("restore")) && window) {
+        if (command == QLatin1String("minimise")) {
+            window->showMinimized();
+        } else {
+            window->showNormal();
+        }
+        QCoreApplication::processEvents();
+        return QStringLiteral("state ") + stateName(Application::shared().applicationState());
+    }
+    if (command == QLatin1String("dial") && words.size() == 3) {
+        QX_CallManger::defaultCallManger()->getAcallVoiceActionWithFriendId(
+            {{QStringLiteral("friendId"), words[1]}, {QStringLiteral("friendName"), words[2]},
+             {QStringLiteral("friendIconUS"), QString()}});
+        return QStringLiteral("dialled");
+    }
+    if (command == QLatin1String("view")) {
+        return callViewLine();
+    }
+    if (command == QLatin1String("tap") && words.size() == 2) {
+        return tapCallButton(words[1]);
+    }
+    if (command == QLatin1String("records") && words.size() == 2) {
+        return QStringLiteral("records ") + textsOf(words[1], EMConversationTypeChat, true);
+    }
+    if (command == QLatin1String("heard") && words.size() == 2) {
+        return QStringLiteral("heard ") + textsOf(words[1], EMConversationTypeGroupChat, false);
+    }
+    if (command == QLatin1String("post") && words.size() >= 2) {
+        return post(words[1], words.mid(2));
+    }
+    if (command == QLatin1String("friend") && words.size() == 2) {
+        const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(words[1]);
+        return QStringLiteral("friend ") + (row.userId.isEmpty() ? QStringLiteral("none") : row.isFriends);
+    }
+    if (command == QLatin1String("forget") && words.size() == 2) {
+        QX_EMUserBookDB::defaultUserBookDB()->deleteObjectWithUserId(words[1]);
+        return QStringLiteral("forgot ") + words[1];
+    }
+    if (command == QLatin1String("circle") && words.size() == 2) {
+        const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(words[1]);
+        return QStringLiteral("circle ") + (row.groupId.isEmpty() ? QStringLiteral("none") : row.groupName);
+    }
+    if (command == QLatin1String("say") && words.size() >= 3) {
+        return say(words[1], words.mid(2).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("signed-in")) {
+        return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);
+    }
+    return QStringLiteral("error unknown command ") + words.join(QLatin1Char(' '));
+}
+
+// Reads standard input as it comes, one command per line.
+class CommandReader final : public QObject {
+public:
+    CommandReader() : notifier_(STDIN_FILENO, QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+    }
+
+private:
+    void readSome() {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            notifier_.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending_.append(chunk, n);
+        qsizetype end = 0;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
+            pending_.remove(0, end + 1);
+            const QString answer = run(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+            std::fprintf(stdout, "%s\n", answer.toUtf8().constData());
+            std::fflush(stdout);
+        }
+    }
+
+    QSocketNotifier notifier_;
+    QByteArray pending_;
+};
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    TerminationSignals::install();
+    LaunchOptions options = LaunchOptions::fromArguments(argc, argv);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "app-peer: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    options.prepareEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MediaBackend::select();
+    QApplication qtApp(argc, argv);
+    CommandReader reader;
+    return runApplication(qtApp, options);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A change of the social graph that the chat module made and the messaging server must learn at
+// once (friendships as roster items of both people, circles as rooms with their members). Ids are
+// the app's user ids; the circle is named by its messaging group id.
+struct ChatChange {
+    enum class Kind {
+        Befriended,     // `user` and `other` are friends now
+        Unfriended,     // `user` and `other` are no longer friends
+        CircleMade,     // a new circle with `members`, owned by `owner`
+        Joined,         // `user` joined (a request agreed, an invitation accepted)
+        Left,           // `user` left of their own accord
+        Removed,        // `user` was removed by the owner
+        OwnerChanged,   // `owner` owns the circle now, `user` owned it before
+        Renamed,        // the circle is called `circleName` now
+        Dissolved,      // the circle is gone; `members` were its members
+    };
+    Kind kind = Kind::Befriended;
+    QString user;
+    QString other;
+    QString groupId;      // the circle's messaging group id
+    QString circleId;     // the chat module's circle id
+    QString circleName;
+    QString owner;
+    QStringList members;  // the circle's members after the change (for Dissolved: before it)
+};

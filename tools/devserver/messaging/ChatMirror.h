@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/devserver/lib/ChatChange.h"
+#include "tools/devserver/messaging/MakerComponent.h"
+
+#include <QHash>
+#include <QString>
+
+// Carries the chat module's changes to the messaging server through the maker's component, as
+// the maker's server does for the phones: friendships as roster items on both sides, circles as
+// rooms whose members are affiliated and have the room in their roster (under the circle's name),
+// and the system's notice to a member who was removed. The component alone owns the rooms: a
+// circle's owner is an ordinary member there, so no phone can change a room behind the server.
+class ChatMirror final {
+public:
+    // `names`: user id -> the name a roster item shows.
+    ChatMirror(MakerComponent &maker, QHash<QString, QString> names);
+
+    // Carries out one change; false when the messaging server refused or did not answer a step
+    // (the other steps are still tried).
+    bool apply(const ChatChange &change);
+
+    // A user's messaging account: the user id plus 100000.
+    [[nodiscard]] static QString accountOf(const QString &userId);
+
+private:
+    [[nodiscard]] QStringList accounts(const QStringList &userIds) const;
+    bool noticeRemoved(const ChatChange &change);
+
+    MakerComponent &maker_;
+    QHash<QString, QString> names_;
+};
