@@ -292,3 +292,37 @@ TEST_F(XmppServerSide, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise
     }
     EXPECT_TRUE(codes.contains(QStringLiteral("100"))) << codes.join(',').toStdString();  // non-anonymous
 }
+
+TEST_F(XmppServerSide, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGivesNoOrders) {
+    XmppEventLog benLog;
+    signedIn(kSideBen, &benLog);
+    open(kSideCai);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
+    const QString room = QStringLiteral("1000000000777@conference.localhost");
+    script.send(QStringLiteral("<presence to='%1/100000'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(room));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", room + QStringLiteral("/100000")).isEmpty(); }));
+    // Its owner makes it show real addresses to moderators only.
+    script.send(QStringLiteral(
+                    "<iq type='set' id='cfg' to='%1'><query xmlns='http://jabber.org/protocol/muc#owner'>"
+                    "<x xmlns='jabber:x:data' type='submit'><field var='FORM_TYPE'>"
+                    "<value>http://jabber.org/protocol/muc#roomconfig</value></field>"
+                    "<field var='muc#roomconfig_whois'><value>moderators</value></field></x></query></iq>")
+                    .arg(room));
+    ASSERT_TRUE(waitFor([&] { return !script.received("iq", "id", QStringLiteral("cfg")).isEmpty(); }));
+    ASSERT_EQ(script.received("iq", "id", QStringLiteral("cfg")).first().attr(QStringLiteral("type")), QStringLiteral("result"));
+    // The maker's server puts the room into Ben's roster as it does with a circle (it may not
+    // rename a room it does not own; the roster item is what counts here).
+    (void)maker().renameCircle(QStringLiteral("1000000000777"), QStringLiteral("匿名房"), {kSideBen});
+    ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("joined 1000000000777")); }));
+
+    const QString say = QStringLiteral("<message type='groupchat' to='%1'>%2</message>");
+    script.send(say.arg(room, QStringLiteral("<body>系统通知</body>")));
+    script.send(say.arg(room, QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='7'>"
+                                             "<cmd action='{&quot;msg&quot;:&quot;摇一摇点名&quot;,&quot;uuid&quot;:&quot;u&quot;}'/></em>")));
+    script.send(say.arg(room, QStringLiteral("<body>结束</body>")));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
+    EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text, QStringLiteral("系统通知"));
+    EXPECT_EQ(benLog.messages.first()->from, room + QStringLiteral("/100000"));
+    EXPECT_TRUE(benLog.commands.isEmpty());
+}
