@@ -4,8 +4,9 @@
 # that cost small while `ctest -j` still runs the suites in parallel.
 set(BREVANTO_SUITE_SCAN ${CMAKE_CURRENT_LIST_DIR}/TestSuitesScan.cmake)
 
+# FIXTURES names ctest fixtures every suite needs (set up once before the first suite of a run).
 function(brevanto_add_test_suites target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;FIXTURES" ${ARGN})
   # Semicolons would split the argument of the custom command.
   string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -13,6 +14,7 @@ function(brevanto_add_test_suites target)
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
             -D CTEST_FILE=${ctest_file} -D TEST_TIMEOUT=${ARG_TIMEOUT}
             "-D TEST_ENVIRONMENT=${environment}"
+            "-D TEST_FIXTURES=${ARG_FIXTURES}"
             -P ${BREVANTO_SUITE_SCAN}
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})

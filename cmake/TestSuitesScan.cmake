@@ -15,7 +15,7 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT ${TEST_TIMEOUT} "
-      "ENVIRONMENT [=[${TEST_ENVIRONMENT}]=])\n")
+      "ENVIRONMENT [=[${TEST_ENVIRONMENT}]=] FIXTURES_REQUIRED [=[${TEST_FIXTURES}]=])\n")
   endif()
 endforeach()
 file(WRITE ${CTEST_FILE} "${content}")

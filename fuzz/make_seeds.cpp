@@ -19,6 +19,8 @@
 #include "platform/qr/QRCodeGenerator.h"
 
 #include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -552,6 +554,100 @@ void seedLaterParsers(const QString &scratch) {
     Q_UNUSED(scratch)
 }
 
+
+// ---- voice files for FFmpeg, pictures, the resource open rule ----------------------------------
+
+QByteArray seedPicture(const char *format, const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void seedMediaAndFiles() {
+    const QString voice = QStringLiteral("voice_file");
+    const PcmAudio tone{PcmFormat::voice(), seedTone(8000, 1, 60)};
+    const QByteArray wav = WavFile::header(tone.format, quint32(tone.samples.size())) + tone.samples;
+    seedWrite(voice, QStringLiteral("voice.wav"), wav);
+    seedWrite(voice, QStringLiteral("cut.wav"), wav.left(wav.size() / 3));
+    // The notification sound of the bundle (rendered by scripts/gen-sounds), its first frames.
+    QFile mp3(g_seedRoot + QStringLiteral("/../../resources/sounds/messagemusic.mp3"));
+    if (mp3.open(QIODevice::ReadOnly)) {
+        seedWrite(voice, QStringLiteral("sound.mp3"), mp3.read(3000));
+    }
+    seedWrite(voice, QStringLiteral("almost-amr.bin"), QByteArray("#!AMX\n") + QByteArray(64, '\x3c'));
+
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixelColor(x, y, QColor(x * 10, y * 15, 120, 200));
+        }
+    }
+    const QString images = QStringLiteral("image_loader");
+    // First byte: 0 over the network as "text/html", 2 as "image/png", 6 in pieces, 1 from disk.
+    seedWrite(images, QStringLiteral("network.png"), QByteArray(1, '\x02') + seedPicture("PNG", picture));
+    seedWrite(images, QStringLiteral("network-pieces.jpg"), QByteArray(1, '\x06') + seedPicture("JPEG", picture));
+    seedWrite(images, QStringLiteral("untyped.bmp"), QByteArray(1, '\x00') + seedPicture("BMP", picture));
+    seedWrite(images, QStringLiteral("disk.gif"), QByteArray(1, '\x01') + seedPicture("GIF", picture));
+    seedWrite(images, QStringLiteral("disk.png"), QByteArray(1, '\x01') + seedPicture("PNG", picture));
+
+    const QString rule = QStringLiteral("resource_open_rule");
+    seedWrite(rule, QStringLiteral("document.json"), R"({"fileName":"课件 1.pdf","downloadPath":"http://files.example/课件 1.pdf",
+"filePath":"upload/课件 1.pdf","fileId":"3","eventSourseId":"77","isOfficeFile":"1","resourceId":"5"})");
+    seedWrite(rule, QStringLiteral("video.json"), R"({"fileName":"第一讲.MP4","downloadPath":"http://files.example/lomira-resources/upload/v.mp4",
+"filePath":"http://files.example/lomira-resources/upload/第一讲.mp4","fileId":"8","resourceType":"2","resourceId":"9"})");
+    seedWrite(rule, QStringLiteral("picture.json"), R"({"fileName":"p.JPG","filePath":"p.jpg","downloadPath":"p.jpg","fileId":7})");
+    seedWrite(rule, QStringLiteral("unknown.json"), R"({"fileName":"a.","filePath":"%zz","downloadPath":"javascript:x"})");
+}
+
+// ---- stanzas for the XMPP session and the message handler (separated by 0x1E) --------------------
+
+void seedSessionStanzas() {
+    const auto stanzas = [](const QList<QByteArray> &list) { return list.join('\x1e'); };
+    const QString session = QStringLiteral("xmpp_stanzas");
+    seedWrite(session, QStringLiteral("roster.xml"), stanzas({
+        R"(<iq type='result' id='q1'><query xmlns='jabber:iq:roster' ver='1'><item jid='100025@im.brevanto.local' name='王芳' subscription='both'/><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
+        R"(<iq type='set' id='push1'><query xmlns='jabber:iq:roster'><item jid='100026@im.brevanto.local' subscription='both'/></query></iq>)",
+        R"(<iq type='set' id='push2'><query xmlns='jabber:iq:roster'><item jid='100025@im.brevanto.local' subscription='remove'/></query></iq>)"}));
+    seedWrite(session, QStringLiteral("presence.xml"), stanzas({
+        R"(<presence from='100026@im.brevanto.local' type='subscribe'><status>我是李雷</status></presence>)",
+        R"(<presence from='100026@im.brevanto.local' type='subscribed'/>)",
+        R"(<presence from='100026@im.brevanto.local/phone' type='unavailable'/>)"}));
+    seedWrite(session, QStringLiteral("room.xml"), stanzas({
+        R"(<iq type='result' id='q1'><query xmlns='jabber:iq:roster'><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
+        R"(<presence from='7001@circles.im.brevanto.local/100012'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='member' role='participant'/><status code='110'/></x></presence>)",
+        R"(<presence from='7001@circles.im.brevanto.local/100025'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='owner' role='moderator'/></x></presence>)",
+        R"(<message from='7001@circles.im.brevanto.local' type='groupchat' id='c1'><x xmlns='http://jabber.org/protocol/muc#user'><status code='104'/></x></message>)",
+        R"(<presence from='7001@circles.im.brevanto.local/100012' type='unavailable'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='none' role='none'/><status code='321'/><status code='110'/></x></presence>)",
+        R"(<presence from='7001@circles.im.brevanto.local/100012' type='unavailable'><x xmlns='http://jabber.org/protocol/muc#user'><destroy/><status code='110'/></x></presence>)"}));
+    seedWrite(session, QStringLiteral("call.xml"), stanzas({
+        R"(<message from='100025@im.brevanto.local/phone' id='j1'><propose xmlns='urn:xmpp:jingle-message:0' id='call-9'><description xmlns='urn:xmpp:jingle:apps:rtp:1' media='audio'/></propose></message>)",
+        R"(<message from='100025@im.brevanto.local/phone' id='j2'><retract xmlns='urn:xmpp:jingle-message:0' id='call-9'><reason xmlns='urn:xmpp:jingle:1'><cancel/></reason></retract></message>)",
+        R"(<message from='100025@im.brevanto.local/phone' id='j3'><proceed xmlns='urn:xmpp:jingle-message:0' id='call-10'/></message>)",
+        R"(<message from='100025@im.brevanto.local/phone' id='j4'><finish xmlns='urn:xmpp:jingle-message:0' id='call-10'><reason xmlns='urn:xmpp:jingle:1'><success/></reason></finish></message>)"}));
+    seedWrite(session, QStringLiteral("upload-slot.xml"), stanzas({
+        R"(<iq type='result' id='LASTIQ' from='upload.im.brevanto.local'><slot xmlns='urn:xmpp:http:upload:0'><put url='http://127.0.0.1:5280/upload/a/picture.png'><header name='Authorization'>Basic x</header><header name='Cookie'>no</header></put><get url='http://127.0.0.1:5280/upload/a/picture.png'/></slot></iq>)"}));
+    seedWrite(session, QStringLiteral("requests.xml"), stanzas({
+        R"(<iq type='get' id='p1' from='im.brevanto.local'><ping xmlns='urn:xmpp:ping'/></iq>)",
+        R"(<iq type='get' id='v1' from='100025@im.brevanto.local/phone'><query xmlns='jabber:iq:version'/></iq>)",
+        R"(<iq type='error' id='LASTIQ'><error type='cancel'><item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>)"}));
+
+    const QString handler = QStringLiteral("message_handler");
+    seedWrite(handler, QStringLiteral("receipts.xml"), stanzas({
+        R"(<message from='100025@im.brevanto.local/phone' to='100012@im.brevanto.local' id='r1'><received xmlns='urn:xmpp:receipts' id='m1'/></message>)",
+        R"(<message from='100025@im.brevanto.local/phone' to='100012@im.brevanto.local' id='r2'><displayed xmlns='urn:xmpp:chat-markers:0' id='m1'/></message>)"}));
+    seedWrite(handler, QStringLiteral("bounces.xml"), stanzas({
+        R"(<message from='100025@im.brevanto.local' type='error' id='m1'><error type='cancel'><service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>)",
+        R"(<message from='7001@circles.im.brevanto.local' type='error' id='m1'><error type='cancel'><not-acceptable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></message>)"}));
+    seedWrite(handler, QStringLiteral("archive.xml"), stanzas({
+        R"(<message to='100012@im.brevanto.local'><result xmlns='urn:xmpp:mam:2' queryid='QUERYID' id='a1'><forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='2026-03-04T08:30:00Z'/><message from='100025@im.brevanto.local/phone' to='100012@im.brevanto.local' type='chat' id='x1'><body>在吗</body><markable xmlns='urn:xmpp:chat-markers:0'/><request xmlns='urn:xmpp:receipts'/></message></forwarded></result></message>)",
+        R"(<message to='100012@im.brevanto.local'><result xmlns='urn:xmpp:mam:2' queryid='QUERYID' id='a2'><forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='2026-03-04T08:31:00Z'/><message from='100012@im.brevanto.local/brevanto' to='100025@im.brevanto.local' type='chat' id='x2'><body>在</body></message></forwarded></result></message>)",
+        R"(<iq type='result' id='LASTIQ'><fin xmlns='urn:xmpp:mam:2' complete='true'><set xmlns='http://jabber.org/protocol/rsm'><last>a2</last></set></fin></iq>)"}));
+    seedWrite(handler, QStringLiteral("live.xml"), stanzas({
+        R"(<message from='100025@im.brevanto.local/phone' to='100012@im.brevanto.local' type='chat' id='x3'><body>好的</body><request xmlns='urn:xmpp:receipts'/><stanza-id xmlns='urn:xmpp:sid:0' by='100012@im.brevanto.local' id='s9'/><delay xmlns='urn:xmpp:delay' stamp='2026-03-04T08:32:00Z'/></message>)"}));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -569,6 +665,8 @@ int main(int argc, char **argv) {
     seedServiceReplies();
     seedTexts();
     seedLaterParsers(scratch.path());
+    seedMediaAndFiles();
+    seedSessionStanzas();
     std::printf("seeds written under %s\n", argv[1]);
     return 0;
 }

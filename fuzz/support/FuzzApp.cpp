@@ -5,16 +5,14 @@
 
 #include "app/AppWiring.h"
 #include "core/AppDelegate.h"
+#include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
-#include "im/QX_EMGroupDB.h"
-#include "im/QX_EMIsShieldDB.h"
-#include "im/QX_EMMessageExtDB.h"
-#include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -24,7 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QHash>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -56,16 +58,91 @@ QString fuzzTemporaryRoot() {
     return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
+// The app's small stores (SQLite files with a rollback journal) stay from input to input with
+// their tables emptied: made again for every input, their schemas cost more than most inputs.
+// Each kept file maps to its change counter (bytes 24..27 of the header, bumped by every write)
+// as it was once emptied, so a store the input did not write to is not even opened.
+struct FuzzKeptStore {
+    QByteArray changeCounter;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+QHash<QString, FuzzKeptStore> &fuzzKeptStores() {
+    static QHash<QString, FuzzKeptStore> kept;
+    return kept;
+}
+
+QByteArray fuzzSqliteHeader(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+}
+
+// A database file in rollback-journal mode (versions 1 and 1 at bytes 18 and 19); not a WAL one,
+// whose side files an open connection may still use.
+bool fuzzIsKeptKind(const QByteArray &header) {
+    return header.size() == 28 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           header.at(18) == 1 && header.at(19) == 1;
+}
+
+bool fuzzEmptyTables(const QString &path) {
+    SqliteDatabase db;
+    if (!db.open(path)) {
+        return false;
+    }
+    QStringList tables;
+    SqliteStatement names =
+        db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    while (names.step()) {
+        tables.append(names.columnText(0));
+    }
+    if (names.hasError()) {
+        return false;
+    }
+    for (QString table : std::as_const(tables)) {
+        table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!db.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Empties a folder of the container, keeping the stores' files with empty tables (and the folders
+// that hold them).
 void fuzzEmptyFolder(const QString &path) {
     QDir dir(path);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
+        const QString file = entry.absoluteFilePath();
         if (entry.isDir() && !entry.isSymLink()) {
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        } else {
-            QFile::remove(entry.absoluteFilePath());
+            fuzzEmptyFolder(file);
+            QDir().rmdir(file);  // only when nothing was kept inside
+            continue;
         }
+        const auto kept = fuzzKeptStores().constFind(file);
+        if (kept != fuzzKeptStores().cend() && kept->size == entry.size() &&
+            kept->modified == entry.lastModified()) {
+            continue;  // not even opened since it was emptied
+        }
+        const QByteArray header = entry.isFile() ? fuzzSqliteHeader(file) : QByteArray();
+        if (fuzzIsKeptKind(header)) {
+            if (kept != fuzzKeptStores().cend() && kept->changeCounter == header.mid(24, 4)) {
+                fuzzKeptStores()[file] = {kept->changeCounter, entry.size(), entry.lastModified()};
+                continue;
+            }
+            if (fuzzEmptyTables(file)) {
+                const QByteArray after = fuzzSqliteHeader(file);
+                const QFileInfo emptied(file);
+                if (fuzzIsKeptKind(after)) {
+                    fuzzKeptStores()[file] = {after.mid(24, 4), emptied.size(), emptied.lastModified()};
+                    continue;
+                }
+            }
+        }
+        fuzzKeptStores().remove(file);
+        QFile::remove(file);
     }
 }
 
@@ -81,6 +158,12 @@ void FuzzApp::start() {
     if (state.app) {
         return;
     }
+    // SQLite's many small allocations of each opening of a store (the stores open their file for
+    // every operation) come from one block per connection instead of the sanitizer's allocator,
+    // and it keeps no statistics under a global lock. Both before SQLite starts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
+    QX_UserLoginEntity::setHashIterationsForFuzzing(2);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
     tzset();
@@ -112,10 +195,7 @@ void FuzzApp::beginInput() {
     Clock::useSystemClock();
     FuzzNetwork::reset();
     QX_DownloadSizeStore::forgetLists();
-    QX_EMUserBookDB::resetDefaultUserBookDB();
-    QX_EMGroupDB::resetDefaultEMGroupDB();
-    QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-    QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+    // The shared stores stay set up: their files are kept, emptied, below.
     fuzzEmptyFolder(state.home->path());
     UserDefaults::reset();
     NotificationCenter::reset();

@@ -15,8 +15,8 @@ namespace FuzzApp {
 // tests, a fresh container, the bundle's deployment settings.
 void start();
 
-// Before each input: an empty container (no settings, no stores, no files), the shared stores
-// forgotten, no queued main-thread work, the system clock, and the session of user "12"
+// Before each input: an empty container (no settings, no files, the shared stores' tables
+// empty), no queued main-thread work, the system clock, and the session of user "12"
 // ("林晓") as the delegate of the application.
 void beginInput();
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestServer.h"
+#include "WaitLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ struct Result {
     QJsonValue data;
     QX_UserLoginEntity record;
     [[nodiscard]] bool wait() const {
-        return QTest::qWaitFor([this] { return successes + failures.size() > 0; }, 5000);
+        return ui::waitUntil([this] { return successes + failures.size() > 0; }, 5000);
     }
 };
 
@@ -234,6 +235,6 @@ TEST(EntryService, FormRequestsReportDataOrMsg) {
     service.registWithUrl("http://127.0.0.1:9/lomira-entry-mobile/appreg.json", {},
                           [&down]() { ++down.successes; },
                           [&down](const QString &t) { down.failures.append(t); });
-    ASSERT_TRUE(QTest::qWaitFor([&down] { return !down.failures.isEmpty(); }, 10000));
+    ASSERT_TRUE(ui::waitUntil([&down] { return !down.failures.isEmpty(); }, 10000));
     EXPECT_EQ(down.failures, QStringList{QStringLiteral("网络异常")});
 }

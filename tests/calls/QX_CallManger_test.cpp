@@ -658,6 +658,7 @@ TEST_F(CallPeerLookUp, AnUnknownCallerIsFoundFromTheStoredExtensionThenTheServer
     ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
     EXPECT_EQ(view()->remindBtn()->text(), "吴邀请您进行语音聊天...");
     EXPECT_EQ(manager_->acallModel().userId, "26");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
     ASSERT_TRUE(ui::tap(view()->refuseBtn()));
     ASSERT_TRUE(waitEnded(known));
@@ -721,6 +722,7 @@ TEST_F(CallPeerLookUp, APeerToCallComesFromTheBookTheShieldListOrTheServer) {
     EXPECT_EQ(manager_->acallModel().userId, "26");
     EXPECT_EQ(manager_->acallModel().remarkName, "吴");
     EXPECT_EQ(manager_->acallModel().image, "http://img/26.png");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
     ASSERT_TRUE(ui::tap(view()->cancelBtn()));
     settle();

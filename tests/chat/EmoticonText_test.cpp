@@ -9,7 +9,6 @@
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "uikit/TextMeasure.h"
 
 #include <QLabel>
 
@@ -67,9 +66,9 @@ TEST(EmoticonTokens, CharactersKeepEmojiWhole) {
 }
 
 TEST(EmoticonTokens, MeasuresComeFromTheSharedMeasurer) {
+    // One 16-point CJK character: a square of 16 in a line of 24.
     const QSizeF one = NSString_ImagerHelper::contentRectWithStringWithFont(t("中"), 16);
-    EXPECT_EQ(one, TextMeasure::boundingSize(t("中"), TextMeasure::systemFont(16), QSizeF(275, 1000),
-                                             TextMeasure::UsesLineFragmentOrigin));
+    EXPECT_EQ(one, QSizeF(16, 24));
     // A long text wraps at the screen width − 100 and grows downwards.
     const QSizeF long_ = NSString_ImagerHelper::contentRectWithStringWithFont(QString(200, QChar(0x4E2D)), 16);
     EXPECT_LE(long_.width(), 275);

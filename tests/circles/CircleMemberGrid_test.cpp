@@ -130,6 +130,7 @@ TEST_F(CircleMemberGridTest, TheOwnerSeesMembersThenTheAddAndDeleteTiles) {
     // Five 70-point columns fit into 375 less the insets; the tiles start 10 from the corner.
     EXPECT_EQ(grid(screen)->layoutAttributesForItem(IndexPath{0, 0}).frame.topLeft(), QPoint(10, 10));
     EXPECT_EQ(grid(screen)->layoutAttributesForItem(IndexPath{0, 5}).frame.y(), 100);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty()) << "the grid shows the members it was given";
     ui::screenshot("circle_member_grid_owner");
 }
@@ -184,6 +185,7 @@ TEST_F(CircleMemberGridTest, DeleteModeRemovesTheTappedMemberAtOnce) {
     // The owner's own tile does nothing.
     ASSERT_TRUE(tapTile(screen, 0));
     EXPECT_EQ(top(), screen);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("exitcirle.json").isEmpty());
 
     ASSERT_TRUE(tapTile(screen, 2));
@@ -276,6 +278,7 @@ TEST_F(CircleMemberGridTest, ARemovalOnItsWayTakesNoFurtherTaps) {
     release.set_value();
     settle(screen);
     spin();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_EQ(requests("exitcirle.json").size(), 1);
     EXPECT_EQ(QUrlQuery(requests("exitcirle.json").first().query).queryItemValue("friendId"), "101");
     EXPECT_EQ(tiles(screen), QStringList({t("林晓") + "+owner", t("成员2") + "+badge", t("成员3") + "+badge", "add",

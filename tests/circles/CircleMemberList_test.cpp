@@ -122,6 +122,7 @@ TEST_F(CircleMemberListTest, TheTransferQuestionFollowsTheEventFlag) {
         EXPECT_EQ(sheet.actions, QStringList({t("确认"), t("取消")}));
         ASSERT_TRUE(ui::tapAlertAction(t("取消")));
         spin();
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_TRUE(requests("transfergroup.json").isEmpty());
         EXPECT_EQ(top(), screen);
     }

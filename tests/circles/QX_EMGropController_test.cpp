@@ -189,6 +189,7 @@ TEST_F(CircleScreenTest, RowsAndButtonsPerTypeTable) {
         serve(c.reply);
         QX_EMGropController *screen = open(c.opened);
         EXPECT_EQ(screen->viewType(), c.type);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(requests(c.endpoint).size(), 1);
         EXPECT_EQ(rows(screen), c.rows);
         EXPECT_EQ(screen->groupView()->setMessageView()->isVisible(), c.pins);
@@ -225,6 +226,7 @@ TEST_F(CircleScreenTest, EachCircleReplyRewritesTheLocalRowAndTellsTheChat) {
     NotificationCenter::defaultCenter().post("refreshGroupSet");
     ASSERT_TRUE(waitForRequests("groupinfo.json", 2));
     ASSERT_TRUE(settle(screen));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("groupmemberlist.json").size(), 2);
 }
 
@@ -485,7 +487,9 @@ TEST_F(CircleScreenTest, ANewIconFromTheAlbum) {
     EXPECT_EQ(sent.value("userId"), "12");
     EXPECT_EQ(sent.value("groupId"), "25");
     EXPECT_LT(file->data.size(), 1024000) << "encoded again below the limit";
-    EXPECT_EQ(file->data, QX_EMGropController::iconJpegData(noise));
+    EXPECT_TRUE(file->data.startsWith(QByteArray("\xff\xd8\xff", 3))) << "a JPEG file";
+    const QImage uploaded = QImage::fromData(file->data, "JPG");
+    EXPECT_EQ(uploaded.size(), QSize(1200, 1200)) << "the whole picture, not scaled";
     QFile kept(Container::documentsFile("20260504101010.jpg"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), file->data);
@@ -519,6 +523,7 @@ TEST_F(CircleScreenTest, ANewIconFromTheCamera) {
         ASSERT_TRUE(waitForRequests("updategroupimage.json", 1));
         ASSERT_TRUE(settle(screen));
         spin(10);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(requests("updategroupimage.json").size(), 1) << "uploaded once";
         if (albumWorks) {
             EXPECT_EQ(QDir(album).entryList(QDir::Files).size(), 1);

@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         if (!web)
             return {};
         QSignalSpy finished(web, &WebView::loadFinished);
-        if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000))
+        if (!ui::waitUntil([&] { return !finished.isEmpty(); }, 30000))
             return {};
         if (!finished.first().first().toBool())
             return {};

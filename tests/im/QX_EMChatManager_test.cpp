@@ -188,6 +188,7 @@ TEST_F(HubSignIn, EveryAutomaticSignInSignsInAgainAndReloadsWithoutShowingTheLoa
     hub_->loginAction();
     ui::processEvents();
     EXPECT_EQ(hub_->signInCount(), before);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 
+#include "tests/support/ReplyGate.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 
@@ -10,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -361,23 +361,20 @@ TEST_F(MemberCenterService, RollCallResultsTakeRegisterCountFromTheTopLevelOnly)
 
 // The poll replaces its previous query; a flip of a result sent just before must still arrive.
 TEST_F(MemberCenterService, AResultsQueryCancelsOnlyThePreviousResultsQuery) {
-    std::atomic<bool> release{false};
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("first answers");
     std::atomic<int> resultsServed{0};
-    server_.on(kMemberModule, "findByAttencePageList.json", [&](const TestServer::Request &) {
+    server_.on(kMemberModule, "findByAttencePageList.json", [&, gate](const TestServer::Request &) {
         const int n = ++resultsServed;
         if (n == 1) {
-            for (int i = 0; i < 1000 && !release; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            gate->waitWhileHeld("first answers");
         }
         TestServer::Reply reply;
         reply.body = QJsonDocument(memberJson(R"({"status":1,"data":{"list":[]}})")).toJson();
         return reply;
     });
-    server_.on(kMemberModule, "upadteAttenceInfo.json", [&](const TestServer::Request &) {
-        for (int i = 0; i < 1000 && !release; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    server_.on(kMemberModule, "upadteAttenceInfo.json", [gate](const TestServer::Request &) {
+        gate->waitWhileHeld("first answers");
         TestServer::Reply reply;
         reply.body = R"({"status":1})";
         return reply;
@@ -392,7 +389,7 @@ TEST_F(MemberCenterService, AResultsQueryCancelsOnlyThePreviousResultsQuery) {
     ASSERT_TRUE(server_.waitForRequests(2));
     servers_.queryCheckCountRes(url("findByAttencePageList.json"), [&](const auto &) { ++second; },
                                 [&](const QString &) { ++second; });
-    release = true;
+    gate->release("first answers");
     ASSERT_TRUE(ui::waitFor([&] { return second == 1 && flips == 1 && underWay() == 0; }));
     EXPECT_EQ(first, 0) << "the replaced query reports nothing";
     EXPECT_EQ(flips, 1);

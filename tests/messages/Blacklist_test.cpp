@@ -115,6 +115,7 @@ TEST_F(BlacklistTest, ARowOpensThePersonAndTheListFollowsTheirRemoval) {
     nav_->popViewController(false);
     settle(screen_);
     EXPECT_EQ(titles(), QStringList{t("阿远")});
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("userbookinfo.json").size(), 2);
 }
 

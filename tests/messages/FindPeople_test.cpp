@@ -93,6 +93,7 @@ TEST_F(FindPeopleTest, SuggestedCirclesOpenTheCircleOrTheJoinRequest) {
     EXPECT_TRUE(screen->searchView()->menuView()->isVisible());
     EXPECT_FALSE(screen->searchView()->interestGroupTableView()->isVisible());
     EXPECT_EQ(bar(screen)->placeholderText(), t("姓名/学校/单位"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_EQ(requests("searchgroup.json").size(), 1);
     EXPECT_EQ(requests("searchgroup.json").first().value("pageSize"), "10");
 
@@ -146,6 +147,7 @@ TEST_F(FindPeopleTest, PersonSearchTextsRefusedLocally) {
         search(screen, QString::fromUtf8(c.text));
         EXPECT_EQ(takeNotice(), t(c.notice));
     }
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("userexactquery.json").isEmpty());
 }
 
@@ -397,6 +399,7 @@ TEST_F(FindPeopleTest, RefusedContactsAccessShowsTheAlertForOneSecond) {
     Clock::advance(200);
     spin();
     EXPECT_FALSE(ui::readAlert().present);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("getphonenumquery.json").isEmpty());
     EXPECT_TRUE(screen->personMutArray().isEmpty());
 }

@@ -223,6 +223,7 @@ TEST_F(InboxTest, AFailedAgreeShowsTheTextAndStoresNothing) {
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("该申请已处理"));
     EXPECT_TRUE(book()->getOneUserBookModelWithUserId("30").userId.isEmpty());
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload";
     EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
 }
@@ -254,6 +255,7 @@ TEST_F(InboxTest, DeleteRemovesTheRow) {
     EXPECT_EQ(operations().at(1), (QList<QPair<QString, QString>>{{"userId", "12"}, {"messageId", "2"}, {"operationType", "2"}}));
     EXPECT_EQ(rowTexts(screen), (QStringList{t("李雷申请加您为好友 | 已同意"), t("李雷申请加您为好友 | 同意")}));
     EXPECT_EQ(screen->messageArray().size(), 2);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload after a delete";
     EXPECT_EQ(takeNotice(), "");
 }

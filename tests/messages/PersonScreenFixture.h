@@ -57,12 +57,7 @@ inline QJsonObject refusedReply(const QString &msg = QStringLiteral("不允许")
 }
 
 // Lets deferred deletes and queued events run.
-inline void spin(int rounds = 4) {
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::processEvents(1);
-    }
-}
+using ui::spin;
 
 // The names of the notifications posted from now on, in order.
 class PostedNames {

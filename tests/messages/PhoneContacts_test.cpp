@@ -154,6 +154,7 @@ TEST_F(PhoneContactsTest, AddButtonByVerification) {
     ASSERT_TRUE(ui::tap(cell(screen, 2, 0)->addFriendButton()));  // neither "0" nor "1"
     spin();
     EXPECT_EQ(top(), screen);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 
     ASSERT_TRUE(ui::tap(cell(screen, 1, 0)->addFriendButton()));  // asks for a verification text
@@ -163,6 +164,7 @@ TEST_F(PhoneContactsTest, AddButtonByVerification) {
     EXPECT_EQ(edit->addTypes(), int(QX_ChangeInfoController::FriendRequest));
     EXPECT_EQ(edit->friendId(), "42");
     EXPECT_TRUE(ui::visibleTexts().contains(t("验证消息")));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 
@@ -204,6 +206,7 @@ TEST_F(PhoneContactsTest, NoSectionsGiveAnEmptyList) {
     showStack();
     auto *screen = push(new QX_PhoneAddressBookController);
     EXPECT_EQ(table(screen)->numberOfSections(), 0);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 

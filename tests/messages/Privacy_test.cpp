@@ -138,6 +138,7 @@ TEST_F(PrivacyTest, WithoutAnyAnswerTheSwitchesCannotBeMoved) {
     }
     ui::tap(switchOf(0));
     spin();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("setting.json").isEmpty());
     EXPECT_EQ(shown(), "111");
     EXPECT_TRUE(QX_ChatMenuServers::storedSetMessage().isEmpty());

@@ -202,6 +202,7 @@ TEST_F(ChangeInfoTest, ADoubleTapOnDoneSendsOnce) {
     ASSERT_TRUE(ui::doubleTap(ui::find<QPushButton>(t("完成"))));
     ASSERT_TRUE(waitForRequests("editfriends.json", 1));
     spin(10);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("editfriends.json").size(), 1);
 }
 
@@ -226,6 +227,7 @@ TEST_F(ChangeInfoTest, ACircleNameCannotBeEmpty) {
         tapDone();
         EXPECT_EQ(takeNotice(), t("圈子名称不能为空"));
         EXPECT_TRUE(ui::find<QPushButton>(t("完成"))->isEnabled());
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_TRUE(server_.requests().isEmpty());
         delete window_;
         window_ = nullptr;
@@ -271,6 +273,7 @@ TEST_F(ChangeInfoTest, AFriendRequestWithItsTextAndAnAlreadyFriend) {
     screen = open(QX_ChangeInfoController::FriendRequest, QString(), 0, "26");
     tapDone();
     EXPECT_EQ(takeNotice(), t("他/她已经是你的好友"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("sendcheckmsg.json").size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "messages/QX_EMSADButtonView.h"
 #include "platform/ui/ImageView.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -79,7 +80,16 @@ TEST_F(SwitchRowTest, ADelegateThatAnswersNothingGetsNothing) {
     row->setRowEnabled(true);
     row->setDelegate(&silent);
     row->show();
+    const int screens = int(nav_->viewControllers().size());
+    const QImage before = host_->grab().toImage();
     EXPECT_TRUE(ui::tap(row));
+    // Nothing opens, nothing is asked or told, and the row looks as it did.
+    EXPECT_EQ(int(nav_->viewControllers().size()), screens);
+    EXPECT_FALSE(ui::readAlert().present);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    EXPECT_EQ(row->titleLabels()->text(), t("举报此人"));
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(host_->grab().toImage(), before);
 }
 
 // The person view type selects the action block's buttons.

@@ -118,12 +118,14 @@ TEST_F(FriendScreenTest, ACircleMembersScreenStartsFromTheTilesFlags) {
 TEST_F(FriendScreenTest, TheLookUpFollowsTheLocalFriendFlag) {
     serve(friendRecord({{"isFriends", "1"}}));
     open(1);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_EQ(requests("searchfriends.json").size(), 1);
     EXPECT_EQ(QUrlQuery(requests("searchfriends.json").first().query).queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{{"userId", "12"}, {"searchValue", "100025"}, {"findUserType", ""},
                                               {"pageNo", "1"}, {"pageSize", "100"}}));
     book()->insertUserBookEntity(person("25", t("周远")));
     open(0);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_EQ(requests("queryfrienddetails.json").size(), 1);
     EXPECT_EQ(requests("queryfrienddetails.json").first().queryValue("friendId"), "25");
 }
@@ -393,10 +395,12 @@ TEST_F(FriendScreenTest, AddingByIsVerifyTable) {
             EXPECT_EQ(edit->addTypes(), QX_ChangeInfoController::FriendRequest);
             EXPECT_EQ(edit->titleName(), t("验证消息"));
             EXPECT_EQ(edit->friendId(), "25");
+            ASSERT_TRUE(server_.waitUntilAllArrived());
             EXPECT_TRUE(requests("sendcheckmsg.json").isEmpty());
         } else {
             spin();
             EXPECT_EQ(top(), screen);
+            ASSERT_TRUE(server_.waitUntilAllArrived());
             EXPECT_TRUE(requests("sendcheckmsg.json").isEmpty());
             EXPECT_TRUE(changes.isEmpty());
         }

@@ -71,6 +71,7 @@ TEST_F(ReportTest, NothingTickedIsRefusedAndAFailureKeepsTheInput) {
     tick(screen, t("违法"));
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("完成"))));
     EXPECT_EQ(takeNotice(), t("请选择举报理由"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 
     tick(screen, t("虚假身份"));

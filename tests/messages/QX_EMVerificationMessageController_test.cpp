@@ -36,6 +36,7 @@ TEST_F(VerificationTest, ABlankTextIsRefused) {
         ASSERT_TRUE(ui::tap(send()));
         EXPECT_EQ(takeNotice(), t("验证信息不能为空!"));
         EXPECT_TRUE(send()->isEnabled());
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_TRUE(server_.requests().isEmpty());
         delete window_;
         window_ = nullptr;

@@ -519,6 +519,7 @@ TEST_F(ConversationList, RetryResumesTheChainAtTheStepThatFailed) {
         servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
         if (c.endpoints.isEmpty()) {
             ui::processEvents(5);
+            ASSERT_TRUE(server_.waitUntilAllArrived());
             EXPECT_TRUE(server_.requests().isEmpty());
             continue;
         }
@@ -530,6 +531,7 @@ TEST_F(ConversationList, RetryResumesTheChainAtTheStepThatFailed) {
         }
         EXPECT_EQ(sent, c.endpoints);
     }
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests().isEmpty(), true);
 
     // A step that fails again keeps its number and calls nothing back.

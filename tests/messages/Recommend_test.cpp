@@ -1,5 +1,7 @@
 #include "PersonScreenFixture.h"
 
+#include "ScrollGestures.h"
+
 #include "core/QX_AppRouteTable.h"
 #include "im/QX_FriendFlagNotice.h"
 #include "messages/QX_ChangeInfoController.h"
@@ -86,10 +88,8 @@ protected:
             return !screen->viewDataLoading()->isAnimating() &&
                    list->loadMoreFooter()->state() == LoadMoreFooter::State::Idle;
         }));
-        list->setContentOffset(QPoint(0, qMax(0, list->maximumContentOffset().y() - 60)));
-        spin();
         fingerDown_ = true;
-        ui::dragScrollView(list, QPoint(0, list->maximumContentOffset().y() + LoadMoreFooter::kHeight + 20));
+        ui::pullUp(list);
         fingerDown_ = false;
         spin();
     }
@@ -101,13 +101,7 @@ protected:
             QThread::msleep(1);
         }
     }
-    void pullDown(QX_MayBeKnowController *screen) {
-        TableView *list = table(screen);
-        list->setContentOffset(QPoint(0, 0));
-        spin();
-        ui::dragScrollView(list, QPoint(0, -(RefreshHeader::kHeight + 30)));
-        spin();
-    }
+    void pullDown(QX_MayBeKnowController *screen) { ui::pullDown(table(screen)); }
     QStringList pagesAsked(const QString &endpoint) const {
         QStringList pages;
         for (const TestServer::Request &r : requests(endpoint)) {
@@ -126,6 +120,7 @@ TEST_F(RecommendTest, SuggestionsLoadTheFirstPageOfTwentyFive) {
     list.append(recommendPerson(43, "1"));
     server_.on(persontest::kChat, "searchfriends.json", okReply(list));
     QX_MayBeKnowController *screen = openSuggestions();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_EQ(requests("searchfriends.json").size(), 1);
     const TestServer::Request sent = requests("searchfriends.json").first();
     EXPECT_EQ(sent.method, "GET");
@@ -183,6 +178,7 @@ TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
         return persontest::jsonReply(recommendPage(recommendPeople(page * 100, 2), 3));
     });
     QX_MayBeKnowController *screen = openSearch(entities(recommendPeople(100, 2)), 2);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(requests("userexactquery.json").isEmpty());
     EXPECT_EQ(screen->listView()->dataArray().size(), 2);
 
@@ -250,6 +246,7 @@ TEST_F(RecommendTest, SuggestionPagingAfterTheStartLoad) {
     EXPECT_EQ(screen->listView()->dataArray().size(), 28);
     pullUp(screen);
     EXPECT_EQ(takeNotice(), t("没有更多数据"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("searchfriends.json").size(), 2);
 }
 

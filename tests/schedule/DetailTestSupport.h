@@ -142,18 +142,9 @@ protected:
     [[nodiscard]] TableView *list() const { return view() ? view()->detailTab() : nullptr; }
 
     // The finger pulls the list down past its refresh control.
-    void pullDown() {
-        TableView *table = list();
-        schedtest::scrollInStrokes(table, table->minimumContentOffset());
-        ui::dragScrollView(table, table->minimumContentOffset() - QPoint(0, RefreshHeader::kHeight + 20));
-        spin();
-    }
+    void pullDown() { ui::pullDown(list()); }
     // The finger pushes the list up to its end, where the load-more control comes into view.
-    void pullUp() {
-        TableView *table = list();
-        schedtest::scrollInStrokes(table, table->maximumContentOffset());
-        spin();
-    }
+    void pullUp() { ui::pullUp(list()); }
 
     QPointer<QX_RunActivityMsgController> detail_;
 };

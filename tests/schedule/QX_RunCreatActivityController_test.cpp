@@ -8,6 +8,7 @@
 #include "uikit/QX_KitButton.h"
 
 #include <QJsonArray>
+#include <QImage>
 #include <QLabel>
 
 namespace rct = runcreattest;
@@ -81,11 +82,46 @@ protected:
 
 }  // namespace
 
+// Each type's picture: its name in the type row, the organisation row for management and
+// teaching, the "公开" row for teaching alone, and the date block below them.
 TEST_F(RunCreatEditorTest, ScreenshotsOfEachEventType) {
-    for (const char *type : {"管理", "授课", "自学", "活动"}) {
+    struct Case {
+        const char *type;
+        const char *number;
+        bool unitRow;
+        bool publicRow;
+        int startDateY;  // the "开始日期" label in the window
+    };
+    const Case cases[] = {{"管理", "1", true, false, 229},
+                          {"授课", "2", true, true, 279},
+                          {"自学", "3", false, false, 179},
+                          {"活动", "4", false, false, 179}};
+    QList<QImage> typeNames;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
         showCreate(kEditorSlot);
-        chooseType(t(type));
-        ui::screenshot(QStringLiteral("run_creat_editor_%1").arg(QX_TypeExchange::getActTypeToNumber(t(type))));
+        chooseType(t(c.type));
+        EXPECT_EQ(QX_TypeExchange::getActTypeToNumber(t(c.type)), c.number);
+        ui::screenshot(QStringLiteral("run_creat_editor_%1").arg(QString::fromLatin1(c.number)));
+        const QImage picture = window_->grab().toImage();
+        const QStringList texts = ui::visibleTexts();
+        EXPECT_EQ(form()->actTypeView()->rigBtn()->text(), t(c.type));
+        EXPECT_EQ(texts.contains(t("组织(单位)")), c.unitRow);
+        EXPECT_EQ(texts.contains(t("公开")), c.publicRow);
+        const QLabel *start = ui::find<QLabel>(t("开始日期"));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->mapTo(window_, QPoint(0, 0)).y(), c.startDateY);
+        // The type's name is drawn in the type row.
+        const QImage typeRow = picture.copy(90, 129, 255, 30);
+        int ink = 0;
+        for (int y = 0; y < typeRow.height(); ++y) {
+            for (int x = 0; x < typeRow.width(); ++x) {
+                ink += qGray(typeRow.pixel(x, y)) < 160;
+            }
+        }
+        EXPECT_GT(ink, 20);
+        EXPECT_FALSE(typeNames.contains(typeRow)) << "each type shows its own name";
+        typeNames.append(typeRow);
         delete window_;
         window_ = nullptr;
         rct::settle();

@@ -87,19 +87,8 @@ protected:
         spin();
         return ok;
     }
-    // Up to the last rows in strokes, then one pull past the footer.
-    void pullUp() {
-        const int end = list()->maximumContentOffset().y();
-        scrollInStrokes(list(), QPoint(0, qMax(0, end - 100)));
-        ui::dragScrollView(list(), QPoint(0, end + LoadMoreFooter::kHeight + 20));
-        spin();
-    }
-    // Back to the first row in strokes, then one pull down past the header.
-    void pullDown() {
-        scrollInStrokes(list(), QPoint(0, 0));
-        ui::dragScrollView(list(), QPoint(0, -(RefreshHeader::kHeight + 30)));
-        spin();
-    }
+    void pullUp() { ui::pullUp(list()); }
+    void pullDown() { ui::pullDown(list()); }
     QX_RunningCouseListTableViewCell *row(int index) {
         list()->scrollToRow(IndexPath{0, index}, TableView::ScrollPosition::Middle, false);
         spin();

@@ -33,19 +33,21 @@ TEST(RunningEventLayout, TimedFramesByBeginAndDuration) {
         const char *begin;
         const char *end;
         double height;  // before the one-point margin
+        int beginMinutes;  // minutes since midnight: where the frame starts, c points an hour
     };
     // A remainder of one to five minutes is drawn as five minutes.
     const Case cases[] = {
-        {"08:00", "09:30", 1.5 * c},       {"08:00", "08:03", 5 * c / 60},  {"08:00", "08:05", 5 * c / 60},
-        {"08:00", "08:06", 6 * c / 60},    {"08:00", "09:02", c + 5 * c / 60}, {"08:00", "09:10", c + 10 * c / 60},
-        {"08:00", "09:00", c},             {"13:45", "14:15", 0.5 * c},
+        {"08:00", "09:30", 1.5 * c, 480},       {"08:00", "08:03", 5 * c / 60, 480},
+        {"08:00", "08:05", 5 * c / 60, 480},    {"08:00", "08:06", 6 * c / 60, 480},
+        {"08:00", "09:02", c + 5 * c / 60, 480}, {"08:00", "09:10", c + 10 * c / 60, 480},
+        {"08:00", "09:00", c, 480},             {"13:45", "14:15", 0.5 * c, 825},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.begin) + "-" + k.end);
         // Tuesday is day column 2.
         const QX_RunningEventLayout layout(layoutRows({occ("1", "1", "A", "2016-08-09", k.begin, k.end)}), kLayoutWeek, c);
         const auto &p = layout.placements().at(0);
-        const double y = QX_RunningEventLayout::minutesOfTime(QString::fromLatin1(k.begin)) * c / 60;
+        const double y = k.beginMinutes * c / 60;
         expectFrame(p.frame, QRectF(2 * c + 0.5, y + 0.5, c - 1, k.height - 1));
         EXPECT_TRUE(p.titled);
         EXPECT_FALSE(p.allDay);

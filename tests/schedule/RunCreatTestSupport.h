@@ -52,10 +52,7 @@ inline LoopbackServer::Reply reply(const QJsonObject &body) {
 
 // Lets deferred deletes and queued events run.
 inline void settle(int rounds = 4) {
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::processEvents(1);
-    }
+    ui::spin(rounds);
 }
 
 // The visible sheet or picker of a type, null when none shows.

@@ -1,4 +1,5 @@
 #include "tests/im/HubFixture.h"
+#include "ReplyGate.h"
 
 #include "Text.h"
 #include "app/QX_AppRoutes.h"
@@ -21,8 +22,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -44,26 +43,6 @@ bool resDetailLoading(const QX_BaseViewController *screen) {
     return veil && veil->isAnimating();
 }
 
-// Holds a reply back until the test lets it go (the handler runs on a server thread).
-class ResDetailGate {
-public:
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void waitOpen() {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 class RunResDetailTest : public HubFixture {
 protected:
@@ -83,7 +62,7 @@ protected:
         ui::processEvents(4);
     }
     void TearDown() override {
-        gate_->open();
+        gate_->release(kResDetailEndpoint);
         HubFixture::TearDown();
     }
 
@@ -113,13 +92,17 @@ protected:
     }
 
     NavigationController *nav_ = nullptr;
-    std::shared_ptr<ResDetailGate> gate_ = std::make_shared<ResDetailGate>();
+    std::shared_ptr<ReplyGate> gate_ = [] {
+        auto gate = std::make_shared<ReplyGate>();
+        gate->hold(kResDetailEndpoint);
+        return gate;
+    }();
 };
 
 TEST_F(RunResDetailTest, AForwardedResourceTappedInTheChatOpensItsDetail) {
-    std::shared_ptr<ResDetailGate> gate = gate_;
+    std::shared_ptr<ReplyGate> gate = gate_;
     server_.on(kResDetailShareModule, kResDetailEndpoint, [gate](const TestServer::Request &) {
-        gate->waitOpen();
+        gate->waitWhileHeld(kResDetailEndpoint);
         LoopbackServer::Reply reply;
         reply.body = QJsonDocument(resDetailReply()).toJson(QJsonDocument::Compact);
         return reply;
@@ -148,7 +131,7 @@ TEST_F(RunResDetailTest, AForwardedResourceTappedInTheChatOpensItsDetail) {
     EXPECT_FALSE(Images::named("default_vedio_image.jpg").isNull());
     ui::screenshot("resource-detail-loading");
 
-    gate_->open();
+    gate_->release(kResDetailEndpoint);
     ASSERT_TRUE(ui::waitFor([&] { return !resDetailLoading(detail); }));
     ui::processEvents(4);
     EXPECT_EQ(shown(view->publishDateLab()), t("发布时间：2016-09-05"));

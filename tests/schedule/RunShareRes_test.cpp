@@ -121,17 +121,8 @@ protected:
         QX_RunSelectShareResCell *cell = rowCell(row);
         return cell && ui::tap(cell->selectedBtn());
     }
-    void pullUp() {
-        TableView *table = selection()->shareResView()->resTab();
-        schedtest::scrollInStrokes(table, table->maximumContentOffset());
-        spin();
-    }
-    void pullDown() {
-        TableView *table = selection()->shareResView()->resTab();
-        schedtest::scrollInStrokes(table, table->minimumContentOffset());
-        ui::dragScrollView(table, table->minimumContentOffset() - QPoint(0, RefreshHeader::kHeight + 20));
-        spin();
-    }
+    void pullUp() { ui::pullUp(selection()->shareResView()->resTab()); }
+    void pullDown() { ui::pullDown(selection()->shareResView()->resTab()); }
 };
 
 TEST_F(RunShareResTest, KeywordsAreKeptAsOrderedTagsAndTagsSearchAgain) {

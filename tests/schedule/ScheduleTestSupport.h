@@ -4,6 +4,8 @@
 // the schedule screen inside a navigation controller inside a tab bar (with a second tab, the
 // one that carries the unread badge), and the week query answered from the test's own rows.
 
+#include "ReplyGate.h"
+#include "ScrollGestures.h"
 #include "TestServer.h"
 #include "Text.h"
 #include "Ui.h"
@@ -33,11 +35,8 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 #include <QtMath>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 
 namespace schedtest {
 
@@ -69,31 +68,8 @@ inline QDateTime at(int y, int m, int d, int hour, int minute, int second = 0) {
     return QDateTime(QDate(y, m, d), QTime(hour, minute, second), QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
 }
 
-// Lets deferred deletes and queued events run.
-inline void spin(int rounds = 4) {
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::processEvents(1);
-    }
-}
-
-// Moves a scroll view's content to `offset` (within its range) as a finger on a phone does: in
-// strokes that start and end on the view, each at most two thirds of its height or width. One
-// long drag would leave the view, and the screen, on the way.
-inline void scrollInStrokes(ScrollView *view, const QPoint &offset) {
-    for (int stroke = 0; stroke < 50 && view->contentOffset() != offset; ++stroke) {
-        const QPoint from = view->contentOffset();
-        const int reachX = qMax(20, view->width() * 2 / 3);
-        const int reachY = qMax(20, view->height() * 2 / 3);
-        ui::dragScrollView(view, from + QPoint(qBound(-reachX, offset.x() - from.x(), reachX),
-                                               qBound(-reachY, offset.y() - from.y(), reachY)));
-        spin();
-        if (view->contentOffset() == from) {
-            ADD_FAILURE() << "scrollInStrokes: the view does not move";
-            return;
-        }
-    }
-}
+using ui::scrollInStrokes;
+using ui::spin;
 
 // Scrolls a week page's hour area, as the user would, until the hour row `row` shows whole.
 inline void scrollHoursToShow(QX_RunningView *page, int row) {
@@ -115,31 +91,7 @@ inline bool stillLoading(const QX_BaseViewController *screen) {
     return veil && veil->isAnimating();
 }
 
-// Holds back the replies to chosen keys until the test lets them go (handlers run on the
-// server's threads).
-class ReplyGate {
-public:
-    void hold(const QString &key) {
-        const std::lock_guard lock(mutex_);
-        held_.insert(key.toStdString());
-    }
-    void release(const QString &key) {
-        {
-            const std::lock_guard lock(mutex_);
-            held_.erase(key.toStdString());
-        }
-        changed_.notify_all();
-    }
-    void waitWhileHeld(const QString &key) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return !held_.count(key.toStdString()); });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<std::string> held_;
-};
+using ::ReplyGate;
 
 class ScheduleTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "ClientRequests.h"
+#include "Ui.h"
 #include "WaitLimit.h"
 
 #include <QJsonDocument>
@@ -11,6 +13,8 @@ TestServer::TestServer() {
     if (!server_.start()) {
         ADD_FAILURE() << "the loopback test server could not listen on 127.0.0.1";
     }
+    ClientRequests::install();
+    ClientRequests::reset(port());
 }
 
 TestServer::~TestServer() {
@@ -55,7 +59,21 @@ TestServer::Request TestServer::lastRequest() const {
     return all.isEmpty() ? Request{} : all.last();
 }
 
+void TestServer::clearRequests() {
+    server_.clearRequests();
+    ClientRequests::reset(port());
+}
+
+bool TestServer::waitUntilAllArrived(int timeoutMs) const {
+    ui::processEvents();
+    const int port = server_.port();
+    return ui::waitFor(
+        [this, port] {
+            return server_.requestCount() + ClientRequests::unansweredTo(port) >= ClientRequests::sentTo(port);
+        },
+        timeoutMs, QStringLiteral("every request the app sent has reached the test server"));
+}
+
 bool TestServer::waitForRequests(int count, int timeoutMs) const {
-    return QTest::qWaitFor([this, count] { return server_.requestCount() >= count; },
-                           timeoutMs * ui::waitLimitScale());
+    return ui::waitUntil([this, count] { return server_.requestCount() >= count; }, timeoutMs);
 }

@@ -44,7 +44,12 @@ public:
     [[nodiscard]] Request lastRequest() const;
     // Runs the event loop until `count` requests have been recorded; false on time-out.
     [[nodiscard]] bool waitForRequests(int count, int timeoutMs = 5000) const;
-    void clearRequests() { server_.clearRequests(); }
+    // Lets queued events run, then runs the event loop until every request the app has handed to
+    // the network for this server (since it started or since clearRequests) has been recorded
+    // here or has ended without an answer. Afterwards requests() holds everything the app sent,
+    // so a check that something was NOT sent can look at it. Fails the test on time-out.
+    [[nodiscard]] bool waitUntilAllArrived(int timeoutMs = 5000) const;
+    void clearRequests();
 
     [[nodiscard]] LoopbackServer &server() { return server_; }
 

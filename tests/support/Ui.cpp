@@ -255,7 +255,11 @@ bool press(QWidget *widget, QPoint pos) {
         ADD_FAILURE() << "press: widget missing or not visible";
         return false;
     }
-    sendFinger(widget, orCentre(widget, pos), QEvent::MouseButtonPress);
+    pos = orCentre(widget, pos);
+    if (!reaches(widget, pos, "press")) {
+        return false;
+    }
+    sendFinger(widget, pos, QEvent::MouseButtonPress);
     return true;
 }
 
@@ -485,6 +489,13 @@ void processEvents(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void spin(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processEvents(1);
     }
 }
 

@@ -61,8 +61,9 @@ template <typename T>
 // Positions are in the coordinates of the widget given; the widget's window must be showing.
 
 // A left-button press / move / release at `pos` of `widget` (default: its centre). press()
-// fails the test (and returns false) when the widget is missing or hidden. release() without a
-// widget lifts the finger where it last was.
+// fails the test (and returns false) when the widget is missing or hidden, or when another widget
+// covers it at that point (the press would reach that one instead). release() without a widget
+// lifts the finger where it last was.
 bool press(QWidget *widget, QPoint pos = QPoint(-1, -1));
 void moveTo(QWidget *widget, QPoint pos);
 void release(QWidget *widget = nullptr, QPoint pos = QPoint(-1, -1));
@@ -99,6 +100,9 @@ bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 5000,
              const QString &what = {});
 // Lets queued events run (zero-time timers, deferred deletes).
 void processEvents(int rounds = 3);
+// Lets deferred deletes run first, then queued events, `rounds` times: what a screen closed or a
+// cell reused leaves behind is gone before the next look.
+void spin(int rounds = 4);
 
 // The visible alert or action sheet on top, null when none.
 [[nodiscard]] AlertController *visibleAlert();

@@ -23,6 +23,10 @@ constexpr int kSessionMaxRetryMs = 30000;
 // Per-account state is written at most this often.
 constexpr int kSessionSaveDelayMs = 500;
 
+// See XmppSession::setOfflineForFuzzing.
+bool g_xmppOfflineForFuzzing = false;
+constexpr int kXmppOfflineSentKept = 64;
+
 }  // namespace
 
 XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent)
@@ -82,6 +86,9 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     if (signedIn_) signOut();
     account_ = account;
     password_ = password;
+    if (g_xmppOfflineForFuzzing) {
+        return takeAccount();
+    }
     connection_ = std::make_unique<XmppConnection>();
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
@@ -108,6 +115,10 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
             return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong account or password")};
         return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
     }
+    return takeAccount();
+}
+
+EMErrorOpt XmppSession::takeAccount() {
     signedIn_ = true;
     reconnectDelayMs_ = 0;
     loadState();
@@ -165,18 +176,31 @@ bool XmppSession::isConnected() const {
 }
 
 void XmppSession::send(const XmlElement &stanza) {
-    if (connection_) connection_->send(stanza);
+    if (connection_) {
+        connection_->send(stanza);
+    } else if (g_xmppOfflineForFuzzing && signedIn_) {
+        if (sentOffline_.size() >= kXmppOfflineSentKept) sentOffline_.removeFirst();
+        sentOffline_.append(stanza);
+    }
+}
+
+void XmppSession::setOfflineForFuzzing(bool offline) {
+    g_xmppOfflineForFuzzing = offline;
+}
+
+void XmppSession::receiveOffline(const XmlElement &stanza) {
+    if (g_xmppOfflineForFuzzing && !connection_) dispatch(stanza);
 }
 
 void XmppSession::sendIq(XmlElement iq, IqReply reply) {
     const QString id = QStringLiteral("q") + QString::number(nextId_++);
     iq.setAttr(QStringLiteral("id"), id);
-    if (!connection_) {
+    if (!connection_ && !(g_xmppOfflineForFuzzing && signedIn_)) {
         QMetaObject::invokeMethod(this, [reply] { if (reply) reply(XmlElement(), false); }, Qt::QueuedConnection);
         return;
     }
     pendingIqs_.insert(id, std::move(reply));
-    connection_->send(iq);
+    send(iq);
 }
 
 void XmppSession::whenServerCaughtUp(std::function<void(bool failed)> done) {

@@ -77,8 +77,18 @@ public:
     // Tests: breaks the socket as a network failure would.
     void breakConnectionForTesting();
 
+    // Fuzzing without a server (process-wide; nothing else sets it): signIn() takes any account
+    // at once without a stream, stanzas sent are kept (the last 64, sentOffline()) and requests
+    // wait for their answers, which come in through receiveOffline() as a server's would.
+    static void setOfflineForFuzzing(bool offline);
+    void receiveOffline(const XmlElement &stanza);
+    [[nodiscard]] const QList<XmlElement> &sentOffline() const { return sentOffline_; }
+    void clearSentOffline() { sentOffline_.clear(); }
+
 private:
     void dispatch(const XmlElement &stanza);
+    // Signed in with account_: the handlers are made and the kept state loaded.
+    EMErrorOpt takeAccount();
     void onConnected(bool resumed);
     void onDropped(XmppConnection::Failure failure);
     void scheduleReconnect();
@@ -110,4 +120,5 @@ private:
     int reconnectDelayMs_ = 0;
     QTimer saveTimer_;
     QJsonObject state_;
+    QList<XmlElement> sentOffline_;
 };

@@ -1,5 +1,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
+#include "ReplyGate.h"
+
 #include "account/QX_LoginController.h"
 #include "account/QX_NewGuideController.h"
 #include "account/QX_RegistAndChangePwdController.h"
@@ -14,10 +16,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 QJsonObject loginReply(const TestServer &server) {
@@ -131,6 +130,7 @@ TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessa
     EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
     // Signed in; the address data (user book, circles, shield list) loads after.
     ASSERT_TRUE(ui::waitFor([&] { return session_->loginType == 0u; }, 5000, "address data"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests("lomira-chat-mobile2", "queryshield.json").size(), 1);
 }
 
@@ -211,11 +211,10 @@ TEST_F(LoginScreen, ASuccessfulLoginPostsThePositionToThePersonalModule) {
 }
 
 TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneAfterIt) {
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    server_.on(kEntry, "applogin.json", [release](const TestServer::Request &) {
-        for (int i = 0; i < 1000 && !release->load(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("applogin.json");
+    server_.on(kEntry, "applogin.json", [gate](const TestServer::Request &) {
+        gate->waitWhileHeld("applogin.json");
         TestServer::Reply reply;
         reply.body = R"({"status":0,"msg":"密码错误"})";
         return reply;
@@ -240,7 +239,7 @@ TEST_F(LoginScreen, TheLoadingViewCoversTheWholeScreenDuringTheRequestAndIsGoneA
     }
     ui::screenshot("login_loading");
 
-    release->store(true);
+    gate->release("applogin.json");
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "the reply"));
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(window->childAt(registerAt), registerButton);

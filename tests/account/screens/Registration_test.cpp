@@ -81,6 +81,7 @@ TEST_F(Registration, CodeRequestFormAndCountdownOnTheTestClock) {
     ui::type(form()->phoneTf(), "12345678901");
     ASSERT_TRUE(ui::tap(form()->codeBt()));
     EXPECT_EQ(takeNotice(), "手机号码格式不正确");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 
     requestCode("13912345678");
@@ -270,6 +271,7 @@ TEST_F(Registration, FailedRegistrationStaysOnStep2WithTheMessage) {
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{"该手机号已注册"});
     EXPECT_EQ(nav_->topViewController(), step2);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests(kEntry, "applogin.json").isEmpty());
 }
 

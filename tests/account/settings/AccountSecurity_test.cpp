@@ -1,5 +1,7 @@
 #include "SettingsFixture.h"
 
+#include "ReplyGate.h"
+
 #include "account/QX_AccountController.h"
 #include "account/QX_LoginController.h"
 #include "account/QX_ModifyNumController.h"
@@ -15,10 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 const QJsonObject kSecurityCodeReply{{"status", 1}, {"msg", "验证码已发送"},
@@ -52,29 +51,26 @@ protected:
         return password_;
     }
     // The server answers `endpoint` only once the test lets it; until then the user may leave.
-    std::shared_ptr<std::atomic<bool>> holdReply(const QString &endpoint, const QByteArray &reply) {
-        auto release = std::make_shared<std::atomic<bool>>(false);
-        server_.on(kEntry, endpoint, [release, reply](const TestServer::Request &) {
-            for (int i = 0; i < 1000 && !release->load(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+    void holdReply(const QString &endpoint, const QByteArray &reply) {
+        gate_->hold(endpoint);
+        server_.on(kEntry, endpoint, [gate = gate_, endpoint, reply](const TestServer::Request &) {
+            gate->waitWhileHeld(endpoint);
             TestServer::Reply answer;
             answer.body = reply;
             return answer;
         });
-        return release;
     }
     // Leaves the screen on top while its request is under way and waits until it is destroyed,
     // then lets the server answer; true once the answer has been taken in (the logout is then
     // scheduled on the clock).
-    bool leaveThenLetTheServerAnswer(std::atomic<bool> &release) {
+    bool leaveThenLetTheServerAnswer(const QString &endpoint) {
         QPointer<ViewController> screen = meNav_->topViewController();
         meNav_->popViewController(false);
         if (!ui::waitFor([&] { return screen.isNull(); }, 5000, "the screen destroyed")) {
             return false;
         }
         const int scheduled = Clock::scheduledCount();
-        release = true;
+        gate_->release(endpoint);
         return ui::waitFor([&] { return Clock::scheduledCount() > scheduled; }, 5000, "the reply taken in");
     }
     QX_ModifyNumView *numberForm() { return number_->modifyNumView(); }
@@ -94,6 +90,7 @@ protected:
 
     QX_ModifyNumController *number_ = nullptr;
     QX_ModifyPwdController *password_ = nullptr;
+    std::shared_ptr<ReplyGate> gate_ = std::make_shared<ReplyGate>();
 };
 
 TEST_F(AccountSecurity, TwoRowsOpenTheTwoChanges) {
@@ -211,6 +208,7 @@ TEST_F(AccountSecurity, NumberSaveChecksInOrderAndSendsNothingOnAFailedCheck) {
         EXPECT_EQ(takeNotice(), QString::fromUtf8(c.notice)) << c.number << "/" << c.code << "/" << c.password;
     }
     ui::processEvents();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 
@@ -320,6 +318,7 @@ TEST_F(AccountSecurity, PasswordSaveChecksInOrderAndSendsNothingOnAFailedCheck) 
         EXPECT_EQ(takeNotice(), QString::fromUtf8(c.notice)) << c.oldPassword << "/" << c.newPassword;
     }
     ui::processEvents();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 
@@ -366,13 +365,13 @@ TEST_F(AccountSecurity, PasswordRefusedOrFailedKeepsTheUserSignedIn) {
 
 TEST_F(AccountSecurity, AcceptedPasswordChangeLogsOutEvenWhenTheScreenWasLeftDuringTheRequest) {
     ASSERT_NE(openPassword(), nullptr);
-    const auto release = holdReply("updatenotepwd.json", R"({"status":1,"msg":"密码修改成功"})");
+    holdReply("updatenotepwd.json", R"({"status":1,"msg":"密码修改成功"})");
     ui::type(passwordForm()->oldPwdTf(), "abc123");
     ui::type(passwordForm()->newpwdTf(), "abc456");
     ASSERT_TRUE(save());
     ASSERT_TRUE(server_.waitForRequests(1));
     // The server may accept the change after the user has gone back.
-    ASSERT_TRUE(leaveThenLetTheServerAnswer(*release));
+    ASSERT_TRUE(leaveThenLetTheServerAnswer("updatenotepwd.json"));
     EXPECT_FALSE(onLoginScreen());
     Clock::advance(2000);
     EXPECT_TRUE(onLoginScreen());
@@ -382,11 +381,11 @@ TEST_F(AccountSecurity, AcceptedPasswordChangeLogsOutEvenWhenTheScreenWasLeftDur
 
 TEST_F(AccountSecurity, AcceptedNumberChangeLogsOutEvenWhenTheScreenWasLeftDuringTheRequest) {
     ASSERT_NE(openNumber(), nullptr);
-    const auto release = holdReply("updatenoteusername.json", R"({"status":1,"msg":"手机号修改成功"})");
+    holdReply("updatenoteusername.json", R"({"status":1,"msg":"手机号修改成功"})");
     fillNumberForm("13912345678", "246810", "abc123");
     ASSERT_TRUE(save());
     ASSERT_TRUE(server_.waitForRequests(1));
-    ASSERT_TRUE(leaveThenLetTheServerAnswer(*release));
+    ASSERT_TRUE(leaveThenLetTheServerAnswer("updatenoteusername.json"));
     Clock::advance(2000);
     EXPECT_TRUE(onLoginScreen());
     EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value());

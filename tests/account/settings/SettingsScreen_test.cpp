@@ -132,6 +132,7 @@ TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLo
     server_.clearRequests();
     session_->sendPointToSurvice();
     ui::processEvents();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 
     // The next start shows the login screen.

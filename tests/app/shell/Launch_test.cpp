@@ -211,6 +211,7 @@ TEST_F(PositionPost, NothingIsPostedWithoutAUserOrWithoutAModuleTable) {
     server_.clearRequests();
     session->sendPointToSurvice();
     ui::processEvents();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
+#include "support/ReplyGate.h"
 #include "support/Sandbox.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_SelectedView.h"
@@ -20,7 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
-#include <future>
+#include <memory>
 
 namespace {
 
@@ -286,10 +287,10 @@ TEST_F(StartUpTest, StartUpIsQuietOnlyWithNoRequestOrAnimationUnderWay) {
     Window *window = session->window;
     ASSERT_TRUE(ui::waitFor([&] { return isStartupQuiet(window); }, 5000, "quiet after start"));
 
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    server_.server().setFallback([released](const TestServer::Request &) {
-        released.wait();
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("slow.json");
+    server_.server().setFallback([gate](const TestServer::Request &) {
+        gate->waitWhileHeld("slow.json");
         TestServer::Reply reply;
         reply.body = R"({"status":1})";
         return reply;
@@ -300,7 +301,7 @@ TEST_F(StartUpTest, StartUpIsQuietOnlyWithNoRequestOrAnimationUnderWay) {
                [&](const QJsonValue &) { answered = true; }, [&] { answered = true; });
     ASSERT_TRUE(server_.waitForRequests(1));
     EXPECT_FALSE(isStartupQuiet(window)) << "a request is under way";
-    release.set_value();
+    gate->release("slow.json");
     ASSERT_TRUE(ui::waitFor([&] { return answered; }, 5000, "reply"));
     EXPECT_TRUE(isStartupQuiet(window));
 
@@ -324,10 +325,10 @@ TEST_F(StartUpTest, SettledIsCalledOnceQuietOrWhenTheWaitIsOver) {
     ASSERT_TRUE(ui::waitFor([&] { return settled == 1; }, 10000, "settled"));
 
     // A request that never ends: only the upper bound ends the wait.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    server_.server().setFallback([released](const TestServer::Request &) {
-        released.wait();
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("stalled.json");
+    server_.server().setFallback([gate](const TestServer::Request &) {
+        gate->waitWhileHeld("stalled.json");
         return TestServer::Reply{};
     });
     HttpClient client;
@@ -339,7 +340,7 @@ TEST_F(StartUpTest, SettledIsCalledOnceQuietOrWhenTheWaitIsOver) {
     });
     EXPECT_TRUE(ui::waitFor([&] { return settled == 2; }, 10000, "upper bound"));
     client.cancelAll();
-    release.set_value();
+    gate->release("stalled.json");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include "tools/devserver/lib/DevPaths.h"
+#include "WaitLimit.h"
 
 // A bundle of the test's own: the real certificate copied in (unless told otherwise) and a
 // switch.plist written by the test. The previous bundle comes back afterwards.
@@ -75,6 +76,6 @@ struct Outcome {
     [[nodiscard]] bool done() const { return successes + failures > 0; }
     // Runs the event loop until a handler ran; false on time-out.
     [[nodiscard]] bool wait(int timeoutMs = 5000) const {
-        return QTest::qWaitFor([this] { return done(); }, timeoutMs);
+        return ui::waitUntil([this] { return done(); }, timeoutMs);
     }
 };

@@ -341,6 +341,7 @@ TEST(UrlCipherOnTheWire, ScheduleRequestArrivesEncipheredAndDeciphers) {
                            outcome.success(), outcome.fail());
     ASSERT_TRUE(outcome.wait());
     EXPECT_EQ(outcome.successes, 1);
+    ASSERT_TRUE(server.waitUntilAllArrived());
     ASSERT_EQ(server.requests().size(), 1);
     const auto request = server.lastRequest();
     EXPECT_TRUE(request.enciphered);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "tests/core/net/NetTestSupport.h"
 #include "tests/support/TestServer.h"
+#include "WaitLimit.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct JudgedOutcome {
         };
     }
     [[nodiscard]] bool wait() const {
-        return QTest::qWaitFor([this] { return accepted + failed > 0; }, 15000);
+        return ui::waitUntil([this] { return accepted + failed > 0; }, 15000);
     }
 };
 
@@ -55,7 +56,7 @@ struct JudgedOutcome {
 bool judgedEventLoopMarker() {
     auto ran = std::make_shared<bool>(false);
     Dispatch::async([ran] { *ran = true; });
-    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+    return ui::waitUntil([ran] { return *ran; }, 5000);
 }
 
 // One reply shape and what it must come to. `endpoint` null: the request goes to a closed port.
@@ -286,6 +287,7 @@ TEST(JudgedRequest, UnsetHandlersAreNotCalled) {
     ASSERT_TRUE(last.wait());
     ASSERT_TRUE(lastClosed.wait());
     ASSERT_TRUE(judgedEventLoopMarker());
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests().size(), 3);
     EXPECT_EQ(lastClosed.text, "网络异常");
     EXPECT_EQ(last.accepted, 1);

@@ -5,6 +5,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/core/net/NetTestSupport.h"
 #include "tests/support/TestServer.h"
+#include "WaitLimit.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -328,6 +329,7 @@ TEST(NetworkHandle, WithoutACertificateRequestsFailAndTheNextOneTriesAgain) {
     EXPECT_EQ(first.failures, 0);  // never inside the call
     ASSERT_TRUE(first.wait());
     EXPECT_EQ(first.failures, 1);
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests().size(), 0);
 
     bundle.copyCertificate();
@@ -357,5 +359,5 @@ TEST(NetworkHandle, ReachabilityHandlerReceivesStatusChanges) {
     auto seen = std::make_shared<QList<int>>();
     QX_NetworkHandle::netWorkStatus([seen](int status) { seen->append(status); });
     Reachability::shared().setStatusForTesting(0);
-    EXPECT_TRUE(QTest::qWaitFor([seen] { return seen->contains(0); }, 2000));
+    EXPECT_TRUE(ui::waitUntil([seen] { return seen->contains(0); }, 2000));
 }

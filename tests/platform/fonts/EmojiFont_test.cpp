@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(EmojiFontTest, ColourEmojiRenderInALabel) {
     label.setStyleSheet(QStringLiteral("background: white; color: black;"));
     label.resize(260, 60);
     label.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, ui::scaledMs(5000)));
     const QString path = ui::screenshot(QStringLiteral("emoji_text"), &label);
     ASSERT_FALSE(path.isEmpty());
     const QImage shot = label.grab().toImage();

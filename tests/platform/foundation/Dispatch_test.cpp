@@ -1,5 +1,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ TEST(Dispatch, AsyncAndAfterRunOnTheEventLoop) {
     Dispatch::async([&] { log << "async"; });
     Dispatch::after(20, [&] { log << "after"; });
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 2; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return log.size() == 2; }, 5000));
     EXPECT_EQ(log, QStringList({"async", "after"}));
 }
 
@@ -153,7 +154,7 @@ TEST(Dispatch, WorkIsDroppedWhenItsContextDiesOrOnReset) {
 
     bool marker = false;
     Dispatch::after(30, [&] { marker = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return marker; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return marker; }, 5000));
     EXPECT_EQ(runs, 0);
 }
 
@@ -163,7 +164,7 @@ TEST(Dispatch, BackgroundWorksOffTheMainThreadAndFinishesOnIt) {
     QThread *main = QThread::currentThread();
     Dispatch::background([&] { workedOffMain = QThread::currentThread() != main; },
                          [&] { doneThread = QThread::currentThread(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doneThread != nullptr; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return doneThread != nullptr; }, 5000));
     EXPECT_TRUE(workedOffMain);
     EXPECT_EQ(doneThread, main);
 }
@@ -174,7 +175,7 @@ TEST(Dispatch, RealTimerWithFireNowKeepsTicking) {
     RepeatingTimer timer(5, true, [&] { ++ticks; }, &owner);
     timer.start(true);
     EXPECT_EQ(ticks, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return ticks >= 3; }, 5000));
     timer.stop();
     EXPECT_FALSE(timer.isActive());
 }

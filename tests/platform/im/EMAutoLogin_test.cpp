@@ -1,10 +1,11 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 
+#include "WaitLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -13,16 +14,6 @@ public:
     void didAutoLoginWithError(const EMErrorOpt &error) override { codes.append(error ? error->code : 0); }
     QList<int> codes;
 };
-
-bool autoLoginWaitFor(const std::function<bool()> &condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -42,7 +33,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
         EMClient offline(&service);
         offline.addDelegate(&events);
         ASSERT_FALSE(offline.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
-        ASSERT_TRUE(autoLoginWaitFor([&] { return !events.codes.isEmpty(); }));
+        ASSERT_TRUE(ui::waitUntil([&] { return !events.codes.isEmpty(); }, 10000));
         EXPECT_EQ(events.codes, QList<int>{EMErrorNetworkUnavailable});
         EXPECT_FALSE(offline.isLoggedIn());
     }
@@ -51,7 +42,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
     EMClient again(&service);
     again.addDelegate(&events);
     ASSERT_FALSE(again.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
-    ASSERT_TRUE(autoLoginWaitFor([&] { return !events.codes.isEmpty(); }));
+    ASSERT_TRUE(ui::waitUntil([&] { return !events.codes.isEmpty(); }, 10000));
     EXPECT_EQ(events.codes, QList<int>{0});
     EXPECT_TRUE(again.isLoggedIn());
     EXPECT_EQ(again.currentUsername(), account);

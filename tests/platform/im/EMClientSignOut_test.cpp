@@ -1,6 +1,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
+#include "WaitLimit.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -53,7 +54,7 @@ TEST_F(EMClientSignOutTest, WorkerReturnsWithoutTheMainThreadAndTheClientFollows
     EXPECT_FALSE(logoutFromWorker(true));
     EXPECT_TRUE(acknowledgedOffMain) << "the server's acknowledgement is awaited on the signing-out thread";
     EXPECT_TRUE(client_->isLoggedIn()) << "the client's own part waits for its thread";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client_->isLoggedIn(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !client_->isLoggedIn(); }, 5000));
     EXPECT_TRUE(service_->deviceToken(kSignOutAlice).isEmpty()) << "the device token is unbound";
     EXPECT_FALSE(service_->isSignedIn(kSignOutAlice));
 }

@@ -6,6 +6,7 @@
 #include "platform/im/EMContactManager.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/EMService.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -24,7 +25,7 @@ const QString kBob = QStringLiteral("100002");
 const QString kCarol = QStringLiteral("100003");
 
 bool waitFor(const std::function<bool()> &condition) {
-    return QTest::qWaitFor(condition, 5000);
+    return ui::waitUntil(condition, 5000);
 }
 
 // Writes every event it gets into one log, in arrival order.

@@ -3,23 +3,14 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 
+#include "WaitLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
-
-bool transferWaitFor(const std::function<bool()> &condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 20000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class TransferDelegate final : public EMChatManagerDelegate {
 public:
@@ -59,7 +50,7 @@ TEST(EMServiceTransferTest, aLargeAttachmentReportsProgressBothWays) {
                                           EXPECT_FALSE(error);
                                           done = true;
                                       });
-    ASSERT_TRUE(transferWaitFor([&] { return done && events.received.size() == 1; }));
+    ASSERT_TRUE(ui::waitUntil([&] { return done && events.received.size() == 1; }, 20000));
     ASSERT_GE(sent.size(), 3);
     EXPECT_LT(sent.first(), 100);
     EXPECT_EQ(sent.last(), 100);
@@ -74,7 +65,7 @@ TEST(EMServiceTransferTest, aLargeAttachmentReportsProgressBothWays) {
                                                           done = true;
                                                       });
     EXPECT_EQ(got->fileBody()->downloadStatus, EMDownloadStatusDownloading);
-    ASSERT_TRUE(transferWaitFor([&] { return done; }));
+    ASSERT_TRUE(ui::waitUntil([&] { return done; }, 20000));
     ASSERT_GE(fetched.size(), 3);
     EXPECT_EQ(fetched.last(), 100);
     QFile copy(got->fileBody()->localPath);

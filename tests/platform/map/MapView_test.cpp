@@ -2,6 +2,7 @@
 #include "platform/map/PinAnnotationView.h"
 
 #include "Ui.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
         map.setCenterCoordinate(kMapCampus);
         map.setDelegate(&events);
         map.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map, ui::scaledMs(5000)));
     }
     AnnotationPointer pin(const QString &title, LocationCoordinate at = kMapCampus) {
         auto annotation = std::make_shared<PointAnnotation>();

@@ -1,6 +1,7 @@
 #include "platform/media/Camera.h"
 #include "platform/media/MediaImage.h"
 #include "platform/media/PhotoAlbum.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(Media, albumSourceAnswersLaterWithAtMostTheMaximumInOrder) {
             widths << image.bitmap.width();
     }, [&] { cancelled = true; });
     EXPECT_TRUE(widths.isEmpty()) << "answers come from the event loop, not from inside the call";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widths.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !widths.isEmpty(); }, 5000));
     EXPECT_EQ(widths, (QList<int>{1, 2}));
     EXPECT_FALSE(cancelled);
 }
@@ -73,7 +74,7 @@ TEST_F(Media, albumCancelRunsOnlyTheCancelCallback) {
         bool picked = false;
         bool cancelled = false;
         PhotoAlbum::pickImages(nullptr, 3, [&](const QList<MediaImage> &) { picked = true; }, [&] { cancelled = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, 5000));
+        ASSERT_TRUE(ui::waitUntil([&] { return cancelled; }, 5000));
         EXPECT_FALSE(picked);
     }
 }
@@ -89,7 +90,7 @@ TEST_F(Media, theFileDialogReportsTheSelectedFilesInOrder) {
             widths << image.bitmap.width();
     }, {});
     QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(ui::waitUntil([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
                 dialog = d;
@@ -101,7 +102,7 @@ TEST_F(Media, theFileDialogReportsTheSelectedFilesInOrder) {
     dialog->setDirectory(dir.path());
     dialog->selectFile(QStringLiteral("\"b.png\" \"a.png\" \"c.png\""));
     QMetaObject::invokeMethod(dialog, "accept");  // the dialog's Open button
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widths.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !widths.isEmpty(); }, 5000));
     EXPECT_EQ(widths, (QList<int>{30, 10}));
 }
 
@@ -134,7 +135,7 @@ TEST_F(Media, pictureFilesKeepTheirOrientationTag) {
 TEST_F(Media, savingPutsAJpegIntoTheContainersPictures) {
     QString error = QStringLiteral("not called");
     PhotoAlbum::saveImage(sized(12, 8), [&](const QString &e) { error = e; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return error != QStringLiteral("not called"); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return error != QStringLiteral("not called"); }, 5000));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     const QStringList files = QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -145,7 +146,7 @@ TEST_F(Media, savingPutsAJpegIntoTheContainersPictures) {
     int done = 0;
     PhotoAlbum::saveImage(sized(2, 2), [&](const QString &) { ++done; });
     PhotoAlbum::saveImage(sized(2, 2), [&](const QString &) { ++done; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return done == 2; }, 5000));
     EXPECT_EQ(QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files).size(), 3);
 }
 
@@ -159,7 +160,7 @@ TEST_F(Media, aFailedSaveReportsItsError) {
         called = true;
         error = e;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return called; }, 5000));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -167,13 +168,13 @@ TEST_F(Media, theCameraIsMissingUnlessASourceStandsIn) {
     EXPECT_FALSE(Camera::isSourceAvailable());
     bool cancelled = false;
     Camera::takePicture(nullptr, [](const MediaImage &) { ADD_FAILURE() << "no camera, no shot"; }, [&] { cancelled = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return cancelled; }, 5000));
 
     Camera::setSource([] { return std::optional<MediaImage>(MediaImage{sized(5, 6), ImageOrientation::Right}); });
     EXPECT_TRUE(Camera::isSourceAvailable());
     MediaImage shot;
     Camera::takePicture(nullptr, [&](const MediaImage &image) { shot = image; }, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shot.isNull(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !shot.isNull(); }, 5000));
     EXPECT_EQ(shot.orientation, ImageOrientation::Right);
     EXPECT_EQ(shot.size(), QSize(6, 5));
 }

@@ -6,6 +6,7 @@
 #include "platform/media/VideoFileInfo.h"
 #include "platform/media/VideoFileWriter.h"
 #include "platform/media/VideoRecorder.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(VideoExporting, recordedTakeBecomesACompleteMp4WithH264AndAac) {
     std::optional<MediaError> exported;
     VideoExporter::exportToMp4Async(take, mp4, [&](const MediaError &e) { exported = e; });
     EXPECT_FALSE(QFile::exists(mp4)) << "nothing under the name before the export is done";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.has_value(); }, 60'000));
+    ASSERT_TRUE(ui::waitUntil([&] { return exported.has_value(); }, 60'000));
     ASSERT_TRUE(exported->ok()) << exported->message.toStdString();
 
     const std::optional<VideoFileInfo> info = VideoFileInfo::read(mp4);

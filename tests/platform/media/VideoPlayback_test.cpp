@@ -9,6 +9,7 @@
 #include "platform/media/VideoThumbnail.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST_F(VideoPlaying, generatedClipPlaysOffscreenWithEveryPictureInOrder) {
                      [&](const QImage &frame) { shown << pictureIndex(centre(frame)); });
     player.setSource(QUrl::fromLocalFile(clip_));
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(player); }, kPlaybackWaitMs));
+    ASSERT_TRUE(ui::waitUntil([&] { return ended(player); }, kPlaybackWaitMs));
     ASSERT_EQ(player.state(), VideoPlayerController::State::Ended) << player.errorString().toStdString();
     EXPECT_EQ(player.framesShown(), spec_.frames);
     QList<int> expected;
@@ -85,7 +86,7 @@ TEST_F(VideoPlaying, generatedClipPlaysOffscreenWithEveryPictureInOrder) {
 
     // Playing again after the end starts over.
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.framesShown() > spec_.frames && ended(player); }, kPlaybackWaitMs));
+    ASSERT_TRUE(ui::waitUntil([&] { return player.framesShown() > spec_.frames && ended(player); }, kPlaybackWaitMs));
     EXPECT_EQ(shown.at(spec_.frames), 0);
 }
 
@@ -98,7 +99,7 @@ TEST_F(VideoPlaying, remoteClipStreamsFromTheServer) {
     VideoPlayerController player;
     player.setSource(QUrl(server.moduleUrl("lomira-video") + "clip.mp4"));
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(player); }, kPlaybackWaitMs));
+    ASSERT_TRUE(ui::waitUntil([&] { return ended(player); }, kPlaybackWaitMs));
     ASSERT_EQ(player.state(), VideoPlayerController::State::Ended) << player.errorString().toStdString();
     EXPECT_EQ(player.framesShown(), spec_.frames);
     EXPECT_GE(server.requests("lomira-video", "clip.mp4").size(), 1);
@@ -115,7 +116,7 @@ TEST_F(VideoPlaying, somethingThatIsNoVideoFailsWithAReason) {
     QObject::connect(&player, &VideoPlayerController::failed, &player, [&](const QString &e) { failures << e; });
     player.setSource(QUrl::fromLocalFile(notVideo));
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(player); }, kPlaybackWaitMs));
+    ASSERT_TRUE(ui::waitUntil([&] { return ended(player); }, kPlaybackWaitMs));
     EXPECT_EQ(player.state(), VideoPlayerController::State::Failed);
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(player.errorString().isEmpty());
@@ -173,7 +174,7 @@ TEST_F(VideoPlaying, thumbnailIsTheFirstPictureUpright) {
         error = e;
         done = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    ASSERT_TRUE(ui::waitUntil([&] { return done; }, 10'000));
     ASSERT_TRUE(error.ok()) << error.message.toStdString();
     EXPECT_EQ(image.size(), QSize(120, 160));
 

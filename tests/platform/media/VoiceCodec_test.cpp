@@ -4,6 +4,7 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/WavFile.h"
 #include "platform/media/WavWriter.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(VoiceCodec, fileConversionsRoundTripAndPlayBackThroughTheDecoder) {
         done = true;
     });
     EXPECT_FALSE(done);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    ASSERT_TRUE(ui::waitUntil([&] { return done; }, 10000));
     EXPECT_TRUE(asyncError.ok());
     EXPECT_EQ(voiceCodecRead(dir.filePath("async.amr")), voiceCodecRead(amr));
 }

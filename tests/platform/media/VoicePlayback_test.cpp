@@ -12,6 +12,7 @@
 #include "platform/media/SystemSound.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/media/WavFile.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F(VoicePlaying, voiceMessageTravelsFromMicrophoneThroughAmrToTheSpeaker) {
     Clock::advance(3000);
     std::optional<VoiceRecorder::Result> recorded;
     recorder.stop([&](const VoiceRecorder::Result &r) { recorded = r; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded.has_value(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return recorded.has_value(); }, 5000));
     ASSERT_TRUE(recorded->error.ok());
 
     // Encode for sending, then the WAV goes.
@@ -95,7 +96,7 @@ TEST_F(VoicePlaying, voiceMessageTravelsFromMicrophoneThroughAmrToTheSpeaker) {
     EXPECT_TRUE(AudioPlayer::shared().isPlaying()) << "three seconds of voice take three seconds";
     EXPECT_EQ(finished.count(), 0);
     Clock::advance(40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return finished.count() == 1; }, 5000));
     EXPECT_EQ(finished.first().first().toString(), amr);
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
 
@@ -140,7 +141,7 @@ TEST_F(VoicePlaying, oneMessageAtATimeAndStopEndsItWithoutFinishing) {
     tape_->samples.clear();
     ASSERT_TRUE(player.play(a).ok());
     Clock::advance(2100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.last() == "finished a.amr"; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return events.last() == "finished a.amr"; }, 5000));
     EXPECT_EQ(tape_->samples, first.samples);
 }
 
@@ -211,7 +212,7 @@ TEST_F(VoicePlaying, newMessageSoundPlaysOnceAndTheRingLoopsUntilStopped) {
     ASSERT_FALSE(SystemSound::bundleSound("messagemusic.mp3").isEmpty());
     ASSERT_TRUE(sounds.playNewMessageSound().ok());
     Clock::advance(2000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return finished.count() == 1; }, 5000));
     EXPECT_EQ(QFileInfo(finished.first().first().toString()).fileName(), QString("messagemusic.mp3"));
     EXPECT_EQ(tape_->format.sampleRate, 44100);
     const double messageSeconds = double(tape_->samples.size()) / tape_->format.bytesPerFrame() / 44100;
@@ -238,7 +239,7 @@ TEST_F(VoicePlaying, newMessageSoundPlaysOnceAndTheRingLoopsUntilStopped) {
     tape_->samples.clear();
     ASSERT_TRUE(sounds.playFile(wav, 2).ok());
     Clock::advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return finished.count() == 2; }, 5000));
     EXPECT_EQ(tape_->samples.size(), (PcmFormat{22050, 2}.bytesForMs(600)));
 
     const MediaError vibration = sounds.vibrate();

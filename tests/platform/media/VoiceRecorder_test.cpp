@@ -6,6 +6,7 @@
 #include "platform/media/SystemAudioInput.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/media/WavFile.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         std::optional<VoiceRecorder::Result> result;
         recorder.stop([&](const VoiceRecorder::Result &r) { result = r; });
         EXPECT_FALSE(result) << "the completion comes later, from the event loop";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+        EXPECT_TRUE(ui::waitUntil([&] { return result.has_value(); }, 5000));
         return result.value_or(VoiceRecorder::Result{});
     }
 

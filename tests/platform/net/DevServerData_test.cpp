@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/DevPaths.h"
+#include "WaitLimit.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ Result post(const QString &url, const HttpClient::Form &form) {
     client.postForm(url, form,
                     [&](const QJsonValue &json) { result = {true, true, json.toObject()}; },
                     [&] { result = {true, false, {}}; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return result.done; }, 5000));
     return result;
 }
 
@@ -144,6 +145,6 @@ TEST(DevServerDataTest, MetaFilesStaticFilesAndNamesThatLeaveTheFolder) {
     QByteArray text;
     client.getRaw(dev.server.moduleUrl(QStringLiteral("m")) + QStringLiteral("note.txt"), {},
                   [&](const QByteArray &body) { text = body; }, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !text.isEmpty(); }, 5000));
     EXPECT_EQ(text, "at " + dev.server.baseUrl().toUtf8());
 }

@@ -10,11 +10,11 @@
 #include <QDir>
 #include <optional>
 
-#include <condition_variable>
-#include <mutex>
 
 #include "TestServer.h"
 #include "platform/net/HttpClient.h"
+#include "ReplyGate.h"
+#include "WaitLimit.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct HttpRecorder {
     HttpClient::Failure failure() {
         return [this] { outcome = {true, false, {}}; };
     }
-    bool wait() { return QTest::qWaitFor([this] { return outcome.done; }, 5000); }
+    bool wait() { return ui::waitUntil([this] { return outcome.done; }, 5000); }
 };
 
 } // namespace
@@ -129,17 +129,15 @@ TEST(HttpClientTest, CallbacksComeAfterTheCallReturnedAndUnsetOnesAreSkipped) {
 
     // No handlers at all: the reply is parsed and dropped.
     client.get(server.moduleUrl(kModule) + QStringLiteral("ok.json"), {}, {}, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return client.pendingCount() == 0; }, 5000));
 }
 
 TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     TestServer server;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.on(kModule, QStringLiteral("slow.json"), [&](const LoopbackServer::Request &) {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("slow.json");
+    server.on(kModule, QStringLiteral("slow.json"), [gate](const LoopbackServer::Request &) {
+        gate->waitWhileHeld("slow.json");
         return LoopbackServer::Reply{200, "application/json", R"({"status":1})", {}};
     });
     server.on(kModule, QStringLiteral("fast.json"), QJsonObject{{"status", 1}});
@@ -153,11 +151,7 @@ TEST(HttpClientTest, CancelAllDropsPendingRequestsWithoutCallingBack) {
     client.get(QStringLiteral("::"), {}, [&](const QJsonValue &) { ++called; }, [&] { ++called; });
     client.cancelAll();
     EXPECT_EQ(client.pendingCount(), 0);
-    {
-        const std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate->release("slow.json");
 
     // The client stays usable, and a later reply proves the event loop has run past the
     // cancelled ones.
@@ -263,7 +257,7 @@ TEST(HttpClientTest, MultipartSendsFormPartsThenOneFilePart) {
                                 QStringLiteral("upload.html"),
                             {}, image, QStringLiteral("uploadFile"), QStringLiteral("a.bin"),
                             QString(), [&](const QByteArray &body) { raw = body; }, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !raw.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !raw.isEmpty(); }, 5000));
     EXPECT_EQ(raw, QByteArray("<p>ok</p>"));
     EXPECT_EQ(server.lastRequest().parts.value(0).contentType,
               QStringLiteral("application/octet-stream"));
@@ -281,7 +275,7 @@ TEST(HttpClientTest, RawGetAcceptsAnyTypeButNotAnErrorStatus) {
                   [&](const QByteArray &b) { body = b; }, {});
     client.getRaw(server.moduleUrl(kModule) + QStringLiteral("broken.xml"), {},
                   [&](const QByteArray &) {}, [&] { failed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !body.isEmpty() && failed; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !body.isEmpty() && failed; }, 5000));
     EXPECT_EQ(body, QByteArray("<a/>"));
 }
 
@@ -318,7 +312,7 @@ TEST(HttpClientTest, DownloadsUnderTheSuggestedNameAndNeverOutsideTheFolder) {
         std::optional<bool> result;
         client.download(server.moduleUrl(kModule) + c.endpoint, folder,
                         [&](const QString &p) { path = p; }, [&](bool ok) { result = ok; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+        ASSERT_TRUE(ui::waitUntil([&] { return result.has_value(); }, 5000));
         EXPECT_EQ(*result, !c.expectedName.isEmpty());
         if (c.expectedName.isEmpty()) {
             EXPECT_TRUE(path.isEmpty());
@@ -337,7 +331,7 @@ TEST(ReachabilityTest, HandlersReceiveTheCurrentStatusAndForcedChanges) {
     reachability.resetForTesting();
     QList<int> seen;
     reachability.startMonitoring([&](int status) { seen.append(status); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !seen.isEmpty(); }, 5000));
     EXPECT_GE(seen.first(), 0);
     EXPECT_LE(seen.first(), 2);
 

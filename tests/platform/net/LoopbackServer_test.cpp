@@ -8,6 +8,7 @@
 #include "NetTestSupport.h"
 #include "TestServer.h"
 #include "platform/net/HttpClient.h"
+#include "WaitLimit.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool fetch(const QString &url, QJsonValue *json = nullptr) {
             *json = value;
         }
     }, [&] { done = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << url.toStdString();
+    EXPECT_TRUE(ui::waitUntil([&] { return done; }, 5000)) << url.toStdString();
     return ok;
 }
 
@@ -136,7 +137,7 @@ TEST(LoopbackServerTest, UnknownRoutesAndForeignCipherTextGetNoRoute) {
                              QStringLiteral("/%1/").arg(kLoopbackModule) + QString::fromLatin1(foreign)}) {
         client.getRaw(server.baseUrl() + path, {}, [](const QByteArray &) {}, [&] { ++failures; });
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 2; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return failures == 2; }, 5000));
     for (const auto &request : server.requests()) {
         EXPECT_FALSE(request.enciphered);
     }
@@ -160,7 +161,7 @@ TEST(LoopbackServerTest, HandlersSeeTheRecordedRequestAndMayVaryTheReply) {
     client.postForm(server.moduleUrl(kLoopbackModule) + QStringLiteral("echo.json"),
                     {{QStringLiteral("word"), QStringLiteral("晓")}},
                     [&](const QJsonValue &json) { reply = json; }, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply.isObject(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return reply.isObject(); }, 5000));
     EXPECT_EQ(reply[QStringLiteral("data")].toString(), QStringLiteral("晓"));
 }
 

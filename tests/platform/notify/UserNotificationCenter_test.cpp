@@ -1,6 +1,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
@@ -190,7 +191,7 @@ TEST_F(LocalNotifications, OnTheSystemClockTheyFireFromTheEventLoop) {
     center().scheduleLocalNotification(at("now", "到时", Clock::nowMs() - kNotifyStart.toMSecsSinceEpoch()));
     center().scheduleLocalNotification(at("later", "以后", 30 * kNotifyDay + Clock::nowMs() - kNotifyStart.toMSecsSinceEpoch()));
     EXPECT_TRUE(center().deliveredNotifications().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !center().deliveredNotifications().isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([] { return !center().deliveredNotifications().isEmpty(); }, 5000));
     EXPECT_EQ(identifiers(center().deliveredNotifications()), QStringList{"now"});
     EXPECT_EQ(identifiers(center().scheduledLocalNotifications()), QStringList{"later"});
 }

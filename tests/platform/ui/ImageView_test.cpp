@@ -68,6 +68,7 @@ TEST_F(ImageViewTest, PlaceholderShowsUntilTheImageArrivesThenBothCachesHoldIt) 
     EXPECT_FALSE(view.isLoading());
     EXPECT_EQ(view.image().size(), QSize(8, 6));
     EXPECT_EQ(view.image().toImage().pixelColor(3, 3), QColor(Qt::red));
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests("img", "red.png").size(), 1);
 
     EXPECT_GT(loader.diskSize(), 0);
@@ -91,6 +92,7 @@ TEST_F(ImageViewTest, PlaceholderShowsUntilTheImageArrivesThenBothCachesHoldIt) 
     EXPECT_EQ(loader.diskCount(), 0);
     EXPECT_TRUE(loader.cachedImage(QUrl(url("red.png"))).isNull());
     EXPECT_EQ(loadAndWait("red.png").size(), QSize(8, 6));
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests("img", "red.png").size(), 2);
 }
 
@@ -122,6 +124,7 @@ TEST_F(ImageViewTest, SimultaneousLoadsShareOneRequestAndALaterUrlWins) {
     ASSERT_TRUE(ui::waitFor([&] { return calls == 2; }));
     EXPECT_EQ(first.size(), QSize(8, 6));
     EXPECT_EQ(second.size(), QSize(8, 6));
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests("img", "red.png").size(), 1);
 
     // The view's first request is replaced by setImage before it is answered: its answer is

@@ -5,6 +5,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), ui::scaledMs(5000)));
         events.clear();
     }
     void TearDown() override {
@@ -286,10 +287,10 @@ TEST_F(KeyboardTest, FocusFollowsThePhonesFirstResponder) {
     other.resize(100, 100);
     other.show();
     QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, ui::scaledMs(5000)));
     EXPECT_FALSE(Keyboard::shared().isVisible());
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), ui::scaledMs(5000)));
     EXPECT_EQ(Keyboard::shared().input(), screen->remark);
 
     // The field's screen goes off screen: the field resigns instead of passing the focus on to a
@@ -310,7 +311,7 @@ TEST(KeyboardPending, AFieldFocusedBeforeItsWindowShowsGetsTheKeyboardOnActivati
     screen->notes->setFocus();
     window.makeKeyAndVisible();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, ui::scaledMs(5000)));
     EXPECT_EQ(Keyboard::shared().input(), screen->notes);
     EXPECT_EQ(window.keyboardFrame(), QRect(0, 667 - 216, 375, 216));
 }

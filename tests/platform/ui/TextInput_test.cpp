@@ -1,5 +1,6 @@
 #include "Ui.h"
 #include "platform/ui/TextInput.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
         input->setGeometry(10, 10, 300, 60);
         screen->show();
         QApplication::setActiveWindow(screen.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), ui::scaledMs(5000)));
         input->setFocus();
         tracker = TextInput::of(input);
         QObject::connect(tracker, &TextInput::textChanged, tracker, [this] { seen.append(tracker->text()); });

@@ -1,4 +1,5 @@
 #include "platform/web/WebView.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ QVariant evaluate(WebView &view, const QString &script) {
         result = value;
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+    EXPECT_TRUE(ui::waitUntil([&] { return done; }, 10000)) << script.toStdString();
     return result;
 }
 
@@ -64,14 +65,14 @@ TEST(WebView, pageCallsRegisteredNativeFunctionsAndNativeAnswersInThePage) {
     });
     QSignalSpy finished(&view, &WebView::loadFinished);
     view.loadUrl(QUrl::fromLocalFile(path));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_TRUE(finished.first().first().toBool());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callCalls == 1 && openPageCalls.size() == 1; }, 10000));
+    ASSERT_TRUE(ui::waitUntil([&] { return callCalls == 1 && openPageCalls.size() == 1; }, 10000));
     // Arguments arrive in order with their script types.
     EXPECT_EQ(openPageCalls.first().at(0).toString(), QStringLiteral("{\"type\":\"1\",\"realName\":\"王\"}"));
     EXPECT_EQ(openPageCalls.first().at(1).toInt(), 7);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(ui::waitUntil([&] {
         return evaluate(view, "fromNative.join('|')").toString() == QStringLiteral("{\"type\":\"1\",\"realName\":\"王\"}");
     }, 10000));
 
@@ -89,17 +90,17 @@ TEST(WebView, aFunctionRegisteredLaterReachesTheOpenPageAndLaterPages) {
     view.show();
     QSignalSpy finished(&view, &WebView::loadFinished);
     view.loadUrl(QUrl::fromLocalFile(first));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
 
     QStringList received;
     view.registerFunction("late", [&](const QJsonArray &args) { received << args.at(0).toString(); });
     EXPECT_EQ(evaluate(view, "typeof late").toString(), "function");
     view.evaluateJavaScript("late('now')");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 10000));
+    ASSERT_TRUE(ui::waitUntil([&] { return received.size() == 1; }, 10000));
     EXPECT_EQ(received, QStringList{"now"});
 
     view.loadUrl(QUrl::fromLocalFile(second));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 30000));
+    ASSERT_TRUE(ui::waitUntil([&] { return received.size() == 2; }, 30000));
     EXPECT_EQ(received.last(), "again");
 
     view.unregisterFunction("late");

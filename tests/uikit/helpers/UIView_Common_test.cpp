@@ -3,6 +3,7 @@
 #include "uikit/UIView_Category.h"
 #include "uikit/UIView_Common.h"
 #include "uikit/UIViewController_DismissKeyboard.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(UIViewController_DismissKeyboard, TapElsewhereOnTheScreenClosesTheKeyboard)
     UIViewController_DismissKeyboard::setupForDismissKeyboard(&screen);
     screen.show();
     QApplication::setActiveWindow(&screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, ui::scaledMs(5000)));
 
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());

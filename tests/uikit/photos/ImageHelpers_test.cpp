@@ -3,6 +3,7 @@
 
 #include "TestServer.h"
 #include "platform/net/HttpClient.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ struct ImageSizeAsk {
             size = s;
         });
         calledAtOnce = called;
-        return QTest::qWaitFor([this] { return called; }, 5000);
+        return ui::waitUntil([this] { return called; }, 5000);
     }
 };
 
@@ -279,6 +280,7 @@ TEST(ImageHelpers, imageSizeOfAnAddressTheHttpClientRefusesIsZeroAndNothingIsFet
     ImageSizeAsk http;
     ASSERT_TRUE(http.run(server.moduleUrl(kImageModule) + QStringLiteral("small.png"), &context));
     EXPECT_EQ(http.size, (QStringList{"100.000000", "40.000000"}));
+    ASSERT_TRUE(server.waitUntilAllArrived());
     EXPECT_EQ(server.requests().size(), 1);
 }
 
@@ -300,7 +302,7 @@ TEST(ImageHelpers, imageSizeAnswerIsDroppedWhenTheAskerIsGone) {
     bool second = false;
     QObject alive;
     UIImage_Common::getImgWidthAndHeight(url, &alive, [&](const QStringList &) { second = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second && finishedReplies == 2; }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return second && finishedReplies == 2; }, 5000));
     EXPECT_EQ(server.requests(kImageModule, "a.png").size(), 2) << "the first request still went out";
     EXPECT_FALSE(called);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
+#include "WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(PhotoPicking, albumPhotosArriveOnceInPickedOrderWithDistinctNames) {
         return QList<MediaImage>{solid(30, 10), solid(20, 10), solid(10, 10)};
     });
     QPointer<QX_PhotoViewController> picker = present(QX_PhotoViewController::Album, 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !delegate_.calls.isEmpty(); }, 5000));
     EXPECT_EQ(askedMax, 5);
     ASSERT_EQ(delegate_.calls.size(), 1);
     const QList<QX_PhotoDataModel> photos = delegate_.calls.first();
@@ -118,14 +119,14 @@ TEST_F(PhotoPicking, albumPhotosArriveOnceInPickedOrderWithDistinctNames) {
         names.insert(photo.imgName);
     }
     EXPECT_EQ(names.size(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return nothingPresented() && !picker; }, 5000));
+    EXPECT_TRUE(ui::waitUntil([&] { return nothingPresented() && !picker; }, 5000));
     EXPECT_EQ(delegate_.calls.size(), 1);
 }
 
 TEST_F(PhotoPicking, cancellingTheAlbumCallsNothingAndCloses) {
     PhotoAlbum::setSource([](int) -> std::optional<QList<MediaImage>> { return std::nullopt; });
     present(QX_PhotoViewController::Album, 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nothingPresented(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
     QTest::qWait(0);
     EXPECT_TRUE(delegate_.calls.isEmpty());
 }
@@ -154,7 +155,7 @@ TEST_F(PhotoPicking, withoutACameraTheAlertShowsAndOkClosesWithoutPhotos) {
     auto *picker = present(QX_PhotoViewController::Camera, 1);
     EXPECT_FALSE(picker->hasCameraPicker());
     AlertController *alert = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(ui::waitUntil([&] {
         const auto shown = window_->presentedControllers();
         alert = shown.isEmpty() ? nullptr : qobject_cast<AlertController *>(shown.last());
         return alert != nullptr;
@@ -163,7 +164,7 @@ TEST_F(PhotoPicking, withoutACameraTheAlertShowsAndOkClosesWithoutPhotos) {
     EXPECT_EQ(alert->message(), QStringLiteral("模拟器上无法打开照相机～"));
     EXPECT_EQ(alert->actionTitles(), QStringList{QStringLiteral("OK")});
     ASSERT_TRUE(alert->tapAction(QStringLiteral("OK")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nothingPresented(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
     EXPECT_TRUE(delegate_.calls.isEmpty());
 }
 
@@ -176,7 +177,7 @@ TEST_F(PhotoPicking, aCameraShotIsSavedToTheAlbumThenDeliveredUpright) {
     };
     auto *picker = present(QX_PhotoViewController::Camera, 1);
     EXPECT_TRUE(picker->hasCameraPicker());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !delegate_.calls.isEmpty(); }, 5000));
     ASSERT_EQ(delegate_.calls.first().size(), 1);
     EXPECT_EQ(decoded(delegate_.calls.first().first().imgData).size(), QSize(20, 40));
     EXPECT_EQ(albumAtDelivery.size(), 1);
@@ -190,7 +191,7 @@ TEST_F(PhotoPicking, aCameraShotWhoseAlbumSaveFailsIsStillDelivered) {
     blocker.close();
     Camera::setSource([] { return std::optional<MediaImage>(solid(16, 16)); });
     present(QX_PhotoViewController::Camera, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate_.calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return !delegate_.calls.isEmpty(); }, 5000));
     EXPECT_EQ(delegate_.calls.first().size(), 1);
     QStringList notices;
     for (NoticeView *notice : root_->findChildren<NoticeView *>())
@@ -202,7 +203,7 @@ TEST_F(PhotoPicking, aCameraShotWhoseAlbumSaveFailsIsStillDelivered) {
 TEST_F(PhotoPicking, aCancelledShotCallsNothing) {
     Camera::setSource([] { return std::optional<MediaImage>(); });
     present(QX_PhotoViewController::Camera, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nothingPresented(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
     QTest::qWait(0);
     EXPECT_TRUE(delegate_.calls.isEmpty());
     EXPECT_TRUE(QDir(PhotoAlbum::picturesFolder()).entryList({"*.jpg"}, QDir::Files).isEmpty());
@@ -212,6 +213,6 @@ TEST_F(PhotoPicking, anUnknownTypeOpensNothingAndDoesNotStayInTheWay) {
     auto *picker = present(7, 1);
     EXPECT_FALSE(picker->hasCameraPicker());
     EXPECT_FALSE(picker->hasAlbumPicker());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nothingPresented(); }, 5000));
+    ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
     EXPECT_TRUE(delegate_.calls.isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "uikit/QX_MenuView.h"
 #include "uikit/QX_PopRemind.h"
 #include "uikit/QX_UISearchBarAndButtonView.h"
+#include "WaitLimit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,7 +109,7 @@ TEST_F(KitBarsTest, KeyboardBarRidesOnTheKeyboardAndClosesIt) {
     auto *header = makeHeader(screen_.get());
     QX_KeyboardInputView *bar = header->keyboardInputView();
     QApplication::setActiveWindow(screen_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_.get(), ui::scaledMs(5000)));
     header->searchBar()->clearFocus();
     EXPECT_FALSE(bar->isVisible()) << "no keyboard, no bar over the screen";
 

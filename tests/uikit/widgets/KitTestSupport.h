@@ -4,12 +4,12 @@
 // (tests/support/Ui.h), waiting on the event loop, and screenshots saved as test artifacts.
 
 #include "Ui.h"
+#include "WaitLimit.h"
 #include "platform/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -31,24 +31,8 @@ inline std::unique_ptr<QWidget> makeScreen() {
     return screen;
 }
 
-inline void spin(int rounds = 5) {
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using ui::spin;
+using ui::waitUntil;
 
 // A finger tap at the widget's centre (or at `pos`), delivered as Qt delivers a real one.
 inline void tap(QWidget *widget, QPoint pos = QPoint(-1, -1)) {

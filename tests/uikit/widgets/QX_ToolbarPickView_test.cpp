@@ -5,6 +5,9 @@
 #include "uikit/QX_KitPickerView.h"
 #include "uikit/QX_ToolbarPickView.h"
 
+#include <QImage>
+#include <QLabel>
+
 namespace {
 
 class PickListener : public QObject, public QX_ToolbarPickViewDelegate {
@@ -111,10 +114,54 @@ TEST_F(ToolbarPickViewTest, MissingPropertyListGivesAnEmptyPicker) {
     EXPECT_EQ(listener_.results, QStringList{QString()});
 }
 
+// Dark pixels (text) in `area` of the picture.
+int inkIn(const QImage &picture, const QRect &area) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            ink += c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        }
+    }
+    return ink;
+}
+
+// The picture shows the white screen above, the toolbar with its blue title across the top of
+// the sheet, and the picked province and city in the middle row of their wheels.
 TEST_F(ToolbarPickViewTest, Screenshot) {
     auto *view = shown(new QX_ToolbarPickView(QStringLiteral("选择城市"), provinces(), false, 0));
     view->selectComponent0WithStr0(QStringLiteral("浙江"), QStringLiteral("宁波"));
     kit::screenshot(screen_.get(), QStringLiteral("uikit-toolbarpickview"));
+    const QImage picture = screen_->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(375, 667));
+    EXPECT_EQ(view->geometry(), QRect(0, 411, 375, 256));
+    for (const QPoint &at : {QPoint(10, 10), QPoint(187, 200), QPoint(370, 400)}) {
+        EXPECT_EQ(picture.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+    }
+
+    QLabel *title = view->toolbar()->titleLabel();
+    ASSERT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text().trimmed(), QStringLiteral("选择城市"));
+    const QRect titleArea(title->mapTo(screen_.get(), QPoint(0, 0)), title->size());
+    int blue = 0;
+    for (int y = titleArea.top(); y <= titleArea.bottom(); ++y) {
+        for (int x = titleArea.left(); x <= titleArea.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            blue += c.blue() > c.red() + 60 && c.blue() > c.green() + 20;
+        }
+    }
+    EXPECT_GT(blue, 40) << "the title is written in blue";
+
+    QX_KitPickerView *wheels = view->pickerView();
+    EXPECT_EQ(wheels->titleForSelectedRow(0), QStringLiteral("浙江"));
+    EXPECT_EQ(wheels->titleForSelectedRow(1), QStringLiteral("宁波"));
+    const QPoint wheelsAt = wheels->mapTo(screen_.get(), QPoint(0, 0));
+    const int rowHeight = int(wheels->rowHeightForComponent(0));
+    for (int component = 0; component < 2; ++component) {
+        const QRect wheel = wheels->rectForComponent(component).translated(wheelsAt);
+        const QRect middleRow(wheel.left(), wheelsAt.y() + wheels->height() / 2 - rowHeight / 2, wheel.width(), rowHeight);
+        EXPECT_GT(inkIn(picture, middleRow), 30) << "the picked row of wheel " << component << " shows its name";
+    }
 }
 
 }  // namespace

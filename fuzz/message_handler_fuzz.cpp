@@ -1,0 +1,39 @@
+// The message handler's own logic on what arrives for messages the client sent or missed:
+// delivery receipts and read markers naming a sent message, error bounces of a sent message
+// (from a person or a room), archive results of the catch-up query (with their forwarded
+// messages, delays and stanza ids), and messages carrying any mix of these, as the server would
+// hand them to the signed-in client.
+//
+// Before the input the client has sent "m1" (a text) to 100025, and its catch-up has begun: the
+// archive query is out ("QUERYID" stands for its id, "LASTIQ" for the latest request's id).
+//
+// Input: stanzas separated by the byte 0x1E.
+#include "FuzzApp.h"
+#include "FuzzBytes.h"
+#include "FuzzXmpp.h"
+
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMMessage.h"
+#include "platform/im/xmpp/XmppSession.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    FuzzApp::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    XmppSession *session = FuzzXmpp::signIn(true);
+    if (!session) {
+        return 0;
+    }
+    auto sent = EMMessage::create(QStringLiteral("100025"), FuzzXmpp::kMe, QStringLiteral("100025"),
+                                  EMTextMessageBody{QStringLiteral("明天见")});
+    sent->messageId = QStringLiteral("m1");
+    FuzzXmpp::client().chatManager()->sendMessage(sent, {}, {});
+    FuzzApp::settle(20);
+
+    FuzzXmpp::feed(*session, fuzzBytes(data, size));
+    FuzzXmpp::signOut();
+    return 0;
+}

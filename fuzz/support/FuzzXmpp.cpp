@@ -1,0 +1,113 @@
+#include "FuzzXmpp.h"
+
+#include "FuzzApp.h"
+
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmlElement.h"
+#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmppSession.h"
+
+#include <memory>
+
+namespace {
+
+struct FuzzXmppState {
+    std::unique_ptr<EMXmppTransport> transport;
+    std::unique_ptr<EMClient> client;
+};
+
+// Made once per process, never destroyed (see FuzzApp's state).
+FuzzXmppState &fuzzXmppState() {
+    static FuzzXmppState *state = [] {
+        auto *made = new FuzzXmppState;
+        XmppSession::setOfflineForFuzzing(true);
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.domain = FuzzXmpp::kDomain;
+        settings.conferenceDomain = FuzzXmpp::kRooms;
+        settings.uploadService = FuzzXmpp::kUpload;
+        made->transport = std::make_unique<EMXmppTransport>(settings);
+        made->client = std::make_unique<EMClient>(made->transport.get());
+        return made;
+    }();
+    return *state;
+}
+
+// The id of the latest sent <iq/> holding `child` (any child when empty), or of its query.
+QString fuzzXmppLatest(const XmppSession &session, bool queryId) {
+    const QList<XmlElement> &sent = session.sentOffline();
+    for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
+        if (it->name() != QLatin1String("iq")) {
+            continue;
+        }
+        if (!queryId) {
+            return it->attr(QStringLiteral("id"));
+        }
+        for (const XmlElement &child : it->children()) {
+            if (child.name() == QLatin1String("query") && !child.attr(QStringLiteral("queryid")).isEmpty()) {
+                return child.attr(QStringLiteral("queryid"));
+            }
+        }
+    }
+    return QString();
+}
+
+void fuzzXmppRun() {
+    for (int i = 0; i < 4; ++i) {
+        FuzzApp::settle(20);
+    }
+}
+
+}  // namespace
+
+XmppSession *FuzzXmpp::signIn(bool catchUp) {
+    FuzzApp::beginInput();
+    FuzzXmppState &state = fuzzXmppState();
+    if (state.client->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe))) {
+        return nullptr;
+    }
+    XmppSession *session = state.transport->sessionOf(state.client.get());
+    if (!session) {
+        return nullptr;
+    }
+    fuzzXmppRun();
+    if (catchUp) {
+        // An empty roster, then the ping's answer: the archive query goes out.
+        const QString roster = fuzzXmppLatest(*session, false);
+        session->receiveOffline(XmppConnection::elementFromXml(
+            QStringLiteral("<iq type='result' id='%1'><query xmlns='jabber:iq:roster'/></iq>").arg(roster).toUtf8()));
+        fuzzXmppRun();
+        const QString ping = fuzzXmppLatest(*session, false);
+        session->receiveOffline(
+            XmppConnection::elementFromXml(QStringLiteral("<iq type='result' id='%1'/>").arg(ping).toUtf8()));
+        fuzzXmppRun();
+    }
+    return session;
+}
+
+EMClient &FuzzXmpp::client() {
+    return *fuzzXmppState().client;
+}
+
+void FuzzXmpp::signOut() {
+    (void)fuzzXmppState().client->logout(false);
+    FuzzApp::settle(20);
+}
+
+void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
+    for (QByteArray stanza : input.split(kSeparator)) {
+        stanza.replace("QUERYID", fuzzXmppLatest(session, true).toUtf8());
+        stanza.replace("LASTIQ", fuzzXmppLatest(session, false).toUtf8());
+        const XmlElement element = XmppConnection::elementFromXml(stanza);
+        if (element.isNull()) {
+            continue;
+        }
+        session.receiveOffline(element);
+        FuzzApp::settle(20);
+        if (!session.isSignedIn()) {
+            return;  // the input signed the client out (a conflict, a removed account)
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class EMClient;
+class XmppSession;
+
+// A messaging client of user 12 (account 100012) on the XMPP transport with no server behind it:
+// the session takes the account at once, keeps what it sends and lets the input answer its
+// requests (XmppSession::setOfflineForFuzzing). Signed in, it has asked for its roster ("q1"),
+// and, when asked to catch up, sent its presence and a ping ("q2") that the harness answers, so
+// the archive query went out too.
+namespace FuzzXmpp {
+
+inline const QString kMe = QStringLiteral("100012");
+inline const QString kDomain = QStringLiteral("im.brevanto.local");
+inline const QString kRooms = QStringLiteral("circles.im.brevanto.local");
+inline const QString kUpload = QStringLiteral("upload.im.brevanto.local");
+
+// The input's stanzas are separated by this byte.
+inline constexpr char kSeparator = '\x1e';
+
+// A fresh container (FuzzApp::beginInput), the client signed in and started; null when that failed.
+[[nodiscard]] XmppSession *signIn(bool catchUp);
+[[nodiscard]] EMClient &client();
+// Signs the client out; the next input starts from a new session.
+void signOut();
+
+// Hands each stanza of `input` to the session as if it had arrived, in order, with the event
+// loop run after each. In a stanza, "QUERYID" stands for the id of the latest archive query sent
+// and "LASTIQ" for the id of the latest request sent.
+void feed(XmppSession &session, const QByteArray &input);
+
+}  // namespace FuzzXmpp

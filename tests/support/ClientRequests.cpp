@@ -1,0 +1,84 @@
+#include "ClientRequests.h"
+
+#include "platform/net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+
+struct PortCounts {
+    int sent = 0;
+    int unanswered = 0;
+    // Bumped by a reset, so that replies sent before it no longer count when they end.
+    int generation = 0;
+};
+
+QHash<int, PortCounts> &counts() {
+    static QHash<int, PortCounts> byPort;
+    return byPort;
+}
+
+class CountingManager final : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        const QUrl url = request.url();
+        if (url.host() != QLatin1String("127.0.0.1") || url.port() <= 0) {
+            return reply;
+        }
+        const int port = url.port();
+        PortCounts &forPort = counts()[port];
+        ++forPort.sent;
+        const int generation = forPort.generation;
+        connect(reply, &QNetworkReply::finished, this, [reply, port, generation] {
+            PortCounts &now = counts()[port];
+            if (now.generation == generation &&
+                !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+                ++now.unanswered;
+            }
+        });
+        return reply;
+    }
+};
+
+}  // namespace
+
+namespace ClientRequests {
+
+void install() {
+    if (dynamic_cast<CountingManager *>(HttpClient::sharedManager())) {
+        return;
+    }
+    const QNetworkAccessManager *made = HttpClient::sharedManager();
+    auto *counting = new CountingManager(QCoreApplication::instance());
+    counting->setTransferTimeout(made->transferTimeout());
+    counting->setRedirectPolicy(made->redirectPolicy());
+    counting->setAutoDeleteReplies(made->autoDeleteReplies());
+    HttpClient::setSharedManager(counting);
+}
+
+int sentTo(int port) {
+    return counts().value(port).sent;
+}
+
+int unansweredTo(int port) {
+    return counts().value(port).unanswered;
+}
+
+void reset(int port) {
+    PortCounts &forPort = counts()[port];
+    forPort.sent = 0;
+    forPort.unanswered = 0;
+    ++forPort.generation;
+}
+
+}  // namespace ClientRequests

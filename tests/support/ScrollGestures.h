@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+
+class ScrollView;
+class TableView;
+
+// Scrolling as a finger on a phone does, for lists with a refresh control and a load-more footer.
+namespace ui {
+
+// Moves a scroll view's content to `offset` (within its range) in strokes that start and end on
+// the view, each at most two thirds of its height or width: one long drag would leave the view,
+// and the screen, on the way. Fails the test when the view does not move.
+void scrollInStrokes(ScrollView *view, const QPoint &offset);
+
+// The finger brings the list back to its top and pulls it down past its refresh control.
+void pullDown(TableView *table);
+// The finger brings the list near its end and pushes it up past the load-more footer, so the
+// footer comes into full view even where it already was.
+void pullUp(TableView *table);
+
+}  // namespace ui
