@@ -41,8 +41,15 @@ XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session)
 qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
     const XmlElement *delay = stanza.child(QStringLiteral("delay"), QStringLiteral("urn:xmpp:delay"));
     if (!delay) return 0;
-    const QDateTime when = QDateTime::fromString(delay->attr(QStringLiteral("stamp")), Qt::ISODateWithMs);
-    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
+    const QString stamp = delay->attr(QStringLiteral("stamp"));
+    const QDateTime when = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!when.isValid()) return 0;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    if (stamp.contains(QLatin1Char('.'))) return ms;
+    // A stamp in whole seconds (offline storage writes them so) only says the message came within
+    // that second. It is taken as the second's end (never later than now), so that a message which
+    // waited at the server sorts after one taken in live earlier in the same second.
+    return qMin(ms + 999, qMax(ms, Clock::nowMs()));
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {

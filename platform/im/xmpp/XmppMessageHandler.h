@@ -34,7 +34,8 @@ public:
     void catchUp();
     void streamLost();
 
-    // Server time of a <delay/> (XEP-0203) child, or 0.
+    // Server time of a <delay/> (XEP-0203) child, or 0; a stamp in whole seconds gives the end of
+    // that second, at most now.
     [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);
     // The id that the archive `by` gave the stanza (XEP-0359 stanza-id), or empty.
     [[nodiscard]] static QString stanzaId(const XmlElement &stanza, const QString &by);
