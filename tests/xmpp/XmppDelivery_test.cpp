@@ -160,6 +160,24 @@ TEST_F(XmppDelivery, aTextTheReceiverWouldDropIsNeverMarkedSent) {
     EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text.size(), 65536);
 }
 
+// A send counts as sent only once the server has taken it: one the server refuses (no such
+// account) fails, also when the stream's acknowledgements confirm sends, and the next one to a
+// real account goes through.
+TEST_F(XmppDelivery, aSendTheServerRefusesFailsAndTheNextGoesThrough) {
+    EMClient *ann = signedIn(kDelAnn);
+    XmppEventLog benLog;
+    signedIn(kDelBen, &benLog);
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("第一句"))));
+    const EMMessagePtr nobody = text(kDelAnn, QStringLiteral("119999"), QStringLiteral("有人吗"));
+    const EMErrorOpt refused = sendAndWait(ann, nobody);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, EMErrorUserNotFound);
+    EXPECT_EQ(nobody->status, EMMessageStatusFailed);
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("第二句"))));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
+    EXPECT_EQ(delTexts(benLog.messages), (QStringList{QStringLiteral("第一句"), QStringLiteral("第二句")}));
+}
+
 TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
     EMClient *ann = signedIn(kDelAnn);
     EMClient *ben = signedIn(kDelBen);
