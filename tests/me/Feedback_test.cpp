@@ -5,6 +5,9 @@
 
 #include "me/about/QX_SuggestController.h"
 #include "me/about/QX_SuggestView.h"
+#include "tools/devserver/lib/DevPaths.h"
+#include "tools/devserver/lib/DevSessions.h"
+#include "tools/devserver/lib/FeedbackData.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -117,6 +120,33 @@ TEST_F(FeedbackTest, ARefusalKeepsTheForm) {
     EXPECT_EQ(nav_->topViewController(), screen_);
     EXPECT_EQ(screen_->suggestView()->suggestTv()->toPlainText(), QStringLiteral("很好用"));
     EXPECT_EQ(screen_->suggestView()->contactTf()->text(), QStringLiteral("13800000000"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace metest;
+
+const QString kFeedbackCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
+
+// Against the development server the opinion sent is kept with the session's user.
+TEST_F(FeedbackTest, TheDevelopmentServerKeepsWhatItReceives) {
+    auto sessions = std::make_shared<DevSessions>(devServerDataDir());
+    FeedbackData feedback(sessions);
+    feedback.install(server_.server());
+    session_->idUser = QStringLiteral("10001");
+    UserDefaults::standard().setString("cert", kFeedbackCert10001);
+    open();
+    fill(QStringLiteral("希望增加夜间模式"), QStringLiteral("linxiao@example.com"));
+    submit();
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "closed"));
+    const auto received = feedback.received();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().userId, QStringLiteral("10001"));
+    EXPECT_EQ(received.first().content, QStringLiteral("希望增加夜间模式"));
+    EXPECT_EQ(received.first().phone, QString());
+    EXPECT_EQ(received.first().email, QStringLiteral("linxiao@example.com"));
 }
 
 }  // namespace
