@@ -14,11 +14,29 @@ constexpr int kDotBottom = 10;
 constexpr int kDragThreshold = 10;
 }  // namespace
 
+// The page dots, drawn above the picture.
+class AdvertCarouselDots final : public QWidget {
+public:
+    explicit AdvertCarouselDots(AdvertCarouselView *carousel) : QWidget(carousel), carousel_(carousel) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        Q_UNUSED(event)
+        carousel_->paintDots(this);
+    }
+
+private:
+    AdvertCarouselView *carousel_;
+};
+
 AdvertCarouselView::AdvertCarouselView(QWidget *parent) : QWidget(parent) {
     imageView_ = new ImageView(this);
     imageView_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     imageView_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imageView_->lower();
+    dots_ = new AdvertCarouselDots(this);
+    dots_->raise();
     timer_ = new RepeatingTimer(intervalMs_, true, [this] { turn(1); }, this);
 }
 
@@ -91,24 +109,25 @@ void AdvertCarouselView::restartTimer() {
 
 void AdvertCarouselView::showPage() {
     imageView_->setGeometry(rect());
+    dots_->setGeometry(rect());
+    dots_->update();
     if (page_ < urls_.size() && !urls_.at(page_).isEmpty()) {
         imageView_->setImageWithURL(urls_.at(page_), placeholder_);
     } else {
         imageView_->setImage(placeholder_);
     }
-    update();
 }
 
 void AdvertCarouselView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     imageView_->setGeometry(rect());
+    dots_->setGeometry(rect());
 }
 
-void AdvertCarouselView::paintEvent(QPaintEvent *event) {
-    Q_UNUSED(event)
+void AdvertCarouselView::paintDots(QWidget *canvas) const {
     // The dots show even for a single page, and one stands for the placeholder page.
     const int count = qMax(1, int(urls_.size()));
-    QPainter painter(this);
+    QPainter painter(canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const int total = count * kDotSize + (count - 1) * kDotGap;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class AdvertCarouselDots;
 class ImageView;
 class RepeatingTimer;
 
@@ -22,7 +23,7 @@ public:
     ~AdvertCarouselView() override;
 
     void setPlaceholderImage(const QPixmap &image);
-    void setCurrentPageDotColor(const QColor &color) { currentDotColor_ = color; update(); }
+    void setCurrentPageDotColor(const QColor &color) { currentDotColor_ = color; showPage(); }
     // Milliseconds between automatic page turns, on the project's clock.
     void setAutoScrollInterval(int intervalMs);
     void setInfiniteLoop(bool loop);
@@ -45,17 +46,19 @@ public:
     void setDidSelectItem(std::function<void(int index)> handler) { didSelect_ = std::move(handler); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    friend class AdvertCarouselDots;
+    void paintDots(QWidget *canvas) const;
     void showPage();
     void turn(int step);
     void restartTimer();
 
     ImageView *imageView_ = nullptr;
+    AdvertCarouselDots *dots_ = nullptr;
     RepeatingTimer *timer_ = nullptr;
     QPixmap placeholder_;
     QColor currentDotColor_ = Qt::white;

@@ -111,6 +111,12 @@ TEST_F(DirectRootTest, AdvertsTurnEveryThreeSecondsAndLoadOncePerScreenLife) {
     EXPECT_TRUE(carousel()->isAutoScrolling());
     ASSERT_TRUE(waitForColour(Qt::red));
     EXPECT_FALSE(ui::screenshot("launcher_adverts").isEmpty());
+    // The first of three dots, centred at the bottom, in the current page's blue.
+    const QImage shot = carousel()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(172, 178), QColor(52, 141, 254));
+    EXPECT_EQ(shot.pixelColor(187, 178).red(), 255);
+    // The picture of the first page fills the rest.
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::red));
     Clock::advance(2900);
     EXPECT_EQ(carousel()->currentPage(), 0);
     Clock::advance(100);
