@@ -12,9 +12,9 @@
 #include <algorithm>
 
 namespace {
-const QString kCellIdentifier = QStringLiteral("chooseCityCell");
-constexpr int kRowHeight = 44;
-constexpr int kOverlayMs = 500;
+const QString kCityCellIdentifier = QStringLiteral("chooseCityCell");
+constexpr int kCityRowHeight = 44;
+constexpr int kCityOverlayMs = 500;
 }  // namespace
 
 QX_DirectChooseCityViewController::QX_DirectChooseCityViewController(QWidget *parent)
@@ -65,7 +65,7 @@ void QX_DirectChooseCityViewController::layoutSubviews() {
 
     cityTab_ = new TableView(TableView::Style::Grouped, this);
     cityTab_->setGeometry(0, 110, width, height - 110);
-    cityTab_->setRowHeight(kRowHeight);
+    cityTab_->setRowHeight(kCityRowHeight);
     cityTab_->setDataSource(this);
     cityTab_->setDelegate(this);
     cityTab_->setTableFooterView(new QWidget);
@@ -76,7 +76,7 @@ void QX_DirectChooseCityViewController::layoutSubviews() {
     lable_->setAlignment(Qt::AlignCenter);
     lable_->setStyleSheet(QStringLiteral("background: rgba(85,85,85,128); color: white; font-size: 25px;"));
     lable_->hide();
-    lableRemoval_ = new RepeatingTimer(kOverlayMs, false, [this] { lable_->hide(); }, this);
+    lableRemoval_ = new RepeatingTimer(kCityOverlayMs, false, [this] { lable_->hide(); }, this);
 }
 
 void QX_DirectChooseCityViewController::dataRequest() {
@@ -130,9 +130,9 @@ int QX_DirectChooseCityViewController::numberOfRows(TableView *tableView, int se
 }
 
 TableViewCell *QX_DirectChooseCityViewController::cellForRow(TableView *tableView, const IndexPath &path) {
-    TableViewCell *cell = tableView->dequeueReusableCell(kCellIdentifier);
+    TableViewCell *cell = tableView->dequeueReusableCell(kCityCellIdentifier);
     if (!cell) {
-        cell = new TableViewCell(kCellIdentifier);
+        cell = new TableViewCell(kCityCellIdentifier);
     }
     cell->textLabel()->setText(nameForRow(path.section, path.row));
     return cell;

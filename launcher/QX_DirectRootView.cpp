@@ -7,8 +7,8 @@
 #include <QUrl>
 
 namespace {
-constexpr int kButtonWidth = 60;
-constexpr int kButtonHeight = 80;
+constexpr int kAreaButtonWidth = 60;
+constexpr int kAreaButtonHeight = 80;
 
 struct Area {
     const char *image;
@@ -44,13 +44,13 @@ void QX_DirectRootView::setDirectRootViewWith(int kind) {
         topScrollView_->show();
     } else if (kind == 1 && buttons_.isEmpty()) {
         const int carouselBottom = topScrollView_ ? topScrollView_->geometry().bottom() + 1 : 0;
-        const int gap = (width - 4 * kButtonWidth) / 5;
+        const int gap = (width - 4 * kAreaButtonWidth) / 5;
         int x = gap;
         int y = carouselBottom + gap;
         for (int i = 0; i < kButtonCount; ++i) {
-            auto *button = new QX_ImageButton(QRect(x, y, kButtonWidth, kButtonHeight), this);
-            button->setImageRect(QRectF(0, 0, kButtonWidth, 60));
-            button->setTitleRect(QRectF(0, 60, kButtonWidth, 20));
+            auto *button = new QX_ImageButton(QRect(x, y, kAreaButtonWidth, kAreaButtonHeight), this);
+            button->setImageRect(QRectF(0, 0, kAreaButtonWidth, 60));
+            button->setTitleRect(QRectF(0, 60, kAreaButtonWidth, 20));
             button->setImageNamed(QString::fromLatin1(kAreas[i].image));
             button->setTitle(QString::fromUtf8(kAreas[i].title));
             button->setTitleColor(Qt::black);
@@ -67,10 +67,10 @@ void QX_DirectRootView::setDirectRootViewWith(int kind) {
             });
             button->show();
             buttons_.append(button);
-            x += gap + kButtonWidth;
+            x += gap + kAreaButtonWidth;
             if (x >= width) {
                 x = gap;
-                y = carouselBottom + 10 + gap + kButtonHeight;
+                y = carouselBottom + 10 + gap + kAreaButtonHeight;
             }
         }
     }

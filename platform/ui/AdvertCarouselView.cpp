@@ -7,11 +7,11 @@
 #include <QPainter>
 
 namespace {
-constexpr int kDotSize = 7;
-constexpr int kDotGap = 8;
-constexpr int kDotBottom = 10;
+constexpr int kCarouselDotSize = 7;
+constexpr int kCarouselDotGap = 8;
+constexpr int kCarouselDotBottom = 10;
 // A drag shorter than this is still a tap.
-constexpr int kDragThreshold = 10;
+constexpr int kCarouselDragThreshold = 10;
 }  // namespace
 
 // The page dots, drawn above the picture.
@@ -130,13 +130,13 @@ void AdvertCarouselView::paintDots(QWidget *canvas) const {
     QPainter painter(canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const int total = count * kDotSize + (count - 1) * kDotGap;
+    const int total = count * kCarouselDotSize + (count - 1) * kCarouselDotGap;
     int x = (width() - total) / 2;
-    const int y = height() - kDotBottom - kDotSize;
+    const int y = height() - kCarouselDotBottom - kCarouselDotSize;
     for (int i = 0; i < count; ++i) {
         painter.setBrush(i == page_ ? currentDotColor_ : QColor(255, 255, 255, 200));
-        painter.drawEllipse(QRect(x, y, kDotSize, kDotSize));
-        x += kDotSize + kDotGap;
+        painter.drawEllipse(QRect(x, y, kCarouselDotSize, kCarouselDotSize));
+        x += kCarouselDotSize + kCarouselDotGap;
     }
 }
 
@@ -152,7 +152,7 @@ void AdvertCarouselView::mouseReleaseEvent(QMouseEvent *event) {
     }
     pressed_ = false;
     const int dx = event->position().toPoint().x() - pressPos_.x();
-    if (qAbs(dx) > kDragThreshold) {
+    if (qAbs(dx) > kCarouselDragThreshold) {
         turn(dx < 0 ? 1 : -1);
         // A page turned by hand waits a whole interval before the next automatic turn.
         restartTimer();
