@@ -10,7 +10,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/im/EMMessageBody.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
@@ -28,6 +30,7 @@ const QString kInputBarEmojiOpenImage = QStringLiteral("sk (10)");
 const QString kInputBarVoiceImage = QStringLiteral("发语音");
 const QString kInputBarTextImage = QStringLiteral("input");
 const QString kInputBarMoreImage = QStringLiteral("type_select_btn_nor");
+const QString kTextTooLong = QStringLiteral("消息太长，请分几条发送");
 
 QString inputBarNumberText(double value) { return QString::asprintf("%f", value); }
 
@@ -421,6 +424,11 @@ QString MessageInputView::circleNickName(bool emptyDisplayNameCounts) const {
 void MessageInputView::sendTextStr() {
     const QString text = keyboardViewText_->toPlainText();
     if (text.isEmpty()) {
+        return;
+    }
+    // A receiver drops a longer text; the text stays in the field to be shortened.
+    if (text.size() > EMTextMessageBody::kMaxLength) {
+        NoticeView::showText(window(), kTextTooLong, 2.0);
         return;
     }
     QX_MessageUtilModel model = QX_MessageUtilModel::init();

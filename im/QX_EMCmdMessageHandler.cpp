@@ -138,14 +138,21 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
     EMClient *client = EMClient::sharedClient();
     const EMConversationPtr conversation = client->chatManager()->getConversation(
         conversationId, static_cast<EMConversationType>(command->chatType), false);
-    const EMMessagePtr revoked = conversation ? conversation->loadMessageWithId(messageId) : nullptr;
+    if (!conversation) {
+        return;
+    }
+    // The id is the one the revoker gave its message; another sender may have used the same.
+    EMMessagePtr revoked = conversation->loadMessageFromSender(command->from, messageId);
+    if (!revoked && QX_MessageFormat::isSystemSender(command->from)) {
+        revoked = conversation->loadMessageWithId(messageId);
+    }
     if (!revoked) {
         return;
     }
     if (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from)) {
         return;
     }
-    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, messageId)) {
+    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, revoked->messageId)) {
         return;
     }
 
@@ -160,9 +167,13 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
                : hasText(person.userId)                        ? person.userChatNameString()
                                                                : command->from;
     }
+    // The notice names the message as this device keeps it (the revoker's id may differ from
+    // the key here), so an open chat can take the right row away.
+    EMMessageExt noticeExt = command->ext;
+    noticeExt.insert(QStringLiteral("msgId"), revoked->messageId);
     auto notice = EMMessage::create(conversationId, command->from, command->to,
                                     EMTextMessageBody::initWithText(QX_MessageFormat::revokeNoticeText(name)),
-                                    command->ext);
+                                    noticeExt);
     notice->messageId = Uuid::create();
     notice->chatType = command->chatType;
     notice->direction = EMMessageDirectionReceive;

@@ -314,6 +314,13 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
         model.icon = hasText(ext.groupImage) ? ext.groupImage : circle.groupImage;
         model.idString = conversationId;
         model.chatSign = QStringLiteral("groupChat");
+    } else if (message->chatType == EMChatTypeChat && !QX_UrlQuery::isDecimalId(conversationId)) {
+        // Someone outside this system's accounts (a standard client's address) goes by that
+        // address; names and pictures its messages claim are not taken.
+        row.background = RowBackground::Cleared;
+        model.friendName = conversationId;
+        model.idString = conversationId;
+        model.chatSign = QStringLiteral("friendChat");
     } else if (message->chatType == EMChatTypeChat) {
         const QString peerId = conversationPeerId(conversationId);
         const QX_UserBookEntity person = sources.person(peerId);

@@ -303,6 +303,12 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
               video->thumbnailDownloadStatus);
     // Anything the transport could not copy at once and still failed stays "pending".
 
+    // A received message never takes the place of one already stored: a key that is taken
+    // (a peer reusing an id of another message here) gives way to a key of our own.
+    if (m->messageId.isEmpty() || store->message(m->messageId)) {
+        if (m->wireId.isEmpty()) m->wireId = routed->messageId;
+        m->messageId = Uuid::create();
+    }
     const bool isNew = !store->conversationType(m->conversationId).has_value();
     store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
     store->saveMessage(m);

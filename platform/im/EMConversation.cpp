@@ -41,6 +41,11 @@ EMMessagePtr EMConversation::loadMessageWithId(const QString &messageId) const {
     return (m && m->conversationId == conversationId_) ? m : nullptr;
 }
 
+EMMessagePtr EMConversation::loadMessageFromSender(const QString &from, const QString &wireId) const {
+    auto s = store(nullptr);
+    return s ? s->messageFromSender(conversationId_, from, wireId) : nullptr;
+}
+
 bool EMConversation::markAllMessagesAsRead(EMError *error) {
     auto s = store(error);
     return s && s->markRead(conversationId_, QString());

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] QList<EMMessagePtr> loadMessagesStartFromId(const QString &messageId, int count,
                                                               EMMessageSearchDirection direction) const;
     [[nodiscard]] EMMessagePtr loadMessageWithId(const QString &messageId) const;
+    // The message `from` sent here under the id it gave it on the wire (what a receipt or a
+    // revocation of that sender names); null when none.
+    [[nodiscard]] EMMessagePtr loadMessageFromSender(const QString &from, const QString &wireId) const;
 
     bool markAllMessagesAsRead(EMError *error = nullptr);
     bool markMessageAsReadWithId(const QString &messageId, EMError *error = nullptr);

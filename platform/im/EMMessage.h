@@ -64,6 +64,17 @@ public:
     EMMessageStatus status = EMMessageStatusPending;
     EMMessageExt ext;
     EMMessageBody body;
+    // The id its sender gave it on the wire (any text, or none). A received message is kept
+    // under a key of this device's own (`messageId`), so a peer's id is a value only: it never
+    // names, finds or replaces a message of someone else. Empty for a message sent from here,
+    // whose key is its wire id.
+    QString wireId;
+    // The id the server's archive gave it (XEP-0359 stanza-id): one message that came by two
+    // roads (offline storage, a live stream, the archive) carries the same one.
+    QString serverId;
+
+    // The id the message goes by on the wire: receipts, read marks and revocations name it.
+    [[nodiscard]] const QString &sentId() const { return wireId.isEmpty() ? messageId : wireId; }
 };
 
 using EMMessagePtr = std::shared_ptr<EMMessage>;

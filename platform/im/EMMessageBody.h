@@ -24,6 +24,11 @@ enum EMDownloadStatus {
 };
 
 struct EMTextMessageBody {
+    // The longest text a message carries (UTF-16 units, as QString counts): what a receiver
+    // takes, so a sender refuses anything longer instead of sending what would be dropped.
+    // Prosody's stanza limit (256 KiB) carries it even at three UTF-8 bytes a unit.
+    static constexpr int kMaxLength = 64 * 1024;
+
     QString text;
 
     [[nodiscard]] static EMTextMessageBody initWithText(const QString &text) { return {text}; }

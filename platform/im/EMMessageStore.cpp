@@ -14,7 +14,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "messageId, conversationId, fromUser, toUser, chatType, direction, timestamp, localTime, "
-    "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body");
+    "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body, wireId, serverId");
 
 QJsonObject fileJson(const EMFileMessageBody &b) {
     return QJsonObject{{"displayName", b.displayName},
@@ -194,8 +194,24 @@ bool EMMessageStore::isDamagedDatabase(const QString &path) {
 }
 
 void EMMessageStore::close() {
+    // What a batch wrote is kept: closing in the middle of one commits it.
+    if (batchOpen_) db_.exec(QStringLiteral("COMMIT"));
+    batchOpen_ = false;
+    batchDepth_ = 0;
     db_.close();
     live_.clear();
+}
+
+void EMMessageStore::beginBatch() {
+    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.exec(QStringLiteral("BEGIN"));
+}
+
+void EMMessageStore::endBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ == 0 && batchOpen_) {
+        batchOpen_ = false;
+        if (!db_.exec(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 bool EMMessageStore::createSchema() {
@@ -212,7 +228,23 @@ bool EMMessageStore::createSchema() {
         " localTime INTEGER, isRead INTEGER, isReadAcked INTEGER, isDeliverAcked INTEGER,"
         " status INTEGER, ext TEXT, bodyType INTEGER, body TEXT);"
         "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
-        "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);"));
+        "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);")) &&
+           addColumnIfMissing(QStringLiteral("wireId")) && addColumnIfMissing(QStringLiteral("serverId")) &&
+           db_.exec(QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
+               "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
+               // A receipt looks only at the sent messages still waiting for one, not at the
+               // whole conversation.
+               "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"));
+}
+
+bool EMMessageStore::addColumnIfMissing(const QString &column) {
+    // A history written before the column existed keeps its rows; their wire id is their key.
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info('messages') WHERE name = ?"));
+    if (!s.isValid()) return false;
+    s.bindText(1, column);
+    if (s.step()) return true;
+    return db_.exec(QStringLiteral("ALTER TABLE messages ADD COLUMN ") + column + QStringLiteral(" TEXT"));
 }
 
 QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
@@ -256,30 +288,31 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
     if (!m || m->messageId.isEmpty() || m->conversationId.isEmpty()) return false;
     const bool ok = db_.execute(
         QStringLiteral("INSERT INTO messages(") + kColumns +
-            QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(messageId) DO UPDATE SET"
+            QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(messageId) DO UPDATE SET"
                            " conversationId=excluded.conversationId, fromUser=excluded.fromUser,"
                            " toUser=excluded.toUser, chatType=excluded.chatType, direction=excluded.direction,"
                            " timestamp=excluded.timestamp, localTime=excluded.localTime, isRead=excluded.isRead,"
                            " isReadAcked=excluded.isReadAcked, isDeliverAcked=excluded.isDeliverAcked,"
                            " status=excluded.status, ext=excluded.ext, bodyType=excluded.bodyType,"
-                           " body=excluded.body"),
+                           " body=excluded.body, wireId=excluded.wireId, serverId=excluded.serverId"),
         {m->messageId, m->conversationId, m->from, m->to, int(m->chatType), int(m->direction),
          m->timestamp, m->localTime, int(m->isRead), int(m->isReadAcked), int(m->isDeliverAcked),
          int(m->status), QString::fromUtf8(encodeExt(m->ext)), int(m->bodyType()),
-         QString::fromUtf8(encodeBody(m->body))});
+         QString::fromUtf8(encodeBody(m->body)), m->wireId, m->serverId});
     if (ok) remember(m);
     return ok;
 }
 
 bool EMMessageStore::saveMessages(const QList<EMMessagePtr> &messages) {
-    if (!db_.exec(QStringLiteral("BEGIN"))) return false;
+    // A savepoint, so that it also works inside a batch: all of them or none.
+    if (!db_.exec(QStringLiteral("SAVEPOINT save_messages"))) return false;
     for (const EMMessagePtr &m : messages) {
         if (!saveMessage(m)) {
-            db_.exec(QStringLiteral("ROLLBACK"));
+            db_.exec(QStringLiteral("ROLLBACK TO save_messages; RELEASE save_messages"));
             return false;
         }
     }
-    return db_.exec(QStringLiteral("COMMIT"));
+    return db_.exec(QStringLiteral("RELEASE save_messages"));
 }
 
 void EMMessageStore::remember(const EMMessagePtr &message) {
@@ -312,6 +345,8 @@ EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
         m->status = EMMessageStatusFailed;
     m->ext = decodeExt(s.columnText(12).toUtf8());
     m->body = decodeBody(int(s.columnInt(13)), s.columnText(14).toUtf8());
+    m->wireId = s.columnText(15);
+    m->serverId = s.columnText(16);
     remember(m);
     return m;
 }
@@ -329,6 +364,35 @@ EMMessagePtr EMMessageStore::message(const QString &messageId) {
     if (!s.isValid()) return nullptr;
     s.bindText(1, messageId);
     return s.step() ? messageFromRow(s) : nullptr;
+}
+
+EMMessagePtr EMMessageStore::messageFromSender(const QString &conversationId, const QString &from,
+                                               const QString &wireId) {
+    if (wireId.isEmpty()) return nullptr;
+    // Two look-ups along the indexes (one "OR" would read the whole conversation).
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM messages WHERE conversationId = ? AND fromUser = ? AND"
+                                                   " wireId = ? ORDER BY seq DESC LIMIT 1"));
+    if (!s.isValid()) return nullptr;
+    s.bindText(1, conversationId);
+    s.bindText(2, from);
+    s.bindText(3, wireId);
+    if (s.step()) return messageFromRow(s);
+    // A message sent from here, or stored before wire ids were kept, goes by its key.
+    const EMMessagePtr keyed = message(wireId);
+    return keyed && keyed->wireId.isEmpty() && keyed->conversationId == conversationId && keyed->from == from
+               ? keyed
+               : nullptr;
+}
+
+bool EMMessageStore::hasServerId(const QString &conversationId, const QString &serverId) {
+    if (serverId.isEmpty()) return false;
+    SqliteStatement s =
+        db_.prepare(QStringLiteral("SELECT 1 FROM messages WHERE conversationId = ? AND serverId = ? LIMIT 1"));
+    if (!s.isValid()) return false;
+    s.bindText(1, conversationId);
+    s.bindText(2, serverId);
+    return s.step();
 }
 
 EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {

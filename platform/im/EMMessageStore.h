@@ -33,10 +33,21 @@ public:
     bool createConversation(const QString &conversationId, int type);
     bool deleteConversation(const QString &conversationId, bool deleteMessages);
 
+    // Everything written between these two calls goes in one transaction (calls nest; the
+    // outermost pair counts): a burst of messages costs one commit, not one each.
+    void beginBatch();
+    void endBatch();
+
     // Inserts or updates by message id (an update keeps the message's place in the history).
     bool saveMessage(const EMMessagePtr &message);
     bool saveMessages(const QList<EMMessagePtr> &messages);  // one transaction
     [[nodiscard]] EMMessagePtr message(const QString &messageId);
+    // The message of the conversation that `from` sent with that wire id (a message sent from
+    // here goes by its key), the newest when there are several; null when none.
+    [[nodiscard]] EMMessagePtr messageFromSender(const QString &conversationId, const QString &from,
+                                                 const QString &wireId);
+    // Whether the conversation holds the message the server's archive calls `serverId`.
+    [[nodiscard]] bool hasServerId(const QString &conversationId, const QString &serverId);
     [[nodiscard]] EMMessagePtr latestMessage(const QString &conversationId);
     // Up to `count` messages next to `fromId` (exclusive; empty = from the newest when `older`,
     // from the oldest otherwise), returned oldest first. An unknown `fromId` gives nothing.
@@ -55,10 +66,13 @@ public:
 private:
     [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
+    bool addColumnIfMissing(const QString &column);
     EMMessagePtr messageFromRow(SqliteStatement &row);
     void remember(const EMMessagePtr &message);
     QList<EMMessagePtr> collect(SqliteStatement &statement);
 
     SqliteDatabase db_;
     QHash<QString, std::weak_ptr<EMMessage>> live_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the outermost BEGIN succeeded
 };

@@ -269,6 +269,20 @@ TEST_F(ChatScreenTest, EmptyBoxSendsNothingAndBlanksAreSentAsTheyAre) {
     EXPECT_EQ(shownTexts(chat), QStringList{QStringLiteral("   ")});
 }
 
+TEST_F(ChatScreenTest, ATextLongerThanAReceiverTakesIsRefusedAndStaysInTheBox) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    MessageInputView *bar = chat->msgInputView();
+    const QString tooLong(65537, QChar(0x4E2D));
+    bar->keyboardViewText()->setPlainText(tooLong);
+    QTest::keyClick(bar->keyboardViewText(), Qt::Key_Return);
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("消息太长，请分几条发送")});
+    EXPECT_EQ(bar->keyboardViewText()->toPlainText().size(), 65537);
+    EXPECT_TRUE(chat->chatListView()->datasource().isEmpty());
+    settle();
+    EXPECT_TRUE(service_->routedMessages().isEmpty());
+}
+
 TEST_F(ChatScreenTest, MessagesOfTheOpenChatAreShownAndReadOthersAreLeftAlone) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     service_->deliverTextMessage(kPeer, kMe, QStringLiteral("在吗"), singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));

@@ -134,6 +134,28 @@ TEST_F(CommandMessages, ARevocationByAnyoneButTheMessagesSenderChangesNothing) {
     EXPECT_TRUE(heard_.contains(t("circle REVOKE_FLAG;Li回撤一条消息")));
 }
 
+TEST_F(CommandMessages, TwoSendersUsingOneIdEachTakeBackOnlyTheirOwn) {
+    service_->createGroup(t("读书会"), kPeer, {kPeer, kOther, kMe}, "1000000000003");
+    const QString shared = service_->deliverTextMessage(kPeer, "1000000000003", "peer's", singleExt("25", "Li"),
+                                                        EMChatTypeGroupChat);
+    auto copycat = EMMessage::create("1000000000003", kOther, "1000000000003", EMTextMessageBody{"other's"});
+    copycat->chatType = EMChatTypeGroupChat;
+    copycat->messageId = shared;
+    ASSERT_FALSE(service_->deliverMessage(copycat));
+    settle();
+    ASSERT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat), (QStringList{"peer's", "other's"}));
+    const QString otherKey = stored("1000000000003", EMConversationTypeGroupChat).last()->messageId;
+    EXPECT_NE(otherKey, shared);  // the id was taken here: the second message has a key of our own
+
+    service_->deliverCmdMessage(kOther, "1000000000003", "REVOKE_FLAG",
+                                revokeExt(QX_MessageFormat::userIdForAccount(kOther), "X", shared), EMChatTypeGroupChat);
+    settle();
+    EXPECT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat),
+              (QStringList{"peer's", t("REVOKE_FLAG;X回撤一条消息")}));
+    // The notice names the message by the key it had here, for an open chat to take its row away.
+    EXPECT_EQ(stored("1000000000003", EMConversationTypeGroupChat).last()->ext.value("msgId").toString(), otherKey);
+}
+
 TEST_F(CommandMessages, TheSystemMayTakeBackItsNoticeAndANameClaimedForAnotherSenderIsNotShown) {
     addPerson("0", "Brevanto");
     const QString id = service_->deliverTextMessage(kSystem, kMe, "xtxx@xtxx;{}", singleExt("0", "Brevanto"));

@@ -163,6 +163,7 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
     add("g3", "100025", "g3", text("群消息"),
         {{"fromId", "25"}, {"groupImage", "http://img/ext-circle.png"}, {"fromToId", "g3"}}, EMChatTypeGroupChat);
     add("room", "100025", "room", text("room"), {}, EMChatTypeChatRoom);
+    add("alice@example.org", "alice@example.org", kConvMe, text("hello"), peerExt("25", "冒充", "http://img/fake.png"));
     // Circles the user left: no row in the store any more.
     add("g8", "100025", "g8", text("再见"), {{"fromId", "25"}, {"groupName", "读书会"}}, EMChatTypeGroupChat);
     add("g9", "100025", "g9", text("再见"), {{"fromId", "25"}}, EMChatTypeGroupChat);
@@ -183,6 +184,8 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
         {"100028", "", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
         {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
+        {"alice@example.org", "alice@example.org", "", "alice@example.org", "friendChat",
+         QX_MessageServers::RowBackground::Cleared},
         {"g8", "读书会", "", "g8", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"g9", "g9", "", "g9", "groupChat", QX_MessageServers::RowBackground::Cleared},
     };

@@ -7,8 +7,10 @@
 #include "platform/im/EMContactManager.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "tools/devserver/messaging/MakerComponent.h"
+#include "tests/support/Ui.h"
 #include "tools/prosody/ProsodyServer.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,40 @@ public:
     EMCallSessionPtr lastCall;
 };
 
+// A client that is not ours, as a standard XMPP client or someone's script would be: a bare
+// stream that sends the stanzas it is given and keeps every stanza it gets.
+class XmppBareClient final {
+public:
+    bool connect(const XmppSettings &settings, const QString &user, const QString &password,
+                 const QString &resource = QStringLiteral("script")) {
+        connection_.onStanza = [this](const XmlElement &stanza) { got.append(stanza); };
+        XmppConnection::Settings s;
+        s.jid = user + QLatin1Char('@') + settings.domain;
+        s.password = password;
+        s.resource = resource;
+        s.host = settings.host;
+        s.port = settings.port;
+        if (connection_.connectAndWait(s, 10000) != XmppConnection::Failure::None) return false;
+        // Available, so that what is sent to the account's bare address reaches this stream.
+        send(QStringLiteral("<presence/>"));
+        return true;
+    }
+    void send(const QString &xml) { connection_.sendRaw(xml.toUtf8()); }
+    // Stanzas got so far with that name whose attribute `attr` is `value`.
+    [[nodiscard]] QList<XmlElement> received(const QString &name, const QString &attr, const QString &value) const {
+        QList<XmlElement> out;
+        for (const XmlElement &e : got) {
+            if (e.name() == name && e.attr(attr) == value) out.append(e);
+        }
+        return out;
+    }
+
+    QList<XmlElement> got;
+
+private:
+    XmppConnection connection_;
+};
+
 // A Prosody of this test's own on free loopback ports, accounts made on demand, clients over
 // XMPP, and the maker's server's component.
 class XmppFixture : public ::testing::Test {
@@ -84,6 +120,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         ProsodyServer::Options options;
         options.folder = folder_.path() + QStringLiteral("/prosody");
+        options.hibernationSeconds = hibernationSeconds_;
         server_ = std::make_unique<ProsodyServer>(options);
         QString error;
         ASSERT_TRUE(server_->start(&error)) << qPrintable(error);
@@ -158,14 +195,9 @@ protected:
         return *maker_;
     }
 
+    // The harness's wait: its limit grows with BREVANTO_TEST_WAIT_SCALE (sanitizer runs).
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > timeoutMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return ui::waitFor(condition, timeoutMs, QStringLiteral("an XMPP event"));
     }
 
     // Sends and waits for the outcome.
@@ -184,6 +216,8 @@ protected:
         return EMMessage::create(to, from, to, EMTextMessageBody{body}, ext);
     }
 
+    // A test that needs the server to give up a dropped stream soon sets this before SetUp.
+    int hibernationSeconds_ = 60;
     QTemporaryDir folder_;
     std::unique_ptr<ProsodyServer> server_;
     XmppSettings settings_;

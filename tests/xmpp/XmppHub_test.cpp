@@ -86,12 +86,15 @@ protected:
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
     }
-    static QStringList texts(const QString &conversationId) {
+    static QList<EMMessagePtr> stored(const QString &conversationId, EMConversationType type = EMConversationTypeChat) {
         const EMConversationPtr conversation =
-            EMClient::sharedClient()->chatManager()->getConversation(conversationId, EMConversationTypeChat, false);
+            EMClient::sharedClient()->chatManager()->getConversation(conversationId, type, false);
+        return conversation ? conversation->loadMessagesStartFromId({}, 20, EMMessageSearchDirectionUp)
+                            : QList<EMMessagePtr>();
+    }
+    static QStringList texts(const QString &conversationId, EMConversationType type = EMConversationTypeChat) {
         QStringList out;
-        for (const EMMessagePtr &m : conversation ? conversation->loadMessagesStartFromId({}, 20, EMMessageSearchDirectionUp)
-                                                  : QList<EMMessagePtr>()) {
+        for (const EMMessagePtr &m : stored(conversationId, type)) {
             if (const EMTextMessageBody *body = m->bodyAs<EMTextMessageBody>()) {
                 out << body->text;
             }
@@ -145,6 +148,56 @@ TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
     // A roll call from a person is refused by the command itself.
     EXPECT_EQ(commands.run("rollcall.json", {{"to", kXmppHubMe}, {"from", kXmppHubPeer}}).value("status").toInt(), 0);
     EXPECT_EQ(commands.run("notice.json", {{"to", "me"}}).value("status").toInt(), 0);
+}
+
+TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHimself) {
+    const QString circle = QStringLiteral("1000000000201");
+    const QString impostor = QStringLiteral("100030");
+    const QString absent = QStringLiteral("100031");
+    XmppEventLog peerLog;
+    EMClient *peer = signedIn(kXmppHubPeer, &peerLog);
+    open(impostor);
+    open(absent);
+    ASSERT_TRUE(maker().createCircle(circle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer, impostor, absent}));
+    ASSERT_TRUE(waitFor([&] { return peerLog.has("joined " + circle) && EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1; }));
+    auto original = EMMessage::create(circle, kXmppHubPeer, circle, EMTextMessageBody{QStringLiteral("原话")});
+    original->chatType = EMChatTypeGroupChat;
+    ASSERT_FALSE(sendAndWait(peer, original));
+    ASSERT_TRUE(waitFor([&] { return texts(circle, EMConversationTypeGroupChat) == QStringList{QStringLiteral("原话")}; }));
+
+    // A script on the impostor's account, in the room under the system's number, then under an
+    // absent member's.
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, impostor, EMAccountRule::passwordForAccount(impostor)));
+    const QString room = circle + QStringLiteral("@conference.localhost");
+    const auto joinAs = [&](const QString &nick) {
+        script.send(QStringLiteral("<presence to='%1/%2'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
+                        .arg(room, nick));
+        return waitFor([&] { return !script.received("presence", "from", room + QLatin1Char('/') + nick).isEmpty(); });
+    };
+    const auto say = [&](const QString &inner) {
+        script.send(QStringLiteral("<message type='groupchat' to='%1'>%2</message>").arg(room, inner));
+    };
+    ASSERT_TRUE(joinAs(QStringLiteral("100000")));
+    say(QStringLiteral("<body>我是系统</body>"));
+    say(QStringLiteral("<body>[点名]</body><em xmlns='urn:brevanto:message:0' kind='7'>"
+                       "<cmd action='{&quot;msg&quot;:&quot;摇一摇点名&quot;,&quot;uuid&quot;:&quot;u-evil&quot;}'/></em>"));
+    say(QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='7'><ext>{\"msgId\":\"%1\"}</ext>"
+                       "<cmd action='REVOKE_FLAG'/></em>").arg(original->messageId));
+    ASSERT_TRUE(joinAs(absent));
+    say(QStringLiteral("<body>我是别人</body>"));
+    say(QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='7'><ext>{\"msgId\":\"%1\"}</ext>"
+                       "<cmd action='REVOKE_FLAG'/></em>").arg(original->messageId));
+    say(QStringLiteral("<body>结束</body>"));
+    ASSERT_TRUE(waitFor([&] { return texts(circle, EMConversationTypeGroupChat).contains(QStringLiteral("结束")); }));
+
+    EXPECT_EQ(texts(circle, EMConversationTypeGroupChat),
+              (QStringList{QStringLiteral("原话"), QStringLiteral("我是系统"), QStringLiteral("我是别人"), QStringLiteral("结束")}));
+    for (const EMMessagePtr &m : stored(circle, EMConversationTypeGroupChat)) {
+        EXPECT_EQ(m->from, m->bodyAs<EMTextMessageBody>()->text == QStringLiteral("原话") ? kXmppHubPeer : impostor);
+    }
+    EXPECT_TRUE(texts("100000").isEmpty());
+    EXPECT_TRUE(server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json").isEmpty());
 }
 
 }  // namespace

@@ -113,7 +113,10 @@ TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
     EXPECT_FALSE(sendAndWait(ann, marker));
     ASSERT_TRUE(waitFor([&] { return benAgain.messages.last()->messageId == marker->messageId; }));
     QStringList got;
-    for (const auto &m : benAgain.messages) got.append(m->messageId);
+    for (const auto &m : benAgain.messages) {
+        got.append(m->messageId);
+        EXPECT_EQ(m->from, kSideAnn);  // the room's archive keeps the real sender
+    }
     EXPECT_EQ(got, sent + QStringList{marker->messageId});
     EXPECT_FALSE(benAgain.has("joined " + kSideCircle));  // already a member: no new "joined"
     const EMConversationPtr conversation = again->chatManager()->getConversation(kSideCircle, EMConversationTypeGroupChat, false);
@@ -198,13 +201,8 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
         m.addChild(QStringLiteral("em"), own).setAttr(QStringLiteral("kind"), QStringLiteral("99"));
         stanzas.append(m);
     }
-    {  // an id that could name a path
+    {  // an id that could name a path: shown, under a key of Ben's own
         XmlElement m = message(QStringLiteral("../../etc"));
-        m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
-        stanzas.append(m);
-    }
-    {  // no id at all
-        XmlElement m = message(QString());
         m.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
         stanzas.append(m);
     }
@@ -262,9 +260,12 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EXPECT_FALSE(sendAndWait(ann, good));
     ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty() && benLog.messages.last()->messageId == good->messageId; }));
     QStringList ids;
-    for (const auto &m : benLog.messages) ids.append(m->messageId);
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("far-file"), good->messageId}));
-    const EMMessagePtr farFile = benLog.messages.first();
+    for (const auto &m : benLog.messages) ids.append(m->sentId());
+    EXPECT_EQ(ids.join(QLatin1Char('|')).toStdString(), ("../../etc|far-file|" + good->messageId).toStdString());
+    ASSERT_EQ(benLog.messages.size(), 3);
+    EXPECT_NE(benLog.messages.first()->messageId, QStringLiteral("../../etc"));
+    EXPECT_EQ(benLog.messages.first()->messageId.size(), 36);
+    const EMMessagePtr farFile = benLog.messages.at(1);
     EXPECT_TRUE(farFile->fileBody()->remotePath.isEmpty());
     EXPECT_EQ(farFile->fileBody()->fileLength, 0);
     EXPECT_TRUE(farFile->ext.isEmpty());
@@ -272,4 +273,56 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EXPECT_TRUE(ben->contactManager()->getContacts().isEmpty());
     EXPECT_FALSE(benLog.has("added " + kSideAnn));
     EXPECT_TRUE(ben->isConnected());
+}
+
+TEST_F(XmppServerSide, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise) {
+    open(kSideCai);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
+    const QString occupant = QStringLiteral("1000000000999@conference.localhost/someone");
+    script.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(occupant));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", occupant).isEmpty(); }));
+    const XmlElement *x = script.received("presence", "from", occupant)
+                              .first()
+                              .child(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc#user"));
+    ASSERT_TRUE(x);
+    QStringList codes;
+    for (const XmlElement &c : x->children()) {
+        if (c.name() == QLatin1String("status")) codes.append(c.attr(QStringLiteral("code")));
+    }
+    EXPECT_TRUE(codes.contains(QStringLiteral("100"))) << codes.join(',').toStdString();  // non-anonymous
+}
+
+TEST_F(XmppServerSide, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGivesNoOrders) {
+    XmppEventLog benLog;
+    signedIn(kSideBen, &benLog);
+    open(kSideCai);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
+    const QString room = QStringLiteral("1000000000777@conference.localhost");
+    script.send(QStringLiteral("<presence to='%1/100000'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(room));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", room + QStringLiteral("/100000")).isEmpty(); }));
+    // Its owner makes it show real addresses to moderators only.
+    script.send(QStringLiteral(
+                    "<iq type='set' id='cfg' to='%1'><query xmlns='http://jabber.org/protocol/muc#owner'>"
+                    "<x xmlns='jabber:x:data' type='submit'><field var='FORM_TYPE'>"
+                    "<value>http://jabber.org/protocol/muc#roomconfig</value></field>"
+                    "<field var='muc#roomconfig_whois'><value>moderators</value></field></x></query></iq>")
+                    .arg(room));
+    ASSERT_TRUE(waitFor([&] { return !script.received("iq", "id", QStringLiteral("cfg")).isEmpty(); }));
+    ASSERT_EQ(script.received("iq", "id", QStringLiteral("cfg")).first().attr(QStringLiteral("type")), QStringLiteral("result"));
+    // The maker's server puts the room into Ben's roster as it does with a circle (it may not
+    // rename a room it does not own; the roster item is what counts here).
+    (void)maker().renameCircle(QStringLiteral("1000000000777"), QStringLiteral("匿名房"), {kSideBen});
+    ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("joined 1000000000777")); }));
+
+    const QString say = QStringLiteral("<message type='groupchat' to='%1'>%2</message>");
+    script.send(say.arg(room, QStringLiteral("<body>系统通知</body>")));
+    script.send(say.arg(room, QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='7'>"
+                                             "<cmd action='{&quot;msg&quot;:&quot;摇一摇点名&quot;,&quot;uuid&quot;:&quot;u&quot;}'/></em>")));
+    script.send(say.arg(room, QStringLiteral("<body>结束</body>")));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
+    EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text, QStringLiteral("系统通知"));
+    EXPECT_EQ(benLog.messages.first()->from, room + QStringLiteral("/100000"));
+    EXPECT_TRUE(benLog.commands.isEmpty());
 }

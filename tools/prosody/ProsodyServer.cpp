@@ -119,8 +119,8 @@ bool ProsodyServer::writeConfig(QString *error) {
         "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"smacks\", \"mam\", \"offline\", "
         "\"posix\" }\n");
     cfg += QStringLiteral("modules_disabled = { \"s2s\", \"tls\" }\n");
-    // A dropped stream waits a minute for its device to resume it.
-    cfg += QStringLiteral("smacks_hibernation_time = 60\n");
+    // A dropped stream waits a while (a minute unless told) for its device to resume it.
+    cfg += QStringLiteral("smacks_hibernation_time = %1\n").arg(qMax(1, options_.hibernationSeconds));
     // A burst of messages to one device (a class notice, an archive page) stays within the
     // resumption queue instead of ending the stream.
     cfg += QStringLiteral("smacks_max_queue_size = 20000\n");
@@ -135,6 +135,9 @@ bool ProsodyServer::writeConfig(QString *error) {
                .arg(luaString(componentDomain()));
     cfg += QStringLiteral("Component %1 \"muc\"\n").arg(luaString(conferenceDomain()));
     cfg += QStringLiteral("  modules_enabled = { \"muc_mam\" }\n  muc_log_by_default = true\n  muc_log_all_rooms = true\n");
+    // Rooms are non-anonymous unless made otherwise: every occupant sees who each other one
+    // really is, which is what tells a member's message from one that only took their name.
+    cfg += QStringLiteral("  muc_room_default_public_jids = true\n");
     cfg += QStringLiteral("  max_history_messages = 50\n");
     cfg += QStringLiteral("Component %1 \"http_file_share\"\n").arg(luaString(uploadService()));
     cfg += QStringLiteral("  http_file_share_size_limit = 104857600\n");

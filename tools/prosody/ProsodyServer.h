@@ -19,6 +19,7 @@ public:
         quint16 componentPort = 0;
         QString componentName = QStringLiteral("maker");  // the component is <name>.<domain>
         QString componentSecret;              // random when empty
+        int hibernationSeconds = 60;          // how long a dropped stream waits to be resumed
     };
 
     explicit ProsodyServer(Options options);

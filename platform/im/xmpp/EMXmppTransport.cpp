@@ -115,7 +115,7 @@ void EMXmppTransport::send(EMClient *client, const EMMessagePtr &message, Progre
     XmppSession *session = signedInSession(client);
     EMErrorOpt error;
     if (!session) error = EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    else if (message->chatType == EMChatTypeChat && session->accountOf(session->jidOf(message->to)).isEmpty())
+    else if (message->chatType == EMChatTypeChat && session->peerOf(session->jidOf(message->to)).isEmpty())
         error = EMError{EMErrorMessageInvalid, QStringLiteral("no receiver")};
     else if (message->chatType != EMChatTypeChat && !session->rooms().group(message->to))
         error = EMError{EMErrorGroupNotJoined, QStringLiteral("not a member")};

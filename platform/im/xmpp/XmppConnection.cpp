@@ -207,10 +207,45 @@ void XmppConnection::wake() {
 }
 
 void XmppConnection::deliverStanza(XmlElement element) {
+    toOwner([this, element = std::move(element)] {
+        if (onStanza) onStanza(element);
+    });
+}
+
+void XmppConnection::toOwner(std::function<void()> event) {
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(std::move(event));
+        if (drainQueued_) return;
+        drainQueued_ = true;
+    }
     QPointer<XmppConnection> self(this);
-    QMetaObject::invokeMethod(this, [self, element = std::move(element)] {
-        if (self && self->onStanza) self->onStanza(element);
+    QMetaObject::invokeMethod(this, [self] {
+        if (self) self->drainInbox();
     }, Qt::QueuedConnection);
+}
+
+void XmppConnection::drainInbox() {
+    std::deque<std::function<void()>> events;
+    {
+        std::lock_guard lock(inboxMutex_);
+        events.swap(inbox_);
+        drainQueued_ = false;
+    }
+    QPointer<XmppConnection> self(this);
+    const auto run = [&] {
+        // An event may end this connection (a sign-out); what follows it is then dropped.
+        for (auto &event : events) {
+            if (!self) return;
+            event();
+        }
+    };
+    if (onBurst) {
+        const auto wrap = onBurst;  // the owner may replace or drop it meanwhile
+        wrap(run);
+    } else {
+        run();
+    }
 }
 
 void XmppConnection::reportState(bool connected, Failure failure) {
@@ -226,18 +261,18 @@ void XmppConnection::reportState(bool connected, Failure failure) {
     }
     stateChanged_.notify_all();
     if (failure == Failure::Closed) return;
-    QPointer<XmppConnection> self(this);
+    // State changes take their place among the stanzas, in the order they happened.
     if (connected) {
         // The first session is reported by connectAndWait itself.
         if (!reconnecting_) return;
         const bool resumed = resumed_;
-        QMetaObject::invokeMethod(this, [self, resumed] {
-            if (self && self->onConnected) self->onConnected(resumed);
-        }, Qt::QueuedConnection);
+        toOwner([this, resumed] {
+            if (onConnected) onConnected(resumed);
+        });
     } else if (wasConnected || !waited) {
-        QMetaObject::invokeMethod(this, [self, failure] {
-            if (self && self->onDropped) self->onDropped(failure);
-        }, Qt::QueuedConnection);
+        toOwner([this, failure] {
+            if (onDropped) onDropped(failure);
+        });
     }
 }
 

@@ -44,6 +44,10 @@ public:
     std::function<void(bool resumed)> onConnected;
     // The stream ended without being asked to (not after disconnect()).
     std::function<void(Failure failure)> onDropped;
+    // Everything that arrived together is handed over in one turn of the owner's loop (one
+    // thread hop per burst, not per stanza); `run` hands it over, in arrival order, and the
+    // owner may wrap it (one store transaction for the burst). Unset: `run` is just called.
+    std::function<void(const std::function<void()> &run)> onBurst;
 
     // Opens the stream and waits for the session (bound resource) or a failure, at most
     // `timeoutMs`. Events that arrive meanwhile wait for the owner's event loop.
@@ -72,6 +76,9 @@ private:
     void startConnect();
     void sendNow(const QByteArray &xml);
     void deliverStanza(XmlElement element);
+    // Queues an event for the owner's thread after everything queued before it.
+    void toOwner(std::function<void()> event);
+    void drainInbox();
     void reportState(bool connected, Failure failure);
 
     // The library's callbacks (protocol thread).
@@ -98,6 +105,10 @@ private:
     struct _xmpp_sm_t *smState_ = nullptr;
     bool closing_ = false;
     std::deque<QByteArray> held_;
+    // Events for the owner's thread, in order; a drain is queued when the first one comes.
+    std::mutex inboxMutex_;
+    std::deque<std::function<void()>> inbox_;
+    bool drainQueued_ = false;
     // Shared under mutex_: the outcome connectAndWait waits for.
     int attempt_ = 0;
     bool attemptDone_ = false;

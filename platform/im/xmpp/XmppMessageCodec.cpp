@@ -11,9 +11,9 @@
 namespace {
 
 // Limits of what one message may carry; larger fields are dropped, never trusted.
-constexpr int kCodecMaxText = 64 * 1024;
 constexpr int kCodecMaxExt = 64 * 1024;
 constexpr int kCodecMaxField = 2048;
+constexpr int kCodecMaxId = 256;
 
 QString bounded(const QString &text, int limit = kCodecMaxField) {
     return text.size() <= limit ? text : QString();
@@ -148,16 +148,20 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     const XmlElement *own = stanza.child(QStringLiteral("em"), kOwnNs);
     const QString bodyText = stanza.childText(QStringLiteral("body"));
     if (!own && bodyText.isEmpty()) return nullptr;
-    if (bodyText.size() > kCodecMaxText) return nullptr;
+    if (bodyText.size() > kMaxTextLength) return nullptr;
 
     QString id;
     if (const XmlElement *origin = stanza.child(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")))
         id = origin->attr(QStringLiteral("id"));
     if (id.isEmpty()) id = stanza.attr(QStringLiteral("id"));
-    if (!isPlainId(id)) return nullptr;
+    // The sender's id is a value: any text of a sane length. A plain one doubles as the key
+    // here when no other message holds it (the receiver's store decides); any other gets a key
+    // of ours.
+    if (id.size() > kCodecMaxId) id.clear();
 
     auto m = std::make_shared<EMMessage>();
-    m->messageId = id;
+    m->wireId = id;
+    if (isPlainId(id)) m->messageId = id;
     m->from = from;
     m->to = to;
     m->chatType = chatType;
@@ -228,7 +232,7 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     case EMMessageBodyTypeCmd: {
         const XmlElement *cmd = own ? own->child(QStringLiteral("cmd")) : nullptr;
         if (!cmd) return nullptr;
-        m->body = EMCmdMessageBody{bounded(cmd->attr(QStringLiteral("action")), kCodecMaxText)};
+        m->body = EMCmdMessageBody{bounded(cmd->attr(QStringLiteral("action")), kMaxTextLength)};
         break;
     }
     default:

@@ -20,6 +20,8 @@
 namespace XmppMessageCodec {
 
 inline const QString kOwnNs = QStringLiteral("urn:brevanto:message:0");
+// The longest text body a receiver takes.
+constexpr int kMaxTextLength = EMTextMessageBody::kMaxLength;
 
 struct Addressing {
     QString toJid;     // bare JID of the receiver, or of the room
@@ -30,12 +32,14 @@ struct Addressing {
 [[nodiscard]] XmlElement encode(const EMMessage &message, const Addressing &addressing);
 
 // A message read from a stanza; null when the stanza carries no message this client shows or
-// acts on (no body and no element of ours, an unknown kind, an id that is not plain text).
+// acts on (no body and no element of ours, an unknown kind, a text over the limit). The
+// sender's id is kept in `wireId` (empty when missing or absurdly long); `messageId` is that
+// id when it is plain text, else empty (the receiver gives it a key of its own).
 // `from` and `to` are the accounts (or the room id) the caller worked out from the addresses.
 [[nodiscard]] EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString &to,
                                   EMChatType chatType);
 
-// True when the text is fit to be a message id (it names files and rows).
+// True when the text is plain enough to serve as a key here (letters, digits, _ . : -; 1 to 64).
 [[nodiscard]] bool isPlainId(const QString &id);
 
 }  // namespace XmppMessageCodec

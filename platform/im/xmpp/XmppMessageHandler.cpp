@@ -4,6 +4,7 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
@@ -19,6 +20,9 @@ const QString kXmppNsMam = QStringLiteral("urn:xmpp:mam:2");
 const QString kXmppNsForward = QStringLiteral("urn:xmpp:forward:0");
 const QString kXmppNsSid = QStringLiteral("urn:xmpp:sid:0");
 const QString kXmppNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
+const QString kXmppNsCarbons = QStringLiteral("urn:xmpp:carbons:2");
+// Archive ids longer than this are no server's.
+constexpr int kXmppMaxServerId = 256;
 // Messages fetched per archive page, and at most on a device's first run.
 constexpr int kXmppArchivePage = 100;
 constexpr int kXmppSeenCommands = 500;
@@ -66,6 +70,14 @@ void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress
 }
 
 void XmppMessageHandler::transmit(const EMMessagePtr &message, const EMTransport::SendDone &done) {
+    // A receiver drops a longer text: such a send fails here instead of counting as sent.
+    if (const auto *text = message->bodyAs<EMTextMessageBody>(); text && text->text.size() > XmppMessageCodec::kMaxTextLength) {
+        const EMTransport::SendDone finish = done;
+        QMetaObject::invokeMethod(&receiptTimer_, [finish] {
+            if (finish) finish(EMError{EMErrorMessageInvalid, QStringLiteral("text too long")});
+        }, Qt::QueuedConnection);
+        return;
+    }
     XmppMessageCodec::Addressing addressing;
     addressing.groupChat = message->chatType != EMChatTypeChat;
     addressing.toJid = addressing.groupChat ? session_.roomJid(message->to) : session_.jidOf(message->to);
@@ -85,7 +97,7 @@ void XmppMessageHandler::sendDisplayed(const EMMessagePtr &message) {
     stanza.setAttr(QStringLiteral("to"), session_.jidOf(message->from));
     stanza.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
     stanza.setAttr(QStringLiteral("id"), Uuid::create());
-    stanza.addChild(QStringLiteral("displayed"), kXmppNsMarkers).setAttr(QStringLiteral("id"), message->messageId);
+    stanza.addChild(QStringLiteral("displayed"), kXmppNsMarkers).setAttr(QStringLiteral("id"), message->sentId());
     session_.send(stanza);
 }
 
@@ -112,27 +124,41 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
             handleArchiveResult(*result);
         return true;
     }
-    noteArchiveId(stanza);
-    handleChat(stanza, delayStamp(stanza), false);
+    const QString serverId = stanzaId(stanza, session_.ownJid());
+    const bool delivered = handleChat(stanza, delayStamp(stanza), serverId, false);
+    // The archive position moves with the live stream only once this session has caught up
+    // on the archive: then the stream brings every archived message in order. Before that
+    // (offline storage hands over what it kept, which is not all the archive holds) a
+    // message is no mark of how far the archive was read.
+    if (delivered && caughtUp_ && XmppMessageCodec::isPlainId(serverId))
+        session_.setState(QStringLiteral("archive"), QJsonObject{{"last", serverId}});
     return true;
 }
 
-void XmppMessageHandler::noteArchiveId(const XmlElement &stanza) {
+QString XmppMessageHandler::stanzaId(const XmlElement &stanza, const QString &by) {
+    // The server adds its own and removes any that claims to be its, so one with our archive's
+    // name is the server's.
     for (const XmlElement &c : stanza.children()) {
-        if (c.name() == QLatin1String("stanza-id") && c.xmlns() == kXmppNsSid &&
-            c.attr(QStringLiteral("by")) == session_.ownJid() && XmppMessageCodec::isPlainId(c.attr(QStringLiteral("id")))) {
-            session_.setState(QStringLiteral("archive"), QJsonObject{{"last", c.attr(QStringLiteral("id"))}});
+        if (c.name() == QLatin1String("stanza-id") && c.xmlns() == kXmppNsSid && c.attr(QStringLiteral("by")) == by) {
+            const QString id = c.attr(QStringLiteral("id"));
+            return id.size() <= kXmppMaxServerId ? id : QString();
         }
     }
+    return {};
 }
 
-void XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, bool archived) {
-    const QString fromAccount = session_.accountOf(bareOf(stanza.attr(QStringLiteral("from"))));
+bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId,
+                                    bool archived) {
+    const QString fromAccount = session_.peerOf(bareOf(stanza.attr(QStringLiteral("from"))));
     const QString toJid = bareOf(stanza.attr(QStringLiteral("to")));
-    if (fromAccount.isEmpty() || fromAccount == session_.account()) return;
-    if (!toJid.isEmpty() && toJid != session_.ownJid()) return;
+    if (fromAccount.isEmpty() || fromAccount == session_.account()) return false;
+    if (!toJid.isEmpty() && toJid != session_.ownJid()) return false;
+    // Carbons (copies of what another resource of this account sent or got) are not this
+    // device's stream: they neither deliver here nor say how far the archive was read.
+    if (stanza.child(QStringLiteral("sent"), kXmppNsCarbons) || stanza.child(QStringLiteral("received"), kXmppNsCarbons))
+        return false;
     EMClient *client = session_.client();
-    if (!client->isLoggedIn()) return;
+    if (!client->isLoggedIn()) return false;
     EMChatManager *chats = client->chatManager();
 
     if (const XmlElement *received = stanza.child(QStringLiteral("received"), kXmppNsReceipts)) {
@@ -146,36 +172,56 @@ void XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, 
             chats->receiveReadAck(m->messageId);
     }
     // Call signals are the call handler's; the room handler takes invitations.
-    if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return;
-    deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, archived);
+    if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return false;
+    deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, serverId, archived);
+    return true;
 }
 
 void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType,
-                                 qint64 timestamp, bool archived) {
+                                 qint64 timestamp, const QString &serverId, bool archived) {
     EMClient *client = session_.client();
     EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
-    if (!m) return;
+    const auto store = client->store();
+    if (!m || !store) return;
     if (timestamp > 0) m->timestamp = timestamp;
+    m->serverId = serverId;
     EMChatManager *chats = client->chatManager();
-    const bool wantsReceipt = chatType == EMChatTypeChat &&
+    const bool wantsReceipt = chatType == EMChatTypeChat && !m->wireId.isEmpty() &&
                               stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr;
     if (m->bodyType() == EMMessageBodyTypeCmd) {
         // A command from a device's first look at the archive is history, not an order.
         if (archived && archiveFirstRun_) return;
-        if (seenCommand(m->messageId)) return;
-    } else if (chats->getMessageWithMessageId(m->messageId)) {
+        // The archive's id tells one command that came by two roads; without one, the
+        // sender's own id (of that sender: another may use the same) is all there is.
+        const QString key = !serverId.isEmpty() ? QStringLiteral("s:") + serverId
+                            : !m->wireId.isEmpty() ? from + QLatin1Char(' ') + m->wireId
+                                                   : QString();
+        if (!key.isEmpty() && seenCommand(key)) return;
+    } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store,
+                           stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr)) {
         return;
     }
     chats->receiveMessage(m);
     if (wantsReceipt && !(archived && archiveFirstRun_)) {
         // Messages arrive in order, so one receipt for the newest of a burst covers the burst
         // (the sender takes it so): receipts go out once the burst has been taken in.
-        receiptsDue_.insert(from, m->messageId);
+        receiptsDue_.insert(from, m->wireId);
         if (!receiptsScheduled_) {
             receiptsScheduled_ = true;
             QMetaObject::invokeMethod(&receiptTimer_, [this] { sendReceipts(); }, Qt::QueuedConnection);
         }
     }
+}
+
+bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversation, EMMessageStore &store,
+                                     bool fromOurClient) {
+    // The same message by another road (offline storage, the live stream, the archive)
+    // carries the same archive id.
+    if (store.hasServerId(conversation, m.serverId)) return true;
+    // Without an archive id the sender's id is all there is; and our own client reuses an id
+    // only to send the same message again. Other clients' ids may repeat for new messages.
+    if (m.wireId.isEmpty() || (!m.serverId.isEmpty() && !fromOurClient)) return false;
+    return store.messageFromSender(conversation, m.from, m.wireId) != nullptr;
 }
 
 void XmppMessageHandler::sendReceipts() {
@@ -184,9 +230,11 @@ void XmppMessageHandler::sendReceipts() {
         XmlElement receipt(QStringLiteral("message"));
         receipt.setAttr(QStringLiteral("to"), session_.jidOf(it.key()));
         receipt.setAttr(QStringLiteral("id"), Uuid::create());
-        // Not archived (no store hint): an offline sender still gets it from offline storage,
-        // and the archive keeps only what a device must catch up on.
         receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), it.value());
+        // Kept out of the archives (the server would otherwise keep every receipt on both
+        // sides, which costs it as much as the messages): an offline sender still gets it from
+        // offline storage, and the archive keeps only what a device must catch up on.
+        receipt.addChild(QStringLiteral("no-permanent-store"), QStringLiteral("urn:xmpp:hints"));
         session_.send(receipt);
     }
     receiptsDue_.clear();
@@ -198,6 +246,10 @@ bool XmppMessageHandler::seenCommand(const QString &id) {
     while (seenCommands_.size() > kXmppSeenCommands) seenCommands_.removeFirst();
     session_.setState(QStringLiteral("commands"), QJsonObject{{"seen", QJsonArray::fromStringList(seenCommands_)}});
     return false;
+}
+
+void XmppMessageHandler::sessionStarting() {
+    caughtUp_ = false;
 }
 
 void XmppMessageHandler::catchUp() {
@@ -229,8 +281,12 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
         if (!last.isEmpty() && XmppMessageCodec::isPlainId(last))
             session_.setState(QStringLiteral("archive"), QJsonObject{{"last", last}});
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
-        if (!firstRun && !complete && !last.isEmpty()) queryArchive(last, false);
-        else archiveFirstRun_ = false;
+        if (!firstRun && !complete && !last.isEmpty()) {
+            queryArchive(last, false);
+            return;
+        }
+        archiveFirstRun_ = false;
+        caughtUp_ = true;
     });
 }
 
@@ -240,7 +296,36 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
     if (!message) return;
     const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
     if (message->attr(QStringLiteral("type")) == QLatin1String("groupchat")) return;
-    handleChat(*message, stamp, true);
+    const QString serverId = result.attr(QStringLiteral("id")).size() <= kXmppMaxServerId
+                                 ? result.attr(QStringLiteral("id"))
+                                 : QString();
+    if (session_.accountOf(bareOf(message->attr(QStringLiteral("from")))) == session_.account())
+        restoreSent(*message, stamp, serverId);
+    else
+        handleChat(*message, stamp, serverId, true);
+}
+
+void XmppMessageHandler::restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId) {
+    // What this account sent (from this device or another) is in its archive too: a device
+    // that does not hold it yet (a new one, or after the store was lost) takes it from there.
+    const QString peer = session_.accountOf(bareOf(stanza.attr(QStringLiteral("to"))));
+    EMClient *client = session_.client();
+    const auto store = client->store();
+    if (peer.isEmpty() || peer == session_.account() || !store || !client->isLoggedIn()) return;
+    EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), peer, EMChatTypeChat);
+    if (!m || m->bodyType() == EMMessageBodyTypeCmd) return;
+    m->serverId = serverId;
+    // A message sent from here is kept under its wire id.
+    if (isDuplicate(*m, peer, *store, true)) return;
+    if (m->messageId.isEmpty() || store->message(m->messageId)) m->messageId = Uuid::create();
+    else m->wireId.clear();
+    m->conversationId = peer;
+    m->direction = EMMessageDirectionSend;
+    m->status = EMMessageStatusSucceed;
+    m->isRead = true;
+    if (timestamp > 0) m->timestamp = timestamp;
+    if (EMFileMessageBody *file = m->fileBody()) file->downloadStatus = EMDownloadStatusPending;
+    client->chatManager()->importMessages({m});
 }
 
 void XmppMessageHandler::streamLost() {

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+class EMMessageStore;
 class XmppSession;
 
 // One-to-one and command messages, delivery receipts (XEP-0184), read markers (XEP-0333) and
@@ -23,20 +24,30 @@ public:
     // A <message/> that is not a room's: true when it was this handler's.
     bool handle(const XmlElement &stanza);
     // A message read from a room (live or from its archive); `archived` ones get no receipts.
+    // `serverId`: the archive's id for it (empty when unknown), which tells a message that
+    // came twice.
     void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
-                 bool archived);
+                 const QString &serverId, bool archived);
+    // A new session begins: what it brings moves no archive position until it caught up.
+    void sessionStarting();
     // After the stream (re)started and the server flushed what waited offline.
     void catchUp();
     void streamLost();
 
     // Server time of a <delay/> (XEP-0203) child, or 0.
     [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);
+    // The id that the archive `by` gave the stanza (XEP-0359 stanza-id), or empty.
+    [[nodiscard]] static QString stanzaId(const XmlElement &stanza, const QString &by);
+    // Whether the store already holds the message (see deliver).
+    [[nodiscard]] static bool isDuplicate(const EMMessage &message, const QString &conversationId,
+                                          EMMessageStore &store, bool fromOurClient);
 
 private:
-    void handleChat(const XmlElement &stanza, qint64 timestamp, bool archived);
+    // True when it was a message (or mark) from another account to this one.
+    bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived);
     void handleArchiveResult(const XmlElement &result);
+    void restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId);
     void queryArchive(const QString &after, bool firstRun);
-    void noteArchiveId(const XmlElement &stanza);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
     void sendReceipts();
@@ -45,6 +56,7 @@ private:
     QHash<QString, EMError> bounced_;
     QString archiveQueryId_;
     bool archiveFirstRun_ = false;
+    bool caughtUp_ = false;  // this session has read the archive up to its end
     QStringList seenCommands_;
     QHash<QString, QString> receiptsDue_;  // sender account -> newest message id taken in
     bool receiptsScheduled_ = false;

@@ -26,6 +26,17 @@ QString roomNick(const QString &jid) {
     return slash < 0 ? QString() : jid.mid(slash + 1);
 }
 
+// The real address in the room's own muc#user element. The server appends its element after
+// whatever the occupant put into the stanza, so only the last one is the server's word.
+QString realJidIn(const XmlElement &stanza) {
+    const XmlElement *last = nullptr;
+    for (const XmlElement &c : stanza.children()) {
+        if (c.name() == QLatin1String("x") && c.xmlns() == kRoomNsMucUser) last = &c;
+    }
+    const XmlElement *item = last ? last->child(QStringLiteral("item")) : nullptr;
+    return item ? roomBare(item->attr(QStringLiteral("jid"))) : QString();
+}
+
 }  // namespace
 
 XmppRoomHandler::XmppRoomHandler(XmppSession &session) : session_(session) {}
@@ -80,6 +91,12 @@ void XmppRoomHandler::joinAll() {
 }
 
 void XmppRoomHandler::join(const QString &groupId) {
+    auto it = rooms_.find(groupId);
+    if (it != rooms_.end()) {
+        it->caughtUp = false;
+        it->senders.clear();
+        it->occupants.clear();
+    }
     XmlElement presence(QStringLiteral("presence"));
     presence.setAttr(QStringLiteral("to"), session_.roomJid(groupId) + QLatin1Char('/') + session_.account());
     // The room's own history is not replayed; the archive is asked instead, once joined.
@@ -111,10 +128,20 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         return true;
     }
     if (!self) {
-        if (type == QLatin1String("unavailable")) it->occupants.remove(nick);
-        else it->occupants.insert(nick);
+        // Who an occupant is comes from the address the room gives for it, never from the
+        // nickname it chose; the room tells it to all in a non-anonymous room.
+        const QString sender = session_.peerOf(realJidIn(presence));
+        if (type == QLatin1String("unavailable")) {
+            it->occupants.remove(it->senders.take(nick));
+        } else if (!sender.isEmpty()) {
+            it->senders.insert(nick, sender);
+            it->occupants.insert(sender);
+        } else {
+            it->senders.remove(nick);
+        }
         return true;
     }
+    if (codes.contains(QStringLiteral("100"))) it->nonAnonymous = true;
     if (type == QLatin1String("unavailable")) {
         if (x && x->child(QStringLiteral("destroy"))) left(groupId, EMGroupLeaveReasonDestroyed);
         else if (codes.contains(QStringLiteral("301")) || codes.contains(QStringLiteral("307")) ||
@@ -177,7 +204,11 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
             session_.setState(QStringLiteral("rooms"), positions);
         }
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
-        if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, last, false);
+        if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) {
+            catchUp(groupId, last, false);
+            return;
+        }
+        if (rooms_.contains(groupId)) rooms_[groupId].caughtUp = true;
     });
 }
 
@@ -191,37 +222,46 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
-        const QString sender = roomNick(inner->attr(QStringLiteral("from")));
-        if (session_.accountOf(sender + QLatin1Char('@') + session_.settings().domain).isEmpty() ||
-            sender == session_.account())
-            return true;
+        // The archive of a non-anonymous room keeps the real address the room saw.
+        const auto room = rooms_.constFind(groupId);
+        const bool open = room != rooms_.constEnd() && room->nonAnonymous;
+        const QString real = open ? session_.peerOf(realJidIn(*inner)) : QString();
         const bool firstRun = firstRunRooms_.contains(groupId);
-        if (firstRun && inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) &&
-            inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs)->attr(QStringLiteral("kind")) ==
-                QString::number(int(EMMessageBodyTypeCmd)))
-            return true;
-        session_.messages().deliver(*inner, sender, groupId, EMChatTypeGroupChat,
-                                    XmppMessageHandler::delayStamp(*forwarded), true);
+        const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+        const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));
+        if (real == session_.account() || (command && (firstRun || real.isEmpty()))) return true;
+        const QString serverId = result->attr(QStringLiteral("id"));
+        session_.messages().deliver(*inner, real.isEmpty() ? roomBare(from) + QLatin1Char('/') + roomNick(inner->attr(QStringLiteral("from"))) : real,
+                                    groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
+                                    serverId.size() <= 256 ? serverId : QString(), true);
         return true;
     }
     if (message.attr(QStringLiteral("type")) != QLatin1String("groupchat")) return false;
-    if (groupId.isEmpty() || !rooms_.contains(groupId)) return true;
-    for (const XmlElement &c : message.children()) {
-        if (c.name() == QLatin1String("stanza-id") && c.attr(QStringLiteral("by")) == session_.roomJid(groupId) &&
-            XmppMessageCodec::isPlainId(c.attr(QStringLiteral("id")))) {
-            QJsonObject positions = session_.state(QStringLiteral("rooms"));
-            positions.insert(groupId, c.attr(QStringLiteral("id")));
-            session_.setState(QStringLiteral("rooms"), positions);
-        }
+    auto room = rooms_.find(groupId);
+    if (groupId.isEmpty() || room == rooms_.end()) return true;
+    const QString serverId = XmppMessageHandler::stanzaId(message, session_.roomJid(groupId));
+    // As for one-to-one messages: the live stream marks the archive position only once this
+    // stay in the room has caught up on its archive.
+    if (room->caughtUp && XmppMessageCodec::isPlainId(serverId)) {
+        QJsonObject positions = session_.state(QStringLiteral("rooms"));
+        positions.insert(groupId, serverId);
+        session_.setState(QStringLiteral("rooms"), positions);
     }
     const XmlElement *subject = message.child(QStringLiteral("subject"));
     if (subject && !message.child(QStringLiteral("body"))) return true;
-    const QString sender = roomNick(from);
-    // Our own messages come back from the room; they are stored already.
-    if (sender == session_.account()) return true;
-    if (session_.accountOf(sender + QLatin1Char('@') + session_.settings().domain).isEmpty()) return true;
-    session_.messages().deliver(message, sender, groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(message),
-                                false);
+    const QString nick = roomNick(from);
+    // Our own messages come back from the room (we hold our nickname); they are stored already.
+    if (nick == session_.account()) return true;
+    const QString real = room->senders.value(nick);
+    if (real == session_.account()) return true;
+    if (real.isEmpty()) {
+        // Someone the room gave no address for speaks as nobody in particular (its place in
+        // the room), and gives no orders.
+        const XmlElement *own = message.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+        if (own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd))) return true;
+    }
+    session_.messages().deliver(message, real.isEmpty() ? from : real, groupId, EMChatTypeGroupChat,
+                                XmppMessageHandler::delayStamp(message), serverId, false);
     return true;
 }
 

@@ -36,7 +36,10 @@ private:
         QString name;
         bool joined = false;
         bool announce = false;  // raise "joined" once the room lets us in
-        QSet<QString> occupants;
+        bool nonAnonymous = false;  // the room gives every occupant's real address
+        bool caughtUp = false;      // this stay has read the room's archive to its end
+        QHash<QString, QString> senders;  // nickname -> the occupant's account (real address)
+        QSet<QString> occupants;          // accounts
     };
     void join(const QString &groupId);
     void catchUp(const QString &groupId, const QString &after, bool firstRun);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppCallHandler.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRoomHandler.h"
@@ -44,7 +45,23 @@ XmppSession::~XmppSession() {
 }
 
 QString XmppSession::jidOf(const QString &account) const {
+    if (account.contains(QLatin1Char('@'))) return account;
     return account + QLatin1Char('@') + settings_.domain;
+}
+
+QString XmppSession::peerOf(const QString &bareJid) const {
+    const QString account = accountOf(bareJid);
+    if (!account.isEmpty()) return account;
+    const int at = bareJid.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == bareJid.size() - 1 || bareJid.size() > 1024 || bareJid.contains(QLatin1Char('/')))
+        return {};
+    const QString domain = bareJid.mid(at + 1);
+    // Our own domain's non-numeric accounts are people too; rooms are not.
+    if (domain == settings_.conferenceDomain) return {};
+    for (const QChar c : bareJid) {
+        if (c.isSpace() || c.category() == QChar::Other_Control) return {};
+    }
+    return bareJid.toLower();
 }
 
 QString XmppSession::roomJid(const QString &groupId) const {
@@ -76,6 +93,13 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
     connection_->onDropped = [this](XmppConnection::Failure failure) { onDropped(failure); };
+    connection_->onBurst = [this](const std::function<void()> &run) {
+        // One store transaction for what arrived together.
+        const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+        if (store) store->beginBatch();
+        run();
+        if (store) store->endBatch();
+    };
     XmppConnection::Settings s;
     s.jid = jidOf(account);
     s.password = password;
@@ -115,6 +139,7 @@ void XmppSession::start() {
 void XmppSession::startStream() {
     // Roster first (it names the rooms), then presence (the server hands over what waited
     // offline), then the archives, once the server has flushed the offline messages.
+    messages_->sessionStarting();
     roster_->fetch([this] {
         if (!signedIn_) return;
         XmlElement presence(QStringLiteral("presence"));

@@ -43,10 +43,15 @@ public:
     [[nodiscard]] const XmppSettings &settings() const { return settings_; }
     [[nodiscard]] const QString &account() const { return account_; }
     [[nodiscard]] QString ownJid() const { return jidOf(account_); }
+    // The bare JID of an account (a bare address is its own).
     [[nodiscard]] QString jidOf(const QString &account) const;
     [[nodiscard]] QString roomJid(const QString &groupId) const;
     // The account of a JID of our domain (node of digits), or empty.
     [[nodiscard]] QString accountOf(const QString &jid) const;
+    // Who a one-to-one message comes from: the account of a JID of our domain, or for any other
+    // person's bare address (a standard client's account) that address itself, which no
+    // account of this system can be mistaken for. Empty for a room, a server or a full JID.
+    [[nodiscard]] QString peerOf(const QString &bareJid) const;
     // The group id of a room JID of our conference service, or empty.
     [[nodiscard]] QString roomOf(const QString &jid) const;
 

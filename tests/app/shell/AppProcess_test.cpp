@@ -76,7 +76,8 @@ protected:
 
     // Waits for the end; the exit status, or -1 after a crash or a time-out.
     int finish() {
-        if (!app_->waitForFinished(kAppProcessTimeoutMs)) {
+        // waitForFinished() is false for a process that has already ended: that is not a hang.
+        if (app_->state() != QProcess::NotRunning && !app_->waitForFinished(kAppProcessTimeoutMs)) {
             ADD_FAILURE() << "brevanto did not end";
             return -1;
         }
@@ -208,7 +209,11 @@ TEST_F(AppProcessTest, AWindowDestroyedFromOutsideEndsTheRunWithStatusZero) {
             return !window.isEmpty() || app_->state() == QProcess::NotRunning;
         },
         kAppProcessTimeoutMs, "the app's window on screen"));
-    ASSERT_FALSE(window.isEmpty()) << "brevanto ended before showing its window";
+    if (window.isEmpty()) {
+        const int status = finish();
+        FAIL() << "brevanto ended with status " << status << " before showing its window: "
+               << stderr_.toStdString();
+    }
     QProcess close;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", x.display());

@@ -100,3 +100,49 @@ TEST(EMMessageStoreTest, aDatabaseLockedForAMomentIsWaitedForAndKept) {
     EXPECT_TRUE(setAside(path).isEmpty());
     EXPECT_TRUE(store.message(QStringLiteral("kept")));
 }
+
+TEST(EMMessageStoreTest, aHistoryWrittenBeforeWireAndArchiveIdsKeepsItsMessagesAndFindsThemByTheirIds) {
+    const QString path = messageStorePath();
+    {
+        sqlite3 *old = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &old), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(old,
+                               "CREATE TABLE conversations(conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0);"
+                               "CREATE TABLE messages(seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE,"
+                               " conversationId TEXT NOT NULL, fromUser TEXT, toUser TEXT, chatType INTEGER,"
+                               " direction INTEGER, timestamp INTEGER, localTime INTEGER, isRead INTEGER,"
+                               " isReadAcked INTEGER, isDeliverAcked INTEGER, status INTEGER, ext TEXT,"
+                               " bodyType INTEGER, body TEXT);"
+                               "INSERT INTO conversations VALUES('110002', 0);"
+                               "INSERT INTO messages VALUES(1, 'old-1', '110002', '110002', '110001', 0, 1, 5, 5, 1,"
+                               " 0, 0, 2, '{}', 1, '{\"text\":\"旧消息\"}');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(old);
+    }
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    const EMMessagePtr old = store.message(QStringLiteral("old-1"));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->bodyAs<EMTextMessageBody>()->text, QStringLiteral("旧消息"));
+    EXPECT_EQ(old->sentId(), QStringLiteral("old-1"));
+    EXPECT_EQ(store.messageFromSender(QStringLiteral("110002"), QStringLiteral("110002"), QStringLiteral("old-1")), old);
+    EXPECT_FALSE(store.messageFromSender(QStringLiteral("110002"), QStringLiteral("110003"), QStringLiteral("old-1")));
+
+    // A newer message keeps the id its sender gave it and the archive's id beside its own key.
+    auto fresh = storedMessage(QStringLiteral("key-2"), EMMessageDirectionReceive, EMMessageStatusSucceed);
+    fresh->from = QStringLiteral("110002");
+    fresh->wireId = QStringLiteral("a+b/c==");
+    fresh->serverId = QStringLiteral("srv-2");
+    ASSERT_TRUE(store.saveMessage(fresh));
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    const EMMessagePtr back =
+        store.messageFromSender(QStringLiteral("110002"), QStringLiteral("110002"), QStringLiteral("a+b/c=="));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->messageId, QStringLiteral("key-2"));
+    EXPECT_EQ(back->serverId, QStringLiteral("srv-2"));
+    EXPECT_TRUE(store.hasServerId(QStringLiteral("110002"), QStringLiteral("srv-2")));
+    EXPECT_FALSE(store.hasServerId(QStringLiteral("110003"), QStringLiteral("srv-2")));
+    EXPECT_FALSE(store.messageFromSender(QStringLiteral("110002"), QStringLiteral("110002"), QStringLiteral("key-2")));
+}

@@ -74,8 +74,8 @@ TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
     XmlElement badExt = codecStanza(QStringLiteral("ext"), QStringLiteral("1"), extOwn);
     badExt.addChild(QStringLiteral("body")).setText(QStringLiteral("x"));
     const Case cases[] = {
-        {"path-like id", codecStanza(QStringLiteral("../x"), QStringLiteral("1")), false},
-        {"no id", codecStanza(QString(), QStringLiteral("1")), false},
+        {"path-like id", codecStanza(QStringLiteral("../x"), QStringLiteral("1")), true},
+        {"no id", codecStanza(QString(), QStringLiteral("1")), true},
         {"unknown kind", codecStanza(QStringLiteral("k"), QStringLiteral("42")), false},
         {"command without action", codecStanza(QStringLiteral("c"), QStringLiteral("7")), false},
         {"nothing to show", XmlElement(QStringLiteral("message")), false},
@@ -95,6 +95,39 @@ TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
     const EMMessagePtr ext =
         XmppMessageCodec::decode(badExt, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
     EXPECT_EQ(ext->ext, (EMMessageExt{{"s", "ok"}}));
+}
+
+TEST(XmppMessageCodecTest, theSendersIdIsAValueAndOnlyAPlainOneDoublesAsTheKey) {
+    struct Case {
+        const char *name;
+        QString id;
+        QString key;
+        QString wireId;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("m-1.a:b_c"), QStringLiteral("m-1.a:b_c"), QStringLiteral("m-1.a:b_c")},
+        {"base64 with + / =", QStringLiteral("a+b/c=="), QString(), QStringLiteral("a+b/c==")},
+        {"path-like", QStringLiteral("../x"), QString(), QStringLiteral("../x")},
+        {"none", QString(), QString(), QString()},
+        {"over 256 characters", QString(257, QLatin1Char('a')), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        const EMMessagePtr m = XmppMessageCodec::decode(codecStanza(c.id, QStringLiteral("1")), QStringLiteral("110001"),
+                                                        QStringLiteral("110002"), EMChatTypeChat);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_EQ(m->messageId.toStdString(), c.key.toStdString()) << c.name;
+        EXPECT_EQ(m->wireId.toStdString(), c.wireId.toStdString()) << c.name;
+    }
+}
+
+TEST(XmppMessageCodecTest, aTextIsTakenUpTo64KiCharacters) {
+    for (const int length : {65536, 65537}) {
+        XmlElement stanza = codecStanza(QStringLiteral("long"), QStringLiteral("1"));
+        stanza.addChild(QStringLiteral("body")).setText(QString(length, QChar(0x4E2D)));
+        const EMMessagePtr m =
+            XmppMessageCodec::decode(stanza, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+        EXPECT_EQ(bool(m), length == 65536) << length;
+    }
 }
 
 // Stanzas read from their text the way the stream reads them (the fuzz targets feed messages in

@@ -1,0 +1,218 @@
+// Delivery over a real Prosody when things go wrong: a device that dies mid-stream, messages
+// from clients that are not ours, a device that starts with nothing. Every message arrives
+// once: never lost, never twice.
+#include "tests/xmpp/XmppFixture.h"
+
+#include "platform/foundation/Container.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kDelAnn = QStringLiteral("110001");
+const QString kDelBen = QStringLiteral("110002");
+const QString kDelProbe = QStringLiteral("110099");
+
+QStringList delTexts(const QList<EMMessagePtr> &messages) {
+    QStringList out;
+    for (const EMMessagePtr &m : messages) {
+        if (const auto *body = m->bodyAs<EMTextMessageBody>()) out.append(body->text);
+    }
+    return out;
+}
+
+QStringList delStoredTexts(EMClient *c, const QString &conversationId) {
+    const EMConversationPtr conversation = c->chatManager()->getConversation(conversationId, EMConversationTypeChat, false);
+    return conversation ? delTexts(conversation->loadMessagesStartFromId({}, 100, EMMessageSearchDirectionUp))
+                        : QStringList();
+}
+
+class XmppDelivery : public XmppFixture {
+protected:
+    XmppDelivery() { hibernationSeconds_ = 2; }
+
+    // Waits until the server has given up the dropped stream of `account`'s device. While it
+    // holds the stream for the device to come back, a request to the device's address waits
+    // there; once the stream is gone it is refused.
+    bool waitUntilServerClosedStreamOf(const QString &account) {
+        open(kDelProbe);
+        XmppBareClient probe;
+        if (!probe.connect(settings_, kDelProbe, EMAccountRule::passwordForAccount(kDelProbe))) return false;
+        const QString target = account + QStringLiteral("@localhost/brevanto");
+        int sent = 0;
+        QElapsedTimer sinceLast;
+        return waitFor([&] {
+            for (const XmlElement &e : probe.got) {
+                if (e.name() == QLatin1String("iq") && e.attr(QStringLiteral("type")) == QLatin1String("error") &&
+                    e.attr(QStringLiteral("id")).startsWith(QLatin1String("probe-")))
+                    return true;
+            }
+            if (sent == 0 || sinceLast.elapsed() > 500) {
+                probe.send(QStringLiteral("<iq type='get' id='probe-%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>")
+                               .arg(++sent)
+                               .arg(target));
+                sinceLast.restart();
+            }
+            return false;
+        }, 30000);
+    }
+
+    // The device ends as a killed process does: its socket closes with nothing said.
+    void kill(EMClient *c) {
+        transport_->sessionOf(c)->breakConnectionForTesting();
+        dropClient(c);
+    }
+};
+
+TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedArriveOnceEach) {
+    EMClient *ann = signedIn(kDelAnn);
+    XmppEventLog first;
+    EMClient *ben = signedIn(kDelBen, &first);
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("早上好"))));
+    ASSERT_TRUE(waitFor([&] { return first.messages.size() == 1; }));
+    settle(ben);
+    kill(ben);
+
+    // Held by the server for the dead stream: archived, never put into offline storage.
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("断线时发的"))));
+    ASSERT_TRUE(waitUntilServerClosedStreamOf(kDelBen));
+    // No stream at all: offline storage and the archive.
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("关闭后发的"))));
+
+    XmppEventLog second;
+    EMClient *again = client(&second);
+    ASSERT_FALSE(again->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_TRUE(waitFor([&] { return second.messages.size() >= 2; }));
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("标记"))));
+    ASSERT_TRUE(waitFor([&] { return delTexts(second.messages).contains(QStringLiteral("标记")); }));
+    // Offline storage hands over its part first, the archive the rest; each comes once.
+    QStringList arrived = delTexts(second.messages);
+    arrived.sort();
+    QStringList expected{QStringLiteral("断线时发的"), QStringLiteral("关闭后发的"), QStringLiteral("标记")};
+    expected.sort();
+    EXPECT_EQ(arrived, expected);
+    EXPECT_EQ(delStoredTexts(again, kDelAnn), (QStringList{QStringLiteral("早上好"), QStringLiteral("断线时发的"),
+                                                          QStringLiteral("关闭后发的"), QStringLiteral("标记")}));
+
+    // Signing in again catches up from where the archive was read: nothing comes twice.
+    ASSERT_FALSE(again->logout(false));
+    XmppEventLog third;
+    EMClient *later = client(&third);
+    ASSERT_FALSE(later->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("又一条"))));
+    ASSERT_TRUE(waitFor([&] { return !third.messages.isEmpty(); }));
+    settle(later);
+    EXPECT_EQ(delTexts(third.messages), QStringList{QStringLiteral("又一条")});
+    EXPECT_EQ(delStoredTexts(later, kDelAnn).size(), 5);
+}
+
+TEST_F(XmppDelivery, aStandardClientsMessagesAreShownWhateverTheirIdsAndItsAddress) {
+    EMClient *ann = signedIn(kDelAnn);
+    XmppEventLog benLog;
+    EMClient *ben = signedIn(kDelBen, &benLog);
+    const EMMessagePtr fromAnn = text(kDelAnn, kDelBen, QStringLiteral("安的消息"));
+    ASSERT_FALSE(sendAndWait(ann, fromAnn));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
+
+    ASSERT_TRUE(server_->createAccount(QStringLiteral("alice"), QStringLiteral("secret")));
+    XmppBareClient alice;
+    ASSERT_TRUE(alice.connect(settings_, QStringLiteral("alice"), QStringLiteral("secret")));
+    const QString to = kDelBen + QStringLiteral("@localhost");
+    alice.send(QStringLiteral("<message type='chat' to='%1'><body>没有编号</body></message>").arg(to));
+    alice.send(QStringLiteral("<message type='chat' to='%1' id='a+b/c=='><body>编号带符号</body>"
+                              "<request xmlns='urn:xmpp:receipts'/></message>").arg(to));
+    // The id Ann's message went by: another sender's message with it is another message.
+    alice.send(QStringLiteral("<message type='chat' to='%1' id='%2'><body>同一个编号</body></message>")
+                   .arg(to, fromAnn->messageId));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 4; }));
+    settle(ben);
+
+    EXPECT_EQ(delTexts(benLog.messages), (QStringList{QStringLiteral("安的消息"), QStringLiteral("没有编号"),
+                                                     QStringLiteral("编号带符号"), QStringLiteral("同一个编号")}));
+    QStringList wireIds;
+    QSet<QString> keys;
+    for (const EMMessagePtr &m : benLog.messages) {
+        wireIds.append(m->wireId);
+        keys.insert(m->messageId);
+    }
+    EXPECT_EQ(wireIds.mid(1).join(QLatin1Char('|')).toStdString(), ("|a+b/c==|" + fromAnn->messageId).toStdString());
+    EXPECT_EQ(keys.size(), 4);  // every message has a key of its own
+    EXPECT_EQ(benLog.messages.at(1)->from, QStringLiteral("alice@localhost"));
+    EXPECT_EQ(ben->chatManager()->getMessageWithMessageId(fromAnn->messageId)->from, kDelAnn);
+    EXPECT_EQ(delStoredTexts(ben, QStringLiteral("alice@localhost")).size(), 3);
+    EXPECT_EQ(delStoredTexts(ben, kDelAnn), QStringList{QStringLiteral("安的消息")});
+    QStringList conversations;
+    for (const EMConversationPtr &c : ben->chatManager()->getAllConversations()) conversations.append(c->conversationId());
+    EXPECT_TRUE(conversations.contains(QStringLiteral("alice@localhost")));
+
+    // The receipt names the id Alice gave; an answer goes to her address.
+    ASSERT_TRUE(waitFor([&] {
+        for (const XmlElement &e : alice.got) {
+            const XmlElement *received = e.child(QStringLiteral("received"), QStringLiteral("urn:xmpp:receipts"));
+            if (received && received->attr(QStringLiteral("id")) == QLatin1String("a+b/c==")) return true;
+        }
+        return false;
+    }));
+    const EMErrorOpt answered = sendAndWait(ben, text(kDelBen, QStringLiteral("alice@localhost"), QStringLiteral("收到")));
+    ASSERT_FALSE(answered) << (answered ? answered->errorDescription.toStdString() : "");
+    ASSERT_TRUE(waitFor([&] {
+        for (const XmlElement &e : alice.got) {
+            if (e.name() == QLatin1String("message") && e.childText(QStringLiteral("body")) == QStringLiteral("收到")) return true;
+        }
+        return false;
+    }));
+}
+
+TEST_F(XmppDelivery, aTextTheReceiverWouldDropIsNeverMarkedSent) {
+    EMClient *ann = signedIn(kDelAnn);
+    XmppEventLog benLog;
+    signedIn(kDelBen, &benLog);
+    const EMMessagePtr tooLong = text(kDelAnn, kDelBen, QString(65537, QChar(0x4E2D)));
+    const EMErrorOpt refused = sendAndWait(ann, tooLong);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(tooLong->status, EMMessageStatusFailed);
+    const EMMessagePtr longest = text(kDelAnn, kDelBen, QString(65536, QChar(0x4E2D)));
+    EXPECT_FALSE(sendAndWait(ann, longest));
+    ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty(); }));
+    EXPECT_EQ(benLog.messages.size(), 1);
+    EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text.size(), 65536);
+}
+
+TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
+    EMClient *ann = signedIn(kDelAnn);
+    EMClient *ben = signedIn(kDelBen);
+    const EMMessagePtr first = text(kDelAnn, kDelBen, QStringLiteral("第一句"));
+    ASSERT_FALSE(sendAndWait(ann, first));
+    ASSERT_FALSE(sendAndWait(ben, text(kDelBen, kDelAnn, QStringLiteral("回答"))));
+    const EMMessagePtr second = text(kDelAnn, kDelBen, QStringLiteral("第二句"));
+    ASSERT_FALSE(sendAndWait(ann, second));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(ann, kDelBen).size() == 3; }));
+    ASSERT_FALSE(ann->logout(false));
+    // A new phone: nothing of this account on it.
+    ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kDelAnn).removeRecursively());
+
+    EMClient *fresh = client();
+    ASSERT_FALSE(fresh->loginWithUsername(kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(fresh, kDelBen).size() == 3; }));
+    settle(fresh);
+    const EMConversationPtr conversation = fresh->chatManager()->getConversation(kDelBen, EMConversationTypeChat, false);
+    const QList<EMMessagePtr> restored = conversation->loadMessagesStartFromId({}, 10, EMMessageSearchDirectionUp);
+    ASSERT_EQ(restored.size(), 3);
+    EXPECT_EQ(delTexts(restored), (QStringList{QStringLiteral("第一句"), QStringLiteral("回答"), QStringLiteral("第二句")}));
+    EXPECT_EQ(restored.at(0)->messageId, first->messageId);
+    EXPECT_EQ(restored.at(0)->direction, EMMessageDirectionSend);
+    EXPECT_EQ(restored.at(0)->status, EMMessageStatusSucceed);
+    EXPECT_EQ(restored.at(1)->direction, EMMessageDirectionReceive);
+    EXPECT_EQ(restored.at(2)->messageId, second->messageId);
+
+    // A later catch-up does not add them again.
+    ASSERT_FALSE(fresh->logout(false));
+    EMClient *later = client();
+    ASSERT_FALSE(later->loginWithUsername(kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
+    ASSERT_FALSE(sendAndWait(ben, text(kDelBen, kDelAnn, QStringLiteral("再见"))));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(later, kDelBen).size() >= 4; }));
+    settle(later);
+    EXPECT_EQ(delStoredTexts(later, kDelBen).size(), 4);
+}
+
+}  // namespace
