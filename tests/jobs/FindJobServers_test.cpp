@@ -8,6 +8,7 @@
 #include "core/AppDelegate.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "jobs/QX_FindJobServers.h"
+#include "jobs/QX_FindJobViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/SourceTree.h"
@@ -226,6 +227,42 @@ TEST_F(FindJobServersTest, ChooserContentsAndJoins) {
                   {QX_FindJobSchoolEntity{"教育/培训", "05", {}, false}, QX_FindJobSchoolEntity{"互联网/IT", "01", {}, false}}),
               "教育/培训,互联网/IT");
     EXPECT_EQ(servers.getIndustryCodeStrs({"互联网/IT", "教育/培训"}), "01,05");
+}
+
+// The search URL: each value encoded on its own, the "?&" start kept.
+TEST_F(FindJobServersTest, SearchUrlTable) {
+    QX_FindJobServers servers;
+    struct Case {
+        const char *what;
+        QString keyword;
+        QString site;
+        QString type;
+        QString industry;
+        QString date;
+        QString query;
+    };
+    const QString none;
+    for (const Case &c : {
+             Case{"defaults, no stored code", "", none, "全职", "不限", "不限",
+                  "&keyWord=&site=6101&jobCategory=0&industry=&updateTime=0"},
+             Case{"软件", "软件", "6101", "全职", "不限", "不限",
+                  "&keyWord=%E8%BD%AF%E4%BB%B6&site=6101&jobCategory=0&industry=&updateTime=0"},
+             Case{"spaces", "   ", "6101", "兼职", "不限", "最近两月",
+                  "&keyWord=&site=6101&jobCategory=1&industry=&updateTime=5"},
+             Case{"two industries", "", "610113", "实习", "互联网/IT,教育/培训", "最近一周",
+                  "&keyWord=&site=610113&jobCategory=2&industry=01%2C05&updateTime=2"},
+             Case{"keyword with separators", "C&C=1/2?", "6101", "全职", "不限", "不限",
+                  "&keyWord=C%26C%3D1%2F2%3F&site=6101&jobCategory=0&industry=&updateTime=0"},
+             Case{"picker header without a place", "", "", "全职", "不限", "不限",
+                  "&keyWord=&site=&jobCategory=0&industry=&updateTime=0"},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QX_FindJobViewController::searchJobUrl("http://h/lomira-hr-mobile2/", c.keyword, c.site, c.type,
+                                                         c.industry, c.date, servers),
+                  "http://h/lomira-hr-mobile2/searchjob.json?" + c.query);
+    }
+    // "定位失败" chosen in the picker: no area begins with it, the site goes empty.
+    EXPECT_EQ(servers.getCityCordeWithCityName("定位失败"), "");
 }
 
 }  // namespace
