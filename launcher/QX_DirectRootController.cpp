@@ -23,6 +23,10 @@ void QX_DirectRootController::viewWillAppear(bool animated) {
     if (TabBarController *tabs = tabBarController()) {
         tabs->setTabBarHidden(false);
     }
+    if (advertsPending_) {
+        advertsPending_ = false;
+        directScorllDataRequest();
+    }
 }
 
 void QX_DirectRootController::configureNavigation() {
@@ -39,7 +43,9 @@ void QX_DirectRootController::layoutSubviews() {
     directRootView_->show();
 }
 
-void QX_DirectRootController::dataRequest() { directScorllDataRequest(); }
+// Once per life of the screen, when the user first sees the tab: a tab loaded out of sight
+// (another screen reached into it) neither asks nor shows a failure over another tab.
+void QX_DirectRootController::dataRequest() { advertsPending_ = true; }
 
 void QX_DirectRootController::directScorllDataRequest() {
     directRequest_ = std::make_unique<QX_DirectRootServer>();

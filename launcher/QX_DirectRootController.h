@@ -33,4 +33,5 @@ private:
 
     QX_DirectRootView *directRootView_ = nullptr;
     std::unique_ptr<QX_DirectRootServer> directRequest_;
+    bool advertsPending_ = false;
 };
