@@ -307,26 +307,28 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
                                  ? result.attr(QStringLiteral("id"))
                                  : QString();
     if (session_.accountOf(bareOf(message->attr(QStringLiteral("from")))) == session_.account())
-        restoreSent(*message, stamp, serverId);
+        restoreSent(*message, session_.accountOf(bareOf(message->attr(QStringLiteral("to")))), EMChatTypeChat, stamp,
+                    serverId);
     else
         handleChat(*message, stamp, serverId, true);
 }
 
-void XmppMessageHandler::restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId) {
-    // What this account sent (from this device or another) is in its archive too: a device
-    // that does not hold it yet (a new one, or after the store was lost) takes it from there.
-    const QString peer = session_.accountOf(bareOf(stanza.attr(QStringLiteral("to"))));
+void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &conversation, int chatType,
+                                      qint64 timestamp, const QString &serverId) {
+    // What this account sent (from this device or another) is in its archives too (its own for
+    // one-to-one messages, the room's for a circle's): a device that does not hold it yet (a new
+    // one, or after the store was lost) takes it from there.
     EMClient *client = session_.client();
     const auto store = client->store();
-    if (peer.isEmpty() || peer == session_.account() || !store || !client->isLoggedIn()) return;
-    EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), peer, EMChatTypeChat);
+    if (conversation.isEmpty() || conversation == session_.account() || !store || !client->isLoggedIn()) return;
+    EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), conversation, EMChatType(chatType));
     if (!m || m->bodyType() == EMMessageBodyTypeCmd) return;
     m->serverId = serverId;
     // A message sent from here is kept under its wire id.
-    if (isDuplicate(*m, peer, *store, true)) return;
+    if (isDuplicate(*m, conversation, *store, true)) return;
     if (m->messageId.isEmpty() || store->message(m->messageId)) m->messageId = Uuid::create();
     else m->wireId.clear();
-    m->conversationId = peer;
+    m->conversationId = conversation;
     m->direction = EMMessageDirectionSend;
     m->status = EMMessageStatusSucceed;
     m->isRead = true;

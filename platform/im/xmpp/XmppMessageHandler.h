@@ -28,6 +28,10 @@ public:
     // came twice.
     void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
                  const QString &serverId, bool archived);
+    // A message this account sent (from this device or another), read from an archive: stored
+    // as sent in `conversation` when this device does not hold it yet (a new phone, a lost store).
+    void restoreSent(const XmlElement &stanza, const QString &conversation, int chatType, qint64 timestamp,
+                     const QString &serverId);
     // A new session begins: what it brings moves no archive position until it caught up.
     void sessionStarting();
     // After the stream (re)started and the server flushed what waited offline.
@@ -47,7 +51,6 @@ private:
     // True when it was a message (or mark) from another account to this one.
     bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived);
     void handleArchiveResult(const XmlElement &result);
-    void restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId);
     void queryArchive(const QString &after, bool firstRun);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
