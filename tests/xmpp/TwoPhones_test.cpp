@@ -3,6 +3,7 @@
 // development server playing the maker's server: what happens between two people happens between
 // two programs here, as in the development run's two windows.
 #include "platform/im/EMAccountRule.h"
+#include "tests/xmpp/XmppFixture.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kTwoPhonesStartMs = 60 * 1000;
 constexpr int kTwoPhonesAnswerMs = 15 * 1000;
+// The development sample's first chat between the two, as 周远's phone lists it.
+const QString kSampleChat = QStringLiteral("好呀，我订场地|周六下午去打羽毛球吗？[(cool)]|我带两支拍子，体育馆三点见");
 
 // One app process and its command line (tests/xmpp/peer/AppPeer.cpp).
 class Phone final {
@@ -33,7 +36,8 @@ public:
     Phone(const QString &name, const QProcessEnvironment &environment, const QString &home) : name_(name) {
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.setStandardErrorFile(home + QStringLiteral("/peer.log"));
+        // A phone started again on the same container adds to the log of its earlier runs.
+        process_.setStandardErrorFile(home + QStringLiteral("/peer.log"), QIODevice::Append);
         process_.start(QStringLiteral(BREVANTO_APP_PEER), {QStringLiteral("--home"), home});
     }
     ~Phone() {
@@ -84,6 +88,11 @@ public:
         }
         return ok;
     }
+    // Ends the process as a crash does: SIGKILL, nothing written on the way out.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(kTwoPhonesAnswerMs * ui::waitLimitScale());
+    }
     // Ends the process as the desktop does; its exit status.
     int quit() {
         process_.terminate();
@@ -130,6 +139,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         ProsodyServer::Options options;
         options.folder = folder_.path() + QStringLiteral("/prosody");
+        options.hibernationSeconds = hibernationSeconds_;
         prosody_ = std::make_unique<ProsodyServer>(options);
         QString error;
         ASSERT_TRUE(prosody_->start(&error)) << qPrintable(error);
@@ -207,13 +217,19 @@ protected:
                        QStringLiteral("123456")});
         EXPECT_TRUE(prepare.waitForFinished(kTwoPhonesStartMs));
         EXPECT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
-        phones_.push_back(std::make_unique<Phone>(name, environment_, home));
+        return start(name);
+    }
+    // The phone `name` started (again) on its container as it is, and signed in.
+    Phone &start(const QString &name) {
+        phones_.push_back(std::make_unique<Phone>(name, environment_, folder_.path() + QLatin1Char('/') + name));
         Phone &made = *phones_.back();
         EXPECT_TRUE(made.started()) << BREVANTO_APP_PEER;
         EXPECT_TRUE(made.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
         return made;
     }
 
+    // A test that needs the server to give up a dropped stream soon sets this before SetUp.
+    int hibernationSeconds_ = 60;
     QTemporaryDir folder_;
     std::unique_ptr<ProsodyServer> prosody_;
     QProcessEnvironment environment_;
@@ -331,6 +347,60 @@ TEST_F(TwoPhones, FriendshipsAndCirclesMadeInTheAppReachBothPeople) {
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
+}
+
+// A phone whose stream the server holds for a few seconds after it is lost, and an account to
+// ask the server whether it still holds it.
+class TwoPhonesCrash : public TwoPhones {
+protected:
+    TwoPhonesCrash() { hibernationSeconds_ = 3 * ui::waitLimitScale(); }
+
+    bool waitUntilServerClosedStreamOf(const QString &account) {
+        const QString probeAccount = QStringLiteral("110099");
+        if (!prosody_->createAccount(probeAccount, EMAccountRule::passwordForAccount(probeAccount))) return false;
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = prosody_->clientPort();
+        settings.domain = prosody_->domain();
+        XmppBareClient probe;
+        if (!probe.connect(settings, probeAccount, EMAccountRule::passwordForAccount(probeAccount))) return false;
+        return waitUntilServerClosedStream(probe, account + QLatin1Char('@') + prosody_->domain() +
+                                                      QStringLiteral("/brevanto"));
+    }
+};
+
+// 周远's app is killed mid-stream (SIGKILL: nothing saved on the way out). 林晓 writes while the
+// server still holds 周远's stream (archived, then dropped with the stream) and again after the
+// server gave it up (offline storage and the archive). 周远's app started again has both, once
+// each; a second start adds nothing.
+TEST_F(TwoPhonesCrash, MessagesSentWhileAKilledPhonesStreamWasHeldAndAfterItClosedArriveOnceEach) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone *zhou = &phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+
+    EXPECT_EQ(lin.ask(QStringLiteral("tell 10002 早上好")), QStringLiteral("told"));
+    ASSERT_TRUE(zhou->waitFor(QStringLiteral("chat 110001"), QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|早上好")));
+    zhou->kill();
+
+    EXPECT_EQ(lin.ask(QStringLiteral("tell 10002 断线时发的")), QStringLiteral("told"));
+    ASSERT_TRUE(waitUntilServerClosedStreamOf(QStringLiteral("110002")));
+    EXPECT_EQ(lin.ask(QStringLiteral("tell 10002 关闭后发的")), QStringLiteral("told"));
+
+    zhou = &start(QStringLiteral("zhou"));
+    ASSERT_TRUE(zhou->waitFor(QStringLiteral("chat 110001"), QStringLiteral("chat 6|") + kSampleChat + QStringLiteral("|早上好|断线时发的|关闭后发的")));
+    // Whatever else the catch-up brings has come before a message sent after it.
+    EXPECT_EQ(lin.ask(QStringLiteral("tell 10002 标记")), QStringLiteral("told"));
+    EXPECT_TRUE(zhou->waitFor(QStringLiteral("chat 110001"), QStringLiteral("chat 7|") + kSampleChat + QStringLiteral("|早上好|断线时发的|关闭后发的|标记")));
+
+    // A second start catches up from where the first one read: nothing comes twice.
+    EXPECT_EQ(zhou->quit(), 0);
+    zhou = &start(QStringLiteral("zhou"));
+    EXPECT_EQ(lin.ask(QStringLiteral("tell 10002 又一条")), QStringLiteral("told"));
+    EXPECT_TRUE(zhou->waitFor(QStringLiteral("chat 110001"),
+                              QStringLiteral("chat 8|") + kSampleChat + QStringLiteral("|早上好|断线时发的|关闭后发的|标记|又一条")));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou->quit(), 0);
 }
 
 }  // namespace

@@ -31,30 +31,12 @@ class XmppDelivery : public XmppFixture {
 protected:
     XmppDelivery() { hibernationSeconds_ = 2; }
 
-    // Waits until the server has given up the dropped stream of `account`'s device. While it
-    // holds the stream for the device to come back, a request to the device's address waits
-    // there; once the stream is gone it is refused.
+    // Waits until the server has given up the dropped stream of `account`'s device.
     bool waitUntilServerClosedStreamOf(const QString &account) {
         open(kDelProbe);
         XmppBareClient probe;
         if (!probe.connect(settings_, kDelProbe, EMAccountRule::passwordForAccount(kDelProbe))) return false;
-        const QString target = account + QStringLiteral("@localhost/brevanto");
-        int sent = 0;
-        QElapsedTimer sinceLast;
-        return waitFor([&] {
-            for (const XmlElement &e : probe.got) {
-                if (e.name() == QLatin1String("iq") && e.attr(QStringLiteral("type")) == QLatin1String("error") &&
-                    e.attr(QStringLiteral("id")).startsWith(QLatin1String("probe-")))
-                    return true;
-            }
-            if (sent == 0 || sinceLast.elapsed() > 500) {
-                probe.send(QStringLiteral("<iq type='get' id='probe-%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>")
-                               .arg(++sent)
-                               .arg(target));
-                sinceLast.restart();
-            }
-            return false;
-        }, 30000);
+        return waitUntilServerClosedStream(probe, account + QStringLiteral("@localhost/brevanto"));
     }
 
     // The device ends as a killed process does: its socket closes with nothing said.
@@ -176,6 +158,24 @@ TEST_F(XmppDelivery, aTextTheReceiverWouldDropIsNeverMarkedSent) {
     ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty(); }));
     EXPECT_EQ(benLog.messages.size(), 1);
     EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text.size(), 65536);
+}
+
+// A send counts as sent only once the server has taken it: one the server refuses (no such
+// account) fails, also when the stream's acknowledgements confirm sends, and the next one to a
+// real account goes through.
+TEST_F(XmppDelivery, aSendTheServerRefusesFailsAndTheNextGoesThrough) {
+    EMClient *ann = signedIn(kDelAnn);
+    XmppEventLog benLog;
+    signedIn(kDelBen, &benLog);
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("第一句"))));
+    const EMMessagePtr nobody = text(kDelAnn, QStringLiteral("119999"), QStringLiteral("有人吗"));
+    const EMErrorOpt refused = sendAndWait(ann, nobody);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, EMErrorUserNotFound);
+    EXPECT_EQ(nobody->status, EMMessageStatusFailed);
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("第二句"))));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
+    EXPECT_EQ(delTexts(benLog.messages), (QStringList{QStringLiteral("第一句"), QStringLiteral("第二句")}));
 }
 
 TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {

@@ -112,6 +112,28 @@ private:
     XmppConnection connection_;
 };
 
+// Waits until the server has given up the dropped stream of a device (its full address). While
+// it holds the stream for the device to come back, a request to the device's address waits
+// there; once the stream is gone it is refused. `probe` is a signed-in client of another account.
+inline bool waitUntilServerClosedStream(XmppBareClient &probe, const QString &deviceJid, int timeoutMs = 30000) {
+    int sent = 0;
+    QElapsedTimer sinceLast;
+    return ui::waitFor([&] {
+        for (const XmlElement &e : probe.got) {
+            if (e.name() == QLatin1String("iq") && e.attr(QStringLiteral("type")) == QLatin1String("error") &&
+                e.attr(QStringLiteral("id")).startsWith(QLatin1String("probe-")))
+                return true;
+        }
+        if (sent == 0 || sinceLast.elapsed() > 500) {
+            probe.send(QStringLiteral("<iq type='get' id='probe-%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>")
+                           .arg(++sent)
+                           .arg(deviceJid));
+            sinceLast.restart();
+        }
+        return false;
+    }, timeoutMs, QStringLiteral("the server to close the stream of ") + deviceJid);
+}
+
 // A Prosody of this test's own on free loopback ports, accounts made on demand, clients over
 // XMPP, and the maker's server's component.
 class XmppFixture : public ::testing::Test {

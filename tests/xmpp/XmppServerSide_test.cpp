@@ -1,5 +1,9 @@
 #include "XmppFixture.h"
 
+#include "platform/foundation/Container.h"
+
+#include <QDir>
+
 namespace {
 
 const QString kSideAnn = QStringLiteral("110001");
@@ -325,4 +329,58 @@ TEST_F(XmppServerSide, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGi
     EXPECT_EQ(benLog.messages.first()->bodyAs<EMTextMessageBody>()->text, QStringLiteral("系统通知"));
     EXPECT_EQ(benLog.messages.first()->from, room + QStringLiteral("/100000"));
     EXPECT_TRUE(benLog.commands.isEmpty());
+}
+
+// A new phone takes what the account wrote in a circle from the room's archive, as sent messages
+// under their own ids beside the others' answers, and a later catch-up adds none of them again.
+TEST_F(XmppServerSide, aFreshDeviceRestoresWhatTheAccountWroteInACircle) {
+    EMClient *ann = signedIn(kSideAnn);
+    XmppEventLog benLog;
+    EMClient *ben = signedIn(kSideBen, &benLog);
+    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
+    ASSERT_TRUE(waitFor([&] { return benLog.has("joined " + kSideCircle); }));
+    ASSERT_TRUE(waitFor([&] { return !ann->groupManager()->getJoinedGroups().isEmpty(); }));
+    const auto inCircle = [](const QString &from, const QString &text) {
+        EMMessagePtr m = EMMessage::create(kSideCircle, from, kSideCircle, EMTextMessageBody{text});
+        m->chatType = EMChatTypeGroupChat;
+        return m;
+    };
+    const EMMessagePtr first = inCircle(kSideAnn, QStringLiteral("周六打球"));
+    ASSERT_FALSE(sendAndWait(ann, first));
+    ASSERT_FALSE(sendAndWait(ben, inCircle(kSideBen, QStringLiteral("好"))));
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
+    ASSERT_FALSE(ann->logout(false));
+    // A new phone: nothing of this account on it.
+    ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kSideAnn).removeRecursively());
+
+    EMClient *fresh = client();
+    ASSERT_FALSE(fresh->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    const auto stored = [&](EMClient *c) {
+        const EMConversationPtr conversation =
+            c->chatManager()->getConversation(kSideCircle, EMConversationTypeGroupChat, false);
+        return conversation ? conversation->loadMessagesStartFromId({}, 10, EMMessageSearchDirectionUp)
+                            : QList<EMMessagePtr>();
+    };
+    ASSERT_TRUE(waitFor([&] { return stored(fresh).size() == 2; }));
+    settle(fresh);
+    const QList<EMMessagePtr> restored = stored(fresh);
+    ASSERT_EQ(restored.size(), 2);
+    EXPECT_EQ(restored.at(0)->messageId, first->messageId);
+    EXPECT_EQ(restored.at(0)->direction, EMMessageDirectionSend);
+    EXPECT_EQ(restored.at(0)->status, EMMessageStatusSucceed);
+    EXPECT_EQ(restored.at(0)->bodyAs<EMTextMessageBody>()->text, QStringLiteral("周六打球"));
+    EXPECT_EQ(restored.at(1)->direction, EMMessageDirectionReceive);
+    EXPECT_EQ(restored.at(1)->from, kSideBen);
+
+    // Signing in again adds none of them; a new answer is the one more.
+    ASSERT_FALSE(fresh->logout(false));
+    EMClient *later = client();
+    ASSERT_FALSE(later->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    ASSERT_TRUE(waitFor([&] { return !later->groupManager()->getJoinedGroups().isEmpty(); }));
+    ASSERT_FALSE(sendAndWait(ben, inCircle(kSideBen, QStringLiteral("几点"))));
+    ASSERT_TRUE(waitFor([&] { return stored(later).size() >= 3; }));
+    settle(later);
+    const QList<EMMessagePtr> after = stored(later);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.at(2)->bodyAs<EMTextMessageBody>()->text, QStringLiteral("几点"));
 }

@@ -41,8 +41,15 @@ XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session)
 qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
     const XmlElement *delay = stanza.child(QStringLiteral("delay"), QStringLiteral("urn:xmpp:delay"));
     if (!delay) return 0;
-    const QDateTime when = QDateTime::fromString(delay->attr(QStringLiteral("stamp")), Qt::ISODateWithMs);
-    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
+    const QString stamp = delay->attr(QStringLiteral("stamp"));
+    const QDateTime when = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!when.isValid()) return 0;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    if (stamp.contains(QLatin1Char('.'))) return ms;
+    // A stamp in whole seconds (offline storage writes them so) only says the message came within
+    // that second. It is taken as the second's end (never later than now), so that a message which
+    // waited at the server sorts after one taken in live earlier in the same second.
+    return qMin(ms + 999, qMax(ms, Clock::nowMs()));
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {
@@ -300,26 +307,28 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
                                  ? result.attr(QStringLiteral("id"))
                                  : QString();
     if (session_.accountOf(bareOf(message->attr(QStringLiteral("from")))) == session_.account())
-        restoreSent(*message, stamp, serverId);
+        restoreSent(*message, session_.accountOf(bareOf(message->attr(QStringLiteral("to")))), EMChatTypeChat, stamp,
+                    serverId);
     else
         handleChat(*message, stamp, serverId, true);
 }
 
-void XmppMessageHandler::restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId) {
-    // What this account sent (from this device or another) is in its archive too: a device
-    // that does not hold it yet (a new one, or after the store was lost) takes it from there.
-    const QString peer = session_.accountOf(bareOf(stanza.attr(QStringLiteral("to"))));
+void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &conversation, int chatType,
+                                      qint64 timestamp, const QString &serverId) {
+    // What this account sent (from this device or another) is in its archives too (its own for
+    // one-to-one messages, the room's for a circle's): a device that does not hold it yet (a new
+    // one, or after the store was lost) takes it from there.
     EMClient *client = session_.client();
     const auto store = client->store();
-    if (peer.isEmpty() || peer == session_.account() || !store || !client->isLoggedIn()) return;
-    EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), peer, EMChatTypeChat);
+    if (conversation.isEmpty() || conversation == session_.account() || !store || !client->isLoggedIn()) return;
+    EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), conversation, EMChatType(chatType));
     if (!m || m->bodyType() == EMMessageBodyTypeCmd) return;
     m->serverId = serverId;
     // A message sent from here is kept under its wire id.
-    if (isDuplicate(*m, peer, *store, true)) return;
+    if (isDuplicate(*m, conversation, *store, true)) return;
     if (m->messageId.isEmpty() || store->message(m->messageId)) m->messageId = Uuid::create();
     else m->wireId.clear();
-    m->conversationId = peer;
+    m->conversationId = conversation;
     m->direction = EMMessageDirectionSend;
     m->status = EMMessageStatusSucceed;
     m->isRead = true;

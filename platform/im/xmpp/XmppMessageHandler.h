@@ -28,13 +28,18 @@ public:
     // came twice.
     void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
                  const QString &serverId, bool archived);
+    // A message this account sent (from this device or another), read from an archive: stored
+    // as sent in `conversation` when this device does not hold it yet (a new phone, a lost store).
+    void restoreSent(const XmlElement &stanza, const QString &conversation, int chatType, qint64 timestamp,
+                     const QString &serverId);
     // A new session begins: what it brings moves no archive position until it caught up.
     void sessionStarting();
     // After the stream (re)started and the server flushed what waited offline.
     void catchUp();
     void streamLost();
 
-    // Server time of a <delay/> (XEP-0203) child, or 0.
+    // Server time of a <delay/> (XEP-0203) child, or 0; a stamp in whole seconds gives the end of
+    // that second, at most now.
     [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);
     // The id that the archive `by` gave the stanza (XEP-0359 stanza-id), or empty.
     [[nodiscard]] static QString stanzaId(const XmlElement &stanza, const QString &by);
@@ -46,7 +51,6 @@ private:
     // True when it was a message (or mark) from another account to this one.
     bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived);
     void handleArchiveResult(const XmlElement &result);
-    void restoreSent(const XmlElement &stanza, qint64 timestamp, const QString &serverId);
     void queryArchive(const QString &after, bool firstRun);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);

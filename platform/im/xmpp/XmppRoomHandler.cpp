@@ -229,8 +229,15 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const bool firstRun = firstRunRooms_.contains(groupId);
         const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));
-        if (real == session_.account() || (command && (firstRun || real.isEmpty()))) return true;
         const QString serverId = result->attr(QStringLiteral("id"));
+        if (real == session_.account()) {
+            if (!command)
+                session_.messages().restoreSent(*inner, groupId, EMChatTypeGroupChat,
+                                                XmppMessageHandler::delayStamp(*forwarded),
+                                                serverId.size() <= 256 ? serverId : QString());
+            return true;
+        }
+        if (command && (firstRun || real.isEmpty())) return true;
         session_.messages().deliver(*inner, real.isEmpty() ? roomBare(from) + QLatin1Char('/') + roomNick(inner->attr(QStringLiteral("from"))) : real,
                                     groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
                                     serverId.size() <= 256 ? serverId : QString(), true);

@@ -21,6 +21,9 @@
 //   say <groupId> <text>     a text into the circle's chat, sent as the chat screen sends it
 //                            -> "said" or "not said"
 //   heard <groupId>          -> "heard <count>|<text>..." the circle's texts, oldest first
+//   tell <userId> <text>     a text to that person, sent as the chat screen sends it
+//                            -> "told" or "not told"
+//   chat <conversation>      -> "chat <count>|<text>..." the one-to-one chat's texts, oldest first
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
@@ -130,23 +133,36 @@ QString post(const QString &endpoint, const QStringList &fields) {
     return answer;
 }
 
-QString say(const QString &groupId, const QString &text) {
-    const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(groupId);
-    QX_MessageUtilModel model = QX_SendMessageUtil::getMessageUtilModelChatType(1, circle);
-    model.IMGroupId = groupId;
-    model.text = text;
+// Sends a text as the chat screen does (chatType 0 a person, 1 a circle) and waits for the
+// outcome: `sent` once the message is through, `notSent` when it failed.
+QString sendText(qint64 chatType, const QX_MessageUtilModel &model, const QString &sent, const QString &notSent) {
     QX_SendMessageUtil sender;
     QEventLoop loop;
-    QString answer = QStringLiteral("not said");
-    sender.sendCircleChatMessageWithMessageType(
-        0, model,
+    QString answer = notSent;
+    sender.sendMessageWithChatType(
+        chatType, 0, model,
         [&](const QVariantMap &, const EMMessagePtr &) {
-            answer = QStringLiteral("said");
+            answer = sent;
             loop.quit();
         },
         [&](const QVariantMap &, const EMMessagePtr &) { loop.quit(); }, {});
     loop.exec();
     return answer;
+}
+
+QString say(const QString &groupId, const QString &text) {
+    const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(groupId);
+    QX_MessageUtilModel model = QX_SendMessageUtil::getMessageUtilModelChatType(1, circle);
+    model.IMGroupId = groupId;
+    model.text = text;
+    return sendText(1, model, QStringLiteral("said"), QStringLiteral("not said"));
+}
+
+QString tell(const QString &userId, const QString &text) {
+    QX_MessageUtilModel model = QX_MessageUtilModel::init();
+    model.setSingleMessageExtionWithFriendId(userId);
+    model.text = text;
+    return sendText(0, model, QStringLiteral("told"), QStringLiteral("not told"));
 }
 
 QString run(const QStringList &words) {
@@ -204,6 +220,12 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("say") && words.size() >= 3) {
         return say(words[1], words.mid(2).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("tell") && words.size() >= 3) {
+        return tell(words[1], words.mid(2).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("chat") && words.size() == 2) {
+        return QStringLiteral("chat ") + textsOf(words[1], EMConversationTypeChat, false);
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);
