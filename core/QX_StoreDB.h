@@ -83,11 +83,11 @@ protected:
     QX_StoreDB(WholePhone location, QString columnDefinitions);
     ~QX_StoreDB() = default;
 
-    // Runs the statements, each with the same values, in one opening of the file.
+    // Runs the statements, each with the same values, one after the other.
     void run(const QStringList &statements, const QVariantList &values = {});
     // Runs the statements once for each of `rowCount` rows, with the values `valuesOf(row,
-    // statement)`, all in one transaction of one opening of the file: thousands of records are
-    // written with one sync instead of one each. A failure rolls the whole batch back.
+    // statement)`, all in one transaction: thousands of records are written with one sync
+    // instead of one each. A failure rolls the whole batch back.
     void runBatch(const QStringList &statements, qsizetype rowCount,
                   const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf);
     // Runs a query and hands each row to the visitor.
