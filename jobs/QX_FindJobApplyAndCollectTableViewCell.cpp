@@ -1,0 +1,87 @@
+#include "jobs/QX_FindJobApplyAndCollectTableViewCell.h"
+
+#include "core/QX_BaseViewController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+
+#include <QLabel>
+
+namespace {
+const QColor kJobRowGrey102(102, 102, 102);
+const QColor kJobRowGrey51(51, 51, 51);
+
+QSizeF measureJobRowText(const QString &text, int fontSize, double width) {
+    return QX_BaseEntity::getStringRectWithString(text, fontSize, width).size();
+}
+}  // namespace
+
+QX_FindJobApplyAndCollectTableViewCell::QX_FindJobApplyAndCollectTableViewCell(const QString &reuseIdentifier)
+    : TableViewCell(reuseIdentifier) {}
+
+QString QX_FindJobApplyAndCollectTableViewCell::salaryText(const QString &salaryRange) {
+    return salaryRange == QStringLiteral("面议") ? salaryRange : QStringLiteral("%1/月").arg(salaryRange);
+}
+
+QLabel *QX_FindJobApplyAndCollectTableViewCell::label(const QString &text, int fontSize, const QColor &colour) {
+    auto *view = new QLabel(text, contentView());
+    QFont font = view->font();
+    font.setPixelSize(fontSize);
+    view->setFont(font);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    view->setPalette(palette);
+    view->show();
+    return view;
+}
+
+void QX_FindJobApplyAndCollectTableViewCell::clearAction() {
+    for (QWidget *view : std::initializer_list<QWidget *>{jobTitleLabel_, companyNLabel_, timeLabel_, salaryLabel_,
+                                                          pleaceLabel_, imageViews_, browseLabel_}) {
+        delete view;
+    }
+}
+
+void QX_FindJobApplyAndCollectTableViewCell::FindJobApplyListTableViewCellGetDate(const QX_FindJobEntity &entity,
+                                                                                 int cellType) {
+    const double width = QX_BaseViewController::screenSize().width();
+    const QString salary = salaryText(entity.salaryRange);
+    const QSizeF salarySize = measureJobRowText(salary, 14, width);
+    salaryLabel_ = label(salary, 14, Qt::red);
+    salaryLabel_->setGeometry(QRectF(width - 35 - salarySize.width(), 10, salarySize.width(), salarySize.height()).toRect());
+
+    const QSizeF placeSize = measureJobRowText(entity.site, 12, width);
+    pleaceLabel_ = label(entity.site, 12, kJobRowGrey102);
+    pleaceLabel_->setGeometry(QRectF(width - 35 - placeSize.width(), salarySize.height() + (cellType == 0 ? 15 : 20),
+                                     placeSize.width(), placeSize.height())
+                                  .toRect());
+
+    jobTitleLabel_ = label(entity.jobTitle, 16, kJobRowGrey51);
+    jobTitleLabel_->setGeometry(QRectF(10, 5, width - 55 - salarySize.width(), salarySize.height() + 10).toRect());
+
+    const QString company = entity.companyName.trimmed().isEmpty() ? entity.createTime : entity.companyName;
+    const double companyWidth = measureJobRowText(company, 12, width - 45 - placeSize.width()).width();
+    companyNLabel_ = label(company, 12, kJobRowGrey102);
+    const double companyTop = jobTitleLabel_->geometry().bottom() + 1 + (cellType == 0 ? 0 : 5);
+    companyNLabel_->setGeometry(QRectF(10, companyTop, companyWidth, 15).toRect());
+    const double companyBottom = companyTop + 15;
+
+    double timeTop = 0;
+    double timeHeight = 0;
+    if (cellType == 0) {
+        const QSizeF timeSize = measureJobRowText(entity.createTime, 12, width);
+        timeLabel_ = label(entity.createTime, 12, kJobRowGrey102);
+        timeTop = companyBottom + 5;
+        timeHeight = timeSize.height();
+        timeLabel_->setGeometry(QRectF(10, timeTop, timeSize.width(), timeSize.height()).toRect());
+    }
+
+    imageViews_ = new ImageView(Images::named(QStringLiteral("pushBtnImage")), contentView());
+    const double arrowTop = cellType == 0 ? (timeHeight + companyBottom) / 2 : companyBottom / 2 - 2.5;
+    imageViews_->setGeometry(QRectF(width - 25, arrowTop, 15, 15).toRect());
+    imageViews_->show();
+
+    if (!entity.browseCnt.trimmed().isEmpty()) {
+        browseLabel_ = label(QStringLiteral("浏览%1次").arg(entity.browseCnt), 12, kJobRowGrey102);
+        browseLabel_->setGeometry(QRectF(pleaceLabel_->x(), timeTop, 100, 15).toRect());
+    }
+}

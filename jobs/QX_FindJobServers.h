@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/QX_BaseViewController.h"
+#include "core/refdb/QX_CityEntity.h"
+#include "core/refdb/QX_FindJobSchoolEntity.h"
+#include "jobs/QX_FindJobEntity.h"
+#include "platform/ui/WeakDelegate.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <limits>
+#include <memory>
+
+class QX_NetworkHandle;
+class QX_PersonalServers;
+class QX_SqliteManager;
+
+// Receives the company-shielding results of the job service.
+class QX_FindJobServersDelegate {
+public:
+    virtual ~QX_FindJobServersDelegate() = default;
+    virtual void backDataToController(const QVariantList &companies) { Q_UNUSED(companies) }
+    virtual void backIfShieldSucceedMsg(const QString &text) { Q_UNUSED(text) }
+};
+
+// What a job chooser offers: its hint line and its rows (ifMakeFlage true: not chosen).
+struct QX_FindJobChooserContent {
+    QStringList hints;
+    QList<QX_FindJobSchoolEntity> rows;
+};
+
+// The service object of the jobs area, one per screen: its requests go through its own HTTP
+// handle, "status" 1 gives the success callback and anything else (or a failed request) the
+// failure callback without a value; the screens show their own texts. It also holds the option
+// tables of the search filters and builds the choosers' rows from the reference database.
+class QX_FindJobServers final : public QX_BaseEntity {
+public:
+    // What a text outside a code table gives.
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+
+    using Failed = std::function<void()>;
+    using JobListSuccess = std::function<void(const QList<QX_FindJobEntity> &jobs)>;
+
+    QX_FindJobServers();
+    // The resume editor's form, with its mode.
+    explicit QX_FindJobServers(qint64 editResumeType);
+    ~QX_FindJobServers() override;
+    QX_FindJobServers(const QX_FindJobServers &) = delete;
+    QX_FindJobServers &operator=(const QX_FindJobServers &) = delete;
+
+    [[nodiscard]] qint64 editTypes() const { return editTypes_; }
+    void setDelegate(QX_FindJobServersDelegate *delegate) { delegate_ = delegate; }
+    [[nodiscard]] QX_FindJobServersDelegate *delegate() const { return delegate_.get(); }
+    [[nodiscard]] QX_NetworkHandle *afHandle();
+    void setAfHandle(std::unique_ptr<QX_NetworkHandle> handle);
+    [[nodiscard]] QX_SqliteManager *sqliteManager();
+    [[nodiscard]] QX_PersonalServers *perServers();
+
+    // GET of a job list: the rows of "data"."list" in reply order, each place in its list form.
+    void requestFindJobApplyListWithURL(const QString &url, JobListSuccess success, Failed failed);
+    // The rows of one job-list reply (its "data"."list"; none for another shape), places shortened
+    // against `areas` (the area table, read once for the whole reply).
+    [[nodiscard]] static QList<QX_FindJobEntity> jobsFromReply(const QJsonValue &reply, const QList<QX_CityEntity> &areas);
+
+    // Option tables.
+    [[nodiscard]] static QVariantMap getfindJobKindTypeButtonMessage();
+    [[nodiscard]] static qint64 getfindJobKindTypeButtonIndextWithString(const QString &text);
+    [[nodiscard]] static QVariantMap getfindJobPushDateButtonMessage();
+    [[nodiscard]] static qint64 getfindJobPushDateButtonIndxtMessageWithString(const QString &text);
+    // 1 to 5; kNotFound outside the five bands.
+    [[nodiscard]] static qint64 getfindJobBeansMoneyIndxtMessageWithString(const QString &text);
+
+    // The code of the last area whose name begins with `name`; the empty text for a blank name
+    // (which would match every row) and for a name no area begins with.
+    [[nodiscard]] QString getCityCordeWithCityName(const QString &name);
+    [[nodiscard]] QX_FindJobChooserContent getfindProfessionButtonMessageWithCurrentString(const QString &current);
+    [[nodiscard]] QX_FindJobChooserContent getfindJobChooseJobWithCurrentIString(const QString &industries,
+                                                                                const QString &positions);
+    // The rows' names joined by ","; "不限" for none.
+    [[nodiscard]] static QString showCurrentIndustryStringWithSeletedEntity(const QList<QX_FindJobSchoolEntity> &rows);
+    // The industries' codes joined by ",".
+    [[nodiscard]] QString getIndustryCodeStrs(const QStringList &names);
+
+    // The three shortened forms of an address: "city-district" for a list row, with the rest of
+    // the address for the job page, and city, district and rest without spaces for the company page.
+    [[nodiscard]] QString interceptionAddress(const QString &address);
+    [[nodiscard]] QString interceptionAddressForJobDetail(const QString &address);
+    [[nodiscard]] QString interceptionAddressForCommpanyDetail(const QString &address);
+    [[nodiscard]] static QString interceptionAddress(const QString &address, const QList<QX_CityEntity> &areas);
+    [[nodiscard]] static QString interceptionAddressForJobDetail(const QString &address, const QList<QX_CityEntity> &areas);
+    [[nodiscard]] static QString interceptionAddressForCommpanyDetail(const QString &address,
+                                                                      const QList<QX_CityEntity> &areas);
+
+private:
+    [[nodiscard]] QList<QX_CityEntity> areaRows();
+
+    qint64 editTypes_ = 0;
+    WeakDelegate<QX_FindJobServersDelegate> delegate_;
+    std::unique_ptr<QX_NetworkHandle> afHandle_;
+    QX_SqliteManager *sqliteManager_ = nullptr;
+    std::unique_ptr<QX_PersonalServers> perServers_;
+};

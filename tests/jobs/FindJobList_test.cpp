@@ -1,0 +1,178 @@
+// The job result list: every load asks for page 1 with a page size growing by 10 per pull-up,
+// replies replace the rows, an empty reply says so, a failure keeps the rows; the rows show
+// salary, place, company, time and view count.
+
+#include "ClientRequests.h"
+#include "ScrollGestures.h"
+#include "TestServer.h"
+#include "Ui.h"
+#include "core/AppDelegate.h"
+#include "core/refdb/QX_SqliteManager.h"
+#include "jobs/QX_FindJobApplyAndCollectTableViewCell.h"
+#include "jobs/QX_FindJobJACDatailController.h"
+#include "jobs/QX_FindJobListController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/SourceTree.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/LoadingView.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+namespace {
+
+const QString kHrModule = QStringLiteral("lomira-hr-mobile2");
+
+QByteArray jobPage(int rows) {
+    QJsonArray list;
+    for (int i = 0; i < rows; ++i) {
+        list.append(QJsonObject{{"jobTitle", QStringLiteral("职位%1").arg(i)},
+                                {"site", "陕西省西安市雁塔区科技路10号"},
+                                {"salaryRange", i == 0 ? "面议" : "3000-5000元"},
+                                {"companyName", i == 1 ? " " : "西安云启科技有限公司"},
+                                {"createTime", i == 1 ? "2026-03-09 14:25:00" : "2026-03-01 09:00:00"},
+                                {"browseCnt", i == 2 ? QJsonValue(5) : QJsonValue("12")},
+                                {"jobId", QString::number(1000 + i)}});
+    }
+    return QJsonDocument(QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", list}}}}).toJson();
+}
+
+class FindJobListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::reset();
+        Container::setBundle(sourceTreeBundleDir());
+        QX_SqliteManager::resetDataBase();
+        session_ = std::make_unique<AppDelegate>();
+        session_->idUser = QStringLiteral("25");
+        Application::shared().setDelegate(session_.get());
+        Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0, 5)));
+    }
+    void TearDown() override {
+        server_.server().clearRoutes();
+        delete window_;
+        ui::spin();
+        session_.reset();
+        Application::reset();
+        QX_SqliteManager::resetDataBase();
+    }
+    void open() {
+        window_ = new Window;
+        auto *tabs = new TabBarController;
+        nav_ = new NavigationController(new QX_BaseViewController);
+        tabs->setViewControllers({nav_});
+        window_->setRootViewController(tabs);
+        window_->makeKeyAndVisible();
+        list_ = new QX_FindJobListController;
+        list_->setURLString(server_.moduleUrl(kHrModule) + "searchjob.json?&keyWord=%E8%BD%AF&site=6101");
+        nav_->pushViewController(list_, false);
+        ui::spin();
+    }
+    bool waitForLoads(int count) {
+        const bool arrived = ui::waitFor([&] { return sent().size() >= count; }, 5000, "search");
+        ui::waitFor([&] { return !list_->viewDataLoading() || !list_->viewDataLoading()->isAnimating(); }, 5000, "loading");
+        // The reply has been handled once both pull controls have ended.
+        ui::waitFor([&] {
+            TableView *table = list_->listTableView();
+            return (!table->refreshHeader() || !table->refreshHeader()->isRefreshing()) &&
+                   (!table->loadMoreFooter() || !table->loadMoreFooter()->isLoading());
+        }, 5000, "pull controls ended");
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        ui::spin();
+        return arrived;
+    }
+    [[nodiscard]] QList<TestServer::Request> sent() const { return server_.requests(kHrModule, "searchjob.json"); }
+    QString takeNotice() {
+        ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");
+        const QStringList notices = ui::visibleNotices();
+        Clock::advance(2100);
+        ui::spin();
+        return notices.join("|");
+    }
+
+    TestServer server_;
+    std::unique_ptr<AppDelegate> session_;
+    Window *window_ = nullptr;
+    NavigationController *nav_ = nullptr;
+    QX_FindJobListController *list_ = nullptr;
+};
+
+TEST_F(FindJobListTest, PagesGrowByTenAtPageOneAndRepliesReplaceTheRows) {
+    server_.on(kHrModule, "searchjob.json", jobPage(10));
+    open();
+    ASSERT_TRUE(waitForLoads(1));
+    EXPECT_TRUE(ui::visibleTexts().contains("职位列表"));
+    EXPECT_EQ(sent().last().query, "&keyWord=%E8%BD%AF&site=6101&pageIndex=1&pageSize=10");
+    EXPECT_EQ(list_->listTableView()->dataSourceArray().size(), 10);
+    EXPECT_FALSE(ui::screenshot("jobs_result_list").isEmpty());
+    const QStringList texts = ui::visibleTexts();
+    for (const char *shown : {"面议", "3000-5000元/月", "西安-雁塔区", "西安云启科技有限公司", "14:25", "2026-03-01",
+                              "浏览12次"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown;
+    }
+    // The row whose count came as a number shows none.
+    EXPECT_EQ(texts.count("浏览12次"), int(list_->listTableView()->visibleCells().size()) - 1);
+
+    server_.on(kHrModule, "searchjob.json", jobPage(20));
+    ui::pullUp(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(2));
+    server_.on(kHrModule, "searchjob.json", jobPage(23));
+    ui::pullUp(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(3));
+    EXPECT_EQ(list_->listTableView()->dataSourceArray().size(), 23);
+    ui::pullDown(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(4));
+    QStringList sizes;
+    for (const auto &request : sent()) {
+        sizes << request.query.section("pageIndex=", 1);
+    }
+    EXPECT_EQ(sizes, (QStringList{"1&pageSize=10", "1&pageSize=20", "1&pageSize=30", "1&pageSize=30"}));
+
+    // A failure keeps the rows; an empty reply empties them and says so.
+    server_.on(kHrModule, "searchjob.json", QByteArray("{}"), 500);
+    ui::pullDown(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(5));
+    EXPECT_EQ(takeNotice(), "数据加载失败，请稍后再试");
+    EXPECT_EQ(list_->listTableView()->dataSourceArray().size(), 23);
+    server_.on(kHrModule, "searchjob.json", QByteArray(R"({"status":"0","msg":"x"})"));
+    ui::pullDown(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(6));
+    EXPECT_EQ(takeNotice(), "数据加载失败，请稍后再试");
+    EXPECT_EQ(list_->listTableView()->dataSourceArray().size(), 23);
+    server_.on(kHrModule, "searchjob.json", jobPage(0));
+    ui::pullDown(list_->listTableView());
+    ASSERT_TRUE(waitForLoads(7));
+    EXPECT_EQ(takeNotice(), "没有您搜索的内容");
+    EXPECT_TRUE(list_->listTableView()->dataSourceArray().isEmpty());
+}
+
+TEST_F(FindJobListTest, RowTapOpensTheDetailWithItsRecord) {
+    server_.on(kHrModule, "searchjob.json", jobPage(3));
+    open();
+    ASSERT_TRUE(waitForLoads(1));
+    QList<TableViewCell *> cells = list_->listTableView()->visibleCells();
+    ASSERT_EQ(cells.size(), 3);
+    ASSERT_TRUE(ui::tap(cells.at(2)));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 3; }, 5000, "detail"));
+    auto *detail = qobject_cast<QX_FindJobJACDatailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->entity().jobId, "1002");
+}
+
+TEST(FindJobRow, SalaryText) {
+    EXPECT_EQ(QX_FindJobApplyAndCollectTableViewCell::salaryText("面议"), "面议");
+    EXPECT_EQ(QX_FindJobApplyAndCollectTableViewCell::salaryText("3000-5000元"), "3000-5000元/月");
+}
+
+}  // namespace
