@@ -31,6 +31,8 @@ public:
     }
 
     [[nodiscard]] const QList<Field> &fields() const { return fields_; }
+    // Adds a field after the others: forms whose fields depend on the case keep their order.
+    void append(const QString &key, const QString &value) { fields_.append({key, value}); }
     // The first field of that name, as a service reads back a form its caller built; a null text
     // when there is none.
     [[nodiscard]] QString value(const QString &key) const {

@@ -9,8 +9,9 @@
 class QX_PersonalServers;
 
 // Base of the profile's screens (personal page, signature, basic information, residence
-// chooser): each owns one personal service made on first use, sends as the session's user, shows
-// the loading view around its requests and hides the tab bar whenever it comes into view.
+// chooser, the honours list and editor, feedback): each owns one personal service made on first
+// use, sends as the session's user, shows the loading view around its requests and hides the tab
+// bar whenever it comes into view.
 class QX_ProfileScreen : public QX_BaseViewController {
     Q_OBJECT
 public:

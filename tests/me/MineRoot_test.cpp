@@ -200,7 +200,7 @@ TEST_F(MineRootTest, RowsOpenTheirScreensWithoutTheTabBar) {
     };
     const Row rows[] = {
         {"我的状态", [](ViewController *c) { return qobject_cast<QX_StatesController *>(c) != nullptr; }, "我的状态"},
-        {"我的收获", [](ViewController *c) { return qobject_cast<QX_AwardController *>(c) != nullptr; }, "我的收获"},
+        {"我的收获", [](ViewController *c) { return qobject_cast<QX_AwardController *>(c) != nullptr; }, "收获"},
         {"我的技能",
          [](ViewController *c) {
              auto *s = qobject_cast<QX_SkillAndHobbyController *>(c);

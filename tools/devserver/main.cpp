@@ -15,6 +15,8 @@
 #include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/PreviewPage.h"
 #include "tools/devserver/lib/MemberCenterData.h"
+#include "tools/devserver/lib/FeedbackData.h"
+#include "tools/devserver/lib/HonourData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
@@ -173,6 +175,10 @@ int main(int argc, char **argv) {
     shareResources.install(server);
     PersonalData personal(dataDir, sessions, &files, devReferenceDatabasePath());
     personal.install(server);
+    HonourData honours(dataDir, sessions, &files);
+    honours.install(server);
+    FeedbackData feedback(sessions);
+    feedback.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
