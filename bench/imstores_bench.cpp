@@ -1,4 +1,4 @@
-// The user book opens and closes its file around every operation. Measured here as the chat
+// The user book keeps its file's connection and statements between operations. Measured as the chat
 // screens meet it: one person looked up by user id in a book of 5,000 people, the friend search
 // over the same book, and saving a downloaded book of 5,000 people as the sign-in does.
 #include "core/AppDelegate.h"

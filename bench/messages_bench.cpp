@@ -2,8 +2,8 @@
 // stores. Measured here for 1,000 conversations (900 friends, 20 of them pinned, and 100 circles,
 // each with a latest message): the whole road (order, summaries, names, avatars, time texts), the
 // same road with each row reading the stores for itself, one incoming message moving its row, and
-// the store and client reads alone. Each store read opens and closes its database, so a reload
-// reads each store once for all its rows.
+// the store and client reads alone. A reload reads each store once for all its rows, and the
+// client's conversations with their latest messages and unread counts in one query.
 #include "core/AppDelegate.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"

@@ -68,13 +68,15 @@ bool QX_StoreDB::createTable() {
     if (path_.isEmpty()) {
         return false;
     }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
-        return false;
-    }
-    const bool made = db.exec(createStatement());
-    db.close();
-    return made;
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
+    return db && hasTable(*db);
+}
+
+bool QX_StoreDB::hasTable(SqliteDatabase &db) const {
+    // Kept prepared, the statement still checks the schema each time it runs: a file emptied or
+    // replaced in place since the store was set up gets its table back.
+    SqliteCachedStatement create = db.cached(createStatement());
+    return SqliteDatabase::run(*create, {});
 }
 
 bool QX_StoreDB::followCurrentUser() {
@@ -92,16 +94,14 @@ void QX_StoreDB::run(const QStringList &statements, const QVariantList &values) 
     if (!followCurrentUser()) {
         return;
     }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
+    if (!db) {
         return;
     }
-    // A file replaced or emptied since the store was set up gets its table back first.
-    db.exec(createStatement());
+    hasTable(*db);
     for (const QString &sql : statements) {
-        db.execute(named(sql), values);
+        db->execute(named(sql), values);
     }
-    db.close();
 }
 
 void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
@@ -109,20 +109,20 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
     if (rowCount <= 0 || !valuesOf || !followCurrentUser()) {
         return;
     }
-    SqliteDatabase db;
-    if (!db.open(path_)) {
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
+    if (!db) {
         return;
     }
-    db.exec(createStatement());
-    std::vector<SqliteStatement> prepared;
-    bool ok = db.exec(QStringLiteral("BEGIN"));
+    hasTable(*db);
+    std::vector<SqliteCachedStatement> prepared;
+    bool ok = db->exec(QStringLiteral("BEGIN"));
     for (const QString &sql : statements) {
-        prepared.push_back(db.prepare(named(sql)));
-        ok = ok && prepared.back().isValid();
+        prepared.push_back(db->cached(named(sql)));
+        ok = ok && prepared.back()->isValid();
     }
     for (qsizetype r = 0; ok && r < rowCount; ++r) {
         for (qsizetype s = 0; ok && s < qsizetype(prepared.size()); ++s) {
-            SqliteStatement &statement = prepared[size_t(s)];
+            SqliteStatement &statement = *prepared[size_t(s)];
             const QVariantList values = valuesOf(r, s);
             statement.reset();
             statement.clearBindings();
@@ -133,8 +133,7 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
         }
     }
     prepared.clear();
-    db.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    db.close();
+    db->exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
 }
 
 void QX_StoreDB::query(const QString &sql, const QVariantList &values,
@@ -142,21 +141,19 @@ void QX_StoreDB::query(const QString &sql, const QVariantList &values,
     if (!followCurrentUser()) {
         return;
     }
-    SqliteDatabase db;
-    if (!db.open(path_, SqliteDatabase::Mode::ReadOnly)) {
+    // Held to the end: a visitor that reaches a store again may make a new connection meanwhile.
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
+    if (!db) {
         return;
     }
-    {
-        SqliteStatement statement = db.prepare(named(sql));
-        bool boundAll = statement.isValid();
-        for (int i = 0; boundAll && i < values.size(); ++i) {
-            boundAll = statement.bind(i + 1, values.at(i));
-        }
-        while (boundAll && statement.step()) {
-            visit(statement);
-        }
+    SqliteCachedStatement statement = db->cached(named(sql));
+    bool boundAll = statement->isValid();
+    for (int i = 0; boundAll && i < values.size(); ++i) {
+        boundAll = statement->bind(i + 1, values.at(i));
     }
-    db.close();
+    while (boundAll && statement->step()) {
+        visit(*statement);
+    }
 }
 
 QVariant QX_StoreDB::bound(const QString &value) {

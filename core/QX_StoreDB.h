@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+class SqliteDatabase;
 class SqliteStatement;
 
 // The base of the app's small SQLite stores: one file holding one table, a shared instance per
@@ -23,8 +24,9 @@ class SqliteStatement;
 //
 // A store of the whole phone keeps one file in Documents and a fixed table for every user.
 //
-// Each operation opens the file and closes it before returning; a write first makes the table
-// again if the file lost it.
+// The file's connection stays open for the thread (SqliteDatabase::shared), with the store's
+// statements prepared once; a file removed or replaced between two operations is opened afresh.
+// A write first makes the table again if the file lost it.
 class QX_StoreDB {
 public:
     // A column of a record: its name in the table and the field it fills.
@@ -81,11 +83,11 @@ protected:
     QX_StoreDB(WholePhone location, QString columnDefinitions);
     ~QX_StoreDB() = default;
 
-    // Runs the statements, each with the same values, in one opening of the file.
+    // Runs the statements, each with the same values, one after the other.
     void run(const QStringList &statements, const QVariantList &values = {});
     // Runs the statements once for each of `rowCount` rows, with the values `valuesOf(row,
-    // statement)`, all in one transaction of one opening of the file: thousands of records are
-    // written with one sync instead of one each. A failure rolls the whole batch back.
+    // statement)`, all in one transaction: thousands of records are written with one sync
+    // instead of one each. A failure rolls the whole batch back.
     void runBatch(const QStringList &statements, qsizetype rowCount,
                   const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf);
     // Runs a query and hands each row to the visitor.
@@ -146,6 +148,8 @@ private:
     bool followCurrentUser();
     [[nodiscard]] QString named(const QString &sql) const;
     [[nodiscard]] QString createStatement() const;
+    // Makes the table when the file lacks it; false when that fails (a damaged file).
+    bool hasTable(SqliteDatabase &db) const;
 
     const bool perUser_;
     const QString fileSuffixOrName_;   // per user: the file suffix; whole phone: the file name

@@ -60,23 +60,22 @@ void QX_EMMessageExtDB::ensureOwnerColumn() {
     }
     // A missing table is made with the column; a table without the column gets it added.
     createTable();
-    SqliteDatabase db;
-    if (!db.open(path)) {
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+    if (!db) {
         return;
     }
     bool present = false;
     {
-        SqliteStatement columns = db.prepare(QStringLiteral("PRAGMA table_info(MessageExtCenter)"));
+        SqliteStatement columns = db->prepare(QStringLiteral("PRAGMA table_info(MessageExtCenter)"));
         while (columns.isValid() && columns.step()) {
             present = present || columns.columnText(1) == QLatin1String(kMessageExtOwnerColumn);
         }
     }
     bool ready = present;
     if (!present) {
-        ready = db.exec(QStringLiteral("ALTER TABLE MessageExtCenter ADD COLUMN ") +
-                        QLatin1String(kMessageExtOwnerColumn) + QStringLiteral(" Varchar DEFAULT NULL"));
+        ready = db->exec(QStringLiteral("ALTER TABLE MessageExtCenter ADD COLUMN ") +
+                         QLatin1String(kMessageExtOwnerColumn) + QStringLiteral(" Varchar DEFAULT NULL"));
     }
-    db.close();
     if (ready) {
         ownerColumnPath_ = path;
     }

@@ -13,14 +13,16 @@
 
 // What the quick-message tab's order and rows read, read once per reload instead of once per
 // conversation: every person of the user book (one query), every circle of the circle store (one
-// query), and each listed conversation's latest message. A message that arrives refreshes the
-// entries of its own conversation only.
+// query), and each listed conversation's latest message and unread count (read with the client's
+// conversations, one query). A message that arrives refreshes the entries of its own conversation
+// only.
 struct QX_ConversationRowSources {
     QHash<QString, QX_UserBookEntity> people;  // by user id
     QHash<QString, QX_EMGroupEntity> circles;  // by messaging group id
     QHash<QString, EMMessagePtr> latest;       // by conversation id
+    QHash<QString, int> unread;                // by conversation id
 
-    // The people and the circles; no latest message yet.
+    // The people and the circles; no latest message or count yet.
     [[nodiscard]] static QX_ConversationRowSources read() {
         QX_ConversationRowSources sources;
         sources.people = QX_EMUserBookDB::defaultUserBookDB()->getAllUserBookModelsByUserId();
@@ -34,6 +36,7 @@ struct QX_ConversationRowSources {
         }
         const QString id = conversation->conversationId();
         latest.insert(id, conversation->latestMessage());
+        unread.insert(id, conversation->unreadMessagesCount());
         if (conversation->type() == EMConversationTypeGroupChat) {
             circles.insert(id, QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(id));
         } else {

@@ -299,7 +299,8 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
     model.time = lastMessageTime(message);
     model.message =
         QX_ChatMessageHelper::newMessageType(message, QX_ChatMessageHelper::SummaryReader::ConversationList);
-    model.msgCount = conversation->unreadMessagesCount();
+    const auto counted = sources.unread.constFind(conversation->conversationId());
+    model.msgCount = counted != sources.unread.cend() ? *counted : conversation->unreadMessagesCount();
     if (!message) {
         return row;
     }

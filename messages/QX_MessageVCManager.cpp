@@ -40,18 +40,23 @@ int QX_MessageVCManager::pinnedCount() const {
 }
 
 QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
-    conversations_ = client()->chatManager()->getAllConversations();
+    // The client's conversations come with their latest messages and unread counts in one read,
+    // not two store reads per conversation.
+    const QList<EMConversationSummary> summaries = client()->chatManager()->getAllConversationSummaries();
+    conversations_.clear();
     messArray_.clear();
     sources_ = QX_ConversationRowSources::read();
-    // Each latest message is read once: every read goes to the client's store.
     QList<QPair<EMConversationPtr, qint64>> rest;
     QList<EMConversationPtr> pinned;
-    for (const EMConversationPtr &conversation : std::as_const(conversations_)) {
-        const EMMessagePtr latest = conversation ? conversation->latestMessage() : nullptr;
-        if (!latest) {
+    for (const EMConversationSummary &summary : summaries) {
+        const EMConversationPtr &conversation = summary.conversation;
+        conversations_.append(conversation);
+        const EMMessagePtr &latest = summary.latestMessage;
+        if (!conversation || !latest) {
             continue;
         }
         sources_.latest.insert(conversation->conversationId(), latest);
+        sources_.unread.insert(conversation->conversationId(), summary.unreadMessagesCount);
         if (isPinned(conversation)) {
             pinned.append(conversation);
         } else {

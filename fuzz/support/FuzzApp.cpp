@@ -86,22 +86,25 @@ bool fuzzIsKeptKind(const QByteArray &header) {
 }
 
 bool fuzzEmptyTables(const QString &path) {
-    SqliteDatabase db;
-    if (!db.open(path)) {
+    // Through the stores' own kept connection: no opening and no schema read per input.
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+    if (!db) {
         return false;
     }
     QStringList tables;
-    SqliteStatement names =
-        db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-    while (names.step()) {
-        tables.append(names.columnText(0));
-    }
-    if (names.hasError()) {
-        return false;
+    {
+        SqliteCachedStatement names = db->cached(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (names->step()) {
+            tables.append(names->columnText(0));
+        }
+        if (names->hasError()) {
+            return false;
+        }
     }
     for (QString table : std::as_const(tables)) {
         table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        if (!db.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table))) {
+        if (!db->execute(QStringLiteral("DELETE FROM \"%1\"").arg(table))) {
             return false;
         }
     }
@@ -158,9 +161,9 @@ void FuzzApp::start() {
     if (state.app) {
         return;
     }
-    // SQLite's many small allocations of each opening of a store (the stores open their file for
-    // every operation) come from one block per connection instead of the sanitizer's allocator,
-    // and it keeps no statistics under a global lock. Both before SQLite starts.
+    // SQLite's many small allocations (statements prepared, a file opened afresh after the input
+    // removed it) come from one block per connection instead of the sanitizer's allocator, and it
+    // keeps no statistics under a global lock. Both before SQLite starts.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
     QX_UserLoginEntity::setHashIterationsForFuzzing(2);

@@ -1,12 +1,17 @@
 #include "platform/foundation/Sqlite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QFile>
 
 #include <utility>
 
 namespace {
 
 const char *const kNotOpen = "database is not open";
+// More than any one store or the messaging client's store uses.
+constexpr size_t kKeptStatements = 96;
 
 QString messageOf(sqlite3 *db) {
     if (!db || sqlite3_errcode(db) == SQLITE_OK) {
@@ -206,16 +211,34 @@ bool SqliteStatement::columnIsNull(int column) const {
     return !hasColumn(column) || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+// ---- SqliteCachedStatement
+
+SqliteCachedStatement::SqliteCachedStatement(SqliteDatabase *home, QString sql, SqliteStatement statement)
+    : home_(home), sql_(std::move(sql)), statement_(std::move(statement)) {}
+
+SqliteCachedStatement::SqliteCachedStatement(SqliteCachedStatement &&other) noexcept
+    : home_(std::exchange(other.home_, nullptr)), sql_(std::move(other.sql_)),
+      statement_(std::move(other.statement_)) {}
+
+SqliteCachedStatement::~SqliteCachedStatement() {
+    if (home_ && statement_.isValid()) {
+        home_->giveBack(sql_, std::move(statement_));
+    }
+}
+
 // ---- SqliteDatabase
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)) {}
+    : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)),
+      statements_(std::move(other.statements_)), identity_(other.identity_) {}
 
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         openError_ = std::move(other.openError_);
+        statements_ = std::move(other.statements_);
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -237,10 +260,12 @@ bool SqliteDatabase::open(const QString &path, Mode mode) {
         return false;
     }
     db_ = db;
+    identityOf(path, &identity_);
     return true;
 }
 
 void SqliteDatabase::close() {
+    statements_.clear();
     if (db_) {
         // Deferred until the last statement is finalized, so open statements stay safe.
         sqlite3_close_v2(db_);
@@ -274,8 +299,31 @@ bool SqliteDatabase::exec(const QString &sql) {
     return rc == SQLITE_OK;
 }
 
-bool SqliteDatabase::execute(const QString &sql, const QVariantList &values) {
-    SqliteStatement statement = prepare(sql);
+SqliteCachedStatement SqliteDatabase::cached(const QString &sql) {
+    const auto kept = statements_.find(sql);
+    if (kept != statements_.end()) {
+        SqliteStatement statement = std::move(kept->second);
+        statements_.erase(kept);
+        return SqliteCachedStatement(this, sql, std::move(statement));
+    }
+    return SqliteCachedStatement(this, sql, prepare(sql));
+}
+
+void SqliteDatabase::giveBack(const QString &sql, SqliteStatement statement) {
+    // A statement of a connection closed in the meantime is not kept.
+    if (!db_ || sqlite3_db_handle(statement.stmt_) != db_) {
+        return;
+    }
+    statement.reset();
+    statement.clearBindings();
+    // SQL made from changing parts (a list of a given length) must not grow the cache forever.
+    if (statements_.size() >= kKeptStatements) {
+        statements_.clear();
+    }
+    statements_.try_emplace(sql, std::move(statement));
+}
+
+bool SqliteDatabase::run(SqliteStatement &statement, const QVariantList &values) {
     if (!statement.isValid()) {
         return false;
     }
@@ -287,6 +335,67 @@ bool SqliteDatabase::execute(const QString &sql, const QVariantList &values) {
     while (statement.step()) {
     }
     return !statement.hasError();
+}
+
+bool SqliteDatabase::execute(const QString &sql, const QVariantList &values) {
+    SqliteCachedStatement statement = cached(sql);
+    return run(*statement, values);
+}
+
+bool SqliteDatabase::identityOf(const QString &path, FileIdentity *identity) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    *identity = {quint64(info.st_dev), quint64(info.st_ino)};
+    return true;
+}
+
+namespace {
+
+using SharedConnections = std::unordered_map<QString, std::shared_ptr<SqliteDatabase>>;
+
+SharedConnections &sharedConnections() {
+    // Per thread: a SQLite connection is used by one thread at a time.
+    thread_local SharedConnections connections;
+    return connections;
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::shared(const QString &path) {
+    SharedConnections &connections = sharedConnections();
+    FileIdentity now;
+    const bool exists = identityOf(path, &now);
+    const auto kept = connections.find(path);
+    if (kept != connections.end()) {
+        if (exists && kept->second->isOpen() && kept->second->identity_ == now) {
+            return kept->second;
+        }
+        // Removed or replaced: the old handle would read and write a file nobody else sees.
+        connections.erase(kept);
+    }
+    // Connections to files that went away meanwhile (a test's or a signed-out user's folder) are
+    // closed when another one opens, so their handles do not pile up.
+    for (auto it = connections.begin(); it != connections.end();) {
+        FileIdentity identity;
+        const bool still = identityOf(it->first, &identity) && identity == it->second->identity_;
+        it = still ? std::next(it) : connections.erase(it);
+    }
+    auto database = std::make_shared<SqliteDatabase>();
+    if (path.isEmpty() || !database->open(path)) {
+        return nullptr;
+    }
+    connections.emplace(path, database);
+    return database;
+}
+
+void SqliteDatabase::closeShared(const QString &path) {
+    sharedConnections().erase(path);
+}
+
+void SqliteDatabase::closeAllShared() {
+    sharedConnections().clear();
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const {

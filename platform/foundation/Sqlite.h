@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,6 +54,29 @@ private:
     QString errorMessage_;
 };
 
+class SqliteDatabase;
+
+// A statement of a database's cache, lent for one use: bound values and the last step are cleared
+// when it goes back, so it holds no read lock between uses. The database must outlive it.
+class SqliteCachedStatement final {
+public:
+    SqliteCachedStatement(SqliteCachedStatement &&other) noexcept;
+    SqliteCachedStatement(const SqliteCachedStatement &) = delete;
+    SqliteCachedStatement &operator=(const SqliteCachedStatement &) = delete;
+    SqliteCachedStatement &operator=(SqliteCachedStatement &&) = delete;
+    ~SqliteCachedStatement();
+
+    [[nodiscard]] SqliteStatement &operator*() { return statement_; }
+    [[nodiscard]] SqliteStatement *operator->() { return &statement_; }
+
+private:
+    friend class SqliteDatabase;
+    SqliteCachedStatement(SqliteDatabase *home, QString sql, SqliteStatement statement);
+    SqliteDatabase *home_ = nullptr;
+    QString sql_;
+    SqliteStatement statement_;
+};
+
 class SqliteDatabase final {
 public:
     SqliteDatabase() = default;
@@ -69,17 +93,45 @@ public:
 
     // Prepares one statement; an invalid statement when it fails (lastError() says why).
     [[nodiscard]] SqliteStatement prepare(const QString &sql);
+    // The statement prepared once and kept for the next call with the same SQL (SQLite prepares
+    // it again by itself when the schema changed). A statement still lent out when the same SQL
+    // is asked for again (a reader's visitor that reads again) gives a fresh one.
+    [[nodiscard]] SqliteCachedStatement cached(const QString &sql);
     // Runs statements without results (may hold several separated by ';'). No values are bound:
     // use it for fixed SQL only.
     bool exec(const QString &sql);
-    // Prepares, binds the values in order and steps to completion.
+    // Prepares (once, see cached()), binds the values in order and steps to completion.
     bool execute(const QString &sql, const QVariantList &values = {});
+    // Binds the values in order (from the first parameter) and steps to completion.
+    static bool run(SqliteStatement &statement, const QVariantList &values);
     [[nodiscard]] qint64 lastInsertRowId() const;
     [[nodiscard]] int changes() const;
     // The message of the most recent failure of this database or one of its statements.
     [[nodiscard]] QString lastError() const;
 
+    // The connection to the file kept open for this thread, opened (creating the file) on first
+    // use. Before each use it makes sure the file at `path` is still the one it opened: a file
+    // removed or replaced since (sign-out, another account, an emptied container) gets a new
+    // connection, so nothing is ever written into a file no longer there. Null when the file
+    // cannot be opened. Callers hold the pointer for one operation only: a later call may give a
+    // new connection.
+    [[nodiscard]] static std::shared_ptr<SqliteDatabase> shared(const QString &path);
+    // Closes this thread's kept connections (one file, or all of them).
+    static void closeShared(const QString &path);
+    static void closeAllShared();
+
 private:
+    friend class SqliteCachedStatement;
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    [[nodiscard]] static bool identityOf(const QString &path, FileIdentity *identity);
+    void giveBack(const QString &sql, SqliteStatement statement);
+
     sqlite3 *db_ = nullptr;
     QString openError_;
+    std::unordered_map<QString, SqliteStatement> statements_;
+    FileIdentity identity_;
 };

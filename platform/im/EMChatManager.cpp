@@ -37,18 +37,30 @@ EMError notSignedIn() {
 
 EMChatManager::EMChatManager(EMClient *client) : QObject(client), client_(client) {}
 
+EMConversationPtr EMChatManager::conversationOfRow(const QString &conversationId, int type,
+                                                  const std::shared_ptr<EMMessageStore> &store) {
+    EMConversationPtr c = conversations_.value(conversationId);
+    if (!c) {
+        c = std::make_shared<EMConversation>(conversationId, EMConversationType(qBound(0, type, 2)), store);
+        conversations_.insert(conversationId, c);
+    }
+    return c;
+}
+
 QList<EMConversationPtr> EMChatManager::getAllConversations() {
     const auto store = client_->store();
     if (!store) return {};
     QList<EMConversationPtr> list;
-    for (const auto &row : store->conversations()) {
-        EMConversationPtr c = conversations_.value(row.conversationId);
-        if (!c) {
-            c = std::make_shared<EMConversation>(row.conversationId, EMConversationType(qBound(0, row.type, 2)),
-                                                 store);
-            conversations_.insert(row.conversationId, c);
-        }
-        list.append(c);
+    for (const auto &row : store->conversations()) list.append(conversationOfRow(row.conversationId, row.type, store));
+    return list;
+}
+
+QList<EMConversationSummary> EMChatManager::getAllConversationSummaries() {
+    const auto store = client_->store();
+    if (!store) return {};
+    QList<EMConversationSummary> list;
+    for (const auto &row : store->conversationSummaries()) {
+        list.append({conversationOfRow(row.conversationId, row.type, store), row.latestMessage, row.unreadCount});
     }
     return list;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class EMClient;
+class EMMessageStore;
 
 // Chat events. Every method has an empty default; all are called on the main thread.
 class EMChatManagerDelegate {
@@ -36,6 +37,9 @@ public:
 
     // Newest activity first (conversations without messages last). Empty when signed out.
     [[nodiscard]] QList<EMConversationPtr> getAllConversations();
+    // The same list, each conversation with its latest message and unread count, read together:
+    // what a list of every conversation needs, without two store reads per conversation.
+    [[nodiscard]] QList<EMConversationSummary> getAllConversationSummaries();
     // The conversation, created when asked to; null when absent (or signed out).
     [[nodiscard]] EMConversationPtr getConversation(const QString &conversationId, EMConversationType type,
                                                     bool createIfNotExist);
@@ -78,6 +82,9 @@ private:
     void fetchSmallParts(const EMMessagePtr &message);
     [[nodiscard]] QString filesFolder() const;
     bool storeIfKnown(const EMMessagePtr &message);
+    // The one object of a stored conversation, made on first use.
+    EMConversationPtr conversationOfRow(const QString &conversationId, int type,
+                                        const std::shared_ptr<EMMessageStore> &store);
 
     EMClient *client_ = nullptr;
     EMDelegateList<EMChatManagerDelegate> delegates_;

@@ -59,3 +59,10 @@ private:
 };
 
 using EMConversationPtr = std::shared_ptr<EMConversation>;
+
+// A conversation with what a list of conversations shows of it, read at one moment.
+struct EMConversationSummary {
+    EMConversationPtr conversation;
+    EMMessagePtr latestMessage;  // null when it holds no message
+    int unreadMessagesCount = 0;
+};

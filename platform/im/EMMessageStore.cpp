@@ -249,20 +249,47 @@ bool EMMessageStore::addColumnIfMissing(const QString &column) {
 
 QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
     QList<ConversationRow> rows;
-    SqliteStatement s = db_.prepare(QStringLiteral(
+    SqliteCachedStatement s = db_.cached(QStringLiteral(
         "SELECT c.conversationId, c.type,"
         " (SELECT MAX(m.timestamp) FROM messages m WHERE m.conversationId = c.conversationId) AS t"
         " FROM conversations c ORDER BY t IS NULL, t DESC, c.rowid DESC"));
-    while (s.isValid() && s.step()) rows.append({s.columnText(0), int(s.columnInt(1))});
+    while (s->isValid() && s->step()) rows.append({s->columnText(0), int(s->columnInt(1))});
+    return rows;
+}
+
+QList<EMMessageStore::ConversationSummary> EMMessageStore::conversationSummaries() {
+    // The message columns come first, where messageFromRow() reads them. Each latest message and
+    // count is found along the same indexes as latestMessage() and unreadCount() use.
+    static const QString sql =
+        QStringLiteral("SELECT m.") + QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", m.")) +
+        QStringLiteral(
+            ", c.conversationId, c.type,"
+            " (SELECT COUNT(*) FROM messages u"
+            "  WHERE u.conversationId = c.conversationId AND u.isRead = 0 AND u.direction = 1)"
+            " FROM conversations c LEFT JOIN messages m ON m.seq ="
+            " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
+            "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
+            " ORDER BY m.timestamp IS NULL, m.timestamp DESC, c.rowid DESC");
+    constexpr int kConversationColumn = 17;
+    QList<ConversationSummary> rows;
+    SqliteCachedStatement s = db_.cached(sql);
+    while (s->isValid() && s->step()) {
+        ConversationSummary row;
+        row.conversationId = s->columnText(kConversationColumn);
+        row.type = int(s->columnInt(kConversationColumn + 1));
+        row.unreadCount = int(s->columnInt(kConversationColumn + 2));
+        if (!s->columnIsNull(0)) row.latestMessage = messageFromRow(*s);
+        rows.append(std::move(row));
+    }
     return rows;
 }
 
 std::optional<int> EMMessageStore::conversationType(const QString &conversationId) {
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT type FROM conversations WHERE conversationId = ?"));
-    if (!s.isValid()) return std::nullopt;
-    s.bindText(1, conversationId);
-    if (!s.step()) return std::nullopt;
-    return int(s.columnInt(0));
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT type FROM conversations WHERE conversationId = ?"));
+    if (!s->isValid()) return std::nullopt;
+    s->bindText(1, conversationId);
+    if (!s->step()) return std::nullopt;
+    return int(s->columnInt(0));
 }
 
 bool EMMessageStore::createConversation(const QString &conversationId, int type) {
@@ -359,25 +386,25 @@ QList<EMMessagePtr> EMMessageStore::collect(SqliteStatement &s) {
 
 EMMessagePtr EMMessageStore::message(const QString &messageId) {
     if (EMMessagePtr live = live_.value(messageId).lock()) return live;
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM messages WHERE messageId = ?"));
-    if (!s.isValid()) return nullptr;
-    s.bindText(1, messageId);
-    return s.step() ? messageFromRow(s) : nullptr;
+    if (!s->isValid()) return nullptr;
+    s->bindText(1, messageId);
+    return s->step() ? messageFromRow(*s) : nullptr;
 }
 
 EMMessagePtr EMMessageStore::messageFromSender(const QString &conversationId, const QString &from,
                                                const QString &wireId) {
     if (wireId.isEmpty()) return nullptr;
     // Two look-ups along the indexes (one "OR" would read the whole conversation).
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM messages WHERE conversationId = ? AND fromUser = ? AND"
                                                    " wireId = ? ORDER BY seq DESC LIMIT 1"));
-    if (!s.isValid()) return nullptr;
-    s.bindText(1, conversationId);
-    s.bindText(2, from);
-    s.bindText(3, wireId);
-    if (s.step()) return messageFromRow(s);
+    if (!s->isValid()) return nullptr;
+    s->bindText(1, conversationId);
+    s->bindText(2, from);
+    s->bindText(3, wireId);
+    if (s->step()) return messageFromRow(*s);
     // A message sent from here, or stored before wire ids were kept, goes by its key.
     const EMMessagePtr keyed = message(wireId);
     return keyed && keyed->wireId.isEmpty() && keyed->conversationId == conversationId && keyed->from == from
@@ -387,21 +414,21 @@ EMMessagePtr EMMessageStore::messageFromSender(const QString &conversationId, co
 
 bool EMMessageStore::hasServerId(const QString &conversationId, const QString &serverId) {
     if (serverId.isEmpty()) return false;
-    SqliteStatement s =
-        db_.prepare(QStringLiteral("SELECT 1 FROM messages WHERE conversationId = ? AND serverId = ? LIMIT 1"));
-    if (!s.isValid()) return false;
-    s.bindText(1, conversationId);
-    s.bindText(2, serverId);
-    return s.step();
+    SqliteCachedStatement s =
+        db_.cached(QStringLiteral("SELECT 1 FROM messages WHERE conversationId = ? AND serverId = ? LIMIT 1"));
+    if (!s->isValid()) return false;
+    s->bindText(1, conversationId);
+    s->bindText(2, serverId);
+    return s->step();
 }
 
 EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM messages WHERE conversationId = ?"
                                                    " ORDER BY timestamp DESC, seq DESC LIMIT 1"));
-    if (!s.isValid()) return nullptr;
-    s.bindText(1, conversationId);
-    return s.step() ? messageFromRow(s) : nullptr;
+    if (!s->isValid()) return nullptr;
+    s->bindText(1, conversationId);
+    return s->step() ? messageFromRow(*s) : nullptr;
 }
 
 QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, const QString &fromId,
@@ -409,51 +436,52 @@ QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, 
     if (count <= 0) return {};
     const QString order = older ? QStringLiteral(" ORDER BY timestamp DESC, seq DESC LIMIT ?")
                                 : QStringLiteral(" ORDER BY timestamp ASC, seq ASC LIMIT ?");
-    SqliteStatement s;
+    QList<EMMessagePtr> list;
     if (fromId.isEmpty()) {
-        s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
-                        QStringLiteral(" FROM messages WHERE conversationId = ?") + order);
-        if (!s.isValid()) return {};
-        s.bindText(1, conversationId);
-        s.bindInt(2, count);
+        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+                                             QStringLiteral(" FROM messages WHERE conversationId = ?") + order);
+        if (!s->isValid()) return {};
+        s->bindText(1, conversationId);
+        s->bindInt(2, count);
+        list = collect(*s);
     } else {
-        SqliteStatement anchor = db_.prepare(
+        SqliteCachedStatement anchor = db_.cached(
             QStringLiteral("SELECT timestamp, seq FROM messages WHERE messageId = ? AND conversationId = ?"));
-        if (!anchor.isValid()) return {};
-        anchor.bindText(1, fromId);
-        anchor.bindText(2, conversationId);
-        if (!anchor.step()) return {};
-        const qint64 time = anchor.columnInt(0);
-        const qint64 seq = anchor.columnInt(1);
+        if (!anchor->isValid()) return {};
+        anchor->bindText(1, fromId);
+        anchor->bindText(2, conversationId);
+        if (!anchor->step()) return {};
+        const qint64 time = anchor->columnInt(0);
+        const qint64 seq = anchor->columnInt(1);
         const QString cmp = older ? QStringLiteral(" AND (timestamp < ? OR (timestamp = ? AND seq < ?))")
                                   : QStringLiteral(" AND (timestamp > ? OR (timestamp = ? AND seq > ?))");
-        s = db_.prepare(QStringLiteral("SELECT ") + kColumns +
-                        QStringLiteral(" FROM messages WHERE conversationId = ?") + cmp + order);
-        if (!s.isValid()) return {};
-        s.bindText(1, conversationId);
-        s.bindInt(2, time);
-        s.bindInt(3, time);
-        s.bindInt(4, seq);
-        s.bindInt(5, count);
+        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+                                             QStringLiteral(" FROM messages WHERE conversationId = ?") + cmp + order);
+        if (!s->isValid()) return {};
+        s->bindText(1, conversationId);
+        s->bindInt(2, time);
+        s->bindInt(3, time);
+        s->bindInt(4, seq);
+        s->bindInt(5, count);
+        list = collect(*s);
     }
-    QList<EMMessagePtr> list = collect(s);
     if (older) std::reverse(list.begin(), list.end());
     return list;
 }
 
 int EMMessageStore::unreadCount(const QString &conversationId) {
-    SqliteStatement s = db_.prepare(QStringLiteral(
+    SqliteCachedStatement s = db_.cached(QStringLiteral(
         "SELECT COUNT(*) FROM messages WHERE conversationId = ? AND isRead = 0 AND direction = 1"));
-    if (!s.isValid()) return 0;
-    s.bindText(1, conversationId);
-    return s.step() ? int(s.columnInt(0)) : 0;
+    if (!s->isValid()) return 0;
+    s->bindText(1, conversationId);
+    return s->step() ? int(s->columnInt(0)) : 0;
 }
 
 int EMMessageStore::messagesCount(const QString &conversationId) {
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversationId = ?"));
-    if (!s.isValid()) return 0;
-    s.bindText(1, conversationId);
-    return s.step() ? int(s.columnInt(0)) : 0;
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversationId = ?"));
+    if (!s->isValid()) return 0;
+    s->bindText(1, conversationId);
+    return s->step() ? int(s->columnInt(0)) : 0;
 }
 
 bool EMMessageStore::markRead(const QString &conversationId, const QString &messageId) {
@@ -485,22 +513,22 @@ bool EMMessageStore::deleteMessage(const QString &conversationId, const QString 
 }
 
 QStringList EMMessageStore::markDeliveredUpTo(const QString &messageId) {
-    SqliteStatement anchor =
-        db_.prepare(QStringLiteral("SELECT conversationId, seq FROM messages WHERE messageId = ? AND direction = 0"));
-    if (!anchor.isValid()) return {};
-    anchor.bindText(1, messageId);
-    if (!anchor.step()) return {};
-    const QString conversationId = anchor.columnText(0);
-    const qint64 seq = anchor.columnInt(1);
-    SqliteStatement pending = db_.prepare(QStringLiteral(
+    SqliteCachedStatement anchor =
+        db_.cached(QStringLiteral("SELECT conversationId, seq FROM messages WHERE messageId = ? AND direction = 0"));
+    if (!anchor->isValid()) return {};
+    anchor->bindText(1, messageId);
+    if (!anchor->step()) return {};
+    const QString conversationId = anchor->columnText(0);
+    const qint64 seq = anchor->columnInt(1);
+    SqliteCachedStatement pending = db_.cached(QStringLiteral(
         "SELECT messageId FROM messages WHERE conversationId = ? AND direction = 0 AND isDeliverAcked = 0"
         " AND status <> ? AND seq <= ? ORDER BY seq"));
-    if (!pending.isValid()) return {};
-    pending.bindText(1, conversationId);
-    pending.bindInt(2, EMMessageStatusFailed);
-    pending.bindInt(3, seq);
+    if (!pending->isValid()) return {};
+    pending->bindText(1, conversationId);
+    pending->bindInt(2, EMMessageStatusFailed);
+    pending->bindInt(3, seq);
     QStringList ids;
-    while (pending.step()) ids.append(pending.columnText(0));
+    while (pending->step()) ids.append(pending->columnText(0));
     if (ids.isEmpty()) return {};
     if (!db_.execute(QStringLiteral("UPDATE messages SET isDeliverAcked = 1 WHERE conversationId = ? AND direction = 0"
                                     " AND isDeliverAcked = 0 AND status <> ? AND seq <= ?"),

@@ -27,8 +27,18 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
 
+    struct ConversationSummary {
+        QString conversationId;
+        int type = 0;
+        EMMessagePtr latestMessage;  // null when it holds no message
+        int unreadCount = 0;
+    };
+
     // Conversations ordered by their latest message, newest first; empty ones last.
     [[nodiscard]] QList<ConversationRow> conversations();
+    // The same conversations in the same order, each with what latestMessage() and unreadCount()
+    // give for it, in one query instead of two per conversation.
+    [[nodiscard]] QList<ConversationSummary> conversationSummaries();
     [[nodiscard]] std::optional<int> conversationType(const QString &conversationId);
     bool createConversation(const QString &conversationId, int type);
     bool deleteConversation(const QString &conversationId, bool deleteMessages);

@@ -302,6 +302,26 @@ TEST_F(IMStores, AUserIdThatIsNotDigitsNamesNoFileAndStoresNothing) {
     EXPECT_EQ(QDir(Container::documents()).entryList({"*Data"}, QDir::Dirs), QStringList{});
 }
 
+TEST_F(IMStores, AUserFolderRemovedBetweenTwoOperationsIsMadeAgainWithoutTheOldRows) {
+    save(person("1", "Li"));
+    ASSERT_EQ(book()->getOneUserBookModelWithUserId("1").name, "Li");
+    ASSERT_TRUE(QDir(documentsFile("12Data")).removeRecursively());
+
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("1").userId.isNull());
+    save(person("2", "Wen"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("2").name, "Wen");
+    EXPECT_TRUE(QFileInfo::exists(documentsFile("12Data/12userBookCenters.db")));
+    // What a separate reader finds in the new file: the row written after the removal only.
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(documentsFile("12Data/12userBookCenters.db"), SqliteDatabase::Mode::ReadOnly));
+    SqliteStatement rows = db.prepare("SELECT userId FROM '%12userBook%'");
+    QStringList stored;
+    while (rows.step()) {
+        stored.append(rows.columnText(0));
+    }
+    EXPECT_EQ(stored, QStringList{"2"});
+}
+
 TEST_F(IMStores, DamagedFileGivesEmptyResultsWithoutCrashing) {
     QDir().mkpath(documentsFile("12Data"));
     QFile file(documentsFile("12Data/12userBookCenters.db"));

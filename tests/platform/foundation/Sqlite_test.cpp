@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <thread>
+
 namespace {
 
 class SqliteTest : public testing::Test {
@@ -133,4 +138,129 @@ TEST_F(SqliteTest, ExecRunsSeveralStatementsAndChangesCountsRows) {
     ASSERT_TRUE(db_.exec("INSERT INTO friends (name) VALUES ('x'); INSERT INTO friends (name) VALUES ('y');"));
     ASSERT_TRUE(db_.execute("UPDATE friends SET score = ? WHERE score IS NULL", {1.5}));
     EXPECT_EQ(db_.changes(), 2);
+}
+
+namespace {
+
+// What a separate connection finds in the file at `path`: the values of t's column, in order.
+QStringList valuesInFile(const QString &path) {
+    SqliteDatabase db;
+    QStringList values;
+    if (!db.open(path, SqliteDatabase::Mode::ReadOnly)) {
+        return {QStringLiteral("<cannot open>")};
+    }
+    SqliteStatement select = db.prepare("SELECT v FROM t ORDER BY rowid");
+    if (!select.isValid()) {
+        return {QStringLiteral("<no table>")};
+    }
+    while (select.step()) {
+        values.append(select.columnText(0));
+    }
+    return values;
+}
+
+}  // namespace
+
+TEST(SqliteSharedTest, OneConnectionServesEveryUseOfAFileOnOneThread) {
+    const QString path = Container::documentsFile("shared.db");
+    const std::shared_ptr<SqliteDatabase> first = SqliteDatabase::shared(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SqliteDatabase::shared(path), first);
+    ASSERT_TRUE(first->exec("CREATE TABLE t (v TEXT)"));
+    ASSERT_TRUE(first->execute("INSERT INTO t (v) VALUES (?)", {QString("one")}));
+    EXPECT_EQ(valuesInFile(path), QStringList{"one"});
+
+    std::shared_ptr<SqliteDatabase> elsewhere;
+    std::thread([&] { elsewhere = SqliteDatabase::shared(path); }).join();
+    ASSERT_TRUE(elsewhere);
+    EXPECT_NE(elsewhere, first);
+}
+
+TEST(SqliteSharedTest, AFileRemovedBetweenTwoUsesIsOpenedAfresh) {
+    const QString path = Container::documentsFile("removed.db");
+    const std::shared_ptr<SqliteDatabase> before = SqliteDatabase::shared(path);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->exec("CREATE TABLE t (v TEXT)"));
+    ASSERT_TRUE(before->execute("INSERT INTO t (v) VALUES (?)", {QString("old")}));
+    ASSERT_TRUE(QFile::remove(path));
+
+    const std::shared_ptr<SqliteDatabase> after = SqliteDatabase::shared(path);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    // The new file has no table: a write into the old handle would have succeeded unseen.
+    EXPECT_FALSE(after->execute("INSERT INTO t (v) VALUES (?)", {QString("lost")}));
+    ASSERT_TRUE(after->exec("CREATE TABLE t (v TEXT)"));
+    ASSERT_TRUE(after->execute("INSERT INTO t (v) VALUES (?)", {QString("new")}));
+    EXPECT_EQ(valuesInFile(path), QStringList{"new"});
+}
+
+TEST(SqliteSharedTest, AFileReplacedBetweenTwoUsesIsReadAsTheNewOne) {
+    const QString path = Container::documentsFile("replaced.db");
+    const QString other = Container::documentsFile("other.db");
+    {
+        const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("CREATE TABLE t (v TEXT); INSERT INTO t (v) VALUES ('first')"));
+        SqliteCachedStatement select = db->cached("SELECT v FROM t");
+        ASSERT_TRUE(select->step());
+        EXPECT_EQ(select->columnText(0), "first");
+    }
+    {
+        SqliteDatabase replacement;
+        ASSERT_TRUE(replacement.open(other));
+        ASSERT_TRUE(replacement.exec("CREATE TABLE t (v TEXT); INSERT INTO t (v) VALUES ('second')"));
+    }
+    ASSERT_TRUE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+    ASSERT_TRUE(db);
+    SqliteCachedStatement select = db->cached("SELECT v FROM t");
+    ASSERT_TRUE(select->step());
+    EXPECT_EQ(select->columnText(0), "second");
+}
+
+TEST(SqliteSharedTest, ACachedStatementAskedForWhileLentOutIsASecondOne) {
+    const QString path = Container::documentsFile("nested.db");
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("CREATE TABLE t (v TEXT); INSERT INTO t (v) VALUES ('a'); INSERT INTO t (v) VALUES ('b')"));
+    QStringList pairs;
+    {
+        SqliteCachedStatement outer = db->cached("SELECT v FROM t ORDER BY v");
+        while (outer->step()) {
+            SqliteCachedStatement inner = db->cached("SELECT v FROM t ORDER BY v");
+            while (inner->step()) {
+                pairs.append(outer->columnText(0) + inner->columnText(0));
+            }
+        }
+    }
+    EXPECT_EQ(pairs, (QStringList{"aa", "ab", "ba", "bb"}));
+    // Given back, it starts from the first row again with no value bound.
+    SqliteCachedStatement again = db->cached("SELECT v FROM t ORDER BY v");
+    ASSERT_TRUE(again->step());
+    EXPECT_EQ(again->columnText(0), "a");
+    SqliteCachedStatement bound = db->cached("SELECT COUNT(*) FROM t WHERE v = ?");
+    ASSERT_TRUE(bound->step());
+    EXPECT_EQ(bound->columnInt(0), 0);
+}
+
+TEST(SqliteSharedTest, ADamagedFileFailsEveryUseAndIsLeftAsItIs) {
+    const QString path = Container::documentsFile("damaged.db");
+    const QByteArray garbage(4096, 'x');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path);
+    if (db) {
+        EXPECT_FALSE(db->exec("CREATE TABLE IF NOT EXISTS t (v TEXT)"));
+        EXPECT_FALSE(db->execute("INSERT INTO t (v) VALUES (?)", {QString("x")}));
+        SqliteCachedStatement select = db->cached("SELECT v FROM t");
+        EXPECT_FALSE(select->step());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
 }

@@ -146,3 +146,106 @@ TEST(EMMessageStoreTest, aHistoryWrittenBeforeWireAndArchiveIdsKeepsItsMessagesA
     EXPECT_FALSE(store.hasServerId(QStringLiteral("110003"), QStringLiteral("srv-2")));
     EXPECT_FALSE(store.messageFromSender(QStringLiteral("110002"), QStringLiteral("110002"), QStringLiteral("key-2")));
 }
+
+TEST(EMMessageStoreTest, theBatchedConversationReadGivesWhatTheReadsOfEachConversationGive) {
+    const QString path = messageStorePath();
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    struct Stored {
+        const char *conversation;
+        const char *id;
+        qint64 timestamp;
+        EMMessageDirection direction;
+        bool read;
+        bool withExtension;
+    };
+    // Created in this order; the empty ones keep no message.
+    const struct {
+        const char *id;
+        int type;
+    } conversations[] = {{"110002", 0}, {"110003", 0}, {"7001", 1}, {"110004", 0}, {"110005", 0}};
+    const Stored messages[] = {
+        {"110002", "a1", 1000, EMMessageDirectionReceive, false, true},
+        {"110002", "a2", 2000, EMMessageDirectionReceive, true, true},
+        {"110002", "a3", 3000, EMMessageDirectionReceive, false, true},
+        {"7001", "c1", 1500, EMMessageDirectionSend, true, true},
+        {"7001", "c2", 2500, EMMessageDirectionReceive, false, false},
+        {"110004", "d1", 500, EMMessageDirectionReceive, false, true},
+        {"110004", "d2", 500, EMMessageDirectionSend, true, true},
+    };
+    for (const auto &c : conversations) ASSERT_TRUE(store.createConversation(QString::fromLatin1(c.id), c.type));
+    for (const Stored &s : messages) {
+        auto m = EMMessage::create(QString::fromLatin1(s.conversation), QStringLiteral("110009"),
+                                   QStringLiteral("110001"), EMTextMessageBody{QString::fromLatin1(s.id)});
+        m->messageId = QString::fromLatin1(s.id);
+        m->timestamp = s.timestamp;
+        m->direction = s.direction;
+        m->isRead = s.read;
+        m->chatType = QLatin1String(s.conversation) == QLatin1String("7001") ? EMChatTypeGroupChat : EMChatTypeChat;
+        if (s.withExtension) m->ext = {{QStringLiteral("attribute"), QStringLiteral("{\"userId\":\"9\"}")}};
+        ASSERT_TRUE(store.saveMessage(m));
+    }
+    store.close();
+    ASSERT_TRUE(store.open(path));
+
+    struct Expected {
+        const char *conversation;
+        int type;
+        const char *latest;  // "" when none
+        int unread;
+        bool withExtension;
+    };
+    const Expected expected[] = {
+        {"110002", 0, "a3", 2, true},
+        {"7001", 1, "c2", 1, false},
+        {"110004", 0, "d2", 1, true},  // same time: the later stored is the latest
+        {"110005", 0, "", 0, false},
+        {"110003", 0, "", 0, false},
+    };
+    const QList<EMMessageStore::ConversationSummary> summaries = store.conversationSummaries();
+    ASSERT_EQ(summaries.size(), std::size(expected));
+    const QList<EMMessageStore::ConversationRow> rows = store.conversations();
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expected &e = expected[i];
+        const EMMessageStore::ConversationSummary &summary = summaries.at(qsizetype(i));
+        SCOPED_TRACE(e.conversation);
+        const QString id = QString::fromLatin1(e.conversation);
+        EXPECT_EQ(summary.conversationId, id);
+        EXPECT_EQ(rows.at(qsizetype(i)).conversationId, id);
+        EXPECT_EQ(summary.type, e.type);
+        EXPECT_EQ(summary.unreadCount, e.unread);
+        EXPECT_EQ(store.unreadCount(id), e.unread);
+        const EMMessagePtr alone = store.latestMessage(id);
+        if (QByteArray(e.latest).isEmpty()) {
+            EXPECT_FALSE(summary.latestMessage);
+            EXPECT_FALSE(alone);
+            continue;
+        }
+        ASSERT_TRUE(summary.latestMessage);
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(summary.latestMessage->messageId, QString::fromLatin1(e.latest));
+        // Both reads hand out the one live object of the message.
+        EXPECT_EQ(summary.latestMessage, alone);
+        EXPECT_EQ(summary.latestMessage->conversationId, id);
+        EXPECT_EQ(std::get<EMTextMessageBody>(summary.latestMessage->body).text, QString::fromLatin1(e.latest));
+        EXPECT_EQ(summary.latestMessage->ext.contains(QStringLiteral("attribute")), e.withExtension);
+    }
+}
+
+TEST(EMMessageStoreTest, aSavedMessageIsSeenByTheNextBatchedRead) {
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(messageStorePath()));
+    ASSERT_TRUE(store.createConversation(QStringLiteral("110002"), 0));
+    ASSERT_EQ(store.conversationSummaries().size(), 1);
+    EXPECT_FALSE(store.conversationSummaries().at(0).latestMessage);
+    auto m = storedMessage(QStringLiteral("new-1"), EMMessageDirectionReceive, EMMessageStatusSucceed);
+    ASSERT_TRUE(store.saveMessage(m));
+    const QList<EMMessageStore::ConversationSummary> after = store.conversationSummaries();
+    ASSERT_EQ(after.size(), 1);
+    ASSERT_TRUE(after.at(0).latestMessage);
+    EXPECT_EQ(after.at(0).latestMessage->messageId, QStringLiteral("new-1"));
+    EXPECT_EQ(after.at(0).unreadCount, 1);
+    ASSERT_TRUE(store.markRead(QStringLiteral("110002"), QString()));
+    EXPECT_EQ(store.conversationSummaries().at(0).unreadCount, 0);
+}
