@@ -260,7 +260,11 @@ bool SqliteDatabase::open(const QString &path, Mode mode) {
         return false;
     }
     db_ = db;
-    identityOf(path, &identity_);
+    // A database with no file behind it (in memory) has no identity: a kept connection to it is
+    // never taken for the same file again.
+    if (!identityOf(path, &identity_)) {
+        identity_ = {};
+    }
     return true;
 }
 
