@@ -585,9 +585,9 @@ void seedMediaAndFiles() {
         }
     }
     const QString images = QStringLiteral("image_loader");
-    // First byte: 0 over the network as "text/html", 2 as "image/png", 6 in pieces, 1 from disk.
+    // First byte: 0 over the network as "text/html", 2 as "image/png", 6 in chunks, 1 from disk.
     seedWrite(images, QStringLiteral("network.png"), QByteArray(1, '\x02') + seedPicture("PNG", picture));
-    seedWrite(images, QStringLiteral("network-pieces.jpg"), QByteArray(1, '\x06') + seedPicture("JPEG", picture));
+    seedWrite(images, QStringLiteral("network-chunks.jpg"), QByteArray(1, '\x06') + seedPicture("JPEG", picture));
     seedWrite(images, QStringLiteral("untyped.bmp"), QByteArray(1, '\x00') + seedPicture("BMP", picture));
     seedWrite(images, QStringLiteral("disk.gif"), QByteArray(1, '\x01') + seedPicture("GIF", picture));
     seedWrite(images, QStringLiteral("disk.png"), QByteArray(1, '\x01') + seedPicture("PNG", picture));

@@ -1,6 +1,7 @@
 #include "tools/devserver/lib/HonourData.h"
 
 #include "tools/devserver/lib/FileStore.h"
+#include "tools/devserver/lib/StatusReplies.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,32 +12,6 @@
 namespace {
 
 const QString kHonourUploadMarker = QStringLiteral("upload/");
-
-LoopbackServer::Reply honourJson(const QJsonObject &body) {
-    LoopbackServer::Reply reply;
-    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return reply;
-}
-
-LoopbackServer::Reply honourRefuse(const QString &msg) {
-    return honourJson({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), msg}});
-}
-
-LoopbackServer::Reply honourDone(const QString &msg) {
-    return honourJson({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), QJsonObject{}}});
-}
-
-bool honourIsId(const QString &text) {
-    if (text.isEmpty() || text.size() > 18) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -124,8 +99,8 @@ QString HonourData::actingUser(const Request &request, Reply *refusal) const {
         *refusal = DevSessions::refusal();
         return {};
     }
-    if (!honourIsId(actor.userId)) {
-        *refusal = honourRefuse(QStringLiteral("参数错误"));
+    if (!StatusReplies::isId(actor.userId)) {
+        *refusal = StatusReplies::refuse(QStringLiteral("参数错误"));
         return {};
     }
     return actor.userId;
@@ -151,7 +126,7 @@ HonourData::Reply HonourData::listReply(const Request &request) const {
     for (const Honour &h : honours(user)) {
         list.append(honourObject(h));
     }
-    return honourJson({{QStringLiteral("status"), 1},
+    return StatusReplies::json({{QStringLiteral("status"), 1},
                        {QStringLiteral("msg"), QStringLiteral("查询成功")},
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list}}}});
 }
@@ -165,9 +140,9 @@ HonourData::Reply HonourData::detailReply(const Request &request) const {
     const std::lock_guard lock(mutex_);
     const qsizetype at = indexLocked(user, request.value(QStringLiteral("grantId")));
     if (at < 0) {
-        return honourRefuse(QStringLiteral("收获不存在"));
+        return StatusReplies::refuse(QStringLiteral("收获不存在"));
     }
-    return honourJson({{QStringLiteral("status"), 1},
+    return StatusReplies::json({{QStringLiteral("status"), 1},
                        {QStringLiteral("msg"), QStringLiteral("查询成功")},
                        {QStringLiteral("data"), honourObject(honours_.value(user).at(at))}});
 }
@@ -181,7 +156,7 @@ HonourData::Reply HonourData::saveReply(const Request &request, bool update) {
     const QString name = request.formValue(QStringLiteral("grantName")).trimmed();
     const QString units = request.formValue(QStringLiteral("grantUnits")).trimmed();
     if (name.isEmpty() || units.isEmpty() || request.formValue(QStringLiteral("grantTime")).isEmpty()) {
-        return honourRefuse(QStringLiteral("参数错误"));
+        return StatusReplies::refuse(QStringLiteral("参数错误"));
     }
     const std::lock_guard lock(mutex_);
     QList<Honour> &list = honours_[user];
@@ -189,7 +164,7 @@ HonourData::Reply HonourData::saveReply(const Request &request, bool update) {
     if (update) {
         at = indexLocked(user, request.formValue(QStringLiteral("grantId")));
         if (at < 0) {
-            return honourRefuse(QStringLiteral("收获不存在"));
+            return StatusReplies::refuse(QStringLiteral("收获不存在"));
         }
     }
     // Only this user's own uploads of this run may become pictures of the honour.
@@ -199,7 +174,7 @@ HonourData::Reply HonourData::saveReply(const Request &request, bool update) {
     for (const QString &sent : attachment.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString path = QUrl::fromPercentEncoding(sent.toUtf8());
         if (!own.contains(sent) || !(files_ && files_->find(path))) {
-            return honourRefuse(QStringLiteral("附件无效"));
+            return StatusReplies::refuse(QStringLiteral("附件无效"));
         }
         added.append({QString(), path});
     }
@@ -221,7 +196,7 @@ HonourData::Reply HonourData::saveReply(const Request &request, bool update) {
     } else {
         list.prepend(h);
     }
-    return honourDone(update ? QStringLiteral("修改成功") : QStringLiteral("添加成功"));
+    return StatusReplies::done(update ? QStringLiteral("修改成功") : QStringLiteral("添加成功"));
 }
 
 HonourData::Reply HonourData::deleteReply(const Request &request) {
@@ -233,10 +208,10 @@ HonourData::Reply HonourData::deleteReply(const Request &request) {
     const std::lock_guard lock(mutex_);
     const qsizetype at = indexLocked(user, request.formValue(QStringLiteral("honorId")));
     if (at < 0) {
-        return honourRefuse(QStringLiteral("收获不存在"));
+        return StatusReplies::refuse(QStringLiteral("收获不存在"));
     }
     honours_[user].removeAt(at);
-    return honourDone(QStringLiteral("删除成功"));
+    return StatusReplies::done(QStringLiteral("删除成功"));
 }
 
 HonourData::Reply HonourData::uploadReply(const Request &request) {
@@ -247,21 +222,21 @@ HonourData::Reply HonourData::uploadReply(const Request &request) {
     }
     const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
     if (!file || file->data.isEmpty() || !files_) {
-        return honourRefuse(QStringLiteral("上传失败"));
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
     }
     const std::optional<QString> path =
         files_->store(QStringLiteral("personal"), QStringLiteral("honor"), file->fileName, file->data);
     const std::optional<FileStore::Stored> kept = path ? files_->find(*path) : std::nullopt;
     const qsizetype marker = kept ? kept->address.indexOf(kHonourUploadMarker) : -1;
     if (marker < 0) {
-        return honourRefuse(QStringLiteral("上传失败"));
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
     }
     {
         const std::lock_guard lock(mutex_);
         // What the app will send back: the part of the address after "upload/".
         uploads_[user].insert(kept->address.mid(marker + kHonourUploadMarker.size()));
     }
-    return honourDone(kept->address);
+    return StatusReplies::done(kept->address);
 }
 
 HonourData::Reply HonourData::deletePictureReply(const Request &request) {
@@ -276,9 +251,9 @@ HonourData::Reply HonourData::deletePictureReply(const Request &request) {
         for (qsizetype i = 0; i < h.pictures.size(); ++i) {
             if (h.pictures.at(i).id == picId) {
                 h.pictures.removeAt(i);
-                return honourDone(QStringLiteral("删除成功"));
+                return StatusReplies::done(QStringLiteral("删除成功"));
             }
         }
     }
-    return honourRefuse(QStringLiteral("图片不存在"));
+    return StatusReplies::refuse(QStringLiteral("图片不存在"));
 }

@@ -1,6 +1,7 @@
 #include "tools/devserver/lib/PersonalData.h"
 
 #include "tools/devserver/lib/FileStore.h"
+#include "tools/devserver/lib/StatusReplies.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,32 +9,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-LoopbackServer::Reply personalJson(const QJsonObject &body) {
-    LoopbackServer::Reply reply;
-    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return reply;
-}
-
-LoopbackServer::Reply personalRefuse(const QString &msg) {
-    return personalJson({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), msg}});
-}
-
-LoopbackServer::Reply personalDone(const QString &msg) {
-    return personalJson({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), QJsonObject{}}});
-}
-
-bool personalIsId(const QString &text) {
-    if (text.isEmpty() || text.size() > 18) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // "{{BASE}}" in the texts of a record becomes this server's address.
 QJsonObject personalWithBase(QJsonObject record, const QString &base) {
@@ -120,11 +95,11 @@ LoopbackServer::Reply PersonalData::queryReply(const LoopbackServer::Request &re
     if (actor.refused) {
         return DevSessions::refusal();
     }
-    if (!personalIsId(actor.userId)) {
-        return personalRefuse(QStringLiteral("参数错误"));
+    if (!StatusReplies::isId(actor.userId)) {
+        return StatusReplies::refuse(QStringLiteral("参数错误"));
     }
     const QString base = server_ ? server_->baseUrl() : QString();
-    return personalJson({{QStringLiteral("status"), 1},
+    return StatusReplies::json({{QStringLiteral("status"), 1},
                          {QStringLiteral("msg"), QStringLiteral("查询成功")},
                          {QStringLiteral("data"), personalWithBase(record(actor.userId), base)}});
 }
@@ -135,14 +110,14 @@ LoopbackServer::Reply PersonalData::uploadReply(const LoopbackServer::Request &r
         return DevSessions::refusal();
     }
     const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
-    if (!personalIsId(actor.userId) || !file || file->data.isEmpty() || !files_) {
-        return personalRefuse(QStringLiteral("上传失败"));
+    if (!StatusReplies::isId(actor.userId) || !file || file->data.isEmpty() || !files_) {
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
     }
     const std::optional<QString> stored =
         files_->store(QStringLiteral("personal"), QStringLiteral("portrait"), file->fileName, file->data);
     const std::optional<FileStore::Stored> kept = stored ? files_->find(*stored) : std::nullopt;
     if (!kept) {
-        return personalRefuse(QStringLiteral("上传失败"));
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
     }
     {
         const std::lock_guard lock(mutex_);
@@ -151,7 +126,7 @@ LoopbackServer::Reply PersonalData::uploadReply(const LoopbackServer::Request &r
         records_.insert(actor.userId, changed);
     }
     // The app shows the portrait from the message of the reply.
-    return personalDone(kept->address);
+    return StatusReplies::done(kept->address);
 }
 
 LoopbackServer::Reply PersonalData::change(const LoopbackServer::Request &request,
@@ -161,14 +136,14 @@ LoopbackServer::Reply PersonalData::change(const LoopbackServer::Request &reques
     if (actor.refused) {
         return DevSessions::refusal();
     }
-    if (!personalIsId(actor.userId)) {
-        return personalRefuse(QStringLiteral("参数错误"));
+    if (!StatusReplies::isId(actor.userId)) {
+        return StatusReplies::refuse(QStringLiteral("参数错误"));
     }
     const std::lock_guard lock(mutex_);
     QJsonObject changed = recordLocked(actor.userId);
     apply(changed);
     records_.insert(actor.userId, changed);
-    return personalDone(done);
+    return StatusReplies::done(done);
 }
 
 LoopbackServer::Reply PersonalData::updatePersonReply(const LoopbackServer::Request &request) {
