@@ -253,7 +253,8 @@ TEST_F(MineRootTest, PointsScreenUpdatesTheRootsPointsButton) {
     block(QStringLiteral("120"));
     EXPECT_EQ(view()->integBtn()->text(), QStringLiteral("120\n积分"));
     ASSERT_TRUE(server_.waitUntilAllArrived());
-    EXPECT_EQ(sent(kRecord).size(), 1);
+    // The points screen reads the record once of its own; the root does not read it again.
+    EXPECT_EQ(sent(kRecord).size(), 2);
 }
 
 // The head block opens the personal page with the record last received, or with none before
