@@ -72,7 +72,11 @@ QX_MineIntegralView::QX_MineIntegralView(const QRect &frame, QWidget *parent) : 
     integralTab_->setShowsVerticalScrollIndicator(false);
     integralTab_->setRowHeight(kRowHeight);
     integralTab_->setTableHeaderView(creatIntegralHeadView());
-    integralTab_->setTableFooterView(new QWidget);
+    // An empty footer: no separators below the last row, and no room either (a widget never
+    // sized is 480 high).
+    auto *footer = new QWidget;
+    footer->resize(width(), 0);
+    integralTab_->setTableFooterView(footer);
     integralTab_->registerCell(kIntegralCellId, [] { return new QX_MineIntegralCell; });
     integralTab_->setDataSource(this);
     integralTab_->setDelegate(this);

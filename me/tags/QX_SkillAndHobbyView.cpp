@@ -30,6 +30,10 @@ QX_SkillAndHobbyView::QX_SkillAndHobbyView(const QRect &frame, QWidget *parent) 
     setGeometry(frame);
 }
 
+QPushButton *QX_SkillAndHobbyView::delBtn() const {
+    return delBtn_;
+}
+
 QPair<QString, QString> QX_SkillAndHobbyView::setSkillAndHobbyStringWith(const QString &text) {
     static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
     const qsizetype hash = text.lastIndexOf(QLatin1Char('#'));

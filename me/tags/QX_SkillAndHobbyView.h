@@ -48,7 +48,8 @@ public:
     // The labels and their badges in tag order.
     [[nodiscard]] QList<QPushButton *> tagButtons() const { return tagButtons_; }
     [[nodiscard]] QList<QPushButton *> badgeButtons() const { return badgeButtons_; }
-    [[nodiscard]] QPushButton *delBtn() const { return delBtn_; }
+    // The tag button whose deletion waits for confirmation; null when none does.
+    [[nodiscard]] QPushButton *delBtn() const;
 
 private:
     void addButtonClicked();

@@ -115,6 +115,9 @@ TEST_F(MineIntegralTest, HistoryPagesUpToTheServersCount) {
     EXPECT_EQ(pagesAsked(), (QStringList{"1", "2", "3"}));
     ASSERT_EQ(view()->dataArr().size(), 23);
     EXPECT_EQ(view()->dataArr().last().creditDetail, QStringLiteral("每日签到23"));
+    // Below the last row there is the section's own footer at most, not an empty screen.
+    TableView *table = view()->integralTab();
+    EXPECT_LT(table->contentSize().height() - table->rectForRow({0, 22}).bottom(), 40);
     pullUp();
     EXPECT_EQ(pagesAsked(), (QStringList{"1", "2", "3"})) << "past the last page nothing is asked";
 }
