@@ -230,6 +230,9 @@ TEST_F(MineRootTest, RowsOpenTheirScreensWithoutTheTabBar) {
         EXPECT_TRUE(top->hidesBottomBarWhenPushed());
         EXPECT_TRUE(tabs_->isTabBarHidden());
         EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(row.title)));
+        // The screen's own first requests are answered before it is left.
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        ui::spin();
         nav_->popViewController(false);
         ui::spin();
         EXPECT_FALSE(tabs_->isTabBarHidden());
