@@ -60,7 +60,7 @@ protected:
         server_.on(kPersonalModule, kIntegralRecord, record);
         show(new ViewController);
         screen_ = new QX_MineIntegralController;
-        screen_->setIntegralBlock([this](const QString &total) { totals_ << total; });
+        screen_->setIntegralBlock([totals = totals_](const QString &total) { *totals << total; });
         nav_->pushViewController(screen_, false);
         ui::spin();
         settle(rows);
@@ -94,7 +94,9 @@ protected:
     }
 
     QX_MineIntegralController *screen_ = nullptr;
-    QStringList totals_;
+    // Shared with the blocks: a total that arrives after its test has ended lands in that test's
+    // list, not in the next one's.
+    std::shared_ptr<QStringList> totals_ = std::make_shared<QStringList>();
 };
 
 // With 23 entries the server counts 3 pages: two pull-ups append pages 2 and 3, a third sends
@@ -272,7 +274,7 @@ TEST_F(MineIntegralTest, TotalIsCentredWithTheUnitAtItsRightEdge) {
     open(ok(QJsonObject{{"reserve01", "1000"}}), 10);
     QLabel *total = view()->integralLabel();
     EXPECT_EQ(total->text(), QStringLiteral("1000"));
-    EXPECT_EQ(totals_, (QStringList{"1000"}));
+    EXPECT_EQ(*totals_, (QStringList{"1000"}));
     const QRect box = total->geometry();
     EXPECT_EQ(box.y(), 65);
     EXPECT_EQ(box.height(), 50);
@@ -298,14 +300,14 @@ TEST_F(MineIntegralTest, RecordWithoutATotalChangesNothing) {
     server_.on(kPersonalModule, kIntegralRecord, ok(QJsonObject{{"reserve01", "  "}}));
     show(new ViewController);
     screen_ = new QX_MineIntegralController;
-    screen_->setIntegralBlock([this](const QString &total) { totals_ << total; });
+    screen_->setIntegralBlock([totals = totals_](const QString &total) { *totals << total; });
     nav_->pushViewController(screen_, false);
     ASSERT_TRUE(waitForSent(kIntegralRecord));
     ASSERT_TRUE(ui::waitFor([this] { return !screen_->viewDataLoading()->isAnimating(); }, 5000, "record answered"));
     ui::spin();
     EXPECT_EQ(view()->integralLabel()->text(), QString());
     EXPECT_EQ(view()->scoresLabel()->geometry(), QRect(188, 90, 20, 20));
-    EXPECT_TRUE(totals_.isEmpty());
+    EXPECT_TRUE(totals_->isEmpty());
     gate->release("history");
     settle(0);
 
@@ -315,7 +317,7 @@ TEST_F(MineIntegralTest, RecordWithoutATotalChangesNothing) {
     open(refused("用户不存在"));
     ASSERT_TRUE(waitForNotice(QStringLiteral("用户不存在")));
     EXPECT_EQ(takeNotice(), QStringLiteral("用户不存在"));
-    EXPECT_TRUE(totals_.isEmpty());
+    EXPECT_TRUE(totals_->isEmpty());
 }
 
 // The root's points button: the points screen's total reaches it also when the screen was left

@@ -255,8 +255,10 @@ TEST_F(MineRootTest, PointsScreenUpdatesTheRootsPointsButton) {
     ui::spin();
     block(QStringLiteral("120"));
     EXPECT_EQ(view()->integBtn()->text(), QStringLiteral("120\n积分"));
+    // The points screen reads the record once of its own (its request goes on after the screen
+    // is gone); the root does not read it again.
+    ASSERT_TRUE(waitForSent(kRecord, 2));
     ASSERT_TRUE(server_.waitUntilAllArrived());
-    // The points screen reads the record once of its own; the root does not read it again.
     EXPECT_EQ(sent(kRecord).size(), 2);
 }
 
