@@ -17,6 +17,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/TagPointsData.h"
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
@@ -180,6 +181,8 @@ int main(int argc, char **argv) {
     honours.install(server);
     FeedbackData feedback(sessions);
     feedback.install(server);
+    TagPointsData tagsAndPoints(dataDir, sessions);
+    tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
     jobs.install(server);
     server.setObserver(logRequest);
