@@ -2,6 +2,7 @@
 
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "me/profile/QX_PersonalServers.h"
 
@@ -236,4 +237,177 @@ QString QX_FindJobServers::interceptionAddressForCommpanyDetail(const QString &a
     }
     QString joined = city + district + rest;
     return joined.remove(QLatin1Char(' '));
+}
+
+// ---- the job and company detail, the records and shielding ----
+
+namespace {
+using JobKind = QX_UrlQuery::Kind;
+const QString kShieldRequestFailed = QStringLiteral("网络开小差");
+}  // namespace
+
+void QX_FindJobServers::sendJudged(const QString &url, const QX_FormParameters *form,
+                                   std::function<void(const QJsonValue &)> accepted, Failed failed) {
+    auto onReply = [accepted, failed](const QJsonValue &reply) {
+        if (!QX_ReplyEnvelope(reply).isSuccess()) {
+            if (failed) {
+                failed();
+            }
+            return;
+        }
+        accepted(reply);
+    };
+    auto onFail = [failed] {
+        if (failed) {
+            failed();
+        }
+    };
+    if (form) {
+        afHandle()->postJSONWithUrl(url, *form, onReply, onFail);
+    } else {
+        afHandle()->JSONDataWithUrl(url, onReply, onFail);
+    }
+}
+
+void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success,
+                                                              Failed failed) {
+    sendJudged(
+        url, nullptr,
+        [this, success, failed](const QJsonValue &reply) {
+            const QJsonValue data = QX_ReplyEnvelope(reply).data();
+            if (!data.isObject()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            QX_FindJobPositionDetailEntity job = QX_FindJobPositionDetailEntity::fromReply(data.toObject());
+            job.site = interceptionAddressForJobDetail(job.site);
+            if (success) {
+                success(job);
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobCompanyDetailMessageWithURL(const QString &url, CompanySuccess success,
+                                                                  Failed failed) {
+    sendJudged(
+        url, nullptr,
+        [this, success, failed](const QJsonValue &reply) {
+            const QJsonValue data = QX_ReplyEnvelope(reply).data();
+            if (!data.isObject()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            QX_FindJobCompanyDetailEntity company = QX_FindJobCompanyDetailEntity::fromReply(data.toObject());
+            company.companyStreets = interceptionAddressForCommpanyDetail(company.companyStreets);
+            if (success) {
+                success(company);
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobRecuitmentListWithURL(const QString &url, JobListSuccess success,
+                                                            Failed failed) {
+    requestFindJobApplyListWithURL(url, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::upLoadFindJobJACDatailDateWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                          MessageSuccess success, Failed failed) {
+    sendJudged(
+        url, &parameters,
+        [success](const QJsonValue &reply) {
+            if (success) {
+                success(QX_ReplyEnvelope(reply).msg());
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobShareCommpanyWithUrl(const QString &url) {
+    sendJudged(
+        url, nullptr,
+        [this](const QJsonValue &reply) {
+            const QJsonValue list = QX_ReplyEnvelope(reply).dataObject().value(QStringLiteral("list"));
+            QVariantList companies;
+            for (const QJsonValue &element : list.toArray()) {
+                const QJsonObject item = element.toObject();
+                companies.append(QVariantMap{
+                    {QStringLiteral("companyName"), QX_FindJobEntity::jobText(item.value(QStringLiteral("companyName")))},
+                    {QStringLiteral("companyId"), QX_FindJobEntity::jobText(item.value(QStringLiteral("companyId")))}});
+            }
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backDataToController(companies);
+            }
+        },
+        {});
+}
+
+void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url) {
+    afHandle()->JSONDataWithUrl(
+        url,
+        [this](const QJsonValue &reply) {
+            const QX_ReplyEnvelope envelope(reply);
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backIfShieldSucceedMsg(envelope.msg(), envelope.isSuccess());
+            }
+        },
+        [this] {
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backIfShieldSucceedMsg(kShieldRequestFailed, false);
+            }
+        });
+}
+
+QVariantMap QX_FindJobServers::getMyResumeSharedMessage() {
+    return {{QStringLiteral("titleName"), QStringLiteral("+屏蔽公司")},
+            {QStringLiteral("subTitleName"), QStringLiteral("  已屏蔽的公司")}};
+}
+
+QString QX_FindJobServers::jobDetailsUrl(const QString &base, const QString &userId, const QString &jobId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("jobdetails.json"),
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("jobId"), jobId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::companyDetailsUrl(const QString &base, const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("companydetails.json"),
+                                               {{QStringLiteral("companyId"), companyId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::companyJobsUrl(const QString &base, const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("companyjob.json"),
+                                               {{QStringLiteral("companyId"), companyId, JobKind::Id},
+                                                {QStringLiteral("pageIndex"), QStringLiteral("1"), JobKind::Id},
+                                                {QStringLiteral("pageSize"), QStringLiteral("100"), JobKind::Id}});
+}
+
+QString QX_FindJobServers::userListUrl(const QString &base, const QString &endpoint, const QString &userId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, endpoint, {{QStringLiteral("userId"), userId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::searchCompanyUrl(const QString &base, const QString &userId, const QString &name) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("searchcompany.json"),
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("companyName"), name, JobKind::Text},
+                                                {QStringLiteral("pageIndex"), QStringLiteral("1"), JobKind::Id},
+                                                {QStringLiteral("pageSize"), QStringLiteral("20"), JobKind::Id}});
+}
+
+QString QX_FindJobServers::shieldChangeUrl(const QString &base, const QString &endpoint, const QString &userId,
+                                           const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, endpoint,
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("companyId"), companyId, JobKind::Id}});
+}
+
+QX_FormParameters QX_FindJobServers::collectionForm(const QString &userId, const QString &jobId,
+                                                    const QString &operationType) {
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("jobId"), jobId},
+            {QStringLiteral("operationType"), operationType}};
 }
