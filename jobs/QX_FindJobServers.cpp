@@ -311,6 +311,10 @@ void QX_FindJobServers::requestFindJobCompanyDetailMessageWithURL(const QString 
         failed);
 }
 
+void QX_FindJobServers::requestFindJobCollectedListWithURL(const QString &url, JobListSuccess success, Failed failed) {
+    requestFindJobApplyListWithURL(url, std::move(success), std::move(failed));
+}
+
 void QX_FindJobServers::requestFindJobRecuitmentListWithURL(const QString &url, JobListSuccess success,
                                                             Failed failed) {
     requestFindJobApplyListWithURL(url, std::move(success), std::move(failed));

@@ -112,6 +112,8 @@ public:
     void requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success, Failed failed);
     // GET of a company's detail: "data" (an object) with its address in the company-page form.
     void requestFindJobCompanyDetailMessageWithURL(const QString &url, CompanySuccess success, Failed failed);
+    // GET of the collected jobs: the rows of "data"."list", as requestFindJobApplyListWithURL.
+    void requestFindJobCollectedListWithURL(const QString &url, JobListSuccess success, Failed failed);
     // GET of a company's jobs: the rows of "data"."list", as requestFindJobApplyListWithURL.
     void requestFindJobRecuitmentListWithURL(const QString &url, JobListSuccess success, Failed failed);
     // Form POST of a collection change (or an application): success with the reply's "msg".

@@ -5,13 +5,16 @@
 // the hr and chat modules on the test server, the source tree's bundle (the area table of the
 // address shortening), a navigation stack in the key window and the clock fixed on a Monday.
 
+#include "ClientRequests.h"
 #include "ReplyGate.h"
+#include "core/QX_BaseViewController.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/SourceTree.h"
 #include "platform/ui/LoadingView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
 #include "tests/im/HubFixture.h"
 
 #include <QJsonDocument>
@@ -80,6 +83,13 @@ protected:
         return QStringLiteral("<none>");
     }
 
+    // Every request sent to the test server has been answered and its reply handled by the app
+    // (a marker for checks that a reply changed nothing).
+    void waitHandled() {
+        ASSERT_TRUE(ui::waitFor([&] { return ClientRequests::endedTo(server_.port()) == ClientRequests::sentTo(server_.port()); },
+                                5000, "replies handled"));
+        ui::spin();
+    }
     // The notice showing now (waits for one), and lets it go.
     QString takeNotice() {
         ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");

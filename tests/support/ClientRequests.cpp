@@ -14,6 +14,7 @@ namespace {
 struct PortCounts {
     int sent = 0;
     int unanswered = 0;
+    int ended = 0;
     // Bumped by a reset, so that replies sent before it no longer count when they end.
     int generation = 0;
 };
@@ -41,8 +42,11 @@ protected:
         const int generation = forPort.generation;
         connect(reply, &QNetworkReply::finished, this, [reply, port, generation] {
             PortCounts &now = counts()[port];
-            if (now.generation == generation &&
-                !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            if (now.generation != generation) {
+                return;
+            }
+            ++now.ended;
+            if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 ++now.unanswered;
             }
         });
@@ -74,10 +78,15 @@ int unansweredTo(int port) {
     return counts().value(port).unanswered;
 }
 
+int endedTo(int port) {
+    return counts().value(port).ended;
+}
+
 void reset(int port) {
     PortCounts &forPort = counts()[port];
     forPort.sent = 0;
     forPort.unanswered = 0;
+    forPort.ended = 0;
     ++forPort.generation;
 }
 

@@ -15,6 +15,10 @@ void install();
 // Of those, the ones that ended without an HTTP answer (aborted, refused, cut): they may never
 // have reached the server.
 [[nodiscard]] int unansweredTo(int port);
+// Of those, the ones that have ended (answered or not). This count goes up in the same signal
+// that hands the reply to the app, before the app's own handler: once every sent request has
+// ended and the queued events have run, the app has handled every reply.
+[[nodiscard]] int endedTo(int port);
 void reset(int port);
 
 }  // namespace ClientRequests
