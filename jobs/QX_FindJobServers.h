@@ -5,7 +5,9 @@
 #include "core/refdb/QX_FindJobSchoolEntity.h"
 #include "jobs/QX_FindJobCompanyDetailEntity.h"
 #include "jobs/QX_FindJobEntity.h"
+#include "jobs/QX_FindJobMyResumeEntity.h"
 #include "jobs/QX_FindJobPositionDetailEntity.h"
+#include "jobs/QX_FindJobPreviewRow.h"
 #include "core/net/QX_FormParameters.h"
 #include "platform/ui/WeakDelegate.h"
 
@@ -129,6 +131,31 @@ public:
     void shieldCompanySucceedWithUrl(const QString &url);
     // The header texts of the shielded list: "titleName" "+屏蔽公司", "subTitleName" "  已屏蔽的公司".
     [[nodiscard]] static QVariantMap getMyResumeSharedMessage();
+
+    // ---- the resume preview ----
+    using PreviewSuccess = std::function<void(const QX_FindJobPreviewSections &sections)>;
+    // GET of "queryownresume.json": the record of "data" (an object) turned into the preview's
+    // sections; any other reply, and a failed request, call `failed`.
+    void requestFindJobPreviewMyResumeDateWithURL(const QString &url, PreviewSuccess success, Failed failed);
+    // The seven sections' icons and titles, in order.
+    [[nodiscard]] static QList<QX_FindJobPreviewHeader> getFindJobPreViewMyResumeHeaderViewMessage();
+    // What the preview shows before (and after a failed) reply: the labels without values.
+    [[nodiscard]] static QX_FindJobPreviewSections getFindJobPreViewMyResumeOldViewMessage();
+    // The sections of a resume, with the reference lists of this device.
+    [[nodiscard]] QX_FindJobPreviewSections getFindJobPreViewMyResumeOldViewMessageWithDict(
+        QX_FindJobMyResumeEntity &resume);
+    // The same with the lists given: political statuses and education levels in table order, and
+    // the industry name of a code ("" when there is none).
+    [[nodiscard]] static QX_FindJobPreviewSections previewSections(
+        QX_FindJobMyResumeEntity &resume, const QStringList &politicalNames, const QStringList &educationNames,
+        const std::function<QString(const QString &code)> &industryName);
+    // The personal subtitle: sex, marital status, birth date, education, nation and political
+    // status, each when known, joined by " | ".
+    [[nodiscard]] static QString spinfoBeanSubTitleString(const QX_FindJobSpinfoBeanEntity &personal,
+                                                          const QStringList &politicalNames);
+    // The name at a 1-based position of a reference list; "" for an empty, unreadable or
+    // out-of-range position (never the list's first name in place of an unknown one).
+    [[nodiscard]] static QString nameAtPosition(const QStringList &names, const QString &position);
 
     // Request URLs. Each id must be a decimal id and the user comes from the session only; an
     // empty URL (which fails at once) when a value is refused.

@@ -128,6 +128,7 @@ TEST_F(CompanyShieldingTest, SearchingAtEveryChangeAndShieldingThenReturning) {
     ASSERT_TRUE(ui::type(field, QStringLiteral("a&b")));
     ASSERT_TRUE(ui::waitFor([&] { return sent("searchcompany.json").size() == 3; }));
     EXPECT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
     QStringList asked;
     for (const auto &request : sent("searchcompany.json")) {
         asked << queryOf(request).queryItemValue("companyName", QUrl::FullyDecoded);

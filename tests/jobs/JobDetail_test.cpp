@@ -98,7 +98,7 @@ protected:
     void waitLoaded(QX_FindJobJACDatailController *detail) {
         ui::waitFor([&] { return detail->jobEntity() && detail->companyFlage(); }, 5000, "loaded");
         EXPECT_TRUE(server_.waitUntilAllArrived());
-        ui::spin();
+        waitHandled();
     }
     static QStringList bar(QX_FindJobJACDatailController *detail) {
         QX_CooperateACNButtons *buttons = detail->acnButtons();
@@ -200,7 +200,7 @@ TEST_F(JobDetailTest, TheCompanyPageShowsTheLoadingViewWhileItsJobsAreOutstandin
     QX_FindJobJACDatailController *second = openRow();
     EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
     ASSERT_TRUE(server_.waitUntilAllArrived());
-    ui::spin();
+    waitHandled();
     ASSERT_TRUE(ui::tap(second->sgement(), second->sgement()->segmentRect(1).center().toPoint()));
     EXPECT_FALSE(loadingShown(second));
     EXPECT_TRUE(sent("companyjob.json").size() == 1) << "no jobs of a company that did not load";
