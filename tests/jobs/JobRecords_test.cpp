@@ -121,10 +121,12 @@ TEST_F(JobRecordsTest, TheCollectionReloadsOnEveryCollectionChangeEvenWhileCover
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(ui::waitFor([&] { return detail->isCellected(); }));
     EXPECT_TRUE(server_.waitUntilAllArrived());
+    gate_->hold("querycollection.json");
     serve("querycollection.json", okList({}));
     ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+    EXPECT_TRUE(ui::waitFor([&] { return loadingShown(collection); })) << "every load shows the loading view";
+    gate_->release("querycollection.json");
     ASSERT_TRUE(ui::waitFor([&] { return sent("querycollection.json").size() == 2; }));
-    EXPECT_TRUE(loadingShown(collection)) << "every load shows the loading view";
     ASSERT_TRUE(ui::waitFor([&] { return collection->listTableView()->TableView::numberOfRows(0) == 0; }));
     nav_->popViewController(false);
     waitIdle(collection);

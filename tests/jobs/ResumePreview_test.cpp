@@ -181,7 +181,7 @@ TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
                                          {"birthPlace", "陕西省西安市"}, {"currentAddress", "北京市市辖区海淀区"},
                                          {"certificateTypeName", "身份证"}, {"certificateNumber", "610102199804120022"},
                                          {"phone", "13800000000"}, {"email", "linxiao@example.com"}}},
-              {"jobBean", QJsonObject{{"jobType", "全职"}, {"job", "软件工程师"}, {"industry", "01,"},
+              {"jobBean", QJsonObject{{"jobType", "全职"}, {"job", "软件工程师"}, {"industry", "101,"},
                                       {"money", "8000-10000元"}, {"place", "西安"}}},
               {"educationList", QJsonArray{QJsonObject{{"statusCategory", "1"}, {"beginTime", "2016-09-01 00:00"},
                                                        {"school", "西北大学"}, {"specialty", "软件工程"},
