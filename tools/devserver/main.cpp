@@ -181,6 +181,9 @@ int main(int argc, char **argv) {
     FeedbackData feedback(sessions);
     feedback.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
+    jobs.setResumeSource([&personal, &honours](const QString &userId) {
+        return JobData::ResumeInputs{personal.record(userId), honours.honourObjects(userId)};
+    });
     jobs.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
