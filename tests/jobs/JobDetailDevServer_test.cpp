@@ -4,6 +4,8 @@
 
 #include "JobDetailFixture.h"
 
+#include "app/QX_AppRoutes.h"
+#include "core/QX_AppRouteTable.h"
 #include "jobs/QX_FindJobCollectionListController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "jobs/QX_FindJobServers.h"
@@ -11,6 +13,9 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/JobData.h"
+
+#include <QFile>
+#include <QJsonDocument>
 
 namespace {
 
@@ -133,6 +138,27 @@ TEST_F(JobDetailDevServerTest, TheSessionNamesTheUser) {
         ASSERT_TRUE(ui::waitFor([&] { return done; }));
         EXPECT_TRUE(failed);
     }
+}
+
+TEST_F(JobDetailDevServerTest, TheSampleAdvertOpensAJobThatExists) {
+    QFile adverts(devServerDataDir() + "/lomira-entry-mobile/queryadvertisement.json");
+    ASSERT_TRUE(adverts.open(QIODevice::ReadOnly));
+    QString route;
+    for (const QJsonValue &advert : QJsonDocument::fromJson(adverts.readAll()).object().value("data").toArray()) {
+        const QString link = advert.toObject().value("linkUrl").toString();
+        if (link.contains("QX_FindJobJACDatailController")) {
+            route = link;
+        }
+    }
+    ASSERT_FALSE(route.isEmpty());
+    QX_AppRoutes::registerAll();
+    auto *detail = qobject_cast<QX_FindJobJACDatailController *>(QX_AppRouteTable::screenForRouteAddress(route));
+    ASSERT_NE(detail, nullptr);
+    push(detail);
+    ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity() && detail->companyFlage(); }));
+    EXPECT_EQ(detail->jobEntity()->jobId, "20004");
+    EXPECT_EQ(detail->jobEntity()->companyId, "504");
+    EXPECT_FALSE(detail->backScrollView()->companyDetailView()->jobsDataArr().isEmpty());
 }
 
 }  // namespace
