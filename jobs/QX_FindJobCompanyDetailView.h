@@ -5,11 +5,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class QX_FindJobCompanyDetailView;
 
 // Told which of the company's jobs the user tapped.

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "jobs/QX_FindJobPreviewRow.h"
+#include "platform/ui/ImageView.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
-class ImageView;
-class QLabel;
 
 // One honour of the preview: its text, then its pictures two to a row, each (W - 40) / 2 square.
 class QX_FindJobHarvestHonourView final : public QWidget {

@@ -3,11 +3,10 @@
 #include "jobs/QX_FindJobPositionDetailEntity.h"
 #include "platform/ui/ScrollView.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QList>
 #include <QPointer>
-
-class QLabel;
-class QPushButton;
 
 // The job page of the detail screen: title, time, company, salary and type, experience and head
 // count, education, place, the benefit tags and the two texts, one under the other. Until a

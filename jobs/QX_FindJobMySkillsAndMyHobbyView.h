@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QPushButton>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
-class QPushButton;
 
 // Skill or hobby tags: one bordered grey tag per item of a ","-joined text, in rows that wrap
 // at the right edge; nothing for an empty text.

@@ -3,10 +3,10 @@
 #include "core/QX_BaseViewController.h"
 #include "jobs/QX_FindJobApplyAndCollectTableView.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <memory>
 
-class QLabel;
 class QX_FindJobServers;
 
 // What the two job records share (the jobs applied for, the jobs collected): one list of job

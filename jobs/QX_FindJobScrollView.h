@@ -6,7 +6,6 @@
 
 #include <QPointer>
 
-
 // The pages area of the job detail: the job page and, one screen width to the right, the company
 // page. The user cannot drag between them; the title switch moves the content by a page.
 class QX_FindJobScrollView final : public ScrollView {

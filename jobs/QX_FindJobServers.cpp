@@ -314,11 +314,11 @@ void QX_FindJobServers::sendJudged(const QString &url, const QX_FormParameters *
     }
 }
 
-void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success,
-                                                              Failed failed) {
+void QX_FindJobServers::requestDataObject(const QString &url, std::function<void(const QJsonObject &)> accepted,
+                                          Failed failed) {
     sendJudged(
         url, nullptr,
-        [this, success, failed](const QJsonValue &reply) {
+        [accepted, failed](const QJsonValue &reply) {
             const QJsonValue data = QX_ReplyEnvelope(reply).data();
             if (!data.isObject()) {
                 if (failed) {
@@ -326,7 +326,17 @@ void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url
                 }
                 return;
             }
-            QX_FindJobPositionDetailEntity job = QX_FindJobPositionDetailEntity::fromReply(data.toObject());
+            accepted(data.toObject());
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success,
+                                                              Failed failed) {
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobPositionDetailEntity job = QX_FindJobPositionDetailEntity::fromReply(data);
             job.site = interceptionAddressForJobDetail(job.site);
             if (success) {
                 success(job);
@@ -337,17 +347,10 @@ void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url
 
 void QX_FindJobServers::requestFindJobCompanyDetailMessageWithURL(const QString &url, CompanySuccess success,
                                                                   Failed failed) {
-    sendJudged(
-        url, nullptr,
-        [this, success, failed](const QJsonValue &reply) {
-            const QJsonValue data = QX_ReplyEnvelope(reply).data();
-            if (!data.isObject()) {
-                if (failed) {
-                    failed();
-                }
-                return;
-            }
-            QX_FindJobCompanyDetailEntity company = QX_FindJobCompanyDetailEntity::fromReply(data.toObject());
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobCompanyDetailEntity company = QX_FindJobCompanyDetailEntity::fromReply(data);
             company.companyStreets = interceptionAddressForCommpanyDetail(company.companyStreets);
             if (success) {
                 success(company);
@@ -662,17 +665,10 @@ QX_FindJobPreviewSections QX_FindJobServers::previewSections(
 
 void QX_FindJobServers::requestFindJobPreviewMyResumeDateWithURL(const QString &url, PreviewSuccess success,
                                                                  Failed failed) {
-    sendJudged(
-        url, nullptr,
-        [this, success, failed](const QJsonValue &reply) {
-            const QJsonValue data = QX_ReplyEnvelope(reply).data();
-            if (!data.isObject()) {
-                if (failed) {
-                    failed();
-                }
-                return;
-            }
-            QX_FindJobMyResumeEntity resume = QX_FindJobMyResumeEntity::fromReply(data.toObject());
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobMyResumeEntity resume = QX_FindJobMyResumeEntity::fromReply(data);
             const QX_FindJobPreviewSections sections = getFindJobPreViewMyResumeOldViewMessageWithDict(resume);
             if (success) {
                 success(sections);

@@ -175,6 +175,8 @@ private:
     // GET or form POST whose reply counts only with "status" 1; anything else calls `failed`.
     void sendJudged(const QString &url, const QX_FormParameters *form, std::function<void(const QJsonValue &)> accepted,
                     Failed failed);
+    // A GET whose accepted reply must carry an object in "data"; any other "data" fails.
+    void requestDataObject(const QString &url, std::function<void(const QJsonObject &)> accepted, Failed failed);
 
     qint64 editTypes_ = 0;
     WeakDelegate<QX_FindJobServersDelegate> delegate_;

@@ -4,12 +4,11 @@
 #include "platform/ui/WeakDelegate.h"
 #include "uikit/QX_TapLabelView.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
-
-class QLabel;
 
 // Told what the user does on the shielded list.
 class QX_FindJobSharedListViewDelegate {

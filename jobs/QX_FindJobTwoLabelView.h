@@ -2,10 +2,9 @@
 
 #include "jobs/QX_FindJobPreviewRow.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
-
-class QLabel;
 
 // One line of the resume preview: the label at the left (none for "" and "tilte"), the value
 // beside it, both wrapping, grey, 14 points.

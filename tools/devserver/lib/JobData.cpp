@@ -106,6 +106,20 @@ int smallNumber(const QString &text, int fallback) {
     return ok ? value : fallback;
 }
 
+// One page of `found` as "pageIndex" and "pageSize" ask (at most 100), with the total count.
+LoopbackServer::Reply pagedJobsReply(const QList<JobData::Job> &found, const LoopbackServer::Request &request) {
+    const int pageIndex = std::max(1, smallNumber(request.value(QStringLiteral("pageIndex")), 1));
+    const int pageSize = std::clamp(smallNumber(request.value(QStringLiteral("pageSize")), 10), 1, kMostPerPage);
+    QJsonArray list;
+    for (qsizetype i = qsizetype(pageIndex - 1) * pageSize; i < found.size() && list.size() < pageSize; ++i) {
+        list.append(jobObject(found.at(i)));
+    }
+    return StatusReplies::json({{QStringLiteral("status"), 1},
+                                {QStringLiteral("msg"), QStringLiteral("查询成功")},
+                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list},
+                                                                     {QStringLiteral("totalCount"), found.size()}}}});
+}
+
 }  // namespace
 
 JobData::JobData(std::shared_ptr<DevSessions> sessions, const QString &referenceDatabase, int count, Now now)
@@ -200,16 +214,7 @@ LoopbackServer::Reply JobData::searchReply(const LoopbackServer::Request &reques
                                     request.value(QStringLiteral("jobCategory")),
                                     request.value(QStringLiteral("industry")),
                                     request.value(QStringLiteral("updateTime")));
-    const int pageIndex = std::max(1, smallNumber(request.value(QStringLiteral("pageIndex")), 1));
-    const int pageSize = std::clamp(smallNumber(request.value(QStringLiteral("pageSize")), 10), 1, kMostPerPage);
-    QJsonArray list;
-    for (qsizetype i = qsizetype(pageIndex - 1) * pageSize; i < found.size() && list.size() < pageSize; ++i) {
-        list.append(jobObject(found.at(i)));
-    }
-    return StatusReplies::json({{QStringLiteral("status"), 1},
-                                {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list},
-                                                                     {QStringLiteral("totalCount"), found.size()}}}});
+    return pagedJobsReply(found, request);
 }
 
 // ---- the job detail, records, shielding and the resume ----
@@ -236,6 +241,22 @@ QString companyTelephone(int index) {
 
 QString listTime(const QDateTime &time) {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+LoopbackServer::Reply jobsAnswer(int status, const QString &msg, const QJsonValue &data = QJsonValue()) {
+    QJsonObject reply{{QStringLiteral("status"), status}, {QStringLiteral("msg"), msg}};
+    if (!data.isNull()) {
+        reply.insert(QStringLiteral("data"), data);
+    }
+    return StatusReplies::json(reply);
+}
+
+LoopbackServer::Reply jobsData(const QJsonValue &data) {
+    return jobsAnswer(1, QStringLiteral("查询成功"), data);
+}
+
+LoopbackServer::Reply jobsList(const QJsonArray &list) {
+    return jobsData(QJsonObject{{QStringLiteral("list"), list}});
 }
 
 }  // namespace
@@ -269,7 +290,7 @@ LoopbackServer::Reply JobData::detailReply(const Request &request) const {
     }
     const Job *found = job(request.value(QStringLiteral("jobId")));
     if (!found) {
-        return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("职位不存在")}});
+        return jobsAnswer(0, QStringLiteral("职位不存在"));
     }
     const int n = found->jobId.toInt() - 20001;
     QJsonObject detail = jobObject(*found);
@@ -306,8 +327,7 @@ LoopbackServer::Reply JobData::detailReply(const Request &request) const {
     detail.insert(QStringLiteral("isDelivery"), deliveryTime.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     detail.insert(QStringLiteral("deliveryTime"), deliveryTime);
     detail.insert(QStringLiteral("sysTime"), listTime(now_()));
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), detail}});
+    return jobsData(detail);
 }
 
 LoopbackServer::Reply JobData::companyReply(const Request &request) const {
@@ -317,7 +337,7 @@ LoopbackServer::Reply JobData::companyReply(const Request &request) const {
     const QString companyId = request.value(QStringLiteral("companyId"));
     const int index = companyIndex(companyId);
     if (index < 0) {
-        return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("公司不存在")}});
+        return jobsAnswer(0, QStringLiteral("公司不存在"));
     }
     const QString name = QString::fromUtf8(kCompanies[index]);
     const QString phone = companyTelephone(index);
@@ -341,8 +361,7 @@ LoopbackServer::Reply JobData::companyReply(const Request &request) const {
         {QStringLiteral("faxNumber"), phone},
         {QStringLiteral("zipCode"), QStringLiteral("710000")},
     };
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), company}});
+    return jobsData(company);
 }
 
 LoopbackServer::Reply JobData::companyJobsReply(const Request &request) const {
@@ -350,22 +369,13 @@ LoopbackServer::Reply JobData::companyJobsReply(const Request &request) const {
         return DevSessions::refusal();
     }
     const QString companyId = request.value(QStringLiteral("companyId"));
-    const int pageIndex = std::max(1, smallNumber(request.value(QStringLiteral("pageIndex")), 1));
-    const int pageSize = std::clamp(smallNumber(request.value(QStringLiteral("pageSize")), 10), 1, kMostPerPage);
     QList<Job> found;
     for (const Job &j : jobs_) {
         if (j.companyId == companyId) {
             found.append(j);
         }
     }
-    QJsonArray list;
-    for (qsizetype i = qsizetype(pageIndex - 1) * pageSize; i < found.size() && list.size() < pageSize; ++i) {
-        list.append(jobObject(found.at(i)));
-    }
-    return StatusReplies::json({{QStringLiteral("status"), 1},
-                                {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list},
-                                                                     {QStringLiteral("totalCount"), found.size()}}}});
+    return pagedJobsReply(found, request);
 }
 
 LoopbackServer::Reply JobData::keepReply(const Request &request, bool add) {
@@ -376,7 +386,7 @@ LoopbackServer::Reply JobData::keepReply(const Request &request, bool add) {
     const QString jobId = request.value(QStringLiteral("jobId"));
     const QString type = request.value(QStringLiteral("operationType"));
     if (!job(jobId) || (type != QLatin1String("2") && type != QLatin1String("3")) || (!add && type != QLatin1String("2"))) {
-        return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("操作失败")}});
+        return jobsAnswer(0, QStringLiteral("操作失败"));
     }
     const std::lock_guard lock(mutex_);
     Kept &kept = (type == QLatin1String("3") ? applications_ : collections_)[user];
@@ -384,9 +394,8 @@ LoopbackServer::Reply JobData::keepReply(const Request &request, bool add) {
     QString msg;
     if (add) {
         if (at != kept.end()) {
-            return StatusReplies::json({{QStringLiteral("status"), 0},
-                                        {QStringLiteral("msg"), type == QLatin1String("3") ? QStringLiteral("不能重复申请同一职位")
-                                                                                         : QStringLiteral("已收藏过该职位")}});
+            return jobsAnswer(0, type == QLatin1String("3") ? QStringLiteral("不能重复申请同一职位")
+                                                                                         : QStringLiteral("已收藏过该职位"));
         }
         kept.prepend({jobId, now_()});
         msg = type == QLatin1String("3") ? QStringLiteral("申请成功") : QStringLiteral("收藏成功");
@@ -396,7 +405,7 @@ LoopbackServer::Reply JobData::keepReply(const Request &request, bool add) {
         }
         msg = QStringLiteral("取消收藏成功");
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), msg}});
+    return jobsAnswer(1, msg);
 }
 
 LoopbackServer::Reply JobData::keptListReply(const Request &request, bool applications) const {
@@ -413,8 +422,7 @@ LoopbackServer::Reply JobData::keptListReply(const Request &request, bool applic
             list.append(row);
         }
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list}}}});
+    return jobsList(list);
 }
 
 LoopbackServer::Reply JobData::shieldListReply(const Request &request) const {
@@ -428,8 +436,7 @@ LoopbackServer::Reply JobData::shieldListReply(const Request &request) const {
         list.append(QJsonObject{{QStringLiteral("companyName"), companyName(companyId)},
                                 {QStringLiteral("companyId"), companyId}});
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list}}}});
+    return jobsList(list);
 }
 
 LoopbackServer::Reply JobData::searchCompanyReply(const Request &request) const {
@@ -446,8 +453,7 @@ LoopbackServer::Reply JobData::searchCompanyReply(const Request &request) const 
                                     {QStringLiteral("companyId"), QString::number(501 + i)}});
         }
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list}}}});
+    return jobsList(list);
 }
 
 LoopbackServer::Reply JobData::shieldReply(const Request &request, bool add) {
@@ -457,21 +463,21 @@ LoopbackServer::Reply JobData::shieldReply(const Request &request, bool add) {
     }
     const QString companyId = request.value(QStringLiteral("companyId"));
     if (companyIndex(companyId) < 0) {
-        return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("公司不存在")}});
+        return jobsAnswer(0, QStringLiteral("公司不存在"));
     }
     const std::lock_guard lock(mutex_);
     QStringList &shielded = shields_[user];
     if (add) {
         if (shielded.contains(companyId)) {
-            return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("已屏蔽过该公司")}});
+            return jobsAnswer(0, QStringLiteral("已屏蔽过该公司"));
         }
         shielded.append(companyId);
-        return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("添加屏蔽成功")}});
+        return jobsAnswer(1, QStringLiteral("添加屏蔽成功"));
     }
     if (!shielded.removeOne(companyId)) {
-        return StatusReplies::json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), QStringLiteral("未屏蔽该公司")}});
+        return jobsAnswer(0, QStringLiteral("未屏蔽该公司"));
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("取消屏蔽成功")}});
+    return jobsAnswer(1, QStringLiteral("取消屏蔽成功"));
 }
 
 QString JobData::referencePosition(const QString &table, const QString &code) const {
@@ -567,6 +573,5 @@ LoopbackServer::Reply JobData::resumeReply(const Request &request) const {
     if (user.isEmpty()) {
         return DevSessions::refusal();
     }
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QStringLiteral("查询成功")},
-                                {QStringLiteral("data"), resume(user)}});
+    return jobsData(resume(user));
 }
