@@ -53,4 +53,10 @@ public:
     static bool openChat(ViewController *from, const QString &chatBase, const QString &me,
                          const QString &contactUserId, const std::optional<Card> &card, std::function<void()> opened,
                          std::function<void()> fail);
+    // The same for a caller that needs no word of the opening (it stops its loading view when it
+    // is covered).
+    static bool openChat(ViewController *from, const QString &chatBase, const QString &me,
+                         const QString &contactUserId, const std::optional<Card> &card, std::function<void()> fail) {
+        return openChat(from, chatBase, me, contactUserId, card, {}, std::move(fail));
+    }
 };

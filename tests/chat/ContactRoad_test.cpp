@@ -127,6 +127,14 @@ TEST_F(ContactRoadTest, ACardGoesToThePersonBeforeTheChatOpens) {
     EXPECT_EQ(links.first().toMap().value("url").toString(), "app://QX_CooperateDetailController?projectId=3");
 }
 
+TEST_F(ContactRoadTest, ACallerMayLeaveOutTheOpeningsWord) {
+    server_.on(kChatModule, "searchfriends.json", ok(QJsonObject{{"userId", "25"}, {"name", "陈伟"}}));
+    ASSERT_TRUE(QX_ContactRoad::openChat(origin_, chatBase(), QStringLiteral("12"), QStringLiteral("25"), std::nullopt,
+                                         [this] { ++failures_; }));
+    ASSERT_TRUE(ui::waitFor([&] { return openedChat() != nullptr; }));
+    EXPECT_EQ(failures_, 0);
+}
+
 TEST_F(ContactRoadTest, ALookUpThatFindsNobodyFailsWithoutARowOrAChat) {
     const struct {
         const char *name;
