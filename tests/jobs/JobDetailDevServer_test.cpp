@@ -35,6 +35,7 @@ protected:
                                           {"politicalStatus", "03"},   {"highestEducation", "21"},
                                           {"highestEducationName", "大学本科"}, {"maritalStatus", "2"},
                                           {"liveAreaName", "北京市市辖区海淀区"}};
+            inputs.skills = QStringList{"C++", "Qt"};
             inputs.honours = QJsonArray{QJsonObject{{"grantId", "7"}, {"grantName", "优秀毕业生"},
                                                     {"grantPicList", QJsonArray{QJsonObject{{"grantPic", "http://127.0.0.1/p.png"}}}}}};
             return inputs;
@@ -67,6 +68,8 @@ TEST_F(JobDetailDevServerTest, TheResumeShowsPositionsNotCodes) {
     EXPECT_EQ(resume.value("educationList").toArray().first().toObject().value("evaluation").toString(), "3")
         << "21 is the third level";
     EXPECT_EQ(jobs_->referencePosition("com_brevanto_mobile_personal_bean_politics", "99"), "");
+    EXPECT_EQ(resume.value("skillStrs").toString(), "C++,Qt");
+    EXPECT_EQ(resume.value("favoriteStrs").toString(), "");
     EXPECT_EQ(resume.value("honorPraiseList").toArray().first().toObject().value("picPath").toString(),
               "http://127.0.0.1/p.png");
 

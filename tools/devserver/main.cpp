@@ -17,6 +17,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/TagPointsData.h"
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
@@ -180,9 +181,19 @@ int main(int argc, char **argv) {
     honours.install(server);
     FeedbackData feedback(sessions);
     feedback.install(server);
+    TagPointsData tagsAndPoints(dataDir, sessions);
+    tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
-    jobs.setResumeSource([&personal, &honours](const QString &userId) {
-        return JobData::ResumeInputs{personal.record(userId), honours.honourObjects(userId)};
+    jobs.setResumeSource([&personal, &honours, &tagsAndPoints](const QString &userId) {
+        const auto names = [&](TagPointsData::Kind kind) {
+            QStringList found;
+            for (const TagPointsData::Tag &tag : tagsAndPoints.tags(userId, kind)) {
+                found << tag.text.section(QLatin1Char('#'), 0, 0);
+            }
+            return found;
+        };
+        return JobData::ResumeInputs{personal.record(userId), honours.honourObjects(userId),
+                                     names(TagPointsData::Kind::Skill), names(TagPointsData::Kind::Hobby)};
     });
     jobs.install(server);
     server.setObserver(logRequest);

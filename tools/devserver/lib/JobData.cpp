@@ -564,8 +564,8 @@ QJsonObject JobData::resume(const QString &userId) const {
             {QStringLiteral("educationList"), educationList},
             {QStringLiteral("workExperienceList"), QJsonArray{}},
             {QStringLiteral("honorPraiseList"), honours},
-            {QStringLiteral("skillStrs"), QStringLiteral("C++,Qt,SQLite")},
-            {QStringLiteral("favoriteStrs"), QStringLiteral("跑步,摄影")}};
+            {QStringLiteral("skillStrs"), inputs.skills.join(QLatin1Char(','))},
+            {QStringLiteral("favoriteStrs"), inputs.hobbies.join(QLatin1Char(','))}};
 }
 
 LoopbackServer::Reply JobData::resumeReply(const Request &request) const {

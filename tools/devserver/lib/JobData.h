@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,10 +47,12 @@ public:
     using Now = std::function<QDateTime()>;
 
     // What the resume is made of: the personal record and the honours as the personal module
-    // answers them.
+    // answers them, and the names of the skill and hobby tags.
     struct ResumeInputs {
         QJsonObject personal;
         QJsonArray honours;
+        QStringList skills;
+        QStringList hobbies;
     };
     using ResumeSource = std::function<ResumeInputs(const QString &userId)>;
     // The recruiter of every third job.
