@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
 #include "jobs/QX_FindJobEditNameController.h"
+#include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobServers.h"
 #include "me/QX_StatesController.h"
 #include "me/honours/QX_AwardController.h"
@@ -200,6 +201,14 @@ void QX_FindJobEditMyResumeController::setiontTapActionAndEditWithCurrentIndexPa
         section = kCollegeToResume[section];
     }
     switch (section) {
+    case 0: {
+        auto *form = new QX_FindJobJobBeansController;
+        if (editEntity_.jobBeans) {
+            form->setEntity(*editEntity_.jobBeans);
+        }
+        push(form);
+        break;
+    }
     case 1:
         push(new QX_BasicInfoController);
         break;
@@ -331,7 +340,7 @@ void QX_FindJobEditMyResumeController::ensureApplication() {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(QStringLiteral("申请成功"));
+            self->showNoticeBeyondPop(QStringLiteral("申请成功"));
             if (self->applyStatusBlock) {
                 self->applyStatusBlock(1);
             }
@@ -349,7 +358,7 @@ void QX_FindJobEditMyResumeController::ensureApplication() {
 
 void QX_FindJobEditMyResumeController::tutorSucceeded(bool tutorResume) {
     stopLoading();
-    showNoticeView(QStringLiteral("申请已经提交等待审核"));
+    showNoticeBeyondPop(QStringLiteral("申请已经提交等待审核"));
     QPointer<QX_FindJobEditMyResumeController> self(this);
     Dispatch::after(kTutorPopDelayMs, [self] {
         if (self && self->navigationController()) {
@@ -366,6 +375,21 @@ void QX_FindJobEditMyResumeController::tutorSucceeded(bool tutorResume) {
 }
 
 // ---- helpers ----
+
+void QX_FindJobEditMyResumeController::showNoticeBeyondPop(const QString &text) {
+    // A screen's notice goes with the screen; this one must stay readable after the pop, so the
+    // screen beneath shows it.
+    NavigationController *nav = navigationController();
+    const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>{};
+    const qsizetype at = stack.indexOf(this);
+    if (at > 0) {
+        if (auto *beneath = qobject_cast<QX_BaseViewController *>(stack.at(at - 1))) {
+            beneath->showNoticeView(text);
+            return;
+        }
+    }
+    showNoticeView(text);
+}
 
 void QX_FindJobEditMyResumeController::push(ViewController *screen) {
     pushController(screen);

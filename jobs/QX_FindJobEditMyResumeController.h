@@ -76,6 +76,7 @@ private:
     void stopLoading();
     void tutorSucceeded(bool tutorResume);
     void push(ViewController *screen);
+    void showNoticeBeyondPop(const QString &text);
 
     QX_FindJobEditMyResumeTableView *editTableView_ = nullptr;
     QPushButton *refreshButton_ = nullptr;

@@ -892,3 +892,66 @@ QX_FindJobEditResumeModel QX_FindJobServers::getFindJobEditMyResumeViewMessageWi
     }
     return model;
 }
+
+// ---- the job intention form ----
+
+void QX_FindJobServers::requestFindJobBeansWithUrl(const QString &url, MessageSuccess success, Failed failed) {
+    requestDataObject(
+        url,
+        [success](const QJsonObject &data) {
+            if (success) {
+                success(QX_FindJobEntity::jobText(data.value(QStringLiteral("jobId"))));
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::upLoadFindJobJobBeansWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                     MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+namespace {
+QString codesFollowedByComma(const QString &names, const std::function<QString(const QString &)> &code) {
+    QString out;
+    for (const QString &name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString one = code(name);
+        if (!one.isEmpty()) {
+            out += one + QLatin1Char(',');
+        }
+    }
+    return out;
+}
+
+QString positionText(qint64 position) {
+    return position == QX_FindJobServers::kNotFound ? QString(QLatin1String("")) : QString::number(position);
+}
+}  // namespace
+
+QString QX_FindJobServers::industryCodeStringWithIndustryName(const QString &names) {
+    QX_SqliteManager *sqlite = sqliteManager();
+    return codesFollowedByComma(names, [sqlite](const QString &name) { return sqlite->selectJobIndustryCodeFromIndustry(name); });
+}
+
+QString QX_FindJobServers::jobCodeStringWithJobName(const QString &names) {
+    QX_SqliteManager *sqlite = sqliteManager();
+    return codesFollowedByComma(names, [sqlite](const QString &name) { return sqlite->selectJobCodeFromJobName(name); });
+}
+
+QList<QStringList> QX_FindJobServers::getFindJobJobBeanesViewDataWith(const QX_FindJobJobBeanEntity &record) {
+    return {{QStringLiteral("类型"), QStringLiteral("期望薪资"), QStringLiteral("工作地点"), QStringLiteral("行业方向"),
+             QStringLiteral("职位")},
+            {record.jobType, record.money, record.place, record.industryName, record.job}};
+}
+
+QX_FormParameters QX_FindJobServers::jobBeansForm(const QString &userId, const QString &intentionId,
+                                                  const QStringList &rows) {
+    const auto row = [&rows](int i) { return i < rows.size() ? rows.at(i) : QString(); };
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("intentionId"), QX_FormParameters::fieldText(intentionId)},
+            {QStringLiteral("jobType"), positionText(getfindJobKindTypeButtonIndextWithString(row(0)))},
+            {QStringLiteral("money"), positionText(getfindJobBeansMoneyIndxtMessageWithString(row(1)))},
+            {QStringLiteral("place"), getCityCordeWithCityName(row(2))},
+            {QStringLiteral("industry"), industryCodeStringWithIndustryName(row(3))},
+            {QStringLiteral("professionType"), jobCodeStringWithJobName(row(4))}};
+}

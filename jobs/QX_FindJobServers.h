@@ -216,6 +216,22 @@ public:
                                                      MessageSuccess success, Failed failed);
     void upLoadFindJobGuideIdApplyUrlURL(const QString &url, const QX_FormParameters &parameters,
                                          MessageSuccess success, Failed failed);
+    // ---- the job intention form ----
+    // GET of "queryjobintention.json": the stored intention's id, "data"."jobId" ("" when the
+    // reply has none).
+    void requestFindJobBeansWithUrl(const QString &url, MessageSuccess success, Failed failed);
+    void upLoadFindJobJobBeansWithURL(const QString &url, const QX_FormParameters &parameters, MessageSuccess success,
+                                      Failed failed);
+    // The codes of ","-joined names, each followed by ","; a name without a code adds nothing.
+    [[nodiscard]] QString industryCodeStringWithIndustryName(const QString &names);
+    [[nodiscard]] QString jobCodeStringWithJobName(const QString &names);
+    // The intention form's titles and the record's five values, in row order.
+    [[nodiscard]] static QList<QStringList> getFindJobJobBeanesViewDataWith(const QX_FindJobJobBeanEntity &record);
+    // The save's seven fields from the five shown texts (type, salary band, place, industries,
+    // positions). A text without a code goes out as "".
+    [[nodiscard]] QX_FormParameters jobBeansForm(const QString &userId, const QString &intentionId,
+                                                 const QStringList &rows);
+
     // The completeness check on the resume the server holds now; `failed` for any reply other
     // than "status" 1 with an object in "data".
     void judgeResumeWithFindJobPreviewMyResumeDateWithURL(const QString &url, JudgeResult result, Failed failed);

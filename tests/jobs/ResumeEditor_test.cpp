@@ -9,12 +9,14 @@
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "jobs/QX_FindJobEditMyResumeTableView.h"
 #include "jobs/QX_FindJobEditNameController.h"
+#include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobMyResumeController.h"
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
 #include "jobs/QX_FindJobServers.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathSwitch.h"
 #include "uikit/QX_PlaceholderTextView.h"
+#include "uikit/QX_SelectedView.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -44,7 +46,7 @@ QJsonObject completeResume() {
                                 {"industry", "01"}}},
         {"educationList", QJsonArray{QJsonObject{{"beginTime", "2016-09-01"}, {"school", "西北大学"},
                                                   {"statusCategory", "1"}, {"vitaeId", "41"}}}},
-        {"honorPraiseList", QJsonArray{QJsonObject{{"grantTime", "2019-06-01"}, {"grantUnits", "西北大学"},
+        {"honorPraiseList", QJsonArray{QJsonObject{{"grantTime", "2019-06-01"}, {"grantUnits", "陕西省教育厅"},
                                                     {"honorId", "77"}}}},
         {"skillStrs", "C++,Qt"}};
 }
@@ -68,13 +70,12 @@ template <typename T>
 T *reveal(QX_FindJobEditMyResumeTableView *list, T *widget) {
     if (widget) {
         list->ensureWidgetVisible(widget, 0, 60);
-        ui::spin();
     }
     return widget;
 }
 
 QPushButton *confirmOf(QX_FindJobEditMyResumeController *editor) {
-    return reveal(editor->editTableView(), confirmOf(editor));
+    return reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("ensureButton"));
 }
 
 class ResumeTest : public JobsTest {
@@ -97,7 +98,8 @@ protected:
     }
 
     bool waitForRows(QX_FindJobEditMyResumeController *editor, const QString &text) {
-        return ui::waitFor([&] { return ui::visibleTexts().contains(text); }, 5000, "rows shown");
+        return ui::waitFor([&] { return ui::visibleTexts().contains(text) && !ui::find<QPushButton>("loadingCover"); },
+                           5000, "rows shown");
         Q_UNUSED(editor)
     }
 
@@ -331,6 +333,7 @@ TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
     for (const qint64 mode : {2, 3}) {
         SCOPED_TRACE(mode);
         auto *editor = openEditor(mode);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
         auto *button = confirmOf(editor);
         ASSERT_TRUE(button);
         EXPECT_FALSE(button->isEnabled());
@@ -355,7 +358,7 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     server_.clearRequests();
     NotificationCenter::defaultCenter().post("editRefresh");
     ASSERT_EQ(sentCount(kHrModule, "queryownresume.json"), 1);
-    ui::spin();
+    ASSERT_TRUE(ui::waitFor([] { return !ui::find<QPushButton>("loadingCover"); }, 5000, "reload done"));
     EXPECT_TRUE(list->isSectionFolded(1));
     EXPECT_FALSE(ui::visibleTexts().contains("西北大学"));
     EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
@@ -444,7 +447,7 @@ TEST_F(ResumeTest, AJobApplicationChecksTheResumeOnceAndIsRememberedForThatUserO
     // A second application of the run skips the check.
     server_.clearRequests();
     editor = openEditor(3, "702");
-    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }));
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
     ASSERT_TRUE(ui::tap(confirmOf(editor)));
     ASSERT_TRUE(waitForDepth(nav_, 1, "second application"));
     EXPECT_EQ(sentCount(kHrModule, "queryownresume.json"), 1);  // the editor's own load only
@@ -572,6 +575,85 @@ TEST_F(ResumeTest, TheNameEditorSavesAndAsksBeforeDiscarding) {
               (QList<QPair<QString, QString>>{{"userId", "25"}, {"fullName", " 周 远"}}));
     // "editRefresh" reloads the editor underneath.
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }));
+}
+
+// ---- the job intention form ----
+
+TEST_F(ResumeTest, TheIntentionFormSavesTheCodesOfItsRows) {
+    const struct {
+        const char *what;
+        QStringList rows;
+        QList<QPair<QString, QString>> codes;  // jobType, money, place, industry, professionType
+    } cases[] = {
+        {"full rows",
+         {"全职", "8000-10000元", "西安", "互联网/IT,教育/培训", "软件工程师,Java开发工程师"},
+         {{"jobType", "0"}, {"money", "4"}, {"place", "6101"}, {"industry", "101,105,"}, {"professionType", "10101,10102,"}}},
+        {"internship, top band", {"实习", "10000元以上", "", "互联网/IT", ""},
+         {{"jobType", "2"}, {"money", "5"}, {"place", ""}, {"industry", "101,"}, {"professionType", ""}}},
+        {"a new intention: nothing has a code", {"", "", "", "不限", "没有的职位"},
+         {{"jobType", ""}, {"money", ""}, {"place", ""}, {"industry", ""}, {"professionType", ""}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QX_FindJobServers servers;
+        QList<QPair<QString, QString>> expected{{"userId", "25"}, {"intentionId", "5"}};
+        expected += c.codes;
+        EXPECT_EQ(servers.jobBeansForm("25", "5", c.rows).fields(), expected);
+    }
+}
+
+TEST_F(ResumeTest, TheIntentionFormChoosesSavesAndReloadsTheEditor) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"jobId", "5"}, {"isOpen", "1"}}));
+    server_.on(kHrModule, "editjobintention.json", ok());
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QWidget *header = reveal(editor->editTableView(), editor->editTableView()->findChild<QWidget *>("sectionHeader0"));
+    ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));  // right third: edit
+    ASSERT_TRUE(waitForDepth(nav_, 3, "intention form"));
+    auto *form = qobject_cast<QX_FindJobJobBeansController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ui::waitFor([&] { return form->intentionId() == "5"; }, 5000, "intention id"));
+    EXPECT_EQ(form->currentRows(), (QStringList{"全职", "8000-10000元", "", "互联网/IT", "软件工程师"}));
+
+    ASSERT_TRUE(ui::tap(form->allKindView()->rowWithTag(QX_FindJobAllKindView::kKindTypeTag)));
+    auto *sheet = ui::find<QX_SelectedView>("optionSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(ui::visibleTexts().contains("选择类型"));
+    ui::screenshot("resume-intention-form");
+    sheet->completeButtonAction();
+    ui::spin();
+    EXPECT_EQ(form->currentRows().at(1), "8000-10000元");
+
+    // Unchanged: leaves at once.
+    form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "discard alert"));
+        ASSERT_TRUE(ui::tapAlertAction("取消"));
+        ui::spin();
+    }
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    ASSERT_TRUE(waitForDepth(nav_, 2, "saved"));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }, 5000,
+                            "editor reloads"));
+    EXPECT_EQ(server_.requests(kHrModule, "editjobintention.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "25"}, {"intentionId", "5"}, {"jobType", "1"}, {"money", "4"},
+                                              {"place", ""}, {"industry", "101,"}, {"professionType", "10101,"}}));
+}
+
+TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASaveFails) {
+    server_.on(kHrModule, "queryjobintention.json", QJsonObject{{"status", 0}});
+    server_.on(kHrModule, "editjobintention.json", QByteArray("{}"), 500);
+    auto *form = new QX_FindJobJobBeansController;
+    nav_->pushViewController(form, false);
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
 }
 
 }  // namespace
