@@ -3,6 +3,7 @@
 #include "core/refdb/QX_TypeExchange.h"
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
 #include <QLabel>
@@ -45,10 +46,21 @@ public:
         small.setPixelSize(12);
         action->setFont(small);
         action->setStyleSheet(QStringLiteral("color:rgb(52,141,254);"));
+        auto *icon = new QLabel(this);
+        const int side = header.actionImage == QLatin1String("paint") ? 20 : 15;
+        icon->setPixmap(QX_KitScreen::imageNamed(header.actionImage).scaled(side, side, Qt::KeepAspectRatio,
+                                                                            Qt::SmoothTransformation));
         layout->addWidget(title);
         layout->addWidget(arrow);
         layout->addStretch();
-        layout->addWidget(action);
+        // The intention's pencil stands before its text; the other headers' arrow after.
+        if (side == 20) {
+            layout->addWidget(icon);
+            layout->addWidget(action);
+        } else {
+            layout->addWidget(action);
+            layout->addWidget(icon);
+        }
     }
 
 protected:

@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_UserLoginEntity.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
+#include "me/honours/QX_AwardDetailController.h"
 #include "jobs/QX_FindJobEditMyResumeTableView.h"
 #include "jobs/QX_FindJobEditNameController.h"
 #include "jobs/QX_FindJobJobBeansController.h"
@@ -654,6 +655,46 @@ TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASav
     EXPECT_EQ(nav_->viewControllers().size(), 2);
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
     ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
+}
+
+TEST_F(ResumeTest, TheRightThirdOfAHeaderOpensItsEditScreen) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    const struct {
+        qint64 mode;
+        int section;
+        const char *screen;  // null: nothing opens
+    } cases[] = {
+        {0, 0, "QX_FindJobJobBeansController"}, {0, 1, "QX_BasicInfoController"}, {0, 2, "QX_StatesController"},
+        {0, 3, "QX_StatesController"},          {0, 4, "QX_SkillAndHobbyController"}, {0, 5, "QX_SkillAndHobbyController"},
+        {0, 6, "QX_AwardController"},           {1, 0, "QX_BasicInfoController"}, {1, 2, "QX_StatesController"},
+        {2, 3, "QX_AwardController"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 section %2").arg(c.mode).arg(c.section).toStdString());
+        auto *editor = openEditor(c.mode, {}, "12");
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        QWidget *header = reveal(editor->editTableView(),
+                                 editor->editTableView()->findChild<QWidget *>(QStringLiteral("sectionHeader%1").arg(c.section)));
+        ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));
+        ASSERT_TRUE(waitForDepth(nav_, 3, "edit screen"));
+        EXPECT_STREQ(nav_->viewControllers().last()->metaObject()->className(), c.screen);
+        server_.server().clearRoutes();
+        server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "陕西省教育厅"));
+    auto *row = reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("row6_0"));
+    ASSERT_TRUE(ui::tap(row));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "honour record"));
+    auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->grantId(), "77");
 }
 
 }  // namespace
