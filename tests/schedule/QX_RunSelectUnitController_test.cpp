@@ -1,6 +1,6 @@
 #include "RunCreatTestSupport.h"
 
-#include "me/QX_StatesController.h"
+#include "me/status/QX_StatesController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "schedule/calendar/QX_RunSelectUnitController.h"
