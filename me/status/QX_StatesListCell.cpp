@@ -92,7 +92,11 @@ void QX_StatesListCell::layoutSubviews() {
     timeLine_->setGeometry(44, top, 2, 120);
     timePoint_->setGeometry(35, top - 20, 20, 20);
     badge_->setGeometry(10, top, 28, 28);
-    dayLabel_->setGeometry(5, 0, 20, 12);
+    if (shortTime_) {
+        dayLabel_->setGeometry(0, 0, 28, 28);
+    } else {
+        dayLabel_->setGeometry(5, 0, 20, 12);
+    }
     monthLabel_->setGeometry(5, 12, 20, 8);
     yearLabel_->setGeometry(0, 20, 28, 8);
     card_->setGeometry(70, top, w - 100, 120);
@@ -109,7 +113,12 @@ void QX_StatesListCell::setStatesEntity(QX_StatesEntity *entity) {
     statesEntity_ = entity;
     const QX_StatesEntity shown = entity ? *entity : QX_StatesEntity{};
     const QString time = shown.statuTime;
-    if (time.size() >= 10) {
+    shortTime_ = time.size() < 10;
+    QFont dayFont = QX_KitScreen::systemFont(shortTime_ ? 8 : 13);
+    dayFont.setBold(true);
+    dayLabel_->setFont(dayFont);
+    dayLabel_->setWordWrap(shortTime_);
+    if (!shortTime_) {
         dayLabel_->setText(time.mid(8, 2));
         monthLabel_->setText(QStringLiteral("%1月").arg(time.mid(5, 2)));
         const bool thisYear = NSDate_Common::isNOwYear(time);
@@ -122,6 +131,7 @@ void QX_StatesListCell::setStatesEntity(QX_StatesEntity *entity) {
         yearLabel_->clear();
         yearLabel_->hide();
     }
+    layoutSubviews();
     titleLabel_->setText(shown.name);
     contentLabel_->setText(shown.logContent);
     switchBtn_->setOn(shown.displayConfig != QLatin1String("0"));

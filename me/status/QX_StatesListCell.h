@@ -56,6 +56,8 @@ private:
 
     QX_StatesEntity *statesEntity_ = nullptr;
     bool isEdit_ = false;
+    // A date shorter than "yyyy-MM-dd": shown whole across the badge.
+    bool shortTime_ = false;
     QX_StatesListCellDelegate *delegate_ = nullptr;
     QWidget *timeLine_ = nullptr;
     QLabel *timePoint_ = nullptr;

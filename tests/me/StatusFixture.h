@@ -7,6 +7,7 @@
 #include "MeFixture.h"
 #include "ReplyGate.h"
 
+#include "core/QX_BaseViewController.h"
 #include "me/status/QX_StatesFormView.h"
 #include "platform/ui/AlertController.h"
 #include "uikit/QX_FieldButton.h"
