@@ -17,7 +17,7 @@
 namespace {
 
 using namespace statustest;
-using Row = QX_EducationStatesView::Row;
+using EduRow = QX_EducationStatesView::Row;
 
 const QJsonObject kStudy{{"statusTime", "2015-09-01 00:00:00"}, {"name", "西安交通大学"}, {"dept", "软件学院"},
                          {"professional", "软件工程"}, {"className", "软件51"}, {"studentNo", "2150001"},
@@ -53,7 +53,7 @@ protected:
         ASSERT_EQ(nav_->topViewController(), editor_);
     }
     void pickDate(const QDate &date) {
-        ASSERT_TRUE(ui::tap(form()->row(Row::Time)));
+        ASSERT_TRUE(ui::tap(form()->row(EduRow::Time)));
         ui::spin();
         QX_SelectedView *sheet = form()->selectView();
         ASSERT_NE(sheet, nullptr);
@@ -63,7 +63,7 @@ protected:
         ui::spin();
     }
     void pickFirstLevel() {
-        ASSERT_TRUE(ui::tap(form()->row(Row::PostLevel)));
+        ASSERT_TRUE(ui::tap(form()->row(EduRow::PostLevel)));
         ui::spin();
         QX_SelectedView *sheet = form()->selectView();
         ASSERT_NE(sheet, nullptr);
@@ -88,16 +88,16 @@ TEST_F(StudyEditorTest, ANewStatusIsBuiltThroughTheChooserAndTheSheets) {
     EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("学历教育")));
     EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("取消")));
     EXPECT_TRUE(tabs_->isTabBarHidden());
-    for (int tag : {Row::Time, Row::School, Row::ClassName, Row::StudentNo, Row::PostLevel}) {
+    for (int tag : {EduRow::Time, EduRow::School, EduRow::ClassName, EduRow::StudentNo, EduRow::PostLevel}) {
         EXPECT_EQ(form()->row(tag)->rightTf()->placeholderText(), QStringLiteral("必填")) << tag;
     }
-    EXPECT_EQ(form()->row(Row::Department)->rightTf()->placeholderText(), QString());
+    EXPECT_EQ(form()->row(EduRow::Department)->rightTf()->placeholderText(), QString());
     EXPECT_FALSE(ui::screenshot("status_study_new").isEmpty());
 
-    choose(Row::School, "西安", 0);
-    EXPECT_EQ(rowText(Row::School), QStringLiteral("西安交通大学"));
+    choose(EduRow::School, "西安", 0);
+    EXPECT_EQ(rowText(EduRow::School), QStringLiteral("西安交通大学"));
     // The department chooser lists the school's departments at once and narrows them by typing.
-    ASSERT_TRUE(ui::tap(form()->row(Row::Department)));
+    ASSERT_TRUE(ui::tap(form()->row(EduRow::Department)));
     ui::spin();
     auto *chooser = qobject_cast<QX_EducationChooseController *>(nav_->topViewController());
     ASSERT_NE(chooser, nullptr);
@@ -106,18 +106,18 @@ TEST_F(StudyEditorTest, ANewStatusIsBuiltThroughTheChooserAndTheSheets) {
     EXPECT_GT(chooser->chooseView()->dataSourceArr().size(), 5);
     nav_->popViewController(false);
     ui::spin();
-    EXPECT_EQ(rowText(Row::Department), QString()) << "back hands nothing";
-    choose(Row::Department, "软件", 0);
-    EXPECT_EQ(rowText(Row::Department), QStringLiteral("软件学院"));
-    choose(Row::Profession, "软件", 0);
-    EXPECT_EQ(rowText(Row::Profession), QStringLiteral("软件工程"));
+    EXPECT_EQ(rowText(EduRow::Department), QString()) << "back hands nothing";
+    choose(EduRow::Department, "软件", 0);
+    EXPECT_EQ(rowText(EduRow::Department), QStringLiteral("软件学院"));
+    choose(EduRow::Profession, "软件", 0);
+    EXPECT_EQ(rowText(EduRow::Profession), QStringLiteral("软件工程"));
     pickDate(QDate(2015, 9, 1));
-    EXPECT_EQ(rowText(Row::Time), QStringLiteral("2015-09-01"));
-    typeInto(form(), Row::ClassName, " 软件51 ");
-    typeInto(form(), Row::StudentNo, "2150001 ");
-    typeInto(form(), Row::PostName, "  ");
+    EXPECT_EQ(rowText(EduRow::Time), QStringLiteral("2015-09-01"));
+    typeInto(form(), EduRow::ClassName, " 软件51 ");
+    typeInto(form(), EduRow::StudentNo, "2150001 ");
+    typeInto(form(), EduRow::PostName, "  ");
     pickFirstLevel();
-    EXPECT_EQ(rowText(Row::PostLevel), QStringLiteral("博士研究生"));
+    EXPECT_EQ(rowText(EduRow::PostLevel), QStringLiteral("博士研究生"));
 
     observe();
     server_.on(kPersonalModule, "addstudystatusandupdatecircleversion5.json", ok({}, "保存成功"));
@@ -141,22 +141,22 @@ TEST_F(StudyEditorTest, AnExistingStatusIsLoadedAndUpdated) {
     server_.on(kPersonalModule, "querystudystatusdetails.json", ok(kStudy));
     openEditor(true, "31");
     EXPECT_EQ(sent("querystudystatusdetails.json").first().query, QStringLiteral("userId=25&studyId=31"));
-    const QStringList shown{rowText(Row::Time),      rowText(Row::School),    rowText(Row::Department),
-                            rowText(Row::Profession), rowText(Row::ClassName), rowText(Row::StudentNo),
-                            rowText(Row::PostName),  rowText(Row::PostLevel)};
+    const QStringList shown{rowText(EduRow::Time),      rowText(EduRow::School),    rowText(EduRow::Department),
+                            rowText(EduRow::Profession), rowText(EduRow::ClassName), rowText(EduRow::StudentNo),
+                            rowText(EduRow::PostName),  rowText(EduRow::PostLevel)};
     EXPECT_EQ(shown, (QStringList{"2015-09-01", "西安交通大学", "软件学院", "软件工程", "软件51", "2150001", "班长",
                                   "大学本科"}));
     EXPECT_FALSE(ui::screenshot("status_study_loaded").isEmpty());
     // Unchanged, and changed and changed back: leaving asks nothing.
-    typeInto(form(), Row::PostName, "团支书");
-    typeInto(form(), Row::PostName, "班长");
+    typeInto(form(), EduRow::PostName, "团支书");
+    typeInto(form(), EduRow::PostName, "班长");
     editor_->backClick();
     ui::spin();
     EXPECT_FALSE(ui::readAlert().present);
     EXPECT_NE(nav_->topViewController(), editor_);
 
     openEditor(true, "31");
-    typeInto(form(), Row::ClassName, "软件52");
+    typeInto(form(), EduRow::ClassName, "软件52");
     editor_->backClick();
     ui::spin();
     EXPECT_EQ(alertText(), QStringLiteral("提示|您是否放弃编辑？|取消,确定"));
@@ -180,11 +180,11 @@ TEST_F(StudyEditorTest, TheChecksRunInTheirOrder) {
         QString value;
         QString noticeBefore;  // the notice while this row is still empty
     };
-    const QList<Step> steps{{Row::Time, "2015-09-01", "请选择开始时间"},
-                            {Row::School, "西安交通大学", "请输入学校名称"},
-                            {Row::ClassName, "软件51", "请输入班级"},
-                            {Row::StudentNo, "2150001", "请输入学号"},
-                            {Row::PostLevel, "大学本科", "请选择学历"}};
+    const QList<Step> steps{{EduRow::Time, "2015-09-01", "请选择开始时间"},
+                            {EduRow::School, "西安交通大学", "请输入学校名称"},
+                            {EduRow::ClassName, "软件51", "请输入班级"},
+                            {EduRow::StudentNo, "2150001", "请输入学号"},
+                            {EduRow::PostLevel, "大学本科", "请选择学历"}};
     for (const Step &step : steps) {
         // Spaces alone count as empty.
         form()->setText(step.tag, "   ");
@@ -207,10 +207,10 @@ TEST_F(StudyEditorTest, AnUnknownLevelCodeIsSentBackAsItCame) {
     study.insert("statusTime", "2015");
     server_.on(kPersonalModule, "querystudystatusdetails.json", ok(study));
     openEditor(true, "31");
-    EXPECT_EQ(rowText(Row::PostLevel), QStringLiteral("99"));
-    EXPECT_EQ(rowText(Row::Time), QStringLiteral("2015")) << "a short time shows whole";
+    EXPECT_EQ(rowText(EduRow::PostLevel), QStringLiteral("99"));
+    EXPECT_EQ(rowText(EduRow::Time), QStringLiteral("2015")) << "a short time shows whole";
     // The level sheet cannot rest on "99": it starts on its first level.
-    ASSERT_TRUE(ui::tap(form()->row(Row::PostLevel)));
+    ASSERT_TRUE(ui::tap(form()->row(EduRow::PostLevel)));
     ui::spin();
     ASSERT_NE(form()->selectView(), nullptr);
     EXPECT_EQ(form()->selectView()->rowsOfList(0).value(form()->selectView()->chosenRowOfList(0)),
@@ -229,11 +229,11 @@ TEST_F(StudyEditorTest, AFailedLoadRefusesTheSave) {
     server_.on(kPersonalModule, "querystudystatusdetails.json", refused("状态不存在"));
     openEditor(true, "31");
     EXPECT_EQ(takeNotice(), QStringLiteral("状态不存在"));
-    form()->setText(Row::Time, "2015-09-01");
-    form()->setText(Row::School, "西安交通大学");
-    form()->setText(Row::ClassName, "软件51");
-    form()->setText(Row::StudentNo, "1");
-    form()->setText(Row::PostLevel, "大学本科");
+    form()->setText(EduRow::Time, "2015-09-01");
+    form()->setText(EduRow::School, "西安交通大学");
+    form()->setText(EduRow::ClassName, "软件51");
+    form()->setText(EduRow::StudentNo, "1");
+    form()->setText(EduRow::PostLevel, "大学本科");
     ASSERT_TRUE(tapSave());
     ui::spin();
     EXPECT_EQ(takeNotice(), QStringLiteral("状态不存在"));
@@ -255,7 +255,7 @@ TEST_F(StudyEditorTest, AFailedSaveStaysWithTheForm) {
     ASSERT_TRUE(waitForNotice("数据请求失败！"));
     EXPECT_EQ(nav_->topViewController(), editor_);
     EXPECT_TRUE(posted_.isEmpty());
-    EXPECT_EQ(rowText(Row::School), QStringLiteral("西安交通大学"));
+    EXPECT_EQ(rowText(EduRow::School), QStringLiteral("西安交通大学"));
 }
 
 TEST_F(StudyEditorTest, ReadOnlyShowsTheStatusOnly) {
@@ -263,17 +263,17 @@ TEST_F(StudyEditorTest, ReadOnlyShowsTheStatusOnly) {
     openEditor(false, "31");
     EXPECT_FALSE(ui::visibleTexts().contains(QStringLiteral("保存")));
     EXPECT_FALSE(ui::visibleTexts().contains(QStringLiteral("取消")));
-    EXPECT_EQ(rowText(Row::School), QStringLiteral("西安交通大学"));
+    EXPECT_EQ(rowText(EduRow::School), QStringLiteral("西安交通大学"));
     for (QX_FieldButton *row : form()->rows()) {
         EXPECT_FALSE(row->isEnabled());
         EXPECT_FALSE(row->rightTf()->isEnabled());
         EXPECT_FALSE(row->rightImg()->isVisible());
     }
     EXPECT_FALSE(ui::screenshot("status_study_readonly").isEmpty());
-    ASSERT_TRUE(ui::tap(form()->row(Row::School)));
+    ASSERT_TRUE(ui::tap(form()->row(EduRow::School)));
     ui::spin();
     EXPECT_EQ(nav_->topViewController(), editor_) << "no chooser opens";
-    form()->setText(Row::ClassName, "changed");
+    form()->setText(EduRow::ClassName, "changed");
     editor_->backClick();
     ui::spin();
     EXPECT_FALSE(ui::readAlert().present) << "a read-only editor never asks";
@@ -299,11 +299,11 @@ TEST_F(StudyEditorTest, ASavedStudyReloadsTheTimeline) {
     ui::spin();
     editor_ = qobject_cast<QX_EducationController *>(nav_->topViewController());
     ASSERT_NE(editor_, nullptr);
-    form()->setText(Row::Time, "2015-09-01");
-    form()->setText(Row::School, "西北工业大学");
-    form()->setText(Row::ClassName, "1");
-    form()->setText(Row::StudentNo, "2");
-    form()->setText(Row::PostLevel, "大学本科");
+    form()->setText(EduRow::Time, "2015-09-01");
+    form()->setText(EduRow::School, "西北工业大学");
+    form()->setText(EduRow::ClassName, "1");
+    form()->setText(EduRow::StudentNo, "2");
+    form()->setText(EduRow::PostLevel, "大学本科");
     server_.on(kPersonalModule, "addstudystatusandupdatecircleversion5.json", ok({}, "保存成功"));
     server_.on(kPersonalModule, "querystatuslist.json",
                ok(QJsonArray{QJsonObject{{"sId", "40"}, {"statusCategory", "1"}, {"statuTime", "2015-09-01"},
