@@ -1,5 +1,6 @@
 #include "me/status/QX_JobController.h"
 
+#include "jobs/QX_FindJobChooseIndustryController.h"
 #include "me/status/QX_JobExperienceListController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_FieldButton.h"
@@ -17,11 +18,6 @@ QX_JobController::~QX_JobController() {
 
 QString QX_JobController::idKey() const {
     return jobType_ == 0 ? QStringLiteral("workFullId") : QStringLiteral("workPartId");
-}
-
-void QX_JobController::viewDidLoad() {
-    QX_StatusEditorScreen::viewDidLoad();
-    observeIndustryChoice();
 }
 
 void QX_JobController::configureNavigation() {
@@ -78,10 +74,21 @@ void QX_JobController::jobViewAddExperience(QX_FieldButton *button) {
     pushController(list);
 }
 
-void QX_JobController::observeIndustryChoice() {}
-
 void QX_JobController::jobViewIndustryButtonClicked(QX_FieldButton *button) {
     Q_UNUSED(button)
+    auto *chooser = new QX_FindJobChooseIndustryController;
+    chooser->setCurrentString(jobView_->text(QX_JobStatesView::Industry));
+    // Other tabs may have an industry chooser open too: only the answer of this one is taken.
+    QPointer<QX_JobController> self(this);
+    NotificationCenter::defaultCenter().addObserver(
+        this, QX_FindJobChooseIndustryController::kNotificationName,
+        [self](const Notification &notification) {
+            if (self) {
+                self->refreshIndustryAction(QX_FindJobChooserController::chosenNames(notification));
+            }
+        },
+        chooser);
+    pushController(chooser);
 }
 
 void QX_JobController::refreshIndustryAction(const QString &names) {

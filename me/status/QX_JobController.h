@@ -4,9 +4,6 @@
 #include "me/status/QX_JobStatesView.h"
 #include "me/status/QX_StatusEditorScreen.h"
 
-#include <QPointer>
-
-class QX_FindJobChooseIndustryController;
 
 // The work status editor "全职工作" (kind 0) or "兼职工作" (kind 1): a new work status, an existing
 // one loaded by its id, or (from the resume) a read-only one whose responsibilities and
@@ -39,20 +36,14 @@ public:
     void jobViewAddExperience(QX_FieldButton *button) override;
     void getJobResponsString(const QString &text) override;
 
-protected:
-    void viewDidLoad() override;
-
 private:
     void fullTimeSaveBtnClicked();
     void fullTimeSaveBtnClickeding();
     [[nodiscard]] QString idKey() const;
-    void observeIndustryChoice();
     void refreshIndustryAction(const QString &names);
 
     int jobType_ = 0;
     bool isRead_ = false;
     QString jobResStr_;
     QX_JobStatesView *jobView_ = nullptr;
-    // The industry chooser this editor opened: only its answer is taken.
-    QPointer<QX_FindJobChooseIndustryController> industryChooser_;
 };
