@@ -246,6 +246,19 @@ TEST_F(StudyEditorTest, AFailedLoadRefusesTheSave) {
     EXPECT_EQ(ui::readAlert().message, QStringLiteral("您是否放弃编辑？"));
 }
 
+TEST_F(StudyEditorTest, AnIdThatIsNotDigitsNeverReachesTheUrl) {
+    openEditor(true, "31&userId=26");
+    EXPECT_EQ(takeNotice(), QStringLiteral("数据请求失败！"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(sent("querystudystatusdetails.json").isEmpty());
+    // Nothing loaded for that id: saving is refused as after any failed load.
+    form()->setText(EduRow::Time, "2015-09-01");
+    ASSERT_TRUE(tapSave());
+    ui::spin();
+    EXPECT_EQ(takeNotice(), QStringLiteral("数据请求失败！"));
+    EXPECT_FALSE(ui::readAlert().present);
+}
+
 TEST_F(StudyEditorTest, AFailedSaveStaysWithTheForm) {
     server_.on(kPersonalModule, "querystudystatusdetails.json", ok(kStudy));
     openEditor(true, "31");
