@@ -26,13 +26,20 @@ void QX_EducationController::layoutSubviews() {
     eduView_->setDelegate(this);
     eduView_->show();
     QPointer<QX_EducationController> self(this);
-    for (const char *name : {Keyboard::kDidChangeFrameNotification, Keyboard::kDidHideNotification}) {
-        NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(name), [self](const auto &) {
+    // The form moves with the keyboard, as the keyboard starts to move.
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(Keyboard::kWillChangeFrameNotification), [self](const Notification &notification) {
             if (self) {
-                self->keyboardFrameChanged();
+                self->keyboardFrameChanged(
+                    notification.userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRect());
             }
         });
-    }
+    // The keyboard stays up when the typing moves to another row: the form follows that row.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (Keyboard::shared().isVisible()) {
+            keyboardFrameChanged(Keyboard::shared().frameIn(window()));
+        }
+    });
 }
 
 void QX_EducationController::viewWillAppear(bool animated) {
@@ -43,12 +50,13 @@ void QX_EducationController::viewWillAppear(bool animated) {
     }
 }
 
-void QX_EducationController::keyboardFrameChanged() {
+void QX_EducationController::keyboardFrameChanged(const QRect &keyboard) {
     const QSize screen = screenSize();
     int y = 64;
-    const QRect keyboard = Keyboard::shared().frameIn(window());
     auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!keyboard.isEmpty() && focused && eduView_->isAncestorOf(focused)) {
+    // A keyboard going away ends below the window.
+    const bool shown = !keyboard.isEmpty() && keyboard.top() < window()->height();
+    if (shown && focused && eduView_->isAncestorOf(focused)) {
         // The row's bottom as it would be with the form in its place under the bar.
         const int bottom = focused->mapTo(eduView_, QPoint(0, focused->height())).y() + 64;
         const QPoint top = mapFrom(window(), keyboard.topLeft());

@@ -39,8 +39,8 @@ private:
     void educationEditBtnClicked();
     void educationClicked();
     void openChooser(const QString &title, int tag, int type, const QString &schoolCode = QString());
-    // Keeps the focused row above the keyboard.
-    void keyboardFrameChanged();
+    // Keeps the focused row above the keyboard whose frame (in the window) becomes `keyboard`.
+    void keyboardFrameChanged(const QRect &keyboard);
 
     QX_EducationStatesView *eduView_ = nullptr;
 };

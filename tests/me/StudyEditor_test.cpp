@@ -293,6 +293,26 @@ TEST_F(StudyEditorTest, ReadOnlyShowsTheStatusOnly) {
     EXPECT_NE(nav_->topViewController(), editor_);
 }
 
+TEST_F(StudyEditorTest, TheFormKeepsTheTypedRowAboveTheKeyboard) {
+    // A small phone: the keyboard with its bar (246 points) covers the lower rows.
+    show(new ViewController);
+    window_->resize(320, 568);
+    ui::spin();
+    openEditor(true);
+    ASSERT_EQ(form()->geometry().top(), 64);
+    ASSERT_TRUE(ui::tap(form()->row(EduRow::ClassName)->rightTf()));
+    ui::spin();
+    EXPECT_EQ(form()->geometry().top(), 64) << "the class row (bottom 268) stays above the keyboard";
+    // The keyboard stays up while the typing moves on to the post row, which it covers (as a
+    // phone's next key moves it): the form follows.
+    form()->row(EduRow::PostName)->rightTf()->setFocus();
+    ASSERT_TRUE(ui::waitFor([&] { return form()->geometry().top() < 64; }, 5000, "form moved up"));
+    // The post row's bottom (64 + 6 x 41 + 40 = 350) meets the keyboard's top (568 - 246 = 322).
+    EXPECT_EQ(form()->geometry().top(), 64 - (350 - 322));
+    form()->dismissInputKeyBoard();
+    ASSERT_TRUE(ui::waitFor([&] { return form()->geometry().top() == 64; }, 5000, "form back in place"));
+}
+
 TEST_F(StudyEditorTest, ANewUntouchedStatusAsksBeforeLeaving) {
     openEditor(true);
     editor_->backClick();
