@@ -16,11 +16,11 @@
 
 namespace {
 
-void statusShowEntries(QList<QX_StatesEntity> entries) {
+void statusShowEntries(const QList<QX_StatesEntity> &entries) {
     QX_StatesListCell cell;
     cell.resize(375, QX_StatesListCell::kRowHeight);
-    for (QX_StatesEntity &entry : entries) {
-        cell.setStatesEntity(&entry);
+    for (const QX_StatesEntity &entry : entries) {
+        cell.setStatesEntity(entry);
         cell.setIsEdit(true);
         FuzzReplies::touch(cell.dayLabel()->text() + cell.monthLabel()->text() + cell.yearLabel()->text() +
                            cell.titleLabel()->text() + cell.contentLabel()->text());

@@ -129,10 +129,10 @@ QX_StatesEntity *QX_StatesController::entryWithId(const QString &sId) {
 }
 
 void QX_StatesController::statesViewDeleteButtonClicked(QX_StatesListCell *cell) {
-    if (!cell || !cell->statesEntity()) {
+    if (!cell) {
         return;
     }
-    const QString sId = cell->statesEntity()->sId;
+    const QString sId = cell->statesEntity().sId;
     startLoading();
     QPointer<QX_StatesController> self(this);
     statesServers()->deleteStatesWithUrl(
@@ -161,11 +161,11 @@ void QX_StatesController::statesViewDeleteButtonClicked(QX_StatesListCell *cell)
 }
 
 void QX_StatesController::statesViewIsSwitchButtonClicked(QX_StatesListCell *cell) {
-    if (!cell || !cell->statesEntity()) {
+    if (!cell) {
         return;
     }
-    const QString sId = cell->statesEntity()->sId;
-    const QString shown = cell->statesEntity()->displayConfig;
+    const QString sId = cell->statesEntity().sId;
+    const QString shown = cell->statesEntity().displayConfig;
     const QString before = shown == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     startLoading();
     QPointer<QX_StatesController> self(this);

@@ -109,9 +109,9 @@ void QX_StatesListCell::layoutSubviews() {
     delBtn_->raise();
 }
 
-void QX_StatesListCell::setStatesEntity(QX_StatesEntity *entity) {
+void QX_StatesListCell::setStatesEntity(const QX_StatesEntity &entity) {
     statesEntity_ = entity;
-    const QX_StatesEntity shown = entity ? *entity : QX_StatesEntity{};
+    const QX_StatesEntity &shown = statesEntity_;
     const QString time = shown.statuTime;
     shortTime_ = time.size() < 10;
     QFont dayFont = QX_KitScreen::systemFont(shortTime_ ? 8 : 13);
@@ -139,7 +139,7 @@ void QX_StatesListCell::setStatesEntity(QX_StatesEntity *entity) {
 
 void QX_StatesListCell::setIsEdit(bool isEdit) {
     isEdit_ = isEdit;
-    const bool deletable = statesEntity_ && statesEntity_->deleteFlag != QLatin1String("0");
+    const bool deletable = statesEntity_.deleteFlag != QLatin1String("0");
     delBtn_->setVisible(isEdit && deletable);
     switchBtn_->setEnabled(!isEdit);
 }
@@ -158,11 +158,8 @@ void QX_StatesListCell::stateDeleteBtnClicked() {
 }
 
 void QX_StatesListCell::stateIsDisplay() {
-    if (!statesEntity_) {
-        return;
-    }
-    statesEntity_->displayConfig =
-        statesEntity_->displayConfig == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+    statesEntity_.displayConfig =
+        statesEntity_.displayConfig == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     if (delegate_) {
         delegate_->statesCellIsSwitchButtonClicked(this);
     }

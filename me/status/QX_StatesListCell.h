@@ -31,10 +31,10 @@ public:
 
     explicit QX_StatesListCell(QWidget *parent = nullptr);
 
-    // The entry shown. The row keeps a pointer into the table's list: moving the switch changes
-    // that list's entry.
-    void setStatesEntity(QX_StatesEntity *entity);
-    [[nodiscard]] QX_StatesEntity *statesEntity() const { return statesEntity_; }
+    // The entry shown. Moving the switch flips the row's `displayConfig` and tells the table,
+    // which changes its list's entry of the same id.
+    void setStatesEntity(const QX_StatesEntity &entity);
+    [[nodiscard]] const QX_StatesEntity &statesEntity() const { return statesEntity_; }
     void setIsEdit(bool isEdit);
     [[nodiscard]] bool isEdit() const { return isEdit_; }
     void setDelegate(QX_StatesListCellDelegate *delegate) { delegate_ = delegate; }
@@ -54,7 +54,7 @@ private:
     void stateDeleteBtnClicked();
     void stateIsDisplay();
 
-    QX_StatesEntity *statesEntity_ = nullptr;
+    QX_StatesEntity statesEntity_;
     bool isEdit_ = false;
     // A date shorter than "yyyy-MM-dd": shown whole across the badge.
     bool shortTime_ = false;

@@ -64,7 +64,7 @@ int QX_StatesView::numberOfRows(TableView *tableView, int section) {
 TableViewCell *QX_StatesView::cellForRow(TableView *tableView, const IndexPath &path) {
     auto *cell = static_cast<QX_StatesListCell *>(tableView->dequeueReusableCell(kStatesCellIdentifier, path));
     cell->setDelegate(this);
-    cell->setStatesEntity(path.row >= 0 && path.row < stateArray_.size() ? &stateArray_[path.row] : nullptr);
+    cell->setStatesEntity(path.row >= 0 && path.row < stateArray_.size() ? stateArray_.at(path.row) : QX_StatesEntity{});
     cell->setIsEdit(isEdit_);
     return cell;
 }
@@ -107,6 +107,11 @@ void QX_StatesView::statesCellDeleteButtonClicked(QX_StatesListCell *cell) {
 }
 
 void QX_StatesView::statesCellIsSwitchButtonClicked(QX_StatesListCell *cell) {
+    for (QX_StatesEntity &entry : stateArray_) {
+        if (entry.sId == cell->statesEntity().sId) {
+            entry.displayConfig = cell->statesEntity().displayConfig;
+        }
+    }
     if (delegate_) {
         delegate_->statesViewIsSwitchButtonClicked(cell);
     }
