@@ -1,7 +1,6 @@
 #include "me/status/QX_JobExperienceDetailController.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_TitleAlert.h"
 
@@ -67,9 +66,7 @@ void QX_JobExperienceDetailController::jobExpDetailSaveBtnClicked() {
                 return;
             }
             self->stopLoading();
-            if (NavigationController *nav = self->navigationController()) {
-                nav->popViewController(true);
-            }
+            self->closeIfOnTop();
         },
         failedWithNotice(), QX_StatesServers::Delivery::Detached);
 }

@@ -123,10 +123,15 @@ std::function<void(const QString &)> QX_StatusEditorScreen::statusSaved(bool ann
         }
         self->stopLoading();
         postStatusSaved();
-        if (NavigationController *nav = self->navigationController()) {
-            nav->popViewController(true);
-        }
+        self->closeIfOnTop();
     };
+}
+
+void QX_StatusEditorScreen::closeIfOnTop() {
+    NavigationController *nav = navigationController();
+    if (nav && nav->topViewController() == this) {
+        nav->popViewController(true);
+    }
 }
 
 void QX_StatusEditorScreen::leaveWithChangeString(const QString &newStr, bool readOnly) {

@@ -53,6 +53,9 @@ protected:
     // closes the editor; with `announceWhenGone` the notifications are posted even when the
     // editor was closed before the reply.
     [[nodiscard]] std::function<void(const QString &)> statusSaved(bool announceWhenGone);
+    // Closes this screen when it is on top of its stack (a screen pushed over it meanwhile is
+    // left alone).
+    void closeIfOnTop();
     // Leaving with the form's change string.
     void leaveWithChangeString(const QString &newStr, bool readOnly);
     // A URL of the personal module with the user id and the ids of `items` checked as digits.

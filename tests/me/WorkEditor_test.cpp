@@ -137,6 +137,7 @@ TEST_F(WorkEditorTest, APartTimeStatusIsLoadedAndUpdatedByItsKindsId) {
               (QStringList{"userId=25", "workPartId=61", "statusTime=2016-07-01", "companyName=华为",
                            "memberId=H1001", "industry=互联网/IT", "dept=终端", "jobName=",
                            "responsibilities=编码与评审", "userName=林晓"}));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != editor_; }, 5000, "popped"));
 
     // The full-time kind is keyed by "workFullId".
     server_.on(kPersonalModule, "queryworkfullstatusdetails.json", ok(kWork));

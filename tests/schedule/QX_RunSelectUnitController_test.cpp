@@ -111,6 +111,9 @@ TEST_F(RunSelectUnitTest, FooterLeadsToTheStatusTimelineAndAChangedStatusReloads
     ASSERT_NE(states, nullptr);
     EXPECT_EQ(states->findChild<QLabel *>("titleLab")->text(), t("我的状态"));
     // A study status saved there: the list reloads by itself.
+    ASSERT_TRUE(ui::waitFor([&] { return !server_.requests(personal, "querystatuslist.json").isEmpty() &&
+                                         !states->viewDataLoading()->isAnimating(); },
+                            5000, "timeline loaded"));
     rct::settle();
     ASSERT_TRUE(ui::tap(states->statesView()->stateAddBtn()));
     rct::settle();
