@@ -16,6 +16,7 @@ struct PortCounts {
     int sent = 0;
     int unanswered = 0;
     QSet<QByteArray> pending;  // marks of the requests that have not ended without an answer
+    int ended = 0;
     // Bumped by a reset, so that replies sent before it no longer count when they end.
     int generation = 0;
 };
@@ -50,8 +51,11 @@ protected:
         const int generation = forPort.generation;
         connect(reply, &QNetworkReply::finished, this, [reply, port, generation, mark] {
             PortCounts &now = counts()[port];
-            if (now.generation == generation &&
-                !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            if (now.generation != generation) {
+                return;
+            }
+            ++now.ended;
+            if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 ++now.unanswered;
                 now.pending.remove(mark);
             }
@@ -88,11 +92,16 @@ int unansweredTo(int port) {
     return counts().value(port).unanswered;
 }
 
+int endedTo(int port) {
+    return counts().value(port).ended;
+}
+
 void reset(int port) {
     PortCounts &forPort = counts()[port];
     forPort.sent = 0;
     forPort.unanswered = 0;
     forPort.pending.clear();
+    forPort.ended = 0;
     ++forPort.generation;
 }
 

@@ -24,6 +24,10 @@ void install();
 // The marks of the requests sent to the port that have not ended without an answer: each of
 // them reaches the server.
 [[nodiscard]] QSet<QByteArray> pendingMarks(int port);
+// Of those, the ones that have ended (answered or not). This count goes up in the same signal
+// that hands the reply to the app, before the app's own handler: once every sent request has
+// ended and the queued events have run, the app has handled every reply.
+[[nodiscard]] int endedTo(int port);
 void reset(int port);
 
 }  // namespace ClientRequests
