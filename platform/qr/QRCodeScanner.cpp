@@ -18,6 +18,11 @@ QRCodeScanner::FrameSource &qrFrameSource() {
     return source;
 }
 
+bool &qrFrameSourceTorch() {
+    static bool torch = false;
+    return torch;
+}
+
 const char *const kQRNoCamera = "没有摄像头或摄像头不可用";
 
 }  // namespace
@@ -28,7 +33,8 @@ QRCodeScanner::~QRCodeScanner() {
     stop();
 }
 
-void QRCodeScanner::setFrameSource(FrameSource source) {
+void QRCodeScanner::setFrameSource(FrameSource source, bool torch) {
+    qrFrameSourceTorch() = bool(source) && torch;
     qrFrameSource() = std::move(source);
 }
 
@@ -98,6 +104,9 @@ void QRCodeScanner::stop() {
 }
 
 bool QRCodeScanner::hasTorch() const {
+    if (qrFrameSource()) {
+        return qrFrameSourceTorch();
+    }
     return camera_ && camera_->isTorchModeSupported(QCamera::TorchOn);
 }
 
@@ -115,7 +124,9 @@ bool QRCodeScanner::setTorchOn(bool on, QString *error) {
         }
         return false;
     }
-    camera_->setTorchMode(QCamera::TorchOn);
+    if (camera_) {
+        camera_->setTorchMode(QCamera::TorchOn);
+    }
     torchOn_ = true;
     return true;
 }
