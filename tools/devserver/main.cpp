@@ -17,6 +17,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/InvitationData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
@@ -179,6 +180,8 @@ int main(int argc, char **argv) {
     honours.install(server);
     FeedbackData feedback(sessions);
     feedback.install(server);
+    InvitationData invitations(sessions);
+    invitations.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
