@@ -1,11 +1,20 @@
-#include "me/QX_AboutController.h"
+#include "me/about/QX_AboutController.h"
 
-#include "platform/foundation/Container.h"
-#include "platform/foundation/PropertyList.h"
-#include "uikit/QX_KitScreen.h"
+#include "me/about/BrevantShare.h"
+#include "me/about/InviteFriendViewController.h"
+#include "me/about/QX_AboutUsController.h"
+#include "me/about/QX_SuggestController.h"
+#include "platform/foundation/DeploymentConfig.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+const QString QX_AboutController::kShareTitle = QStringLiteral("把校园装进口袋");
+const QString QX_AboutController::kShareText =
+    QStringLiteral("我周围的人都在用Brevanto，就等你了，更美好的大学生活，怎么能缺你？快来吧!");
+const QString QX_AboutController::kShareImagePath =
+    QStringLiteral("lomira-entry-mobile/upload/brevantohomepage/brevantologo.png");
+const QString QX_AboutController::kShareLinkPath = QStringLiteral("lomira-schedule-web/appdownload.html");
 
 QX_AboutController::QX_AboutController(QWidget *parent) : QX_BaseViewController(parent) {
     setHidesBottomBarWhenPushed(true);
@@ -17,31 +26,32 @@ void QX_AboutController::configureNavigation() {
     titleLab->setText(QStringLiteral("关于Brevanto"));
     backBgBtn->show();
     cancelBtn->hide();
-    buttonDone->hide();
 }
 
 void QX_AboutController::layoutSubviews() {
-    const int width = screenSize().width();
-    nameLab_ = new QLabel(QStringLiteral("Brevanto"), this);
-    nameLab_->setObjectName(QStringLiteral("aboutNameLab"));
-    nameLab_->setGeometry(0, 124, width, 30);
-    nameLab_->setAlignment(Qt::AlignCenter);
-    QFont nameFont = QX_KitScreen::systemFont(24);
-    nameFont.setBold(true);
-    nameLab_->setFont(nameFont);
-    nameLab_->setStyleSheet(QStringLiteral("color: rgb(52, 141, 254); background: transparent;"));
-
-    versionLab_ = new QLabel(versionText(), this);
-    versionLab_->setObjectName(QStringLiteral("aboutVersionLab"));
-    versionLab_->setGeometry(0, 164, width, 20);
-    versionLab_->setAlignment(Qt::AlignCenter);
-    versionLab_->setFont(QX_KitScreen::systemFont(14));
-    versionLab_->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102); background: transparent;"));
+    const QSize screen = screenSize();
+    aboutView_ = new QX_AboutView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    aboutView_->setDelegate(this);
+    aboutView_->show();
 }
 
-QString QX_AboutController::versionText() {
-    const auto info = PropertyList::readFile(Container::bundleFile(QStringLiteral("Info.plist")));
-    const QString version =
-        info ? info->toMap().value(QStringLiteral("CFBundleShortVersionString")).toString() : QString();
-    return version.isEmpty() ? QStringLiteral("版本") : QStringLiteral("版本 ") + version;
+void QX_AboutController::aboutViewShareButtonClicked(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    BrevantShare::shareToFriendWithTitle(kShareTitle, kShareText, DeploymentConfig::webHostAddress(kShareImagePath),
+                                         DeploymentConfig::webHostAddress(kShareLinkPath));
+}
+
+void QX_AboutController::aboutViewInviteButtonClicked(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    pushController(new InviteFriendViewController);
+}
+
+void QX_AboutController::aboutViewSuggestButtonClicked(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    pushController(new QX_SuggestController);
+}
+
+void QX_AboutController::aboutViewAboutButtonClicked(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    pushController(new QX_AboutUsController);
 }
