@@ -292,7 +292,8 @@ TEST_F(AboutScreenTest, EachPlatformButtonSharesAndTellsTheOutcome) {
 
 TEST_F(AboutScreenTest, AboutUsAsksTheWebHostOnceAndGivesThePageNoNativeFunction) {
     const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>关于我们</title></head>"
-                            "<body><h1>关于我们</h1></body></html>";
+                            "<body style=\"margin:0\"><div style=\"background:#1e64dc;height:40px\"></div>"
+                            "<h1>关于我们</h1></body></html>";
     server_.on("web", "lomira-schedule-web/aboutus.html", page, 200, "text/html; charset=utf-8");
     DeploymentConfig::setValue(DeploymentConfig::kWebHost, server_.moduleUrl("web"));
     open();
@@ -308,6 +309,9 @@ TEST_F(AboutScreenTest, AboutUsAsksTheWebHostOnceAndGivesThePageNoNativeFunction
     ASSERT_TRUE(ui::waitFor([&] { return !view->webView()->isLoading() && view->webView()->title() == "关于我们"; },
                             30000, "loaded"));
     EXPECT_TRUE(view->webView()->registeredFunctions().isEmpty());
+    // The page is drawn: its blue band at the top of the view.
+    EXPECT_TRUE(ui::waitFor([&] { return QColor(view->webView()->grab().toImage().pixel(10, 10)) == QColor(0x1e, 0x64, 0xdc); },
+                            30000, "painted"));
     EXPECT_FALSE(ui::screenshot("about_us_page").isEmpty());
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests("web", "lomira-schedule-web/aboutus.html").size(), 1);

@@ -310,6 +310,10 @@ TEST_F(InviteScanTest, TheBoxIsTheRegionOfInterestWithTheCapturesAxesSwapped) {
     useCamera(frames);
     open();
     EXPECT_EQ(screen_->scanner()->regionOfInterest(), frame);
+    // The camera's picture under the mask, a code above the box, the box still empty.
+    ASSERT_FALSE(screen_->previewView()->pixmap().isNull());
+    EXPECT_TRUE(screen_->isScanning());
+    EXPECT_FALSE(ui::screenshot("scan_screen_over_frame").isEmpty());
     ASSERT_TRUE(scanUntil([&] { return !sent("addinvited.json").isEmpty(); }, "the code in the box"));
     EXPECT_GE(framesPulled(), 7);
     ASSERT_TRUE(server_.waitUntilAllArrived());
@@ -326,7 +330,7 @@ TEST_F(InviteScanTest, OneDetectionSendsOneInvitationAndSuccessLeavesASecondLate
     gate.hold("invite");
     useCamera({frameWithCode(QStringLiteral("10002"), kInsideBox)});
     open();
-    EXPECT_FALSE(ui::screenshot("scan_screen_over_frame").isEmpty());
+    EXPECT_FALSE(ui::screenshot("scan_screen_sending").isEmpty());
     ASSERT_TRUE(scanUntil([&] { return !screen_->isScanning(); },
                           "a detection"));
     // While the invitation is on its way the code stays in view: the scan is stopped.
