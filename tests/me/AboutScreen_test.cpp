@@ -25,13 +25,13 @@ namespace {
 
 using namespace metest;
 
-const QString kWebHost = QStringLiteral("https://web.example/");
+const QString kAboutWebHost = QStringLiteral("https://web.example/");
 
 class AboutScreenTest : public MeTest {
 protected:
     void SetUp() override {
         MeTest::SetUp();
-        DeploymentConfig::setValue(DeploymentConfig::kWebHost, kWebHost);
+        DeploymentConfig::setValue(DeploymentConfig::kWebHost, kAboutWebHost);
         // As the app's start-up registers the share platforms.
         SocialShare::registerApp(QStringLiteral("share-key"),
                                  {SocialShare::SinaWeibo, SocialShare::Wechat, SocialShare::QQ, SocialShare::QQSpace,
