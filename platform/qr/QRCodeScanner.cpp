@@ -18,9 +18,9 @@ QRCodeScanner::FrameSource &qrFrameSource() {
     return source;
 }
 
-bool &qrFrameSourceTorch() {
-    static bool torch = false;
-    return torch;
+QRCodeScanner::StandIn &qrStandIn() {
+    static QRCodeScanner::StandIn camera;
+    return camera;
 }
 
 const char *const kQRNoCamera = "没有摄像头或摄像头不可用";
@@ -33,8 +33,8 @@ QRCodeScanner::~QRCodeScanner() {
     stop();
 }
 
-void QRCodeScanner::setFrameSource(FrameSource source, bool torch) {
-    qrFrameSourceTorch() = bool(source) && torch;
+void QRCodeScanner::setFrameSource(FrameSource source, StandIn camera) {
+    qrStandIn() = source ? camera : StandIn{};
     qrFrameSource() = std::move(source);
 }
 
@@ -47,6 +47,12 @@ bool QRCodeScanner::start(QString *error) {
         return true;
     }
     if (qrFrameSource()) {
+        if (!qrStandIn().opens) {
+            if (error) {
+                *error = QStringLiteral("无法打开摄像头");
+            }
+            return false;
+        }
         running_ = true;
         ++run_;
         if (!timer_) {
@@ -105,7 +111,7 @@ void QRCodeScanner::stop() {
 
 bool QRCodeScanner::hasTorch() const {
     if (qrFrameSource()) {
-        return qrFrameSourceTorch();
+        return qrStandIn().torch;
     }
     return camera_ && camera_->isTorchModeSupported(QCamera::TorchOn);
 }

@@ -64,7 +64,7 @@ protected:
     }
 
     // A camera that shows `frames` one after the other, the last one for ever after.
-    void useCamera(QList<QImage> frames, bool torch = false) {
+    void useCamera(QList<QImage> frames, QRCodeScanner::StandIn camera = QRCodeScanner::StandIn()) {
         auto shared = std::make_shared<QList<QImage>>(std::move(frames));
         auto next = std::make_shared<std::atomic<int>>(0);
         pulled_ = next;
@@ -73,7 +73,7 @@ protected:
                 const int index = next->fetch_add(1);
                 return shared->value(std::min<qsizetype>(index, shared->size() - 1));
             },
-            torch);
+            camera);
     }
     [[nodiscard]] int framesPulled() const { return pulled_ ? pulled_->load() : 0; }
 
@@ -248,6 +248,35 @@ TEST_F(InviteScanTest, CameraChecksAndTheirAlerts) {
         window_ = nullptr;
         ui::spin();
     }
+}
+
+TEST_F(InviteScanTest, ACameraThatCannotBeOpenedAsksForTheSettingsAndSettingsOnlyCloses) {
+    for (const char *button : {"取消", "设置"}) {
+        SCOPED_TRACE(button);
+        useCamera({frameWithCode(QStringLiteral("10002"), kInsideBox)}, {.opens = false});
+        open();
+        const ui::AlertInfo alert = ui::readAlert();
+        EXPECT_EQ(alert.title, "提示");
+        EXPECT_EQ(alert.message, "打开“相机”以允许“Brevanto”访问您的相机进行二维码扫描");
+        EXPECT_EQ(alert.actions, (QStringList{"取消", "设置"}));
+        EXPECT_EQ(visibleAlerts().size(), 1);
+        EXPECT_FALSE(screen_->isScanning());
+        EXPECT_EQ(screen_->boxImage(), nullptr);
+        EXPECT_TRUE(screen_->maskViews().isEmpty());
+        EXPECT_TRUE(screen_->albumBtn()->isVisible());
+        ASSERT_TRUE(ui::tapAlertAction(QString::fromUtf8(button)));
+        ui::spin();
+        EXPECT_EQ(ui::visibleAlert(), nullptr);
+        EXPECT_EQ(nav_->topViewController(), screen_);
+        Clock::advance(500);
+        ui::spin();
+        EXPECT_FALSE(screen_->isScanning());
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(server_.requests().isEmpty());
 }
 
 TEST_F(InviteScanTest, ScanViewsAndTheLineOnTheClock) {
@@ -469,7 +498,7 @@ TEST_F(InviteScanTest, AnAlbumPictureWithoutACodeAsksToPickAgain) {
 }
 
 TEST_F(InviteScanTest, TheTorchGoesOffAndTheScanStopsWhileCovered) {
-    useCamera({frameWithCode(QString(), kInsideBox)}, true);
+    useCamera({frameWithCode(QString(), kInsideBox)}, {.torch = true});
     open();
     ASSERT_TRUE(ui::tap(screen_->lightBtn()));
     EXPECT_TRUE(screen_->isOpenLight());
@@ -498,7 +527,7 @@ TEST_F(InviteScanTest, TheTorchGoesOffAndTheScanStopsWhileCovered) {
     delete window_;
     window_ = nullptr;
     ui::spin();
-    useCamera({frameWithCode(QString(), kInsideBox)}, false);
+    useCamera({frameWithCode(QString(), kInsideBox)});
     open();
     ASSERT_TRUE(ui::tap(screen_->lightBtn()));
     EXPECT_FALSE(screen_->isOpenLight());

@@ -179,7 +179,7 @@ TEST_F(QRScannerTest, WithoutACameraStartingIsRefused) {
 TEST_F(QRScannerTest, AStandInCameraWithATorchRecordsItAndStoppingSwitchesItOff) {
     QImage empty(64, 64, QImage::Format_RGB32);
     empty.fill(Qt::white);
-    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; }, true);
+    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; }, {.torch = true});
     QRCodeScanner scanner;
     ASSERT_TRUE(scanner.start());
     EXPECT_TRUE(scanner.hasTorch());
@@ -192,4 +192,12 @@ TEST_F(QRScannerTest, AStandInCameraWithATorchRecordsItAndStoppingSwitchesItOff)
     QRCodeScanner other;
     EXPECT_FALSE(other.hasTorch());
     EXPECT_FALSE(other.setTorchOn(true));
+    // A camera that is there but cannot be opened.
+    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; }, {.opens = false});
+    QRCodeScanner busy;
+    EXPECT_TRUE(QRCodeScanner::isCameraAvailable());
+    QString error;
+    EXPECT_FALSE(busy.start(&error));
+    EXPECT_EQ(error, "无法打开摄像头");
+    EXPECT_FALSE(busy.isRunning());
 }
