@@ -321,34 +321,44 @@ void InviteFriendViewController::copyCourse(const QString &text) {
         loading->startAnimation(this);
     }
     QPointer<InviteFriendViewController> self(this);
-    network()->postJSONWithUrl(
-        ipMineAddress + QStringLiteral("addinvited.json"),
-        {{QStringLiteral("userId"), session ? session->idUser : QString()}, {QStringLiteral("invitedUserId"), text}},
-        [self](const QJsonValue &reply) {
-            if (!self) {
-                return;
+    const auto stopLoading = [self] {
+        self->sending_ = false;
+        if (QX_CustomProgressView *loading = self->viewDataLoading()) {
+            loading->stopAnimation();
+        }
+    };
+    postInvitation(
+        *network(), ipMineAddress + QStringLiteral("addinvited.json"), session ? session->idUser : QString(), text,
+        [self, stopLoading](bool recorded) {
+            if (self) {
+                stopLoading();
+                self->analyCopyCourseDatas(recorded);
             }
-            self->sending_ = false;
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
-            self->analyCopyCourseDatas(reply);
         },
-        [self] {
-            if (!self) {
-                return;
+        [self, stopLoading] {
+            if (self) {
+                stopLoading();
+                self->restartScan();
+                self->showNoticeView(QStringLiteral("网络异常"));
             }
-            self->sending_ = false;
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
-            self->restartScan();
-            self->showNoticeView(QStringLiteral("网络异常"));
         });
 }
 
-void InviteFriendViewController::analyCopyCourseDatas(const QJsonValue &reply) {
-    if (!QX_ReplyEnvelope(reply).isSuccess()) {
+void InviteFriendViewController::postInvitation(QX_NetworkHandle &network, const QString &url, const QString &userId,
+                                                const QString &invitedUserId, std::function<void(bool recorded)> answered,
+                                                std::function<void()> failed) {
+    network.postJSONWithUrl(
+        url, {{QStringLiteral("userId"), userId}, {QStringLiteral("invitedUserId"), invitedUserId}},
+        [answered = std::move(answered)](const QJsonValue &reply) {
+            if (answered) {
+                answered(QX_ReplyEnvelope(reply).isSuccess());
+            }
+        },
+        std::move(failed));
+}
+
+void InviteFriendViewController::analyCopyCourseDatas(bool recorded) {
+    if (!recorded) {
         alertScanRes(QStringLiteral("邀请失败"));
         return;
     }

@@ -3,10 +3,10 @@
 #include "core/QX_BaseViewController.h"
 #include "me/about/PrivateQRcodeViewController.h"
 
-#include <QJsonValue>
 #include <QPointer>
 #include <QRectF>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -61,6 +61,13 @@ public:
     void captureOutput(const QStringList &texts);
     void copyCourse(const QString &text);
 
+    // The invitation request ("userId", "invitedUserId") on `network`: `answered` learns whether
+    // the reply says it was recorded ("status" 1, as a number or as text), `failed` runs when the
+    // request failed or its reply was no JSON.
+    static void postInvitation(QX_NetworkHandle &network, const QString &url, const QString &userId,
+                               const QString &invitedUserId, std::function<void(bool recorded)> answered,
+                               std::function<void()> failed);
+
     [[nodiscard]] int num() const { return num_; }
     [[nodiscard]] bool isScanning() const;
     [[nodiscard]] bool isOpenLight() const { return isOpenLight_; }
@@ -86,7 +93,7 @@ private:
     void AlbumClick();
     void openLightClick();
     void QRcodeClick();
-    void analyCopyCourseDatas(const QJsonValue &reply);
+    void analyCopyCourseDatas(bool recorded);
     void alertScanRes(const QString &text);
     void showAlert(const QString &message, const QStringList &buttons, std::function<void()> first = {});
     [[nodiscard]] QX_NetworkHandle *network();
