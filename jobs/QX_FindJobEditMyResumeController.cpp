@@ -5,10 +5,13 @@
 #include "jobs/QX_FindJobEditNameController.h"
 #include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobServers.h"
-#include "me/QX_StatesController.h"
+#include "me/status/QX_StatesController.h"
 #include "me/honours/QX_AwardController.h"
 #include "me/honours/QX_AwardDetailController.h"
 #include "me/profile/QX_BasicInfoController.h"
+#include "me/status/QX_EducationController.h"
+#include "me/status/QX_JobController.h"
+#include "me/status/QX_TrainingController.h"
 #include "me/tags/QX_SkillAndHobbyController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,12 +26,12 @@
 #include <QPushButton>
 
 namespace {
-const QString kLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
-const QString kRequestFailed = QStringLiteral("数据请求失败！");
+const QString kEditorLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+const QString kEditorRequestFailed = QStringLiteral("数据请求失败！");
 constexpr int kIntroductionLimit = 200;
 constexpr int kTutorPopDelayMs = 1000;
 
-QString sessionUser() {
+QString editorUser() {
     return AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
 }
 }  // namespace
@@ -87,7 +90,7 @@ void QX_FindJobEditMyResumeController::dataRequest() {
     startLoading();
     QPointer<QX_FindJobEditMyResumeController> self(this);
     servers()->requestFindJobEditMyResumeDateWithURL(
-        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), sessionUser()),
+        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), editorUser()),
         [self](const QX_FindJobMyResumeEntity &resume) {
             if (!self) {
                 return;
@@ -102,7 +105,7 @@ void QX_FindJobEditMyResumeController::dataRequest() {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(kLoadFailed);
+            self->showNoticeView(kEditorLoadFailed);
         });
 }
 
@@ -110,7 +113,7 @@ void QX_FindJobEditMyResumeController::refreshDataRequest() {
     startLoading();
     QPointer<QX_FindJobEditMyResumeController> self(this);
     servers()->refreshFindJobEditMyResumeDateWithURL(
-        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("refreshjob.json"), sessionUser()),
+        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("refreshjob.json"), editorUser()),
         [self](const QString &) {
             if (self) {
                 self->stopLoading();
@@ -120,7 +123,7 @@ void QX_FindJobEditMyResumeController::refreshDataRequest() {
         [self] {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(kLoadFailed);
+                self->showNoticeView(kEditorLoadFailed);
             }
         });
 }
@@ -174,7 +177,7 @@ void QX_FindJobEditMyResumeController::changeSexWithString(const QString &sex) {
     QPointer<QX_FindJobEditMyResumeController> self(this);
     servers()->upDateFindJobEditMyResumeDatechangeSexWithURLString(
         ipMineAddress + QStringLiteral("updatepersonmsg.json"),
-        {{QStringLiteral("userId"), sessionUser()}, {QStringLiteral("sex"), sex}},
+        {{QStringLiteral("userId"), editorUser()}, {QStringLiteral("sex"), sex}},
         [self](const QString &) {
             if (self) {
                 self->stopLoading();
@@ -183,7 +186,7 @@ void QX_FindJobEditMyResumeController::changeSexWithString(const QString &sex) {
         },
         [self] {
             if (self) {
-                self->showNoticeView(kLoadFailed);
+                self->showNoticeView(kEditorLoadFailed);
                 self->stopLoading();
             }
         });
@@ -234,6 +237,46 @@ void QX_FindJobEditMyResumeController::setionttapActionAndIfShowWithCurrentIndex
     editTableView_->showOrHideSectionActionWith(path);
 }
 
+void QX_FindJobEditMyResumeController::selectedEducationListWithDataArray(const IndexPath &path) {
+    const auto rows = editEntity_.educationLists.value_or(QList<QX_FindJobEducationListEntity>{});
+    if (path.row < 0 || path.row >= rows.size()) {
+        return;
+    }
+    const QX_FindJobEducationListEntity &record = rows.at(path.row);
+    const QString category = record.statusCategory.trimmed();
+    QX_StatusEditorScreen *screen = nullptr;
+    if (category == QLatin1String("1")) {
+        screen = new QX_EducationController(false);
+    } else if (category == QLatin1String("2")) {
+        screen = new QX_TrainingController(false);
+    }
+    if (screen) {
+        screen->setStatusId(record.vitaeId);
+        push(screen);
+    }
+}
+
+void QX_FindJobEditMyResumeController::selectedWorkListWithDataArray(const IndexPath &path) {
+    const auto rows = editEntity_.workExperienceLists.value_or(QList<QX_FindJobWorkExperienceListEntity>{});
+    if (path.row < 0 || path.row >= rows.size()) {
+        return;
+    }
+    const QX_FindJobWorkExperienceListEntity &record = rows.at(path.row);
+    int jobType = -1;
+    if (record.statusCategory == QStringLiteral("全职工作")) {
+        jobType = 0;
+    } else if (record.statusCategory == QStringLiteral("兼职工作")) {
+        jobType = 1;
+    }
+    if (jobType < 0) {
+        return;
+    }
+    auto *screen = new QX_JobController(jobType, false);
+    screen->setStatusId(record.vitaeId);
+    screen->setIsRead(true);
+    push(screen);
+}
+
 void QX_FindJobEditMyResumeController::selectedHonourListWithDataArray(const IndexPath &path) {
     const QList<QX_FindJobHonorPrListEntity> honours = editEntity_.honorPraiseLists.value_or(QList<QX_FindJobHonorPrListEntity>{});
     if (path.row < 0 || path.row >= honours.size()) {
@@ -247,12 +290,12 @@ void QX_FindJobEditMyResumeController::selectedHonourListWithDataArray(const Ind
 // ---- the confirm and the submissions ----
 
 void QX_FindJobEditMyResumeController::ensureButtonActionWithString(const QString &text) {
-    const QString user = sessionUser();
+    const QString user = editorUser();
     QPointer<QX_FindJobEditMyResumeController> self(this);
     const auto failed = [self] {
         if (self) {
             self->stopLoading();
-            self->showNoticeView(kRequestFailed);
+            self->showNoticeView(kEditorRequestFailed);
         }
     };
     if (editType == kTutorResume) {
@@ -307,7 +350,7 @@ void QX_FindJobEditMyResumeController::ensureButtonActionWithString(const QStrin
             [self] {
                 if (self) {
                     self->stopLoading();
-                    self->showNoticeView(kLoadFailed);
+                    self->showNoticeView(kEditorLoadFailed);
                 }
             });
         return;
@@ -334,7 +377,7 @@ void QX_FindJobEditMyResumeController::ensureApplication() {
     QPointer<QX_FindJobEditMyResumeController> self(this);
     servers()->upLoadFindJobApplicationWithURL(
         ipJobAddress + QStringLiteral("addjoborcollection.json"),
-        QX_FindJobServers::collectionForm(sessionUser(), jobId, QStringLiteral("3")),
+        QX_FindJobServers::collectionForm(editorUser(), jobId, QStringLiteral("3")),
         [self](const QString &) {
             if (!self) {
                 return;
@@ -351,7 +394,7 @@ void QX_FindJobEditMyResumeController::ensureApplication() {
         [self] {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(kLoadFailed);
+                self->showNoticeView(kEditorLoadFailed);
             }
         });
 }

@@ -55,6 +55,8 @@ public:
     void findJobEditMyResumeSexWithOldSexString(const QString &sex) override;
     void setiontTapActionAndEditWithCurrentIndexPath(const IndexPath &path) override;
     void setionttapActionAndIfShowWithCurrentIndexPath(const IndexPath &path) override;
+    void selectedEducationListWithDataArray(const IndexPath &path) override;
+    void selectedWorkListWithDataArray(const IndexPath &path) override;
     void selectedHonourListWithDataArray(const IndexPath &path) override;
     void ensureButtonActionWithString(const QString &text) override;
 

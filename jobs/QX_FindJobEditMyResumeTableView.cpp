@@ -13,20 +13,20 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kRowHeight = 44;
-const QColor kRowGrey(102, 102, 102);  // grey 0.4
+constexpr int kEditRowHeight = 44;
+const QColor kEditRowGrey(102, 102, 102);  // grey 0.4
 const QString kConfirmStyle = QStringLiteral(
     "QPushButton{background:rgb(52,141,254);color:white;border-radius:5px;}"
     "QPushButton:disabled{background:rgb(170,200,240);}");
 
 // A section header: taps on its left third fold the section, on its right third open the edit
 // screen; the middle third does nothing.
-class HeaderView final : public QWidget {
+class EditResumeHeaderView final : public QWidget {
 public:
-    HeaderView(const QX_FindJobEditResumeHeader &header, bool folded, std::function<void()> fold,
+    EditResumeHeaderView(const QX_FindJobEditResumeHeader &header, bool folded, std::function<void()> fold,
                std::function<void()> edit, QWidget *parent)
         : QWidget(parent), fold_(std::move(fold)), edit_(std::move(edit)) {
-        setFixedHeight(kRowHeight);
+        setFixedHeight(kEditRowHeight);
         setAutoFillBackground(true);
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::white);
@@ -78,13 +78,13 @@ private:
     std::function<void()> edit_;
 };
 
-QLabel *greyLabel(const QString &text, QWidget *parent) {
+QLabel *editRowLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     QFont f = label->font();
     f.setPixelSize(14);
     label->setFont(f);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, kRowGrey);
+    pal.setColor(QPalette::WindowText, kEditRowGrey);
     label->setPalette(pal);
     return label;
 }
@@ -168,11 +168,11 @@ void QX_FindJobEditMyResumeTableView::reloadData() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *nameSex = new QX_FindJobAllKindView(QRect(0, 0, width(), 2 * kRowHeight),
+    auto *nameSex = new QX_FindJobAllKindView(QRect(0, 0, width(), 2 * kEditRowHeight),
                                               {QStringLiteral("姓名"), QStringLiteral("性别")},
                                               {datasource_.name, datasource_.sex}, content);
     nameSex->setObjectName(QStringLiteral("nameSexRows"));
-    nameSex->setFixedHeight(2 * kRowHeight);
+    nameSex->setFixedHeight(2 * kEditRowHeight);
     nameSex->setDelegate(this);
     layout->addWidget(nameSex);
 
@@ -196,7 +196,7 @@ void QX_FindJobEditMyResumeTableView::reloadData() {
 
 QWidget *QX_FindJobEditMyResumeTableView::headerView(int section, QWidget *parent) {
     QPointer<QX_FindJobEditMyResumeTableView> self(this);
-    auto *header = new HeaderView(
+    auto *header = new EditResumeHeaderView(
         headers_.at(section), isSectionFolded(section),
         [self, section] {
             if (self && self->editDelegate_.get()) {
@@ -231,14 +231,14 @@ QWidget *QX_FindJobEditMyResumeTableView::rowView(int section, int row, const QX
     }
     auto *cell = new QPushButton(parent);
     cell->setObjectName(QStringLiteral("row%1_%2").arg(section).arg(row));
-    cell->setFixedHeight(kRowHeight);
+    cell->setFixedHeight(kEditRowHeight);
     cell->setFlat(true);
     cell->setStyleSheet(QStringLiteral("QPushButton{background:white;border:none;border-bottom:1px solid rgb(237,236,243);}"));
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(15, 0, 15, 0);
-    layout->addWidget(greyLabel(item.title, cell));
+    layout->addWidget(editRowLabel(item.title, cell));
     layout->addStretch();
-    layout->addWidget(greyLabel(item.value, cell));
+    layout->addWidget(editRowLabel(item.value, cell));
     if (item.kind == QX_FindJobEditResumeRow::Kind::List) {
         connect(cell, &QPushButton::clicked, this, [this, section, row] { selectRow(section, row); });
     }

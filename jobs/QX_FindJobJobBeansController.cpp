@@ -17,8 +17,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kRequestFailed = QStringLiteral("数据请求失败！");
-constexpr int kRows = 5;
+const QString kIntentionRequestFailed = QStringLiteral("数据请求失败！");
+constexpr int kIntentionRows = 5;
 }  // namespace
 
 QX_FindJobJobBeansController::QX_FindJobJobBeansController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -44,7 +44,7 @@ void QX_FindJobJobBeansController::configureNavigation() {
 
 void QX_FindJobJobBeansController::layoutSubviews() {
     const QList<QStringList> data = QX_FindJobServers::getFindJobJobBeanesViewDataWith(entity_);
-    allKindView_ = new QX_FindJobAllKindView(QRect(0, 64, screenSize().width(), kRows * QX_FindJobAllKindView::kRowHeight),
+    allKindView_ = new QX_FindJobAllKindView(QRect(0, 64, screenSize().width(), kIntentionRows * QX_FindJobAllKindView::kRowHeight),
                                              data.at(0), data.at(1), this);
     allKindView_->setDelegate(this);
     allKindView_->show();
@@ -68,7 +68,7 @@ void QX_FindJobJobBeansController::dataRequest() {
         [self] {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(kRequestFailed);
+                self->showNoticeView(kIntentionRequestFailed);
             }
         });
 }
@@ -104,7 +104,7 @@ void QX_FindJobJobBeansController::buttonDoneAction() {
         [self] {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(kRequestFailed);
+                self->showNoticeView(kIntentionRequestFailed);
             }
         });
 }

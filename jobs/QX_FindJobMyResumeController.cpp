@@ -10,9 +10,9 @@
 #include <QPointer>
 
 namespace {
-const QString kLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+const QString kHubLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
 
-QString sessionUser() {
+QString hubUser() {
     return AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
 }
 }  // namespace
@@ -52,7 +52,7 @@ void QX_FindJobMyResumeController::dataRequest() {
     }
     QPointer<QX_FindJobMyResumeController> self(this);
     dataServers()->requestFindJobMyResumeIfPublicWithURL(
-        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryjobintention.json"), sessionUser()),
+        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryjobintention.json"), hubUser()),
         [self](const QString &isOpen) {
             if (!self) {
                 return;
@@ -69,7 +69,7 @@ void QX_FindJobMyResumeController::dataRequest() {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(kLoadFailed);
+            self->showNoticeView(kHubLoadFailed);
         });
 }
 
@@ -91,7 +91,7 @@ void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_Ind
     QPointer<QX_FindJobMyResumeController> self(this);
     dataServers()->upDateFindJobMyResumeIfPublicWithURL(
         ipJobAddress + QStringLiteral("isopenjob.json"),
-        {{QStringLiteral("userId"), sessionUser()}, {QStringLiteral("isOpen"), on ? QStringLiteral("1") : QStringLiteral("0")}},
+        {{QStringLiteral("userId"), hubUser()}, {QStringLiteral("isOpen"), on ? QStringLiteral("1") : QStringLiteral("0")}},
         [self, on](const QString &msg) {
             if (!self) {
                 return;
@@ -107,7 +107,7 @@ void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_Ind
             // The server kept its state: show that one, and say the change did not go through.
             self->stopLoading();
             self->allKindViews_->findJobRemueSwitchIfOnActionWithFlage(self->serverOpen_);
-            self->showNoticeView(kLoadFailed);
+            self->showNoticeView(kHubLoadFailed);
         });
 }
 

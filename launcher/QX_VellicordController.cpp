@@ -18,17 +18,16 @@
 #include <QUrl>
 
 namespace {
-const QColor kStripColour(41, 190, 223);
 const QString kUserInfoFunction = QStringLiteral("userInfoFromNative");
 const QString kCall = QStringLiteral("call");
 const QString kOpenPage = QStringLiteral("openPage");
 
-QString oneLine(const QJsonObject &object) {
+QString collegeJsonLine(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).remove(QLatin1Char('\n'));
 }
 
 // A JSON number or decimal text as an integer; nothing for anything else.
-std::optional<int> integerOf(const QJsonValue &value) {
+std::optional<int> collegeInteger(const QJsonValue &value) {
     if (value.isDouble()) {
         const double d = value.toDouble();
         if (d == static_cast<int>(d)) {
@@ -44,7 +43,7 @@ std::optional<int> integerOf(const QJsonValue &value) {
     return std::nullopt;
 }
 
-QString textOf(const QJsonValue &value) {
+QString collegeText(const QJsonValue &value) {
     if (value.isString()) {
         return value.toString();
     }
@@ -103,7 +102,7 @@ void QX_VellicordController::layoutSubviews() {
 }
 
 QString QX_VellicordController::userInfoJson(const QString &userId, const QString &cityCode, const QString &cityName) {
-    return oneLine(QJsonObject{{QStringLiteral("userId"), userId},
+    return collegeJsonLine(QJsonObject{{QStringLiteral("userId"), userId},
                                {QStringLiteral("cityCode"), cityCode.isNull() ? QString(QLatin1String("")) : cityCode},
                                {QStringLiteral("cityName"), cityName},
                                {QStringLiteral("treadCode"), QString(QLatin1String(""))},
@@ -165,32 +164,32 @@ std::optional<QX_VellicordController::OpenPage> QX_VellicordController::parseOpe
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    const std::optional<int> type = integerOf(object.value(QStringLiteral("type")));
+    const std::optional<int> type = collegeInteger(object.value(QStringLiteral("type")));
     if (!type || *type < 1 || *type > 3) {
         return std::nullopt;
     }
     OpenPage page;
     page.type = *type;
-    page.realName = textOf(object.value(QStringLiteral("realName")));
+    page.realName = collegeText(object.value(QStringLiteral("realName")));
     if (page.type == 3) {
-        page.guideId = textOf(object.value(QStringLiteral("guideId")));
+        page.guideId = collegeText(object.value(QStringLiteral("guideId")));
         if (!QX_UrlQuery::isDecimalId(page.guideId)) {
             return std::nullopt;
         }
     }
     if (page.type == 1) {
-        const std::optional<int> chatType = integerOf(object.value(QStringLiteral("chatType")));
+        const std::optional<int> chatType = collegeInteger(object.value(QStringLiteral("chatType")));
         if (!chatType || (*chatType != 1 && *chatType != 2)) {
             return std::nullopt;
         }
         page.chatType = *chatType;
-        page.accountId = textOf(object.value(QStringLiteral("accountId")));
+        page.accountId = collegeText(object.value(QStringLiteral("accountId")));
         if (!QX_UrlQuery::isDecimalId(page.accountId)) {
             return std::nullopt;
         }
         if (page.chatType != 1) {
-            page.circleId = textOf(object.value(QStringLiteral("circleId")));
-            page.easemobGroupId = textOf(object.value(QStringLiteral("easemobGroupId")));
+            page.circleId = collegeText(object.value(QStringLiteral("circleId")));
+            page.easemobGroupId = collegeText(object.value(QStringLiteral("easemobGroupId")));
             if (!QX_UrlQuery::isDecimalId(page.circleId) || !QX_UrlQuery::isDecimalId(page.easemobGroupId)) {
                 return std::nullopt;
             }
@@ -249,7 +248,7 @@ void QX_VellicordController::isFreshData(const QString &value) {
         return;
     }
     vellicordWebView_->evaluateJavaScript(QX_DirectWebViewController::scriptCallWithText(
-        QStringLiteral("isFreshData"), oneLine(QJsonObject{{QStringLiteral("isfresh"), value}})));
+        QStringLiteral("isFreshData"), collegeJsonLine(QJsonObject{{QStringLiteral("isfresh"), value}})));
 }
 
 void QX_VellicordController::tearcherApplySuccess() { isFreshData(QStringLiteral("1")); }

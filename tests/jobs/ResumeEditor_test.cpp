@@ -8,6 +8,7 @@
 #include "core/QX_UserLoginEntity.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "me/honours/QX_AwardDetailController.h"
+#include "me/status/QX_StatusEditorScreen.h"
 #include "jobs/QX_FindJobEditMyResumeTableView.h"
 #include "jobs/QX_FindJobEditNameController.h"
 #include "jobs/QX_FindJobJobBeansController.h"
@@ -695,6 +696,45 @@ TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
     auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->grantId(), "77");
+}
+
+TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
+    QJsonObject resume = completeResume();
+    resume["educationList"] = QJsonArray{
+        QJsonObject{{"beginTime", "2016-09-01"}, {"school", "西北大学"}, {"statusCategory", "1"}, {"vitaeId", "41"}},
+        QJsonObject{{"beginTime", "2020-07-01"}, {"school", "编程训练营"}, {"statusCategory", "2"}, {"vitaeId", "42"}},
+        QJsonObject{{"beginTime", "2021-01-01"}, {"school", "未知"}, {"statusCategory", "9"}, {"vitaeId", "43"}}};
+    resume["workExperienceList"] = QJsonArray{
+        QJsonObject{{"worktimeBegin", "2021-03-01"}, {"company", "云启科技"}, {"statusCategory", "全职工作"}, {"vitaeId", "51"}},
+        QJsonObject{{"worktimeBegin", "2019-07-01"}, {"company", "书店"}, {"statusCategory", "兼职工作"}, {"vitaeId", "52"}},
+        QJsonObject{{"worktimeBegin", "2018-07-01"}, {"company", "某处"}, {"statusCategory", "培训"}, {"vitaeId", "53"}}};
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    const struct {
+        const char *row;
+        const char *screen;  // null: nothing opens
+        QString statusId;
+    } cases[] = {{"row2_0", "QX_EducationController", "41"}, {"row2_1", "QX_TrainingController", "42"},
+                 {"row2_2", nullptr, ""},                     {"row3_0", "QX_JobController", "51"},
+                 {"row3_1", "QX_JobController", "52"},        {"row3_2", nullptr, ""}};
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "云启科技"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(ui::tap(reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>(c.row))));
+        ui::spin();
+        if (!c.screen) {
+            EXPECT_EQ(nav_->viewControllers().size(), 2);
+            continue;
+        }
+        ASSERT_TRUE(waitForDepth(nav_, 3, "record"));
+        auto *record = qobject_cast<QX_StatusEditorScreen *>(nav_->viewControllers().last());
+        ASSERT_TRUE(record);
+        EXPECT_STREQ(record->metaObject()->className(), c.screen);
+        EXPECT_EQ(record->statusId(), c.statusId);
+        nav_->popViewController(false);
+        ui::spin();
+        ASSERT_TRUE(waitForRows(editor, "云启科技"));
+    }
 }
 
 }  // namespace
