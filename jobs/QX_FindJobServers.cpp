@@ -829,9 +829,8 @@ QX_FindJobEditResumeModel QX_FindJobServers::editResumeRows(qint64 editType, con
     QX_FindJobEditResumeModel model;
     model.name = s.name;
     model.sex = s.sex;
-    const QString political = !s.politicalName.trimmed().isEmpty() ? s.politicalName
-                              : politicalNames.isEmpty()           ? QString()
-                                                                   : politicalNames.first();
+    // The record carries a 1-based position in the list of political statuses, as the preview reads it.
+    const QString political = nameAtPosition(politicalNames, s.politicalName);
     const auto listRows = [](const auto &records, auto date, auto name) {
         QList<QX_FindJobEditResumeRow> rows;
         for (const auto &record : records.value_or(std::remove_cvref_t<decltype(*records)>{})) {

@@ -95,7 +95,12 @@ void QX_VellicordController::layoutSubviews() {
     AppDelegate *session = AppDelegate::shared();
     const QString city = session ? session->locModel.cityStr.trimmed() : QString();
     // Without a located city there is no code either: a blank name would match every area.
-    const QString cityCode = city.isEmpty() ? QString() : QX_SqliteManager::shareSqliteManager()->selectAreaCodeWithAreaName(city);
+    QString cityCode;
+    if (!city.isEmpty()) {
+        QX_SqliteManager *reader = QX_SqliteManager::shareSqliteManager();
+        reader->createDataBase();
+        cityCode = reader->selectAreaCodeWithAreaName(city);
+    }
     jsonDic_ = userInfoJson(session ? session->idUser : QString(), cityCode, city);
 
     vellicordWebView_->loadUrl(QUrl(ipVellicordAddress + QStringLiteral("index.html")));

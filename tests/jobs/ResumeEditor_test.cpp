@@ -40,7 +40,7 @@ QJsonObject completeResume() {
                                    {"birthDate", "1998-04-02"},
                                    {"education", "大学本科"},
                                    {"currentAddress", "陕西省西安市雁塔区"},
-                                   {"politicalName", "群众"}}},
+                                   {"politicalName", "3"}}},
         {"jobBean", QJsonObject{{"industryName", "互联网/IT"},
                                 {"jobType", "全职"},
                                 {"job", "软件工程师"},
@@ -189,7 +189,8 @@ TEST(ResumeEditorRows, SectionsAndRowsByMode) {
         SCOPED_TRACE(c.mode);
         QX_FindJobServers servers(c.mode);
         EXPECT_EQ(servers.getFindJobEditMyResumeOldViewMessage().size(), c.sections);
-        const QX_FindJobEditResumeModel model = QX_FindJobServers::editResumeRows(c.mode, resume, {"中共党员"});
+        const QX_FindJobEditResumeModel model =
+            QX_FindJobServers::editResumeRows(c.mode, resume, {"中共党员", "共青团员", "群众"});
         const auto basic = model.sections.value("基本资料");
         ASSERT_EQ(basic.size(), c.basicRows);
         EXPECT_EQ(basic.at(3).title, c.phoneLabel);
@@ -211,7 +212,8 @@ TEST(ResumeEditorRows, MoneyAndPoliticalStatus) {
     reply["spinfoBean"] = spinfo;
     const auto model = QX_FindJobServers::editResumeRows(0, QX_FindJobMyResumeEntity::fromReply(reply), {"中共党员"});
     EXPECT_EQ(model.sections.value("求职意向").at(0).value, "8000-10000元/月");
-    EXPECT_EQ(model.sections.value("基本资料").at(5).value, "中共党员");
+    // No position, no name: never the list's first status in place of an unknown one.
+    EXPECT_EQ(model.sections.value("基本资料").at(5).value, "");
     QJsonObject noMoney = completeResume();
     QJsonObject job = noMoney["jobBean"].toObject();
     job.remove("money");

@@ -144,7 +144,9 @@ TEST_F(VellicordHostTest, TheCollegePageGetsItsDataAndFunctionsAndOpensATutorFor
 }
 
 TEST_F(VellicordHostTest, AForeignPageAfterTheCollegePageGetsNothing) {
+    session_->locModel.cityStr = "西安市";
     QX_VellicordController *host = openHost();
+    EXPECT_EQ(QJsonDocument::fromJson(host->jsonDic().toUtf8()).object().value("cityCode").toString(), "6101");
     ASSERT_TRUE(waitForPage(host, "index.html", 1));
     evaluate(host->vellicordWebView(), "document.getElementById('away').click()");
     ASSERT_TRUE(waitForPage(host, "foreign.html", 0));
