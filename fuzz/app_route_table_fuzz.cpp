@@ -10,6 +10,7 @@
 #include "core/QX_BaseViewController.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/im/EMMessage.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QVariantList>
@@ -27,8 +28,7 @@ void appRouteTableRegister() {
         {make, {{QStringLiteral("resTitle"), QX_AppRouteTable::ParameterType::Text},
                 {QStringLiteral("resourcesId"), QX_AppRouteTable::ParameterType::Decimal},
                 {QStringLiteral("isRequest"), QX_AppRouteTable::ParameterType::Decimal}}});
-    QX_AppRouteTable::registerRoute(QStringLiteral("QX_TradeSellDetailController"),
-                                    {make, {{QStringLiteral("sellId"), QX_AppRouteTable::ParameterType::Decimal}}});
+    QX_TradeSellDetailController::registerRoute();
     QX_AppRouteTable::registerRoute(QStringLiteral("QX_JobDetailController"),
                                     {make, {{QStringLiteral("jobId"), QX_AppRouteTable::ParameterType::Decimal},
                                             {QStringLiteral("companyId"), QX_AppRouteTable::ParameterType::Decimal},
