@@ -1,6 +1,7 @@
 #include "trade/detail/QX_TradeDetailController.h"
 
 #include "core/AppDelegate.h"
+#include "im/QX_ContactRoad.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -123,7 +124,23 @@ void QX_TradeDetailController::collectRoad(QX_TradeDetailView *view, const QStri
         });
 }
 
-void QX_TradeDetailController::contactRoad(const QString &tradeUserId, const Card &card) {
-    Q_UNUSED(tradeUserId)
-    Q_UNUSED(card)
+void QX_TradeDetailController::contactRoad(const QString &tradeUserId, const QX_ContactRoad::Card &card) {
+    startLoading();
+    QPointer<QX_TradeDetailController> self(this);
+    const bool opening = QX_ContactRoad::openChat(this, ipChatAddress, userId(), tradeUserId, card, [self] {
+        if (self) {
+            self->stopLoading();
+            self->showNoticeView(QStringLiteral("数据请求失败！"));
+        }
+    });
+    if (!opening) {
+        // Nobody to write to (no publisher, or a system account): no chat and no card.
+        stopLoading();
+    }
+}
+
+void QX_TradeDetailController::viewWillDisappear(bool animated) {
+    Q_UNUSED(animated)
+    // The chat opened over this screen.
+    stopLoading();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
+#include "im/QX_ContactRoad.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,6 +32,7 @@ public:
     [[nodiscard]] bool isCollected() const { return isCollected_; }
 
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
     struct Kind {
@@ -69,14 +71,9 @@ protected:
     // One tap on 收藏: uncollects when the view counts the post as collected, else collects.
     void collectRoad(QX_TradeDetailView *view, const QString &postId, const QString &viewCollectId,
                      bool viewIsCollected);
-    // The card of a post as the chat shows it; sent to the publisher before the chat opens.
-    struct Card {
-        QString title;
-        QString subTitle;
-        QString image;
-        QString linkUrl;
-    };
-    void contactRoad(const QString &tradeUserId, const Card &card);
+    // One tap on 联系: the publisher's chat opens with the post's card sent first; "数据请求失败！"
+    // when the look-up fails. A publisher without a messaging account gets nothing.
+    void contactRoad(const QString &tradeUserId, const QX_ContactRoad::Card &card);
 
 private:
     Kind kind_;

@@ -1,7 +1,7 @@
 #include "trade/detail/QX_TradeDetailView.h"
 
 #include "core/QX_BaseViewController.h"
-#include "platform/foundation/TextNumber.h"
+#include "im/QX_ContactRoad.h"
 #include "platform/ui/ScrollView.h"
 #include "trade/home/QX_TradeCellStyle.h"
 #include "uikit/QX_ImageButton.h"
@@ -13,15 +13,6 @@
 
 namespace {
 const QString kDescribeTitle = QStringLiteral("商品描述：");
-
-// A publisher who can be contacted: a positive decimal id whose messaging account is an
-// ordinary one (the accounts from 100000 up to 100099 are the system's senders).
-bool isContactable(const QString &userId) {
-    if (!TextNumber::isDecimalId(userId, 18)) {
-        return false;
-    }
-    return TextNumber::integerValue(userId) > 0;
-}
 }  // namespace
 
 QX_TradeDetailView::QX_TradeDetailView(const QRect &frame, bool isMyTrade, QWidget *parent) : QWidget(parent) {
@@ -113,7 +104,7 @@ int QX_TradeDetailView::textHeight(const QString &text, int pixelSize, double wi
 }
 
 int QX_TradeDetailView::textWidth(const QString &text, int pixelSize) {
-    return qCeil(TextMeasure::boundingSize(text, TextMeasure::systemFont(pixelSize), QSizeF(10000, 1000)).width());
+    return qCeil(TextMeasure::boundingSize(text, TextMeasure::systemFont(pixelSize), QSizeF(10000, 1000), TextMeasure::UsesLineFragmentOrigin).width());
 }
 
 void QX_TradeDetailView::applyRecord(const QString &publisherId, const QString &recordCollectId,
@@ -126,7 +117,7 @@ void QX_TradeDetailView::applyRecord(const QString &publisherId, const QString &
             bottomButtons_->setupTradeImageButtonWithType(0);
         }
     } else if (QX_ImageButton *contact = bottomButtons_->conButton()) {
-        contact->setEnabled(isContactable(tradeUserId_));
+        contact->setEnabled(QX_ContactRoad::hasAccount(tradeUserId_));
     }
     if (QX_ObjectJudge::isExistWithString(recordCollectId)) {
         isCollected_ = true;
