@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_SqliteManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -99,7 +100,9 @@ void QX_TradeRootViewController::cityChoose() {
     if (QX_ObjectJudge::isExistWithString(cityName_)) {
         setupLocalButton();
     } else {
-        localButtonClick();
+        // Once this screen's own push has finished: a push from inside it would leave this screen
+        // shown over the picker.
+        Dispatch::async([this] { localButtonClick(); }, this);
     }
 }
 
