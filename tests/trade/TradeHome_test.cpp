@@ -325,6 +325,7 @@ TEST_F(TradeHomeTest, EachNotificationReloadsPageOneOfItsOwnList) {
 TEST_F(TradeHomeTest, TheReleaseMenuFoldsAndUnfoldsInPlaceAndOpensTheReleaseScreens) {
     answerLists(1, 1);
     open();
+    ASSERT_TRUE(waitForRows(0, 10));
     QX_TradeReleaseView *menu = home_->releaseMenuView();
     const QRect folded(375 - 60, 603 - 10, 50, 50);
     EXPECT_EQ(menu->geometry(), folded);
