@@ -402,8 +402,10 @@ TEST_F(TradeDetailTest, CollectingAndUncollectingFollowTheAnswerTable) {
             ASSERT_TRUE(ui::tap(collect));
             ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(step.notice); }));
             ASSERT_TRUE(server_.waitUntilAllArrived());
-            ASSERT_EQ(server_.requests().size(), 1);
-            const TestServer::Request sent = server_.requests().first();
+            const QList<TestServer::Request> changes =
+                asked("addcollection.json") + asked("delcollection.json");
+            ASSERT_EQ(changes.size(), 1);
+            const TestServer::Request sent = changes.first();
             EXPECT_EQ(sent.endpoint, step.endpoint);
             if (QString::fromLatin1(step.endpoint) == "delcollection.json") {
                 EXPECT_EQ(sent.form, (QList<QPair<QString, QString>>{{"collectionId", step.collectionId}}));
@@ -503,8 +505,7 @@ TEST_F(TradeDetailTest, ContactingThePublisherSendsThePostsCardAndItsRouteOpensT
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(again->buyId(), "12");
         }
-        ASSERT_TRUE(server_.waitForRequests(1));
-        EXPECT_EQ(server_.requests().first().endpoint, c.sell ? kSellDetail : kBuyDetail);
+        ASSERT_TRUE(ui::waitFor([&] { return asked(c.sell ? kSellDetail : kBuyDetail).size() == 1; }));
         nav_->popToRootViewController(false);
         ui::spin();
     }

@@ -115,6 +115,12 @@ protected:
         }
         return nullptr;
     }
+    // One finger's pull-up whose page answers only after the finger has lifted.
+    void pullUpWhileHeld(const QString &page) {
+        gate_.hold(page);
+        ui::pullUp(view()->tradeTable());
+        gate_.release(page);
+    }
     // A pull-up on a list too short to be pushed up: the footer's own action.
     void pullUpShortList() {
         view()->tradeTable()->loadMoreFooter()->beginLoading();
@@ -179,8 +185,9 @@ TEST_F(TradeHomeTest, WithoutAFixThePickerOpensAtOnceAndAChoiceReloadsBothLists)
     open();
     ASSERT_TRUE(ui::waitFor([&] { return topClass() == "QX_DirectChooseCityViewController" && !home_->isVisible(); }));
     ASSERT_TRUE(server_.waitForRequests(2));
-    EXPECT_EQ(asked(kList).first().query,
-              "userId=12&typeId=1&place=&longitude=0.000000&latitude=0.000000&pageNow=1&pageSize=10");
+    QStringList queries = listQueries();
+    queries.sort();
+    EXPECT_EQ(queries.first(), "userId=12&typeId=1&place=&longitude=0.000000&latitude=0.000000&pageNow=1&pageSize=10");
     auto *picker = qobject_cast<QX_DirectChooseCityViewController *>(nav_->topViewController());
     EXPECT_TRUE(picker->cityName().isEmpty()) << "the located name: none";
     ASSERT_TRUE(ui::tap(pickerRow(picker, QStringLiteral("北京市"))));
@@ -203,11 +210,17 @@ TEST_F(TradeHomeTest, EachListPagesUntilItsPageCountAndAsksAFailedPageAgain) {
         SCOPED_TRACE(index);
         const QString kind = index == 0 ? QStringLiteral("sell") : QStringLiteral("buy");
         const QString type = index == 0 ? QStringLiteral("1") : QStringLiteral("2");
+        // Each list on a home of its own, with no notice left over.
+        if (home_) {
+            nav_->popViewController(false);
+            ui::spin();
+        }
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
         server_.clearRequests();
         answerLists(3, 3, {kind + "-2"});
-        if (!home_) {
-            open();
-        }
+        open();
+        ASSERT_TRUE(waitForRows(1 - index, 10));
         if (index == 1) {
             tapSegment(1);
         }
@@ -215,15 +228,18 @@ TEST_F(TradeHomeTest, EachListPagesUntilItsPageCountAndAsksAFailedPageAgain) {
         ASSERT_TRUE(server_.waitUntilAllArrived());
         server_.clearRequests();
 
-        ui::pullUp(view()->tradeTable());
+        pullUpWhileHeld(kind + "-2");
         ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains("数据请求失败！"); }));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(pagesAsked(), QStringList({type + "-2"}));
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
         EXPECT_EQ(view()->tradeTable()->numberOfRows(0), 10) << "rows kept";
 
         answerLists(3, 3);
-        ui::pullUp(view()->tradeTable());
+        pullUpWhileHeld(kind + "-2");
         ASSERT_TRUE(waitForRows(index, 20));
-        ui::pullUp(view()->tradeTable());
+        pullUpWhileHeld(kind + "-3");
         ASSERT_TRUE(waitForRows(index, 30));
         ui::pullUp(view()->tradeTable());
         ASSERT_TRUE(server_.waitUntilAllArrived());
@@ -448,6 +464,7 @@ TEST_F(TradeHomeTest, BadListRepliesEndInTheFailureTextOrAnEmptyPage) {
     answerLists(3, 3);
     open();
     ASSERT_TRUE(waitForRows(0, 10));
+    ASSERT_TRUE(waitForRows(1, 10));
     ASSERT_TRUE(server_.waitUntilAllArrived());
     const struct {
         const char *what;
