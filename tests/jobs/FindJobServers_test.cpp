@@ -224,9 +224,9 @@ TEST_F(FindJobServersTest, ChooserContentsAndJoins) {
 
     EXPECT_EQ(QX_FindJobServers::showCurrentIndustryStringWithSeletedEntity({}), "不限");
     EXPECT_EQ(QX_FindJobServers::showCurrentIndustryStringWithSeletedEntity(
-                  {QX_FindJobSchoolEntity{"教育/培训", "05", {}, false}, QX_FindJobSchoolEntity{"互联网/IT", "01", {}, false}}),
+                  {QX_FindJobSchoolEntity{"教育/培训", "105", {}, false}, QX_FindJobSchoolEntity{"互联网/IT", "101", {}, false}}),
               "教育/培训,互联网/IT");
-    EXPECT_EQ(servers.getIndustryCodeStrs({"互联网/IT", "教育/培训"}), "01,05");
+    EXPECT_EQ(servers.getIndustryCodeStrs({"互联网/IT", "教育/培训"}), "101,105");
 }
 
 // The search URL: each value encoded on its own, the "?&" start kept.
@@ -250,7 +250,7 @@ TEST_F(FindJobServersTest, SearchUrlTable) {
              Case{"spaces", "   ", "6101", "兼职", "不限", "最近两月",
                   "&keyWord=&site=6101&jobCategory=1&industry=&updateTime=5"},
              Case{"two industries", "", "610113", "实习", "互联网/IT,教育/培训", "最近一周",
-                  "&keyWord=&site=610113&jobCategory=2&industry=01%2C05&updateTime=2"},
+                  "&keyWord=&site=610113&jobCategory=2&industry=101%2C105&updateTime=2"},
              Case{"keyword with separators", "C&C=1/2?", "6101", "全职", "不限", "不限",
                   "&keyWord=C%26C%3D1%2F2%3F&site=6101&jobCategory=0&industry=&updateTime=0"},
              Case{"picker header without a place", "", "", "全职", "不限", "不限",
