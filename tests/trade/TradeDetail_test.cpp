@@ -155,6 +155,8 @@ TEST_F(TradeDetailTest, ASellPostShowsItsPhotosFieldsAndBlocksGrowingWithTheirTe
     ASSERT_NE(bar->conButton(), nullptr);
     EXPECT_TRUE(bar->conButton()->isEnabled());
     EXPECT_EQ(bar->collButton()->text(), "收藏");
+    EXPECT_EQ(bar->collButton()->titleAlignment(), Qt::AlignCenter);
+    EXPECT_EQ(bar->collButton()->titleRect(), QRectF(186 * 0.25, 33, 186 * 0.5, 10));
     ASSERT_TRUE(ui::waitFor([&] { return !view->carousel()->currentImage().isNull(); }));
     ui::processEvents(6);
     EXPECT_FALSE(ui::screenshot("trade-sell-detail").isEmpty());

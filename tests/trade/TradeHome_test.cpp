@@ -153,6 +153,7 @@ TEST_F(TradeHomeTest, OpeningAsksForPageOneOfBothListsWithTheLoadingViewForThatO
     EXPECT_FALSE(loadingShown(home_));
     EXPECT_EQ(view()->segmentIndex(), 0);
     EXPECT_EQ(view()->tradeTable()->numberOfRows(0), 10);
+    EXPECT_EQ(view()->tradeTable()->contentSize().height(), 667 / 3 + 10 * 80) << "the tiles, the rows, no footer";
     auto *cell = qobject_cast<QX_TradeSellCell *>(view()->tradeTable()->visibleCells().value(0));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->titleLabel()->text(), "出售1100");

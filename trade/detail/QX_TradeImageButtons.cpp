@@ -30,6 +30,7 @@ QX_ImageButton *QX_TradeImageButtons::button(const QString &title, const QString
     view->setProperty("tag", tag);
     view->setBackgroundColor(Qt::white);
     view->setTitleColor(Qt::gray);
+    view->setTitleAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Helvetica"));
     font.setBold(true);
     font.setPixelSize(11);

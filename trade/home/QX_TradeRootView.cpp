@@ -105,7 +105,10 @@ void QX_TradeRootView::setupTable() {
     tradeTable_->registerCell(kSellCell, [] { return new QX_TradeSellCell(kSellCell); });
     tradeTable_->registerCell(kBuyCell, [] { return new QX_TradeBuyCell(kBuyCell); });
     tradeTable_->setTableHeaderView(tileHeader());
-    tradeTable_->setTableFooterView(new QWidget);
+    // An empty footer of no height: no separator lines follow the last row.
+    auto *footer = new QWidget;
+    footer->resize(screen.width(), 0);
+    tradeTable_->setTableFooterView(footer);
     tradeTable_->setDataSource(this);
     tradeTable_->setDelegate(this);
     QPointer<QX_TradeRootView> self(this);
