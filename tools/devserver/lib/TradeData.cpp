@@ -102,16 +102,7 @@ QList<TradeData::Collection> TradeData::collections() const {
 }
 
 QString TradeData::actingUser(const Request &request, Reply *refusal) const {
-    const DevSessions::Actor actor = sessions_->actor(request);
-    if (actor.refused) {
-        *refusal = DevSessions::refusal();
-        return {};
-    }
-    if (!StatusReplies::isId(actor.userId)) {
-        *refusal = StatusReplies::refuse(QStringLiteral("参数错误"));
-        return {};
-    }
-    return actor.userId;
+    return StatusReplies::actingUser(*sessions_, request, refusal);
 }
 
 QString TradeData::photoAddress(const QString &path) const {
