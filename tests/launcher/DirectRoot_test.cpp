@@ -3,6 +3,7 @@
 
 #include "LauncherFixture.h"
 
+#include "app/QX_AppRoutes.h"
 #include "cooperation/QX_CooperListController.h"
 #include "core/QX_AppRouteTable.h"
 #include "jobs/QX_FindJobViewController.h"
@@ -12,6 +13,7 @@
 #include "launcher/QX_VellicordController.h"
 #include "platform/ui/AdvertCarouselView.h"
 #include "platform/ui/LoadingView.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
 #include "trade/home/QX_TradeRootViewController.h"
 #include "training/QX_FindTrainMainViewController.h"
 #include "uikit/QX_ImageButton.h"
@@ -193,6 +195,20 @@ TEST_F(DirectRootTest, AdvertTapOpensByLink) {
         nav_->popToRootViewController(false);
         ui::spin();
     }
+}
+
+// The sample advert of the development run that leads to a sell post opens that post's detail,
+// through the route the app registers at start.
+TEST_F(DirectRootTest, TheSampleTradeAdvertOpensItsSellPost) {
+    QX_AppRoutes::registerAll();
+    answerAdverts({Qt::red});
+    showRoot();
+    ASSERT_TRUE(waitForAdverts());
+    root_->directRootViewScrollDidSelect(QStringLiteral("app://brevanto#QX_TradeSellDetailController?sellId=7"));
+    ui::spin();
+    auto *detail = qobject_cast<QX_TradeSellDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->sellId(), "7");
 }
 
 // The five area buttons: four in the first row below the carousel, the fifth starting the
