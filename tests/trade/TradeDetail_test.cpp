@@ -187,6 +187,8 @@ TEST_F(TradeDetailTest, FieldsReadAsTheirTablesSay) {
          "联系人：王同学"},
         {"no contact name", {{"realName", QJsonValue()}}, "￥12,345.5元", "09:05", "类别：小家电", "联系人：暂无"},
         {"an empty contact name", {{"realName", ""}}, "￥12,345.5元", "09:05", "类别：小家电", "联系人："},
+        {"markup in the texts", {{"realName", "<b>王</b>"}, {"commodityName", "<img src=\"x.png\">车"}}, "￥12,345.5元",
+         "09:05", "类别：小家电", "联系人：<b>王</b>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +207,8 @@ TEST_F(TradeDetailTest, FieldsReadAsTheirTablesSay) {
         EXPECT_EQ(view->timeLabel()->text(), c.time);
         EXPECT_EQ(plain(view->categoryLabel()), c.category);
         EXPECT_EQ(plain(view->contactLabel()), c.contact);
+        EXPECT_EQ(view->titleLabel()->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(view->contactLabel()->text().contains("<b>")) << "markup of the server shown as text";
         nav_->popViewController(false);
         ui::spin();
     }

@@ -13,6 +13,8 @@ QLabel *QX_TradeCellStyle::label(QWidget *parent, const QRect &frame, int pixelS
     palette.setColor(QPalette::WindowText, colour);
     view->setPalette(palette);
     view->setAlignment(alignment);
+    // Texts from the server are shown as they are, never read as markup.
+    view->setTextFormat(Qt::PlainText);
     view->show();
     return view;
 }

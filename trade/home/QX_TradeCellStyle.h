@@ -13,7 +13,7 @@ inline const QColor kDarkGrey(51, 51, 51);
 inline const QColor kGrey(0x66, 0x66, 0x66);
 // Red 1.0, green 0.315, blue 0.369.
 inline const QColor kPriceColour = QColor::fromRgbF(1.0f, 0.315f, 0.369f);
-// A shown label of `parent` at `frame` in the system font of `pixelSize` and `colour`.
+// A shown plain-text label of `parent` at `frame` in the system font of `pixelSize` and `colour`.
 [[nodiscard]] QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour,
                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 }  // namespace QX_TradeCellStyle
