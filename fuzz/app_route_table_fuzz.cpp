@@ -9,6 +9,7 @@
 #include "core/QX_AppRouteTable.h"
 #include "core/QX_BaseViewController.h"
 #include "im/QX_MessageFormat.h"
+#include "jobs/QX_FindJobJACDatailController.h"
 #include "platform/im/EMMessage.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
 #include "uikit/QX_ObjectJudge.h"
@@ -29,10 +30,8 @@ void appRouteTableRegister() {
                 {QStringLiteral("resourcesId"), QX_AppRouteTable::ParameterType::Decimal},
                 {QStringLiteral("isRequest"), QX_AppRouteTable::ParameterType::Decimal}}});
     QX_TradeSellDetailController::registerRoute();
-    QX_AppRouteTable::registerRoute(QStringLiteral("QX_JobDetailController"),
-                                    {make, {{QStringLiteral("jobId"), QX_AppRouteTable::ParameterType::Decimal},
-                                            {QStringLiteral("companyId"), QX_AppRouteTable::ParameterType::Decimal},
-                                            {QStringLiteral("title"), QX_AppRouteTable::ParameterType::Text}}});
+    // The job detail registers itself, as the app does.
+    QX_FindJobJACDatailController::registerRoute();
     // A screen that names itself but makes nothing.
     QX_AppRouteTable::registerRoute(QStringLiteral("QX_EmptyRouteController"),
                                     {nullptr, {{QStringLiteral("id"), QX_AppRouteTable::ParameterType::Decimal}}});

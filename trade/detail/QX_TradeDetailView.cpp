@@ -12,7 +12,7 @@
 #include <QtMath>
 
 namespace {
-const QString kDescribeTitle = QStringLiteral("商品描述：");
+const QString kTradeDescribeTitle = QStringLiteral("商品描述：");
 }  // namespace
 
 QX_TradeDetailView::QX_TradeDetailView(const QRect &frame, bool isMyTrade, QWidget *parent) : QWidget(parent) {
@@ -62,9 +62,9 @@ QString QX_TradeDetailView::plainText(const QLabel *label) { return label->prope
 
 void QX_TradeDetailView::makeDescription(QWidget *parent, int y, int rightMargin) {
     const int width = QX_BaseViewController::screenSize().width();
-    const int describeWidth = textWidth(kDescribeTitle, 14);
+    const int describeWidth = textWidth(kTradeDescribeTitle, 14);
     QLabel *title = label(parent, QRect(20, y, describeWidth, 25));
-    title->setText(kDescribeTitle);
+    title->setText(kTradeDescribeTitle);
     descriptionLabel_ = label(parent, QRect(20 + describeWidth, y, width - rightMargin - (20 + describeWidth), 25));
     descriptionLabel_->setWordWrap(true);
     descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 namespace {
-const QString kCollectImage = QStringLiteral("shoucang (1)");
-const QString kCollectedImage = QStringLiteral("shoucang (2)");
+const QString kTradeCollectImage = QStringLiteral("shoucang (1)");
+const QString kTradeCollectedImage = QStringLiteral("shoucang (2)");
 }  // namespace
 
 QX_TradeImageButtons::QX_TradeImageButtons(const QRect &frame, QWidget *parent)
@@ -16,9 +16,9 @@ QX_TradeImageButtons::QX_TradeImageButtons(const QRect &frame, QWidget *parent)
     const int half = (frame.width() - 2) / 2;
     conButton_ = button(QStringLiteral("联系"), QStringLiteral("kuaix (1)"), kContactTag);
     conButton_->setGeometry(0, 1, half, frame.height());
-    collButton_ = button(QStringLiteral("收藏"), kCollectImage, kCollectTag);
+    collButton_ = button(QStringLiteral("收藏"), kTradeCollectImage, kCollectTag);
     collButton_->setGeometry(half + 2, 1, half, frame.height());
-    collectImageName_ = kCollectImage;
+    collectImageName_ = kTradeCollectImage;
     placeInside(conButton_);
     placeInside(collButton_);
 }
@@ -65,7 +65,7 @@ void QX_TradeImageButtons::setupTradeImageButtonWithType(qint64 type) {
 }
 
 void QX_TradeImageButtons::collectButtonClickChangeIsSelected(bool selected) {
-    collectImageName_ = selected ? kCollectedImage : kCollectImage;
+    collectImageName_ = selected ? kTradeCollectedImage : kTradeCollectImage;
     collButton_->setTitle(selected ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
     collButton_->setImageNamed(collectImageName_);
 }

@@ -3,7 +3,7 @@
 #include "core/RecordFill.h"
 
 namespace {
-const QString kFilePath = QStringLiteral("filePath");
+const QString kTradePhotoPathKey = QStringLiteral("filePath");
 }
 
 QX_TradeSellDetailEntity QX_TradeSellDetailEntity::fromReply(const QJsonValue &data) {
@@ -31,7 +31,7 @@ QStringList QX_TradeSellDetailEntity::photoUrls() const {
     QStringList urls;
     urls.reserve(cimmodityImgList.size());
     for (const QJsonValue &photo : cimmodityImgList) {
-        urls << fillText(photo.toObject(), kFilePath);
+        urls << fillText(photo.toObject(), kTradePhotoPathKey);
     }
     return urls;
 }
@@ -44,6 +44,6 @@ QString QX_TradeSellDetailEntity::firstPhotoPath() const {
     if (first.isEmpty()) {
         return QString(QLatin1String(""));
     }
-    const QString path = fillText(first, kFilePath);
+    const QString path = fillText(first, kTradePhotoPathKey);
     return path.isNull() ? QString(QLatin1String("")) : path;
 }

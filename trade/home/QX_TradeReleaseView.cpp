@@ -3,12 +3,12 @@
 #include "uikit/QX_KitButton.h"
 
 namespace {
-constexpr int kSide = 50;
-constexpr int kStep = 60;
+constexpr int kReleaseSide = 50;
+constexpr int kReleaseStep = 60;
 }  // namespace
 
 QX_TradeReleaseView::QX_TradeReleaseView(const QRect &frame, QWidget *parent) : QWidget(parent), defaultFrame_(frame) {
-    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 10, kSide, kSide);
+    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 10, kReleaseSide, kReleaseSide);
     setAttribute(Qt::WA_TranslucentBackground);
     sellBtn_ = button(0, QStringLiteral("releaseSell"));
     buyBtn_ = button(1, QStringLiteral("releaseBuy"));
@@ -19,7 +19,7 @@ QX_TradeReleaseView::QX_TradeReleaseView(const QRect &frame, QWidget *parent) : 
 }
 
 QX_KitButton *QX_TradeReleaseView::button(int index, const QString &imageName) {
-    auto *view = new QX_KitButton(QRect(0, kStep * index - 120, kSide, kSide), this);
+    auto *view = new QX_KitButton(QRect(0, kReleaseStep * index - 120, kReleaseSide, kReleaseSide), this);
     view->setImageNamed(imageName);
     view->setProperty("tag", kSellTag + index);
     view->setFocusPolicy(Qt::NoFocus);
@@ -38,23 +38,23 @@ void QX_TradeReleaseView::setupReleaseView() {
         disappear();
         return;
     }
-    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 130, kSide, 170);
-    sellBtn_->setGeometry(0, 0, kSide, kSide);
+    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 130, kReleaseSide, 170);
+    sellBtn_->setGeometry(0, 0, kReleaseSide, kReleaseSide);
     sellBtn_->show();
-    buyBtn_->setGeometry(0, kStep, kSide, kSide);
+    buyBtn_->setGeometry(0, kReleaseStep, kReleaseSide, kReleaseSide);
     buyBtn_->show();
-    releaseBtn_->setGeometry(0, 2 * kStep, kSide, kSide);
+    releaseBtn_->setGeometry(0, 2 * kReleaseStep, kReleaseSide, kReleaseSide);
     setReleaseImage(QStringLiteral("releaseDele"));
     isShow_ = true;
 }
 
 void QX_TradeReleaseView::disappear() {
-    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 10, kSide, kSide);
+    setGeometry(defaultFrame_.width() - 60, defaultFrame_.height() - 10, kReleaseSide, kReleaseSide);
     sellBtn_->hide();
-    sellBtn_->setGeometry(0, -2 * kStep, kSide, kSide);
+    sellBtn_->setGeometry(0, -2 * kReleaseStep, kReleaseSide, kReleaseSide);
     buyBtn_->hide();
-    buyBtn_->setGeometry(0, -kStep, kSide, kSide);
-    releaseBtn_->setGeometry(0, 0, kSide, kSide);
+    buyBtn_->setGeometry(0, -kReleaseStep, kReleaseSide, kReleaseSide);
+    releaseBtn_->setGeometry(0, 0, kReleaseSide, kReleaseSide);
     setReleaseImage(QStringLiteral("release"));
     isShow_ = false;
 }

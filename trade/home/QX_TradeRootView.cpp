@@ -15,10 +15,10 @@
 #include <QPointer>
 
 namespace {
-const QString kSellCell = QStringLiteral("SellID");
-const QString kBuyCell = QStringLiteral("BuyID");
-const QString kTileCell = QStringLiteral("headerCell");
-const QColor kLightGrey(0xcc, 0xcc, 0xcc);
+const QString kTradeSellCellId = QStringLiteral("SellID");
+const QString kTradeBuyCellId = QStringLiteral("BuyID");
+const QString kTradeTileCellId = QStringLiteral("headerCell");
+const QColor kTradeLightGrey(0xcc, 0xcc, 0xcc);
 }  // namespace
 
 const QList<QX_TradeRootView::Tile> &QX_TradeRootView::tiles() {
@@ -54,7 +54,7 @@ void QX_TradeRootView::setupTopBar() {
     localBtn_ = new QX_ImageButton(QRect(15, 10, buttonWidth, 40), bar);
     localBtn_->setBackgroundColor(Qt::white);
     localBtn_->setCornerRadius(5);
-    localBtn_->setBorder(0.5, kLightGrey);
+    localBtn_->setBorder(0.5, kTradeLightGrey);
     QFont font = localBtn_->font();
     font.setPixelSize(16);
     localBtn_->setFont(font);
@@ -102,8 +102,8 @@ void QX_TradeRootView::setupTable() {
     tradeTable_->setGeometry(0, 60, screen.width(), screen.height() - 64 - 60);
     tradeTable_->setBackgroundColor(Qt::transparent);
     tradeTable_->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    tradeTable_->registerCell(kSellCell, [] { return new QX_TradeSellCell(kSellCell); });
-    tradeTable_->registerCell(kBuyCell, [] { return new QX_TradeBuyCell(kBuyCell); });
+    tradeTable_->registerCell(kTradeSellCellId, [] { return new QX_TradeSellCell(kTradeSellCellId); });
+    tradeTable_->registerCell(kTradeBuyCellId, [] { return new QX_TradeBuyCell(kTradeBuyCellId); });
     tradeTable_->setTableHeaderView(tileHeader());
     // An empty footer of no height: no separator lines follow the last row.
     auto *footer = new QWidget;
@@ -144,7 +144,7 @@ QWidget *QX_TradeRootView::tileHeader() {
     tileView_->setBackgroundColor(Qt::white);
     tileView_->setScrollEnabled(false);
     tileView_->setBounces(false);
-    tileView_->registerCell(kTileCell, [] { return new QX_TradeHeaderCell; });
+    tileView_->registerCell(kTradeTileCellId, [] { return new QX_TradeHeaderCell; });
     tileView_->setDataSource(this);
     tileView_->setDelegate(this);
     return header;
@@ -212,11 +212,11 @@ int QX_TradeRootView::numberOfRows(TableView *tableView, int section) {
 TableViewCell *QX_TradeRootView::cellForRow(TableView *tableView, const IndexPath &path) {
     const QX_TradeEntity &row = tradeArr_.at(path.row);
     if (segmentIndex_ == 1) {
-        auto *cell = static_cast<QX_TradeBuyCell *>(tableView->dequeueReusableCell(kBuyCell, path));
+        auto *cell = static_cast<QX_TradeBuyCell *>(tableView->dequeueReusableCell(kTradeBuyCellId, path));
         cell->getValueTradeBuyCellWithBuyEntity(row);
         return cell;
     }
-    auto *cell = static_cast<QX_TradeSellCell *>(tableView->dequeueReusableCell(kSellCell, path));
+    auto *cell = static_cast<QX_TradeSellCell *>(tableView->dequeueReusableCell(kTradeSellCellId, path));
     cell->getValueTradeSellCellWithSellEntity(row);
     return cell;
 }
@@ -244,7 +244,7 @@ int QX_TradeRootView::numberOfItems(CollectionView *view, int section) {
 }
 
 CollectionViewCell *QX_TradeRootView::cellForItem(CollectionView *view, const IndexPath &path) {
-    auto *cell = static_cast<QX_TradeHeaderCell *>(view->dequeueReusableCell(kTileCell, path));
+    auto *cell = static_cast<QX_TradeHeaderCell *>(view->dequeueReusableCell(kTradeTileCellId, path));
     const Tile &tile = tiles().at(path.row);
     cell->setTile(tile.title, tile.imageName);
     return cell;

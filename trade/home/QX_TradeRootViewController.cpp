@@ -29,8 +29,8 @@ const QString QX_TradeRootViewController::kReloadSellData = QStringLiteral("relo
 const QString QX_TradeRootViewController::kReloadBuyData = QStringLiteral("reloadBuyData");
 
 namespace {
-const QString kListEndpoint = QStringLiteral("querycommoditylist.json");
-const QStringList kMenuTitles{QStringLiteral("我的出售"), QStringLiteral("我的求购"), QStringLiteral("我的收藏")};
+const QString kTradeListEndpoint = QStringLiteral("querycommoditylist.json");
+const QStringList kTradeMenuTitles{QStringLiteral("我的出售"), QStringLiteral("我的求购"), QStringLiteral("我的收藏")};
 }  // namespace
 
 QX_TradeRootViewController::QX_TradeRootViewController(QWidget *parent) : QX_BaseViewController(parent) {}
@@ -121,7 +121,7 @@ QString QX_TradeRootViewController::listUrl(qint64 index, qint64 page) {
     const AppDelegate *session = appDelegate();
     const QX_PositionModel position = session ? session->locModel : QX_PositionModel{};
     return QX_UrlQuery::urlWithEndpoint(
-        ipTradeAddress, kListEndpoint,
+        ipTradeAddress, kTradeListEndpoint,
         {{QStringLiteral("userId"), session ? session->idUser : QString()},
          {QStringLiteral("typeId"), index == 1 ? QStringLiteral("2") : QStringLiteral("1")},
          {QStringLiteral("place"), placeOf(cityName_)},
@@ -219,7 +219,7 @@ void QX_TradeRootViewController::buttonDoneClick() {
     if (menuView_) {
         menuView_->disappear();
     }
-    menuView_ = new QX_MenuView(QRect(0, 64, screen.width(), screen.height() - 64), kMenuTitles, kMenuTitles, this);
+    menuView_ = new QX_MenuView(QRect(0, 64, screen.width(), screen.height() - 64), kTradeMenuTitles, kTradeMenuTitles, this);
     menuView_->setDelegagte(this);
     menuView_->show();
     menuView_->raise();

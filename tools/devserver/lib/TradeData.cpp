@@ -13,10 +13,10 @@
 
 namespace {
 
-QString text(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); }
+QString tradeText(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); }
 
 // A page number or size as the app sends it; `fallback` for anything that is not a small number.
-int positive(const QString &value, int fallback) {
+int tradePositive(const QString &value, int fallback) {
     bool ok = false;
     const int n = value.toInt(&ok);
     return ok && n > 0 && n <= 100000 ? n : fallback;
@@ -38,21 +38,21 @@ TradeData::TradeData(const QString &dataDir, std::shared_ptr<DevSessions> sessio
         for (const QJsonValue &value : list) {
             const QJsonObject o = value.toObject();
             Post post;
-            post.id = text(o, "id");
-            post.userId = text(o, "userId");
-            post.name = text(o, "commodityName");
-            post.price = text(o, "price");
-            post.category = text(o, "commodityCategory");
-            post.quality = text(o, "quality");
-            post.details = text(o, sell ? "introduce" : "commodityDetails");
-            post.realName = text(o, "realName");
-            post.school = text(o, "school");
-            post.address = text(o, "address");
-            post.place = text(o, "place");
-            post.distance = text(o, "distance");
+            post.id = tradeText(o, "id");
+            post.userId = tradeText(o, "userId");
+            post.name = tradeText(o, "commodityName");
+            post.price = tradeText(o, "price");
+            post.category = tradeText(o, "commodityCategory");
+            post.quality = tradeText(o, "quality");
+            post.details = tradeText(o, sell ? "introduce" : "commodityDetails");
+            post.realName = tradeText(o, "realName");
+            post.school = tradeText(o, "school");
+            post.address = tradeText(o, "address");
+            post.place = tradeText(o, "place");
+            post.distance = tradeText(o, "distance");
             post.publishTime = QStringLiteral("%1 %2:00").arg(
                 today.addDays(-o.value(QLatin1String("daysAgo")).toInt()).toString(QStringLiteral("yyyy-MM-dd")),
-                text(o, "time"));
+                tradeText(o, "time"));
             for (const QJsonValue &name : o.value(QLatin1String("photos")).toArray()) {
                 const QString file = name.toString();
                 if (!stored.contains(file) && files_) {
@@ -82,7 +82,7 @@ TradeData::TradeData(const QString &dataDir, std::shared_ptr<DevSessions> sessio
     for (const QJsonValue &value : root.value(QLatin1String("collections")).toArray()) {
         const QJsonObject o = value.toObject();
         collections_.append(
-            {QString::number(nextCollection_++), text(o, "userId"), text(o, "typeId"), text(o, "commodityId")});
+            {QString::number(nextCollection_++), tradeText(o, "userId"), tradeText(o, "typeId"), tradeText(o, "commodityId")});
     }
 }
 
@@ -133,8 +133,8 @@ TradeData::Reply TradeData::listReply(const Request &request) const {
     }
     const bool sell = type == QLatin1String("1");
     const QString place = request.value(QStringLiteral("place"));
-    const int page = positive(request.value(QStringLiteral("pageNow")), 1);
-    const int size = positive(request.value(QStringLiteral("pageSize")), 10);
+    const int page = tradePositive(request.value(QStringLiteral("pageNow")), 1);
+    const int size = tradePositive(request.value(QStringLiteral("pageSize")), 10);
     QList<Post> matching;
     {
         const std::lock_guard lock(mutex_);
