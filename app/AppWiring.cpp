@@ -4,6 +4,7 @@
 #include "account/QX_WelcomeViewController.h"
 #include "app/QX_RootTabBarController.h"
 #include "calls/QX_CallManger.h"
+#include "chat/QX_EMChatMessageController.h"
 #include "core/AppDelegate.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMCmdMessageHandler.h"
@@ -30,5 +31,6 @@ void AppWiring::install() {
     };
     AppDelegate::setHooks(std::move(hooks));
     QX_EMChatManager::setCallManagerInstaller([] { QX_CallManger::defaultCallManger()->addCallManagerDelegate(); });
+    QX_EMChatMessageController::installContactRoad();
     QX_EMCmdMessageHandler::setRollCallPosterMaker([] { return std::make_shared<QX_RunMemberCenterServers>(); });
 }

@@ -4,12 +4,16 @@
 #include "core/AppDelegate.h"
 #include "core/QX_SearchHisDB.h"
 #include "core/refdb/QX_SqliteManager.h"
+#include "jobs/QX_FindJobServers.h"
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include "platform/foundation/SourceTree.h"
 
@@ -31,6 +35,58 @@ void BM_CityPickerThreeColumns(benchmark::State &state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CityPickerThreeColumns)->Unit(benchmark::kMicrosecond);
+
+// A job-list reply of 100 rows (the company page asks for 100), as its bytes arrive.
+QByteArray jobReplyOf100() {
+    static const char *const places[] = {"陕西省西安市雁塔区科技路10号", "陕西省西安市碑林区南大街55号",
+                                         "北京市市辖区东城区东长安街1号", "广东省深圳市南山区科技园南区8栋",
+                                         "陕西省咸阳市秦都区人民西路20号"};
+    QJsonArray list;
+    for (int i = 0; i < 100; ++i) {
+        list.append(QJsonObject{{"jobId", QString::number(20001 + i)},
+                                {"jobTitle", "软件工程师"},
+                                {"companyName", "西安云启科技有限公司"},
+                                {"salaryRange", "5000-8000元"},
+                                {"site", QString::fromUtf8(places[i % 5])},
+                                {"createTime", "2026-03-01 09:00:00"},
+                                {"browseCnt", "12"}});
+    }
+    return QJsonDocument(QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", list}}}}).toJson();
+}
+
+// The job rows of the reply: arg 0 without the address shortening; 1 the app's way: the area
+// table read once for the reply, each row walking only the areas whose first character its
+// address holds; 2 the table read again for every row, each row walking all of it; 3 read once,
+// each row walking all of it (the app's way before the walk was narrowed).
+void BM_JobReplyOf100Rows(benchmark::State &state) {
+    Container::setBundle(sourceTreeBundleDir());
+    QX_SqliteManager::resetDataBase();
+    QX_FindJobServers servers;
+    const QByteArray bytes = jobReplyOf100();
+    const int mode = int(state.range(0));
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const QJsonValue reply = QJsonDocument::fromJson(bytes).object();
+        QList<QX_FindJobEntity> rows;
+        if (mode == 1) {
+            rows = QX_FindJobServers::jobsFromReply(reply, servers.sqliteManager()->selectCityInfo());
+        } else {
+            rows = QX_FindJobServers::jobsFromReply(reply, {});
+            const QList<QX_CityEntity> areas =
+                mode == 3 ? servers.sqliteManager()->selectCityInfo() : QList<QX_CityEntity>();
+            for (int i = 0; mode >= 2 && i < rows.size(); ++i) {
+                const QString site =
+                    reply[QStringLiteral("data")][QStringLiteral("list")][i][QStringLiteral("site")].toString();
+                rows[i].site = mode == 2 ? servers.interceptionAddress(site)
+                                         : QX_FindJobServers::interceptionAddress(site, areas);
+            }
+        }
+        shown = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(shown);
+}
+BENCHMARK(BM_JobReplyOf100Rows)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The residence chooser's area tree as first built: one query for all areas, one per province and
 // one per city, the database opened and closed around each (the reader's prefix queries).

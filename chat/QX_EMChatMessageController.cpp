@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_ChatMessageManager.h"
+#include "im/QX_ContactRoad.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
@@ -642,8 +643,16 @@ void QX_EMChatMessageController::pushFromOtherController(QX_EMChatMessageControl
     QPointer<QX_EMChatMessageController> target(screen);
     screen->contactServers_->requestEMFriendControllerWithUrl(
         url,
-        [target, pushBlock, title, subTitle, image, linkUrl, sendMessage](const QList<QX_UserBookEntity> &rows) {
-            if (!target || rows.isEmpty()) {
+        [target, pushBlock, fail, title, subTitle, image, linkUrl, sendMessage](const QList<QX_UserBookEntity> &rows) {
+            if (!target) {
+                return;
+            }
+            // An accepted look-up that names nobody (no "data", an empty object or list) is a
+            // failure: a chat with nobody, and a blank user-book row, help no one.
+            if (rows.isEmpty() || !chatScreenHasText(rows.first().userId)) {
+                if (fail) {
+                    fail();
+                }
                 return;
             }
             QX_UserBookEntity row = rows.first();
@@ -668,6 +677,37 @@ void QX_EMChatMessageController::pushFromOtherController(QX_EMChatMessageControl
                 fail();
             }
         });
+}
+
+void QX_EMChatMessageController::installContactRoad() {
+    QX_ContactRoad::setChatEntry([](ViewController *from, const QString &lookUpUrl,
+                                    const std::optional<QX_ContactRoad::Card> &card, std::function<void()> fail) {
+        QPointer<ViewController> origin(from);
+        auto *chat = new QX_EMChatMessageController(0, QString());
+        // The screen lives until it is pushed; a look-up that fails, or outlives the screen it
+        // started from, deletes it.
+        QPointer<QX_EMChatMessageController> pending(chat);
+        const QX_ContactRoad::Card shown = card.value_or(QX_ContactRoad::Card{});
+        pushFromOtherController(
+            chat, lookUpUrl,
+            [origin](QX_EMChatMessageController *screen) {
+                NavigationController *navigation = origin ? origin->navigationController() : nullptr;
+                if (!navigation) {
+                    screen->deleteLater();
+                    return;
+                }
+                navigation->pushViewController(screen, true);
+            },
+            [pending, fail] {
+                if (pending) {
+                    pending->deleteLater();
+                }
+                if (fail) {
+                    fail();
+                }
+            },
+            shown.title, shown.subTitle, shown.image, shown.linkUrl, card.has_value());
+    });
 }
 
 // ---- the more panel ----------------------------------------------------------------------------------

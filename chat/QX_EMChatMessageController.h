@@ -101,6 +101,8 @@ public:
                                         std::function<void()> fail, const QString &title,
                                         const QString &subTitle, const QString &image, const QString &linkUrl,
                                         bool sendMessage);
+    // Makes this entry the contact road's way into a chat (QX_ContactRoad::openChat).
+    static void installContactRoad();
     void sendFMTMessageWithTitle(const QString &title, const QString &subTitle, const QString &image,
                                  const QString &url, const QString &friendIdToSend);
 

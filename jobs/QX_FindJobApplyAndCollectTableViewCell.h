@@ -3,6 +3,7 @@
 #include "jobs/QX_FindJobEntity.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class QLabel;

@@ -5,7 +5,12 @@
 #include "core/refdb/QX_SqliteManager.h"
 #include "me/profile/QX_PersonalServers.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 const QStringList kJobTypes{QStringLiteral("全职"), QStringLiteral("兼职"), QStringLiteral("实习")};
@@ -30,6 +35,67 @@ QString withoutCityMark(const QString &name) {
 QString withoutCityDistricts(QString name) { return name.remove(kCityDistricts); }
 
 QStringList partsOf(const QString &joined) { return joined.split(QLatin1Char(',')); }
+
+// The area rows by the first character of their names, each list in table order. A name can
+// only occur in an address holding its first character, so the rows of an address's characters
+// are all the rows the list form can match, and walking them in table order gives what walking
+// the whole table gives.
+using AreasByFirstCharacter = QHash<QChar, QList<int>>;
+
+AreasByFirstCharacter areasByFirstCharacter(const QList<QX_CityEntity> &areas) {
+    AreasByFirstCharacter index;
+    for (int i = 0; i < areas.size(); ++i) {
+        if (!areas.at(i).areaName.isEmpty()) {
+            index[areas.at(i).areaName.at(0)].append(i);
+        }
+    }
+    return index;
+}
+
+// The rows whose names may occur in `address`, in table order.
+QList<int> candidateAreas(const QString &address, const AreasByFirstCharacter &index) {
+    QList<int> rows;
+    QSet<QChar> seen;
+    for (const QChar c : address) {
+        if (!seen.contains(c)) {
+            seen.insert(c);
+            rows += index.value(c);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The list form over the rows `rows` of `areas` (indexes in table order).
+QString listFormOver(const QString &address, const QList<QX_CityEntity> &areas, const QList<int> &rows) {
+    QString result;
+    QString city;
+    QString district;
+    for (const int row : rows) {
+        const QX_CityEntity &area = areas.at(row);
+        if (area.areaName.isEmpty() || !address.contains(area.areaName)) {
+            continue;
+        }
+        if (area.areaLevel == QLatin1String("2")) {
+            QString candidate = area.areaName;
+            if (area.areaName.contains(kCityDistricts)) {
+                const QStringList pieces = address.split(kCityDistricts);
+                const QString first = withoutCityMark(pieces.first());
+                district = withoutCityDistricts(pieces.last());
+                result = first + QLatin1Char('-') + district;
+                candidate = first;
+            }
+            city = withoutCityMark(candidate);
+        }
+        if (area.areaLevel == QLatin1String("3")) {
+            district = withoutCityDistricts(area.areaName);
+        }
+    }
+    if (result.isEmpty()) {
+        result = city.isEmpty() ? district : city + QLatin1Char('-') + district;
+    }
+    return result;
+}
 }  // namespace
 
 QX_FindJobServers::QX_FindJobServers() = default;
@@ -90,9 +156,10 @@ QList<QX_FindJobEntity> QX_FindJobServers::jobsFromReply(const QJsonValue &reply
     QList<QX_FindJobEntity> jobs;
     const QJsonArray list = QX_ReplyEnvelope(reply).dataObject().value(QStringLiteral("list")).toArray();
     jobs.reserve(list.size());
+    const AreasByFirstCharacter index = areasByFirstCharacter(areas);
     for (const QJsonValue &element : list) {
         QX_FindJobEntity job = QX_FindJobEntity::fromReply(element.toObject());
-        job.site = interceptionAddress(job.site, areas);
+        job.site = listFormOver(job.site, areas, candidateAreas(job.site, index));
         jobs.append(job);
     }
     return jobs;
@@ -181,32 +248,9 @@ QString QX_FindJobServers::interceptionAddressForCommpanyDetail(const QString &a
 }
 
 QString QX_FindJobServers::interceptionAddress(const QString &address, const QList<QX_CityEntity> &areas) {
-    QString result;
-    QString city;
-    QString district;
-    for (const QX_CityEntity &area : areas) {
-        if (area.areaName.isEmpty() || !address.contains(area.areaName)) {
-            continue;
-        }
-        if (area.areaLevel == QLatin1String("2")) {
-            QString candidate = area.areaName;
-            if (area.areaName.contains(kCityDistricts)) {
-                const QStringList pieces = address.split(kCityDistricts);
-                const QString first = withoutCityMark(pieces.first());
-                district = withoutCityDistricts(pieces.last());
-                result = first + QLatin1Char('-') + district;
-                candidate = first;
-            }
-            city = withoutCityMark(candidate);
-        }
-        if (area.areaLevel == QLatin1String("3")) {
-            district = withoutCityDistricts(area.areaName);
-        }
-    }
-    if (result.isEmpty()) {
-        result = city.isEmpty() ? district : city + QLatin1Char('-') + district;
-    }
-    return result;
+    QList<int> rows(areas.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return listFormOver(address, areas, rows);
 }
 
 QString QX_FindJobServers::interceptionAddressForJobDetail(const QString &address, const QList<QX_CityEntity> &areas) {

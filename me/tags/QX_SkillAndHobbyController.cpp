@@ -1,10 +1,159 @@
 #include "me/tags/QX_SkillAndHobbyController.h"
 
+#include "core/net/QX_UrlQuery.h"
+#include "core/refdb/QX_TypeExchange.h"
+#include "me/tags/QX_SkillAndHobbyServers.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_TitleAlert.h"
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+namespace {
+
+// The colours a new tag may get: the first 30 of the table.
+constexpr int kTagColourCount = 30;
+
+void announceTagChange() {
+    NotificationCenter::defaultCenter().post(QStringLiteral("editRefresh"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo"));
+}
+
+}  // namespace
 
 QX_SkillAndHobbyController::QX_SkillAndHobbyController(int type, QWidget *parent)
-    : QX_BaseViewController(parent), type_(type) {}
+    : QX_ProfileScreen(parent), type_(type) {}
+
+QX_SkillAndHobbyController::~QX_SkillAndHobbyController() = default;
+
+QX_SkillAndHobbyServers *QX_SkillAndHobbyController::skillAndHobbyServers() {
+    if (!skillAndHobbyServers_) {
+        skillAndHobbyServers_ = std::make_unique<QX_SkillAndHobbyServers>();
+    }
+    return skillAndHobbyServers_.get();
+}
+
+QString QX_SkillAndHobbyController::tagTextWithName(const QString &name, int colourIndex) {
+    return name + QLatin1Char('#') + QX_TypeExchange::getIconRBGColor(colourIndex);
+}
+
+int QX_SkillAndHobbyController::randomColourIndex() {
+    return static_cast<int>(QRandomGenerator::global()->bounded(kTagColourCount));
+}
 
 void QX_SkillAndHobbyController::configureNavigation() {
-    titleLab->setText(type_ == 0 ? QStringLiteral("我的技能") : QStringLiteral("我的爱好"));
+    titleLab->setText(isSkill() ? QStringLiteral("我的技能") : QStringLiteral("我的爱好"));
+    backBgBtn->show();
+    cancelBtn->hide();
+    buttonDone->setText(QStringLiteral("编辑"));
+    buttonDone->show();
+    connect(buttonDone, &QPushButton::clicked, this, &QX_SkillAndHobbyController::editButtonClicked);
+}
+
+void QX_SkillAndHobbyController::layoutSubviews() {
+    const QSize screen = screenSize();
+    skillAndHobbyView_ = new QX_SkillAndHobbyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    skillAndHobbyView_->setDelegate(this);
+    skillAndHobbyView_->show();
+}
+
+void QX_SkillAndHobbyController::dataRequest() {
+    // A user id that is not a decimal id gives no URL, and the request fails without leaving.
+    const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
+        ipMineAddress, isSkill() ? QStringLiteral("queryskill.json") : QStringLiteral("queryhobby.json"),
+        {{QStringLiteral("userId"), sessionUserId(), QX_UrlQuery::Kind::Id}});
+    startLoading();
+    QPointer<QX_SkillAndHobbyController> self(this);
+    skillAndHobbyServers()->requestSkillAndHobbyIconWithUrl(
+        url,
+        [self](const QList<QX_SkillAndHobbyEntity> &list) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->entityArr_ = list;
+            self->redraw();
+        },
+        failedWithNotice());
+}
+
+void QX_SkillAndHobbyController::redraw() {
+    skillAndHobbyView_->drawIconsWithIconArray(entityArr_);
+}
+
+void QX_SkillAndHobbyController::editButtonClicked() {
+    editSelected_ = !editSelected_;
+    buttonDone->setText(editSelected_ ? QStringLiteral("保存") : QStringLiteral("编辑"));
+    skillAndHobbyView_->setIsEdit(editSelected_);
+    redraw();
+}
+
+void QX_SkillAndHobbyController::skillAndHobbyViewAddButtonClicked(AlertController *alert) {
+    const QList<QLineEdit *> fields = alert ? alert->textFields() : QList<QLineEdit *>();
+    QLineEdit *field = fields.isEmpty() ? nullptr : fields.first();
+    const QString name = field ? field->text() : QString();
+    if (!QX_ObjectJudge::isExistWithString(name)) {
+        if (field) {
+            field->clearFocus();
+        }
+        QX_TitleAlert::showTitle(QStringLiteral("标签不能为空！"), this);
+        return;
+    }
+    const QString text = tagTextWithName(name, randomColourIndex());
+    const QString key = isSkill() ? QStringLiteral("skill") : QStringLiteral("hobby");
+    startLoading();
+    QPointer<QX_SkillAndHobbyController> self(this);
+    skillAndHobbyServers()->addSkillAndHobbyIconWithUrl(
+        ipMineAddress + (isSkill() ? QStringLiteral("addskill.json") : QStringLiteral("addhobby.json")),
+        {{QStringLiteral("userId"), sessionUserId()}, {key, text}},
+        [self, text](qint64 newId) {
+            if (!self) {
+                // The server keeps the tag; whoever shows tags reads it again.
+                announceTagChange();
+                return;
+            }
+            self->stopLoading();
+            QX_SkillAndHobbyEntity added;
+            if (self->isSkill()) {
+                added.skill = text;
+                added.skillId = QString::number(newId);
+            } else {
+                added.hobby = text;
+                added.hobbyId = QString::number(newId);
+            }
+            self->entityArr_.append(added);
+            announceTagChange();
+            self->redraw();
+        },
+        failedWithNotice());
+}
+
+void QX_SkillAndHobbyController::skillAndHobbyViewDeleteButtonClicked(QPushButton *button) {
+    const int index = button ? button->property("tag").toInt() - QX_SkillAndHobbyView::kTagBase : -1;
+    if (index < 0 || index >= entityArr_.size()) {
+        return;
+    }
+    const QX_SkillAndHobbyEntity tag = entityArr_.at(index);
+    startLoading();
+    QPointer<QX_SkillAndHobbyController> self(this);
+    skillAndHobbyServers()->deleteSkillAndHobbyIconWithUrl(
+        ipMineAddress + (isSkill() ? QStringLiteral("delskill.json") : QStringLiteral("delhobby.json")),
+        {{QStringLiteral("userId"), sessionUserId()},
+         {isSkill() ? QStringLiteral("skillId") : QStringLiteral("hobbyId"), tag.tagId()}},
+        [self, tag](const QString &) {
+            NotificationCenter::defaultCenter().post(QStringLiteral("editRefresh"));
+            if (self) {
+                self->stopLoading();
+                // Found again by value: another change may have moved it meanwhile.
+                self->entityArr_.removeOne(tag);
+                self->redraw();
+            }
+            NotificationCenter::defaultCenter().post(QStringLiteral("queryPersonalInfo"));
+        },
+        failedWithNotice());
 }

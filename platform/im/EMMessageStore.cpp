@@ -235,7 +235,13 @@ bool EMMessageStore::createSchema() {
                "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
                // A receipt looks only at the sent messages still waiting for one, not at the
                // whole conversation.
-               "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"));
+               "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"
+               // What was deleted one message at a time (a revoke, the user), by the ids another
+               // road (the archive's catch-up) would bring it back with.
+               "CREATE TABLE IF NOT EXISTS deleted_messages("
+               " conversationId TEXT NOT NULL, serverId TEXT, fromUser TEXT, wireId TEXT);"
+               "CREATE INDEX IF NOT EXISTS deleted_by_server ON deleted_messages(conversationId, serverId);"
+               "CREATE INDEX IF NOT EXISTS deleted_by_wire ON deleted_messages(conversationId, fromUser, wireId);"));
 }
 
 bool EMMessageStore::addColumnIfMissing(const QString &column) {
@@ -504,12 +510,42 @@ bool EMMessageStore::markRead(const QString &conversationId, const QString &mess
 }
 
 bool EMMessageStore::deleteMessage(const QString &conversationId, const QString &messageId) {
-    if (!db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ? AND messageId = ?"),
-                     {conversationId, messageId}))
-        return false;
-    if (db_.changes() == 0) return false;
+    // The deletion and its record go together: a message gone without its record could come back.
+    beginBatch();
+    // A message sent from here, or stored before wire ids were kept, goes by its key.
+    const bool remembered = db_.execute(
+        QStringLiteral("INSERT INTO deleted_messages(conversationId, serverId, fromUser, wireId)"
+                       " SELECT conversationId, NULLIF(serverId, ''), fromUser, COALESCE(NULLIF(wireId, ''), messageId)"
+                       " FROM messages WHERE conversationId = ? AND messageId = ?"),
+        {conversationId, messageId});
+    const bool deleted =
+        remembered && db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ? AND messageId = ?"),
+                                  {conversationId, messageId}) &&
+        db_.changes() > 0;
+    endBatch();
+    if (!deleted) return false;
     live_.remove(messageId);
     return true;
+}
+
+bool EMMessageStore::wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,
+                                const QString &wireId) {
+    if (!serverId.isEmpty()) {
+        SqliteCachedStatement s = db_.cached(
+            QStringLiteral("SELECT 1 FROM deleted_messages WHERE conversationId = ? AND serverId = ? LIMIT 1"));
+        if (!s->isValid()) return false;
+        s->bindText(1, conversationId);
+        s->bindText(2, serverId);
+        if (s->step()) return true;
+    }
+    if (wireId.isEmpty()) return false;
+    SqliteCachedStatement s = db_.cached(QStringLiteral(
+        "SELECT 1 FROM deleted_messages WHERE conversationId = ? AND fromUser = ? AND wireId = ? LIMIT 1"));
+    if (!s->isValid()) return false;
+    s->bindText(1, conversationId);
+    s->bindText(2, from);
+    s->bindText(3, wireId);
+    return s->step();
 }
 
 QStringList EMMessageStore::markDeliveredUpTo(const QString &messageId) {

@@ -67,7 +67,12 @@ public:
     [[nodiscard]] int messagesCount(const QString &conversationId);
     // Marks one message (or all when messageId is empty) of the conversation read.
     bool markRead(const QString &conversationId, const QString &messageId);
+    // Deletes one message and remembers its ids, so it is not taken in again (see wasDeleted).
     bool deleteMessage(const QString &conversationId, const QString &messageId);
+    // Whether a message deleted from the conversation had this archive id or, when `wireId` is
+    // given, came from `from` with this wire id (a message sent from here goes by its key).
+    [[nodiscard]] bool wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,
+                                  const QString &wireId);
     // Marks the sent message and every earlier sent one of its conversation that did not fail
     // delivered (messages arrive in order, so a receipt for one covers those before it); gives
     // the ids newly marked, oldest first.

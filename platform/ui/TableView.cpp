@@ -169,6 +169,21 @@ void TableView::setBackgroundColor(const QColor &color) {
     update();
 }
 
+namespace {
+
+// A plain view made without a frame is empty on the phone; a widget that was never sized is
+// 640 x 480 until shown, which as a header or footer would push everything a screen down.
+void adoptEdgeView(QWidget *table, QWidget *view) {
+    const bool neverSized = !view->testAttribute(Qt::WA_Resized) && !view->layout();
+    view->setParent(table);
+    if (neverSized) {
+        view->resize(0, 0);
+    }
+    view->show();
+}
+
+}  // namespace
+
 void TableView::setTableHeaderView(QWidget *view) {
     if (tableHeader_ == view) {
         return;
@@ -176,8 +191,7 @@ void TableView::setTableHeaderView(QWidget *view) {
     delete tableHeader_;
     tableHeader_ = view;
     if (view) {
-        view->setParent(this);
-        view->show();
+        adoptEdgeView(this, view);
     }
     reloadData();
 }
@@ -189,8 +203,7 @@ void TableView::setTableFooterView(QWidget *view) {
     delete tableFooter_;
     tableFooter_ = view;
     if (view) {
-        view->setParent(this);
-        view->show();
+        adoptEdgeView(this, view);
     }
     reloadData();
 }

@@ -105,6 +105,22 @@ def check_areas(rows):
         raise SystemExit("the municipalities' 市辖区 rows are missing")
 
 
+def check_industries(industries):
+    codes = [code for code, _, _ in industries]
+    if len(set(codes)) != len(codes):
+        raise SystemExit("industry codes repeat")
+    for code, name, positions in industries:
+        if not code.isdigit():
+            raise SystemExit(f"industry {name}: code {code} is not digits")
+        if int(code) <= 100 and positions:
+            raise SystemExit(f"{name} ({code}) cannot be chosen, so it has no positions")
+        for other in codes:
+            if other != code and other.startswith(code):
+                raise SystemExit(f"industry code {code} is a prefix of {other}")
+    if "100" not in codes:
+        raise SystemExit("the industry row 100 is missing")
+
+
 def build(out, divisions):
     areas = load_divisions(divisions)
     check_areas(areas)
@@ -123,6 +139,7 @@ def build(out, divisions):
     db.executemany("INSERT INTO com_brevanto_mobile_personal_bean_politics VALUES (?,?)",
                    lists.POLITICS)
 
+    check_industries(lists.INDUSTRIES)
     for code, name, positions in lists.INDUSTRIES:
         db.execute("INSERT INTO com_brevanto_mobile_getjob_bean_IndustryDirectionBean VALUES (?,?)",
                    (code, name))

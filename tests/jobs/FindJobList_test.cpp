@@ -2,6 +2,8 @@
 // replies replace the rows, an empty reply says so, a failure keeps the rows; the rows show
 // salary, place, company, time and view count.
 
+#include "JobsFixture.h"
+
 #include "ClientRequests.h"
 #include "ScrollGestures.h"
 #include "TestServer.h"
@@ -32,7 +34,7 @@
 
 namespace {
 
-const QString kHrModule = QStringLiteral("lomira-hr-mobile2");
+using jobstest::kHrModule;
 
 QByteArray jobPage(int rows) {
     QJsonArray list;
@@ -48,32 +50,10 @@ QByteArray jobPage(int rows) {
     return QJsonDocument(QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", list}}}}).toJson();
 }
 
-class FindJobListTest : public ::testing::Test {
+class FindJobListTest : public jobstest::JobsTest {
 protected:
-    void SetUp() override {
-        Application::reset();
-        Container::setBundle(sourceTreeBundleDir());
-        QX_SqliteManager::resetDataBase();
-        session_ = std::make_unique<AppDelegate>();
-        session_->idUser = QStringLiteral("25");
-        Application::shared().setDelegate(session_.get());
-        Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0, 5)));
-    }
-    void TearDown() override {
-        server_.server().clearRoutes();
-        delete window_;
-        ui::spin();
-        session_.reset();
-        Application::reset();
-        QX_SqliteManager::resetDataBase();
-    }
     void open() {
-        window_ = new Window;
-        auto *tabs = new TabBarController;
-        nav_ = new NavigationController(new QX_BaseViewController);
-        tabs->setViewControllers({nav_});
-        window_->setRootViewController(tabs);
-        window_->makeKeyAndVisible();
+        showTabs();
         list_ = new QX_FindJobListController;
         list_->setURLString(server_.moduleUrl(kHrModule) + "searchjob.json?&keyWord=%E8%BD%AF&site=6101");
         nav_->pushViewController(list_, false);
@@ -93,18 +73,6 @@ protected:
         return arrived;
     }
     [[nodiscard]] QList<TestServer::Request> sent() const { return server_.requests(kHrModule, "searchjob.json"); }
-    QString takeNotice() {
-        ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");
-        const QStringList notices = ui::visibleNotices();
-        Clock::advance(2100);
-        ui::spin();
-        return notices.join("|");
-    }
-
-    TestServer server_;
-    std::unique_ptr<AppDelegate> session_;
-    Window *window_ = nullptr;
-    NavigationController *nav_ = nullptr;
     QX_FindJobListController *list_ = nullptr;
 };
 

@@ -194,6 +194,37 @@ TEST_F(FindJobServersTest, AddressForms) {
     }
 }
 
+// The rows of a reply are shortened walking only the areas whose first character the address
+// holds; that gives what the walk over the whole table gives, for the table's own names put
+// together every way and for the cases above.
+TEST_F(FindJobServersTest, ListFormOfAReplyEqualsTheWholeTableWalk) {
+    QX_FindJobServers servers;
+    const QList<QX_CityEntity> areas = servers.sqliteManager()->selectCityInfo();
+    ASSERT_GT(areas.size(), 3000);
+    QStringList addresses{"陕西省西安市雁塔区科技路10号", "北京市市辖区东城区东长安街1号", "上海市市辖区浦东新区", "西安市",
+                          "雁塔区科技路", "火星基地", "", " ", "市辖区", "市辖区市辖区"};
+    for (int i = 0; i < areas.size(); i += 7) {
+        const QX_CityEntity &a = areas.at(i);
+        const QX_CityEntity &b = areas.at((i * 31 + 11) % areas.size());
+        const QX_CityEntity &c = areas.at((i * 17 + 5) % areas.size());
+        addresses << a.areaName + b.areaName + "路" + QString::number(i) + "号" << b.areaName + " " + a.areaName
+                  << c.areaName.left(1) + a.areaName.mid(1) + c.areaName;
+    }
+    QJsonArray list;
+    for (const QString &address : addresses) {
+        list.append(QJsonObject{{"site", address}});
+    }
+    const QList<QX_FindJobEntity> rows =
+        QX_FindJobServers::jobsFromReply(QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", list}}}}, areas);
+    ASSERT_EQ(rows.size(), addresses.size());
+    EXPECT_EQ(rows.at(0).site, "西安-雁塔区");
+    EXPECT_EQ(rows.at(1).site, "北京-东城区东长安街1号");
+    for (int i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(rows.at(i).site, QX_FindJobServers::interceptionAddress(addresses.at(i), areas))
+            << addresses.at(i).toStdString();
+    }
+}
+
 TEST_F(FindJobServersTest, ChooserContentsAndJoins) {
     QX_FindJobServers servers;
     const QX_FindJobChooserContent none = servers.getfindProfessionButtonMessageWithCurrentString("不限");
@@ -224,9 +255,9 @@ TEST_F(FindJobServersTest, ChooserContentsAndJoins) {
 
     EXPECT_EQ(QX_FindJobServers::showCurrentIndustryStringWithSeletedEntity({}), "不限");
     EXPECT_EQ(QX_FindJobServers::showCurrentIndustryStringWithSeletedEntity(
-                  {QX_FindJobSchoolEntity{"教育/培训", "05", {}, false}, QX_FindJobSchoolEntity{"互联网/IT", "01", {}, false}}),
+                  {QX_FindJobSchoolEntity{"教育/培训", "105", {}, false}, QX_FindJobSchoolEntity{"互联网/IT", "101", {}, false}}),
               "教育/培训,互联网/IT");
-    EXPECT_EQ(servers.getIndustryCodeStrs({"互联网/IT", "教育/培训"}), "01,05");
+    EXPECT_EQ(servers.getIndustryCodeStrs({"互联网/IT", "教育/培训"}), "101,105");
 }
 
 // The search URL: each value encoded on its own, the "?&" start kept.
@@ -250,7 +281,7 @@ TEST_F(FindJobServersTest, SearchUrlTable) {
              Case{"spaces", "   ", "6101", "兼职", "不限", "最近两月",
                   "&keyWord=&site=6101&jobCategory=1&industry=&updateTime=5"},
              Case{"two industries", "", "610113", "实习", "互联网/IT,教育/培训", "最近一周",
-                  "&keyWord=&site=610113&jobCategory=2&industry=01%2C05&updateTime=2"},
+                  "&keyWord=&site=610113&jobCategory=2&industry=101%2C105&updateTime=2"},
              Case{"keyword with separators", "C&C=1/2?", "6101", "全职", "不限", "不限",
                   "&keyWord=C%26C%3D1%2F2%3F&site=6101&jobCategory=0&industry=&updateTime=0"},
              Case{"picker header without a place", "", "", "全职", "不限", "不限",

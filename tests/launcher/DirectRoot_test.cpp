@@ -198,6 +198,8 @@ TEST_F(DirectRootTest, AdvertTapOpensByLink) {
 // The five area buttons: four in the first row below the carousel, the fifth starting the
 // second; each opens a fresh screen of its area; other tags open nothing.
 TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
+    // Located, so the job search home opens alone (without a place it asks for one first).
+    session_->locModel.provinceStr = QStringLiteral("陕西省");
     answerAdverts({});
     showRoot();
     ASSERT_TRUE(waitForAdverts());

@@ -230,6 +230,9 @@ TEST_F(MineRootTest, RowsOpenTheirScreensWithoutTheTabBar) {
         EXPECT_TRUE(top->hidesBottomBarWhenPushed());
         EXPECT_TRUE(tabs_->isTabBarHidden());
         EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(row.title)));
+        // The screen's own first requests are answered before it is left.
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        ui::spin();
         nav_->popViewController(false);
         ui::spin();
         EXPECT_FALSE(tabs_->isTabBarHidden());
@@ -252,8 +255,11 @@ TEST_F(MineRootTest, PointsScreenUpdatesTheRootsPointsButton) {
     ui::spin();
     block(QStringLiteral("120"));
     EXPECT_EQ(view()->integBtn()->text(), QStringLiteral("120\n积分"));
+    // The points screen reads the record once of its own (its request goes on after the screen
+    // is gone); the root does not read it again.
+    ASSERT_TRUE(waitForSent(kRecord, 2));
     ASSERT_TRUE(server_.waitUntilAllArrived());
-    EXPECT_EQ(sent(kRecord).size(), 1);
+    EXPECT_EQ(sent(kRecord).size(), 2);
 }
 
 // The head block opens the personal page with the record last received, or with none before

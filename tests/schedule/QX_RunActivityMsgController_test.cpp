@@ -134,6 +134,10 @@ TEST_F(RunActivityMsgTest, TheViewersRoleDecidesMenuButtonsAndList) {
         EXPECT_EQ(sectionHeader()->height(), QByteArray(c.type) == "2" ? 70 : 40);
         ASSERT_NE(addButton(), nullptr);
         EXPECT_EQ(addButton()->isVisible(), c.add);
+        // A course asks for its homework beside the courseware: the request may still be on its way.
+        if (QByteArray(c.type) == "2") {
+            ui::waitFor([&] { return !requestsTo(kHomeworkEndpoint).isEmpty(); }, 5000, "homework request");
+        }
         EXPECT_EQ(requestsTo(kHomeworkEndpoint).size(), QByteArray(c.type) == "2" ? 1 : 0);
         EXPECT_EQ(requestsTo(kCoursewareEndpoint).size(), 1);
         ui::screenshot(QStringLiteral("event_detail_role_%1_%2").arg(c.role).arg(++shot));

@@ -6,6 +6,7 @@
 #include "platform/foundation/Container.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -213,6 +214,32 @@ TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
     ASSERT_TRUE(waitFor([&] { return delStoredTexts(later, kDelBen).size() >= 4; }));
     settle(later);
     EXPECT_EQ(delStoredTexts(later, kDelBen).size(), 4);
+}
+
+TEST_F(XmppDelivery, aDeletedMessageStaysGoneWhenTheArchiveHandsItOverAgain) {
+    EMClient *ann = signedIn(kDelAnn);
+    EMClient *ben = signedIn(kDelBen);
+    const EMMessagePtr gone = text(kDelAnn, kDelBen, QStringLiteral("撤回的"));
+    ASSERT_FALSE(sendAndWait(ann, gone));
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("留下的"))));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(ben, kDelAnn).size() == 2; }));
+    settle(ben);
+    const EMConversationPtr conversation = ben->chatManager()->getConversation(kDelAnn, EMConversationTypeChat, false);
+    const QList<EMMessagePtr> held = conversation->loadMessagesStartFromId({}, 10, EMMessageSearchDirectionUp);
+    ASSERT_EQ(held.size(), 2);
+    ASSERT_TRUE(conversation->deleteMessageWithId(held.first()->messageId));
+    ASSERT_FALSE(ben->logout(false));
+    // The device lost where it had read the archive to: the next sign-in takes its newest page,
+    // which still holds the deleted message.
+    QFile::remove(Container::appData() + QStringLiteral("/im/") + kDelBen + QStringLiteral("/xmpp.json"));
+
+    XmppEventLog log;
+    EMClient *again = client(&log);
+    ASSERT_FALSE(again->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("标记"))));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(again, kDelAnn).contains(QStringLiteral("标记")); }));
+    settle(again);
+    EXPECT_EQ(delStoredTexts(again, kDelAnn), (QStringList{QStringLiteral("留下的"), QStringLiteral("标记")}));
 }
 
 }  // namespace

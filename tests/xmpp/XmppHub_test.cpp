@@ -137,7 +137,8 @@ TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
     const QJsonObject revoked = commands.run("revoke.json", {{"to", kXmppHubMe}});
     ASSERT_EQ(revoked.value("status").toInt(), 1);
     EXPECT_EQ(revoked.value("data").toObject().value("msgId"), sent.value("data").toObject().value("msgId"));
-    ASSERT_TRUE(waitFor([&] { return texts("100000") == QStringList{QStringLiteral("REVOKE_FLAG;Brevanto回撤一条消息")}; }));
+    ASSERT_TRUE(waitFor([&] { return texts("100000") == QStringList{QStringLiteral("REVOKE_FLAG;Brevanto回撤一条消息")}; }))
+        << texts("100000").join(" | ").toStdString();
 
     const QJsonObject called = commands.run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "u-9"}});
     ASSERT_EQ(called.value("status").toInt(), 1);

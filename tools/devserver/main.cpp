@@ -17,6 +17,8 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/TagPointsData.h"
+#include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
@@ -179,6 +181,10 @@ int main(int argc, char **argv) {
     honours.install(server);
     FeedbackData feedback(sessions);
     feedback.install(server);
+    TagPointsData tagsAndPoints(dataDir, sessions);
+    tagsAndPoints.install(server);
+    JobData jobs(sessions, devReferenceDatabasePath());
+    jobs.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -227,8 +227,10 @@ bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversa
     if (store.hasServerId(conversation, m.serverId)) return true;
     // Without an archive id the sender's id is all there is; and our own client reuses an id
     // only to send the same message again. Other clients' ids may repeat for new messages.
-    if (m.wireId.isEmpty() || (!m.serverId.isEmpty() && !fromOurClient)) return false;
-    return store.messageFromSender(conversation, m.from, m.wireId) != nullptr;
+    const bool byWireId = !m.wireId.isEmpty() && (m.serverId.isEmpty() || fromOurClient);
+    // A message revoked or deleted here stays gone when the archive hands it over again.
+    if (store.wasDeleted(conversation, m.serverId, m.from, byWireId ? m.wireId : QString())) return true;
+    return byWireId && store.messageFromSender(conversation, m.from, m.wireId) != nullptr;
 }
 
 void XmppMessageHandler::sendReceipts() {

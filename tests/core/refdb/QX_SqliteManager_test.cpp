@@ -186,26 +186,45 @@ TEST_F(ReferenceDatabase, CodeListsAndTheirTwoWayLookups) {
 
 TEST_F(ReferenceDatabase, IndustriesAndTheirPositions) {
     const QList<QX_FindJobSchoolEntity> industries = db_->selectIndustryData();
-    ASSERT_FALSE(industries.isEmpty());
+    ASSERT_GE(industries.size(), 4);
     for (const auto &i : industries) {
         EXPECT_TRUE(i.ifMakeFlage);
     }
-    const QString it = industries.at(0).schoolName;
-    const QString finance = industries.at(2).schoolName;
-    EXPECT_EQ(db_->selectJobIndustryNameFromIndustryCode(industries.at(0).codeNo), it);
+    // Display order: the row for every industry, a heading, then the industries under it.
+    EXPECT_EQ(industries.at(0).codeNo, "100");
+    EXPECT_EQ(industries.at(0).schoolName, "全部行业");
+    EXPECT_EQ(industries.at(1).codeNo, "01");
+    EXPECT_EQ(industries.at(1).schoolName, "信息技术");
+    EXPECT_EQ(industries.at(2).codeNo, "101");
+    EXPECT_EQ(industries.at(2).schoolName, "互联网/IT");
+    // No code is a prefix of another, so a position belongs to exactly one row.
+    for (const auto &a : industries) {
+        for (const auto &b : industries) {
+            if (a.codeNo != b.codeNo) {
+                EXPECT_FALSE(b.codeNo.startsWith(a.codeNo)) << a.codeNo.toStdString() << " " << b.codeNo.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(db_->selectJobIndustryCodeFromIndustry("教育/培训"), "105");
+    EXPECT_EQ(db_->selectJobIndustryNameFromIndustryCode("101"), "互联网/IT");
     EXPECT_TRUE(db_->selectJobIndustryNameFromIndustryCode("99").isNull());
+    // Headings and the row "100" have no positions.
+    EXPECT_TRUE(db_->selectJobPostion({"全部行业", "信息技术"}).isEmpty());
 
-    const QList<QX_FindJobSchoolEntity> positions = db_->selectJobPostion({it, "没有的行业", finance});
+    const QList<QX_FindJobSchoolEntity> positions = db_->selectJobPostion({"互联网/IT", "没有的行业", "金融/银行/保险"});
     ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first().codeNo, "10101");
+    EXPECT_EQ(positions.first().schoolName, "软件工程师");
     // The first industry's positions, then the second's; an unknown name adds nothing.
     bool inSecond = false;
     for (const auto &p : positions) {
         EXPECT_FALSE(p.ifMakeFlage);
-        if (p.codeNo.startsWith(industries.at(2).codeNo)) {
+        EXPECT_EQ(p.codeNo.size(), 5) << p.codeNo.toStdString();
+        if (p.codeNo.startsWith("103")) {
             inSecond = true;
         } else {
             EXPECT_FALSE(inSecond) << "positions of the industries are interleaved";
-            EXPECT_TRUE(p.codeNo.startsWith(industries.at(0).codeNo)) << p.codeNo.toStdString();
+            EXPECT_TRUE(p.codeNo.startsWith("101")) << p.codeNo.toStdString();
         }
     }
     EXPECT_TRUE(inSecond);

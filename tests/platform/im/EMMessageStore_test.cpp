@@ -249,3 +249,40 @@ TEST(EMMessageStoreTest, aSavedMessageIsSeenByTheNextBatchedRead) {
     ASSERT_TRUE(store.markRead(QStringLiteral("110002"), QString()));
     EXPECT_EQ(store.conversationSummaries().at(0).unreadCount, 0);
 }
+
+TEST(EMMessageStoreTest, aDeletedMessageIsRememberedByItsArchiveAndWireIds) {
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(messageStorePath()));
+    auto received = storedMessage(QStringLiteral("key-1"), EMMessageDirectionReceive, EMMessageStatusSucceed);
+    received->from = QStringLiteral("110002");
+    received->wireId = QStringLiteral("w-1");
+    received->serverId = QStringLiteral("srv-1");
+    auto sent = storedMessage(QStringLiteral("key-2"), EMMessageDirectionSend, EMMessageStatusSucceed);
+    sent->from = QStringLiteral("110001");
+    ASSERT_TRUE(store.saveMessages({received, sent}));
+    const QString conversation = received->conversationId;
+    EXPECT_FALSE(store.wasDeleted(conversation, QStringLiteral("srv-1"), QStringLiteral("110002"), QStringLiteral("w-1")));
+
+    ASSERT_TRUE(store.deleteMessage(conversation, QStringLiteral("key-1")));
+    ASSERT_TRUE(store.deleteMessage(conversation, QStringLiteral("key-2")));
+    EXPECT_FALSE(store.deleteMessage(conversation, QStringLiteral("key-2"))) << "nothing left to delete";
+    store.close();
+    ASSERT_TRUE(store.open(messageStorePath()));
+    struct Case {
+        QString conversation, serverId, from, wireId;
+        bool deleted;
+    };
+    const QList<Case> cases{
+        {conversation, "srv-1", "", "", true},
+        {conversation, "", "110002", "w-1", true},
+        {conversation, "", "110001", "key-2", true},  // sent from here: by its key
+        {conversation, "srv-2", "110003", "w-1", false},
+        {"another", "srv-1", "110002", "w-1", false},
+        {conversation, "", "", "", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(store.wasDeleted(c.conversation, c.serverId, c.from, c.wireId), c.deleted)
+            << qPrintable(c.serverId + "/" + c.from + "/" + c.wireId);
+    }
+    EXPECT_FALSE(store.hasServerId(conversation, QStringLiteral("srv-1")));
+}

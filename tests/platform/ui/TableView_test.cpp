@@ -282,6 +282,25 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(loads, 1);
 }
 
+TEST_F(TableViewTest, APlainHeaderOrFooterViewTakesNoRoomUntilGivenASize) {
+    Rows rows(2);
+    attach(rows);
+    const int rowsHeight = expectedTop(2);
+    table.setTableFooterView(new QWidget);  // the usual way of hiding the empty rows' lines
+    EXPECT_EQ(table.contentSize().height(), rowsHeight);
+    table.setTableHeaderView(new QWidget);
+    EXPECT_EQ(table.contentSize().height(), rowsHeight);
+
+    auto *sized = new QWidget;
+    sized->resize(375, 50);
+    table.setTableHeaderView(sized);
+    EXPECT_EQ(table.contentSize().height(), rowsHeight + 50);
+    auto *fixed = new QWidget;
+    fixed->setFixedHeight(30);
+    table.setTableFooterView(fixed);
+    EXPECT_EQ(table.contentSize().height(), rowsHeight + 50 + 30);
+}
+
 TEST(LoadMoreFooterLayout, TheTextStaysCentredWhenTheFooterChangesWidth) {
     LoadMoreFooter footer(std::function<void()>{});
     footer.resize(375, LoadMoreFooter::kHeight);

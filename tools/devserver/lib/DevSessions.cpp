@@ -1,5 +1,7 @@
 #include "tools/devserver/lib/DevSessions.h"
 
+#include "tools/devserver/lib/StatusReplies.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -55,4 +57,17 @@ LoopbackServer::Reply DevSessions::refusal() {
                                            {QStringLiteral("msg"), QStringLiteral("登录已失效，请重新登录")}})
                      .toJson(QJsonDocument::Compact);
     return reply;
+}
+
+QString DevSessions::recordOwner(const LoopbackServer::Request &request, LoopbackServer::Reply *refusal) const {
+    const Actor who = actor(request);
+    if (who.refused) {
+        *refusal = DevSessions::refusal();
+        return {};
+    }
+    if (!StatusReplies::isId(who.userId)) {
+        *refusal = StatusReplies::refuse(QStringLiteral("参数错误"));
+        return {};
+    }
+    return who.userId;
 }

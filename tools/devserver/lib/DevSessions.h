@@ -33,6 +33,11 @@ public:
     // The refusal the app shows when its session is not accepted.
     [[nodiscard]] static LoopbackServer::Reply refusal();
 
+    // The acting user of a request that changes or reads one user's own records: an empty text,
+    // with the reply to give in `refusal`, when the session is refused (the refusal above) or
+    // names no user id ("参数错误").
+    [[nodiscard]] QString recordOwner(const LoopbackServer::Request &request, LoopbackServer::Reply *refusal) const;
+
 private:
     mutable std::mutex mutex_;
     QHash<QString, QString> users_;  // cert -> user id

@@ -1,0 +1,113 @@
+#include "cooperation/QX_CooperateACNButtons.h"
+
+#include "cooperation/QX_CooperateEntity.h"
+#include "uikit/QX_ImageButton.h"
+#include "uikit/QX_KitScreen.h"
+
+namespace {
+
+const QString kApplyTitle = QStringLiteral("申请");
+const QString kCollectTitle = QStringLiteral("收藏");
+const QString kCollectedTitle = QStringLiteral("取消收藏");
+const QString kContactTitle = QStringLiteral("联系");
+const QString kApplyImage = QStringLiteral("iconfont-shenqingdan (1)");
+const QString kCollectImage = QStringLiteral("shoucang (1)");
+const QString kCollectedImage = QStringLiteral("shoucang (2)");
+const QString kContactImage = QStringLiteral("kuaix (1)");
+const QString kPressedBackground = QStringLiteral("jiahaoyou-btn_pre");
+
+QFont titleFont() {
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+QX_CooperateACNButtons::QX_CooperateACNButtons(const QRect &frame, QWidget *parent) : QWidget(parent) {
+    setGeometry(frame);
+}
+
+QX_ImageButton *QX_CooperateACNButtons::makeButton(const QRect &frame, const QString &title, const QString &image) {
+    auto *button = new QX_ImageButton(frame, this);
+    const double w = frame.width();
+    button->setBackgroundColor(Qt::white);
+    button->setBackgroundImage(QX_KitScreen::imageNamed(kPressedBackground), QX_KitButton::State::Highlighted);
+    button->setBorder(1, QX_KitScreen::rgb(237, 236, 243));
+    button->setImageRect(QRectF(w / 2 - 13, 5, 26, 26));
+    button->setTitleRect(QRectF(w / 4, 33, w / 2, 10));
+    button->setTitleAlignment(Qt::AlignCenter);
+    button->setFont(titleFont());
+    button->setTitleColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    button->setTitle(title);
+    button->setImageNamed(image);
+    button->show();
+    return button;
+}
+
+void QX_CooperateACNButtons::creatButtonWithEntity(const QX_CooperateEntity *entity) {
+    creatButtonWithIfShowCollectionOnly(false, entity);
+}
+
+void QX_CooperateACNButtons::creatButtonWithIfShowCollectionOnly(bool showCollectionOnly,
+                                                                 const QX_CooperateEntity *entity) {
+    if (collectBtn_) {
+        return;  // built once
+    }
+    const int w = QX_KitScreen::width();
+    if (showCollectionOnly) {
+        collectBtn_ = makeButton(QRect(0, 0, w, kBarHeight), kCollectTitle, kCollectImage);
+    } else {
+        const double third = w / 3.0;
+        applBtn_ = makeButton(QX_KitScreen::pixelFrame(QRectF(0, 0, third, kBarHeight)), kApplyTitle, kApplyImage);
+        collectBtn_ =
+            makeButton(QX_KitScreen::pixelFrame(QRectF(third, 0, third, kBarHeight)), kCollectTitle, kCollectImage);
+        contactBtn_ = makeButton(QX_KitScreen::pixelFrame(QRectF(2 * third, 0, third, kBarHeight)), kContactTitle,
+                                 kContactImage);
+        connect(applBtn_, &QAbstractButton::clicked, this, &QX_CooperateACNButtons::applicationBtnClicked);
+        connect(contactBtn_, &QAbstractButton::clicked, this, &QX_CooperateACNButtons::contactBtnClicked);
+    }
+    connect(collectBtn_, &QAbstractButton::clicked, this, &QX_CooperateACNButtons::collectBtnClicked);
+    if (entity && entity->collected()) {
+        setCollectButtonIamgeWhenCollectionSuccessed();
+    }
+}
+
+void QX_CooperateACNButtons::setCollectButtonIamgeWhenCollectionSuccessed() {
+    if (collectBtn_) {
+        collectBtn_->setImageNamed(kCollectedImage);
+        collectBtn_->setTitle(kCollectedTitle);
+    }
+}
+
+void QX_CooperateACNButtons::setDisCollectButtonIamgeWhenDisCollectionSuccessed() {
+    if (collectBtn_) {
+        collectBtn_->setImageNamed(kCollectImage);
+        collectBtn_->setTitle(kCollectTitle);
+    }
+}
+
+void QX_CooperateACNButtons::setApplyButtonTitltWithString(const QString &title) {
+    if (applBtn_) {
+        applBtn_->setTitle(title);
+    }
+}
+
+void QX_CooperateACNButtons::applicationBtnClicked() {
+    if (auto *delegate = delegate_.get()) {
+        delegate->applicationBtnAction(applBtn_);
+    }
+}
+
+void QX_CooperateACNButtons::collectBtnClicked() {
+    if (auto *delegate = delegate_.get()) {
+        delegate->collectBtnAction(collectBtn_);
+    }
+}
+
+void QX_CooperateACNButtons::contactBtnClicked() {
+    if (auto *delegate = delegate_.get()) {
+        delegate->contactBtnAction(contactBtn_);
+    }
+}

@@ -1,0 +1,33 @@
+#include "cooperation/QX_CooperateSegment.h"
+
+#include "uikit/QX_KitScreen.h"
+
+namespace {
+// The navigation bar's blue: the selected title reads as cut out of the white fill.
+const QColor kBarColor(52, 141, 254);
+}  // namespace
+
+QX_CooperateSegment::QX_CooperateSegment(const QRect &frame, const QStringList &titleArray, QWidget *parent)
+    : SegmentedControl(titleArray, parent) {
+    setGeometry(frame);
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        setWidthForSegment(kItemWidth, i);
+    }
+    setTintColor(Qt::white);
+    setSelectedTitleColor(kBarColor);
+    setTitleFont(QX_KitScreen::systemFont(18));
+    setSelectedSegmentIndex(0);
+    connect(this, &SegmentedControl::valueChanged, this, &QX_CooperateSegment::segmentAction);
+}
+
+void QX_CooperateSegment::segmentAction(int index) {
+    QX_CooperateSegmentDelegate *delegate = delegate_.get();
+    if (!delegate) {
+        return;
+    }
+    if (index == 0) {
+        delegate->segmentActionForIndexZeroWithSegments(this);
+    } else if (index == 1) {
+        delegate->segmentActionForIndexOneWithSegments(this);
+    }
+}

@@ -1,0 +1,60 @@
+#include "im/QX_ContactRoad.h"
+
+#include "im/QX_EMSettingServers.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/TextNumber.h"
+
+#include <utility>
+
+namespace {
+
+// 18 digits plus 100000 stay inside the 64-bit range: the account is the number the id names.
+constexpr qsizetype kMaxIdDigits = 18;
+
+QX_ContactRoad::ChatEntry &chatEntry() {
+    static QX_ContactRoad::ChatEntry entry;
+    return entry;
+}
+
+}  // namespace
+
+void QX_ContactRoad::setChatEntry(ChatEntry entry) {
+    chatEntry() = std::move(entry);
+}
+
+bool QX_ContactRoad::hasChatEntry() {
+    return bool(chatEntry());
+}
+
+QString QX_ContactRoad::accountForContactUserId(const QString &contactUserId) {
+    if (!TextNumber::isDecimalId(contactUserId, kMaxIdDigits) || TextNumber::integerValue(contactUserId) <= 0) {
+        return {};
+    }
+    const QString account = QX_MessageFormat::accountForUserId(contactUserId);
+    return QX_MessageFormat::isSystemSender(account) ? QString() : account;
+}
+
+QString QX_ContactRoad::lookUpUrl(const QString &chatBase, const QString &me, const QString &contactUserId) {
+    const QString account = accountForContactUserId(contactUserId);
+    if (account.isEmpty()) {
+        return {};
+    }
+    return QX_EMSettingServers::searchfriendsByMemberNumberUrl(chatBase, me, account, 1);
+}
+
+bool QX_ContactRoad::openChat(ViewController *from, const QString &chatBase, const QString &me,
+                              const QString &contactUserId, const std::optional<Card> &card,
+                              std::function<void()> fail) {
+    const QString url = lookUpUrl(chatBase, me, contactUserId);
+    if (url.isEmpty()) {
+        return false;
+    }
+    if (!chatEntry()) {
+        if (fail) {
+            fail();
+        }
+        return true;
+    }
+    chatEntry()(from, url, card, std::move(fail));
+    return true;
+}
