@@ -172,7 +172,8 @@ TEST_F(ImageViewTest, AnAwaitedImageShowsOnlyWhileItsTicketIsTheLatestRequest) {
     EXPECT_TRUE(view.fulfilImage(ticket, QPixmap()));
     EXPECT_FALSE(view.isLoading());
     EXPECT_EQ(view.image().size(), QSize(2, 2));
-    EXPECT_TRUE(server.waitUntilAllArrived());
+    // The replaced address load ends here, not in the next test.
+    ASSERT_TRUE(ui::waitFor([&] { return loader.diskCount() == 1; }, 5000, "replaced load stored"));
 }
 
 TEST_F(ImageViewTest, RemoveExpiredDropsFilesOlderThanTheLimitByTheClock) {
