@@ -1,5 +1,6 @@
 #include "app/QX_AppRoutes.h"
 
+#include "jobs/QX_FindJobJACDatailController.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_SearchController.h"
 #include "schedule/resources/QX_RunResourcesDetailController.h"
@@ -8,4 +9,5 @@ void QX_AppRoutes::registerAll() {
     QX_RunResourcesDetailController::registerRoute();
     QX_SearchController::registerRoute();
     QX_MayBeKnowController::registerRoute();
+    QX_FindJobJACDatailController::registerRoute();
 }

@@ -681,7 +681,8 @@ void QX_EMChatMessageController::pushFromOtherController(QX_EMChatMessageControl
 
 void QX_EMChatMessageController::installContactRoad() {
     QX_ContactRoad::setChatEntry([](ViewController *from, const QString &lookUpUrl,
-                                    const std::optional<QX_ContactRoad::Card> &card, std::function<void()> fail) {
+                                    const std::optional<QX_ContactRoad::Card> &card, std::function<void()> opened,
+                                    std::function<void()> fail) {
         QPointer<ViewController> origin(from);
         auto *chat = new QX_EMChatMessageController(0, QString());
         // The screen lives until it is pushed; a look-up that fails, or outlives the screen it
@@ -690,11 +691,14 @@ void QX_EMChatMessageController::installContactRoad() {
         const QX_ContactRoad::Card shown = card.value_or(QX_ContactRoad::Card{});
         pushFromOtherController(
             chat, lookUpUrl,
-            [origin](QX_EMChatMessageController *screen) {
+            [origin, opened](QX_EMChatMessageController *screen) {
                 NavigationController *navigation = origin ? origin->navigationController() : nullptr;
                 if (!navigation) {
                     screen->deleteLater();
                     return;
+                }
+                if (opened) {
+                    opened();
                 }
                 navigation->pushViewController(screen, true);
             },

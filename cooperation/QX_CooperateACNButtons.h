@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/ui/WeakDelegate.h"
+#include "uikit/QX_ImageButton.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QX_ImageButton;
 struct QX_CooperateEntity;
 
 // Receives the taps of a detail bar; a method left as it is does nothing.

@@ -9,6 +9,7 @@
 #include "core/QX_AppRouteTable.h"
 #include "core/QX_BaseViewController.h"
 #include "im/QX_MessageFormat.h"
+#include "jobs/QX_FindJobJACDatailController.h"
 #include "platform/im/EMMessage.h"
 #include "uikit/QX_ObjectJudge.h"
 
@@ -29,10 +30,8 @@ void appRouteTableRegister() {
                 {QStringLiteral("isRequest"), QX_AppRouteTable::ParameterType::Decimal}}});
     QX_AppRouteTable::registerRoute(QStringLiteral("QX_TradeSellDetailController"),
                                     {make, {{QStringLiteral("sellId"), QX_AppRouteTable::ParameterType::Decimal}}});
-    QX_AppRouteTable::registerRoute(QStringLiteral("QX_JobDetailController"),
-                                    {make, {{QStringLiteral("jobId"), QX_AppRouteTable::ParameterType::Decimal},
-                                            {QStringLiteral("companyId"), QX_AppRouteTable::ParameterType::Decimal},
-                                            {QStringLiteral("title"), QX_AppRouteTable::ParameterType::Text}}});
+    // The job detail registers itself, as the app does.
+    QX_FindJobJACDatailController::registerRoute();
     // A screen that names itself but makes nothing.
     QX_AppRouteTable::registerRoute(QStringLiteral("QX_EmptyRouteController"),
                                     {nullptr, {{QStringLiteral("id"), QX_AppRouteTable::ParameterType::Decimal}}});

@@ -44,7 +44,7 @@ QString QX_ContactRoad::lookUpUrl(const QString &chatBase, const QString &me, co
 
 bool QX_ContactRoad::openChat(ViewController *from, const QString &chatBase, const QString &me,
                               const QString &contactUserId, const std::optional<Card> &card,
-                              std::function<void()> fail) {
+                              std::function<void()> opened, std::function<void()> fail) {
     const QString url = lookUpUrl(chatBase, me, contactUserId);
     if (url.isEmpty()) {
         return false;
@@ -55,6 +55,6 @@ bool QX_ContactRoad::openChat(ViewController *from, const QString &chatBase, con
         }
         return true;
     }
-    chatEntry()(from, url, card, std::move(fail));
+    chatEntry()(from, url, card, std::move(opened), std::move(fail));
     return true;
 }

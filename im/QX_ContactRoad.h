@@ -28,10 +28,11 @@ public:
     };
 
     // What opens the chat: looks the person up with `lookUpUrl`, then pushes a single chat with
-    // them on `from`'s navigation stack (sending `card` first when there is one), or calls `fail`.
-    // Installed by the chat screen's side at start-up.
+    // them on `from`'s navigation stack (sending `card` first when there is one) right after
+    // calling `opened`, or calls `fail`. Installed by the chat screen's side at start-up.
     using ChatEntry = std::function<void(ViewController *from, const QString &lookUpUrl,
-                                         const std::optional<Card> &card, std::function<void()> fail)>;
+                                         const std::optional<Card> &card, std::function<void()> opened,
+                                         std::function<void()> fail)>;
     static void setChatEntry(ChatEntry entry);
     [[nodiscard]] static bool hasChatEntry();
 
@@ -47,7 +48,15 @@ public:
 
     // Opens the chat with the contact from `from`. Returns false, opening nothing and calling
     // nothing, when the id has no account (the caller offers its fallback); otherwise true, and
-    // `fail` runs when the look-up fails or finds nobody, or when no chat entry is installed.
+    // either `opened` runs as the chat is pushed, or `fail` when the look-up fails or finds
+    // nobody, or when no chat entry is installed.
     static bool openChat(ViewController *from, const QString &chatBase, const QString &me,
-                         const QString &contactUserId, const std::optional<Card> &card, std::function<void()> fail);
+                         const QString &contactUserId, const std::optional<Card> &card, std::function<void()> opened,
+                         std::function<void()> fail);
+    // The same for a caller that needs no word of the opening (it stops its loading view when it
+    // is covered).
+    static bool openChat(ViewController *from, const QString &chatBase, const QString &me,
+                         const QString &contactUserId, const std::optional<Card> &card, std::function<void()> fail) {
+        return openChat(from, chatBase, me, contactUserId, card, {}, std::move(fail));
+    }
 };

@@ -2,6 +2,9 @@
 
 #include <QLabel>
 
-QX_FindJobApplicationListController::QX_FindJobApplicationListController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_FindJobApplicationListController::QX_FindJobApplicationListController(QWidget *parent)
+    : QX_FindJobRecordListController(parent) {}
 
-void QX_FindJobApplicationListController::configureNavigation() { titleLab->setText(QStringLiteral("申请记录")); }
+void QX_FindJobApplicationListController::configureNavigation() {
+    titleLab->setText(QStringLiteral("申请记录"));
+}

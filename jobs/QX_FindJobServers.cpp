@@ -2,8 +2,10 @@
 
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "core/net/QX_UrlQuery.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "me/profile/QX_PersonalServers.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -280,4 +282,397 @@ QString QX_FindJobServers::interceptionAddressForCommpanyDetail(const QString &a
     }
     QString joined = city + district + rest;
     return joined.remove(QLatin1Char(' '));
+}
+
+// ---- the job and company detail, the records and shielding ----
+
+namespace {
+using JobKind = QX_UrlQuery::Kind;
+const QString kShieldRequestFailed = QStringLiteral("网络开小差");
+}  // namespace
+
+void QX_FindJobServers::sendJudged(const QString &url, const QX_FormParameters *form,
+                                   std::function<void(const QJsonValue &)> accepted, Failed failed) {
+    auto onReply = [accepted, failed](const QJsonValue &reply) {
+        if (!QX_ReplyEnvelope(reply).isSuccess()) {
+            if (failed) {
+                failed();
+            }
+            return;
+        }
+        accepted(reply);
+    };
+    auto onFail = [failed] {
+        if (failed) {
+            failed();
+        }
+    };
+    if (form) {
+        afHandle()->postJSONWithUrl(url, *form, onReply, onFail);
+    } else {
+        afHandle()->JSONDataWithUrl(url, onReply, onFail);
+    }
+}
+
+void QX_FindJobServers::requestDataObject(const QString &url, std::function<void(const QJsonObject &)> accepted,
+                                          Failed failed) {
+    sendJudged(
+        url, nullptr,
+        [accepted, failed](const QJsonValue &reply) {
+            const QJsonValue data = QX_ReplyEnvelope(reply).data();
+            if (!data.isObject()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
+            accepted(data.toObject());
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success,
+                                                              Failed failed) {
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobPositionDetailEntity job = QX_FindJobPositionDetailEntity::fromReply(data);
+            job.site = interceptionAddressForJobDetail(job.site);
+            if (success) {
+                success(job);
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobCompanyDetailMessageWithURL(const QString &url, CompanySuccess success,
+                                                                  Failed failed) {
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobCompanyDetailEntity company = QX_FindJobCompanyDetailEntity::fromReply(data);
+            company.companyStreets = interceptionAddressForCommpanyDetail(company.companyStreets);
+            if (success) {
+                success(company);
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobCollectedListWithURL(const QString &url, JobListSuccess success, Failed failed) {
+    requestFindJobApplyListWithURL(url, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::requestFindJobRecuitmentListWithURL(const QString &url, JobListSuccess success,
+                                                            Failed failed) {
+    requestFindJobApplyListWithURL(url, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::upLoadFindJobJACDatailDateWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                          MessageSuccess success, Failed failed) {
+    sendJudged(
+        url, &parameters,
+        [success](const QJsonValue &reply) {
+            if (success) {
+                success(QX_ReplyEnvelope(reply).msg());
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::requestFindJobShareCommpanyWithUrl(const QString &url) {
+    sendJudged(
+        url, nullptr,
+        [this](const QJsonValue &reply) {
+            const QJsonValue list = QX_ReplyEnvelope(reply).dataObject().value(QStringLiteral("list"));
+            QVariantList companies;
+            for (const QJsonValue &element : list.toArray()) {
+                const QJsonObject item = element.toObject();
+                companies.append(QVariantMap{
+                    {QStringLiteral("companyName"), QX_FindJobEntity::jobText(item.value(QStringLiteral("companyName")))},
+                    {QStringLiteral("companyId"), QX_FindJobEntity::jobText(item.value(QStringLiteral("companyId")))}});
+            }
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backDataToController(companies);
+            }
+        },
+        {});
+}
+
+void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url) {
+    afHandle()->JSONDataWithUrl(
+        url,
+        [this](const QJsonValue &reply) {
+            const QX_ReplyEnvelope envelope(reply);
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backIfShieldSucceedMsg(envelope.msg(), envelope.isSuccess());
+            }
+        },
+        [this] {
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backIfShieldSucceedMsg(kShieldRequestFailed, false);
+            }
+        });
+}
+
+QVariantMap QX_FindJobServers::getMyResumeSharedMessage() {
+    return {{QStringLiteral("titleName"), QStringLiteral("+屏蔽公司")},
+            {QStringLiteral("subTitleName"), QStringLiteral("  已屏蔽的公司")}};
+}
+
+QString QX_FindJobServers::jobDetailsUrl(const QString &base, const QString &userId, const QString &jobId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("jobdetails.json"),
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("jobId"), jobId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::companyDetailsUrl(const QString &base, const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("companydetails.json"),
+                                               {{QStringLiteral("companyId"), companyId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::companyJobsUrl(const QString &base, const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("companyjob.json"),
+                                               {{QStringLiteral("companyId"), companyId, JobKind::Id},
+                                                {QStringLiteral("pageIndex"), QStringLiteral("1"), JobKind::Id},
+                                                {QStringLiteral("pageSize"), QStringLiteral("100"), JobKind::Id}});
+}
+
+QString QX_FindJobServers::userListUrl(const QString &base, const QString &endpoint, const QString &userId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, endpoint, {{QStringLiteral("userId"), userId, JobKind::Id}});
+}
+
+QString QX_FindJobServers::searchCompanyUrl(const QString &base, const QString &userId, const QString &name) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, QStringLiteral("searchcompany.json"),
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("companyName"), name, JobKind::Text},
+                                                {QStringLiteral("pageIndex"), QStringLiteral("1"), JobKind::Id},
+                                                {QStringLiteral("pageSize"), QStringLiteral("20"), JobKind::Id}});
+}
+
+QString QX_FindJobServers::shieldChangeUrl(const QString &base, const QString &endpoint, const QString &userId,
+                                           const QString &companyId) {
+    return QX_UrlQuery::checkedUrlWithEndpoint(base, endpoint,
+                                               {{QStringLiteral("userId"), userId, JobKind::Id},
+                                                {QStringLiteral("companyId"), companyId, JobKind::Id}});
+}
+
+QX_FormParameters QX_FindJobServers::collectionForm(const QString &userId, const QString &jobId,
+                                                    const QString &operationType) {
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("jobId"), jobId},
+            {QStringLiteral("operationType"), operationType}};
+}
+
+// ---- the resume preview ----
+
+namespace {
+
+const QString kPersonalSection = QStringLiteral("个人信息");
+const QString kIntentionSection = QStringLiteral("求职意向");
+const QString kEducationSection = QStringLiteral("教育经历");
+const QString kWorkSection = QStringLiteral("工作经历");
+const QString kSkillSection = QStringLiteral("我的技能");
+const QString kHobbySection = QStringLiteral("我的爱好");
+const QString kHonourSection = QStringLiteral("获得荣誉");
+const QString kNoLeftText = QStringLiteral("tilte");
+const QString kPartSeparator = QStringLiteral(" | ");
+
+using PreviewLine = QX_FindJobPreviewRow::Line;
+
+QX_FindJobPreviewRow linesRow(const QList<PreviewLine> &lines) {
+    QX_FindJobPreviewRow row;
+    row.lines = lines;
+    return row;
+}
+
+bool previewHasText(const QString &text) { return !text.trimmed().isEmpty(); }
+
+// Appends `part` when it has text, after " | " unless the text so far is empty or ends in a space.
+void appendPart(QString &text, const QString &part) {
+    if (!previewHasText(part)) {
+        return;
+    }
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char(' '))) {
+        text += kPartSeparator;
+    }
+    text += part;
+}
+
+QString withoutBreakSpace(const QString &text) {
+    QString result = text;
+    return previewHasText(result) ? result.replace(QStringLiteral("\n "), QStringLiteral("\n")) : result;
+}
+
+}  // namespace
+
+QString QX_FindJobServers::nameAtPosition(const QStringList &names, const QString &position) {
+    if (!TextNumber::isDecimalId(position.trimmed(), 9)) {
+        return QString(QLatin1String(""));
+    }
+    const qint64 n = TextNumber::integerValue(position);
+    return n >= 1 && n <= names.size() ? names.at(n - 1) : QString(QLatin1String(""));
+}
+
+QString QX_FindJobServers::spinfoBeanSubTitleString(const QX_FindJobSpinfoBeanEntity &personal,
+                                                    const QStringList &politicalNames) {
+    QString text = QStringLiteral(" ");
+    appendPart(text, personal.sex);
+    if (previewHasText(personal.maritalStatusCode)) {
+        appendPart(text, TextNumber::integerValue(personal.maritalStatusCode) == 1 ? QStringLiteral("已婚")
+                                                                                   : QStringLiteral("未婚"));
+    }
+    appendPart(text, personal.birthDate);
+    appendPart(text, personal.education);
+    appendPart(text, personal.nationName);
+    appendPart(text, nameAtPosition(politicalNames, personal.politicalName));
+    return text.mid(1);
+}
+
+QList<QX_FindJobPreviewHeader> QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage() {
+    return {{QStringLiteral("getjob_jl_gr"), kPersonalSection}, {QStringLiteral("getjob_jl_yx"), kIntentionSection},
+            {QStringLiteral("getjob_jl_jy"), kEducationSection}, {QStringLiteral("getjob_jl_gz"), kWorkSection},
+            {QStringLiteral("getjob_jl_jn"), kSkillSection},     {QStringLiteral("getjob_jl_ah"), kHobbySection},
+            {QStringLiteral("getjob_jl_ry"), kHonourSection}};
+}
+
+QX_FindJobPreviewSections QX_FindJobServers::getFindJobPreViewMyResumeOldViewMessage() {
+    const auto empty = [](const QStringList &labels) {
+        QList<PreviewLine> lines;
+        for (const QString &label : labels) {
+            lines.append({label, QString()});
+        }
+        return linesRow(lines);
+    };
+    return {
+        {kPersonalSection, {empty({kNoLeftText, kNoLeftText, QStringLiteral("出生地:"), QStringLiteral("居住地:"),
+                                   QStringLiteral("身份证:"), QStringLiteral("Tel:"), QStringLiteral("E-mail:")})}},
+        {kIntentionSection, {empty({QStringLiteral("工作类型:"), QStringLiteral("职位:"), QStringLiteral("行业方向:"),
+                                    QStringLiteral("期望薪资:"), QStringLiteral("工作地点")})}},
+        {kEducationSection, {empty({QString()})}},
+        {kWorkSection, {empty({QString()})}},
+        {kSkillSection, {empty({QString()})}},
+        {kHobbySection, {empty({QString()})}},
+        {kHonourSection, {empty({QString()})}},
+    };
+}
+
+QX_FindJobPreviewSections QX_FindJobServers::getFindJobPreViewMyResumeOldViewMessageWithDict(
+    QX_FindJobMyResumeEntity &resume) {
+    QX_SqliteManager *sqlite = sqliteManager();
+    return previewSections(resume, perServers()->selectAllPoliticalType(), perServers()->selectAllEducationType(),
+                           [sqlite](const QString &code) { return sqlite->selectJobIndustryNameFromIndustryCode(code); });
+}
+
+QX_FindJobPreviewSections QX_FindJobServers::previewSections(
+    QX_FindJobMyResumeEntity &resume, const QStringList &politicalNames, const QStringList &educationNames,
+    const std::function<QString(const QString &code)> &industryName) {
+    QX_FindJobPreviewSections sections;
+    const QX_FindJobSpinfoBeanEntity personal = resume.spinfoBeans.value_or(QX_FindJobSpinfoBeanEntity{});
+    const QX_FindJobJobBeanEntity intention = resume.jobBeans.value_or(QX_FindJobJobBeanEntity{});
+
+    const QString certificate = previewHasText(personal.certificateTypeName)
+                                    ? personal.certificateTypeName + QStringLiteral(":")
+                                    : QStringLiteral("证件类型:");
+    sections.insert(kPersonalSection, {linesRow({{QString(), personal.name},
+                                                 {kNoLeftText, spinfoBeanSubTitleString(personal, politicalNames)},
+                                                 {QStringLiteral("出生地:"), personal.birthPlace},
+                                                 {QStringLiteral("居住地:"), personal.currentAddress},
+                                                 {certificate, personal.certificateNumber},
+                                                 {QStringLiteral("Tel:"), personal.phone},
+                                                 {QStringLiteral("E-mail:"), personal.email}})});
+
+    QStringList industries;
+    if (previewHasText(intention.industry) && industryName) {
+        for (const QString &code : intention.industry.split(QLatin1Char(','))) {
+            const QString name = previewHasText(code) ? industryName(code) : QString();
+            if (previewHasText(name)) {
+                industries << name;
+            }
+        }
+    }
+    QString money;
+    if (intention.money == QStringLiteral("面议")) {
+        money = intention.money;
+    } else if (previewHasText(intention.money)) {
+        money = intention.money + QStringLiteral("/月");
+    }
+    sections.insert(kIntentionSection, {linesRow({{QStringLiteral("工作类型:"), intention.jobType},
+                                                  {QStringLiteral("职位:"), intention.job},
+                                                  {QStringLiteral("行业方向:"), industries.join(QLatin1Char(','))},
+                                                  {QStringLiteral("期望薪资:"), money},
+                                                  {QStringLiteral("工作地点:"), intention.place}})});
+
+    QList<QX_FindJobPreviewRow> work;
+    for (const auto &item : resume.workExperienceLists.value_or(QList<QX_FindJobWorkExperienceListEntity>{})) {
+        QString kind = item.statusCategory;
+        if (kind == QStringLiteral("全职工作")) {
+            kind = QStringLiteral("全职");
+        } else if (kind == QStringLiteral("兼职工作")) {
+            kind = QStringLiteral("兼职");
+        }
+        work.append(linesRow({{QStringLiteral("时间:"), item.worktimeBegin},
+                              {QStringLiteral("单位:"), item.company},
+                              {QStringLiteral("行业方向:"), item.industryDirection},
+                              {QStringLiteral("部门:"), item.department},
+                              {QStringLiteral("工作类型:"), kind},
+                              {QStringLiteral("岗位:"), item.postOffice},
+                              {QStringLiteral("岗位职责:"), withoutBreakSpace(item.responsibilities)},
+                              {QStringLiteral("工作经验:"), withoutBreakSpace(item.experience)}}));
+    }
+    sections.insert(kWorkSection, work);
+
+    QList<QX_FindJobPreviewRow> education;
+    for (const auto &item : resume.educationLists.value_or(QList<QX_FindJobEducationListEntity>{})) {
+        const qint64 category = TextNumber::integerValue(item.statusCategory);
+        if (category == 1) {
+            education.append(linesRow({{QStringLiteral("时间:"), item.beginTime},
+                                       {QStringLiteral("学校:"), item.school},
+                                       {QStringLiteral("专业:"), item.specialty},
+                                       {QStringLiteral("学历:"), nameAtPosition(educationNames, item.evaluation)}}));
+        } else if (category == 2) {
+            education.append(linesRow({{QStringLiteral("时间:"), item.beginTime},
+                                       {QStringLiteral("培训机构:"), item.school},
+                                       {QStringLiteral("培训内容:"), item.trainContent}}));
+        }
+    }
+    sections.insert(kEducationSection, education);
+
+    if (!previewHasText(resume.favoriteStrs)) {
+        resume.favoriteStrs = QString(QLatin1String(""));
+    }
+    if (!previewHasText(resume.skillStrs)) {
+        resume.skillStrs = QString(QLatin1String(""));
+    }
+    sections.insert(kHobbySection, {linesRow({{QString(), resume.favoriteStrs}})});
+    sections.insert(kSkillSection, {linesRow({{QString(), resume.skillStrs}})});
+
+    QList<QX_FindJobPreviewRow> honours;
+    for (const auto &item : resume.honorPraiseLists.value_or(QList<QX_FindJobHonorPrListEntity>{})) {
+        QString text = item.grantTime;
+        for (const QString &part : {item.grantName, item.grantUnits, item.grantLevel, item.ranking}) {
+            appendPart(text, part);
+        }
+        QX_FindJobPreviewRow row;
+        row.honour = true;
+        row.honourText = text;
+        row.picPath = item.picPath;
+        honours.append(row);
+    }
+    sections.insert(kHonourSection, honours);
+    return sections;
+}
+
+void QX_FindJobServers::requestFindJobPreviewMyResumeDateWithURL(const QString &url, PreviewSuccess success,
+                                                                 Failed failed) {
+    requestDataObject(
+        url,
+        [this, success](const QJsonObject &data) {
+            QX_FindJobMyResumeEntity resume = QX_FindJobMyResumeEntity::fromReply(data);
+            const QX_FindJobPreviewSections sections = getFindJobPreViewMyResumeOldViewMessageWithDict(resume);
+            if (success) {
+                success(sections);
+            }
+        },
+        failed);
 }

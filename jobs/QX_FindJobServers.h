@@ -3,7 +3,12 @@
 #include "core/QX_BaseViewController.h"
 #include "core/refdb/QX_CityEntity.h"
 #include "core/refdb/QX_FindJobSchoolEntity.h"
+#include "jobs/QX_FindJobCompanyDetailEntity.h"
 #include "jobs/QX_FindJobEntity.h"
+#include "jobs/QX_FindJobMyResumeEntity.h"
+#include "jobs/QX_FindJobPositionDetailEntity.h"
+#include "jobs/QX_FindJobPreviewRow.h"
+#include "core/net/QX_FormParameters.h"
 #include "platform/ui/WeakDelegate.h"
 
 #include <QJsonValue>
@@ -25,6 +30,11 @@ public:
     virtual ~QX_FindJobServersDelegate() = default;
     virtual void backDataToController(const QVariantList &companies) { Q_UNUSED(companies) }
     virtual void backIfShieldSucceedMsg(const QString &text) { Q_UNUSED(text) }
+    // The same answer with whether the server agreed ("status" 1); by default only the text.
+    virtual void backIfShieldSucceedMsg(const QString &text, bool accepted) {
+        Q_UNUSED(accepted)
+        backIfShieldSucceedMsg(text);
+    }
 };
 
 // What a job chooser offers: its hint line and its rows (ifMakeFlage true: not chosen).
@@ -95,8 +105,78 @@ public:
     [[nodiscard]] static QString interceptionAddressForCommpanyDetail(const QString &address,
                                                                       const QList<QX_CityEntity> &areas);
 
+    // ---- the job and company detail, the records and shielding ----
+    using PositionSuccess = std::function<void(const QX_FindJobPositionDetailEntity &job)>;
+    using CompanySuccess = std::function<void(const QX_FindJobCompanyDetailEntity &company)>;
+    using MessageSuccess = std::function<void(const QString &msg)>;
+
+    // GET of a job's detail: "data" (an object) with its place in the job-page form.
+    void requestFindJobJobDetailMessageWithURL(const QString &url, PositionSuccess success, Failed failed);
+    // GET of a company's detail: "data" (an object) with its address in the company-page form.
+    void requestFindJobCompanyDetailMessageWithURL(const QString &url, CompanySuccess success, Failed failed);
+    // GET of the collected jobs: the rows of "data"."list", as requestFindJobApplyListWithURL.
+    void requestFindJobCollectedListWithURL(const QString &url, JobListSuccess success, Failed failed);
+    // GET of a company's jobs: the rows of "data"."list", as requestFindJobApplyListWithURL.
+    void requestFindJobRecuitmentListWithURL(const QString &url, JobListSuccess success, Failed failed);
+    // Form POST of a collection change (or an application): success with the reply's "msg".
+    void upLoadFindJobJACDatailDateWithURL(const QString &url, const QX_FormParameters &parameters,
+                                           MessageSuccess success, Failed failed);
+
+    // Shielding, answered through the delegate. The list and the search give the companies of
+    // "data"."list" (maps with "companyName" and "companyId") only for a reply with "status" 1;
+    // any other reply, and a failed request, answer nothing, so a screen keeps what it shows. A
+    // shield change answers with the server's "msg" (or "网络开小差" when the request failed)
+    // and whether the server agreed.
+    void requestFindJobShareCommpanyWithUrl(const QString &url);
+    void shieldCompanySucceedWithUrl(const QString &url);
+    // The header texts of the shielded list: "titleName" "+屏蔽公司", "subTitleName" "  已屏蔽的公司".
+    [[nodiscard]] static QVariantMap getMyResumeSharedMessage();
+
+    // ---- the resume preview ----
+    using PreviewSuccess = std::function<void(const QX_FindJobPreviewSections &sections)>;
+    // GET of "queryownresume.json": the record of "data" (an object) turned into the preview's
+    // sections; any other reply, and a failed request, call `failed`.
+    void requestFindJobPreviewMyResumeDateWithURL(const QString &url, PreviewSuccess success, Failed failed);
+    // The seven sections' icons and titles, in order.
+    [[nodiscard]] static QList<QX_FindJobPreviewHeader> getFindJobPreViewMyResumeHeaderViewMessage();
+    // What the preview shows before (and after a failed) reply: the labels without values.
+    [[nodiscard]] static QX_FindJobPreviewSections getFindJobPreViewMyResumeOldViewMessage();
+    // The sections of a resume, with the reference lists of this device.
+    [[nodiscard]] QX_FindJobPreviewSections getFindJobPreViewMyResumeOldViewMessageWithDict(
+        QX_FindJobMyResumeEntity &resume);
+    // The same with the lists given: political statuses and education levels in table order, and
+    // the industry name of a code ("" when there is none).
+    [[nodiscard]] static QX_FindJobPreviewSections previewSections(
+        QX_FindJobMyResumeEntity &resume, const QStringList &politicalNames, const QStringList &educationNames,
+        const std::function<QString(const QString &code)> &industryName);
+    // The personal subtitle: sex, marital status, birth date, education, nation and political
+    // status, each when known, joined by " | ".
+    [[nodiscard]] static QString spinfoBeanSubTitleString(const QX_FindJobSpinfoBeanEntity &personal,
+                                                          const QStringList &politicalNames);
+    // The name at a 1-based position of a reference list; "" for an empty, unreadable or
+    // out-of-range position (never the list's first name in place of an unknown one).
+    [[nodiscard]] static QString nameAtPosition(const QStringList &names, const QString &position);
+
+    // Request URLs. Each id must be a decimal id and the user comes from the session only; an
+    // empty URL (which fails at once) when a value is refused.
+    [[nodiscard]] static QString jobDetailsUrl(const QString &base, const QString &userId, const QString &jobId);
+    [[nodiscard]] static QString companyDetailsUrl(const QString &base, const QString &companyId);
+    [[nodiscard]] static QString companyJobsUrl(const QString &base, const QString &companyId);
+    [[nodiscard]] static QString userListUrl(const QString &base, const QString &endpoint, const QString &userId);
+    [[nodiscard]] static QString searchCompanyUrl(const QString &base, const QString &userId, const QString &name);
+    [[nodiscard]] static QString shieldChangeUrl(const QString &base, const QString &endpoint, const QString &userId,
+                                                 const QString &companyId);
+    // The form of a collection change: userId, jobId, operationType.
+    [[nodiscard]] static QX_FormParameters collectionForm(const QString &userId, const QString &jobId,
+                                                          const QString &operationType);
+
 private:
     [[nodiscard]] QList<QX_CityEntity> areaRows();
+    // GET or form POST whose reply counts only with "status" 1; anything else calls `failed`.
+    void sendJudged(const QString &url, const QX_FormParameters *form, std::function<void(const QJsonValue &)> accepted,
+                    Failed failed);
+    // A GET whose accepted reply must carry an object in "data"; any other "data" fails.
+    void requestDataObject(const QString &url, std::function<void(const QJsonObject &)> accepted, Failed failed);
 
     qint64 editTypes_ = 0;
     WeakDelegate<QX_FindJobServersDelegate> delegate_;

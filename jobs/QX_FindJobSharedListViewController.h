@@ -1,12 +1,40 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
+#include "jobs/QX_FindJobServers.h"
+#include "jobs/QX_FindJobSharedListView.h"
 
-// The companies the user shielded; the job search home opens it.
-class QX_FindJobSharedListViewController final : public QX_BaseViewController {
+#include <QPointer>
+#include <memory>
+
+// "屏蔽": the companies the user shielded, asked for at every appearance; a confirmed swipe
+// unshields one (its row goes only when the server agreed), the header line opens the search.
+class QX_FindJobSharedListViewController final : public QX_BaseViewController,
+                                                 public QX_FindJobServersDelegate,
+                                                 public QX_FindJobSharedListViewDelegate {
     Q_OBJECT
 public:
     explicit QX_FindJobSharedListViewController(QWidget *parent = nullptr);
+    ~QX_FindJobSharedListViewController() override;
 
     void configureNavigation() override;
+    void layoutSubviews() override;
+
+    [[nodiscard]] QX_FindJobSharedListView *sharedView() const { return sharedView_; }
+
+    void backDataToController(const QVariantList &companies) override;
+    void backIfShieldSucceedMsg(const QString &text, bool accepted) override;
+    void findJobSharedListViewAddSharedCommpany() override;
+    void slideDeleteWithCompanyId(const QString &companyId) override;
+
+protected:
+    void viewWillAppear(bool animated) override;
+
+private:
+    void requestData();
+
+    QPointer<QX_FindJobSharedListView> sharedView_;
+    std::unique_ptr<QX_FindJobServers> servers_;
+    // Older service objects stay until the screen goes: their replies still reach it.
+    std::vector<std::unique_ptr<QX_FindJobServers>> earlierServers_;
 };

@@ -58,7 +58,7 @@ QRectF SegmentedControl::segmentRect(int index) const {
     for (int i = 0; i < index; ++i) {
         x += widths_[i] > 0 ? widths_[i] : share;
     }
-    return {x, (this->height() - height) / 2, widths_[index] > 0 ? widths_[index] : share, height};
+    return {x, 0, widths_[index] > 0 ? widths_[index] : share, height};
 }
 
 int SegmentedControl::segmentAt(const QPointF &point) const {

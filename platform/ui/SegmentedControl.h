@@ -35,7 +35,8 @@ public:
     [[nodiscard]] QFont titleFont() const { return font_; }
 
     // Where each segment is drawn, in this control's coordinates: the segments side by side,
-    // centred horizontally, at most 29 points high and centred vertically.
+    // centred horizontally, at the top, at most 29 points high (a taller frame, as a navigation bar
+    // gives, leaves the rest empty).
     [[nodiscard]] QRectF segmentRect(int index) const;
     [[nodiscard]] int segmentAt(const QPointF &point) const;
 

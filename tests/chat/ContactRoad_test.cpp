@@ -30,7 +30,7 @@ protected:
     // Opens the road to `contactUserId`; counts the failures.
     bool open(const QString &contactUserId, const std::optional<QX_ContactRoad::Card> &card = std::nullopt) {
         return QX_ContactRoad::openChat(origin_, chatBase(), QStringLiteral("12"), contactUserId, card,
-                                        [this] { ++failures_; });
+                                        [this] { ++opened_; }, [this] { ++failures_; });
     }
     QX_EMChatMessageController *openedChat() const {
         return qobject_cast<QX_EMChatMessageController *>(nav_->topViewController());
@@ -44,6 +44,7 @@ protected:
     ViewController *origin_ = nullptr;
     NavigationController *nav_ = nullptr;
     int failures_ = 0;
+    int opened_ = 0;
 };
 
 TEST_F(ContactRoadTest, OnlyAPositiveDecimalIdThatIsNoSystemAccountHasAnAccount) {
@@ -107,6 +108,7 @@ TEST_F(ContactRoadTest, AFoundPersonOpensASingleChatWithoutAMessage) {
     settle();
     EXPECT_TRUE(stored(kPeer).isEmpty()) << "no card: nothing is sent";
     EXPECT_EQ(failures_, 0);
+    EXPECT_EQ(opened_, 1);
 }
 
 TEST_F(ContactRoadTest, ACardGoesToThePersonBeforeTheChatOpens) {
@@ -123,6 +125,14 @@ TEST_F(ContactRoadTest, ACardGoesToThePersonBeforeTheChatOpens) {
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.first().toMap().value("title").toString(), "智能灌溉");
     EXPECT_EQ(links.first().toMap().value("url").toString(), "app://QX_CooperateDetailController?projectId=3");
+}
+
+TEST_F(ContactRoadTest, ACallerMayLeaveOutTheOpeningsWord) {
+    server_.on(kChatModule, "searchfriends.json", ok(QJsonObject{{"userId", "25"}, {"name", "陈伟"}}));
+    ASSERT_TRUE(QX_ContactRoad::openChat(origin_, chatBase(), QStringLiteral("12"), QStringLiteral("25"), std::nullopt,
+                                         [this] { ++failures_; }));
+    ASSERT_TRUE(ui::waitFor([&] { return openedChat() != nullptr; }));
+    EXPECT_EQ(failures_, 0);
 }
 
 TEST_F(ContactRoadTest, ALookUpThatFindsNobodyFailsWithoutARowOrAChat) {
@@ -151,6 +161,7 @@ TEST_F(ContactRoadTest, ALookUpThatFindsNobodyFailsWithoutARowOrAChat) {
         ASSERT_TRUE(ui::waitFor([&] { return failures_ > 0; }));
         ui::processEvents(4);
         EXPECT_EQ(failures_, 1);
+        EXPECT_EQ(opened_, 0);
         EXPECT_EQ(nav_->topViewController(), origin_) << "no chat with nobody";
         EXPECT_TRUE(book()->getAllUserBookModelsByUserId().isEmpty()) << "no blank user-book row";
     }

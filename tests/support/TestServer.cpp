@@ -69,7 +69,12 @@ bool TestServer::waitUntilAllArrived(int timeoutMs) const {
     const int port = server_.port();
     return ui::waitFor(
         [this, port] {
-            return server_.requestCount() + ClientRequests::unansweredTo(port) >= ClientRequests::sentTo(port);
+            // By mark, not by count: a request cut short after it arrived is in both lists.
+            QSet<QByteArray> waiting = ClientRequests::pendingMarks(port);
+            for (const Request &request : server_.requests()) {
+                waiting.remove(request.header(ClientRequests::kMarkHeader));
+            }
+            return waiting.isEmpty();
         },
         timeoutMs, QStringLiteral("every request the app sent has reached the test server"));
 }

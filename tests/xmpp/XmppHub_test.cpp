@@ -8,6 +8,7 @@
 #include "core/QX_ModuleTable.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
+#include "im/QX_ContactRoad.h"
 #include "im/QX_ContactManager.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"
@@ -19,6 +20,7 @@
 #include "platform/im/EMTransport.h"
 #include "platform/map/LocationService.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
@@ -124,6 +126,38 @@ TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
     EXPECT_EQ(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("25").name, QStringLiteral("周远"));
     EXPECT_EQ(session_.unreadMssageNum, "1");
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+}
+
+TEST_F(XmppHub, TheContactRoadOpensAChatAndOnlyACardGoesOut) {
+    XmppEventLog peerLog;
+    EMClient *peer = signedIn(kXmppHubPeer, &peerLog);
+    ASSERT_NE(peer, nullptr);
+    server_.on("lomira-chat-mobile2", "searchfriends.json",
+               QJsonObject{{"status", 1}, {"data", QJsonObject{{"userId", "25"}, {"name", QStringLiteral("周远")},
+                                                                 {"isFriends", "1"}}}});
+    auto *origin = new ViewController;
+    auto *nav = new NavigationController(origin);
+    window_->setRootViewController(nav);
+    const QString chatBase = server_.moduleUrl("lomira-chat-mobile2");
+
+    // A recruiter: the chat opens and nothing is sent; the next text is the first the person gets.
+    int opened = 0;
+    ASSERT_TRUE(QX_ContactRoad::openChat(origin, chatBase, "12", "25", std::nullopt, [&] { ++opened; }, {}));
+    ASSERT_TRUE(waitFor([&] { return opened == 1; }));
+    ASSERT_FALSE(sendAndWait(EMClient::sharedClient(), text(kXmppHubMe, kXmppHubPeer, QStringLiteral("您好"))));
+    ASSERT_TRUE(waitFor([&] { return !peerLog.messages.isEmpty(); }));
+    EXPECT_EQ(peerLog.messages.first()->bodyAs<EMTextMessageBody>()->text, QStringLiteral("您好"));
+
+    // With a card, the card reaches the person over the server.
+    nav->popToRootViewController(false);
+    ASSERT_TRUE(QX_ContactRoad::openChat(origin, chatBase, "12", "25",
+                                         QX_ContactRoad::Card{QStringLiteral("智能灌溉"), QStringLiteral("预算:5000元"), {},
+                                                              QStringLiteral("app://c#QX_CooperateDetailController?projectId=3&companyId=5")},
+                                         [&] { ++opened; }, {}));
+    ASSERT_TRUE(waitFor([&] { return opened == 2 && peerLog.messages.size() == 2; }));
+    const QVariantList links = peerLog.messages.last()->ext.value("fmt@fmt").toList();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().toMap().value("url").toString(), "app://c#QX_CooperateDetailController?projectId=3&companyId=5");
 }
 
 TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {

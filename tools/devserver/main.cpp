@@ -184,6 +184,17 @@ int main(int argc, char **argv) {
     TagPointsData tagsAndPoints(dataDir, sessions);
     tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
+    jobs.setResumeSource([&personal, &honours, &tagsAndPoints](const QString &userId) {
+        const auto names = [&](TagPointsData::Kind kind) {
+            QStringList found;
+            for (const TagPointsData::Tag &tag : tagsAndPoints.tags(userId, kind)) {
+                found << tag.text.section(QLatin1Char('#'), 0, 0);
+            }
+            return found;
+        };
+        return JobData::ResumeInputs{personal.record(userId), honours.honourObjects(userId),
+                                     names(TagPointsData::Kind::Skill), names(TagPointsData::Kind::Hobby)};
+    });
     jobs.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {

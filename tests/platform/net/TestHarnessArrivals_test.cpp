@@ -61,6 +61,28 @@ TEST(TestHarnessArrivals, CancelledRequestsAndOtherServersDoNotHoldTheWait) {
     gate->release("slow");
 }
 
+// A request cut short after it arrived is on the server's list and ended unanswered alike: it
+// must not stand in for another request that is still on its way.
+TEST(TestHarnessArrivals, ARequestCutShortAfterArrivingDoesNotCountTwice) {
+    TestServer server;
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("held");
+    server.on(kHarnessModule, "held.json", [gate](const TestServer::Request &) {
+        gate->waitWhileHeld("held");
+        return TestServer::Reply{};
+    });
+    server.on(kHarnessModule, "b.json", QJsonObject{{"status", 1}});
+    HttpClient cut;
+    cut.get(server.moduleUrl(kHarnessModule) + "held.json", {}, ignoreHarnessReply(), [] {});
+    ASSERT_TRUE(server.waitForRequests(1));
+    cut.cancelAll();
+    HttpClient client;
+    client.get(server.moduleUrl(kHarnessModule) + "b.json", {}, ignoreHarnessReply(), [] {});
+    ASSERT_TRUE(server.waitUntilAllArrived());
+    EXPECT_EQ(server.requests(kHarnessModule, "b.json").size(), 1);
+    gate->release("held");
+}
+
 // A press, like a tap, must reach the widget it names: a widget covered by another is not pressed.
 TEST(TestHarnessFinger, APressOnACoveredWidgetFailsTheTest) {
     QWidget screen;

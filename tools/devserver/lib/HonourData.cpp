@@ -76,6 +76,14 @@ QJsonObject HonourData::honourObject(const Honour &h) const {
                        {QStringLiteral("grantPicList"), pictures}};
 }
 
+QJsonArray HonourData::honourObjects(const QString &userId) const {
+    QJsonArray objects;
+    for (const Honour &honour : honours(userId)) {
+        objects.append(honourObject(honour));
+    }
+    return objects;
+}
+
 void HonourData::install(LoopbackServer &server) {
     server_ = &server;
     const QString module = QStringLiteral("lomira-personal-mobile2");

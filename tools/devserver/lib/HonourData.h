@@ -43,6 +43,8 @@ public:
     };
     // The honours of `userId` in the order a list answers them.
     [[nodiscard]] QList<Honour> honours(const QString &userId) const;
+    // The same as the list reply's objects (picture addresses on this server).
+    [[nodiscard]] QJsonArray honourObjects(const QString &userId) const;
 
 private:
     using Reply = LoopbackServer::Reply;

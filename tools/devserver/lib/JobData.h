@@ -4,15 +4,31 @@
 #include "tools/devserver/lib/LoopbackServer.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPair>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The jobs module "lomira-hr-mobile2" on the development server: a computed set of jobs (most of
 // them in 西安市, across the reference database's industries and positions, the three job types
 // and two months of publication times) and "searchjob.json" over them. The jobs are made once,
 // at construction, and never change, so the handlers share them without a lock.
+//
+// Each job has its detail ("jobdetails.json": every third job names the second sample account
+// as its recruiter, the others none, so the app dials the company) and each company its own
+// ("companydetails.json") and its jobs ("companyjob.json"). Every user's collections and
+// applications ("addjoborcollection.json", "deljoborcollection.json", "queryjobapplication.json",
+// "querycollection.json") and shielded companies ("queryshield.json", "searchcompany.json",
+// "addshield.json", "delshield.json") are kept for the run under a lock. The acting user is the
+// session's ("cert"): a request naming another user is refused. "queryownresume.json" is the
+// user's resume assembled from the personal module's record and honours (resumeSource), with the
+// political status and the education level as 1-based positions of the reference lists.
 class JobData final {
 public:
     struct Job {
@@ -30,6 +46,18 @@ public:
     };
     using Now = std::function<QDateTime()>;
 
+    // What the resume is made of: the personal record and the honours as the personal module
+    // answers them, and the names of the skill and hobby tags.
+    struct ResumeInputs {
+        QJsonObject personal;
+        QJsonArray honours;
+        QStringList skills;
+        QStringList hobbies;
+    };
+    using ResumeSource = std::function<ResumeInputs(const QString &userId)>;
+    // The recruiter of every third job.
+    static constexpr const char *kSampleRecruiter = "10002";
+
     // `count` jobs; their industries and titles come from the reference database at
     // `referenceDatabase`; their times count back from `now()` at construction, which also
     // dates the publication filter of every search.
@@ -37,6 +65,13 @@ public:
             Now now = [] { return QDateTime::currentDateTime(); });
 
     void install(LoopbackServer &server);
+    void setResumeSource(ResumeSource source) { resumeSource_ = std::move(source); }
+
+    // The resume of `userId` as "queryownresume.json" answers it in "data".
+    [[nodiscard]] QJsonObject resume(const QString &userId) const;
+    // The 1-based position of `code` in a reference table of political statuses or education
+    // levels, in table order; "" for a code the table does not hold.
+    [[nodiscard]] QString referencePosition(const QString &table, const QString &code) const;
 
     [[nodiscard]] const QList<Job> &jobs() const { return jobs_; }
 
@@ -45,9 +80,33 @@ public:
                                     const QString &industry, const QString &updateTime) const;
 
 private:
-    [[nodiscard]] LoopbackServer::Reply searchReply(const LoopbackServer::Request &request) const;
+    using Reply = LoopbackServer::Reply;
+    using Request = LoopbackServer::Request;
+    // A user's kept jobs (collected or applied for): job id and when.
+    using Kept = QList<QPair<QString, QDateTime>>;
+
+    [[nodiscard]] Reply searchReply(const Request &request) const;
+    [[nodiscard]] Reply detailReply(const Request &request) const;
+    [[nodiscard]] Reply companyReply(const Request &request) const;
+    [[nodiscard]] Reply companyJobsReply(const Request &request) const;
+    [[nodiscard]] Reply keepReply(const Request &request, bool add);
+    [[nodiscard]] Reply keptListReply(const Request &request, bool applications) const;
+    [[nodiscard]] Reply shieldListReply(const Request &request) const;
+    [[nodiscard]] Reply searchCompanyReply(const Request &request) const;
+    [[nodiscard]] Reply shieldReply(const Request &request, bool add);
+    [[nodiscard]] Reply resumeReply(const Request &request) const;
+    // The acting user, or empty when the request is refused.
+    [[nodiscard]] QString actingUser(const Request &request) const;
+    [[nodiscard]] const Job *job(const QString &jobId) const;
+    [[nodiscard]] QString companyName(const QString &companyId) const;
 
     std::shared_ptr<DevSessions> sessions_;
     Now now_;
     QList<Job> jobs_;
+    QString referenceDatabase_;
+    ResumeSource resumeSource_;
+    mutable std::mutex mutex_;
+    QHash<QString, Kept> collections_;
+    QHash<QString, Kept> applications_;
+    QHash<QString, QStringList> shields_;  // user -> company ids
 };

@@ -1,0 +1,61 @@
+#include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
+
+#include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_ViewStringRect.h"
+
+#include <QPushButton>
+#include <QtMath>
+
+QFont QX_FindJobMySkillsAndMyHobbyView::tagFont() {
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPixelSize(14);
+    return font;
+}
+
+QX_FindJobMySkillsAndMyHobbyView::QX_FindJobMySkillsAndMyHobbyView(const QRect &frame, const QString &tags,
+                                                                   QWidget *parent)
+    : QWidget(parent) {
+    setGeometry(frame);
+    if (tags.trimmed().isEmpty()) {
+        return;
+    }
+    const double w = QX_KitScreen::width();
+    double x = 15;
+    double y = 10;
+    for (const QString &tag : tags.split(QLatin1Char(','))) {
+        const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, tagFont(), w);
+        if (x + size.width() + 10 >= w) {
+            y += size.height() + 20;
+            x = 15;
+        }
+        auto *button = new QPushButton(tag, this);
+        button->setFont(tagFont());
+        button->setStyleSheet(QStringLiteral("QPushButton { color: lightgray; background: transparent;"
+                                             " border: 1px solid rgb(102, 102, 102); border-radius: 5px; }"));
+        button->setGeometry(qRound(x), qRound(y), qCeil(size.width() + 5), qCeil(size.height() + 10));
+        tags_.append(button);
+        x += size.width() + 10;
+    }
+}
+
+int QX_FindJobMySkillsAndMyHobbyView::getMyPreTCellMyHobbyTypeAndSkillsWithDataArray(const QString &tags) {
+    if (tags.trimmed().isEmpty()) {
+        return 0;
+    }
+    const double w = QX_KitScreen::width();
+    double x = 15;
+    double y = 10;
+    QString last;
+    for (const QString &tag : tags.split(QLatin1Char(','))) {
+        const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, tagFont(), w);
+        if (x + size.width() + 10 >= w) {
+            y += size.height() + 20;
+            x = 15;
+        }
+        x += size.width() + 10;
+        last = tag;
+    }
+    return qCeil(y + UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(last, tagFont(), w - 30).height() +
+                 20);
+}

@@ -1,0 +1,61 @@
+#include "jobs/QX_FindJobPreviewMyResumeController.h"
+
+#include "core/AppDelegate.h"
+#include "jobs/QX_FindJobServers.h"
+
+#include <QLabel>
+
+QX_FindJobPreviewMyResumeController::QX_FindJobPreviewMyResumeController(QWidget *parent)
+    : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+QX_FindJobPreviewMyResumeController::~QX_FindJobPreviewMyResumeController() = default;
+
+QX_FindJobServers *QX_FindJobPreviewMyResumeController::dataServers() {
+    if (!dataServers_) {
+        dataServers_ = std::make_unique<QX_FindJobServers>();
+    }
+    return dataServers_.get();
+}
+
+void QX_FindJobPreviewMyResumeController::configureNavigation() {
+    titleLab->setText(QStringLiteral("预览简历"));
+}
+
+void QX_FindJobPreviewMyResumeController::layoutSubviews() {
+    const QSize screen = screenSize();
+    preMyRTableView_ = new QX_FindJobMyResumeTableView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    preMyRTableView_->setMessageWithDatasource(QX_FindJobServers::getFindJobPreViewMyResumeOldViewMessage(),
+                                               QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
+    preMyRTableView_->show();
+}
+
+void QX_FindJobPreviewMyResumeController::dataRequest() {
+    const QString me = appDelegate() ? appDelegate()->idUser : QString();
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_FindJobPreviewMyResumeController> self(this);
+    dataServers()->requestFindJobPreviewMyResumeDateWithURL(
+        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), me),
+        [self](const QX_FindJobPreviewSections &sections) {
+            if (!self) {
+                return;
+            }
+            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
+                loading->stopAnimation();
+            }
+            self->preMyRTableView_->setMessageWithDatasource(
+                sections, QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
+        },
+        [self] {
+            if (!self) {
+                return;
+            }
+            self->showNoticeView(QStringLiteral("网络开小差"));
+            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
+                loading->stopAnimation();
+            }
+        });
+}

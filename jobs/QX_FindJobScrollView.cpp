@@ -1,0 +1,34 @@
+#include "jobs/QX_FindJobScrollView.h"
+
+#include "jobs/QX_FindJobCompanyDetailView.h"
+#include "jobs/QX_FindJobJobDetailView.h"
+#include "uikit/QX_KitScreen.h"
+
+QX_FindJobScrollView::QX_FindJobScrollView(const QRect &frame, QWidget *parent) : ScrollView(parent) {
+    setGeometry(frame);
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setScrollEnabled(false);
+    setBounces(false);
+    const int w = QX_KitScreen::width();
+    const int h = QX_KitScreen::height();
+    setContentSize(QSize(2 * w, h - 64));
+}
+
+void QX_FindJobScrollView::setPositionDetailSubScrollView() {
+    const int w = QX_KitScreen::width();
+    const int h = QX_KitScreen::height();
+    jobDetailView_ = new QX_FindJobJobDetailView(QRect(0, 0, w, h - 64 - 44), contentView());
+    jobDetailView_->show();
+}
+
+void QX_FindJobScrollView::setCommanyDetailSubScrollView() {
+    const int w = QX_KitScreen::width();
+    const int h = QX_KitScreen::height();
+    companyDetailView_ = new QX_FindJobCompanyDetailView(QRect(w, 0, w, h - 64), contentView());
+    companyDetailView_->show();
+}
+
+void QX_FindJobScrollView::showPage(int index) {
+    setContentOffset(QPoint(index * QX_KitScreen::width(), 0), false);
+}

@@ -1,0 +1,453 @@
+// The job and company detail: both details asked for at once and shown whatever order their
+// replies take, then the company's jobs; collecting, applying and contacting from the bottom bar;
+// the route that opens the screen; the pages' texts and tags.
+
+#include "JobDetailFixture.h"
+
+#include "core/QX_AppRouteTable.h"
+#include "jobs/QX_FindJobCompanyDetailView.h"
+#include "jobs/QX_FindJobDetailController.h"
+#include "jobs/QX_FindJobEditMyResumeController.h"
+#include "jobs/QX_FindJobJACDatailController.h"
+#include "jobs/QX_FindJobJobDetailView.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "uikit/QX_ImageButton.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QJsonObject jobDetail(const QString &userId = "25", const QString &isCollect = "0", const QString &isDelivery = "0") {
+    return QJsonObject{{"jobId", "701"},
+                       {"companyId", "31"},
+                       {"jobTitle", "嵌入式软件工程师"},
+                       {"companyName", "西安云启科技有限公司"},
+                       {"createTime", "2026-03-09 10:30:00"},
+                       {"salaryRange", "8000-10000元"},
+                       {"jobCategory", "全职"},
+                       {"workingYears", "1-3年"},
+                       {"recruitmentNumber", "3"},
+                       {"degree", "本科"},
+                       {"site", "陕西省西安市雁塔区科技路10号"},
+                       {"otherBenefits", "五险一金,双休"},
+                       {"responsibilities", "设计<br/>编码"},
+                       {"requirements", "熟悉C++"},
+                       {"realName", "周远"},
+                       {"isCollect", isCollect},
+                       {"isDelivery", isDelivery},
+                       {"userId", userId},
+                       {"companyTel", "029-8888 1234"}};
+}
+
+QJsonObject company() {
+    return QJsonObject{{"companyId", "31"},           {"companyName", "西安云启科技有限公司"},
+                       {"industry", "计算机软件"},    {"companyType", "民营"},
+                       {"companySize", "100-499人"},  {"phone", "029-88881234"},
+                       {"companyStreets", "陕西省西安市雁塔区科技路10号"},
+                       {"website", "www.yunqi.example"}, {"companyProfile", "专注物联网"}};
+}
+
+QJsonArray companyJobs(int count) {
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        list.append(QJsonObject{{"jobId", QString::number(800 + i)},
+                                {"companyId", "31"},
+                                {"jobTitle", QStringLiteral("测试工程师%1").arg(i)},
+                                {"salaryRange", "面议"},
+                                {"companyName", "西安云启科技有限公司"},
+                                {"site", "陕西省西安市雁塔区科技路10号"}});
+    }
+    return list;
+}
+
+class JobDetailTest : public JobDetailFixture {
+protected:
+    void SetUp() override {
+        JobDetailFixture::SetUp();
+        QX_FindJobJACDatailController::registerRoute();
+    }
+    void TearDown() override {
+        QX_AppRouteTable::unregisterRoute(QStringLiteral("QX_FindJobJACDatailController"));
+        JobDetailFixture::TearDown();
+    }
+
+    // Serves the three loads of one screen.
+    void serveJob(const QJsonObject &job, int companyJobCount = 2) {
+        serve("jobdetails.json", okData(job));
+        serve("companydetails.json", okData(company()));
+        serve("companyjob.json", okList(companyJobs(companyJobCount)));
+    }
+    QX_FindJobJACDatailController *openRow(const QString &jobId = "701", const QString &companyId = "31") {
+        auto *detail = new QX_FindJobJACDatailController;
+        QX_FindJobEntity row;
+        row.jobId = jobId;
+        row.companyId = companyId;
+        detail->setEntity(row);
+        push(detail);
+        return detail;
+    }
+    // Opens and waits for every load to end.
+    QX_FindJobJACDatailController *openLoaded(const QJsonObject &job) {
+        serveJob(job);
+        QX_FindJobJACDatailController *detail = openRow();
+        waitLoaded(detail);
+        return detail;
+    }
+    void waitLoaded(QX_FindJobJACDatailController *detail) {
+        ui::waitFor([&] { return detail->jobEntity() && detail->companyFlage(); }, 5000, "loaded");
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+    }
+    static QStringList bar(QX_FindJobJACDatailController *detail) {
+        QX_CooperateACNButtons *buttons = detail->acnButtons();
+        return {buttons->applBtn()->title(), buttons->collectBtn()->title(), buttons->contactBtn()->title()};
+    }
+    ViewController *top() const { return nav_->topViewController(); }
+};
+
+TEST_F(JobDetailTest, BothDetailsGoOutAtOnceAndShowInEitherOrderThenTheCompanysJobs) {
+    for (const bool jobFirst : {true, false}) {
+        SCOPED_TRACE(jobFirst ? "job first" : "company first");
+        server_.clearRequests();
+        gate_->hold("jobdetails.json");
+        gate_->hold("companydetails.json");
+        serveJob(jobDetail());
+        QX_FindJobJACDatailController *detail = openRow();
+        ASSERT_TRUE(server_.waitForRequests(2));
+        EXPECT_TRUE(loadingShown(detail));
+        EXPECT_EQ(queryOf(sent("jobdetails.json").value(0)).toString(), "userId=12&jobId=701");
+        EXPECT_EQ(queryOf(sent("companydetails.json").value(0)).toString(), "companyId=31");
+        EXPECT_TRUE(sent("companyjob.json").isEmpty()) << "the company's jobs follow its detail";
+
+        gate_->release(jobFirst ? "jobdetails.json" : "companydetails.json");
+        ASSERT_TRUE(server_.waitForRequests(jobFirst ? 2 : 3));
+        gate_->release(jobFirst ? "companydetails.json" : "jobdetails.json");
+        waitLoaded(detail);
+
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_EQ(detail->backScrollView()->jobDetailView()->jobNameLabel()->text(), "嵌入式软件工程师");
+        ASSERT_EQ(sent("companyjob.json").size(), 1);
+        EXPECT_EQ(queryOf(sent("companyjob.json").first()).toString(), "companyId=31&pageIndex=1&pageSize=100");
+        QX_FindJobCompanyDetailView *page = detail->backScrollView()->companyDetailView();
+        EXPECT_EQ(page->jobsDataArr().size(), 2);
+        EXPECT_EQ(page->blockTexts().mid(0, 6),
+                  (QStringList{"西安云启科技有限公司", "行业：计算机软件", "性质：民营", "规模：100-499人",
+                               "电话：029-88881234", "地址："}));
+        EXPECT_EQ(bar(detail), (QStringList{"申请", "收藏", "联系"}));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(JobDetailTest, TheJobAndCompanyPagesAsTheUserSeesThem) {
+    QX_FindJobJACDatailController *detail = openLoaded(jobDetail());
+    ui::screenshot(QStringLiteral("job-detail-job-page"));
+    EXPECT_TRUE(detail->sgement()->isVisible());
+    EXPECT_EQ(detail->sgement()->geometry(), QRect(107, 25, 160, 66));
+    QStringList texts = ui::visibleTexts();
+    for (const char *shown : {"嵌入式软件工程师", "10:30", "8000-10000元/月", "招聘人数：3人", "本科", "五险一金", "双休",
+                              "设计\n编码", "申请", "收藏", "联系"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown;
+    }
+    ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_FALSE(detail->acnButtons()->isVisible());
+    EXPECT_EQ(detail->backScrollView()->contentOffset(), QPoint(375, 0));
+    ui::screenshot(QStringLiteral("job-detail-company-page"));
+    texts = ui::visibleTexts();
+    EXPECT_TRUE(texts.contains("招聘职位"));
+    EXPECT_TRUE(texts.contains("测试工程师0"));
+
+    // A job of the company opens the reduced detail: "职位详情", no switch, all three actions.
+    serveJob(jobDetail());
+    TableView *rows = detail->backScrollView()->companyDetailView()->tableView();
+    ASSERT_TRUE(ui::tap(rows->cellForRow({0, 1})));
+    ui::spin();
+    auto *reduced = qobject_cast<QX_FindJobDetailController *>(top());
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->entity().jobId, "801");
+    waitLoaded(reduced);
+    EXPECT_FALSE(reduced->sgement() && reduced->sgement()->isVisible());
+    EXPECT_TRUE(ui::visibleTexts().contains("职位详情"));
+    EXPECT_EQ(bar(reduced), (QStringList{"申请", "收藏", "联系"}));
+    EXPECT_EQ(queryOf(sent("jobdetails.json").last()).queryItemValue("jobId"), "801");
+    ui::screenshot(QStringLiteral("job-detail-reduced"));
+
+    // Back on the first screen, the company page is still the one shown.
+    nav_->popViewController(false);
+    ui::spin();
+    EXPECT_EQ(detail->backScrollView()->contentOffset(), QPoint(375, 0));
+}
+
+TEST_F(JobDetailTest, TheCompanyPageShowsTheLoadingViewWhileItsJobsAreOutstanding) {
+    gate_->hold("companyjob.json");
+    serveJob(jobDetail());
+    QX_FindJobJACDatailController *detail = openRow();
+    ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
+    ASSERT_TRUE(ui::waitFor([&] { return sent("companyjob.json").size() == 1; }));
+    EXPECT_FALSE(loadingShown(detail)) << "the job detail stopped it";
+    ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
+    EXPECT_TRUE(loadingShown(detail));
+    gate_->release("companyjob.json");
+    ASSERT_TRUE(ui::waitFor([&] { return detail->companyFlage(); }));
+    EXPECT_FALSE(loadingShown(detail));
+
+    // After a failed company load the page shows without the loading view.
+    server_.on(kHrModule, "companydetails.json", QByteArray(R"({"status":0,"msg":"x"})"));
+    serve("jobdetails.json", okData(jobDetail()));
+    QX_FindJobJACDatailController *second = openRow();
+    EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
+    ASSERT_TRUE(ui::tap(second->sgement(), second->sgement()->segmentRect(1).center().toPoint()));
+    EXPECT_FALSE(loadingShown(second));
+    EXPECT_TRUE(sent("companyjob.json").size() == 1) << "no jobs of a company that did not load";
+}
+
+TEST_F(JobDetailTest, CollectingFollowsTheServersAnswer) {
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, "refreshFJCAction",
+                                                    [&](const Notification &) { ++refreshes; });
+    const struct {
+        const char *name;
+        QString isCollect;
+        QByteArray reply;
+        int http;
+        QString endpoint;
+        QString lookBefore;
+        QString lookAfter;
+        QString notice;
+        int refreshes;
+    } cases[] = {
+        {"collect", "0", R"({"status":1,"msg":"收藏成功"})", 200, "addjoborcollection.json", "收藏", "取消收藏", "收藏成功", 1},
+        {"uncollect", "1", R"({"status":1,"msg":"取消收藏成功"})", 200, "deljoborcollection.json", "取消收藏", "收藏",
+         "取消收藏成功", 1},
+        {"refused", "1", R"({"status":0,"msg":"不行"})", 200, "deljoborcollection.json", "取消收藏", "取消收藏",
+         "数据加载失败，请稍后再试", 0},
+        {"status as text", "0", R"({"status":"ok","msg":"收藏成功"})", 200, "addjoborcollection.json", "收藏", "收藏",
+         "数据加载失败，请稍后再试", 0},
+        {"HTTP 500", "0", R"({"status":1})", 500, "addjoborcollection.json", "收藏", "收藏", "数据加载失败，请稍后再试", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        refreshes = 0;
+        QX_FindJobJACDatailController *detail = openLoaded(jobDetail("25", c.isCollect));
+        EXPECT_EQ(detail->acnButtons()->collectBtn()->title(), c.lookBefore);
+        serveHeld(c.endpoint, c.reply, c.http);
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+        EXPECT_EQ(takeNotice(), c.notice);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        ASSERT_EQ(server_.requests().size(), 1);
+        const TestServer::Request post = server_.requests().first();
+        EXPECT_EQ(post.method, "POST");
+        EXPECT_EQ(post.endpoint, c.endpoint);
+        EXPECT_EQ(formValue(post, "userId"), "12");
+        EXPECT_EQ(formValue(post, "jobId"), "701");
+        EXPECT_EQ(formValue(post, "operationType"), "2");
+        EXPECT_EQ(detail->acnButtons()->collectBtn()->title(), c.lookAfter);
+        EXPECT_EQ(detail->isCellected(), c.lookAfter == "取消收藏");
+        EXPECT_EQ(refreshes, c.refreshes);
+        EXPECT_FALSE(loadingShown(detail));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(JobDetailTest, ApplyingOpensTheEditorOnceAndAnAppliedJobIsRefused) {
+    QX_FindJobJACDatailController *applied = openLoaded(jobDetail("25", "0", "1"));
+    EXPECT_EQ(applied->acnButtons()->applBtn()->title(), "已申请");
+    ASSERT_TRUE(ui::tap(applied->acnButtons()->applBtn()));
+    EXPECT_EQ(takeNotice(), "不能重复申请同一职位");
+    EXPECT_EQ(top(), applied);
+
+    QX_FindJobJACDatailController *detail = openLoaded(jobDetail());
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->applBtn()));
+    ui::spin();
+    auto *editor = qobject_cast<QX_FindJobEditMyResumeController *>(top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->editType, 3);
+    EXPECT_EQ(editor->jobId, "701");
+    ASSERT_TRUE(editor->applyStatusBlock);
+    editor->applyStatusBlock(1);
+    nav_->popViewController(false);
+    ui::spin();
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "已申请");
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->applBtn()));
+    EXPECT_EQ(takeNotice(), "不能重复申请同一职位");
+    EXPECT_EQ(top(), detail);
+}
+
+TEST_F(JobDetailTest, ApplyAndContactWaitForTheJobDetail) {
+    // Before the detail has arrived, and after it failed, both only say so.
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "failed" : "outstanding");
+        if (failed) {
+            server_.on(kHrModule, "jobdetails.json", QByteArray("[]"), 500);
+        } else {
+            gate_->hold("jobdetails.json");
+            serve("jobdetails.json", okData(jobDetail()));
+        }
+        serve("companydetails.json", okData(company()));
+        serve("companyjob.json", okList({}));
+        QX_FindJobJACDatailController *detail = openRow();
+        if (failed) {
+            EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
+        } else {
+            ASSERT_TRUE(ui::waitFor([&] { return detail->companyFlage(); }));
+            detail->viewDataLoading()->stopAnimation();  // the held request's overlay would take the taps
+        }
+        server_.clearRequests();
+        for (QX_ImageButton *button : {detail->acnButtons()->applBtn(), detail->acnButtons()->contactBtn()}) {
+            ASSERT_TRUE(ui::tap(button));
+            EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
+        }
+        EXPECT_EQ(top(), detail);
+        EXPECT_TRUE(Application::shared().openedURLs().isEmpty());
+        gate_->release("jobdetails.json");
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty()) << "no look-up";
+        for (const auto &request : server_.requests()) {
+            EXPECT_TRUE(request.module == kHrModule && request.method == "GET")
+                << "only the screen's own loads, nothing the taps sent: " << request.endpoint.toStdString();
+        }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(JobDetailTest, ContactChatsWithARecruiterAndDialsTheCompanyOtherwise) {
+    const struct {
+        const char *name;
+        QString userId;
+        QString companyTel;
+        bool chat;
+        QString dialled;  // "" when nothing is opened
+    } cases[] = {
+        {"a recruiter", "25", "029-8888 1234", true, ""},
+        {"no recruiter", "", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"a system account", "100", "+86 29 8888", false, "telprompt:+86298888"},
+        {"zero", "0", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"a negative id", "-25", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"letters", "abc", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"a telephone that is not one", "", "029;reboot", false, ""},
+    };
+    server_.on(kChatModule, "searchfriends.json",
+               ok(QJsonObject{{"userId", "25"}, {"name", "周远"}, {"isFriends", "0"}}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QJsonObject job = jobDetail(c.userId);
+        job["companyTel"] = c.companyTel;
+        QX_FindJobJACDatailController *detail = openLoaded(job);
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        if (c.chat) {
+            ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_EMChatMessageController *>(top()) != nullptr; }));
+            auto *chat = qobject_cast<QX_EMChatMessageController *>(top());
+            EXPECT_EQ(chat->friendId, "25");
+            EXPECT_FALSE(loadingShown(detail));
+            const auto lookUps = server_.requests(kChatModule, "searchfriends.json");
+            ASSERT_EQ(lookUps.size(), 1);
+            EXPECT_EQ(queryOf(lookUps.first()).queryItemValue("searchValue"), "100025");
+            EXPECT_EQ(queryOf(lookUps.first()).queryItemValue("userId"), "12");
+            settle();
+            EXPECT_TRUE(stored(kPeer).isEmpty()) << "no card";
+        } else {
+            ui::spin();
+            EXPECT_TRUE(server_.waitUntilAllArrived());
+            EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
+            EXPECT_EQ(top(), detail);
+            const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
+            EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
+            EXPECT_LE(opened.size(), 1);
+            // The dial prompt asks before anything is called.
+            const ui::AlertInfo prompt = ui::readAlert();
+            EXPECT_EQ(prompt.present, !c.dialled.isEmpty());
+            if (prompt.present) {
+                EXPECT_EQ(prompt.actions, (QStringList{"取消", "呼叫"}));
+                ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+                ui::spin();
+            }
+        }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(JobDetailTest, AFailedRecruiterLookUpSaysSoAndOpensNothing) {
+    server_.on(kChatModule, "searchfriends.json", QByteArray(R"({"status":1,"data":[]})"));
+    QX_FindJobJACDatailController *detail = openLoaded(jobDetail());
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    EXPECT_EQ(top(), detail);
+    EXPECT_FALSE(loadingShown(detail));
+    EXPECT_TRUE(book()->getAllUserBookModelsByUserId().isEmpty());
+}
+
+TEST_F(JobDetailTest, ARouteOpensTheScreenWithItsTwoDecimalIdsOnly) {
+    serveJob(jobDetail());
+    QX_BaseViewController *screen = QX_AppRouteTable::screenForRouteAddress(
+        QStringLiteral("brevanto://app#QX_FindJobJACDatailController?positionId=702&companyId=32"));
+    auto *detail = qobject_cast<QX_FindJobJACDatailController *>(screen);
+    ASSERT_NE(detail, nullptr);
+    push(detail);
+    waitLoaded(detail);
+    EXPECT_EQ(queryOf(sent("jobdetails.json").last()).toString(), "userId=12&jobId=702");
+    EXPECT_EQ(queryOf(sent("companydetails.json").last()).toString(), "companyId=32");
+    EXPECT_EQ(queryOf(sent("companyjob.json").last()).queryItemValue("companyId"), "32");
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+    EXPECT_TRUE(server_.waitForRequests(1));
+    EXPECT_EQ(formValue(server_.requests().first(), "jobId"), "702");
+
+    for (const char *refused : {"brevanto://app#QX_FindJobJACDatailController?positionId=7%26x=1&companyId=32",
+                                "brevanto://app#QX_FindJobJACDatailController?positionId=-7&companyId=32",
+                                "brevanto://app#QX_FindJobJACDatailController?positionId=7&companyId=32&idUser=99"}) {
+        SCOPED_TRACE(refused);
+        std::unique_ptr<QX_BaseViewController> none(QX_AppRouteTable::screenForRouteAddress(QString::fromUtf8(refused)));
+        EXPECT_EQ(none, nullptr);
+    }
+    EXPECT_EQ(session_.idUser, "12");
+}
+
+TEST_F(JobDetailTest, BadJobDetailRepliesEndInTheFailureText) {
+    const struct {
+        const char *name;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"data of another type", R"({"status":1,"data":[1,2]})", 200},
+        {"no data", R"({"status":1})", 200},
+        {"status as text", R"({"status":"yes","data":{}})", 200},
+        {"an error status", R"({"status":0,"msg":"无此职位"})", 200},
+        {"not JSON", "<html>", 200},
+        {"HTTP 500", R"({"status":1,"data":{}})", 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.on(kHrModule, "jobdetails.json", c.body, c.http);
+        serve("companydetails.json", okData(company()));
+        serve("companyjob.json", okList({}));
+        QX_FindJobJACDatailController *detail = openRow();
+        EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
+        EXPECT_FALSE(detail->jobEntity().has_value());
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+    // Fields of the wrong kind are stored as "".
+    QJsonObject odd = jobDetail();
+    odd["isCollect"] = 1;
+    odd["recruitmentNumber"] = 3;
+    odd["jobTitle"] = QJsonArray{1};
+    QX_FindJobJACDatailController *detail = openLoaded(odd);
+    EXPECT_EQ(detail->jobEntity()->isCollect, "");
+    EXPECT_EQ(detail->jobEntity()->recruitmentNumber, "");
+    EXPECT_EQ(detail->acnButtons()->collectBtn()->title(), "收藏") << "a number 1 is not collected";
+}
+
+}  // namespace
