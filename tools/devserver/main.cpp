@@ -26,6 +26,7 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/lib/StatusData.h"
 #include "tools/devserver/messaging/ChatMirror.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 #include "tools/devserver/messaging/MessagingSample.h"
@@ -179,6 +180,10 @@ int main(int argc, char **argv) {
     personal.install(server);
     HonourData honours(dataDir, sessions, &files);
     honours.install(server);
+    StatusData statuses(dataDir, sessions);
+    statuses.install(server);
+    // The event editor's organisations are the statuses the user shows in the resume.
+    schedule.setUnitsSource([&statuses](const QString &userId) { return statuses.units(userId); });
     FeedbackData feedback(sessions);
     feedback.install(server);
     TagPointsData tagsAndPoints(dataDir, sessions);
