@@ -17,6 +17,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/InvitationData.h"
 #include "tools/devserver/lib/TagPointsData.h"
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
@@ -186,6 +187,8 @@ int main(int argc, char **argv) {
     schedule.setUnitsSource([&statuses](const QString &userId) { return statuses.units(userId); });
     FeedbackData feedback(sessions);
     feedback.install(server);
+    InvitationData invitations(sessions);
+    invitations.install(server);
     TagPointsData tagsAndPoints(dataDir, sessions);
     tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
