@@ -22,11 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QHash>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -51,12 +53,16 @@ int g_fuzzArgc = 1;
 char g_fuzzArg0[] = "brevanto-fuzz";
 char *g_fuzzArgv[] = {g_fuzzArg0, nullptr};
 
+}  // namespace
+
 // The container lives in memory where the machine has such a folder: stores are written for
 // nearly every input.
-QString fuzzTemporaryRoot() {
+QString FuzzApp::temporaryRoot() {
     const QString shm = QStringLiteral("/dev/shm");
     return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
+
+namespace {
 
 // The app's small stores (SQLite files with a rollback journal) stay from input to input with
 // their tables emptied: made again for every input, their schemas cost more than most inputs.
@@ -65,8 +71,12 @@ QString fuzzTemporaryRoot() {
 struct FuzzKeptStore {
     QByteArray changeCounter;
     qint64 size = -1;
-    QDateTime modified;
+    qint64 modifiedNs = -1;
 };
+
+qint64 fuzzModifiedNs(const struct stat &st) {
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 QHash<QString, FuzzKeptStore> &fuzzKeptStores() {
     static QHash<QString, FuzzKeptStore> kept;
@@ -150,38 +160,51 @@ bool fuzzEmptyTables(const QString &path) {
 }
 
 // Empties a folder of the container, keeping the stores' files with empty tables (and the folders
-// that hold them).
+// that hold them). Listed with readdir() and lstat(): QDir's listing allocates (and the sanitizer
+// fills) large buffers for every folder, which was a tenth of a cheap input's time.
 void fuzzEmptyFolder(const QString &path) {
-    QDir dir(path);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString file = entry.absoluteFilePath();
-        if (entry.isDir() && !entry.isSymLink()) {
+    const QByteArray folder = QFile::encodeName(path);
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..") {
+                names.append(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray native = folder + '/' + name;
+        const QString file = QFile::decodeName(native);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0) {
+            continue;  // gone meanwhile
+        }
+        if (S_ISDIR(st.st_mode)) {
             fuzzEmptyFolder(file);
-            QDir().rmdir(file);  // only when nothing was kept inside
+            ::rmdir(native.constData());  // only when nothing was kept inside
             continue;
         }
         const auto kept = fuzzKeptStores().constFind(file);
-        if (kept != fuzzKeptStores().cend() && kept->size == entry.size() &&
-            kept->modified == entry.lastModified()) {
+        if (kept != fuzzKeptStores().cend() && kept->size == st.st_size && kept->modifiedNs == fuzzModifiedNs(st)) {
             continue;  // not even opened since it was emptied
         }
-        const QByteArray header = entry.isFile() ? fuzzSqliteHeader(file) : QByteArray();
+        const QByteArray header = S_ISREG(st.st_mode) ? fuzzSqliteHeader(file) : QByteArray();
         // Its change counter need not move with each write: always emptied.
         if (fuzzIsClosedWal(file, header) && fuzzEmptyClosedWal(file)) {
             continue;
         }
         if (fuzzIsKeptKind(header)) {
             if (kept != fuzzKeptStores().cend() && kept->changeCounter == header.mid(24, 4)) {
-                fuzzKeptStores()[file] = {kept->changeCounter, entry.size(), entry.lastModified()};
+                fuzzKeptStores()[file] = {kept->changeCounter, qint64(st.st_size), fuzzModifiedNs(st)};
                 continue;
             }
             if (fuzzEmptyTables(file)) {
                 const QByteArray after = fuzzSqliteHeader(file);
-                const QFileInfo emptied(file);
-                if (fuzzIsKeptKind(after)) {
-                    fuzzKeptStores()[file] = {after.mid(24, 4), emptied.size(), emptied.lastModified()};
+                struct stat emptied {};
+                if (fuzzIsKeptKind(after) && ::lstat(native.constData(), &emptied) == 0) {
+                    fuzzKeptStores()[file] = {after.mid(24, 4), qint64(emptied.st_size), fuzzModifiedNs(emptied)};
                     continue;
                 }
             }
@@ -216,7 +239,7 @@ void FuzzApp::start() {
     // Qt's own warnings about odd input (a malformed URL, an image it cannot read) are expected
     // by the thousand and would drown libFuzzer's output.
     qputenv("QT_LOGGING_RULES", "*=false");
-    state.home = std::make_unique<QTemporaryDir>(fuzzTemporaryRoot() + QStringLiteral("/brevanto-fuzz-XXXXXX"));
+    state.home = std::make_unique<QTemporaryDir>(FuzzApp::temporaryRoot() + QStringLiteral("/brevanto-fuzz-XXXXXX"));
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // Qt asks for it at start; a private folder of the run keeps it quiet.
         const QString runtime = state.home->path() + QStringLiteral("-runtime");

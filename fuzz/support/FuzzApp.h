@@ -28,6 +28,10 @@ void beginInput();
 // is the fuzz target's own bug, not the input's).
 void settle(int rounds = 200);
 
+// Where the container and the targets' other scratch files go: a folder in memory where the
+// machine has one (stores are written for nearly every input).
+[[nodiscard]] QString temporaryRoot();
+
 // A file under the container's tmp folder holding `bytes`; its path.
 [[nodiscard]] QString writeFile(const QString &name, const QByteArray &bytes);
 

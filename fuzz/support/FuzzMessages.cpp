@@ -91,9 +91,10 @@ void messagesForwardCopy(const EMMessage &message) {
 
 // One store for the whole run, outside the container that each input empties: making its schema
 // for every input would cost more than the rest of the input. Each input removes its conversation.
+// In memory like the container: on a disk its commits (several per input) wrote through.
 std::shared_ptr<EMMessageStore> messagesStore() {
     static std::shared_ptr<EMMessageStore> store = [] {
-        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brevanto-fuzz-store-XXXXXX"));
+        static QTemporaryDir folder(FuzzApp::temporaryRoot() + QStringLiteral("/brevanto-fuzz-store-XXXXXX"));
         auto opened = std::make_shared<EMMessageStore>();
         return opened->open(folder.filePath(QStringLiteral("messages.db"))) ? opened : nullptr;
     }();
