@@ -208,12 +208,13 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
         QRect frame;
         const char *title;
         const char *opens;
+        const char *screenTitle;
     };
-    for (const Case &c : {Case{100, QRect(27, 219, 60, 80), "自贸区", "QX_TradeRootViewController"},
-                          Case{101, QRect(114, 219, 60, 80), "找工作", "QX_FindJobViewController"},
-                          Case{102, QRect(201, 219, 60, 80), "找培训", "QX_FindTrainMainViewController"},
-                          Case{103, QRect(288, 219, 60, 80), "找合作", "QX_CooperListController"},
-                          Case{104, QRect(27, 309, 60, 80), "Vellicord", "QX_VellicordController"}}) {
+    for (const Case &c : {Case{100, QRect(27, 219, 60, 80), "自贸区", "QX_TradeRootViewController", "自贸区"},
+                          Case{101, QRect(114, 219, 60, 80), "找工作", "QX_FindJobViewController", "找工作"},
+                          Case{102, QRect(201, 219, 60, 80), "找培训", "QX_FindTrainMainViewController", "找培训"},
+                          Case{103, QRect(288, 219, 60, 80), "找合作", "QX_CooperListController", "技术合作"},
+                          Case{104, QRect(27, 309, 60, 80), "Vellicord", "QX_VellicordController", "Vellicord"}}) {
         SCOPED_TRACE(c.title);
         QX_ImageButton *button = root_->directRootView()->leadButton(c.tag);
         ASSERT_NE(button, nullptr);
@@ -224,7 +225,7 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
         ASSERT_TRUE(ui::tap(button));
         ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 2; }, 5000, "pushed"));
         EXPECT_EQ(QString::fromLatin1(nav_->topViewController()->metaObject()->className()), c.opens);
-        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.title)));
+        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.screenTitle)));
         nav_->popToRootViewController(false);
         ui::spin();
     }
