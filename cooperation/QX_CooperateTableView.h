@@ -30,6 +30,7 @@ public:
     void setSelectedDelegate(QX_CooperateTableViewDelegate *delegate) { selectedDelegate_ = delegate; }
 
     [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
+    using TableView::cellForRow;
     [[nodiscard]] TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
     [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
     [[nodiscard]] double heightForHeader(TableView *tableView, int section) override;
