@@ -18,6 +18,7 @@
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
 #include "tools/devserver/lib/TagPointsData.h"
+#include "tools/devserver/lib/CooperationData.h"
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
@@ -196,6 +197,8 @@ int main(int argc, char **argv) {
                                      names(TagPointsData::Kind::Skill), names(TagPointsData::Kind::Hobby)};
     });
     jobs.install(server);
+    CooperationData cooperation(sessions);
+    cooperation.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
