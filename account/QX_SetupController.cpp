@@ -2,7 +2,7 @@
 
 #include "account/QX_AccountController.h"
 #include "account/QX_SetupServers.h"
-#include "me/QX_AboutController.h"
+#include "me/about/QX_AboutController.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_FieldButton.h"
 

@@ -1,12 +1,15 @@
-// Replies of the honours, the skill and hobby tags and the points history: every request of their
-// services, with what the screens make of the results (the honours list and form with their
-// picture strip and "attachment", the tag labels with their split colours, the history rows with
-// their cut times and the points total placed in the header).
+// Replies of the honours, the skill and hobby tags, the points history and the invitation: every
+// request of their services, with what the screens make of the results (the honours list and form
+// with their picture strip and "attachment", the tag labels with their split colours, the history
+// rows with their cut times, the points total placed in the header, and whether the scan screen
+// takes an invitation as recorded).
 #include "FuzzApp.h"
 #include "FuzzReplies.h"
 
+#include "core/net/QX_NetworkHandle.h"
 #include "me/QX_MineIntegralServers.h"
 #include "me/QX_MineIntegralView.h"
+#include "me/about/InviteFriendViewController.h"
 #include "me/honours/QX_AwardDetailController.h"
 #include "me/honours/QX_AwardDetailView.h"
 #include "me/honours/QX_AwardServers.h"
@@ -78,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QX_SkillAndHobbyServers tags;
     QX_MineIntegralServers points;
     QX_PersonalServers personal;
+    QX_NetworkHandle invitation;
     const auto failed = [](const QString &text) { FuzzReplies::touch(text); };
     const auto succeeded = [](const QString &text) { FuzzReplies::touch(text); };
     const QX_NetworkHandle::Parameters form{{QStringLiteral("userId"), QStringLiteral("25")}};
@@ -116,7 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
              personal.requestMineRootDataWithUrl(FuzzReplies::url("querypersonalinformationv161111.json?userId=25"),
                                                  pointsShowTotal, failed);
          }},
-        // The invitation reply ("addinvited.json") of the scan screen goes here, as operation 12.
+        {"invitation", [&] {
+             InviteFriendViewController::postInvitation(
+                 invitation, FuzzReplies::url("addinvited.json"), QStringLiteral("25"), QStringLiteral("10002"),
+                 [](bool recorded) { FuzzReplies::touch(recorded ? QStringLiteral("邀请成功") : QStringLiteral("邀请失败")); },
+                 [] { FuzzReplies::touch(QStringLiteral("网络异常")); });
+         }},
     };
     FuzzReplies::run(data, size, operations);
     return 0;

@@ -431,6 +431,26 @@ void seedServiceReplies() {
 "imager":"http://img.example/34.png"}]})");
 }
 
+// The status service's replies (status_replies).
+void seedStatusReplies() {
+    const QString status = QStringLiteral("status_replies");
+    seedReply(status, 0, QStringLiteral("timeline"), R"({"status":1,"msg":"ok","data":[{"sId":"11","displayConfig":"1",
+"statusCategory":"1","logContent":"21","deleteFlag":"0","statuTime":"2015-09-01 00:00:00","name":"西安交通大学"},
+{"sId":"12","displayConfig":"0","statusCategory":"2","logContent":"雅思一班","deleteFlag":"1","statuTime":"2026","name":"新东方"},
+{"sId":"13","statusCategory":4,"logContent":null,"statuTime":"2016-03-01","name":"华为"}]})");
+    seedReply(status, 1, QStringLiteral("delete"), R"({"status":0,"msg":"个人状态创建7天后不可删除"})");
+    seedReply(status, 2, QStringLiteral("display"), R"({"status":"1","msg":"修改成功"})");
+    seedReply(status, 3, QStringLiteral("study"), R"({"status":1,"data":{"statusTime":"2015-09-01","name":"西安交通大学",
+"dept":"软件学院","professional":"软件工程","className":"软件31","studentNo":"2130001","postName":"班长","postLevel":"99"}})");
+    seedReply(status, 6, QStringLiteral("training"), R"({"status":1,"data":{"statusTime":"2016-07","name":"新东方",
+"memberId":7,"position4Name":"雅思一班","trainContent":"听说\n读写","companyName":"华为","industry":"互联网/IT",
+"workName":"工程师","responsibilities":"编码"}})");
+    seedReply(status, 8, QStringLiteral("work-update"), R"({"status":1,"msg":"修改成功"})");
+    seedReply(status, 9, QStringLiteral("experiences"), R"({"status":1,"data":[{"eId":"81","time":"2016-08-01 09:00",
+"content":"上线\n第二行"},{"eId":"82","time":"2016","content":""},[1]]})");
+    seedReply(status, 11, QStringLiteral("experience-save"), R"({"status":"0","msg":"经验不存在"})");
+}
+
 // ---- texts from other people and other programs -------------------------------------------------
 
 void seedTexts() {
@@ -663,6 +683,7 @@ int main(int argc, char **argv) {
     seedQr();
     seedXmpp();
     seedServiceReplies();
+    seedStatusReplies();
     seedTexts();
     seedLaterParsers(scratch.path());
     seedMediaAndFiles();

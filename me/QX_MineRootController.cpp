@@ -4,7 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
 #include "me/QX_MineIntegralController.h"
-#include "me/QX_StatesController.h"
+#include "me/status/QX_StatesController.h"
 #include "me/honours/QX_AwardController.h"
 #include "me/profile/QX_PersonalController.h"
 #include "me/profile/QX_PersonalServers.h"

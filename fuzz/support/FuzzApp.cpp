@@ -78,11 +78,49 @@ QByteArray fuzzSqliteHeader(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
 }
 
-// A database file in rollback-journal mode (versions 1 and 1 at bytes 18 and 19); not a WAL one,
-// whose side files an open connection may still use.
+// A database file in rollback-journal mode (versions 1 and 1 at bytes 18 and 19).
 bool fuzzIsKeptKind(const QByteArray &header) {
     return header.size() == 28 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
            header.at(18) == 1 && header.at(19) == 1;
+}
+
+bool fuzzEmptyTables(const QString &path);
+
+// A database file in WAL mode (versions 2 and 2) that no connection holds: the messaging client's
+// message store after its sign-out (closing the last connection removes the side files). Made
+// anew for every input, its schema cost most of the XMPP targets' time.
+bool fuzzIsClosedWal(const QString &path, const QByteArray &header) {
+    return header.size() == 28 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           header.at(18) == 2 && header.at(19) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal")) &&
+           !QFileInfo::exists(path + QStringLiteral("-shm"));
+}
+
+// The bytes of each closed WAL database once emptied: no connection holds the file between
+// inputs, so writing these back empties it again without SQLite reading its schema.
+QHash<QString, QByteArray> &fuzzEmptyWalFiles() {
+    static QHash<QString, QByteArray> files;
+    return files;
+}
+
+// Empties a closed WAL database: the first time through a connection of its own, closed again at
+// once so that no side file stays behind, later by writing back the bytes it had then. False
+// when that did not work out (the file is then removed).
+bool fuzzEmptyClosedWal(const QString &path) {
+    const auto known = fuzzEmptyWalFiles().constFind(path);
+    if (known != fuzzEmptyWalFiles().cend()) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*known) == known->size();
+    }
+    const bool emptied = fuzzEmptyTables(path);
+    SqliteDatabase::closeShared(path);
+    if (!emptied || !fuzzIsClosedWal(path, fuzzSqliteHeader(path))) {
+        return false;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        fuzzEmptyWalFiles().insert(path, file.readAll());
+    }
+    return true;
 }
 
 bool fuzzEmptyTables(const QString &path) {
@@ -130,6 +168,10 @@ void fuzzEmptyFolder(const QString &path) {
             continue;  // not even opened since it was emptied
         }
         const QByteArray header = entry.isFile() ? fuzzSqliteHeader(file) : QByteArray();
+        // Its change counter need not move with each write: always emptied.
+        if (fuzzIsClosedWal(file, header) && fuzzEmptyClosedWal(file)) {
+            continue;
+        }
         if (fuzzIsKeptKind(header)) {
             if (kept != fuzzKeptStores().cend() && kept->changeCounter == header.mid(24, 4)) {
                 fuzzKeptStores()[file] = {kept->changeCounter, entry.size(), entry.lastModified()};
@@ -145,6 +187,7 @@ void fuzzEmptyFolder(const QString &path) {
             }
         }
         fuzzKeptStores().remove(file);
+        fuzzEmptyWalFiles().remove(file);
         QFile::remove(file);
     }
 }

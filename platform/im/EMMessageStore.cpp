@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TextNumber.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,34 +215,74 @@ void EMMessageStore::endBatch() {
     }
 }
 
+namespace {
+
+// The store's schema; a file made with it carries a mark of this text (below).
+const char *const kStoreSchemaTables =
+    "CREATE TABLE IF NOT EXISTS conversations("
+    " conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS messages("
+    " seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE, conversationId TEXT NOT NULL,"
+    " fromUser TEXT, toUser TEXT, chatType INTEGER, direction INTEGER, timestamp INTEGER,"
+    " localTime INTEGER, isRead INTEGER, isReadAcked INTEGER, isDeliverAcked INTEGER,"
+    " status INTEGER, ext TEXT, bodyType INTEGER, body TEXT);"
+    "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
+    "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);";
+// Columns added after the first version (added to older files, see addColumnIfMissing).
+const char *const kStoreSchemaColumns[] = {"wireId", "serverId"};
+const char *const kStoreSchemaIndexes =
+    "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
+    "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
+    // A receipt looks only at the sent messages still waiting for one, not at the
+    // whole conversation.
+    "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"
+    // What was deleted one message at a time (a revoke, the user), by the ids another
+    // road (the archive's catch-up) would bring it back with.
+    "CREATE TABLE IF NOT EXISTS deleted_messages("
+    " conversationId TEXT NOT NULL, serverId TEXT, fromUser TEXT, wireId TEXT);"
+    "CREATE INDEX IF NOT EXISTS deleted_by_server ON deleted_messages(conversationId, serverId);"
+    "CREATE INDEX IF NOT EXISTS deleted_by_wire ON deleted_messages(conversationId, fromUser, wireId);";
+
+// The file's user version once the schema above is made in it: taken from the schema's own text,
+// so any change of the schema makes every file run the statements again.
+qint64 storeSchemaMark() {
+    static const qint64 mark = [] {
+        QByteArray text = QByteArray(kStoreSchemaTables);
+        for (const char *column : kStoreSchemaColumns) text += column;
+        text += kStoreSchemaIndexes;
+        const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5);
+        const quint32 value = (quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 |
+                               quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3]))) & 0x7fffffffU;
+        return qint64(value == 0 ? 1 : value);
+    }();
+    return mark;
+}
+
+}  // namespace
+
 bool EMMessageStore::createSchema() {
     // Another connection's write waits a while instead of failing at once.
-    return db_.exec(QStringLiteral(
-        "PRAGMA busy_timeout=5000;"
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS conversations("
-        " conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS messages("
-        " seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE, conversationId TEXT NOT NULL,"
-        " fromUser TEXT, toUser TEXT, chatType INTEGER, direction INTEGER, timestamp INTEGER,"
-        " localTime INTEGER, isRead INTEGER, isReadAcked INTEGER, isDeliverAcked INTEGER,"
-        " status INTEGER, ext TEXT, bodyType INTEGER, body TEXT);"
-        "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
-        "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);")) &&
-           addColumnIfMissing(QStringLiteral("wireId")) && addColumnIfMissing(QStringLiteral("serverId")) &&
-           db_.exec(QStringLiteral(
-               "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
-               "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
-               // A receipt looks only at the sent messages still waiting for one, not at the
-               // whole conversation.
-               "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"
-               // What was deleted one message at a time (a revoke, the user), by the ids another
-               // road (the archive's catch-up) would bring it back with.
-               "CREATE TABLE IF NOT EXISTS deleted_messages("
-               " conversationId TEXT NOT NULL, serverId TEXT, fromUser TEXT, wireId TEXT);"
-               "CREATE INDEX IF NOT EXISTS deleted_by_server ON deleted_messages(conversationId, serverId);"
-               "CREATE INDEX IF NOT EXISTS deleted_by_wire ON deleted_messages(conversationId, fromUser, wireId);"));
+    if (!db_.exec(QStringLiteral("PRAGMA busy_timeout=5000;"
+                                 "PRAGMA journal_mode=WAL;"
+                                 "PRAGMA synchronous=NORMAL;"))) {
+        return false;
+    }
+    // A file already made with this schema (every sign-in after the first) is not made again; its
+    // schema is still read here, so a damaged one fails now as it did before.
+    {
+        SqliteStatement version = db_.prepare(QStringLiteral("PRAGMA user_version"));
+        const bool marked = version.isValid() && version.step() && version.columnInt(0) == storeSchemaMark();
+        if (marked) {
+            SqliteStatement schema = db_.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            return schema.isValid() && schema.step();
+        }
+    }
+    if (!db_.exec(QString::fromLatin1(kStoreSchemaTables))) return false;
+    for (const char *column : kStoreSchemaColumns) {
+        if (!addColumnIfMissing(QString::fromLatin1(column))) return false;
+    }
+    return db_.exec(QString::fromLatin1(kStoreSchemaIndexes)) &&
+           db_.exec(QStringLiteral("PRAGMA user_version=%1").arg(storeSchemaMark()));
 }
 
 bool EMMessageStore::addColumnIfMissing(const QString &column) {

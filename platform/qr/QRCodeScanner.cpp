@@ -18,6 +18,11 @@ QRCodeScanner::FrameSource &qrFrameSource() {
     return source;
 }
 
+QRCodeScanner::StandIn &qrStandIn() {
+    static QRCodeScanner::StandIn camera;
+    return camera;
+}
+
 const char *const kQRNoCamera = "没有摄像头或摄像头不可用";
 
 }  // namespace
@@ -28,7 +33,8 @@ QRCodeScanner::~QRCodeScanner() {
     stop();
 }
 
-void QRCodeScanner::setFrameSource(FrameSource source) {
+void QRCodeScanner::setFrameSource(FrameSource source, StandIn camera) {
+    qrStandIn() = source ? camera : StandIn{};
     qrFrameSource() = std::move(source);
 }
 
@@ -41,6 +47,12 @@ bool QRCodeScanner::start(QString *error) {
         return true;
     }
     if (qrFrameSource()) {
+        if (!qrStandIn().opens) {
+            if (error) {
+                *error = QStringLiteral("无法打开摄像头");
+            }
+            return false;
+        }
         running_ = true;
         ++run_;
         if (!timer_) {
@@ -98,6 +110,9 @@ void QRCodeScanner::stop() {
 }
 
 bool QRCodeScanner::hasTorch() const {
+    if (qrFrameSource()) {
+        return qrStandIn().torch;
+    }
     return camera_ && camera_->isTorchModeSupported(QCamera::TorchOn);
 }
 
@@ -115,7 +130,9 @@ bool QRCodeScanner::setTorchOn(bool on, QString *error) {
         }
         return false;
     }
-    camera_->setTorchMode(QCamera::TorchOn);
+    if (camera_) {
+        camera_->setTorchMode(QCamera::TorchOn);
+    }
     torchOn_ = true;
     return true;
 }

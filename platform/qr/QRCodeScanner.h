@@ -19,7 +19,7 @@ class RepeatingTimer;
 // codes found inside the region of interest are handed to the result handler on the main thread.
 // This machine has no camera: start() then reports "没有摄像头或摄像头不可用" unless a frame source
 // stands in for the camera (tests play pictures or a recorded clip through it). There is no torch
-// here: hasTorch() is false and setTorchOn() refuses.
+// here: hasTorch() is false and setTorchOn() refuses, unless the stand-in is given one.
 class QRCodeScanner final : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +33,15 @@ public:
     explicit QRCodeScanner(QObject *parent = nullptr);
     ~QRCodeScanner() override;
 
+    // What the camera a frame source stands for can do.
+    struct StandIn {
+        bool torch = false;  // it has a torch, which then only records whether it is on
+        bool opens = true;   // false: it is there, but starting it fails as a busy camera does
+    };
+
     // Stands in for the camera of every scanner started afterwards; empty brings the camera back.
-    static void setFrameSource(FrameSource source);
+    static void setFrameSource(FrameSource source, StandIn camera);
+    static void setFrameSource(FrameSource source) { setFrameSource(std::move(source), StandIn()); }
     // A frame source is set, or the machine has a camera.
     [[nodiscard]] static bool isCameraAvailable();
 

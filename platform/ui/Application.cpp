@@ -27,7 +27,8 @@ bool isDialScheme(const QString &scheme) {
 
 // The number of a "tel:<n>" / "telprompt://<n>" URL when it holds only phone characters.
 QString dialNumber(const QUrl &url) {
-    QString rest = url.toString(QUrl::FullyDecoded).mid(url.scheme().size() + 1);
+    // Decoded whole (QUrl::toString refuses FullyDecoded): "%20" is a space, "%3B" a ";".
+    QString rest = QUrl::fromPercentEncoding(url.toEncoded()).mid(url.scheme().size() + 1);
     while (rest.startsWith(QLatin1Char('/'))) {
         rest.remove(0, 1);
     }

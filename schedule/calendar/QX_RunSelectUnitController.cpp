@@ -1,7 +1,7 @@
 #include "schedule/calendar/QX_RunSelectUnitController.h"
 
 #include "core/AppDelegate.h"
-#include "me/QX_StatesController.h"
+#include "me/status/QX_StatesController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"

@@ -6,7 +6,7 @@
 #include "account/QX_SetupController.h"
 #include "me/QX_MineIntegralController.h"
 #include "me/QX_MineRootController.h"
-#include "me/QX_StatesController.h"
+#include "me/status/QX_StatesController.h"
 #include "me/honours/QX_AwardController.h"
 #include "me/profile/QX_PersonalController.h"
 #include "me/tags/QX_SkillAndHobbyController.h"

@@ -1,6 +1,7 @@
 #include "RunCreatTestSupport.h"
 
-#include "me/QX_StatesController.h"
+#include "me/status/QX_EducationController.h"
+#include "me/status/QX_StatesController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "schedule/calendar/QX_RunSelectUnitController.h"
@@ -90,6 +91,14 @@ TEST_F(RunSelectUnitTest, FooterLeadsToTheStatusTimelineAndAChangedStatusReloads
         const int n = ++served;
         return rct::reply(n == 1 ? selectUnitReply({}) : selectUnitReply({t("青年志愿者协会")}));
     });
+    // The timeline and its editors talk to the personal module.
+    const QString personal = QStringLiteral("lomira-personal-mobile2");
+    QX_ModuleTable::Table table;
+    table.insert(rct::kModule, server_.moduleUrl(rct::kModule));
+    table.insert(personal, server_.moduleUrl(personal));
+    ASSERT_TRUE(QX_ModuleTable::write(table));
+    server_.on(personal, "querystatuslist.json", QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", QJsonArray{}}});
+    server_.on(personal, "addstudystatusandupdatecircleversion5.json", QJsonObject{{"status", 1}, {"msg", "ok"}});
     showChooser();
     EXPECT_TRUE(rowTexts().isEmpty());
     EXPECT_TRUE(ui::visibleTexts().contains(t("添加组织(单位)")));
@@ -101,9 +110,31 @@ TEST_F(RunSelectUnitTest, FooterLeadsToTheStatusTimelineAndAChangedStatusReloads
     auto *states = qobject_cast<QX_StatesController *>(nav_->topViewController());
     ASSERT_NE(states, nullptr);
     EXPECT_EQ(states->findChild<QLabel *>("titleLab")->text(), t("我的状态"));
-    // A status saved there: the list reloads by itself.
-    NotificationCenter::defaultCenter().post("UpdataConfidentState");
+    // A study status saved there: the list reloads by itself.
+    ASSERT_TRUE(ui::waitFor([&] { return !server_.requests(personal, "querystatuslist.json").isEmpty() &&
+                                         !states->viewDataLoading()->isAnimating(); },
+                            5000, "timeline loaded"));
+    rct::settle();
+    ASSERT_TRUE(ui::tap(states->statesView()->stateAddBtn()));
+    rct::settle();
+    ASSERT_TRUE(ui::tapAlertAction(t("学历教育")));
+    rct::settle();
+    auto *study = qobject_cast<QX_EducationController *>(nav_->topViewController());
+    ASSERT_NE(study, nullptr);
+    const QList<std::pair<int, QString>> rows{{QX_EducationStatesView::Time, "2016-09-01"},
+                                              {QX_EducationStatesView::School, t("青年志愿者协会")},
+                                              {QX_EducationStatesView::ClassName, "1"},
+                                              {QX_EducationStatesView::StudentNo, "2"},
+                                              {QX_EducationStatesView::PostLevel, t("大学本科")}};
+    for (const auto &[tag, text] : rows) {
+        study->eduView()->setText(tag, text);
+    }
+    ASSERT_TRUE(ui::tap(t("保存")));
+    rct::settle();
+    ASSERT_TRUE(ui::tapAlertAction(t("确定")));
     waitForList(2);
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() == states; }, 5000, "editor closed"));
+    EXPECT_EQ(server_.requests(personal, "addstudystatusandupdatecircleversion5.json").size(), 1);
     ASSERT_TRUE(ui::tap(states->findChild<QWidget *>("backBgBtn")));
     rct::settle();
     EXPECT_EQ(nav_->topViewController(), chooser_);

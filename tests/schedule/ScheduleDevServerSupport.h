@@ -7,26 +7,35 @@
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/DevPaths.h"
+#include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/lib/StatusData.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <memory>
 
 namespace schedtest {
 
 // The development server's schedule as `devserver` runs it (sample files and the schedule
 // module) on a test's loopback server.
 struct DevScheduleModule {
-    DevScheduleModule(TestServer &server, const QDate &today) : data(devServerDataDir()), schedule(today) {
+    DevScheduleModule(TestServer &server, const QDate &today)
+        : data(devServerDataDir()), schedule(today), statuses(devServerDataDir(), sessions, today) {
         TestServer *s = &server;
         server.server().setFallback([this, s](const LoopbackServer::Request &request) {
             return data.reply(request, s->baseUrl()).value_or(LoopbackServer::notFound());
         });
         schedule.install(server.server());
+        // The organisations come from the personal module's statuses, as in the run.
+        statuses.install(server.server());
+        schedule.setUnitsSource([this](const QString &userId) { return statuses.units(userId); });
     }
     DataDirectory data;
     ScheduleData schedule;
+    std::shared_ptr<DevSessions> sessions = std::make_shared<DevSessions>(devServerDataDir());
+    StatusData statuses;
 };
 
 // The same on a loopback server of its own.

@@ -1,6 +1,7 @@
 #include "RunCreatTestSupport.h"
 #include "ScheduleDevServerSupport.h"
 
+#include "me/status/QX_StatesServers.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
@@ -149,18 +150,47 @@ TEST_F(EditorDevDataTest, RefusesWhatItCannotStore) {
     EXPECT_EQ(dev_.schedule.events("20001").first().isSystem, "1");
     event.eventId = dev_.schedule.events("20001").first().eventId;
     EXPECT_EQ(editorDevSave(service, base(), event, {}, "20001"), "0");
-    // Organisations for the chooser.
-    QStringList units;
-    service.requestUnitWithUrl(QX_RunCreatActivityServer::queryteachschoolUrl(base(), "20001"),
-                               [&](const QString &, const QStringList &u) { units = u; }, [] {});
-    ASSERT_TRUE(ui::waitFor([&] { return !units.isEmpty(); }));
-    EXPECT_EQ(units, ScheduleData::units());
+    // Organisations for the chooser: the statuses the user shows, none for a new user.
+    QStringList units{"not asked"};
+    const auto askUnits = [&] {
+        bool done = false;
+        service.requestUnitWithUrl(QX_RunCreatActivityServer::queryteachschoolUrl(base(), "20001"),
+                                   [&](const QString &, const QStringList &u) { units = u, done = true; },
+                                   [&] { done = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "units"));
+    };
+    askUnits();
+    EXPECT_TRUE(units.isEmpty());
+    // A work status added on the personal module becomes an organisation.
+    QX_StatesServers statuses;
+    bool added = false;
+    statuses.addTrainingWithUrl(server_.moduleUrl(StatusData::kModule) + "addworkfullstatusversion5.json",
+                                {{"userId", "20001"},
+                                 {"statusTime", "2016-09-01"},
+                                 {"companyName", t("计算机学院")},
+                                 {"memberId", "T1"},
+                                 {"industry", t("教育/培训")},
+                                 {"dept", t("软件教研室")},
+                                 {"jobName", ""},
+                                 {"responsibilities", ""},
+                                 {"userName", t("新同学")}},
+                                [&](const QString &) { added = true; }, [&](const QString &) { added = true; });
+    ASSERT_TRUE(ui::waitFor([&] { return added; }, 5000, "status added"));
+    askUnits();
+    EXPECT_EQ(units, QStringList{t("计算机学院")});
 }
 
 // A new user opens the schedule tab, creates a teaching event with three periods through the
 // editor, and finds it in the week.
 TEST_F(EditorDevDataTest, NewUserCreatesAThreePeriodEventAndSeesItInTheWeek) {
     Clock::setNow(rct::at(2016, 9, 14, 9, 10));
+    // The user teaches at the computer college: a work status shown in the resume.
+    StatusData::Status work;
+    work.kind = "3";
+    work.time = "2016-09-01";
+    work.detail = QJsonObject{{"companyName", t("计算机学院")}, {"memberId", "T1"}, {"industry", t("教育/培训")},
+                              {"dept", t("软件教研室")}};
+    dev_.statuses.add("20001", work);
     session_->idUser = "20001";
     session_->myName = t("新同学");
     QX_ModuleTable::Table table;

@@ -133,4 +133,64 @@ TEST_F(ChatMirrorTest, EachChangeReachesBothPeople) {
     }));
 }
 
+// The texts the system posted into a room, as one client received them, oldest first.
+QStringList systemNoticesIn(const XmppEventLog &log, const QString &groupId) {
+    QStringList texts;
+    for (const EMMessagePtr &message : log.messages) {
+        const auto *body = message->bodyAs<EMTextMessageBody>();
+        if (body && message->from == QStringLiteral("100000") && message->chatType == EMChatTypeGroupChat &&
+            message->conversationId == groupId) {
+            texts << body->text;
+        }
+    }
+    return texts;
+}
+
+// A circle's changes reach its other members as the system's notices in the room (the maker's
+// service speaks there as the system account), and each change lists the room again in the
+// members' rosters, so that their phones read the circle list anew.
+TEST_F(ChatMirrorTest, CircleChangesArePostedIntoTheRoomByTheSystem) {
+    XmppEventLog linLog;
+    XmppEventLog zhouLog;
+    EMClient *lin = signedIn(kMirrorLin, &linLog);
+    signedIn(kMirrorZhou, &zhouLog);
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001"})));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
+
+    ChatChange joined = circleChange(ChatChange::Kind::Joined, "10002", {"10001", "10002"});
+    joined.circleType = QStringLiteral("1");
+    ASSERT_TRUE(mirror().apply(joined));
+    const QString joinedText =
+        QStringLiteral("xtxx@xtxx;{\"description\":\"周远加入了圈子\",\"msgType\":\"circleUserEdit\",\"title\":\"系统通知\"}");
+    ASSERT_TRUE(waitFor([&] { return systemNoticesIn(linLog, kMirrorCircle) == QStringList{joinedText}; }))
+        << qPrintable(systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('\n')));
+    ASSERT_TRUE(waitFor([&] { return linLog.has(QStringLiteral("groups updated")); }));
+    const EMMessagePtr notice = [&] {
+        for (const EMMessagePtr &m : linLog.messages) {
+            if (m->from == QStringLiteral("100000")) return m;
+        }
+        return EMMessagePtr();
+    }();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->ext.value(QStringLiteral("attribute")).toString(), QStringLiteral("0;;;1000000000101;Brevanto;;"));
+    EXPECT_EQ(notice->ext.value(QStringLiteral("circle")).toString(),
+              QStringLiteral(R"({"easemobGroupId":"1000000000101","groupId":"101","groupName":"晨读会","groupType":"1","image":"","masterUserId":"10001"})"));
+
+    ChatChange handedOver = circleChange(ChatChange::Kind::OwnerChanged, "10001", {"10001", "10002"});
+    handedOver.owner = QStringLiteral("10002");
+    ASSERT_TRUE(mirror().apply(handedOver));
+    ASSERT_TRUE(waitFor([&] { return systemNoticesIn(zhouLog, kMirrorCircle).join(QLatin1Char('|')).contains(QStringLiteral("林晓将圈主转让给了周远")); }))
+        << qPrintable(systemNoticesIn(zhouLog, kMirrorCircle).join(QLatin1Char('\n')));
+    EXPECT_TRUE(zhouLog.has(QStringLiteral("groups updated")));
+
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Removed, "10002", {"10001"})));
+    ASSERT_TRUE(waitFor([&] { return systemNoticesIn(linLog, kMirrorCircle).size() == 3; }));
+    EXPECT_TRUE(systemNoticesIn(linLog, kMirrorCircle).last().contains(QStringLiteral("\"description\":\"周远被移出了圈子\",\"msgType\":\"circleUserEdit\"")))
+        << qPrintable(systemNoticesIn(linLog, kMirrorCircle).last());
+    // The system only passed through the room: it is no member of the circle.
+    const EMGroupPtr circle = lin->groupManager()->getGroupSpecificationFromServerWithId(kMirrorCircle);
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->members, QStringList{kMirrorLin});
+}
+
 }  // namespace

@@ -349,6 +349,51 @@ TEST_F(TwoPhones, FriendshipsAndCirclesMadeInTheAppReachBothPeople) {
     EXPECT_EQ(zhou.quit(), 0);
 }
 
+// What changes in a circle reaches its other member as the system's notices in the circle's chat,
+// and that member's phone takes the change into its circle store: 周远 joins 林晓's new circle
+// (林晓 reads it), 林晓 renames it and hands it over to 周远 (周远 reads both, and the stored circle
+// has the new name and owner), then 林晓 leaves (周远 reads it).
+TEST_F(TwoPhones, CircleChangesReachTheOtherMemberAsSystemNoticesAndUpdateTheStoredCircle) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+
+    const QJsonObject made =
+        postedData(lin.ask(QStringLiteral("post creategroup.json userId=10001 groupName=周末读书 circleType=1"))).toObject();
+    const QString circleId = made.value(QLatin1String("circleId")).toString();
+    const QString groupId = made.value(QLatin1String("easemobGroupId")).toString();
+    ASSERT_FALSE(groupId.isEmpty());
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("circle ") + groupId, QStringLiteral("circle 周末读书")));
+
+    postedData(lin.ask(QStringLiteral("post invitenewfriends.json userId=10001 groupId=%1 friendIdList=10002 content=一起读书").arg(circleId)));
+    const QString invitation = pendingRequest(zhou, QStringLiteral("10002"), QStringLiteral("2"), QStringLiteral("10001"));
+    ASSERT_FALSE(invitation.isEmpty());
+    postedData(zhou.ask(QStringLiteral("post systemtesting.json userId=10002 operationType=0 messageId=") + invitation));
+    const QString joined = QStringLiteral("100000 circleUserEdit 周远加入了圈子");
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 1|") + joined));
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("circle ") + groupId, QStringLiteral("circle 周末读书")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("owner ") + groupId), QStringLiteral("owner 10001"));
+
+    postedData(lin.ask(QStringLiteral("post editfriends.json userId=10001 groupId=%1 editType=0 content=周末读书会").arg(circleId)));
+    const QString renamed = QStringLiteral("100000 circleUserEdit 圈子名称已改为“周末读书会”");
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + groupId, QStringLiteral("circle 周末读书会")));
+
+    postedData(lin.ask(QStringLiteral("post transfergroup.json userId=10001 groupId=%1 newUserId=10002").arg(circleId)));
+    const QString handedOver = QStringLiteral("100000 circleUserEdit 林晓将圈主转让给了周远");
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("owner ") + groupId, QStringLiteral("owner 10002")));
+
+    postedData(lin.ask(QStringLiteral("post exitcirle.json userId=10001 groupId=%1 type=0").arg(circleId)));
+    const QString left = QStringLiteral("100000 circleUserEdit 林晓退出了圈子");
+    const QStringList zhouRead{joined, renamed, handedOver, left};
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 4|") + zhouRead.join(QLatin1Char('|'))));
+    const QStringList linRead{joined, renamed, handedOver};
+    EXPECT_EQ(lin.ask(QStringLiteral("notices ") + groupId), QStringLiteral("notices 3|") + linRead.join(QLatin1Char('|')))
+        << "a member who left reads nothing more of the circle";
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
 // A phone whose stream the server holds for a few seconds after it is lost, and an account to
 // ask the server whether it still holds it.
 class TwoPhonesCrash : public TwoPhones {

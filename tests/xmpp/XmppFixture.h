@@ -57,6 +57,7 @@ public:
     void didReceiveLeavedGroup(const EMGroupPtr &g, int reason) override {
         lines.append(QStringLiteral("left %1 %2").arg(g->groupId).arg(reason));
     }
+    void didUpdateGroupList(const QList<EMGroupPtr> &) override { lines.append(QStringLiteral("groups updated")); }
     void didReceiveAddedFromUsername(const QString &user) override { lines.append(QStringLiteral("added ") + user); }
     void didReceiveDeletedFromUsername(const QString &user) override { lines.append(QStringLiteral("deleted ") + user); }
     void didReceiveCallIncoming(const EMCallSessionPtr &s) override {

@@ -17,6 +17,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 #include "tools/devserver/lib/FeedbackData.h"
 #include "tools/devserver/lib/HonourData.h"
+#include "tools/devserver/lib/InvitationData.h"
 #include "tools/devserver/lib/TagPointsData.h"
 #include "tools/devserver/lib/CooperationData.h"
 #include "tools/devserver/lib/JobData.h"
@@ -27,6 +28,7 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/ScheduleData.h"
+#include "tools/devserver/lib/StatusData.h"
 #include "tools/devserver/messaging/ChatMirror.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 #include "tools/devserver/messaging/MessagingSample.h"
@@ -180,8 +182,14 @@ int main(int argc, char **argv) {
     personal.install(server);
     HonourData honours(dataDir, sessions, &files);
     honours.install(server);
+    StatusData statuses(dataDir, sessions);
+    statuses.install(server);
+    // The event editor's organisations are the statuses the user shows in the resume.
+    schedule.setUnitsSource([&statuses](const QString &userId) { return statuses.units(userId); });
     FeedbackData feedback(sessions);
     feedback.install(server);
+    InvitationData invitations(sessions);
+    invitations.install(server);
     TagPointsData tagsAndPoints(dataDir, sessions);
     tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());

@@ -1,6 +1,7 @@
 #include "platform/im/xmpp/XmppRoomHandler.h"
 
 #include "platform/foundation/Uuid.h"
+#include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
@@ -130,12 +131,16 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
     if (!self) {
         // Who an occupant is comes from the address the room gives for it, never from the
         // nickname it chose; the room tells it to all in a non-anonymous room.
-        const QString sender = session_.peerOf(realJidIn(presence));
+        const QString real = realJidIn(presence);
+        const QString person = session_.peerOf(real);
+        const QString sender = person.isEmpty() ? speakerOf(real, nick) : person;
         if (type == QLatin1String("unavailable")) {
-            it->occupants.remove(it->senders.take(nick));
+            const QString gone = it->senders.take(nick);
+            if (!gone.isEmpty() && !it->senders.values().contains(gone)) it->occupants.remove(gone);
         } else if (!sender.isEmpty()) {
             it->senders.insert(nick, sender);
-            it->occupants.insert(sender);
+            // A service speaking in the room is nobody's membership.
+            if (!person.isEmpty()) it->occupants.insert(sender);
         } else {
             it->senders.remove(nick);
         }
@@ -225,7 +230,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         // The archive of a non-anonymous room keeps the real address the room saw.
         const auto room = rooms_.constFind(groupId);
         const bool open = room != rooms_.constEnd() && room->nonAnonymous;
-        const QString real = open ? session_.peerOf(realJidIn(*inner)) : QString();
+        const QString real = open ? speakerOf(realJidIn(*inner), roomNick(inner->attr(QStringLiteral("from")))) : QString();
         const bool firstRun = firstRunRooms_.contains(groupId);
         const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));
@@ -270,6 +275,23 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     session_.messages().deliver(message, real.isEmpty() ? from : real, groupId, EMChatTypeGroupChat,
                                 XmppMessageHandler::delayStamp(message), serverId, false);
     return true;
+}
+
+QString XmppRoomHandler::speakerOf(const QString &realBare, const QString &nick) const {
+    const QString person = session_.peerOf(realBare);
+    if (!person.isEmpty()) return person;
+    // Only our own server's services have a bare domain under ours as their address; the maker's
+    // may already send as any account of the domain (privileged messages), so the nickname it
+    // speaks under adds nothing it could not do.
+    const QString domain = session_.settings().domain;
+    const bool ownService = !domain.isEmpty() && !realBare.contains(QLatin1Char('@')) &&
+                            realBare.endsWith(QLatin1Char('.') + domain) && realBare != session_.settings().conferenceDomain;
+    return ownService && EMAccountRule::isMessagingId(nick) ? nick : QString();
+}
+
+void XmppRoomHandler::roomsChanged() {
+    session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::ListUpdated, nullptr, QString(), QString(), 0,
+                                                         joinedGroups());
 }
 
 QList<EMGroupPtr> XmppRoomHandler::joinedGroups() const {

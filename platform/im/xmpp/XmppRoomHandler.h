@@ -27,6 +27,9 @@ public:
 
     bool handlePresence(const XmlElement &presence);
     bool handleMessage(const XmlElement &message);
+    // The maker's server listed a circle of ours again: the circle changed there (its name, its
+    // owner, its members). Raises the group-list update.
+    void roomsChanged();
 
     [[nodiscard]] QList<EMGroupPtr> joinedGroups() const;
     [[nodiscard]] EMGroupPtr group(const QString &groupId) const;
@@ -38,13 +41,17 @@ private:
         bool announce = false;  // raise "joined" once the room lets us in
         bool nonAnonymous = false;  // the room gives every occupant's real address
         bool caughtUp = false;      // this stay has read the room's archive to its end
-        QHash<QString, QString> senders;  // nickname -> the occupant's account (real address)
-        QSet<QString> occupants;          // accounts
+        QHash<QString, QString> senders;  // nickname -> the account the occupant speaks as
+        QSet<QString> occupants;          // accounts of the people in the room
     };
     void join(const QString &groupId);
     void catchUp(const QString &groupId, const QString &after, bool firstRun);
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
+    // The account an occupant speaks as, from the real address the room gives for it: a person's
+    // own account; for a service of our own server (the maker's, which posts the circles' system
+    // notices) the account its nickname names. Empty when neither.
+    [[nodiscard]] QString speakerOf(const QString &realBare, const QString &nick) const;
 
     XmppSession &session_;
     QHash<QString, Room> rooms_;

@@ -72,10 +72,13 @@ bool XmppRosterHandler::handleIq(const XmlElement &iq) {
     // A roster push comes from the server on the account's behalf, never from anyone else.
     const QString from = iq.attr(QStringLiteral("from"));
     if (!from.isEmpty() && from.section(QLatin1Char('/'), 0, 0) != session_.ownJid()) return true;
+    bool roomRelisted = false;
     for (const XmlElement &item : query->children()) {
-        if (item.name() == QLatin1String("item")) apply(item, true);
+        if (item.name() == QLatin1String("item")) roomRelisted = apply(item, true) || roomRelisted;
     }
     save();
+    // The maker's server lists a circle again when it changed there.
+    if (roomRelisted) session_.rooms().roomsChanged();
     XmlElement result(QStringLiteral("iq"));
     result.setAttr(QStringLiteral("type"), QStringLiteral("result"));
     result.setAttr(QStringLiteral("id"), iq.attr(QStringLiteral("id")));
@@ -83,14 +86,14 @@ bool XmppRosterHandler::handleIq(const XmlElement &iq) {
     return true;
 }
 
-void XmppRosterHandler::apply(const XmlElement &item, bool announce) {
+bool XmppRosterHandler::apply(const XmlElement &item, bool announce) {
     const QString jid = item.attr(QStringLiteral("jid"));
     const QString subscription = item.attr(QStringLiteral("subscription"));
     QString name = item.attr(QStringLiteral("name"));
     if (name.size() > kRosterMaxName) name.clear();
     const QString room = session_.roomOf(jid);
     const QString account = session_.accountOf(jid);
-    if (room.isEmpty() && account.isEmpty()) return;
+    if (room.isEmpty() && account.isEmpty()) return false;
     const bool had = items_.contains(jid);
     const bool wasFriend = had && isFriend(items_.value(jid).subscription);
     if (subscription == QLatin1String("remove")) {
@@ -100,18 +103,19 @@ void XmppRosterHandler::apply(const XmlElement &item, bool announce) {
         } else if (wasFriend && announce) {
             session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Deleted, account, QString());
         }
-        return;
+        return false;
     }
     items_.insert(jid, Item{subscription, name});
     if (!room.isEmpty()) {
         if (announce && !had) session_.rooms().roomAdded(room, name);
         else session_.rooms().setRooms({{room, name}}, false);
-        return;
+        return had;
     }
     if (announce && isFriend(subscription) && !wasFriend)
         session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Added, account, QString());
     else if (announce && wasFriend && !isFriend(subscription))
         session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Deleted, account, QString());
+    return false;
 }
 
 bool XmppRosterHandler::handlePresence(const XmlElement &presence) {

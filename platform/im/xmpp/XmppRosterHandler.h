@@ -28,7 +28,8 @@ private:
         QString subscription;
         QString name;
     };
-    void apply(const XmlElement &item, bool announce);
+    // True when the item lists again a room the account was in already.
+    bool apply(const XmlElement &item, bool announce);
     void save();
     [[nodiscard]] static bool isFriend(const QString &subscription);
 

@@ -3,7 +3,7 @@
 #include "account/QX_AccountController.h"
 #include "account/QX_LoginController.h"
 #include "account/QX_SetupServers.h"
-#include "me/QX_AboutController.h"
+#include "me/about/QX_AboutController.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBar.h"
@@ -33,7 +33,11 @@ TEST_F(SettingsScreen, ReachedFromTheMeTabWithItsRowsAndHiddenTabBar) {
     ASSERT_TRUE(ui::tap("关于"));
     auto *about = qobject_cast<QX_AboutController *>(meNav_->topViewController());
     ASSERT_NE(about, nullptr);
-    EXPECT_TRUE(ui::visibleTexts().contains("关于Brevanto"));
+    const QStringList aboutTexts = ui::visibleTexts();
+    for (const char *text : {"关于Brevanto", "Brevanto：1.0.0", "分享给好友", "邀请好友", "意见反馈", "关于我们"}) {
+        EXPECT_TRUE(aboutTexts.contains(QString::fromUtf8(text))) << text;
+    }
+    EXPECT_EQ(about->aboutView()->geometry(), QRect(0, 64, 375, 603));
     EXPECT_TRUE(root->isTabBarHidden());
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("backBgBtn")));
     ui::processEvents();

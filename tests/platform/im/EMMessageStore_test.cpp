@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <thread>
 
@@ -75,6 +76,51 @@ TEST(EMMessageStoreTest, aDamagedDatabaseIsSetAsideWithItsLog) {
     ASSERT_TRUE(log.endsWith(QStringLiteral("-wal")));
     EXPECT_EQ(QFileInfo(QFileInfo(path).path() + QLatin1Char('/') + log).size(), 4096);
     EXPECT_TRUE(store.saveMessage(storedMessage(QStringLiteral("after"), EMMessageDirectionReceive, EMMessageStatusSucceed)));
+}
+
+// Every sign-in opens the store again: a file made with the schema as it is carries its mark and
+// is not made again, but its schema is still read, so one damaged since is set aside as before.
+TEST(EMMessageStoreTest, aStoreMadeBeforeIsOpenedWithoutMakingItAgainAndStillSetAsideWhenDamaged) {
+    const QString path = messageStorePath();
+    {
+        EMMessageStore store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.saveMessage(storedMessage(QStringLiteral("kept"), EMMessageDirectionReceive, EMMessageStatusSucceed)));
+    }
+    const auto userVersion = [&] {
+        sqlite3 *db = nullptr;
+        qint64 version = -1;
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            version = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return version;
+    };
+    const qint64 mark = userVersion();
+    EXPECT_GT(mark, 0) << "the made schema is marked";
+    {
+        EMMessageStore again;
+        ASSERT_TRUE(again.open(path));
+        ASSERT_TRUE(again.message(QStringLiteral("kept")));
+    }
+    EXPECT_EQ(userVersion(), mark);
+    EXPECT_TRUE(setAside(path).isEmpty());
+
+    // The end of the first page, where the schema's statements are kept, overwritten.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(2048));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    EMMessageStore damaged;
+    ASSERT_TRUE(damaged.open(path));
+    EXPECT_TRUE(setAside(path).filter(QRegularExpression(QStringLiteral("^messages\\.db\\.damaged-[0-9]+$"))).size() == 1)
+        << qPrintable(setAside(path).join(QLatin1Char(' ')));
+    EXPECT_FALSE(damaged.message(QStringLiteral("kept")));
+    EXPECT_TRUE(damaged.saveMessage(storedMessage(QStringLiteral("after"), EMMessageDirectionReceive, EMMessageStatusSucceed)));
 }
 
 TEST(EMMessageStoreTest, aDatabaseLockedForAMomentIsWaitedForAndKept) {

@@ -175,3 +175,29 @@ TEST_F(QRScannerTest, WithoutACameraStartingIsRefused) {
     EXPECT_EQ(error, "没有摄像头或摄像头不可用");
     EXPECT_FALSE(scanner.isRunning());
 }
+
+TEST_F(QRScannerTest, AStandInCameraWithATorchRecordsItAndStoppingSwitchesItOff) {
+    QImage empty(64, 64, QImage::Format_RGB32);
+    empty.fill(Qt::white);
+    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; }, {.torch = true});
+    QRCodeScanner scanner;
+    ASSERT_TRUE(scanner.start());
+    EXPECT_TRUE(scanner.hasTorch());
+    EXPECT_TRUE(scanner.setTorchOn(true));
+    EXPECT_TRUE(scanner.isTorchOn());
+    scanner.stop();
+    EXPECT_FALSE(scanner.isTorchOn());
+    // Without a torch it refuses, as the machine's missing camera does.
+    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; });
+    QRCodeScanner other;
+    EXPECT_FALSE(other.hasTorch());
+    EXPECT_FALSE(other.setTorchOn(true));
+    // A camera that is there but cannot be opened.
+    QRCodeScanner::setFrameSource([empty]() -> std::optional<QImage> { return empty; }, {.opens = false});
+    QRCodeScanner busy;
+    EXPECT_TRUE(QRCodeScanner::isCameraAvailable());
+    QString error;
+    EXPECT_FALSE(busy.start(&error));
+    EXPECT_EQ(error, "无法打开摄像头");
+    EXPECT_FALSE(busy.isRunning());
+}

@@ -20,7 +20,11 @@
 //   circle <groupId>         -> "circle <name>" or "circle none": the stored circle
 //   say <groupId> <text>     a text into the circle's chat, sent as the chat screen sends it
 //                            -> "said" or "not said"
-//   heard <groupId>          -> "heard <count>|<text>..." the circle's texts, oldest first
+//   heard <groupId>          -> "heard <count>|<text>..." what people wrote in the circle (its
+//                            texts but the system's notices), oldest first
+//   notices <groupId>        -> "notices <count>|<sender> <kind> <description>..." the system
+//                            notices in the circle's chat as the chat shows them, oldest first
+//   owner <groupId>          -> "owner <userId>" or "owner none": the stored circle's owner
 //   tell <userId> <text>     a text to that person, sent as the chat screen sends it
 //                            -> "told" or "not told"
 //   chat <conversation>      -> "chat <count>|<text>..." the one-to-one chat's texts, oldest first
@@ -89,7 +93,9 @@ QString tapCallButton(const QString &name) {
     return QStringLiteral("tapped ") + name;
 }
 
-QString textsOf(const QString &conversationId, EMConversationType type, bool callRecordsOnly) {
+enum class PeerTexts { All, CallRecords, People };
+
+QString textsOf(const QString &conversationId, EMConversationType type, PeerTexts which) {
     const EMConversationPtr conversation =
         EMClient::sharedClient()->chatManager()->getConversation(conversationId, type, false);
     QStringList texts;
@@ -97,13 +103,38 @@ QString textsOf(const QString &conversationId, EMConversationType type, bool cal
         for (const EMMessagePtr &message :
              conversation->loadMessagesStartFromId(QString(), 100, EMMessageSearchDirectionUp)) {
             const auto *text = message->bodyAs<EMTextMessageBody>();
-            if (text && (!callRecordsOnly || text->text.startsWith(QLatin1String("musice@musice;")) ||
-                         text->text.startsWith(QLatin1String("vidoce@vidoce;")))) {
+            const bool record = text && (text->text.startsWith(QLatin1String("musice@musice;")) ||
+                                         text->text.startsWith(QLatin1String("vidoce@vidoce;")));
+            const bool notice = text && text->text.startsWith(QLatin1String("xtxx@xtxx;"));
+            if (text && (which == PeerTexts::All || (which == PeerTexts::CallRecords && record) ||
+                         (which == PeerTexts::People && !notice))) {
                 texts << text->text;
             }
         }
     }
     return QString::number(texts.size()) + (texts.isEmpty() ? QString() : QLatin1Char('|') + texts.join(QLatin1Char('|')));
+}
+
+// The "xtxx@xtxx" notices of a circle's chat: who sent each, its kind and the text the chat shows.
+QString noticesOf(const QString &groupId) {
+    const EMConversationPtr conversation =
+        EMClient::sharedClient()->chatManager()->getConversation(groupId, EMConversationTypeGroupChat, false);
+    QStringList notices;
+    if (conversation) {
+        for (const EMMessagePtr &message :
+             conversation->loadMessagesStartFromId(QString(), 100, EMMessageSearchDirectionUp)) {
+            const auto *text = message->bodyAs<EMTextMessageBody>();
+            if (!text || !text->text.startsWith(QLatin1String("xtxx@xtxx;"))) {
+                continue;
+            }
+            const QJsonObject notice =
+                QJsonDocument::fromJson(text->text.section(QLatin1Char(';'), 1).toUtf8()).object();
+            notices << QStringLiteral("%1 %2 %3").arg(message->from, notice.value(QLatin1String("msgType")).toString(),
+                                                      notice.value(QLatin1String("description")).toString());
+        }
+    }
+    return QString::number(notices.size()) +
+           (notices.isEmpty() ? QString() : QLatin1Char('|') + notices.join(QLatin1Char('|')));
 }
 
 QString post(const QString &endpoint, const QStringList &fields) {
@@ -198,10 +229,10 @@ QString run(const QStringList &words) {
         return tapCallButton(words[1]);
     }
     if (command == QLatin1String("records") && words.size() == 2) {
-        return QStringLiteral("records ") + textsOf(words[1], EMConversationTypeChat, true);
+        return QStringLiteral("records ") + textsOf(words[1], EMConversationTypeChat, PeerTexts::CallRecords);
     }
     if (command == QLatin1String("heard") && words.size() == 2) {
-        return QStringLiteral("heard ") + textsOf(words[1], EMConversationTypeGroupChat, false);
+        return QStringLiteral("heard ") + textsOf(words[1], EMConversationTypeGroupChat, PeerTexts::People);
     }
     if (command == QLatin1String("post") && words.size() >= 2) {
         return post(words[1], words.mid(2));
@@ -218,6 +249,13 @@ QString run(const QStringList &words) {
         const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(words[1]);
         return QStringLiteral("circle ") + (row.groupId.isEmpty() ? QStringLiteral("none") : row.groupName);
     }
+    if (command == QLatin1String("notices") && words.size() == 2) {
+        return QStringLiteral("notices ") + noticesOf(words[1]);
+    }
+    if (command == QLatin1String("owner") && words.size() == 2) {
+        const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(words[1]);
+        return QStringLiteral("owner ") + (row.groupId.isEmpty() ? QStringLiteral("none") : row.oldUserId);
+    }
     if (command == QLatin1String("say") && words.size() >= 3) {
         return say(words[1], words.mid(2).join(QLatin1Char(' ')));
     }
@@ -225,7 +263,7 @@ QString run(const QStringList &words) {
         return tell(words[1], words.mid(2).join(QLatin1Char(' ')));
     }
     if (command == QLatin1String("chat") && words.size() == 2) {
-        return QStringLiteral("chat ") + textsOf(words[1], EMConversationTypeChat, false);
+        return QStringLiteral("chat ") + textsOf(words[1], EMConversationTypeChat, PeerTexts::All);
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);

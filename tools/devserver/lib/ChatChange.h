@@ -24,6 +24,7 @@ struct ChatChange {
     QString groupId;      // the circle's messaging group id
     QString circleId;     // the chat module's circle id
     QString circleName;
+    QString circleType;   // "1" an ordinary circle, "3" an event's
     QString owner;
     QStringList members;  // the circle's members after the change (for Dissolved: before it)
 };

@@ -253,6 +253,7 @@ void ChatData::announce(ChatChange::Kind kind, const Circle &circle, const QStri
     change.groupId = circle.easemobGroupId;
     change.circleId = circle.circleId;
     change.circleName = circle.name;
+    change.circleType = circle.circleType;
     change.owner = circle.ownerId;
     change.members = circle.members;
     announced_.append(change);
@@ -278,6 +279,7 @@ QList<ChatChange> ChatData::currentGraph() const {
         change.groupId = circle.easemobGroupId;
         change.circleId = circle.circleId;
         change.circleName = circle.name;
+        change.circleType = circle.circleType;
         change.owner = circle.ownerId;
         change.members = circle.members;
         graph.append(change);

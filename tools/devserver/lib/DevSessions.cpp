@@ -3,6 +3,7 @@
 #include "tools/devserver/lib/StatusReplies.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +50,11 @@ DevSessions::Actor DevSessions::actor(const LoopbackServer::Request &request, co
     actor.signedIn = true;
     actor.userId = user;
     return actor;
+}
+
+bool DevSessions::hasUser(const QString &userId) const {
+    const std::lock_guard lock(mutex_);
+    return !userId.isEmpty() && std::find(users_.cbegin(), users_.cend(), userId) != users_.cend();
 }
 
 LoopbackServer::Reply DevSessions::refusal() {

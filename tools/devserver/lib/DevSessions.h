@@ -30,6 +30,9 @@ public:
     [[nodiscard]] Actor actor(const LoopbackServer::Request &request,
                               const QString &userField = QStringLiteral("userId")) const;
 
+    // Whether some certificate names `userId`: an account of the server.
+    [[nodiscard]] bool hasUser(const QString &userId) const;
+
     // The refusal the app shows when its session is not accepted.
     [[nodiscard]] static LoopbackServer::Reply refusal();
 

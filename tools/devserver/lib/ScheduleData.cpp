@@ -547,8 +547,9 @@ LoopbackServer::Reply ScheduleData::applyReply(const LoopbackServer::Request &re
 
 // ---- Event editing ----------------------------------------------------------------------------
 
-QStringList ScheduleData::units() {
-    return {QStringLiteral("计算机学院"), QStringLiteral("创新实验室"), QStringLiteral("青年志愿者协会")};
+void ScheduleData::setUnitsSource(UnitsSource source) {
+    const std::lock_guard lock(mutex_);
+    unitsSource_ = std::move(source);
 }
 
 QJsonObject ScheduleData::eventDetailJson(const Event &event) {
@@ -747,13 +748,14 @@ LoopbackServer::Reply ScheduleData::unitsReply(const LoopbackServer::Request &re
     if (!isUserId(userId)) {
         return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
     }
+    UnitsSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = unitsSource_;
+    }
     QJsonArray rows;
-    int statusId = 1;
-    const QStringList times{QStringLiteral("2014-09"), QStringLiteral("2016-03"), QStringLiteral("2015-10")};
-    const QStringList names = units();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        rows.append(QJsonObject{{"statusId", QString::number(statusId++)}, {"school", names.at(i)},
-                                {"statusTime", times.value(i)}});
+    for (const Unit &unit : source ? source(userId) : QList<Unit>()) {
+        rows.append(QJsonObject{{"statusId", unit.statusId}, {"school", unit.name}, {"statusTime", unit.time}});
     }
     return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", rows}});
 }

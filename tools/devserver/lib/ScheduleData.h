@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <mutex>
 
 #include "tools/devserver/lib/LoopbackServer.h"
@@ -104,7 +105,16 @@ public:
     [[nodiscard]] LoopbackServer::Reply unitsReply(const LoopbackServer::Request &request);
 
     // The organisations the user's statuses name (the same three for every user here).
-    [[nodiscard]] static QStringList units();
+    // The organisations the event editor offers a user ("queryteachschool.json"): the server
+    // derives them from the user's statuses on the personal module, which main.cpp hands in as
+    // this source. Without one a user has none.
+    struct Unit {
+        QString statusId;
+        QString name;
+        QString time;  // "yyyy-MM"
+    };
+    using UnitsSource = std::function<QList<Unit>(const QString &userId)>;
+    void setUnitsSource(UnitsSource source);
 
 private:
     [[nodiscard]] static bool isUserId(const QString &text);
@@ -119,6 +129,7 @@ private:
     QString addEventLocked(const QString &userId, Event event);
 
     mutable std::mutex mutex_;
+    UnitsSource unitsSource_;
     QDate today_;
     QDate semesterStart_;
     QDate semesterEnd_;

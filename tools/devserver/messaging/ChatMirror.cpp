@@ -49,39 +49,93 @@ bool ChatMirror::apply(const ChatChange &change) {
     }
     case Kind::CircleMade:
         return !change.groupId.isEmpty() && maker_.createCircle(change.groupId, change.circleName, accounts(change.members));
-    case Kind::Joined:
-        return !user.isEmpty() && maker_.addCircleMember(change.groupId, change.circleName, user);
-    case Kind::Left:
-        return !user.isEmpty() && maker_.removeCircleMember(change.groupId, user);
+    case Kind::Joined: {
+        if (user.isEmpty() || !maker_.addCircleMember(change.groupId, change.circleName, user)) {
+            return false;
+        }
+        QStringList others = change.members;
+        others.removeAll(change.user);
+        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(others));
+        return noticeCircleEdit(change, QStringLiteral("%1加入了圈子").arg(nameOf(change.user))) && relisted;
+    }
+    case Kind::Left: {
+        if (user.isEmpty()) {
+            return false;
+        }
+        const bool removed = maker_.removeCircleMember(change.groupId, user);
+        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        return noticeCircleEdit(change, QStringLiteral("%1退出了圈子").arg(nameOf(change.user))) && removed && relisted;
+    }
     case Kind::Removed: {
         if (user.isEmpty()) {
             return false;
         }
         const bool removed = maker_.removeCircleMember(change.groupId, user);
-        return noticeRemoved(change) && removed;
+        const bool told = noticeRemoved(change);
+        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        return noticeCircleEdit(change, QStringLiteral("%1被移出了圈子").arg(nameOf(change.user))) && removed && told &&
+               relisted;
     }
-    case Kind::OwnerChanged:
-        // Ownership is the chat module's: the room keeps its members as they are.
-        return true;
-    case Kind::Renamed:
-        return maker_.renameCircle(change.groupId, change.circleName, accounts(change.members));
+    case Kind::OwnerChanged: {
+        // Ownership is the chat module's: the room keeps its members as they are, and is listed
+        // again so that the members' phones read who owns it now.
+        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        return noticeCircleEdit(change, QStringLiteral("%1将圈主转让给了%2").arg(nameOf(change.user), nameOf(change.owner))) &&
+               relisted;
+    }
+    case Kind::Renamed: {
+        const bool renamed = maker_.renameCircle(change.groupId, change.circleName, accounts(change.members));
+        return noticeCircleEdit(change, QStringLiteral("圈子名称已改为“%1”").arg(change.circleName)) && renamed;
+    }
     case Kind::Dissolved:
         return maker_.dissolveCircle(change.groupId, accounts(change.members));
     }
     return false;
 }
 
+QString ChatMirror::nameOf(const QString &userId) const {
+    const QString name = names_.value(userId);
+    return name.isEmpty() ? accountOf(userId) : name;
+}
+
+// The extension of the system's notices: the system speaks ("fromId" 0), and the attribute names
+// the circle as its target.
+QString ChatMirror::noticeExt(const ChatChange &change, const QJsonObject &more) {
+    QJsonObject ext{{QStringLiteral("fromId"), QStringLiteral("0")},
+                    {QStringLiteral("fromName"), QStringLiteral("Brevanto")},
+                    {QStringLiteral("fromImage"), QString()},
+                    {QStringLiteral("attribute"), QStringLiteral("0;;;%1;Brevanto;;").arg(change.groupId)}};
+    for (auto it = more.constBegin(); it != more.constEnd(); ++it) {
+        ext.insert(it.key(), it.value());
+    }
+    return mirrorCompact(ext);
+}
+
+QString ChatMirror::noticeText(const QString &msgType, const QString &description) {
+    return QStringLiteral("xtxx@xtxx;") + mirrorCompact({{QStringLiteral("msgType"), msgType},
+                                                          {QStringLiteral("title"), QStringLiteral("系统通知")},
+                                                          {QStringLiteral("description"), description}});
+}
+
 // The notice a removed member's phone reads as "removed from that circle" (it closes the circle's
 // chat when it is open): a system text whose attribute names the circle as its target.
 bool ChatMirror::noticeRemoved(const ChatChange &change) {
-    const QString description = QStringLiteral("您已被移出圈子“%1”").arg(change.circleName);
-    const QString body = QStringLiteral("xtxx@xtxx;") +
-                         mirrorCompact({{QStringLiteral("msgType"), QStringLiteral("removeUser")},
-                                        {QStringLiteral("title"), QStringLiteral("系统通知")},
-                                        {QStringLiteral("description"), description}});
-    const QJsonObject ext{{QStringLiteral("fromId"), QStringLiteral("0")},
-                          {QStringLiteral("fromName"), QStringLiteral("Brevanto")},
-                          {QStringLiteral("fromImage"), QString()},
-                          {QStringLiteral("attribute"), QStringLiteral("0;;;%1;Brevanto;;").arg(change.groupId)}};
-    return maker_.sendSystemText(kMirrorSystem, accountOf(change.user), body, mirrorCompact(ext));
+    return maker_.sendSystemText(kMirrorSystem, accountOf(change.user),
+                                 noticeText(QStringLiteral("removeUser"),
+                                            QStringLiteral("您已被移出圈子“%1”").arg(change.circleName)),
+                                 noticeExt(change));
+}
+
+// What the circle's members read in its chat when its people, name or owner changed: a system
+// notice posted into the room, carrying the circle as it is now (a phone that does not know the
+// circle yet keeps it from the notice).
+bool ChatMirror::noticeCircleEdit(const ChatChange &change, const QString &description) {
+    const QJsonObject circle{{QStringLiteral("easemobGroupId"), change.groupId},
+                             {QStringLiteral("groupId"), change.circleId},
+                             {QStringLiteral("image"), QString()},
+                             {QStringLiteral("groupType"), change.circleType},
+                             {QStringLiteral("groupName"), change.circleName},
+                             {QStringLiteral("masterUserId"), change.owner}};
+    return maker_.postToCircle(change.groupId, kMirrorSystem, noticeText(QStringLiteral("circleUserEdit"), description),
+                               noticeExt(change, {{QStringLiteral("circle"), mirrorCompact(circle)}}));
 }

@@ -4,12 +4,14 @@
 #include "tools/devserver/messaging/MakerComponent.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 // Carries the chat module's changes to the messaging server through the maker's component, as
 // the maker's server does for the phones: friendships as roster items on both sides, circles as
 // rooms whose members are affiliated and have the room in their roster (under the circle's name),
-// and the system's notice to a member who was removed. The component alone owns the rooms: a
+// the system's notice to a member who was removed, and the system's notices in a circle's room
+// when its members, name or owner changed ("circleUserEdit"). The component alone owns the rooms: a
 // circle's owner is an ordinary member there, so no phone can change a room behind the server.
 class ChatMirror final {
 public:
@@ -25,7 +27,11 @@ public:
 
 private:
     [[nodiscard]] QStringList accounts(const QStringList &userIds) const;
+    [[nodiscard]] QString nameOf(const QString &userId) const;
+    [[nodiscard]] static QString noticeText(const QString &msgType, const QString &description);
+    [[nodiscard]] static QString noticeExt(const ChatChange &change, const QJsonObject &more = {});
     bool noticeRemoved(const ChatChange &change);
+    bool noticeCircleEdit(const ChatChange &change, const QString &description);
 
     MakerComponent &maker_;
     QHash<QString, QString> names_;

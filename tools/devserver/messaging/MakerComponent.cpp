@@ -136,7 +136,9 @@ void MakerComponent::readLoop() {
                     if (type == QLatin1String("result") || type == QLatin1String("error"))
                         replies_.insert(done.attr(QStringLiteral("id")), done);
                 } else if (done.name() == QLatin1String("presence")) {
-                    presences_.insert(done.attr(QStringLiteral("from")).section(QLatin1Char('/'), 0, 0), done);
+                    const QString from = done.attr(QStringLiteral("from"));
+                    presences_.insert(from.section(QLatin1Char('/'), 0, 0), done);
+                    presences_.insert(from, done);
                 } else if (done.name() == QLatin1String("error")) {
                     failed_ = true;
                 }
@@ -304,19 +306,68 @@ bool MakerComponent::configureRoom(const QString &groupId, const QString &from, 
     return request(iq);
 }
 
-bool MakerComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {
-    bool ok = configureRoom(groupId, settings_.componentDomain,
-                            {dataField(QStringLiteral("muc#roomconfig_roomname"), name)});
+bool MakerComponent::relistCircle(const QString &groupId, const QString &name, const QStringList &members) {
+    bool ok = true;
     for (const QString &member : members)
         ok = rosterSet(member, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("none"), name,
                        kMakerCircleGroup) && ok;
     return ok;
 }
 
+bool MakerComponent::postToCircle(const QString &groupId, const QString &from, const QString &text,
+                                  const QString &extJson) {
+    if (!connected_) return false;
+    const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
+    const QString self = settings_.componentDomain + QLatin1Char('/') + from;
+    const QString occupant = room + QLatin1Char('/') + from;
+    {
+        std::lock_guard lock(mutex_);
+        presences_.remove(occupant);
+    }
+    XmlElement presence(QStringLiteral("presence"));
+    presence.setAttr(QStringLiteral("from"), self);
+    presence.setAttr(QStringLiteral("to"), occupant);
+    presence.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"))
+        .addChild(QStringLiteral("history"))
+        .setAttr(QStringLiteral("maxstanzas"), QStringLiteral("0"));
+    send(presence);
+    {
+        std::unique_lock lock(mutex_);
+        if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                                [&] { return presences_.contains(occupant) || failed_; }) ||
+            !presences_.contains(occupant) ||
+            presences_.value(occupant).attr(QStringLiteral("type")) == QLatin1String("error"))
+            return false;
+    }
+    XmlElement message(QStringLiteral("message"));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    message.setAttr(QStringLiteral("from"), self);
+    message.setAttr(QStringLiteral("to"), room);
+    message.setAttr(QStringLiteral("type"), QStringLiteral("groupchat"));
+    message.setAttr(QStringLiteral("id"), id);
+    message.addChild(QStringLiteral("body")).setText(text);
+    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    own.setAttr(QStringLiteral("kind"), QStringLiteral("1"));
+    if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
+    message.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), id);
+    send(message);
+    XmlElement leave(QStringLiteral("presence"));
+    leave.setAttr(QStringLiteral("from"), self);
+    leave.setAttr(QStringLiteral("to"), occupant);
+    leave.setAttr(QStringLiteral("type"), QStringLiteral("unavailable"));
+    send(leave);
+    return true;
+}
+
+bool MakerComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {
+    const bool configured = configureRoom(groupId, settings_.componentDomain,
+                                          {dataField(QStringLiteral("muc#roomconfig_roomname"), name)});
+    return relistCircle(groupId, name, members) && configured;
+}
+
 bool MakerComponent::addCircleMember(const QString &groupId, const QString &name, const QString &account) {
     if (!setAffiliation(groupId, account, QStringLiteral("member"))) return false;
-    return rosterSet(account, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("none"), name,
-                     kMakerCircleGroup);
+    return relistCircle(groupId, name, {account});
 }
 
 bool MakerComponent::removeCircleMember(const QString &groupId, const QString &account) {

@@ -57,6 +57,12 @@ public:
     bool dissolveCircle(const QString &groupId, const QStringList &members);
     // The room's name, and the name of the room's item in each member's roster.
     bool renameCircle(const QString &groupId, const QString &name, const QStringList &members);
+    // The room's item pushed again to each member's roster: the circle changed (its owner, its
+    // members), and their phones read the circle list again.
+    bool relistCircle(const QString &groupId, const QString &name, const QStringList &members);
+    // A text with the extension map (JSON object text) posted into the room by a system account
+    // ("100000"): the component joins under that account as its nickname, speaks and leaves.
+    bool postToCircle(const QString &groupId, const QString &from, const QString &text, const QString &extJson);
 
     // One request and its answer (tests).
     bool request(XmlElement iq, XmlElement *reply = nullptr);
@@ -80,7 +86,7 @@ private:
     std::mutex writeMutex_;
     std::condition_variable answered_;
     QHash<QString, XmlElement> replies_;
-    QHash<QString, XmlElement> presences_;  // last presence per room, for the creation handshake
+    QHash<QString, XmlElement> presences_;  // last presence per room and per occupant, for joining
     QString streamId_;
     bool handshaken_ = false;
     bool failed_ = false;

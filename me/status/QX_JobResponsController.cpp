@@ -1,0 +1,33 @@
+#include "me/status/QX_JobResponsController.h"
+
+#include "platform/ui/NavigationController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+QX_JobResponsController::QX_JobResponsController(QWidget *parent) : QX_ProfileScreen(parent) {}
+
+void QX_JobResponsController::configureNavigation() {
+    titleLab->setText(QStringLiteral("岗位职责"));
+    backBgBtn->show();
+    cancelBtn->hide();
+    buttonDone->setText(QStringLiteral("保存"));
+    buttonDone->setVisible(!read_);
+    connect(buttonDone, &QPushButton::clicked, this, &QX_JobResponsController::jobResponsSaveBtnClicked);
+}
+
+void QX_JobResponsController::layoutSubviews() {
+    const QSize screen = screenSize();
+    jobResView_ = new QX_JobResponsView(QRect(0, 64, screen.width(), screen.height() - 64), responsStr_, read_, this);
+    jobResView_->show();
+}
+
+void QX_JobResponsController::jobResponsSaveBtnClicked() {
+    if (delegate_) {
+        delegate_->getJobResponsString(jobResView_->responsTv()->toPlainText());
+    }
+    if (NavigationController *nav = navigationController()) {
+        nav->popViewController(true);
+    }
+}
