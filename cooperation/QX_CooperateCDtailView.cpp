@@ -85,11 +85,14 @@ void QX_CooperateCDtailView::setSencondViewMessageWithEntity(const QX_CooperateE
     const double profileBottom =
         stackCompanyLabel(companyIntroDLabel_, captionBottom + 6 + 5, entity.companyProfile, 14, 0.4, w - 30, true);
     const double firstHeight = firstView_->height();
-    double secondHeight = (captionBottom - 5) + (profileBottom - (captionBottom + 11)) + 5;
+    // The block holds the whole profile (its caption and line take 11 points more than their
+    // heights alone), so no line of a long profile is cut off.
+    double secondHeight = profileBottom + 5;
     if (firstHeight + secondHeight + 10 < h - 64) {
         // A short profile still reaches the bottom of the page.
         secondHeight = h - 64 - 10 - firstHeight;
     }
     sencondView_->setGeometry(QRectF(0, firstHeight + 10, w, secondHeight).toRect());
-    setContentSize(QSizeF(w, firstHeight + profileBottom + 5).toSize());
+    // The content reaches the bottom of the second block: what lies beyond it would not show.
+    setContentSize(QSizeF(w, firstHeight + 10 + secondHeight).toSize());
 }

@@ -120,6 +120,31 @@ TEST_F(CooperateDetailTest, TheProjectAndCompanyPagesAsTheUserSeesThem) {
     EXPECT_FALSE(detail->acnButtons()->isHidden());
 }
 
+// A long profile makes the page scroll, its every line inside the white block; a short one gets a
+// block that reaches the bottom of the page.
+TEST_F(CooperateDetailTest, TheCompanyProfileStaysInsideItsBlock) {
+    for (const int lines : {1, 60}) {
+        SCOPED_TRACE(lines);
+        QX_CooperateEntity company;
+        company.companyName = "西安云启科技有限公司";
+        company.companyStreets = "陕西省西安市雁塔区科技路10号高新区软件新城云汇谷C座十层";
+        company.companyProfile = QStringList(lines, "专注物联网。").join('\n');
+        QX_CooperateCDtailView page(QRect(0, 0, 375, 603));
+        page.cooperateCDetailViewGetDateWithEntity(company);
+        const QRect block = page.sencondView()->geometry();
+        EXPECT_LE(page.companyIntroDLabel()->geometry().bottom() + 1, block.height());
+        EXPECT_EQ(page.contentSize().height(), block.bottom() + 1);
+        if (lines == 1) {
+            EXPECT_EQ(block.bottom() + 1, 603);
+        } else {
+            EXPECT_GT(page.contentSize().height(), 603);
+        }
+        // The street wraps beside its caption and the website line moves below it.
+        EXPECT_GT(page.companyALabel()->height(), page.companyALabel1()->height());
+        EXPECT_EQ(page.companyNetALabel()->y(), page.companyALabel()->geometry().bottom() + 1 + 5);
+    }
+}
+
 // An expired project offers the collect button alone; a failed project request leaves the pages
 // and the bar empty, without a word.
 TEST_F(CooperateDetailTest, ExpiredAndFailedProjects) {
