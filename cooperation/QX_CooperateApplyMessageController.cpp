@@ -3,7 +3,7 @@
 #include "cooperation/QX_CooperateServers.h"
 #include "core/AppDelegate.h"
 #include "jobs/QX_FindJobMyResumeController.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
@@ -58,8 +58,8 @@ void QX_CooperateApplyMessageController::stopLoading() {
 void QX_CooperateApplyMessageController::refocusLater() {
     messageView_->textView()->clearFocus();
     QPointer<QX_CooperateApplyMessageController> self(this);
-    Clock::schedule(
-        Clock::nowMs() + kApplyRefocusMs,
+    Dispatch::after(
+        int(kApplyRefocusMs),
         [self] {
             if (self && self->messageView_) {
                 self->messageView_->textView()->setFocus();
@@ -156,8 +156,8 @@ void QX_CooperateApplyMessageController::sendApplication() {
             self->messageView_->textView()->clearFocus();
             self->showNoticeView(QStringLiteral("申请成功！"));
             QPointer<QX_CooperateApplyMessageController> screen = self;
-            Clock::schedule(
-                Clock::nowMs() + kApplyRefocusMs,
+            Dispatch::after(
+                int(kApplyRefocusMs),
                 [screen] {
                     if (screen && screen->navigationController()) {
                         screen->navigationController()->popViewController(true);
