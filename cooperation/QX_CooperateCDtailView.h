@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 struct QX_CooperateEntity;
 
 // The company page: a white block of facts (name, industry, type, size, "电话：", the street

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 struct QX_CooperateEntity;
 
 // The project page: three white blocks (title, company and release time; cycle, budget and

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 struct QX_CooperateEntity;
 
 // One project row, 80 points high: the project title, the company, the budget and the release
