@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QPushButton;
+#include <QPushButton>
 #include "uikit/QX_PlaceholderTextView.h"
 
 // What the application description view asks of its screen.
