@@ -74,7 +74,13 @@ TEST_F(CooperListTest, EveryPageCarriesItsQuery) {
     const QList<Step> steps{
         {"blank search", [&] { search("   "); }, "&projectCycle=0&pageNow=1&pageSize=10", "项目周期"},
         {"search", [&] { search("软件&x"); }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=0&pageNow=1&pageSize=10", "项目周期"},
-        {"6个月", [&] { chooseCycle("6个月"); }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=2&pageNow=1&pageSize=10",
+        {"6个月", [&] {
+             ASSERT_TRUE(ui::tap(list_->projectCV()));
+             EXPECT_EQ(ui::readAlert().actions, (QStringList{"不限", "2个月", "6个月", "1年", "1年以上", "取消"}));
+             ui::screenshot("cooperation-list-cycle-sheet");
+             ASSERT_TRUE(ui::tapAlertAction("6个月"));
+             ui::spin();
+         }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=2&pageNow=1&pageSize=10",
          "项目周期-6个月"},
         {"pull-up", [&] { ui::pullUp(list_->listTableView()); },
          "%E8%BD%AF%E4%BB%B6%26x&projectCycle=2&pageNow=2&pageSize=10", "项目周期-6个月"},

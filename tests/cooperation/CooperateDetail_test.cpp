@@ -6,6 +6,7 @@
 #include "CooperationFixture.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "cooperation/QX_CooperateDetailController.h"
+#include "app/QX_AppRoutes.h"
 #include "core/QX_AppRouteTable.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -294,6 +295,9 @@ TEST_F(CooperateDetailTest, TheCardsRouteOpensTheSameProject) {
               "app://com.brevanto.mobile.technologicalcooperation.ui.CollectInforActivity"
               "#QX_CooperateDetailController?projectId=7&companyId=31");
     serveProject(projectDetail());
+    // As the app registers its routes.
+    QX_AppRouteTable::unregisterRoute(QStringLiteral("QX_CooperateDetailController"));
+    QX_AppRoutes::registerAll();
     QX_BaseViewController *screen =
         QX_AppRouteTable::screenForRouteAddress(QX_CooperateDetailController::appRoute("8", "32"));
     auto *detail = qobject_cast<QX_CooperateDetailController *>(screen);
