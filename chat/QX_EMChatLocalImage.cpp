@@ -1,8 +1,15 @@
 #include "chat/QX_EMChatLocalImage.h"
 
+#include "platform/ui/ImageView.h"
+
 #include <QCache>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -12,22 +19,24 @@ QCache<QString, QPixmap> &chatLocalImageCache() {
     return cache;
 }
 
-}  // namespace
+// Views waiting for a picture being decoded, by cache key (main thread only): one decode serves
+// every bubble of the same file and size.
+struct ChatLocalImageWaiter {
+    QPointer<ImageView> view;
+    quint64 ticket = 0;
+};
+QHash<QString, QList<ChatLocalImageWaiter>> &chatLocalImageWaiters() {
+    static QHash<QString, QList<ChatLocalImageWaiter>> waiters;
+    return waiters;
+}
 
-QPixmap QX_EMChatLocalImage::imageAtPath(const QString &path, QSize displaySize) {
-    if (path.isEmpty()) {
-        return {};
-    }
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        return {};
-    }
-    const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char('|') + QString::number(displaySize.width()) + QLatin1Char('x') +
-                        QString::number(displaySize.height());
-    if (const QPixmap *known = chatLocalImageCache().object(key)) {
-        return *known;
-    }
+QString chatLocalImageKey(const QString &path, const QFileInfo &info, QSize displaySize) {
+    return path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
+           QString::number(displaySize.width()) + QLatin1Char('x') + QString::number(displaySize.height());
+}
+
+// Safe on any thread: reads the file and makes a QImage only.
+QImage chatLocalImageDecoded(const QString &path, QSize displaySize) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
@@ -36,25 +45,27 @@ QPixmap QX_EMChatLocalImage::imageAtPath(const QString &path, QSize displaySize)
         if (full.isValid() && (full.width() > 720 || full.height() > 720)) {
             reader.setScaledSize(full.scaled(QSize(720, 720), Qt::KeepAspectRatio));
         }
-        image = reader.read();
-    } else {
-        // Decode straight at the covering size where the format allows (JPEG does), then cut the
-        // middle out.
-        if (full.isValid() && !full.isEmpty()) {
-            const QSize cover = full.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
-            if (cover.width() < full.width()) {
-                reader.setScaledSize(cover);
-            }
-        }
-        image = reader.read();
-        if (!image.isNull() && image.size() != displaySize) {
-            const QImage covering =
-                image.scaled(displaySize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            image = covering.copy((covering.width() - displaySize.width()) / 2,
-                                  (covering.height() - displaySize.height()) / 2, displaySize.width(),
-                                  displaySize.height());
+        return reader.read();
+    }
+    // Decode straight at the covering size where the format allows (JPEG does), then cut the
+    // middle out.
+    if (full.isValid() && !full.isEmpty()) {
+        const QSize cover = full.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < full.width()) {
+            reader.setScaledSize(cover);
         }
     }
+    image = reader.read();
+    if (!image.isNull() && image.size() != displaySize) {
+        const QImage covering = image.scaled(displaySize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        image = covering.copy((covering.width() - displaySize.width()) / 2,
+                              (covering.height() - displaySize.height()) / 2, displaySize.width(),
+                              displaySize.height());
+    }
+    return image;
+}
+
+QPixmap chatLocalImageRemember(const QString &key, const QImage &image) {
     if (image.isNull()) {
         return {};
     }
@@ -62,6 +73,52 @@ QPixmap QX_EMChatLocalImage::imageAtPath(const QString &path, QSize displaySize)
     const qsizetype cost = std::max<qsizetype>(1, qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024);
     chatLocalImageCache().insert(key, new QPixmap(pixmap), cost);
     return pixmap;
+}
+
+void chatLocalImageArrived(const QString &key, const QImage &image) {
+    const QPixmap pixmap = chatLocalImageRemember(key, image);
+    const QList<ChatLocalImageWaiter> waiters = chatLocalImageWaiters().take(key);
+    for (const ChatLocalImageWaiter &waiter : waiters) {
+        if (waiter.view) {
+            waiter.view->fulfilImage(waiter.ticket, pixmap);
+        }
+    }
+}
+
+}  // namespace
+
+bool QX_EMChatLocalImage::showImageAtPath(ImageView *view, const QString &path, QSize displaySize,
+                                          const QPixmap &placeholder) {
+    if (!view || path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return false;
+    }
+    const QString key = chatLocalImageKey(path, info, displaySize);
+    if (const QPixmap *known = chatLocalImageCache().object(key)) {
+        view->setImage(*known);
+        return true;
+    }
+    // Only the header is read here; the picture itself is decoded off the main thread.
+    if (!QImageReader(path).canRead()) {
+        return false;
+    }
+    const quint64 ticket = view->awaitImage(placeholder);
+    auto &waiters = chatLocalImageWaiters();
+    const bool decoding = waiters.contains(key);
+    waiters[key].append({view, ticket});
+    if (!decoding) {
+        QThreadPool::globalInstance()->start([key, path, displaySize] {
+            const QImage image = chatLocalImageDecoded(path, displaySize);
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [key, image] { chatLocalImageArrived(key, image); },
+                                          Qt::QueuedConnection);
+            }
+        });
+    }
+    return true;
 }
 
 void QX_EMChatLocalImage::clearCache() {

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+class ImageView;
+
 // Pictures of the chat bubbles read from local files (sent pictures, downloaded thumbnails),
 // decoded at the size they are shown at (covering it, the middle kept, as an aspect-fill view shows
 // it) and remembered, so scrolling back to a photo neither decodes a full camera picture again nor
@@ -12,8 +14,12 @@ class QX_EMChatLocalImage final {
 public:
     QX_EMChatLocalImage() = delete;
 
-    // The picture of the file at exactly `displaySize` (its whole picture fitted into 720 × 720 for
-    // an empty size); null when the file is no picture.
-    [[nodiscard]] static QPixmap imageAtPath(const QString &path, QSize displaySize);
+    // Shows the file's picture at exactly `displaySize` (its whole picture fitted into 720 × 720 for
+    // an empty size) in `view`: at once when it was decoded before,
+    // else decoded on a worker thread (a camera picture takes milliseconds, more than a cell's
+    // whole set-up may) and shown when ready, the view showing `placeholder` and counting as
+    // loading meanwhile. False, the view untouched, when the file is missing or no picture.
+    static bool showImageAtPath(ImageView *view, const QString &path, QSize displaySize,
+                                const QPixmap &placeholder = {});
     static void clearCache();
 };

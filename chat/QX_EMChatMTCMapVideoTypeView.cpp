@@ -73,10 +73,7 @@ void QX_EMChatMTCMapVideoTypeView::setEMChatMessageTabCellViewWithMessage(const 
         photoWidth_ = screenWidth / 3;
         photoHeight_ = photoWidth_ * 1.1;
         ImageView *view = makeContentView(QRectF(0, 0, frameWidth(), frameHeight()));
-        const QPixmap local = QX_EMChatLocalImage::imageAtPath(video->thumbnailLocalPath, view->size());
-        if (!local.isNull()) {
-            view->setImage(local);
-        } else {
+        if (!QX_EMChatLocalImage::showImageAtPath(view, video->thumbnailLocalPath, view->size())) {
             view->setImageWithURL(video->thumbnailRemotePath, Images::named(QStringLiteral("tupian")));
         }
         auto *play = new ImageView(Images::named(QStringLiteral("video_download_btn_nor")), view);
@@ -93,7 +90,9 @@ void QX_EMChatMTCMapVideoTypeView::photoMessageDisplay(const EMImageMessageBody 
     photoHeight_ = size.height();
     ImageView *view = makeContentView(QRectF(0, 0, photoWidth_, photoHeight_));
     if (sendFlage()) {
-        view->setImage(QX_EMChatLocalImage::imageAtPath(body.localPath, view->size()));
+        if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, view->size())) {
+            view->setImage({});
+        }
     } else {
         view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
     }

@@ -51,17 +51,12 @@ void QX_EMChatMTabCellPictureTypeView::photoMessageDisplay(const EMImageMessageB
     view->setCornerRadius(5);
     const QSize shown = view->size();
     if (sendFlage()) {
-        view->setImage(QX_EMChatLocalImage::imageAtPath(body.localPath, shown));
-    } else {
-        QPixmap local = QX_EMChatLocalImage::imageAtPath(body.localPath, shown);
-        if (local.isNull()) {
-            local = QX_EMChatLocalImage::imageAtPath(body.thumbnailLocalPath, shown);
+        if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, shown)) {
+            view->setImage({});
         }
-        if (!local.isNull()) {
-            view->setImage(local);
-        } else {
-            view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
-        }
+    } else if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, shown) &&
+               !QX_EMChatLocalImage::showImageAtPath(view, body.thumbnailLocalPath, shown)) {
+        view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
     }
     new QX_KitTapRecognizer(view, [this](QX_KitTapRecognizer *) { messageTapAction(); });
     view->show();

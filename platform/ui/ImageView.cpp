@@ -85,6 +85,29 @@ void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder,
         this);
 }
 
+quint64 ImageView::awaitImage(const QPixmap &placeholder) {
+    const quint64 ticket = ++request_;
+    url_ = QUrl();
+    image_ = placeholder;
+    loading_ = true;
+    update();
+    emit imageChanged();
+    return ticket;
+}
+
+bool ImageView::fulfilImage(quint64 ticket, const QPixmap &image) {
+    if (ticket != request_) {
+        return false;
+    }
+    loading_ = false;
+    if (!image.isNull()) {
+        image_ = image;
+        update();
+        emit imageChanged();
+    }
+    return true;
+}
+
 void ImageView::setAnimationImages(const QList<QPixmap> &images) {
     frames_ = images;
     frame_ = 0;

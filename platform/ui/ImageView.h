@@ -37,6 +37,14 @@ public:
     [[nodiscard]] QUrl imageURL() const { return url_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
 
+    // A picture that someone else makes (a file decoded off the main thread): the view shows
+    // `placeholder` and counts as loading until fulfilImage() with the ticket it got here. A later
+    // image, URL or ticket replaces the request, and its picture is then ignored.
+    [[nodiscard]] quint64 awaitImage(const QPixmap &placeholder = {});
+    // Shows `image` (a null one keeps the placeholder) when `ticket` is still the view's latest
+    // request; false when it was replaced.
+    bool fulfilImage(quint64 ticket, const QPixmap &image);
+
     // Animation of a sequence of images over `durationMs`, repeating, on the project's clock.
     void setAnimationImages(const QList<QPixmap> &images);
     [[nodiscard]] QList<QPixmap> animationImages() const { return frames_; }

@@ -88,6 +88,7 @@ TEST_F(ChatContentViewTest, OwnPictureComesFromItsFileAndAReceivedOneKeepsThePla
                                                         messages_.image(800, 600, true, file));
     ASSERT_NE(own->contentView(), nullptr);
     EXPECT_EQ(own->contentView()->geometry(), QRect(0, 0, 125, 78));
+    ASSERT_TRUE(ui::waitFor([&] { return !own->contentView()->isLoading(); }, 5000, "own picture decoded"));
     EXPECT_FALSE(own->contentView()->image().isNull());
     EXPECT_EQ(own->contentView()->image().size(), own->contentView()->size()) << "decoded at the size it is shown at";
 
@@ -100,6 +101,38 @@ TEST_F(ChatContentViewTest, OwnPictureComesFromItsFileAndAReceivedOneKeepsThePla
 
     ui::tap(view->contentView());
     EXPECT_EQ(spy_.taps, 1);
+}
+
+TEST_F(ChatContentViewTest, APictureIsDecodedOffTheMainThreadAndArrivesInItsBubble) {
+    showWindow();
+    const QString orange = pictureFile("orange.png", QSize(1600, 1200), QColor(255, 140, 0), QColor(255, 140, 0));
+    const QString blue = pictureFile("blue.png", QSize(1200, 1600), QColor(20, 60, 200), QColor(20, 60, 200));
+    auto *view = new QX_EMChatMTabCellPictureTypeView(QRectF(10, 100, 125, 94), 0, true, root_);
+    view->setEMChatMessageTabCellViewWithMessage(messages_.image(1600, 1200, true, orange));
+    view->show();
+    ImageView *content = view->contentView();
+    // The set-up returned before the picture was decoded: it comes later.
+    EXPECT_TRUE(content->isLoading());
+    EXPECT_TRUE(content->image().isNull());
+    ASSERT_TRUE(ui::waitFor([&] { return !content->isLoading(); }, 5000, "picture decoded"));
+    EXPECT_EQ(content->image().size(), content->size());
+    EXPECT_EQ(content->image().toImage().pixelColor(content->rect().center()), QColor(255, 140, 0));
+
+    // A bubble set up again before its first picture arrived shows the later one only.
+    auto *other = new QX_EMChatMTabCellPictureTypeView(QRectF(10, 300, 125, 94), 0, true, root_);
+    view->setEMChatMessageTabCellViewWithMessage(messages_.image(1600, 1200, true, blue));
+    EXPECT_TRUE(content->isLoading());
+    view->setEMChatMessageTabCellViewWithMessage(messages_.image(1600, 1200, true, orange));
+    EXPECT_FALSE(content->isLoading()) << "decoded before: shown at once";
+    EXPECT_EQ(content->image().toImage().pixelColor(content->rect().center()), QColor(255, 140, 0));
+    // Another bubble of the blue picture waits for the same decode; once it has it, the first
+    // bubble has had its chance to take it too.
+    other->setEMChatMessageTabCellViewWithMessage(messages_.image(1600, 1200, true, blue));
+    other->show();
+    ASSERT_TRUE(ui::waitFor([&] { return !other->contentView()->isLoading(); }, 5000, "blue picture decoded"));
+    EXPECT_EQ(other->contentView()->image().toImage().pixelColor(other->contentView()->rect().center()),
+              QColor(20, 60, 200));
+    EXPECT_EQ(content->image().toImage().pixelColor(content->rect().center()), QColor(255, 140, 0));
 }
 
 TEST_F(ChatContentViewTest, LocationShowsTheStaticMapOfThePlaceWithItsAddress) {
@@ -147,7 +180,11 @@ TEST_F(ChatContentViewTest, VideoShowsItsThumbnailWithAPlayMark) {
     auto *view = place<QX_EMChatMTCMapVideoTypeView>(frame, false, messages_.video(false, thumbnail));
     EXPECT_DOUBLE_EQ(view->photoWidth(), kContentS / 3);
     EXPECT_DOUBLE_EQ(view->photoHeight(), kContentS / 3 * 1.1);
+    ASSERT_TRUE(ui::waitFor([&] { return !view->contentView()->isLoading(); }, 5000, "thumbnail decoded"));
     EXPECT_FALSE(view->contentView()->image().isNull());
+    EXPECT_EQ(view->contentView()->image().toImage().pixelColor(view->contentView()->rect().center()),
+              QColor(55, 130, 180))
+        << "the middle of the thumbnail";
     ASSERT_NE(view->playView(), nullptr);
     EXPECT_EQ(view->playView()->size(), QSize(40, 40));
     EXPECT_EQ(view->playView()->geometry().center(), view->contentView()->rect().center());

@@ -134,7 +134,11 @@ XmlElement encode(const EMMessage &m, const Addressing &addressing) {
             .addChild(QStringLiteral("url"))
             .setText(file->remotePath);
     }
-    stanza.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), m.messageId);
+    // A room may give what it passes on an id of its own; one-to-one the server keeps the
+    // stanza's, and the receiver reads that, so the one-to-one form (every element of which the
+    // server parses, copies and archives twice) carries the id once.
+    if (addressing.groupChat)
+        stanza.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), m.messageId);
     if (type == EMMessageBodyTypeCmd) {
         stanza.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
     } else if (!addressing.groupChat) {

@@ -6,8 +6,8 @@
 #include <QString>
 
 // The XMPP form of a message. Standard parts carry what XMPP has: <body> (the text, or a
-// readable stand-in for other kinds), the message id in the stanza id and an origin-id
-// (XEP-0359), a delivery-receipt request (XEP-0184), markable (XEP-0333), the attachment's
+// readable stand-in for other kinds), the message id in the stanza id (and, to a room, in an
+// origin-id, XEP-0359), a delivery-receipt request (XEP-0184), markable (XEP-0333), the attachment's
 // address as out-of-band data (XEP-0066), a store hint (XEP-0334) so commands are kept for an
 // offline receiver. What the message model holds and XMPP lacks travels in one element of our
 // own, <em xmlns="urn:brevanto:message:0">:

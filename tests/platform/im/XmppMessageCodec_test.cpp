@@ -57,6 +57,38 @@ TEST(XmppMessageCodecTest, everyKindKeepsItsFieldsAndTheExtension) {
     EXPECT_EQ(codecRoundTrip(textMessage)->bodyAs<EMTextMessageBody>()->text, QStringLiteral("a < b & \"c\""));
 }
 
+TEST(XmppMessageCodecTest, aOneToOneMessageCarriesItsIdOnceAndARoomMessageAlsoAsOriginId) {
+    struct ShapeCase {
+        bool groupChat;
+        QStringList children;
+    };
+    const ShapeCase cases[] = {
+        {false, {"body", "em", "request", "markable"}},
+        {true, {"body", "em", "origin-id"}},
+    };
+    for (const ShapeCase &c : cases) {
+        EMMessage m(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
+                    EMTextMessageBody{QStringLiteral("你好")});
+        m.messageId = QStringLiteral("MSG-1");
+        const XmlElement stanza = XmppMessageCodec::encode(m, {QStringLiteral("110002@localhost"), c.groupChat});
+        EXPECT_EQ(stanza.attr(QStringLiteral("id")), QStringLiteral("MSG-1"));
+        QStringList names;
+        for (const XmlElement &child : stanza.children()) names << child.name();
+        EXPECT_EQ(names, c.children) << c.groupChat;
+        const XmlElement *origin = stanza.child(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0"));
+        if (origin) {
+            EXPECT_EQ(origin->attr(QStringLiteral("id")), QStringLiteral("MSG-1"));
+        }
+        // Read back from its text as a receiver reads it: the same id.
+        const EMMessagePtr back = XmppMessageCodec::decode(XmppConnection::elementFromXml(stanza.toXml()),
+                                                           QStringLiteral("110001"), QStringLiteral("110002"),
+                                                           c.groupChat ? EMChatTypeGroupChat : EMChatTypeChat);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->messageId, QStringLiteral("MSG-1"));
+        EXPECT_EQ(back->wireId, QStringLiteral("MSG-1"));
+    }
+}
+
 TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
     struct Case {
         const char *name;

@@ -142,6 +142,40 @@ TEST_F(ImageViewTest, SimultaneousLoadsShareOneRequestAndALaterUrlWins) {
     EXPECT_EQ(view.image().size(), QSize(5, 5));
 }
 
+TEST_F(ImageViewTest, AnAwaitedImageShowsOnlyWhileItsTicketIsTheLatestRequest) {
+    QPixmap green(5, 5);
+    green.fill(Qt::green);
+    QPixmap yellow(7, 7);
+    yellow.fill(Qt::yellow);
+    struct TicketCase {
+        const char *what;
+        std::function<void()> replace;  // empty: nothing replaces the request
+        bool shown;
+    };
+    const TicketCase cases[] = {
+        {"kept", {}, true},
+        {"replaced by an image", [&] { view.setImage(yellow); }, false},
+        {"replaced by a later ticket", [&] { (void)view.awaitImage(); }, false},
+        {"replaced by an address", [&] { view.setImageWithURL(url("red.png"), bluePlaceholder()); }, false},
+    };
+    for (const TicketCase &c : cases) {
+        view.setImage({});
+        const quint64 ticket = view.awaitImage(bluePlaceholder());
+        EXPECT_TRUE(view.isLoading()) << c.what;
+        EXPECT_EQ(view.image().size(), QSize(2, 2)) << c.what << ": the placeholder meanwhile";
+        if (c.replace) c.replace();
+        EXPECT_EQ(view.fulfilImage(ticket, green), c.shown) << c.what;
+        EXPECT_EQ(view.image().size() == QSize(5, 5), c.shown) << c.what;
+    }
+    // A null picture ends the wait and keeps the placeholder.
+    const quint64 ticket = view.awaitImage(bluePlaceholder());
+    EXPECT_TRUE(view.fulfilImage(ticket, QPixmap()));
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_EQ(view.image().size(), QSize(2, 2));
+    // The replaced address load ends here, not in the next test.
+    ASSERT_TRUE(ui::waitFor([&] { return loader.diskCount() == 1; }, 5000, "replaced load stored"));
+}
+
 TEST_F(ImageViewTest, RemoveExpiredDropsFilesOlderThanTheLimitByTheClock) {
     ASSERT_EQ(loadAndWait("red.png").size(), QSize(8, 6));
     ASSERT_EQ(loader.diskCount(), 1);
