@@ -5,6 +5,8 @@
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_SearchController.h"
 #include "schedule/resources/QX_RunResourcesDetailController.h"
+#include "trade/detail/QX_TradeBuyDetailController.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
 
 void QX_AppRoutes::registerAll() {
     QX_RunResourcesDetailController::registerRoute();
@@ -12,4 +14,6 @@ void QX_AppRoutes::registerAll() {
     QX_MayBeKnowController::registerRoute();
     QX_FindJobJACDatailController::registerRoute();
     QX_CooperateDetailController::registerRoute();
+    QX_TradeSellDetailController::registerRoute();
+    QX_TradeBuyDetailController::registerRoute();
 }

@@ -12,6 +12,7 @@
 #include "cooperation/QX_CooperateDetailController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "platform/im/EMMessage.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QVariantList>
@@ -29,8 +30,7 @@ void appRouteTableRegister() {
         {make, {{QStringLiteral("resTitle"), QX_AppRouteTable::ParameterType::Text},
                 {QStringLiteral("resourcesId"), QX_AppRouteTable::ParameterType::Decimal},
                 {QStringLiteral("isRequest"), QX_AppRouteTable::ParameterType::Decimal}}});
-    QX_AppRouteTable::registerRoute(QStringLiteral("QX_TradeSellDetailController"),
-                                    {make, {{QStringLiteral("sellId"), QX_AppRouteTable::ParameterType::Decimal}}});
+    QX_TradeSellDetailController::registerRoute();
     // The job detail registers itself, as the app does.
     QX_FindJobJACDatailController::registerRoute();
     QX_CooperateDetailController::registerRoute();

@@ -8,7 +8,7 @@
 #include "launcher/QX_VellicordController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "trade/QX_TradeRootViewController.h"
+#include "trade/home/QX_TradeRootViewController.h"
 #include "training/QX_FindTrainMainViewController.h"
 #include "uikit/QX_ObjectJudge.h"
 

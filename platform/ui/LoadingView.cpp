@@ -18,6 +18,10 @@ LoadingView::LoadingView(QWidget *parent) : QWidget(parent) {
     connect(blackBt_, &QPushButton::clicked, this, &LoadingView::blackButtonClicked);
     progressView_ = new ImageView(this);
     progressView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    host_ = parent;
+    if (host_) {
+        host_->installEventFilter(this);
+    }
     hide();
 }
 
@@ -63,7 +67,21 @@ void LoadingView::resizeEvent(QResizeEvent *event) {
 
 bool LoadingView::event(QEvent *event) {
     if (event->type() == QEvent::ParentChange) {
+        if (host_) {
+            host_->removeEventFilter(this);
+        }
+        host_ = parentWidget();
+        if (host_) {
+            host_->installEventFilter(this);
+        }
         cover();
     }
     return QWidget::event(event);
+}
+
+bool LoadingView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        cover();
+    }
+    return QWidget::eventFilter(watched, event);
 }

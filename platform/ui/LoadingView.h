@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class ImageView;
@@ -9,7 +10,8 @@ class QPushButton;
 
 // A full-cover loading view: a button over the whole host at black alpha 0.5 that swallows
 // taps, and a 40 x 40 image view in the centre animating a sequence of images. The app's
-// loading view sets its own images on top of this.
+// loading view sets its own images on top of this. It follows its host's size, so a screen that
+// starts loading before it is laid out is still covered whole.
 class LoadingView : public QWidget {
     Q_OBJECT
 public:
@@ -32,9 +34,11 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cover();
     QPushButton *blackBt_ = nullptr;
     ImageView *progressView_ = nullptr;
+    QPointer<QWidget> host_;
 };

@@ -3,6 +3,7 @@
 
 #include "LauncherFixture.h"
 
+#include "app/QX_AppRoutes.h"
 #include "cooperation/QX_CooperListController.h"
 #include "core/QX_AppRouteTable.h"
 #include "jobs/QX_FindJobViewController.h"
@@ -12,7 +13,8 @@
 #include "launcher/QX_VellicordController.h"
 #include "platform/ui/AdvertCarouselView.h"
 #include "platform/ui/LoadingView.h"
-#include "trade/QX_TradeRootViewController.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
+#include "trade/home/QX_TradeRootViewController.h"
 #include "training/QX_FindTrainMainViewController.h"
 #include "uikit/QX_ImageButton.h"
 
@@ -195,6 +197,20 @@ TEST_F(DirectRootTest, AdvertTapOpensByLink) {
     }
 }
 
+// The sample advert of the development run that leads to a sell post opens that post's detail,
+// through the route the app registers at start.
+TEST_F(DirectRootTest, TheSampleTradeAdvertOpensItsSellPost) {
+    QX_AppRoutes::registerAll();
+    answerAdverts({Qt::red});
+    showRoot();
+    ASSERT_TRUE(waitForAdverts());
+    root_->directRootViewScrollDidSelect(QStringLiteral("app://brevanto#QX_TradeSellDetailController?sellId=7"));
+    ui::spin();
+    auto *detail = qobject_cast<QX_TradeSellDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->sellId(), "7");
+}
+
 // The five area buttons: four in the first row below the carousel, the fifth starting the
 // second; each opens a fresh screen of its area; other tags open nothing.
 TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
@@ -203,14 +219,16 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
     answerAdverts({});
     showRoot();
     ASSERT_TRUE(waitForAdverts());
+    // The trade home shows the located province on its city button (its title is a switch).
+    session_->locModel.provinceStr = QStringLiteral("陕西省");
     struct Case {
         int tag;
         QRect frame;
         const char *title;
         const char *opens;
-        const char *screenTitle;
+        const char *shows;
     };
-    for (const Case &c : {Case{100, QRect(27, 219, 60, 80), "自贸区", "QX_TradeRootViewController", "自贸区"},
+    for (const Case &c : {Case{100, QRect(27, 219, 60, 80), "自贸区", "QX_TradeRootViewController", "陕西省"},
                           Case{101, QRect(114, 219, 60, 80), "找工作", "QX_FindJobViewController", "找工作"},
                           Case{102, QRect(201, 219, 60, 80), "找培训", "QX_FindTrainMainViewController", "找培训"},
                           Case{103, QRect(288, 219, 60, 80), "找合作", "QX_CooperListController", "技术合作"},
@@ -225,7 +243,7 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
         ASSERT_TRUE(ui::tap(button));
         ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 2; }, 5000, "pushed"));
         EXPECT_EQ(QString::fromLatin1(nav_->topViewController()->metaObject()->className()), c.opens);
-        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.screenTitle)));
+        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.shows)));
         nav_->popToRootViewController(false);
         ui::spin();
     }

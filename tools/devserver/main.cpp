@@ -24,6 +24,7 @@
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
 #include "tools/devserver/lib/ShareResourceData.h"
+#include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -207,6 +208,8 @@ int main(int argc, char **argv) {
     jobs.install(server);
     CooperationData cooperation(sessions);
     cooperation.install(server);
+    TradeData trade(dataDir, sessions, &files);
+    trade.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

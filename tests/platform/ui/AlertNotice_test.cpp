@@ -2,6 +2,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LoadingView.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -140,6 +142,37 @@ TEST_F(AlertNoticeTest, TabBadgeShowsItsTextAndHidesWhenEmpty) {
     ui::tap(tabs->tabBar()->buttonAt(1));
     EXPECT_EQ(tabs->selectedIndex(), 0);
     EXPECT_EQ(refuse.selected, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that starts loading before it is laid out (its first request in its load) is still
+// covered whole once it takes its size, and so is a host given at construction.
+TEST(LoadingViewTest, TheLoadingViewFollowsItsHostsSize) {
+    for (const bool atConstruction : {false, true}) {
+        SCOPED_TRACE(atConstruction);
+        QWidget host;
+        host.resize(640, 480);
+        auto *loading = atConstruction ? new LoadingView(&host) : new LoadingView;
+        loading->startAnimation(&host);
+        EXPECT_EQ(loading->geometry(), QRect(0, 0, 640, 480));
+        // Laid out while hidden, as a screen being pushed is: the size arrives when it shows.
+        host.resize(375, 667);
+        host.show();
+        ui::processEvents();
+        EXPECT_EQ(loading->geometry(), QRect(0, 0, 375, 667));
+        EXPECT_EQ(loading->blackButton()->geometry(), QRect(0, 0, 375, 667));
+        loading->stopAnimation();
+        QWidget other;
+        loading->setParent(&other);
+        const QSize onOther = loading->size();
+        host.resize(100, 100);
+        ui::processEvents();
+        EXPECT_EQ(loading->size(), onOther) << "a former host is no longer followed";
+        delete loading;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
 #include <QJsonDocument>
@@ -37,4 +38,19 @@ inline bool isId(const QString &text) {
     return true;
 }
 
+// The acting user of a request (the session's, see DevSessions::actor), or empty with the reply
+// to give in `refusal`: the session refusal, or "参数错误" for a user that is no id.
+inline QString actingUser(const DevSessions &sessions, const LoopbackServer::Request &request,
+                          LoopbackServer::Reply *refusal) {
+    const DevSessions::Actor actor = sessions.actor(request);
+    if (actor.refused) {
+        *refusal = DevSessions::refusal();
+        return {};
+    }
+    if (!isId(actor.userId)) {
+        *refusal = refuse(QStringLiteral("参数错误"));
+        return {};
+    }
+    return actor.userId;
+}
 }  // namespace StatusReplies

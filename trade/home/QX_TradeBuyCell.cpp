@@ -1,0 +1,24 @@
+#include "trade/home/QX_TradeBuyCell.h"
+
+#include "core/QX_BaseViewController.h"
+#include "trade/home/QX_TradeCellStyle.h"
+#include "uikit/NSDate_Common.h"
+
+#include <QLabel>
+
+using namespace QX_TradeCellStyle;
+
+QX_TradeBuyCell::QX_TradeBuyCell(const QString &reuseIdentifier) : TableViewCell(reuseIdentifier) {
+    const int width = QX_BaseViewController::screenSize().width();
+    titleLabel_ = label(contentView(), QRect(15, 0, width - 30, 40), 16, kDarkGrey);
+    titleLabel_->setWordWrap(true);
+    schoolLabel_ = label(contentView(), QRect(15, 45, width / 2, 20), 12, kGrey);
+    timeLabel_ = label(contentView(), QRect(width - 100, 45, 80, 20), 12, kGrey, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void QX_TradeBuyCell::getValueTradeBuyCellWithBuyEntity(const QX_TradeEntity &entity) {
+    buyEntity_ = entity;
+    titleLabel_->setText(entity.commodityName);
+    schoolLabel_->setText(entity.school);
+    NSDate_Common::dateFomateForItIsToday(entity.publishTime, timeLabel_);
+}

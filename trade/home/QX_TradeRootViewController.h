@@ -1,0 +1,107 @@
+#pragma once
+
+#include "cooperation/QX_CooperateSegment.h"
+#include "core/QX_BaseViewController.h"
+#include "launcher/QX_DirectChooseCityViewController.h"
+#include "trade/home/QX_TradeReleaseView.h"
+#include "trade/home/QX_TradeRootView.h"
+#include "uikit/QX_MenuView.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QX_TradeServer;
+
+// Home of the second-hand trade area; the launcher's trade button opens it. It shows the sell
+// and the ask-to-buy posts of one area in two lists (the title switch picks the one shown), asks
+// for every page of both, and leads to the details, the search, the release screens and the
+// user's own lists. The area starts as the located province and changes through the picker.
+class QX_TradeRootViewController final : public QX_BaseViewController,
+                                         public QX_TradeRootViewDelegate,
+                                         public QX_TradeRootViewCollectionViewDelegate,
+                                         public QX_TradeReleaseViewDelegate,
+                                         public QX_MenuViewDelegate,
+                                         public QX_CooperateSegmentDelegate,
+                                         public QX_DirectChooseCityViewControllerDelegate {
+    Q_OBJECT
+public:
+    static const QString kReloadSellData;  // "reloadSellData"
+    static const QString kReloadBuyData;   // "reloadBuyData"
+
+    explicit QX_TradeRootViewController(QWidget *parent = nullptr);
+    ~QX_TradeRootViewController() override;
+
+    void configureNavigation() override;
+    void layoutSubviews() override;
+    void dataRequest() override;
+    void viewWillAppear(bool animated) override;
+
+    // The list requests: page `sellPageNow` / `buyPageNow`, replacing (NO) or appended (YES).
+    void requestSellDataIsAddMore(bool isAddMore);
+    void requestBuyDataIsAddMore(bool isAddMore);
+    void refreshTradeSellData();
+    void refreshTradeBuyData();
+    void setupLocalButton();
+    void buttonDoneClick();
+
+    // The list request URL of list `index` for page `page` with the current area and position.
+    [[nodiscard]] QString listUrl(qint64 index, qint64 page);
+
+    // QX_TradeRootViewDelegate
+    void localButtonClick() override;
+    void searchBarClickWithSegmentIndex(qint64 index) override;
+    void loadedRefreshDataWithSegmentIndex(qint64 index) override;
+    void loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, bool isAddMore, qint64 pageCountNow) override;
+    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade, qint64 index) override;
+    // QX_TradeRootViewCollectionViewDelegate
+    void tradeCatalogueSearchWithTitle(const QString &code, qint64 index) override;
+    // QX_TradeReleaseViewDelegate
+    void releaseMenuViewClick(qint64 index) override;
+    // QX_MenuViewDelegate
+    void menuViewClick(qint64 index) override;
+    // QX_CooperateSegmentDelegate
+    void segmentActionForIndexZeroWithSegments(QX_CooperateSegment *segment) override;
+    void segmentActionForIndexOneWithSegments(QX_CooperateSegment *segment) override;
+    // QX_DirectChooseCityViewControllerDelegate
+    void passCityString(const QString &city) override;
+
+    [[nodiscard]] QString cityName() const { return cityName_; }
+    [[nodiscard]] QString localCity() const { return localCity_; }
+    [[nodiscard]] qint64 sellPageNow() const { return sell_.pageNow; }
+    [[nodiscard]] qint64 buyPageNow() const { return buy_.pageNow; }
+    [[nodiscard]] QX_TradeRootView *tradeView() const { return tradeView_; }
+    [[nodiscard]] QX_TradeReleaseView *releaseMenuView() const { return releaseMenuView_; }
+    [[nodiscard]] QX_MenuView *menuView() const { return menuView_; }
+    [[nodiscard]] QX_CooperateSegment *segment() const { return segment_; }
+    [[nodiscard]] QPushButton *menuButton() const { return buttonDone; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    // One list's paging state on this screen.
+    struct ListState {
+        qint64 pageNow = 1;       // the page of the next request
+        quint64 generation = 0;   // moves on with every replacing load
+        bool appending = false;   // a pull-up's page is on its way
+    };
+    [[nodiscard]] ListState &list(qint64 index) { return index == 1 ? buy_ : sell_; }
+    void requestDataWithUrl(const QString &url, qint64 index, bool isAddMore);
+    void requestList(qint64 index, bool isAddMore);
+    void cityChoose();
+    // The area code of a name in the reference database; the empty text for a blank name.
+    [[nodiscard]] static QString placeOf(const QString &name);
+
+    QString cityName_;
+    QString localCity_;
+    ListState sell_;
+    ListState buy_;
+    bool isShowLoad_ = true;
+    QX_TradeRootView *tradeView_ = nullptr;
+    QX_TradeReleaseView *releaseMenuView_ = nullptr;
+    QPointer<QX_MenuView> menuView_;
+    QX_CooperateSegment *segment_ = nullptr;
+    std::vector<std::unique_ptr<QX_TradeServer>> servers_;
+};

@@ -1,0 +1,111 @@
+#include "trade/service/QX_TradeServer.h"
+
+#include "core/net/QX_NetworkHandle.h"
+#include "core/net/QX_ReplyEnvelope.h"
+#include "platform/foundation/TextNumber.h"
+#include "uikit/QX_ObjectJudge.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+qint64 integerOf(const QJsonValue &value) {
+    if (value.isDouble()) {
+        return TextNumber::truncatedValue(value.toDouble());
+    }
+    return value.isString() ? TextNumber::integerValue(value.toString()) : 0;
+}
+}  // namespace
+
+std::unique_ptr<QX_TradeServer> QX_TradeServer::defaultTradeServer() { return std::make_unique<QX_TradeServer>(); }
+
+QList<QX_TradeEntity> QX_TradeServer::rowsOfListReply(const QJsonValue &reply) {
+    const QJsonValue list = reply.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("list"));
+    return QX_ReplyEnvelope::records<QX_TradeEntity>(list);
+}
+
+qint64 QX_TradeServer::pageCountOfListReply(const QJsonValue &reply) {
+    return integerOf(reply.toObject().value(QStringLiteral("page")).toObject().value(QStringLiteral("pageCount")));
+}
+
+QX_NetworkHandle::Success QX_TradeServer::answered(std::function<void(const QJsonValue &reply)> handle) {
+    // The object counts as finished only once the caller's callback has returned: a caller that
+    // sends its next request from inside the callback must not drop this one while it runs.
+    return [this, handle = std::move(handle)](const QJsonValue &reply) {
+        handle(reply);
+        finished_ = true;
+    };
+}
+
+QX_NetworkHandle::Fail QX_TradeServer::failure(Failed failed) {
+    return [this, failed = std::move(failed)] {
+        if (failed) {
+            failed();
+        }
+        finished_ = true;
+    };
+}
+
+void QX_TradeServer::requestTradeDataWithUrl(const QString &url, ListSuccess success, Failed failed) {
+    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
+                                   if (success) {
+                                       success(rowsOfListReply(reply), pageCountOfListReply(reply));
+                                   }
+                               }),
+                               failure(std::move(failed)));
+}
+
+void QX_TradeServer::requestSellDetailDataWithUrl(const QString &url, SellDetailSuccess success, Failed failed) {
+    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
+                                   const QX_ReplyEnvelope envelope(reply);
+                                   if (success) {
+                                       success(QX_TradeSellDetailEntity::fromReply(envelope.data()), envelope.status());
+                                   }
+                               }),
+                               failure(std::move(failed)));
+}
+
+void QX_TradeServer::requestBuyDetailDataWithUrl(const QString &url, BuyDetailSuccess success, Failed failed) {
+    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
+                                   const QX_ReplyEnvelope envelope(reply);
+                                   if (success) {
+                                       success(QX_TradeBuyDetailEntity::fromReply(envelope.data()), envelope.status());
+                                   }
+                               }),
+                               failure(std::move(failed)));
+}
+
+void QX_TradeServer::uploadSellCollectWithUrl(const QString &url, const QX_FormParameters &parameter,
+                                              CollectSuccess success, Failed failed) {
+    collectRequest(url, parameter, std::move(success), std::move(failed));
+}
+
+void QX_TradeServer::uploadCancelSellCollectWithUrl(const QString &url, const QX_FormParameters &parameter,
+                                                    CollectSuccess success, Failed failed) {
+    collectRequest(url, parameter, std::move(success), std::move(failed));
+}
+
+void QX_TradeServer::collectRequest(const QString &url, const QX_FormParameters &parameter, CollectSuccess success,
+                                    Failed failed) {
+    network()->postJSONWithUrl(url, parameter, answered([success, failed](const QJsonValue &reply) {
+                                   const QX_ReplyEnvelope envelope(reply);
+                                   if (envelope.isSuccess()) {
+                                       if (success) {
+                                           success(envelope.msg());
+                                       }
+                                   } else if (failed) {
+                                       failed();
+                                   }
+                               }),
+                               failure(failed));
+}
+
+QString QX_TradeServer::getLocalButtonString(const QString &name) {
+    if (!QX_ObjectJudge::isExistWithString(name)) {
+        return {};
+    }
+    if (name.size() < 4) {
+        return name;
+    }
+    return QStringLiteral("%1...").arg(name.left(3));
+}
