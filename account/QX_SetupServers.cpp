@@ -139,6 +139,7 @@ void QX_SetupServers::logOut(Block success, Block failed) {
     // unread badges).
     if (session) {
         session->idUser = QString();
+        session->qualifiedResume = false;
         session->unreadMssageNum = QString();
         session->setFooterTitle(0);
     }

@@ -99,6 +99,9 @@ void QX_CooperListController::requestPage(qint64 page, bool replacing) {
             if (replacing) {
                 self->pageNow_ = 1;
                 self->listTableView_->datasourceArr = records;
+                // A new query's rows show from the top; left at the end, the footer would stay in
+                // view and ask for a second page nobody pulled for.
+                self->listTableView_->setContentOffset(QPoint(0, 0));
             } else {
                 // The page counts as read once it has arrived, empty or not.
                 self->pageNow_ = qMax(self->pageNow_, page);

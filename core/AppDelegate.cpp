@@ -227,6 +227,8 @@ bool AppDelegate::isLogin() {
 }
 
 void AppDelegate::signInWithRecord(const QX_UserLoginEntity &record) {
+    // A passed resume check belongs to the user who passed it.
+    qualifiedResume = false;
     idUser = record.userId;
     myName = record.name;
     myPortrait = record.portraitURL;

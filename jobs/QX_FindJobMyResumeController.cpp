@@ -1,7 +1,118 @@
 #include "jobs/QX_FindJobMyResumeController.h"
 
-#include <QLabel>
+#include "core/AppDelegate.h"
+#include "jobs/QX_FindJobEditMyResumeController.h"
+#include "jobs/QX_FindJobPreviewMyResumeController.h"
+#include "jobs/QX_FindJobServers.h"
+#include "uikit/QX_IndexPathSwitch.h"
 
-QX_FindJobMyResumeController::QX_FindJobMyResumeController(QWidget *parent) : QX_BaseViewController(parent) {}
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+const QString kHubLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+
+QString hubUser() {
+    return AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
+}
+}  // namespace
+
+QX_FindJobMyResumeController::QX_FindJobMyResumeController(QWidget *parent) : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+QX_FindJobMyResumeController::~QX_FindJobMyResumeController() = default;
+
+QX_FindJobServers *QX_FindJobMyResumeController::dataServers() {
+    if (!dataServers_) {
+        dataServers_ = std::make_unique<QX_FindJobServers>();
+    }
+    return dataServers_.get();
+}
 
 void QX_FindJobMyResumeController::configureNavigation() { titleLab->setText(QStringLiteral("我的简历")); }
+
+void QX_FindJobMyResumeController::layoutSubviews() {
+    allKindViews_ = new QX_FindJobAllKindView(
+        QRect(0, 64, screenSize().width(), 3 * QX_FindJobAllKindView::kRowHeight),
+        {QStringLiteral("编辑简历"), QStringLiteral("预览简历"), QStringLiteral("公开简历")},
+        {QString(), QString(), QString()}, this);
+    allKindViews_->setDelegate(this);
+    allKindViews_->show();
+    allKindViews_->findJobRemueSwitchAction();
+    // Until the server has said, the switch shows no state it does not know.
+    if (QX_IndexPathSwitch *toggle = allKindViews_->resumeSwitch()) {
+        toggle->setEnabled(false);
+    }
+}
+
+void QX_FindJobMyResumeController::dataRequest() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_FindJobMyResumeController> self(this);
+    dataServers()->requestFindJobMyResumeIfPublicWithURL(
+        QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryjobintention.json"), hubUser()),
+        [self](const QString &isOpen) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->serverOpen_ = isOpen != QLatin1String("0");
+            self->allKindViews_->findJobRemueSwitchIfOnActionWithFlage(self->serverOpen_);
+            if (QX_IndexPathSwitch *toggle = self->allKindViews_->resumeSwitch()) {
+                toggle->setEnabled(true);
+            }
+        },
+        [self] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->showNoticeView(kHubLoadFailed);
+        });
+}
+
+void QX_FindJobMyResumeController::findJobAddressButton(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    pushController(new QX_FindJobEditMyResumeController);
+}
+
+void QX_FindJobMyResumeController::findJobKindTypeButton(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    pushController(new QX_FindJobPreviewMyResumeController);
+}
+
+void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_IndexPathSwitch *sender) {
+    const bool on = sender->isOn();
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_FindJobMyResumeController> self(this);
+    dataServers()->upDateFindJobMyResumeIfPublicWithURL(
+        ipJobAddress + QStringLiteral("isopenjob.json"),
+        {{QStringLiteral("userId"), hubUser()}, {QStringLiteral("isOpen"), on ? QStringLiteral("1") : QStringLiteral("0")}},
+        [self, on](const QString &msg) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            self->serverOpen_ = on;
+            self->showNoticeView(msg);
+        },
+        [self] {
+            if (!self) {
+                return;
+            }
+            // The server kept its state: show that one, and say the change did not go through.
+            self->stopLoading();
+            self->allKindViews_->findJobRemueSwitchIfOnActionWithFlage(self->serverOpen_);
+            self->showNoticeView(kHubLoadFailed);
+        });
+}
+
+void QX_FindJobMyResumeController::stopLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}

@@ -676,3 +676,281 @@ void QX_FindJobServers::requestFindJobPreviewMyResumeDateWithURL(const QString &
         },
         failed);
 }
+
+// ---- the resume hub, the resume editor and its submissions ----
+
+void QX_FindJobServers::requestFindJobMyResumeIfPublicWithURL(const QString &url, MessageSuccess success,
+                                                              Failed failed) {
+    requestDataObject(
+        url,
+        [success](const QJsonObject &data) {
+            const QJsonValue isOpen = data.value(QStringLiteral("isOpen"));
+            if (success) {
+                success(isOpen.isString() ? isOpen.toString() : QString());
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::upDateFindJobMyResumeIfPublicWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                             MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::requestFindJobEditMyResumeDateWithURL(const QString &url, ResumeSuccess success,
+                                                              Failed failed) {
+    requestDataObject(
+        url,
+        [success](const QJsonObject &data) {
+            if (success) {
+                success(QX_FindJobMyResumeEntity::fromReply(data));
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::refreshFindJobEditMyResumeDateWithURL(const QString &url, MessageSuccess success,
+                                                              Failed failed) {
+    sendJudged(
+        url, nullptr,
+        [success](const QJsonValue &reply) {
+            if (success) {
+                success(QX_ReplyEnvelope(reply).msg());
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::upDateFindJobEditMyResumeDatechangeSexWithURLString(const QString &url,
+                                                                           const QX_FormParameters &parameters,
+                                                                           MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::upLoadFindJobApplicationWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                        MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::upLoadFindJobJobEnsureInserTutorApplyUrlURL(const QString &url,
+                                                                    const QX_FormParameters &parameters,
+                                                                    MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::upLoadFindJobGuideIdApplyUrlURL(const QString &url, const QX_FormParameters &parameters,
+                                                        MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+void QX_FindJobServers::judgeResumeWithFindJobPreviewMyResumeDateWithURL(const QString &url, JudgeResult result,
+                                                                         Failed failed) {
+    requestDataObject(
+        url, [result](const QJsonObject &data) { judgeResumeWithEntity(QX_FindJobMyResumeEntity::fromReply(data), result); },
+        failed);
+}
+
+void QX_FindJobServers::judgeResumeWithEntity(const QX_FindJobMyResumeEntity &resume, const JudgeResult &result) {
+    static const QString kName = QStringLiteral("简历中姓名信息不完善,请尽快完善!");
+    static const QString kSex = QStringLiteral("简历中性别信息不完善,请尽快完善!");
+    static const QString kBasic = QStringLiteral("简历中基本信息不完善,请尽快完善!");
+    static const QString kIntention = QStringLiteral("简历中求职意向信息不完善,请尽快完善!");
+    const auto empty = [](const QString &text) { return text.trimmed().isEmpty(); };
+    const auto gap = [&]() -> QString {
+        if (!resume.spinfoBeans || empty(resume.spinfoBeans->name)) {
+            return kName;
+        }
+        const QX_FindJobSpinfoBeanEntity &p = *resume.spinfoBeans;
+        if (empty(p.sex)) {
+            return kSex;
+        }
+        for (const QString *value : {&p.phone, &p.birthDate, &p.education, &p.currentAddress}) {
+            if (empty(*value)) {
+                return kBasic;
+            }
+        }
+        if (!resume.jobBeans) {
+            return kIntention;
+        }
+        const QX_FindJobJobBeanEntity &j = *resume.jobBeans;
+        for (const QString *value : {&j.industryName, &j.jobType, &j.job, &j.money, &j.industry}) {
+            if (empty(*value)) {
+                return kIntention;
+            }
+        }
+        return {};
+    }();
+    if (result) {
+        result(gap, gap.isEmpty());
+    }
+}
+
+namespace {
+const QString kIntentionTitle = QStringLiteral("求职意向");
+const QString kBasicTitle = QStringLiteral("基本资料");
+const QString kEducationTitle = QStringLiteral("教育经历");
+const QString kWorkTitle = QStringLiteral("工作经历");
+const QString kSkillTitle = QStringLiteral("我的技能");
+const QString kHobbyTitle = QStringLiteral("我的爱好");
+const QString kHonourTitle = QStringLiteral("收获荣誉");
+
+QX_FindJobEditResumeRow valueRow(const QString &label, const QString &value) {
+    return {QX_FindJobEditResumeRow::Kind::Value, label, value};
+}
+
+QList<QX_FindJobEditResumeRow> intentionRows(const QX_FindJobJobBeanEntity &j) {
+    return {valueRow(QStringLiteral("期望薪资"), j.money.isEmpty() ? QString() : QStringLiteral("%1/月").arg(j.money)),
+            valueRow(QStringLiteral("行业方向"), j.industryName), valueRow(QStringLiteral("工作地点"), j.place),
+            valueRow(QStringLiteral("工作类型"), j.jobType), valueRow(QStringLiteral("职位"), j.job)};
+}
+}  // namespace
+
+QList<QX_FindJobEditResumeHeader> QX_FindJobServers::getFindJobEditMyResumeOldViewMessage() const {
+    const QString up = QStringLiteral("trade_filter_gray_up");
+    const auto other = [&](const QString &title) {
+        return QX_FindJobEditResumeHeader{title, up, QStringLiteral("去自信完善"), QStringLiteral("pushBtnImage")};
+    };
+    if (isCollegeEditType(editTypes_)) {
+        return {other(kBasicTitle), other(kEducationTitle), other(kWorkTitle), other(kHonourTitle)};
+    }
+    return {QX_FindJobEditResumeHeader{kIntentionTitle, up, QStringLiteral("编辑"), QStringLiteral("paint")},
+            other(kBasicTitle), other(kEducationTitle), other(kWorkTitle), other(kSkillTitle), other(kHobbyTitle),
+            other(kHonourTitle)};
+}
+
+QX_FindJobEditResumeModel QX_FindJobServers::getFindJobEditMyResumeOldViewMessageWith(
+    const QX_FindJobMyResumeEntity &resume) {
+    return editResumeRows(editTypes_, resume, perServers()->selectAllPoliticalType());
+}
+
+QX_FindJobEditResumeModel QX_FindJobServers::editResumeRows(qint64 editType, const QX_FindJobMyResumeEntity &resume,
+                                                            const QStringList &politicalNames) {
+    const QX_FindJobSpinfoBeanEntity s = resume.spinfoBeans.value_or(QX_FindJobSpinfoBeanEntity{});
+    QX_FindJobEditResumeModel model;
+    model.name = s.name;
+    model.sex = s.sex;
+    // The record carries a 1-based position in the list of political statuses, as the preview reads it.
+    const QString political = nameAtPosition(politicalNames, s.politicalName);
+    const auto listRows = [](const auto &records, auto date, auto name) {
+        QList<QX_FindJobEditResumeRow> rows;
+        for (const auto &record : records.value_or(std::remove_cvref_t<decltype(*records)>{})) {
+            rows.append({QX_FindJobEditResumeRow::Kind::List, date(record), name(record)});
+        }
+        return rows;
+    };
+    if (isCollegeEditType(editType)) {
+        model.sections.insert(kBasicTitle, {valueRow(QStringLiteral("证件类型"), s.certificateTypeName),
+                                            valueRow(QStringLiteral("证件号码"), s.certificateNumber),
+                                            valueRow(QStringLiteral("出生日期"), s.birthDate),
+                                            valueRow(QStringLiteral("联系电话"), s.phone),
+                                            valueRow(QStringLiteral("邮箱"), s.email),
+                                            valueRow(QStringLiteral("政治面貌"), political),
+                                            valueRow(QStringLiteral("学历"), s.education)});
+    } else {
+        model.sections.insert(kIntentionTitle, intentionRows(resume.jobBeans.value_or(QX_FindJobJobBeanEntity{})));
+        model.sections.insert(kBasicTitle, {valueRow(QStringLiteral("证件类型"), s.certificateTypeName),
+                                            valueRow(QStringLiteral("证件号码"), s.certificateNumber),
+                                            valueRow(QStringLiteral("出生日期"), s.birthDate),
+                                            valueRow(QStringLiteral("电话号码"), s.phone),
+                                            valueRow(QStringLiteral("邮箱"), s.email),
+                                            valueRow(QStringLiteral("政治面貌"), political),
+                                            valueRow(QStringLiteral("婚姻状况"), s.maritalStatusName),
+                                            valueRow(QStringLiteral("民族"), s.nationName),
+                                            valueRow(QStringLiteral("学历"), s.education),
+                                            valueRow(QStringLiteral("居住地"), s.currentAddress),
+                                            valueRow(QStringLiteral("出生地"), s.birthPlace)});
+        model.sections.insert(kSkillTitle, {{QX_FindJobEditResumeRow::Kind::Tags, QString(), resume.skillStrs}});
+        model.sections.insert(kHobbyTitle, {{QX_FindJobEditResumeRow::Kind::Tags, QString(), resume.favoriteStrs}});
+    }
+    model.sections.insert(kEducationTitle, listRows(resume.educationLists, [](const auto &r) { return r.beginTime; },
+                                                    [](const auto &r) { return r.school; }));
+    model.sections.insert(kWorkTitle, listRows(resume.workExperienceLists, [](const auto &r) { return r.worktimeBegin; },
+                                               [](const auto &r) { return r.company; }));
+    model.sections.insert(kHonourTitle, listRows(resume.honorPraiseLists, [](const auto &r) { return r.grantTime; },
+                                                 [](const auto &r) { return r.grantUnits; }));
+    return model;
+}
+
+QX_FindJobEditResumeModel QX_FindJobServers::getFindJobEditMyResumeViewMessageWith(
+    const QX_FindJobMyResumeEntity &resume) const {
+    Q_UNUSED(resume)
+    QX_FindJobEditResumeModel model;
+    QList<QX_FindJobEditResumeRow> basic;
+    for (const char *label : {"证件类型", "证件号码", "出生日期", "电话号码", "邮箱", "政治面貌", "婚姻状况", "民族", "学历",
+                              "居住地:", "出生地:"}) {
+        basic.append(valueRow(QString::fromUtf8(label), QString()));
+    }
+    model.sections.insert(kBasicTitle, basic);
+    model.sections.insert(kEducationTitle, {});
+    model.sections.insert(kWorkTitle, {});
+    model.sections.insert(kHonourTitle, {});
+    if (!isCollegeEditType(editTypes_)) {
+        model.sections.insert(kIntentionTitle, intentionRows({}));
+        model.sections.insert(kSkillTitle, {{QX_FindJobEditResumeRow::Kind::Tags, QString(), QString()}});
+        model.sections.insert(kHobbyTitle, {{QX_FindJobEditResumeRow::Kind::Tags, QString(), QString()}});
+    }
+    return model;
+}
+
+// ---- the job intention form ----
+
+void QX_FindJobServers::requestFindJobBeansWithUrl(const QString &url, MessageSuccess success, Failed failed) {
+    requestDataObject(
+        url,
+        [success](const QJsonObject &data) {
+            if (success) {
+                success(QX_FindJobEntity::jobText(data.value(QStringLiteral("jobId"))));
+            }
+        },
+        failed);
+}
+
+void QX_FindJobServers::upLoadFindJobJobBeansWithURL(const QString &url, const QX_FormParameters &parameters,
+                                                     MessageSuccess success, Failed failed) {
+    upLoadFindJobJACDatailDateWithURL(url, parameters, std::move(success), std::move(failed));
+}
+
+namespace {
+QString codesFollowedByComma(const QString &names, const std::function<QString(const QString &)> &code) {
+    QString out;
+    for (const QString &name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString one = code(name);
+        if (!one.isEmpty()) {
+            out += one + QLatin1Char(',');
+        }
+    }
+    return out;
+}
+
+QString positionText(qint64 position) {
+    return position == QX_FindJobServers::kNotFound ? QString(QLatin1String("")) : QString::number(position);
+}
+}  // namespace
+
+QString QX_FindJobServers::industryCodeStringWithIndustryName(const QString &names) {
+    QX_SqliteManager *sqlite = sqliteManager();
+    return codesFollowedByComma(names, [sqlite](const QString &name) { return sqlite->selectJobIndustryCodeFromIndustry(name); });
+}
+
+QString QX_FindJobServers::jobCodeStringWithJobName(const QString &names) {
+    QX_SqliteManager *sqlite = sqliteManager();
+    return codesFollowedByComma(names, [sqlite](const QString &name) { return sqlite->selectJobCodeFromJobName(name); });
+}
+
+QList<QStringList> QX_FindJobServers::getFindJobJobBeanesViewDataWith(const QX_FindJobJobBeanEntity &record) {
+    return {{QStringLiteral("类型"), QStringLiteral("期望薪资"), QStringLiteral("工作地点"), QStringLiteral("行业方向"),
+             QStringLiteral("职位")},
+            {record.jobType, record.money, record.place, record.industryName, record.job}};
+}
+
+QX_FormParameters QX_FindJobServers::jobBeansForm(const QString &userId, const QString &intentionId,
+                                                  const QStringList &rows) {
+    const auto row = [&rows](int i) { return i < rows.size() ? rows.at(i) : QString(); };
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("intentionId"), QX_FormParameters::fieldText(intentionId)},
+            {QStringLiteral("jobType"), positionText(getfindJobKindTypeButtonIndextWithString(row(0)))},
+            {QStringLiteral("money"), positionText(getfindJobBeansMoneyIndxtMessageWithString(row(1)))},
+            {QStringLiteral("place"), getCityCordeWithCityName(row(2))},
+            {QStringLiteral("industry"), industryCodeStringWithIndustryName(row(3))},
+            {QStringLiteral("professionType"), jobCodeStringWithJobName(row(4))}};
+}

@@ -13,6 +13,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -41,6 +42,31 @@ public:
 struct QX_FindJobChooserContent {
     QStringList hints;
     QList<QX_FindJobSchoolEntity> rows;
+};
+
+// One row of the resume editor: a label and its value, a dated entry (date, school or company),
+// or the comma-separated tags of a skill or hobby row.
+struct QX_FindJobEditResumeRow {
+    enum class Kind { Value, List, Tags };
+    Kind kind = Kind::Value;
+    QString title;
+    QString value;
+    bool operator==(const QX_FindJobEditResumeRow &) const = default;
+};
+
+// What the resume editor shows: the name and sex, and each section's rows by its title.
+struct QX_FindJobEditResumeModel {
+    QString name;
+    QString sex;
+    QMap<QString, QList<QX_FindJobEditResumeRow>> sections;
+};
+
+// A section header: its title, the action text and icon at its right.
+struct QX_FindJobEditResumeHeader {
+    QString title;
+    QString arrowImage;  // "trade_filter_gray_up"; the list shows the down arrow while folded
+    QString actionText;
+    QString actionImage;
 };
 
 // The service object of the jobs area, one per screen: its requests go through its own HTTP
@@ -156,6 +182,62 @@ public:
     // The name at a 1-based position of a reference list; "" for an empty, unreadable or
     // out-of-range position (never the list's first name in place of an unknown one).
     [[nodiscard]] static QString nameAtPosition(const QStringList &names, const QString &position);
+
+    // ---- the resume hub, the resume editor and its submissions ----
+    using ResumeSuccess = std::function<void(const QX_FindJobMyResumeEntity &resume)>;
+    using JudgeResult = std::function<void(const QString &message, bool passed)>;
+
+    // The editor's modes 1 and 2 (the college's tutor forms) show four sections; 0 and 3 seven.
+    [[nodiscard]] static bool isCollegeEditType(qint64 editType) { return editType == 1 || editType == 2; }
+    // The section headers of the editor in this service's mode.
+    [[nodiscard]] QList<QX_FindJobEditResumeHeader> getFindJobEditMyResumeOldViewMessage() const;
+    // The rows of a loaded resume in this service's mode, political status from this device's list.
+    [[nodiscard]] QX_FindJobEditResumeModel getFindJobEditMyResumeOldViewMessageWith(const QX_FindJobMyResumeEntity &resume);
+    // What the editor shows before its first load: eleven empty basic rows in every mode.
+    [[nodiscard]] QX_FindJobEditResumeModel getFindJobEditMyResumeViewMessageWith(const QX_FindJobMyResumeEntity &resume) const;
+    [[nodiscard]] static QX_FindJobEditResumeModel editResumeRows(qint64 editType, const QX_FindJobMyResumeEntity &resume,
+                                                                  const QStringList &politicalNames);
+
+    // GET of "queryjobintention.json": "data"."isOpen" as a text ("" when it is not one).
+    void requestFindJobMyResumeIfPublicWithURL(const QString &url, MessageSuccess success, Failed failed);
+    // Form POST of the public switch: success with the reply's "msg".
+    void upDateFindJobMyResumeIfPublicWithURL(const QString &url, const QX_FormParameters &parameters,
+                                              MessageSuccess success, Failed failed);
+    // GET of "queryownresume.json": the record of "data" (an object).
+    void requestFindJobEditMyResumeDateWithURL(const QString &url, ResumeSuccess success, Failed failed);
+    // GET of "refreshjob.json"; form POST of a personal change ("updatepersonmsg.json") and of the
+    // three submissions: success with the reply's "msg".
+    void refreshFindJobEditMyResumeDateWithURL(const QString &url, MessageSuccess success, Failed failed);
+    void upDateFindJobEditMyResumeDatechangeSexWithURLString(const QString &url, const QX_FormParameters &parameters,
+                                                            MessageSuccess success, Failed failed);
+    void upLoadFindJobApplicationWithURL(const QString &url, const QX_FormParameters &parameters,
+                                         MessageSuccess success, Failed failed);
+    void upLoadFindJobJobEnsureInserTutorApplyUrlURL(const QString &url, const QX_FormParameters &parameters,
+                                                     MessageSuccess success, Failed failed);
+    void upLoadFindJobGuideIdApplyUrlURL(const QString &url, const QX_FormParameters &parameters,
+                                         MessageSuccess success, Failed failed);
+    // ---- the job intention form ----
+    // GET of "queryjobintention.json": the stored intention's id, "data"."jobId" ("" when the
+    // reply has none).
+    void requestFindJobBeansWithUrl(const QString &url, MessageSuccess success, Failed failed);
+    void upLoadFindJobJobBeansWithURL(const QString &url, const QX_FormParameters &parameters, MessageSuccess success,
+                                      Failed failed);
+    // The codes of ","-joined names, each followed by ","; a name without a code adds nothing.
+    [[nodiscard]] QString industryCodeStringWithIndustryName(const QString &names);
+    [[nodiscard]] QString jobCodeStringWithJobName(const QString &names);
+    // The intention form's titles and the record's five values, in row order.
+    [[nodiscard]] static QList<QStringList> getFindJobJobBeanesViewDataWith(const QX_FindJobJobBeanEntity &record);
+    // The save's seven fields from the five shown texts (type, salary band, place, industries,
+    // positions). A text without a code goes out as "".
+    [[nodiscard]] QX_FormParameters jobBeansForm(const QString &userId, const QString &intentionId,
+                                                 const QStringList &rows);
+
+    // The completeness check on the resume the server holds now; `failed` for any reply other
+    // than "status" 1 with an object in "data".
+    void judgeResumeWithFindJobPreviewMyResumeDateWithURL(const QString &url, JudgeResult result, Failed failed);
+    // The first gap of a resume (name, sex, basic information, intention, in that order) with
+    // its message, or ("", true).
+    static void judgeResumeWithEntity(const QX_FindJobMyResumeEntity &resume, const JudgeResult &result);
 
     // Request URLs. Each id must be a decimal id and the user comes from the session only; an
     // empty URL (which fails at once) when a value is refused.

@@ -13,6 +13,8 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/JobData.h"
+#include "jobs/QX_FindJobEditMyResumeController.h"
+#include "jobs/QX_FindJobEditMyResumeTableView.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -162,6 +164,67 @@ TEST_F(JobDetailDevServerTest, TheSampleAdvertOpensAJobThatExists) {
     EXPECT_EQ(detail->jobEntity()->jobId, "20004");
     EXPECT_EQ(detail->jobEntity()->companyId, "504");
     EXPECT_FALSE(detail->backScrollView()->companyDetailView()->jobsDataArr().isEmpty());
+}
+
+TEST_F(JobDetailDevServerTest, AnIncompleteResumeFailsTheCheckAndAnApplicationMarksTheJobApplied) {
+    // The sample resume of user 12 has no sex: the check stops the application.
+    auto *editor = new QX_FindJobEditMyResumeController;
+    editor->editType = QX_FindJobEditMyResumeController::kJobApplication;
+    editor->jobId = "20001";
+    push(editor);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("西北大学") && !ui::find<QPushButton>("loadingCover"); }));
+    auto *confirm = editor->editTableView()->findChild<QPushButton *>("ensureButton");
+    editor->editTableView()->ensureWidgetVisible(confirm, 0, 60);
+    ASSERT_TRUE(ui::tap(confirm));
+    EXPECT_EQ(takeNotice(), "简历中性别信息不完善,请尽快完善!");
+    waitHandled();
+    EXPECT_TRUE(sent("addjoborcollection.json").isEmpty());
+
+    // An application through the endpoint marks the job applied for the next detail.
+    QX_FindJobServers servers;
+    bool done = false;
+    servers.upLoadFindJobApplicationWithURL(server_.moduleUrl(kHrModule) + "addjoborcollection.json",
+                                            QX_FindJobServers::collectionForm("12", "20001", "3"),
+                                            [&](const QString &) { done = true; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return done; }));
+    QX_FindJobJACDatailController *detail = openJob("20001", "501");
+    EXPECT_EQ(detail->jobEntity()->isDelivery, "1");
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "已申请");
+}
+
+TEST_F(JobDetailDevServerTest, TheIntentionIsSavedAsNamesAndTheSwitchKept) {
+    EXPECT_FALSE(jobs_->resume("12").contains("jobBean") && jobs_->resume("12").value("jobBean").isObject());
+    EXPECT_TRUE(jobs_->resume("10001").value("jobBean").isObject());
+    QX_FindJobServers servers;
+    bool done = false;
+    servers.upLoadFindJobJobBeansWithURL(
+        server_.moduleUrl(kHrModule) + "editjobintention.json",
+        {{"userId", "12"}, {"intentionId", "9012"}, {"jobType", "0"}, {"money", "4"}, {"place", "6101"},
+         {"industry", "101,105,"}, {"professionType", "10101,"}},
+        [&](const QString &) { done = true; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return done; }));
+    EXPECT_EQ(jobs_->resume("12").value("jobBean").toObject(),
+              (QJsonObject{{"jobType", "全职"}, {"money", "8000-10000元"}, {"place", "西安市"}, {"industry", "101,105,"},
+                           {"industryName", "互联网/IT,教育/培训"}, {"job", "软件工程师"}}));
+    done = false;
+    QString msg;
+    servers.upDateFindJobMyResumeIfPublicWithURL(server_.moduleUrl(kHrModule) + "isopenjob.json",
+                                                 {{"userId", "12"}, {"isOpen", "0"}}, [&](const QString &m) {
+                                                     msg = m;
+                                                     done = true;
+                                                 }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return done; }));
+    EXPECT_EQ(msg, "简历已隐藏");
+    done = false;
+    QString isOpen;
+    servers.requestFindJobMyResumeIfPublicWithURL(
+        QX_FindJobServers::userListUrl(server_.moduleUrl(kHrModule), "queryjobintention.json", "12"),
+        [&](const QString &value) {
+            isOpen = value;
+            done = true;
+        }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return done; }));
+    EXPECT_EQ(isOpen, "0");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/QX_AppRouteTable.h"
 #include "jobs/QX_FindJobViewController.h"
 #include "launcher/QX_DirectRootController.h"
+#include "platform/web/WebView.h"
 #include "launcher/QX_DirectRootServer.h"
 #include "launcher/QX_DirectWebViewController.h"
 #include "launcher/QX_VellicordController.h"
@@ -243,7 +244,14 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
         ASSERT_TRUE(ui::tap(button));
         ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 2; }, 5000, "pushed"));
         EXPECT_EQ(QString::fromLatin1(nav_->topViewController()->metaObject()->className()), c.opens);
-        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.shows)));
+        if (c.tag == 104) {
+            // The college app has no title bar of its own: its page fills the screen.
+            auto *host = qobject_cast<QX_VellicordController *>(nav_->topViewController());
+            ASSERT_TRUE(host);
+            EXPECT_TRUE(host->vellicordWebView()->isVisible());
+        } else {
+            EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.shows)));
+        }
         nav_->popToRootViewController(false);
         ui::spin();
     }

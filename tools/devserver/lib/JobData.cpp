@@ -170,6 +170,12 @@ void JobData::install(LoopbackServer &server) {
     on("addshield.json", [this](const Request &r) { return shieldReply(r, true); });
     on("delshield.json", [this](const Request &r) { return shieldReply(r, false); });
     on("queryownresume.json", [this](const Request &r) { return resumeReply(r); });
+    on("queryjobintention.json", [this](const Request &r) { return intentionReply(r); });
+    on("editjobintention.json", [this](const Request &r) { return editIntentionReply(r); });
+    on("isopenjob.json", [this](const Request &r) { return openReply(r); });
+    on("refreshjob.json", [this](const Request &r) { return acceptedReply(r, "简历刷新成功"); });
+    on("insertTutorApplyInfo.json", [this](const Request &r) { return acceptedReply(r, "申请已提交"); });
+    on("insertTutorGuideApplyInfo.json", [this](const Request &r) { return acceptedReply(r, "申请已提交"); });
 }
 
 QList<JobData::Job> JobData::search(const QString &keyWord, const QString &site, const QString &jobCategory,
@@ -555,12 +561,7 @@ QJsonObject JobData::resume(const QString &userId) const {
                                                {QStringLiteral("specialty"), QStringLiteral("软件工程")},
                                                {QStringLiteral("evaluation"), education}}};
     return {{QStringLiteral("spinfoBean"), personal},
-            {QStringLiteral("jobBean"), QJsonObject{{QStringLiteral("jobType"), QStringLiteral("全职")},
-                                                    {QStringLiteral("money"), QStringLiteral("8000-10000元")},
-                                                    {QStringLiteral("place"), QStringLiteral("西安")},
-                                                    {QStringLiteral("industry"), QStringLiteral("101,")},
-                                                    {QStringLiteral("industryName"), QStringLiteral("互联网/IT,")},
-                                                    {QStringLiteral("job"), QStringLiteral("软件工程师")}}},
+            {QStringLiteral("jobBean"), intention(userId) ? QJsonValue(*intention(userId)) : QJsonValue()},
             {QStringLiteral("educationList"), educationList},
             {QStringLiteral("workExperienceList"), QJsonArray{}},
             {QStringLiteral("honorPraiseList"), honours},
@@ -574,4 +575,105 @@ LoopbackServer::Reply JobData::resumeReply(const Request &request) const {
         return DevSessions::refusal();
     }
     return jobsData(resume(user));
+}
+
+// ---- the job intention, the public switch and the tutor forms ----
+
+QString JobData::referenceName(const char *table, const char *nameColumn, const char *codeColumn,
+                               const QString &code) const {
+    QString name;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(referenceDatabase_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const QByteArray sql = QByteArray("SELECT ") + nameColumn + " FROM " + table + " WHERE " + codeColumn + " = ?";
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+            const QByteArray value = code.toUtf8();
+            sqlite3_bind_text(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) {
+                name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return name;
+}
+
+std::optional<QJsonObject> JobData::intention(const QString &userId) const {
+    const std::lock_guard lock(mutex_);
+    if (const auto at = intentions_.constFind(userId); at != intentions_.constEnd()) {
+        return *at;
+    }
+    if (userId == QLatin1String("10001")) {
+        return QJsonObject{{QStringLiteral("jobType"), QStringLiteral("全职")},
+                           {QStringLiteral("money"), QStringLiteral("8000-10000元")},
+                           {QStringLiteral("place"), QStringLiteral("西安")},
+                           {QStringLiteral("industry"), QStringLiteral("101,")},
+                           {QStringLiteral("industryName"), QStringLiteral("互联网/IT")},
+                           {QStringLiteral("job"), QStringLiteral("软件工程师")}};
+    }
+    return std::nullopt;
+}
+
+LoopbackServer::Reply JobData::intentionReply(const Request &request) const {
+    const QString user = actingUser(request);
+    if (user.isEmpty()) {
+        return DevSessions::refusal();
+    }
+    const std::lock_guard lock(mutex_);
+    return jobsData(QJsonObject{{QStringLiteral("jobId"), QString::number(9000 + user.toLongLong() % 1000)},
+                                {QStringLiteral("isOpen"), open_.value(user, QStringLiteral("1"))}});
+}
+
+LoopbackServer::Reply JobData::editIntentionReply(const Request &request) {
+    const QString user = actingUser(request);
+    if (user.isEmpty()) {
+        return DevSessions::refusal();
+    }
+    static const char *const kTypes[] = {"全职", "兼职", "实习"};
+    static const char *const kBands[] = {"3000元以下", "3000-5000元", "5000-8000元", "8000-10000元", "10000元以上"};
+    const int type = smallNumber(request.value(QStringLiteral("jobType")), -1);
+    const int band = smallNumber(request.value(QStringLiteral("money")), 0);
+    QStringList industryNames;
+    const QString industries = request.value(QStringLiteral("industry"));
+    for (const QString &code : industries.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        industryNames << referenceName("com_brevanto_mobile_getjob_bean_IndustryDirectionBean", "display_name", "code", code);
+    }
+    QStringList jobNames;
+    for (const QString &code : request.value(QStringLiteral("professionType")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        jobNames << referenceName("com_brevanto_mobile_getjob_bean_NormalJobBean", "name", "code", code);
+    }
+    const QString placeCode = request.value(QStringLiteral("place"));
+    const QJsonObject bean{
+        {QStringLiteral("jobType"), type >= 0 && type < 3 ? QString::fromUtf8(kTypes[type]) : QString()},
+        {QStringLiteral("money"), band >= 1 && band <= 5 ? QString::fromUtf8(kBands[band - 1]) : QString()},
+        {QStringLiteral("place"), placeCode.isEmpty() ? QString()
+                                                      : referenceName("com_brevanto_mobile_train_bean_AreaInfo", "areaName", "areaCode", placeCode)},
+        {QStringLiteral("industry"), industries},
+        {QStringLiteral("industryName"), industryNames.join(QLatin1Char(','))},
+        {QStringLiteral("job"), jobNames.join(QLatin1Char(','))}};
+    const std::lock_guard lock(mutex_);
+    intentions_.insert(user, bean);
+    return jobsAnswer(1, QStringLiteral("保存成功"));
+}
+
+LoopbackServer::Reply JobData::openReply(const Request &request) {
+    const QString user = actingUser(request);
+    if (user.isEmpty()) {
+        return DevSessions::refusal();
+    }
+    const QString isOpen = request.value(QStringLiteral("isOpen"));
+    if (isOpen != QLatin1String("0") && isOpen != QLatin1String("1")) {
+        return jobsAnswer(0, QStringLiteral("操作失败"));
+    }
+    const std::lock_guard lock(mutex_);
+    open_.insert(user, isOpen);
+    return jobsAnswer(1, isOpen == QLatin1String("1") ? QStringLiteral("简历已公开") : QStringLiteral("简历已隐藏"));
+}
+
+LoopbackServer::Reply JobData::acceptedReply(const Request &request, const char *msg) const {
+    if (actingUser(request).isEmpty()) {
+        return DevSessions::refusal();
+    }
+    return jobsAnswer(1, QString::fromUtf8(msg));
 }

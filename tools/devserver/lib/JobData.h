@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -95,6 +96,17 @@ private:
     [[nodiscard]] Reply searchCompanyReply(const Request &request) const;
     [[nodiscard]] Reply shieldReply(const Request &request, bool add);
     [[nodiscard]] Reply resumeReply(const Request &request) const;
+    // The job intention and the public switch of the resume; the refresh; the two tutor forms.
+    [[nodiscard]] Reply intentionReply(const Request &request) const;
+    [[nodiscard]] Reply editIntentionReply(const Request &request);
+    [[nodiscard]] Reply openReply(const Request &request);
+    [[nodiscard]] Reply acceptedReply(const Request &request, const char *msg) const;
+    // The user's intention as the resume carries it; none until one is saved (the first sample
+    // account starts with one, the second without, so its applications meet the check).
+    [[nodiscard]] std::optional<QJsonObject> intention(const QString &userId) const;
+    // The name of a code in a table of the reference database ("" when there is none).
+    [[nodiscard]] QString referenceName(const char *table, const char *nameColumn, const char *codeColumn,
+                                        const QString &code) const;
     // The acting user, or empty when the request is refused.
     [[nodiscard]] QString actingUser(const Request &request) const;
     [[nodiscard]] const Job *job(const QString &jobId) const;
@@ -109,4 +121,6 @@ private:
     QHash<QString, Kept> collections_;
     QHash<QString, Kept> applications_;
     QHash<QString, QStringList> shields_;  // user -> company ids
+    QHash<QString, QJsonObject> intentions_;  // user -> "jobBean"
+    QHash<QString, QString> open_;            // user -> "isOpen"
 };

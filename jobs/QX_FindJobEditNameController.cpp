@@ -1,0 +1,81 @@
+#include "jobs/QX_FindJobEditNameController.h"
+
+#include "core/AppDelegate.h"
+#include "jobs/QX_FindJobServers.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "uikit/QX_PopRemind.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+QX_FindJobEditNameController::QX_FindJobEditNameController(QWidget *parent) : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+QX_FindJobEditNameController::~QX_FindJobEditNameController() = default;
+
+QX_FindJobServers *QX_FindJobEditNameController::servers() {
+    if (!servers_) {
+        servers_ = std::make_unique<QX_FindJobServers>();
+    }
+    return servers_.get();
+}
+
+void QX_FindJobEditNameController::configureNavigation() {
+    titleLab->setText(QStringLiteral("编辑姓名"));
+    backBgBtn->hide();
+    cancelBtn->show();
+    buttonDone->setText(QStringLiteral("保存"));
+    connect(buttonDone, &QPushButton::clicked, this, [this] { saveButtonAction(); });
+}
+
+void QX_FindJobEditNameController::layoutSubviews() {
+    auto *strip = new QWidget(this);
+    strip->setGeometry(0, 64, screenSize().width(), 44);
+    strip->setStyleSheet(QStringLiteral("background:white;"));
+    textFileds_ = new QLineEdit(strip);
+    textFileds_->setObjectName(QStringLiteral("nameField"));
+    textFileds_->setGeometry(15, 0, screenSize().width() - 15, 44);
+    textFileds_->setFrame(false);
+    textFileds_->setText(name_);
+    connect(textFileds_, &QLineEdit::returnPressed, textFileds_, &QWidget::clearFocus);
+    strip->show();
+}
+
+void QX_FindJobEditNameController::backClick() {
+    // Compared with the name given at opening every time, so each tap after a change asks.
+    QX_PopRemind::popRemindWithIsEditing(textFileds_->text() != name_, this);
+}
+
+void QX_FindJobEditNameController::saveButtonAction() {
+    const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_FindJobEditNameController> self(this);
+    servers()->upDateFindJobEditMyResumeDatechangeSexWithURLString(
+        ipMineAddress + QStringLiteral("updatepersonmsg.json"),
+        {{QStringLiteral("userId"), user}, {QStringLiteral("fullName"), QX_FormParameters::fieldText(textFileds_->text())}},
+        [self](const QString &) {
+            if (self) {
+                if (QX_CustomProgressView *loading = self->viewDataLoading()) {
+                    loading->stopAnimation();
+                }
+                if (NavigationController *nav = self->navigationController()) {
+                    nav->popViewController(true);
+                }
+            }
+            NotificationCenter::defaultCenter().post(QStringLiteral("editRefresh"));
+        },
+        [self] {
+            if (self) {
+                if (QX_CustomProgressView *loading = self->viewDataLoading()) {
+                    loading->stopAnimation();
+                }
+                self->showNoticeView(QStringLiteral("数据请求失败！"));
+            }
+        });
+}

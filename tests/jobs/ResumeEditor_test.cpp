@@ -1,0 +1,742 @@
+// The resume hub and its public switch, the resume editor in its four modes (titles, bar
+// buttons, sections, footers, folds kept over reloads), the completeness check and the three
+// submissions, the name editor, and the remembered pass of the check across sign-out.
+
+#include "JobsFixture.h"
+
+#include "core/AppDelegate.h"
+#include "core/QX_UserLoginEntity.h"
+#include "jobs/QX_FindJobEditMyResumeController.h"
+#include "me/honours/QX_AwardDetailController.h"
+#include "me/status/QX_StatusEditorScreen.h"
+#include "jobs/QX_FindJobEditMyResumeTableView.h"
+#include "jobs/QX_FindJobEditNameController.h"
+#include "jobs/QX_FindJobJobBeansController.h"
+#include "jobs/QX_FindJobMyResumeController.h"
+#include "jobs/QX_FindJobPreviewMyResumeController.h"
+#include "jobs/QX_FindJobServers.h"
+#include "uikit/QX_FieldButton.h"
+#include "uikit/QX_IndexPathSwitch.h"
+#include "uikit/QX_PlaceholderTextView.h"
+#include "uikit/QX_SelectedView.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace jobstest;
+
+namespace {
+
+const QString kPersonalModule = QStringLiteral("lomira-personal-mobile2");
+const QString kLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+
+QJsonObject completeResume() {
+    return QJsonObject{
+        {"spinfoBean", QJsonObject{{"name", "周远"},
+                                   {"sex", "男"},
+                                   {"phone", "13800000000"},
+                                   {"birthDate", "1998-04-02"},
+                                   {"education", "大学本科"},
+                                   {"currentAddress", "陕西省西安市雁塔区"},
+                                   {"politicalName", "3"}}},
+        {"jobBean", QJsonObject{{"industryName", "互联网/IT"},
+                                {"jobType", "全职"},
+                                {"job", "软件工程师"},
+                                {"money", "8000-10000元"},
+                                {"industry", "01"}}},
+        {"educationList", QJsonArray{QJsonObject{{"beginTime", "2016-09-01"}, {"school", "西北大学"},
+                                                  {"statusCategory", "1"}, {"vitaeId", "41"}}}},
+        {"honorPraiseList", QJsonArray{QJsonObject{{"grantTime", "2019-06-01"}, {"grantUnits", "陕西省教育厅"},
+                                                    {"honorId", "77"}}}},
+        {"skillStrs", "C++,Qt"}};
+}
+
+QJsonObject ok(const QJsonValue &data = QJsonObject{}, const QString &msg = {}) {
+    return QJsonObject{{"status", 1}, {"msg", msg}, {"data", data}};
+}
+
+QStringList sectionTitles(QX_FindJobEditMyResumeTableView *list) {
+    QStringList titles;
+    for (int i = 0; i < 7; ++i) {
+        if (auto *header = list->findChild<QWidget *>(QStringLiteral("sectionHeader%1").arg(i))) {
+            titles << header->findChildren<QLabel *>().first()->text();
+        }
+    }
+    return titles;
+}
+
+// Scrolls the list as a finger would until `widget` is on screen, and hands it back.
+template <typename T>
+T *reveal(QX_FindJobEditMyResumeTableView *list, T *widget) {
+    if (widget) {
+        list->ensureWidgetVisible(widget, 0, 60);
+    }
+    return widget;
+}
+
+QPushButton *confirmOf(QX_FindJobEditMyResumeController *editor) {
+    return reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("ensureButton"));
+}
+
+class ResumeTest : public JobsTest {
+protected:
+    void SetUp() override {
+        JobsTest::SetUp();
+        ASSERT_TRUE(QX_ModuleTable::write({{kHrModule, server_.moduleUrl(kHrModule)},
+                                           {kPersonalModule, server_.moduleUrl(kPersonalModule)}}));
+        showTabs();
+    }
+
+    QX_FindJobEditMyResumeController *openEditor(qint64 mode, const QString &jobId = {}, const QString &guideId = {}) {
+        auto *editor = new QX_FindJobEditMyResumeController;
+        editor->editType = mode;
+        editor->jobId = jobId;
+        editor->guideId = guideId;
+        nav_->pushViewController(editor, false);
+        ui::spin();
+        return editor;
+    }
+
+    bool waitForRows(QX_FindJobEditMyResumeController *editor, const QString &text) {
+        return ui::waitFor([&] { return ui::visibleTexts().contains(text) && !ui::find<QPushButton>("loadingCover"); },
+                           5000, "rows shown");
+        Q_UNUSED(editor)
+    }
+
+    int sentCount(const QString &module, const QString &endpoint) {
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        return server_.requests(module, endpoint).size();
+    }
+
+    static QString form(const TestServer::Request &request, const QString &key) {
+        for (const auto &field : request.form) {
+            if (field.first == key) {
+                return field.second;
+            }
+        }
+        return QStringLiteral("<none>");
+    }
+};
+
+// ---- the completeness rule ----
+
+TEST(ResumeCompleteness, TheThirteenTestsInOrder) {
+    const QString name = "简历中姓名信息不完善,请尽快完善!";
+    const QString sex = "简历中性别信息不完善,请尽快完善!";
+    const QString basic = "简历中基本信息不完善,请尽快完善!";
+    const QString intention = "简历中求职意向信息不完善,请尽快完善!";
+    const struct {
+        const char *what;
+        std::function<void(QJsonObject &spinfo, QJsonObject &job, QJsonObject &resume)> change;
+        QString message;
+    } cases[] = {
+        {"no personal record", [](auto &, auto &, auto &r) { r.remove("spinfoBean"); }, name},
+        {"no name", [](auto &s, auto &, auto &) { s.remove("name"); }, name},
+        {"blank name", [](auto &s, auto &, auto &) { s["name"] = "  "; }, name},
+        {"no sex", [](auto &s, auto &, auto &) { s.remove("sex"); }, sex},
+        {"no phone", [](auto &s, auto &, auto &) { s.remove("phone"); }, basic},
+        {"no birth date", [](auto &s, auto &, auto &) { s.remove("birthDate"); }, basic},
+        {"no education", [](auto &s, auto &, auto &) { s.remove("education"); }, basic},
+        {"no address, no intention either", [](auto &s, auto &, auto &r) { s.remove("currentAddress"); r.remove("jobBean"); }, basic},
+        {"no intention", [](auto &, auto &, auto &r) { r.remove("jobBean"); }, intention},
+        {"no industry name", [](auto &, auto &j, auto &) { j.remove("industryName"); }, intention},
+        {"no job type", [](auto &, auto &j, auto &) { j.remove("jobType"); }, intention},
+        {"no job", [](auto &, auto &j, auto &) { j.remove("job"); }, intention},
+        {"no money", [](auto &, auto &j, auto &) { j.remove("money"); }, intention},
+        {"no industry", [](auto &, auto &j, auto &) { j.remove("industry"); }, intention},
+        {"complete", [](auto &, auto &, auto &) {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject resume = completeResume();
+        QJsonObject spinfo = resume["spinfoBean"].toObject();
+        QJsonObject job = resume["jobBean"].toObject();
+        c.change(spinfo, job, resume);
+        if (resume.contains("spinfoBean")) {
+            resume["spinfoBean"] = spinfo;
+        }
+        if (resume.contains("jobBean")) {
+            resume["jobBean"] = job;
+        }
+        QString message = "<not called>";
+        bool passed = false;
+        int calls = 0;
+        QX_FindJobServers::judgeResumeWithEntity(QX_FindJobMyResumeEntity::fromReply(resume),
+                                                 [&](const QString &m, bool p) {
+                                                     message = m;
+                                                     passed = p;
+                                                     ++calls;
+                                                 });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(passed, c.message.isEmpty());
+    }
+}
+
+// ---- the display model ----
+
+TEST(ResumeEditorRows, SectionsAndRowsByMode) {
+    const QX_FindJobMyResumeEntity resume = QX_FindJobMyResumeEntity::fromReply(completeResume());
+    const struct {
+        qint64 mode;
+        int sections;
+        int basicRows;
+        QString phoneLabel;
+    } cases[] = {{0, 7, 11, "电话号码"}, {1, 4, 7, "联系电话"}, {2, 4, 7, "联系电话"}, {3, 7, 11, "电话号码"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QX_FindJobServers servers(c.mode);
+        EXPECT_EQ(servers.getFindJobEditMyResumeOldViewMessage().size(), c.sections);
+        const QX_FindJobEditResumeModel model =
+            QX_FindJobServers::editResumeRows(c.mode, resume, {"中共党员", "共青团员", "群众"});
+        const auto basic = model.sections.value("基本资料");
+        ASSERT_EQ(basic.size(), c.basicRows);
+        EXPECT_EQ(basic.at(3).title, c.phoneLabel);
+        EXPECT_EQ(basic.at(3).value, "13800000000");
+        EXPECT_EQ(basic.at(5).value, "群众");
+        EXPECT_EQ(model.name, "周远");
+        EXPECT_EQ(model.sex, "男");
+        // Before the first load every mode shows the eleven-row skeleton.
+        const auto skeleton = servers.getFindJobEditMyResumeViewMessageWith({}).sections.value("基本资料");
+        ASSERT_EQ(skeleton.size(), 11);
+        EXPECT_EQ(skeleton.last().title, "出生地:");
+    }
+}
+
+TEST(ResumeEditorRows, MoneyAndPoliticalStatus) {
+    QJsonObject reply = completeResume();
+    QJsonObject spinfo = reply["spinfoBean"].toObject();
+    spinfo.remove("politicalName");
+    reply["spinfoBean"] = spinfo;
+    const auto model = QX_FindJobServers::editResumeRows(0, QX_FindJobMyResumeEntity::fromReply(reply), {"中共党员"});
+    EXPECT_EQ(model.sections.value("求职意向").at(0).value, "8000-10000元/月");
+    // No position, no name: never the list's first status in place of an unknown one.
+    EXPECT_EQ(model.sections.value("基本资料").at(5).value, "");
+    QJsonObject noMoney = completeResume();
+    QJsonObject job = noMoney["jobBean"].toObject();
+    job.remove("money");
+    noMoney["jobBean"] = job;
+    EXPECT_EQ(QX_FindJobServers::editResumeRows(0, QX_FindJobMyResumeEntity::fromReply(noMoney), {}).sections.value("求职意向").at(0).value,
+              "");
+}
+
+// ---- the hub ----
+
+TEST_F(ResumeTest, HubReadsTheSwitchAndWritesItsChanges) {
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"intentionId", "5"}, {"isOpen", "0"}}));
+    server_.on(kHrModule, "isopenjob.json", ok(QJsonObject{}, "设置成功"));
+    auto *hub = new QX_FindJobMyResumeController;
+    nav_->pushViewController(hub, false);
+    QX_IndexPathSwitch *toggle = hub->allKindViews()->resumeSwitch();
+    ASSERT_TRUE(toggle);
+    ASSERT_TRUE(ui::waitFor([&] { return toggle->isEnabled(); }, 5000, "switch read"));
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(ui::visibleTexts().filter("简历").size(), 4);  // title and three rows
+
+    ASSERT_TRUE(ui::tap(toggle));
+    EXPECT_EQ(takeNotice(), "设置成功");
+    ASSERT_EQ(sentCount(kHrModule, "isopenjob.json"), 1);
+    const auto write = server_.requests(kHrModule, "isopenjob.json").first();
+    EXPECT_EQ(write.form, (QList<QPair<QString, QString>>{{"userId", "25"}, {"isOpen", "1"}}));
+    EXPECT_TRUE(toggle->isOn());
+    ui::screenshot("resume-hub");
+
+    // A refused write puts the switch back and says so.
+    server_.on(kHrModule, "isopenjob.json", QJsonObject{{"status", 0}, {"msg", "失败"}});
+    ASSERT_TRUE(ui::tap(toggle));
+    EXPECT_EQ(takeNotice(), kLoadFailed);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(form(server_.requests(kHrModule, "isopenjob.json").last(), "isOpen"), "0");
+}
+
+TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {{"error status", R"({"status":0,"msg":"x"})", 200},
+                 {"status as text", R"({"status":"abc","data":{"isOpen":"1"}})", 200},
+                 {"data a list", R"({"status":1,"data":[1]})", 200},
+                 {"HTTP 500", "{}", 500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kHrModule, "queryjobintention.json", c.body, c.http);
+        auto *hub = new QX_FindJobMyResumeController;
+        nav_->pushViewController(hub, false);
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_FALSE(hub->allKindViews()->resumeSwitch()->isEnabled());
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, HubOpensTheEditorAndThePreview) {
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"isOpen", "1"}}));
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *hub = new QX_FindJobMyResumeController;
+    nav_->pushViewController(hub, false);
+    ASSERT_TRUE(ui::waitFor([&] { return hub->allKindViews()->resumeSwitch()->isEnabled(); }, 5000, "switch read"));
+    // "公开简历" outside its switch opens nothing.
+    ASSERT_TRUE(ui::tap(hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kProfessionTag), QPoint(40, 22)));
+    ui::spin();
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    ASSERT_TRUE(ui::tap(hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kAddressTag)));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "editor"));
+    auto *editor = qobject_cast<QX_FindJobEditMyResumeController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->editType, 0);
+    nav_->popViewController(false);
+    ui::spin();
+    ASSERT_TRUE(ui::tap(hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kKindTypeTag)));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "preview"));
+    EXPECT_TRUE(qobject_cast<QX_FindJobPreviewMyResumeController *>(nav_->viewControllers().last()));
+}
+
+// ---- the editor's modes ----
+
+TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    const struct {
+        qint64 mode;
+        QString jobId, guideId;
+        QString title;
+        bool cancel, refresh;
+        int sections;
+        int footerHeight;  // 0: none
+        QString footerAfter;
+    } cases[] = {
+        {0, "", "", "编辑简历", false, true, 7, 0, ""},
+        {1, "", "", "导师简历", true, false, 4, 200, "收获荣誉"},
+        {2, "", "12", "编辑简历", true, false, 4, 60, "收获荣誉"},
+        {3, "701", "", "编辑简历", false, true, 7, 60, "收获荣誉"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto *editor = openEditor(c.mode, c.jobId, c.guideId);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        EXPECT_TRUE(ui::visibleTexts().contains(c.title));
+        EXPECT_EQ(ui::find<QPushButton>("cancelBtn") != nullptr, c.cancel);
+        EXPECT_EQ(editor->refreshButton() && editor->refreshButton()->isVisible(), c.refresh);
+        QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+        EXPECT_EQ(sectionTitles(list).size(), c.sections);
+        auto *footer = list->findChild<QWidget *>("resumeFooter");
+        EXPECT_EQ(footer ? footer->height() : 0, c.footerHeight);
+        if (footer) {
+            EXPECT_TRUE(footer->findChild<QPushButton *>("ensureButton")->isEnabled());
+        }
+        ui::screenshot(QStringLiteral("resume-editor-mode%1").arg(c.mode));
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    for (const qint64 mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        auto *editor = openEditor(mode);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        auto *button = confirmOf(editor);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled());
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(1);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    auto *list = editor->editTableView();
+    ui::type(list->findChild<QX_PlaceholderTextView *>("introduction"), "十年教学");
+    QWidget *header = reveal(list, list->findChild<QWidget *>("sectionHeader1"));
+    ASSERT_TRUE(ui::tap(header, QPoint(20, 22)));  // left third: fold
+    ui::spin();
+    EXPECT_TRUE(list->isSectionFolded(1));
+    EXPECT_FALSE(ui::visibleTexts().contains("西北大学"));
+    ui::screenshot("resume-editor-folded");
+
+    server_.clearRequests();
+    NotificationCenter::defaultCenter().post("editRefresh");
+    ASSERT_EQ(sentCount(kHrModule, "queryownresume.json"), 1);
+    ASSERT_TRUE(ui::waitFor([] { return !ui::find<QPushButton>("loadingCover"); }, 5000, "reload done"));
+    EXPECT_TRUE(list->isSectionFolded(1));
+    EXPECT_FALSE(ui::visibleTexts().contains("西北大学"));
+    EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
+
+    header = reveal(list, list->findChild<QWidget *>("sectionHeader1"));
+    ASSERT_TRUE(ui::tap(header, QPoint(header->width() / 2, 22)));  // middle: nothing
+    ui::spin();
+    EXPECT_TRUE(list->isSectionFolded(1));
+    ASSERT_TRUE(ui::tap(header, QPoint(20, 22)));
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+}
+
+TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {{"error status", R"({"status":0})", 200},
+                 {"data a text", R"({"status":1,"data":"x"})", 200},
+                 {"HTTP 500", "{}", 500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kHrModule, "queryownresume.json", c.body, c.http);
+        auto *editor = openEditor(0);
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_TRUE(ui::visibleTexts().contains("出生地:"));
+        EXPECT_EQ(sectionTitles(editor->editTableView()).size(), 7);
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, RefreshAndSexChange) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "refreshjob.json", ok());
+    server_.on(kPersonalModule, "updatepersonmsg.json", ok());
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    ASSERT_TRUE(ui::tap(editor->refreshButton()));
+    EXPECT_EQ(takeNotice(), "简历刷新成功");
+
+    server_.clearRequests();
+    auto *rows = editor->editTableView()->findChild<QX_FindJobAllKindView *>("nameSexRows");
+    ASSERT_TRUE(ui::tap(rows->rowWithTag(QX_FindJobAllKindView::kKindTypeTag)));
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "sex sheet"));
+    EXPECT_EQ(ui::readAlert().actions, (QStringList{"男", "女", "取消"}));
+    ASSERT_TRUE(ui::tapAlertAction("女"));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }, 5000,
+                            "reload after the save"));
+    const auto save = server_.requests(kPersonalModule, "updatepersonmsg.json");
+    ASSERT_EQ(save.size(), 1);
+    EXPECT_EQ(save.first().form, (QList<QPair<QString, QString>>{{"userId", "25"}, {"sex", "女"}}));
+}
+
+// ---- the submissions ----
+
+TEST_F(ResumeTest, AJobApplicationChecksTheResumeOnceAndIsRememberedForThatUserOnly) {
+    QJsonObject incomplete = completeResume();
+    incomplete.remove("jobBean");
+    server_.on(kHrModule, "queryownresume.json", ok(incomplete));
+    server_.on(kHrModule, "addjoborcollection.json", ok(QJsonObject{}, "投递成功"));
+    auto *editor = openEditor(3, "701");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    int applied = 0;
+    editor->applyStatusBlock = [&](int status) { applied += status; };
+    auto *confirm = confirmOf(editor);
+
+    ASSERT_TRUE(ui::tap(confirm));
+    EXPECT_EQ(takeNotice(), "简历中求职意向信息不完善,请尽快完善!");
+    EXPECT_EQ(sentCount(kHrModule, "addjoborcollection.json"), 0);
+    EXPECT_FALSE(session_->qualifiedResume);
+
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.clearRequests();
+    confirm = confirmOf(editor);
+    ASSERT_TRUE(ui::tap(confirm));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "popped after the application"));
+    EXPECT_EQ(takeNotice(), "申请成功");
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(session_->qualifiedResume);
+    const auto sent = server_.requests(kHrModule, "addjoborcollection.json");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().form,
+              (QList<QPair<QString, QString>>{{"userId", "25"}, {"jobId", "701"}, {"operationType", "3"}}));
+
+    // A second application of the run skips the check.
+    server_.clearRequests();
+    editor = openEditor(3, "702");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "second application"));
+    EXPECT_EQ(sentCount(kHrModule, "queryownresume.json"), 1);  // the editor's own load only
+    EXPECT_EQ(server_.requests(kHrModule, "addjoborcollection.json").size(), 1);
+    takeNotice();
+
+    // Signing in as another user forgets the pass.
+    QX_UserLoginEntity other;
+    other.userId = "26";
+    session_->signInWithRecord(other);
+    EXPECT_FALSE(session_->qualifiedResume);
+}
+
+TEST_F(ResumeTest, AFailedCheckOrApplicationSaysSoAndStays) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(3, "701");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    server_.on(kHrModule, "queryownresume.json", QByteArray("{}"), 500);
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    EXPECT_EQ(takeNotice(), kLoadFailed);
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "addjoborcollection.json", QJsonObject{{"status", 0}, {"msg", "不能重复申请"}});
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    EXPECT_EQ(takeNotice(), kLoadFailed);
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+}
+
+class TutorDelegate final : public QX_FindJobEditMyResumeControllerDelegate {
+public:
+    void tearcherApplySuccess() override { ++teacher; }
+    void studentApplySuccess() override { ++student; }
+    int teacher = 0;
+    int student = 0;
+};
+
+TEST_F(ResumeTest, TheTutorResumeChecksItsIntroduction) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "insertTutorApplyInfo.json", ok());
+    TutorDelegate delegate;
+    auto *editor = openEditor(1);
+    editor->setDelegate(&delegate);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    const struct {
+        QString text;
+        QString notice;
+    } refused[] = {{"", "请填写个人简介"}, {"   ", "请填写个人简介"}, {QString(201, QChar(u'教')), "个人简介内容不可超过200字"}};
+    for (const auto &c : refused) {
+        editor->editTableView()->findChild<QX_PlaceholderTextView *>("introduction")->setText(c.text);
+        ASSERT_TRUE(ui::tap(confirmOf(editor)));
+        EXPECT_EQ(takeNotice(), c.notice);
+    }
+    EXPECT_EQ(sentCount(kHrModule, "insertTutorApplyInfo.json"), 0);
+
+    const QString accepted(200, QChar(u'教'));
+    editor->editTableView()->findChild<QX_PlaceholderTextView *>("introduction")->setText(accepted);
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    ASSERT_TRUE(ui::waitFor([&] { return delegate.teacher == 1; }, 5000, "delegate told"));
+    EXPECT_EQ(nav_->viewControllers().size(), 2);  // the pop waits a second
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"申请已经提交等待审核"});
+    Clock::advance(1000);
+    ASSERT_TRUE(waitForDepth(nav_, 1, "pop after a second"));
+    const auto sent = server_.requests(kHrModule, "insertTutorApplyInfo.json");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().form, (QList<QPair<QString, QString>>{{"accountId", "25"}, {"supplement", accepted}}));
+    EXPECT_EQ(delegate.student, 0);
+}
+
+TEST_F(ResumeTest, TheTutorGuidanceApplication) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "insertTutorGuideApplyInfo.json", QJsonObject{{"status", 0}});
+    TutorDelegate delegate;
+    auto *editor = openEditor(2, {}, "12");
+    editor->setDelegate(&delegate);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    EXPECT_EQ(delegate.student, 0);
+
+    server_.on(kHrModule, "insertTutorGuideApplyInfo.json", ok());
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    ASSERT_TRUE(ui::waitFor([&] { return delegate.student == 1; }, 5000, "delegate told"));
+    Clock::advance(1000);
+    ASSERT_TRUE(waitForDepth(nav_, 1, "pop after a second"));
+    EXPECT_EQ(server_.requests(kHrModule, "insertTutorGuideApplyInfo.json").last().form,
+              (QList<QPair<QString, QString>>{{"accountId", "25"}, {"guideId", "12"}}));
+    EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 1);  // no completeness check
+}
+
+// ---- the name editor ----
+
+TEST_F(ResumeTest, TheNameEditorSavesAndAsksBeforeDiscarding) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kPersonalModule, "updatepersonmsg.json", QJsonObject{{"status", 0}});
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    auto *rows = editor->editTableView()->findChild<QX_FindJobAllKindView *>("nameSexRows");
+    ASSERT_TRUE(ui::tap(rows->rowWithTag(QX_FindJobAllKindView::kAddressTag)));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "name editor"));
+    auto *name = qobject_cast<QX_FindJobEditNameController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->textFileds()->text(), "周远");
+    EXPECT_TRUE(ui::visibleTexts().contains("编辑姓名"));
+
+    name->textFileds()->clear();
+    ui::type(name->textFileds(), " 周 远");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "discard alert"));
+        EXPECT_EQ(ui::readAlert().message, "您是否放弃编辑？");
+        ASSERT_TRUE(ui::tapAlertAction("取消"));
+        ui::spin();
+        EXPECT_EQ(nav_->viewControllers().size(), 3);
+    }
+    ui::screenshot("resume-name-editor");
+
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    EXPECT_EQ(nav_->viewControllers().size(), 3);
+
+    server_.on(kPersonalModule, "updatepersonmsg.json", ok());
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    ASSERT_TRUE(waitForDepth(nav_, 2, "saved"));
+    EXPECT_EQ(server_.requests(kPersonalModule, "updatepersonmsg.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "25"}, {"fullName", " 周 远"}}));
+    // "editRefresh" reloads the editor underneath.
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }));
+}
+
+// ---- the job intention form ----
+
+TEST_F(ResumeTest, TheIntentionFormSavesTheCodesOfItsRows) {
+    const struct {
+        const char *what;
+        QStringList rows;
+        QList<QPair<QString, QString>> codes;  // jobType, money, place, industry, professionType
+    } cases[] = {
+        {"full rows",
+         {"全职", "8000-10000元", "西安", "互联网/IT,教育/培训", "软件工程师,Java开发工程师"},
+         {{"jobType", "0"}, {"money", "4"}, {"place", "6101"}, {"industry", "101,105,"}, {"professionType", "10101,10102,"}}},
+        {"internship, top band", {"实习", "10000元以上", "", "互联网/IT", ""},
+         {{"jobType", "2"}, {"money", "5"}, {"place", ""}, {"industry", "101,"}, {"professionType", ""}}},
+        {"a new intention: nothing has a code", {"", "", "", "不限", "没有的职位"},
+         {{"jobType", ""}, {"money", ""}, {"place", ""}, {"industry", ""}, {"professionType", ""}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QX_FindJobServers servers;
+        QList<QPair<QString, QString>> expected{{"userId", "25"}, {"intentionId", "5"}};
+        expected += c.codes;
+        EXPECT_EQ(servers.jobBeansForm("25", "5", c.rows).fields(), expected);
+    }
+}
+
+TEST_F(ResumeTest, TheIntentionFormChoosesSavesAndReloadsTheEditor) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"jobId", "5"}, {"isOpen", "1"}}));
+    server_.on(kHrModule, "editjobintention.json", ok());
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QWidget *header = reveal(editor->editTableView(), editor->editTableView()->findChild<QWidget *>("sectionHeader0"));
+    ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));  // right third: edit
+    ASSERT_TRUE(waitForDepth(nav_, 3, "intention form"));
+    auto *form = qobject_cast<QX_FindJobJobBeansController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ui::waitFor([&] { return form->intentionId() == "5"; }, 5000, "intention id"));
+    EXPECT_EQ(form->currentRows(), (QStringList{"全职", "8000-10000元", "", "互联网/IT", "软件工程师"}));
+
+    ASSERT_TRUE(ui::tap(form->allKindView()->rowWithTag(QX_FindJobAllKindView::kKindTypeTag)));
+    auto *sheet = ui::find<QX_SelectedView>("optionSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(ui::visibleTexts().contains("选择类型"));
+    ui::screenshot("resume-intention-form");
+    sheet->completeButtonAction();
+    ui::spin();
+    EXPECT_EQ(form->currentRows().at(1), "8000-10000元");
+
+    // Unchanged: leaves at once.
+    form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "discard alert"));
+        ASSERT_TRUE(ui::tapAlertAction("取消"));
+        ui::spin();
+    }
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    ASSERT_TRUE(waitForDepth(nav_, 2, "saved"));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }, 5000,
+                            "editor reloads"));
+    EXPECT_EQ(server_.requests(kHrModule, "editjobintention.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "25"}, {"intentionId", "5"}, {"jobType", "1"}, {"money", "4"},
+                                              {"place", ""}, {"industry", "101,"}, {"professionType", "10101,"}}));
+}
+
+TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASaveFails) {
+    server_.on(kHrModule, "queryjobintention.json", QJsonObject{{"status", 0}});
+    server_.on(kHrModule, "editjobintention.json", QByteArray("{}"), 500);
+    auto *form = new QX_FindJobJobBeansController;
+    nav_->pushViewController(form, false);
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
+}
+
+TEST_F(ResumeTest, TheRightThirdOfAHeaderOpensItsEditScreen) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    const struct {
+        qint64 mode;
+        int section;
+        const char *screen;  // null: nothing opens
+    } cases[] = {
+        {0, 0, "QX_FindJobJobBeansController"}, {0, 1, "QX_BasicInfoController"}, {0, 2, "QX_StatesController"},
+        {0, 3, "QX_StatesController"},          {0, 4, "QX_SkillAndHobbyController"}, {0, 5, "QX_SkillAndHobbyController"},
+        {0, 6, "QX_AwardController"},           {1, 0, "QX_BasicInfoController"}, {1, 2, "QX_StatesController"},
+        {2, 3, "QX_AwardController"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 section %2").arg(c.mode).arg(c.section).toStdString());
+        auto *editor = openEditor(c.mode, {}, "12");
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        QWidget *header = reveal(editor->editTableView(),
+                                 editor->editTableView()->findChild<QWidget *>(QStringLiteral("sectionHeader%1").arg(c.section)));
+        ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));
+        ASSERT_TRUE(waitForDepth(nav_, 3, "edit screen"));
+        EXPECT_STREQ(nav_->viewControllers().last()->metaObject()->className(), c.screen);
+        server_.server().clearRoutes();
+        server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "陕西省教育厅"));
+    auto *row = reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("row6_0"));
+    ASSERT_TRUE(ui::tap(row));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "honour record"));
+    auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->grantId(), "77");
+}
+
+TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
+    QJsonObject resume = completeResume();
+    resume["educationList"] = QJsonArray{
+        QJsonObject{{"beginTime", "2016-09-01"}, {"school", "西北大学"}, {"statusCategory", "1"}, {"vitaeId", "41"}},
+        QJsonObject{{"beginTime", "2020-07-01"}, {"school", "编程训练营"}, {"statusCategory", "2"}, {"vitaeId", "42"}},
+        QJsonObject{{"beginTime", "2021-01-01"}, {"school", "未知"}, {"statusCategory", "9"}, {"vitaeId", "43"}}};
+    resume["workExperienceList"] = QJsonArray{
+        QJsonObject{{"worktimeBegin", "2021-03-01"}, {"company", "云启科技"}, {"statusCategory", "全职工作"}, {"vitaeId", "51"}},
+        QJsonObject{{"worktimeBegin", "2019-07-01"}, {"company", "书店"}, {"statusCategory", "兼职工作"}, {"vitaeId", "52"}},
+        QJsonObject{{"worktimeBegin", "2018-07-01"}, {"company", "某处"}, {"statusCategory", "培训"}, {"vitaeId", "53"}}};
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    const struct {
+        const char *row;
+        const char *screen;  // null: nothing opens
+        QString statusId;
+    } cases[] = {{"row2_0", "QX_EducationController", "41"}, {"row2_1", "QX_TrainingController", "42"},
+                 {"row2_2", nullptr, ""},                     {"row3_0", "QX_JobController", "51"},
+                 {"row3_1", "QX_JobController", "52"},        {"row3_2", nullptr, ""}};
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "云启科技"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(ui::tap(reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>(c.row))));
+        ui::spin();
+        if (!c.screen) {
+            EXPECT_EQ(nav_->viewControllers().size(), 2);
+            continue;
+        }
+        ASSERT_TRUE(waitForDepth(nav_, 3, "record"));
+        auto *record = qobject_cast<QX_StatusEditorScreen *>(nav_->viewControllers().last());
+        ASSERT_TRUE(record);
+        EXPECT_STREQ(record->metaObject()->className(), c.screen);
+        EXPECT_EQ(record->statusId(), c.statusId);
+        nav_->popViewController(false);
+        ui::spin();
+        ASSERT_TRUE(waitForRows(editor, "云启科技"));
+    }
+}
+
+}  // namespace

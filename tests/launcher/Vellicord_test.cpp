@@ -1,0 +1,173 @@
+// The college web app host: the user's data handed to each college page (a quote in the city
+// name stays inside the string), the page's "openPage" and "call" made from page script, the
+// "openPage" table, no functions for a foreign page (also one loaded after a college page), the
+// page told after a tutor submission, and the back bar after the network drops.
+
+#include "LauncherFixture.h"
+
+#include "jobs/QX_FindJobEditMyResumeController.h"
+#include "launcher/QX_VellicordController.h"
+#include "platform/net/HttpClient.h"
+#include "platform/web/WebView.h"
+
+#include <QJsonDocument>
+#include <QPushButton>
+
+namespace vellicordtest {
+
+using namespace launchertest;
+
+const QString kCollege = QStringLiteral("lomira-vellicord-homepage");
+const QString kHr = QStringLiteral("lomira-hr-mobile2");
+
+const QByteArray kCollegePage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>college</title>
+<script>
+var got = [];
+var fresh = [];
+function userInfoFromNative(text) { got.push(text); }
+function isFreshData(text) { fresh.push(text); }
+</script></head><body>
+<a id="away" href="../web/foreign.html">away</a><a id="next" href="second.html">next</a></body></html>
+)HTML";
+
+class VellicordHostTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        ASSERT_TRUE(QX_ModuleTable::write({{kCollege, server_.moduleUrl(kCollege)}, {kHr, server_.moduleUrl(kHr)}}));
+        server_.on(kCollege, "index.html", kCollegePage, 200, "text/html");
+        server_.on(kCollege, "second.html", kCollegePage, 200, "text/html");
+        server_.on("web", "foreign.html", kCollegePage, 200, "text/html");
+        server_.on(kHr, "queryownresume.json", QJsonObject{{"status", 1}, {"data", QJsonObject{}}});
+        Reachability::shared().resetForTesting();
+    }
+    void TearDown() override {
+        Reachability::shared().resetForTesting();
+        LauncherTest::TearDown();
+    }
+
+    QX_VellicordController *openHost() {
+        auto *root = new ViewController;
+        show(root);
+        auto *host = new QX_VellicordController;
+        nav_->pushViewController(host, false);
+        ui::spin();
+        return host;
+    }
+    bool waitForPage(QX_VellicordController *host, const QString &path, int calls) {
+        return ui::waitUntil([&] {
+            WebView *view = host->vellicordWebView();
+            return view->url().path().endsWith(path) && !view->isLoading() &&
+                   evaluate(view, "typeof got === 'undefined' ? -1 : got.length") == QString::number(calls);
+        }, 30000);
+    }
+    static QString evaluate(WebView *view, const QString &script) {
+        QString result;
+        bool done = false;
+        view->evaluateJavaScript(script, [&](const QVariant &value) {
+            result = value.toString();
+            done = true;
+        });
+        EXPECT_TRUE(ui::waitUntil([&] { return done; }, 10000)) << script.toStdString();
+        return result;
+    }
+};
+
+TEST_F(VellicordHostTest, TheUserDataIsOneLineOfSixTexts) {
+    const QJsonObject object =
+        QJsonDocument::fromJson(QX_VellicordController::userInfoJson("25", "", "").toUtf8()).object();
+    EXPECT_EQ(object, (QJsonObject{{"userId", "25"}, {"cityCode", ""}, {"cityName", ""}, {"treadCode", ""},
+                                   {"treadName", ""}, {"platform", "2"}}));
+    EXPECT_FALSE(QX_VellicordController::userInfoJson("25", "6101", "西安").contains('\n'));
+}
+
+TEST_F(VellicordHostTest, OpenPageArgumentsTable) {
+    const struct {
+        const char *argument;
+        int type;  // 0: refused
+        int chatType;
+    } cases[] = {
+        {R"({"type":3,"guideId":"12"})", 3, 0},
+        {R"({"type":"3","guideId":"12"})", 3, 0},
+        {R"({"type":3,"guideId":"12;drop"})", 0, 0},
+        {R"({"type":3})", 0, 0},
+        {R"({"type":2})", 2, 0},
+        {R"({"type":1,"chatType":1,"accountId":"10002","realName":"李娜"})", 1, 1},
+        {R"({"type":1,"chatType":1,"accountId":"../x"})", 0, 0},
+        {R"({"type":1,"chatType":7,"accountId":"10002"})", 0, 0},
+        {R"({"type":1,"chatType":2,"accountId":"10001","circleId":"1","easemobGroupId":"1000000000001"})", 1, 2},
+        {R"({"type":1,"chatType":2,"accountId":"10001","circleId":"1"})", 0, 0},
+        {R"({"type":4})", 0, 0},
+        {R"({"type":2.5})", 0, 0},
+        {R"([1,2])", 0, 0},
+        {"not json", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        const auto page = QX_VellicordController::parseOpenPage(QString::fromUtf8(c.argument));
+        EXPECT_EQ(page ? page->type : 0, c.type);
+        EXPECT_EQ(page ? page->chatType : 0, c.chatType);
+    }
+}
+
+TEST_F(VellicordHostTest, TheCollegePageGetsItsDataAndFunctionsAndOpensATutorForm) {
+    session_->locModel.cityStr = "西'安";
+    QX_VellicordController *host = openHost();
+    EXPECT_EQ(host->vellicordWebView()->geometry(), QRect(0, 20, 375, 647));
+    ASSERT_TRUE(waitForPage(host, "index.html", 1));
+    const QJsonObject got = QJsonDocument::fromJson(evaluate(host->vellicordWebView(), "got[0]").toUtf8()).object();
+    EXPECT_EQ(got.value("cityName").toString(), "西'安");
+    EXPECT_EQ(got.value("userId").toString(), "25");
+    EXPECT_EQ(evaluate(host->vellicordWebView(), "typeof openPage + typeof call"), "functionfunction");
+
+    evaluate(host->vellicordWebView(), R"(openPage('{"type":3,"guideId":"12"}'))");
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 3; }, 10000, "tutor form"));
+    auto *editor = qobject_cast<QX_FindJobEditMyResumeController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->editType, 2);
+    EXPECT_EQ(editor->guideId, "12");
+    nav_->popViewController(false);
+    ui::spin();
+
+    host->studentApplySuccess();
+    ASSERT_TRUE(ui::waitUntil([&] { return evaluate(host->vellicordWebView(), "fresh.length") == "1"; }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(evaluate(host->vellicordWebView(), "fresh[0]").toUtf8()).object(),
+              (QJsonObject{{"isfresh", "2"}}));
+
+    // A second college page gets them again.
+    evaluate(host->vellicordWebView(), "document.getElementById('next').click()");
+    ASSERT_TRUE(waitForPage(host, "second.html", 1));
+    evaluate(host->vellicordWebView(), "call()");
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 10000, "host closed"));
+}
+
+TEST_F(VellicordHostTest, AForeignPageAfterTheCollegePageGetsNothing) {
+    session_->locModel.cityStr = "西安市";
+    QX_VellicordController *host = openHost();
+    EXPECT_EQ(QJsonDocument::fromJson(host->jsonDic().toUtf8()).object().value("cityCode").toString(), "6101");
+    ASSERT_TRUE(waitForPage(host, "index.html", 1));
+    evaluate(host->vellicordWebView(), "document.getElementById('away').click()");
+    ASSERT_TRUE(waitForPage(host, "foreign.html", 0));
+    EXPECT_EQ(evaluate(host->vellicordWebView(), "typeof openPage + typeof call"), "undefinedundefined");
+    host->tearcherApplySuccess();
+    EXPECT_EQ(evaluate(host->vellicordWebView(), "fresh.length"), "0");
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+}
+
+TEST_F(VellicordHostTest, TheBackBarComesWithANetworkDropAndStays) {
+    QX_VellicordController *host = openHost();
+    EXPECT_FALSE(host->naviView()->isVisible());
+    Reachability::shared().setStatusForTesting(0);
+    ui::spin();
+    EXPECT_TRUE(host->naviView()->isVisible());
+    Reachability::shared().setStatusForTesting(1);
+    ui::spin();
+    EXPECT_TRUE(host->naviView()->isVisible());
+    ui::screenshot("college-host-back-bar");
+    ASSERT_TRUE(ui::tap(host->naviView()->findChild<QPushButton *>("backBtn")));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "host closed"));
+}
+
+}  // namespace vellicordtest
