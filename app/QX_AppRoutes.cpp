@@ -1,5 +1,6 @@
 #include "app/QX_AppRoutes.h"
 
+#include "cooperation/QX_CooperateDetailController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_SearchController.h"
@@ -12,6 +13,7 @@ void QX_AppRoutes::registerAll() {
     QX_SearchController::registerRoute();
     QX_MayBeKnowController::registerRoute();
     QX_FindJobJACDatailController::registerRoute();
+    QX_CooperateDetailController::registerRoute();
     QX_TradeSellDetailController::registerRoute();
     QX_TradeBuyDetailController::registerRoute();
 }

@@ -1,7 +1,171 @@
 #include "cooperation/QX_CooperListController.h"
 
+#include "cooperation/QX_CooperateDetailController.h"
+#include "cooperation/QX_CooperateServers.h"
+#include "cooperation/QX_cooperateApplicationController.h"
+#include "cooperation/QX_cooperateCollectionController.h"
+#include "core/AppDelegate.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/TabBarController.h"
+#include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitScreen.h"
+#include "uikit/QX_ObjectJudge.h"
+
 #include <QLabel>
 
-QX_CooperListController::QX_CooperListController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_CooperListController::QX_CooperListController(QWidget *parent) : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
 
-void QX_CooperListController::configureNavigation() { titleLab->setText(QStringLiteral("找合作")); }
+QX_CooperListController::~QX_CooperListController() = default;
+
+QX_CooperateServers *QX_CooperListController::manager() {
+    if (!manager_) {
+        manager_ = std::make_unique<QX_CooperateServers>();
+    }
+    return manager_.get();
+}
+
+void QX_CooperListController::configureNavigation() {
+    titleLab->setText(QStringLiteral("技术合作"));
+    const int w = QX_KitScreen::width();
+    auto *button = new QX_KitButton(QRectF(w - 35, 29.5, 25, 25).toRect(), navView);
+    button->setBackgroundImage(Images::named(QStringLiteral("menu")));
+    connect(button, &QPushButton::clicked, this, &QX_CooperListController::showCollectAndApplySheet);
+    button->show();
+    menuButton_ = button;
+}
+
+void QX_CooperListController::layoutSubviews() {
+    pageNow_ = 1;
+    const int w = QX_KitScreen::width();
+    const int h = QX_KitScreen::height();
+    const float s = float(w) * 2 / 3 + (w > 320 ? 30 : 20);
+    searchBut_ = new QX_UISearchBarAndButtonView(QRect(0, 64, w, 65), QRectF(15, 13, s, 40).toRect(),
+                                                 QRectF(s + 30, 13, w - s - 45, 40).toRect(), this);
+    searchBut_->setDelegate(this);
+    searchBut_->show();
+
+    projectCV_ = new QX_CooperateProjectCycleView(QRect(0, 129, w, 42), this);
+    projectCV_->setDelegate(this);
+    projectCV_->show();
+
+    listTableView_ = new QX_CooperateTableView(QRect(0, 171, w, h - 171), TableView::Style::Plain, true, this);
+    listTableView_->setSelectedDelegate(this);
+    QPointer<QX_CooperListController> self(this);
+    listTableView_->setLoadMoreFooter(new LoadMoreFooter([self] {
+        if (self) {
+            self->requstDataActionWithRefreshAction();
+        }
+    }));
+    listTableView_->show();
+}
+
+void QX_CooperListController::dataRequest() { searchBtnAction(nullptr); }
+
+void QX_CooperListController::stopLoading() {
+    if (LoadMoreFooter *footer = listTableView_ ? listTableView_->loadMoreFooter() : nullptr) {
+        footer->endLoading();
+    }
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}
+
+void QX_CooperListController::requstDataAction() {
+    pageNow_ = 1;
+    queryKeyWord_ = QX_ObjectJudge::isExistWithString(searchTexts_) ? searchTexts_ : QString(QLatin1String(""));
+    queryCycle_ = QX_ObjectJudge::isExistWithString(projectCV_->projectCycle) ? projectCV_->projectCycle
+                                                                               : QStringLiteral("0");
+    requestPage(1, true);
+}
+
+void QX_CooperListController::requstDataActionWithRefreshAction() { requestPage(pageNow_ + 1, false); }
+
+void QX_CooperListController::requestPage(qint64 page, bool replacing) {
+    const QString me = appDelegate() ? appDelegate()->idUser : QString();
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_CooperListController> self(this);
+    manager()->requestCooperateListDateWithURL(
+        QX_CooperateServers::projectListUrl(ipCooperateAddress, me, queryKeyWord_, queryCycle_, page),
+        [self, page, replacing](const QList<QX_CooperateEntity> &records) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            if (replacing) {
+                self->pageNow_ = 1;
+                self->listTableView_->datasourceArr = records;
+                // A new query's rows show from the top; left at the end, the footer would stay in
+                // view and ask for a second page nobody pulled for.
+                self->listTableView_->setContentOffset(QPoint(0, 0));
+            } else {
+                // The page counts as read once it has arrived, empty or not.
+                self->pageNow_ = qMax(self->pageNow_, page);
+                self->listTableView_->datasourceArr.append(records);
+            }
+            self->listTableView_->reloadData();
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+            }
+        });
+}
+
+void QX_CooperListController::searchBtnAction(QPushButton *) {
+    pageNow_ = 1;
+    projectCV_->resetCycle();
+    searchTexts_ = searchBut_->searchBar()->text();
+    requstDataAction();
+}
+
+void QX_CooperListController::chooseCycle(const QString &code) {
+    pageNow_ = 1;
+    projectCV_->projectCycle = code;
+    requstDataAction();
+}
+
+void QX_CooperListController::selectedAtIndexPath(const IndexPath &, const QX_CooperateEntity &entity) {
+    auto *detail = new QX_CooperateDetailController;
+    detail->setProjectId(entity.projectId);
+    detail->setCompanyId(entity.companyId);
+    pushController(detail);
+}
+
+void QX_CooperListController::showCollectAndApplySheet() {
+    if (menuB_) {
+        menuB_->deleteLater();
+    }
+    const QSize screen = screenSize();
+    menuB_ = new QX_CooperateMenuButtons(QRect(0, 20, screen.width(), screen.height() - 20), 0, this);
+    menuB_->setDelegate(this);
+    menuB_->show();
+    menuB_->raise();
+}
+
+void QX_CooperListController::collectionButtonAction(QPushButton *) {
+    pushController(new QX_cooperateCollectionController);
+}
+
+void QX_CooperListController::applicationButtonAction(QPushButton *) {
+    pushController(new QX_cooperateApplicationController);
+}
+
+void QX_CooperListController::viewWillAppear(bool animated) {
+    QX_BaseViewController::viewWillAppear(animated);
+    if (TabBarController *tabs = tabBarController()) {
+        tabs->setTabBarHidden(true);
+    }
+}
+
+void QX_CooperListController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    if (menuB_) {
+        menuB_->hide();
+        menuB_->deleteLater();
+    }
+}

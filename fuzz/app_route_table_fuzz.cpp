@@ -9,6 +9,7 @@
 #include "core/QX_AppRouteTable.h"
 #include "core/QX_BaseViewController.h"
 #include "im/QX_MessageFormat.h"
+#include "cooperation/QX_CooperateDetailController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "platform/im/EMMessage.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
@@ -32,6 +33,7 @@ void appRouteTableRegister() {
     QX_TradeSellDetailController::registerRoute();
     // The job detail registers itself, as the app does.
     QX_FindJobJACDatailController::registerRoute();
+    QX_CooperateDetailController::registerRoute();
     // A screen that names itself but makes nothing.
     QX_AppRouteTable::registerRoute(QStringLiteral("QX_EmptyRouteController"),
                                     {nullptr, {{QStringLiteral("id"), QX_AppRouteTable::ParameterType::Decimal}}});

@@ -19,6 +19,7 @@
 #include "tools/devserver/lib/HonourData.h"
 #include "tools/devserver/lib/InvitationData.h"
 #include "tools/devserver/lib/TagPointsData.h"
+#include "tools/devserver/lib/CooperationData.h"
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
@@ -205,6 +206,8 @@ int main(int argc, char **argv) {
                                      names(TagPointsData::Kind::Skill), names(TagPointsData::Kind::Hobby)};
     });
     jobs.install(server);
+    CooperationData cooperation(sessions);
+    cooperation.install(server);
     TradeData trade(dataDir, sessions, &files);
     trade.install(server);
     server.setObserver(logRequest);

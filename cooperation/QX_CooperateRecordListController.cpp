@@ -1,0 +1,110 @@
+#include "cooperation/QX_CooperateRecordListController.h"
+
+#include "cooperation/QX_CooperateDetailController.h"
+#include "cooperation/QX_CooperateServers.h"
+#include "core/AppDelegate.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "uikit/QX_KitScreen.h"
+
+QX_CooperateRecordListController::QX_CooperateRecordListController(QWidget *parent) : QX_BaseViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+QX_CooperateRecordListController::~QX_CooperateRecordListController() = default;
+
+QX_CooperateServers *QX_CooperateRecordListController::manager() {
+    if (!manager_) {
+        manager_ = std::make_unique<QX_CooperateServers>();
+    }
+    return manager_.get();
+}
+
+void QX_CooperateRecordListController::viewDidLoad() {
+    QX_BaseViewController::viewDidLoad();
+    addRefreshAction();
+}
+
+void QX_CooperateRecordListController::layoutSubviews() {
+    pageNow_ = 1;
+    const int w = QX_KitScreen::width();
+    const int h = QX_KitScreen::height();
+    tableView_ = new QX_CooperateTableView(QRect(0, 64, w, h - 64), TableView::Style::Grouped, false, this);
+    tableView_->setSelectedDelegate(this);
+    tableView_->show();
+}
+
+void QX_CooperateRecordListController::addRefreshAction() {
+    QPointer<QX_CooperateRecordListController> self(this);
+    tableView_->setRefreshHeader(new RefreshHeader([self] {
+        if (!self) {
+            return;
+        }
+        if (LoadMoreFooter *footer = self->tableView_->loadMoreFooter()) {
+            footer->endLoading();
+        }
+        self->dataRequest();
+    }));
+    tableView_->setLoadMoreFooter(new LoadMoreFooter([self] {
+        if (!self) {
+            return;
+        }
+        if (RefreshHeader *header = self->tableView_->refreshHeader()) {
+            header->endRefreshing();
+        }
+        self->requstDataActionWithRefreshAction();
+    }));
+}
+
+void QX_CooperateRecordListController::dataRequest() { requestPage(1, true); }
+
+void QX_CooperateRecordListController::requstDataActionWithRefreshAction() { requestPage(pageNow_ + 1, false); }
+
+void QX_CooperateRecordListController::stopLoading(bool replacing) {
+    if (replacing) {
+        if (RefreshHeader *header = tableView_->refreshHeader()) {
+            header->endRefreshing();
+        }
+    } else if (LoadMoreFooter *footer = tableView_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}
+
+void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) {
+    const QString me = appDelegate() ? appDelegate()->idUser : QString();
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+    QPointer<QX_CooperateRecordListController> self(this);
+    manager()->requestCooperateListDateWithURL(
+        QX_CooperateServers::userListUrl(ipCooperateAddress, endpoint(), me, page),
+        [self, page, replacing](const QList<QX_CooperateEntity> &records) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading(replacing);
+            if (replacing) {
+                self->pageNow_ = 1;
+                self->tableView_->datasourceArr = records;
+            } else {
+                self->pageNow_ = qMax(self->pageNow_, page);
+                self->tableView_->datasourceArr.append(records);
+            }
+            self->tableView_->reloadData();
+        },
+        [self, replacing] {
+            if (self) {
+                self->stopLoading(replacing);
+            }
+        });
+}
+
+void QX_CooperateRecordListController::selectedAtIndexPath(const IndexPath &, const QX_CooperateEntity &entity) {
+    auto *detail = new QX_CooperateDetailController;
+    detail->setProjectId(entity.projectId);
+    detail->setCompanyId(entity.companyId);
+    pushController(detail);
+}

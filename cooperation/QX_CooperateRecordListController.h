@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cooperation/QX_CooperateTableView.h"
+#include "core/QX_BaseViewController.h"
+
+#include <QPointer>
+#include <memory>
+
+class QX_CooperateServers;
+
+// The user's own project lists (collected, applied for): ten rows a page in a grouped table
+// without view counts, pull-down for page 1 again, pull-up for the next page, no message for an
+// empty list or a failed page. A row opens the project. The page number advances only once a
+// page has arrived.
+class QX_CooperateRecordListController : public QX_BaseViewController, public QX_CooperateTableViewDelegate {
+    Q_OBJECT
+public:
+    explicit QX_CooperateRecordListController(QWidget *parent = nullptr);
+    ~QX_CooperateRecordListController() override;
+
+    void layoutSubviews() override;
+    // Page 1, replacing the rows.
+    void dataRequest() override;
+    // The page after the last one that arrived, appended.
+    void requstDataActionWithRefreshAction();
+    void addRefreshAction();
+    void selectedAtIndexPath(const IndexPath &path, const QX_CooperateEntity &entity) override;
+
+    [[nodiscard]] qint64 pageNow() const { return pageNow_; }
+    [[nodiscard]] QX_CooperateTableView *tableView() const { return tableView_; }
+    [[nodiscard]] QX_CooperateServers *manager();
+
+protected:
+    void viewDidLoad() override;
+    // The list's endpoint ("querycollect.json", "queryapply.json").
+    [[nodiscard]] virtual QString endpoint() const = 0;
+
+private:
+    void requestPage(qint64 page, bool replacing);
+    void stopLoading(bool replacing);
+
+    qint64 pageNow_ = 1;
+    QPointer<QX_CooperateTableView> tableView_;
+    std::unique_ptr<QX_CooperateServers> manager_;
+};

@@ -1,0 +1,41 @@
+#include "cooperation/QX_CooperateTableView.h"
+
+#include "cooperation/QX_CooperateTableViewCell.h"
+
+namespace {
+const QString kCooperCellIdentifier = QStringLiteral("cooperCell");
+}
+
+QX_CooperateTableView::QX_CooperateTableView(const QRect &frame, Style style, bool isShowBro, QWidget *parent)
+    : TableView(style, parent), isShow_(isShowBro) {
+    setGeometry(frame);
+    setDataSource(this);
+    setDelegate(this);
+    setShowsVerticalScrollIndicator(false);
+}
+
+int QX_CooperateTableView::numberOfRows(TableView *, int) { return int(datasourceArr.size()); }
+
+TableViewCell *QX_CooperateTableView::cellForRow(TableView *tableView, const IndexPath &path) {
+    auto *cell = qobject_cast<QX_CooperateTableViewCell *>(tableView->dequeueReusableCell(kCooperCellIdentifier));
+    if (!cell) {
+        cell = new QX_CooperateTableViewCell(kCooperCellIdentifier);
+    }
+    cell->clearAction();
+    if (path.row >= 0 && path.row < datasourceArr.size()) {
+        cell->cooperateTableViewCellGetValueWithEntity(datasourceArr.at(path.row), isShow_);
+    }
+    return cell;
+}
+
+int QX_CooperateTableView::heightForRow(TableView *, const IndexPath &) { return kRowHeight; }
+
+double QX_CooperateTableView::heightForHeader(TableView *, int) { return 0.01; }
+
+double QX_CooperateTableView::heightForFooter(TableView *, int) { return 0.01; }
+
+void QX_CooperateTableView::didSelectRow(TableView *, const IndexPath &path) {
+    if (selectedDelegate_ && path.row >= 0 && path.row < datasourceArr.size()) {
+        selectedDelegate_->selectedAtIndexPath(path, datasourceArr.at(path.row));
+    }
+}

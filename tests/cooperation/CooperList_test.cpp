@@ -1,0 +1,254 @@
+// The project list "技术合作": the query of every page (opening, search, cycle filter, pull-up),
+// paging that advances only on an arrived page, the rows with and without view counts, the
+// cycle filter's titles and the menu to the collections and applications.
+
+#include "CooperationFixture.h"
+#include "cooperation/QX_CooperListController.h"
+#include "cooperation/QX_CooperateDetailController.h"
+#include "cooperation/QX_CooperateTableViewCell.h"
+#include "cooperation/QX_cooperateApplicationController.h"
+#include "cooperation/QX_cooperateCollectionController.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "uikit/QX_KitButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class CooperListTest : public CooperationFixture {
+protected:
+    QX_CooperListController *open() {
+        list_ = new QX_CooperListController;
+        push(list_);
+        EXPECT_TRUE(waitPages(1));
+        return list_;
+    }
+    // Waits until `count` list requests have been answered and handled.
+    bool waitPages(int count) {
+        const bool arrived = ui::waitFor([&] { return coopSent("queryprojectinfo.json").size() >= count; }, 5000, "page");
+        waitHandled();
+        ui::waitFor([&] { return !list_->listTableView()->loadMoreFooter()->isLoading(); }, 5000, "footer ended");
+        return arrived;
+    }
+    QStringList rowNames() const {
+        QStringList names;
+        for (const QX_CooperateEntity &entity : list_->listTableView()->datasourceArr) {
+            names << entity.projectName;
+        }
+        return names;
+    }
+    void chooseCycle(const QString &option) {
+        ASSERT_TRUE(ui::tap(list_->projectCV()));
+        ASSERT_TRUE(ui::tapAlertAction(option));
+        ui::spin();
+    }
+    void search(const QString &text) {
+        list_->searchBut()->searchBar()->clear();
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(ui::type(list_->searchBut()->searchBar(), text));
+        }
+        ASSERT_TRUE(ui::tap(reinterpret_cast<QWidget *>(list_->searchBut()->searchBtn())));
+    }
+
+    QX_CooperListController *list_ = nullptr;
+};
+
+// Opening asks for page 1 with "" and cycle "0"; a blank search sends ""; "6个月" then pull-up
+// asks page 2 with cycle "2" and the first page's keyword; a search after a filter sends "0" and
+// the filter shows "项目周期" again.
+TEST_F(CooperListTest, EveryPageCarriesItsQuery) {
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 10)));
+    open();
+    EXPECT_TRUE(ui::visibleTexts().contains("技术合作"));
+    const QString prefix = "userId=12&keyWord=";
+    EXPECT_EQ(lastQuery("queryprojectinfo.json"), prefix + "&projectCycle=0&pageNow=1&pageSize=10");
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        const char *query;
+        const char *cycleTitle;
+    };
+    const QList<Step> steps{
+        {"blank search", [&] { search("   "); }, "&projectCycle=0&pageNow=1&pageSize=10", "项目周期"},
+        {"search", [&] { search("软件&x"); }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=0&pageNow=1&pageSize=10", "项目周期"},
+        {"6个月", [&] {
+             ASSERT_TRUE(ui::tap(list_->projectCV()));
+             EXPECT_EQ(ui::readAlert().actions, (QStringList{"不限", "2个月", "6个月", "1年", "1年以上", "取消"}));
+             ui::screenshot("cooperation-list-cycle-sheet");
+             ASSERT_TRUE(ui::tapAlertAction("6个月"));
+             ui::spin();
+         }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=2&pageNow=1&pageSize=10",
+         "项目周期-6个月"},
+        {"pull-up", [&] { ui::pullUp(list_->listTableView()); },
+         "%E8%BD%AF%E4%BB%B6%26x&projectCycle=2&pageNow=2&pageSize=10", "项目周期-6个月"},
+        {"typed, not searched, then 1年以上", [&] {
+             ASSERT_TRUE(ui::type(list_->searchBut()->searchBar(), "新"));
+             chooseCycle("1年以上");
+         }, "%E8%BD%AF%E4%BB%B6%26x&projectCycle=4&pageNow=1&pageSize=10", "项目周期-1年以上"},
+        {"search after the filter", [&] { search("云"); }, "%E4%BA%91&projectCycle=0&pageNow=1&pageSize=10",
+         "项目周期"},
+        {"不限", [&] { chooseCycle("不限"); }, "%E4%BA%91&projectCycle=0&pageNow=1&pageSize=10", "项目周期"},
+    };
+    int sent = 1;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(waitPages(++sent));
+        EXPECT_EQ(lastQuery("queryprojectinfo.json"), prefix + QString::fromUtf8(step.query));
+        EXPECT_EQ(list_->projectCV()->cycleBtnTitle(), QString::fromUtf8(step.cycleTitle));
+    }
+    // Cancelling the sheet asks for nothing and keeps the title.
+    chooseCycle("2个月");
+    ASSERT_TRUE(waitPages(++sent));
+    ASSERT_TRUE(ui::tap(list_->projectCV()));
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    waitHandled();
+    EXPECT_EQ(coopSent("queryprojectinfo.json").size(), sent);
+    EXPECT_EQ(list_->projectCV()->cycleBtnTitle(), "项目周期-2个月");
+}
+
+// A further page that fails leaves the page number, so the next pull asks for it again; an empty
+// page appends nothing and counts as read.
+TEST_F(CooperListTest, PagingAdvancesOnlyOnAnArrivedPage) {
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 10)));
+    open();
+    ASSERT_EQ(rowNames().size(), 10);
+    struct Step {
+        const char *what;
+        QByteArray reply;
+        int http;
+        const char *pageAsked;
+        int rows;
+    };
+    const QList<Step> steps{
+        {"page 2", QJsonDocument(okArray(projects(11, 10))).toJson(), 200, "2", 20},
+        {"page 3 fails", R"({"status":1,"data":[]})", 500, "3", 20},
+        {"page 3 refused", R"({"status":0,"data":[]})", 200, "3", 20},
+        {"page 3 of another shape", R"({"status":1,"data":{"list":[]}})", 200, "3", 20},
+        {"page 3 empty", R"({"status":1,"data":[]})", 200, "3", 20},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        serveCoopRaw("queryprojectinfo.json", step.reply, step.http);
+        const qsizetype before = coopSent("queryprojectinfo.json").size();
+        ui::pullUp(list_->listTableView());
+        // The bounce after the release may bring the footer into view once more (a second pull).
+        ASSERT_TRUE(waitPages(int(before) + 1));
+        const auto pages = coopSent("queryprojectinfo.json");
+        EXPECT_EQ(QUrlQuery(pages.at(before).query).queryItemValue("pageNow"), QString::fromUtf8(step.pageAsked));
+        EXPECT_EQ(rowNames().size(), step.rows);
+        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    }
+    // The empty page counted as read: the next pull asks for a later one and appends it.
+    serveCoop("queryprojectinfo.json", okArray(projects(21, 2)));
+    const qsizetype before = coopSent("queryprojectinfo.json").size();
+    ui::pullUp(list_->listTableView());
+    ASSERT_TRUE(waitPages(int(before) + 1));
+    EXPECT_GE(QUrlQuery(coopSent("queryprojectinfo.json").at(before).query).queryItemValue("pageNow").toInt(), 4);
+    EXPECT_EQ(rowNames().first(), "项目1");
+    EXPECT_EQ(rowNames().at(20), "项目21");
+}
+
+// Rows of 80 points: with views the time stands on the company line and "浏览%@次" ("0" when
+// missing) on the budget line; without views the time stays on the budget line.
+TEST_F(CooperListTest, RowsWithAndWithoutViews) {
+    serveCoop("queryprojectinfo.json",
+              okArray({project(1, "智能灌溉", "12"), project(2, "无人机巡检", QString()), project(3, "数据平台", " ")}));
+    open();
+    ui::screenshot("cooperation-list");
+    auto *cell = qobject_cast<QX_CooperateTableViewCell *>(list_->listTableView()->cellForRow({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->height(), 80);
+    EXPECT_EQ(cell->projectSubLabel()->text(), "智能灌溉");
+    EXPECT_EQ(cell->projectSubLabel()->geometry(), QRect(10, 3, 355, 30));
+    EXPECT_EQ(cell->projectDetailLabel()->text(), "预算:50000元");
+    EXPECT_EQ(cell->projectTimeLabel()->text(), "14:30");
+    EXPECT_EQ(cell->projectTimeLabel()->geometry().y(), 33);
+    EXPECT_EQ(cell->projectBroCntLabel()->text(), "浏览12次");
+    EXPECT_EQ(cell->projectBroCntLabel()->geometry().y(), 56);
+    EXPECT_EQ(cell->projectBroCntLabel()->geometry().right() + 1, 365);
+    for (int row : {1, 2}) {
+        auto *other = qobject_cast<QX_CooperateTableViewCell *>(list_->listTableView()->cellForRow({0, row}));
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->projectBroCntLabel()->text(), "浏览0次");
+    }
+
+    QX_CooperateTableView plain(QRect(0, 0, 375, 400), TableView::Style::Grouped, false);
+    plain.datasourceArr = list_->listTableView()->datasourceArr;
+    plain.reloadData();
+    plain.show();
+    ui::spin();
+    auto *bare = qobject_cast<QX_CooperateTableViewCell *>(plain.cellForRow({0, 0}));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->projectBroCntLabel(), nullptr);
+    EXPECT_EQ(bare->projectTimeLabel()->geometry().y(), 56);
+    EXPECT_EQ(bare->projectTimeLabel()->geometry().right() + 1, 365);
+    EXPECT_FALSE(ui::textOf(&plain).contains("浏览"));
+}
+
+// A row opens the project with its ids; the menu opens the collections and the applications and
+// goes away when the user taps outside it or leaves.
+TEST_F(CooperListTest, RowsAndTheMenuOpenTheirScreens) {
+    serveCoop("queryprojectinfo.json", okArray(projects(7, 1)));
+    serveCoop("projectdetails.json", QJsonObject{{"status", 0}});
+    serveCoop("querycollect.json", okArray({}));
+    serveCoop("queryapply.json", okArray({}));
+    open();
+    ASSERT_TRUE(ui::tap(list_->listTableView()->cellForRow({0, 0})));
+    auto *detail = qobject_cast<QX_CooperateDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->projectId(), "7");
+    EXPECT_EQ(detail->companyId(), "31");
+    nav_->popViewController(false);
+    ui::spin();
+
+    ASSERT_TRUE(ui::tap(list_->menuButton()));
+    ASSERT_NE(list_->menuB(), nullptr);
+    EXPECT_TRUE(ui::visibleTexts().contains("我的收藏"));
+    EXPECT_TRUE(ui::visibleTexts().contains("我的申请"));
+    ui::screenshot("cooperation-list-menu");
+    ASSERT_TRUE(ui::tap(list_->menuB(), QPoint(20, 400)));
+    ui::spin();
+    EXPECT_EQ(list_->menuB(), nullptr);
+    EXPECT_EQ(nav_->topViewController(), list_);
+
+    struct Entry {
+        const char *title;
+        const char *opens;
+        const char *screenTitle;
+    };
+    for (const Entry &entry : {Entry{"我的收藏", "QX_cooperateCollectionController", "我的收藏"},
+                               Entry{"我的申请", "QX_cooperateApplicationController", "申请记录"}}) {
+        SCOPED_TRACE(entry.title);
+        ASSERT_TRUE(ui::tap(list_->menuButton()));
+        ASSERT_TRUE(ui::tap(QString::fromUtf8(entry.title)));
+        ui::spin();
+        EXPECT_EQ(QString::fromLatin1(nav_->topViewController()->metaObject()->className()), entry.opens);
+        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(entry.screenTitle)));
+        nav_->popViewController(false);
+        ui::spin();
+        EXPECT_EQ(list_->menuB(), nullptr);
+    }
+}
+
+// The filter's sheet and titles on their own: option i shows "项目周期-%@" (不限: "项目周期").
+TEST_F(CooperListTest, CycleFilterTitles) {
+    QX_CooperateProjectCycleView view(QRect(0, 0, 375, 42));
+    EXPECT_EQ(view.cycleBtnTitle(), "项目周期");
+    const QStringList titles{"项目周期", "项目周期-2个月", "项目周期-6个月", "项目周期-1年", "项目周期-1年以上"};
+    for (int i : {4, 1, 2, 3, 0}) {
+        SCOPED_TRACE(i);
+        view.chooseOption(i);
+        EXPECT_EQ(view.cycleBtnTitle(), titles.at(i));
+    }
+    view.show();
+    ASSERT_TRUE(ui::tap(&view));
+    const ui::AlertInfo sheet = ui::readAlert();
+    EXPECT_EQ(sheet.actions, (QStringList{"不限", "2个月", "6个月", "1年", "1年以上", "取消"}));
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+}
+
+}  // namespace

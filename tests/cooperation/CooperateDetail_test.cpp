@@ -1,0 +1,319 @@
+// The project detail: the project, then the company request; the pages as the user sees them;
+// the bar for a running and an expired project; collecting with the notification only after a
+// success; contacting the contact person with the card (or dialling the company); the route that
+// the card carries, which opens the same project again.
+
+#include "CooperationFixture.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "cooperation/QX_CooperateDetailController.h"
+#include "app/QX_AppRoutes.h"
+#include "core/QX_AppRouteTable.h"
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "uikit/QX_ImageButton.h"
+
+#include <QLabel>
+
+namespace {
+
+QJsonObject projectDetail(const QJsonValue &contactUserId = "25", const QString &isOverdue = "0",
+                          const QString &isCollect = "0") {
+    QJsonObject record{{"projectId", "7"},
+                       {"companyId", "31"},
+                       {"projectName", "智能灌溉系统"},
+                       {"companyName", "西安云启科技有限公司"},
+                       {"releaseTime", "2026-03-09 14:30:00"},
+                       {"projectCycle", "6个月"},
+                       {"budget", "50000"},
+                       {"contactTelephone", "029-88881234"},
+                       {"introduction", "为农场设计一套自动灌溉系统。"},
+                       {"isOverdue", isOverdue},
+                       {"isCollect", isCollect},
+                       {"companyTel", "029-8888 1234"}};
+    if (!contactUserId.isUndefined()) {
+        record.insert("contactUserId", contactUserId);
+    }
+    return record;
+}
+
+QJsonObject companyDetail() {
+    return QJsonObject{{"companyId", "31"},
+                       {"companyName", "西安云启科技有限公司"},
+                       {"industry", "计算机软件"},
+                       {"companyType", "  "},
+                       {"companySize", "100-499人"},
+                       {"phone", "029-88881234"},
+                       {"contactTelephone", "029-88881234"},
+                       {"companyStreets", "陕西省西安市雁塔区科技路10号"},
+                       {"website", "www.yunqi.example"},
+                       {"companyProfile", "专注物联网。\n 服务农业。"}};
+}
+
+class CooperateDetailTest : public CooperationFixture {
+protected:
+    void SetUp() override {
+        CooperationFixture::SetUp();
+        QX_CooperateDetailController::registerRoute();
+        DeploymentConfig::setValue(DeploymentConfig::kWebHost, "http://127.0.0.1:9/");
+    }
+    void TearDown() override {
+        QX_AppRouteTable::unregisterRoute(QStringLiteral("QX_CooperateDetailController"));
+        DeploymentConfig::reset();
+        CooperationFixture::TearDown();
+    }
+    void serveProject(const QJsonObject &record) {
+        serveCoop("projectdetails.json", okData(record));
+        serve("companydetails.json", okData(companyDetail()));
+    }
+    QX_CooperateDetailController *openLoaded(const QJsonObject &record, const QString &projectId = "7") {
+        serveProject(record);
+        auto *detail = new QX_CooperateDetailController;
+        detail->setProjectId(projectId);
+        detail->setCompanyId("31");
+        push(detail);
+        waitLoaded(detail);
+        return detail;
+    }
+    void waitLoaded(QX_CooperateDetailController *detail) {
+        ui::waitFor([&] { return detail->scrollView()->cDetailView() != nullptr; }, 5000, "loaded");
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+    }
+    ViewController *top() const { return nav_->topViewController(); }
+};
+
+// The project request goes first and the company request follows its reply, with the screen's
+// own ids; the pages show the texts; the title switch hides the bar on the company page.
+TEST_F(CooperateDetailTest, TheProjectAndCompanyPagesAsTheUserSeesThem) {
+    QX_CooperateDetailController *detail = openLoaded(projectDetail());
+    EXPECT_EQ(lastQuery("projectdetails.json"), "userId=12&projectId=7");
+    EXPECT_EQ(queryOf(sent("companydetails.json").last()).toString(), "companyId=31");
+    const auto all = server_.requests();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.at(0).endpoint, "projectdetails.json");
+    EXPECT_EQ(all.at(1).endpoint, "companydetails.json");
+    EXPECT_FALSE(loadingShown(detail));
+    const QStringList texts = ui::visibleTexts();
+    for (const char *text : {"智能灌溉系统", " 14:30", "项目周期：6个月", "预算投入：50000元", "联系电话：029-88881234",
+                             "项目简介", "为农场设计一套自动灌溉系统。", "申请", "收藏", "联系"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    }
+    QX_CooperatePDetailView *page = detail->scrollView()->pDetailView();
+    EXPECT_EQ(page->contentSize().height(), page->projectDLabel()->height() + 235);
+    EXPECT_EQ(page->sencondView()->geometry(), QRect(0, 85, 375, 85));
+    ui::screenshot("cooperation-project-page");
+
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_TRUE(detail->acnButtons()->isHidden());
+    const QStringList company = ui::visibleTexts();
+    for (const char *text : {"行业：计算机软件", "性质：", "规模：100-499人", "电话：029-88881234", "地址：",
+                             "陕西省西安市雁塔区科技路10号", "网站：www.yunqi.example", "公司简介",
+                             "专注物联网。\n服务农业。"}) {
+        EXPECT_TRUE(company.contains(QString::fromUtf8(text))) << text;
+    }
+    QX_CooperateCDtailView *companyPage = detail->scrollView()->cDetailView();
+    EXPECT_EQ(companyPage->companyALabel()->x(), 15 + companyPage->companyALabel1()->width());
+    EXPECT_EQ(companyPage->sencondView()->geometry().bottom() + 1, 667 - 64);
+    ui::screenshot("cooperation-company-page");
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(0).center().toPoint()));
+    ui::spin();
+    EXPECT_FALSE(detail->acnButtons()->isHidden());
+}
+
+// A long profile makes the page scroll, its every line inside the white block; a short one gets a
+// block that reaches the bottom of the page.
+TEST_F(CooperateDetailTest, TheCompanyProfileStaysInsideItsBlock) {
+    for (const int lines : {1, 60}) {
+        SCOPED_TRACE(lines);
+        QX_CooperateEntity company;
+        company.companyName = "西安云启科技有限公司";
+        company.companyStreets = "陕西省西安市雁塔区科技路10号高新区软件新城云汇谷C座十层";
+        company.companyProfile = QStringList(lines, "专注物联网。").join('\n');
+        QX_CooperateCDtailView page(QRect(0, 0, 375, 603));
+        page.cooperateCDetailViewGetDateWithEntity(company);
+        const QRect block = page.sencondView()->geometry();
+        EXPECT_LE(page.companyIntroDLabel()->geometry().bottom() + 1, block.height());
+        EXPECT_EQ(page.contentSize().height(), block.bottom() + 1);
+        if (lines == 1) {
+            EXPECT_EQ(block.bottom() + 1, 603);
+        } else {
+            EXPECT_GT(page.contentSize().height(), 603);
+        }
+        // The street wraps beside its caption and the website line moves below it.
+        EXPECT_GT(page.companyALabel()->height(), page.companyALabel1()->height());
+        EXPECT_EQ(page.companyNetALabel()->y(), page.companyALabel()->geometry().bottom() + 1 + 5);
+    }
+}
+
+// An expired project offers the collect button alone; a failed project request leaves the pages
+// and the bar empty, without a word.
+TEST_F(CooperateDetailTest, ExpiredAndFailedProjects) {
+    QX_CooperateDetailController *expired = openLoaded(projectDetail("25", "1", "1"));
+    EXPECT_EQ(expired->acnButtons()->applBtn(), nullptr);
+    EXPECT_EQ(expired->acnButtons()->contactBtn(), nullptr);
+    EXPECT_EQ(expired->acnButtons()->collectBtn()->title(), "取消收藏");
+    EXPECT_EQ(expired->acnButtons()->collectBtn()->width(), 375);
+    ui::screenshot("cooperation-expired-project");
+    nav_->popToRootViewController(false);
+    ui::spin();
+
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"error status", R"({"status":0,"msg":"无"})", 200},
+        {"status as text", R"({"status":"abc","data":{}})", 200},
+        {"data a list", R"({"status":1,"data":[{"projectName":"x"}]})", 200},
+        {"HTTP 500", R"({"status":1,"data":{}})", 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        serveCoopRaw("projectdetails.json", c.body, c.http);
+        server_.clearRequests();
+        auto *detail = new QX_CooperateDetailController;
+        detail->setProjectId("7");
+        detail->setCompanyId("31");
+        push(detail);
+        ASSERT_TRUE(server_.waitForRequests(1));
+        waitHandled();
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_EQ(detail->acnButtons()->collectBtn(), nullptr);
+        EXPECT_EQ(detail->scrollView()->pDetailView(), nullptr);
+        EXPECT_TRUE(sent("companydetails.json").isEmpty());
+        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// Collecting and uncollecting post their forms and "cooperateCollectionRefA" after a success
+// only; a refused request changes nothing.
+TEST_F(CooperateDetailTest, CollectionNotificationOnlyAfterASuccess) {
+    int posted = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("cooperateCollectionRefA"),
+                                                    [&](const Notification &) { ++posted; });
+    QX_CooperateDetailController *detail = openLoaded(projectDetail());
+    struct Step {
+        const char *what;
+        const char *endpoint;
+        QByteArray reply;
+        int http;
+        const char *title;
+        int posted;
+    };
+    const QList<Step> steps{
+        {"refused", "addcollect.json", R"({"status":0})", 200, "收藏", 0},
+        {"failed", "addcollect.json", R"({"status":1})", 500, "收藏", 0},
+        {"collected", "addcollect.json", R"({"status":1})", 200, "取消收藏", 1},
+        {"uncollect refused", "delcollect.json", R"({"status":"0"})", 200, "取消收藏", 1},
+        {"uncollected", "delcollect.json", R"({"status":"1"})", 200, "收藏", 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        serveCoopRaw(QString::fromLatin1(step.endpoint), step.reply, step.http);
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+        ASSERT_TRUE(server_.waitForRequests(1));
+        waitHandled();
+        const auto asked = coopSent(QString::fromLatin1(step.endpoint));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().method, "POST");
+        EXPECT_EQ(asked.first().form, (QList<QPair<QString, QString>>{{"userId", "12"}, {"projectId", "7"}}));
+        EXPECT_EQ(detail->acnButtons()->collectBtn()->title(), QString::fromUtf8(step.title));
+        EXPECT_EQ(posted, step.posted);
+        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// A contact id that is no positive number (or a system account) dials the company with phone
+// characters only; 25 looks up 100025 and sends the card before the chat opens.
+TEST_F(CooperateDetailTest, ContactChatsWithTheContactPersonOrDialsTheCompany) {
+    const struct {
+        const char *name;
+        QJsonValue userId;
+        bool chat;
+        QString dialled;
+    } cases[] = {
+        {"25", "25", true, ""},
+        {"25 as a number", 25, true, ""},
+        {"absent", QJsonValue::Undefined, false, "telprompt:029-88881234"},
+        {"empty", "", false, "telprompt:029-88881234"},
+        {"zero", "0", false, "telprompt:029-88881234"},
+        {"letters", "abc", false, "telprompt:029-88881234"},
+        {"a system account", "100", false, "telprompt:029-88881234"},
+    };
+    server_.on(kChatModule, "searchfriends.json",
+               ok(QJsonObject{{"userId", "25"}, {"name", "周远"}, {"isFriends", "0"}}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        const qsizetype cardsBefore = stored(kPeer).size();
+        QX_CooperateDetailController *detail = openLoaded(projectDetail(c.userId), "7");
+        detail->setCompanyId("31");
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        if (c.chat) {
+            ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_EMChatMessageController *>(top()) != nullptr; }));
+            const auto lookUps = server_.requests(kChatModule, "searchfriends.json");
+            ASSERT_EQ(lookUps.size(), 1);
+            EXPECT_EQ(queryOf(lookUps.first()).queryItemValue("searchValue"), "100025");
+            settle();
+            const QList<EMMessagePtr> sentCards = stored(kPeer);
+            ASSERT_EQ(sentCards.size(), cardsBefore + 1);
+            const QVariantMap card = sentCards.last()->ext.value("fmt@fmt").toList().value(0).toMap();
+            EXPECT_EQ(card.value("title").toString(), "智能灌溉系统");
+            EXPECT_EQ(card.value("url").toString(),
+                      "app://com.brevanto.mobile.technologicalcooperation.ui.CollectInforActivity"
+                      "#QX_CooperateDetailController?projectId=7&companyId=31");
+            EXPECT_FALSE(loadingShown(detail));
+            ui::screenshot("cooperation-chat-card");
+        } else {
+            waitHandled();
+            EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
+            EXPECT_EQ(top(), detail);
+            EXPECT_EQ(stored(kPeer).size(), cardsBefore) << "no card";
+            const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
+            EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
+            if (ui::readAlert().present) {
+                ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+                ui::spin();
+            }
+        }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// The card's subtitle and picture, and the route it carries: it opens the same project and
+// company again; a route with other keys or ids that are not decimal opens nothing.
+TEST_F(CooperateDetailTest, TheCardsRouteOpensTheSameProject) {
+    EXPECT_EQ(QX_CooperateDetailController::appRoute("7", "31"),
+              "app://com.brevanto.mobile.technologicalcooperation.ui.CollectInforActivity"
+              "#QX_CooperateDetailController?projectId=7&companyId=31");
+    serveProject(projectDetail());
+    // As the app registers its routes.
+    QX_AppRouteTable::unregisterRoute(QStringLiteral("QX_CooperateDetailController"));
+    QX_AppRoutes::registerAll();
+    QX_BaseViewController *screen =
+        QX_AppRouteTable::screenForRouteAddress(QX_CooperateDetailController::appRoute("8", "32"));
+    auto *detail = qobject_cast<QX_CooperateDetailController *>(screen);
+    ASSERT_NE(detail, nullptr);
+    push(detail);
+    waitLoaded(detail);
+    EXPECT_EQ(lastQuery("projectdetails.json"), "userId=12&projectId=8");
+    EXPECT_EQ(queryOf(sent("companydetails.json").last()).toString(), "companyId=32");
+    for (const char *refused :
+         {"app://x#QX_CooperateDetailController?projectId=7%26userId=1&companyId=31",
+          "app://x#QX_CooperateDetailController?projectId=-7&companyId=31",
+          "app://x#QX_CooperateDetailController?projectId=7&companyId=31&ipCooperateAddress=http://evil/"}) {
+        SCOPED_TRACE(refused);
+        std::unique_ptr<QX_BaseViewController> none(QX_AppRouteTable::screenForRouteAddress(QString::fromUtf8(refused)));
+        EXPECT_EQ(none, nullptr);
+    }
+}
+
+}  // namespace
