@@ -228,8 +228,10 @@ void QX_TradeMyReleaseBuyViewController::didSelectGetSchoolAdds(const std::optio
 }
 
 void QX_TradeMyReleaseBuyViewController::schoolClickSchoolName(const QString &schoolName) {
-    // The school chooser is not part of this build yet; the row answers once it is.
-    Q_UNUSED(schoolName)
+    auto *chooser = new QX_TradeSchoolViewController;
+    chooser->setDelegate(this, this);
+    chooser->setSchoolString(schoolName);
+    pushController(chooser);
 }
 
 void QX_TradeMyReleaseBuyViewController::schoolAddsClickSchoolName(const QString &schoolName) {

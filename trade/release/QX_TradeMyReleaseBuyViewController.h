@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "trade/release/QX_TradeMyReleaseBuyView.h"
 #include "trade/release/QX_TradeReleaseEntities.h"
+#include "trade/release/QX_TradeSchoolViewController.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,8 @@ struct QX_SchoolEntity;
 // expected price, category, school, school address and description. A successful save posts
 // "reloadBuyData" and returns to the screen below.
 class QX_TradeMyReleaseBuyViewController final : public QX_BaseViewController,
-                                                 public QX_TradeMyReleaseBuyViewDelegate {
+                                                 public QX_TradeMyReleaseBuyViewDelegate,
+                                                 public QX_TradeSchoolViewControllerDelegate {
     Q_OBJECT
 public:
     explicit QX_TradeMyReleaseBuyViewController(QWidget *parent = nullptr);
@@ -32,7 +34,7 @@ public:
     void saveButtonAction();
 
     // The choosers' answers; nothing happens without a choice.
-    void schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school);
+    void schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school) override;
     void didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place);
 
     // The form's calls.
