@@ -239,6 +239,11 @@ void QX_TradeMyReleaseBuyViewController::schoolAddsClickSchoolName(const QString
         showNoticeView(QStringLiteral("请先选择学校！"));
         return;
     }
+    auto *chooser = new QX_TradeSchoolAddsViewController;
+    chooser->setDelegate(this, this);
+    chooser->setSchoolName(schoolName);
+    chooser->setSchoolAreaName(schoolAreaName_);
+    pushController(chooser);
 }
 
 void QX_TradeMyReleaseBuyViewController::priceInputIsError() { showNoticeView(QStringLiteral("请正确输入价格！")); }

@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "trade/release/QX_TradeMyReleaseBuyView.h"
 #include "trade/release/QX_TradeReleaseEntities.h"
+#include "trade/release/QX_TradeSchoolAddsViewController.h"
 #include "trade/release/QX_TradeSchoolViewController.h"
 
 #include <QPointer>
@@ -18,7 +19,8 @@ struct QX_SchoolEntity;
 // "reloadBuyData" and returns to the screen below.
 class QX_TradeMyReleaseBuyViewController final : public QX_BaseViewController,
                                                  public QX_TradeMyReleaseBuyViewDelegate,
-                                                 public QX_TradeSchoolViewControllerDelegate {
+                                                 public QX_TradeSchoolViewControllerDelegate,
+                                                 public QX_TradeSchoolAddsViewControllerDelegate {
     Q_OBJECT
 public:
     explicit QX_TradeMyReleaseBuyViewController(QWidget *parent = nullptr);
@@ -35,7 +37,7 @@ public:
 
     // The choosers' answers; nothing happens without a choice.
     void schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school) override;
-    void didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place);
+    void didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place) override;
 
     // The form's calls.
     void schoolClickSchoolName(const QString &schoolName) override;
