@@ -3,6 +3,8 @@
 
 #include "TradeFixture.h"
 
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/map/MapWebService.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/TradeData.h"
@@ -114,6 +116,36 @@ TEST_F(TradeReleaseDevServerTest, ANewAskToBuyPostHeadsTheListAndOnlyItsOwnerCha
     EXPECT_EQ(saveBuy("updatebuy.json", id, "别人的"), "0") << "another user's post";
     signIn("10001", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
     EXPECT_EQ(detail(id)->commodityName, "山地自行车");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersTheSampleSchoolAndNothingElse) {
+    DeploymentConfig::setValue(DeploymentConfig::kMapWebHost, server_.baseUrl() + "/map/");
+    auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+    const struct {
+        QString school;
+        QString total;
+        int listed;
+    } cases[] = {{"西安交通大学", "24", 20}, {"西北工业大学", "0", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.school.toStdString());
+        QX_TradeReleaseAnswer answer;
+        bool done = false;
+        service->requestSchoolAddsDataWithUrl(
+            MapWebService::placeSearchUrl(c.school, "西安市"),
+            [&](const QX_TradeReleaseAnswer &a) {
+                answer = a;
+                done = true;
+            },
+            [&] { done = true; });
+        ASSERT_TRUE(ui::waitFor([&] { return done; }));
+        EXPECT_EQ(answer.total, c.total);
+        EXPECT_EQ(answer.results ? int(answer.results->size()) : -1, c.listed);
+    }
+    DeploymentConfig::reset();
 }
 
 }  // namespace

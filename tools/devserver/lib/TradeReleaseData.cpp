@@ -1,6 +1,9 @@
 #include "tools/devserver/lib/TradeReleaseData.h"
 
+#include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/StatusReplies.h"
+
+#include <QJsonArray>
 
 namespace {
 // The fields both saves carry; empty required fields are refused as the app never sends them.
@@ -31,6 +34,8 @@ void TradeReleaseData::install(LoopbackServer &server) {
     const QString module = QString::fromLatin1(TradeData::kModule);
     server.route(module, QStringLiteral("addbuy.json"), [this](const Request &r) { return addBuyReply(r); });
     server.route(module, QStringLiteral("updatebuy.json"), [this](const Request &r) { return updateBuyReply(r); });
+    server.route(QString::fromLatin1(StaticMapImage::kModule), QStringLiteral("place/v2/search"),
+                 [](const Request &r) { return placeSearchReply(r); });
 }
 
 TradeReleaseData::Reply TradeReleaseData::addBuyReply(const Request &request) {
@@ -79,4 +84,33 @@ TradeReleaseData::Reply TradeReleaseData::updateBuyReply(const Request &request)
         }
     });
     return updated ? StatusReplies::done(QString()) : StatusReplies::refuse(QStringLiteral("修改失败"));
+}
+
+TradeReleaseData::Reply TradeReleaseData::placeSearchReply(const Request &request) {
+    static const QStringList kBuildings = {
+        QStringLiteral("主楼"),     QStringLiteral("图书馆"),   QStringLiteral("东门"),     QStringLiteral("西门"),
+        QStringLiteral("南门"),     QStringLiteral("北门"),     QStringLiteral("体育馆"),   QStringLiteral("学生活动中心"),
+        QStringLiteral("康桥苑"),   QStringLiteral("梧桐苑"),   QStringLiteral("东南餐厅"), QStringLiteral("西南餐厅"),
+        QStringLiteral("教学主楼"), QStringLiteral("中心楼"),   QStringLiteral("科学馆"),   QStringLiteral("工程馆"),
+        QStringLiteral("宪梓堂"),   QStringLiteral("思源活动中心"), QStringLiteral("兴庆校区"), QStringLiteral("雁塔校区"),
+        QStringLiteral("曲江校区"), QStringLiteral("创新港"),   QStringLiteral("校医院"),   QStringLiteral("东花园")};
+    QJsonArray results;
+    if (request.queryValue(QStringLiteral("q")).trimmed() == QStringLiteral("西安交通大学")) {
+        for (qsizetype i = 0; i < kBuildings.size(); ++i) {
+            results.append(QJsonObject{
+                {QStringLiteral("name"), QStringLiteral("西安交通大学-%1").arg(kBuildings.at(i))},
+                {QStringLiteral("address"), QStringLiteral("陕西省西安市碑林区咸宁西路28号%1").arg(kBuildings.at(i))},
+                {QStringLiteral("location"), QJsonObject{{QStringLiteral("lat"), 34.2466 + 0.0005 * double(i)},
+                                                         {QStringLiteral("lng"), 108.9836 + 0.0004 * double(i)}}},
+                {QStringLiteral("uid"), QStringLiteral("xjtu-%1").arg(i)}});
+        }
+    }
+    const qsizetype total = results.size();
+    while (results.size() > 20) {
+        results.removeLast();
+    }
+    return StatusReplies::json({{QStringLiteral("status"), 0},
+                                {QStringLiteral("message"), QStringLiteral("ok")},
+                                {QStringLiteral("total"), int(total)},
+                                {QStringLiteral("results"), results}});
 }

@@ -21,6 +21,9 @@ public:
 
     [[nodiscard]] Reply addBuyReply(const Request &request);
     [[nodiscard]] Reply updateBuyReply(const Request &request);
+    // The map host's place search for the release forms' address chooser: places for the sample
+    // school 西安交通大学 (more than one page of 20), none for any other name.
+    [[nodiscard]] static Reply placeSearchReply(const Request &request);
 
 private:
     TradeData &trade_;
