@@ -62,7 +62,7 @@ protected:
         auto server = QX_TradeServer::defaultTradeServer();
         QStringList names;
         server->requestTradeDataWithUrl(
-            base() + "querycommoditylist.json?userId=10001&typeId=2&pageNow=1",
+            base() + "querycommoditylist.json?userId=10001&typeId=2&pageNow=1&place=61",
             [&](const QList<QX_TradeEntity> &rows, qint64) {
                 for (const QX_TradeEntity &row : rows) {
                     names << row.commodityId + ":" + row.commodityName;

@@ -19,6 +19,22 @@ bool readBuy(const LoopbackServer::Request &request, TradeData::Post &post) {
     return !post.name.isEmpty() && !post.price.isEmpty() && !post.school.isEmpty();
 }
 
+// The lists filter by area code while the forms send the school's area name: a post takes the area
+// code of the sample posts of the same school, or keeps what it was sent.
+QString areaCodeOf(const TradeData::Post &post, const QList<TradeData::Post> &sells, const QList<TradeData::Post> &buys) {
+    if (StatusReplies::isId(post.place)) {
+        return post.place;
+    }
+    for (const QList<TradeData::Post> *posts : {&sells, &buys}) {
+        for (const TradeData::Post &known : *posts) {
+            if (known.school == post.school && StatusReplies::isId(known.place)) {
+                return known.place;
+            }
+        }
+    }
+    return post.place;
+}
+
 int largestId(const QList<TradeData::Post> &posts) {
     int largest = 0;
     for (const TradeData::Post &post : posts) {
@@ -53,6 +69,7 @@ TradeReleaseData::Reply TradeReleaseData::addBuyReply(const Request &request) {
     post.distance = QStringLiteral("0");
     trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
         post.id = QString::number(qMax(largestId(sells), largestId(buys)) + 1);
+        post.place = areaCodeOf(post, sells, buys);
         buys.prepend(post);
     });
     return StatusReplies::done(post.id);
@@ -70,7 +87,8 @@ TradeReleaseData::Reply TradeReleaseData::updateBuyReply(const Request &request)
         return StatusReplies::refuse(QStringLiteral("修改失败"));
     }
     bool updated = false;
-    trade_.changePosts([&](QList<TradeData::Post> &, QList<TradeData::Post> &buys) {
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+        changed.place = areaCodeOf(changed, sells, buys);
         for (TradeData::Post &post : buys) {
             if (post.id == buyId && post.userId == user) {
                 changed.id = post.id;
