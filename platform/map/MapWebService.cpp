@@ -8,17 +8,27 @@ namespace {
 QString mapWebEscaped(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral(",")));
 }
-}  // namespace
 
-QString MapWebService::staticImageUrl(const LocationCoordinate &point, double width, double height,
-                                      const QString &markerUrl) {
+QString mapWebHost() {
     QString host = DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kMapWebHost));
     if (!host.isEmpty() && !host.endsWith(QLatin1Char('/'))) {
         host += QLatin1Char('/');
     }
-    QString url = host + QStringLiteral("staticimage/v2?ak=") +
-                  mapWebEscaped(DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kMapWebKey))) +
-                  QStringLiteral("&width=") + QString::asprintf("%f", width) +
+    return host;
+}
+
+QString mapWebKey() { return mapWebEscaped(DeploymentConfig::value(QString::fromLatin1(DeploymentConfig::kMapWebKey))); }
+}  // namespace
+
+QString MapWebService::placeSearchUrl(const QString &query, const QString &region) {
+    return mapWebHost() + QStringLiteral("place/v2/search?q=") + mapWebEscaped(query) + QStringLiteral("&region=") +
+           mapWebEscaped(region) + QStringLiteral("&output=json&ak=") + mapWebKey() + QStringLiteral("&page_size=20");
+}
+
+QString MapWebService::staticImageUrl(const LocationCoordinate &point, double width, double height,
+                                      const QString &markerUrl) {
+    QString url = mapWebHost() + QStringLiteral("staticimage/v2?ak=") +
+                  mapWebKey() + QStringLiteral("&width=") + QString::asprintf("%f", width) +
                   QStringLiteral("&height=") + QString::asprintf("%f", height) +
                   QStringLiteral("&markers=") +
                   mapWebEscaped(QString::asprintf("%f,%f", point.longitude, point.latitude)) +

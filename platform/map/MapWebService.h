@@ -17,4 +17,8 @@ public:
     // followed by the marker picture's URL (left out when empty). Values are percent-escaped.
     [[nodiscard]] static QString staticImageUrl(const LocationCoordinate &point, double width,
                                                 double height, const QString &markerUrl);
+    // "place/v2/search" for up to 20 places named like `query` within `region` (an area name;
+    // empty leaves the choice to the service): q and region percent-escaped in UTF-8, output
+    // "json", the key, page_size 20.
+    [[nodiscard]] static QString placeSearchUrl(const QString &query, const QString &region);
 };

@@ -1,7 +1,260 @@
 #include "trade/release/QX_TradeMyReleaseBuyViewController.h"
 
+#include "core/AppDelegate.h"
+#include "core/QX_UserLoginEntity.h"
+#include "core/refdb/QX_SchoolEntity.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "trade/release/QX_TradeMyReleaseServer.h"
+#include "uikit/NSString_Common.h"
+#include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_PlaceholderTextView.h"
+#include "uikit/QX_PopRemind.h"
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-QX_TradeMyReleaseBuyViewController::QX_TradeMyReleaseBuyViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+namespace {
+constexpr qint64 kBeyondNoticeDelayMs = 500;
 
-void QX_TradeMyReleaseBuyViewController::configureNavigation() { titleLab->setText(QStringLiteral("求购")); }
+bool holdsText(const QString &text) { return QX_ObjectJudge::isExistWithString(text); }
+}  // namespace
+
+QX_TradeMyReleaseBuyViewController::QX_TradeMyReleaseBuyViewController(QWidget *parent)
+    : QX_BaseViewController(parent) {}
+
+QX_TradeMyReleaseBuyViewController::~QX_TradeMyReleaseBuyViewController() = default;
+
+QX_TradeMyReleaseServer &QX_TradeMyReleaseBuyViewController::buyServer() {
+    if (!buyServer_) {
+        buyServer_ = QX_TradeMyReleaseServer::defaultReleaseServer();
+    }
+    return *buyServer_;
+}
+
+void QX_TradeMyReleaseBuyViewController::startLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+}
+
+void QX_TradeMyReleaseBuyViewController::stopLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}
+
+bool QX_TradeMyReleaseBuyViewController::isEditRoad() const { return holdsText(buyId_); }
+
+void QX_TradeMyReleaseBuyViewController::configureNavigation() {
+    if (TabBarController *tabs = tabBarController()) {
+        tabs->setTabBarHidden(true);
+    }
+    titleLab->setText(QStringLiteral("求购"));
+    backBgBtn->hide();
+    cancelBtn->show();
+    buttonDone->setText(QStringLiteral("保存"));
+    buttonDone->setGeometry(screenSize().width() - 55, 25, 45, 30);
+    buttonDone->show();
+    connect(buttonDone, &QPushButton::clicked, this, [this] { saveButtonAction(); });
+}
+
+void QX_TradeMyReleaseBuyViewController::layoutSubviews() {
+    releaseBuyView_ = new QX_TradeMyReleaseBuyView(QRect(0, 64, screenSize().width(), 660), this);
+    releaseBuyView_->setBuyDelegate(this);
+    releaseBuyView_->show();
+}
+
+void QX_TradeMyReleaseBuyViewController::dataRequest() {
+    if (!isEditRoad()) {
+        return;
+    }
+    const AppDelegate *session = appDelegate();
+    const QString url = QStringLiteral("%1%2userId=%3&buyId=%4")
+                            .arg(ipTradeAddress, QStringLiteral("querybuydetails.json?"),
+                                 session ? session->idUser : QString(), buyId_);
+    startLoading();
+    QPointer<QX_TradeMyReleaseBuyViewController> self(this);
+    buyServer().requestReleaseMyBuyDataWithUrl(
+        url,
+        [self](const QX_TradeReleaseAnswer &answer) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            QX_TradeReleaseBuyEntity loaded = answer.data.value_or(QX_TradeReleaseBuyEntity{});
+            // The post travels with its category code; the form shows and compares the name, so an
+            // unchanged save sends the code again.
+            const QString name = NSString_Common::getCatalogueNumStringToChineseString(loaded.commodityCategory);
+            if (QX_TradeMyReleaseBuyView::categoryNames().contains(name)) {
+                loaded.commodityCategory = name;
+            }
+            self->oldBuyEntity_ = loaded;
+            self->schoolAreaName_ = loaded.place;
+            self->schoolName_ = loaded.school;
+            self->schoolLat_ = loaded.latitude;
+            self->schoolLng_ = loaded.longitude;
+            if (self->releaseBuyView_) {
+                self->releaseBuyView_->getValueMyBuyData(loaded);
+            }
+        },
+        [self] {
+            if (self) {
+                self->stopLoading();
+                self->showNoticeView(QStringLiteral("网络错误！"));
+            }
+        });
+}
+
+QString QX_TradeMyReleaseBuyViewController::getReleaseNameFromUserDic() {
+    const std::optional<QX_UserLoginEntity> user = QX_UserLoginEntity::unarchive();
+    if (!user || !holdsText(user->name) || user->name == QLatin1String("(null)")) {
+        return QString(QLatin1String(""));
+    }
+    return user->name;
+}
+
+void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
+    if (saving_ || !releaseBuyView_) {
+        return;
+    }
+    // Closing the keyboard ends price editing first, so a wrong price is refused before the checks.
+    releaseBuyView_->dismissInputKeyBoard();
+    QX_TradeMyReleaseBuyView *form = releaseBuyView_;
+    const QString title = form->titleField()->text().trimmed();
+    const QString price = form->priceField()->text().trimmed();
+    const QString category = form->classField()->text();
+    const QString school = form->schoolField()->text();
+    const QString address = form->schoolAddsField()->text();
+    const QString details = form->introduceTv()->text().trimmed();
+    const struct {
+        QString value;
+        const char *notice;
+    } checks[] = {
+        {title, " 请输入标题！"},        {price, "请输入价格！"},         {category, "请输入类别！"},
+        {school, "请输入学校！"},        {address, "请输入学校地址！"},   {details, "请输入商品描述！"},
+    };
+    for (const auto &check : checks) {
+        if (!holdsText(check.value)) {
+            showNoticeView(QString::fromUtf8(check.notice));
+            return;
+        }
+    }
+    const AppDelegate *session = appDelegate();
+    QX_FormParameters parameters;
+    parameters.append(QStringLiteral("userId"), session ? session->idUser : QString());
+    parameters.append(QStringLiteral("place"), schoolAreaName_.isNull() ? QString(QLatin1String("")) : schoolAreaName_);
+    if (isEditRoad()) {
+        parameters.append(QStringLiteral("buyId"), buyId_);
+    }
+    parameters.append(QStringLiteral("commodityTitle"), title);
+    parameters.append(QStringLiteral("commodityCategory"), NSString_Common::getCatalogueChineseStringTonumString(category));
+    parameters.append(QStringLiteral("price"), price);
+    parameters.append(QStringLiteral("realName"), getReleaseNameFromUserDic());
+    parameters.append(QStringLiteral("commodityDetails"), details);
+    parameters.append(QStringLiteral("school"), school);
+    parameters.append(QStringLiteral("longitude"), QString::number(schoolLng_));
+    parameters.append(QStringLiteral("latitude"), QString::number(schoolLat_));
+    parameters.append(QStringLiteral("address"), address);
+    const QString endpoint = isEditRoad() ? QStringLiteral("updatebuy.json") : QStringLiteral("addbuy.json");
+    saving_ = true;
+    startLoading();
+    QPointer<QX_TradeMyReleaseBuyViewController> self(this);
+    buyServer().uploadReleaseBuyWithUrl(
+        ipTradeAddress + endpoint, parameters,
+        [self](const QX_TradeReleaseAnswer &answer) {
+            if (self) {
+                self->saved(answer.status == QLatin1String("1"));
+            }
+        },
+        [self] {
+            if (self) {
+                self->saved(false);
+            }
+        });
+}
+
+void QX_TradeMyReleaseBuyViewController::saved(bool ok) {
+    saving_ = false;
+    stopLoading();
+    if (!ok) {
+        showNoticeView(isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"));
+        return;
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("reloadBuyData"));
+    if (NavigationController *nav = navigationController()) {
+        nav->popViewController(true);
+    }
+}
+
+void QX_TradeMyReleaseBuyViewController::backClick() {
+    if (!releaseBuyView_) {
+        QX_BaseViewController::backClick();
+        return;
+    }
+    releaseBuyView_->dismissInputKeyBoard();
+    const QX_TradeReleaseBuyEntity form = releaseBuyView_->getBuyEntity();
+    if (isEditRoad()) {
+        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isModifyMyBuy(oldBuyEntity_, form), this,
+                                             QStringLiteral("是否放弃修改？"));
+    } else {
+        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isSubmitMyBuy(form), this,
+                                             QStringLiteral("是否放弃编辑？"));
+    }
+}
+
+void QX_TradeMyReleaseBuyViewController::schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school) {
+    if (!school || !releaseBuyView_) {
+        return;
+    }
+    if (holdsText(schoolName_) && schoolName_ != school->schoolName) {
+        releaseBuyView_->schoolAddsField()->clear();
+    }
+    schoolName_ = school->schoolName;
+    schoolAreaName_ = school->areaName;
+    releaseBuyView_->schoolField()->setText(schoolName_);
+}
+
+void QX_TradeMyReleaseBuyViewController::didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place) {
+    if (!place || !releaseBuyView_) {
+        return;
+    }
+    schoolLat_ = place->latitude();
+    schoolLng_ = place->longitude();
+    releaseBuyView_->schoolAddsField()->setText(place->address);
+}
+
+void QX_TradeMyReleaseBuyViewController::schoolClickSchoolName(const QString &schoolName) {
+    auto *chooser = new QX_TradeSchoolViewController;
+    chooser->setDelegate(this, this);
+    chooser->setSchoolString(schoolName);
+    pushController(chooser);
+}
+
+void QX_TradeMyReleaseBuyViewController::schoolAddsClickSchoolName(const QString &schoolName) {
+    if (!holdsText(schoolName)) {
+        showNoticeView(QStringLiteral("请先选择学校！"));
+        return;
+    }
+    auto *chooser = new QX_TradeSchoolAddsViewController;
+    chooser->setDelegate(this, this);
+    chooser->setSchoolName(schoolName);
+    chooser->setSchoolAreaName(schoolAreaName_);
+    pushController(chooser);
+}
+
+void QX_TradeMyReleaseBuyViewController::priceInputIsError() { showNoticeView(QStringLiteral("请正确输入价格！")); }
+
+void QX_TradeMyReleaseBuyViewController::introduceInputBeyond() {
+    QPointer<QX_TradeMyReleaseBuyViewController> self(this);
+    Clock::schedule(Clock::nowMs() + kBeyondNoticeDelayMs,
+                    [self] {
+                        if (self) {
+                            self->showNoticeView(QStringLiteral("您最多只能输入200字的简介！"));
+                        }
+                    },
+                    this);
+}

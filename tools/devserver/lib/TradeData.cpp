@@ -101,6 +101,11 @@ QList<TradeData::Collection> TradeData::collections() const {
     return collections_;
 }
 
+void TradeData::changePosts(const std::function<void(QList<Post> &sells, QList<Post> &buys)> &change) {
+    const std::lock_guard lock(mutex_);
+    change(sells_, buys_);
+}
+
 QString TradeData::actingUser(const Request &request, Reply *refusal) const {
     return StatusReplies::actingUser(*sessions_, request, refusal);
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +64,11 @@ public:
     [[nodiscard]] Reply detailReply(const Request &request, bool sell);
     [[nodiscard]] Reply addCollectionReply(const Request &request);
     [[nodiscard]] Reply deleteCollectionReply(const Request &request);
+
+    // For the module's other routes (releasing and editing posts): the acting user of a request,
+    // and `change` run on the posts (newest first) with the lock held.
+    [[nodiscard]] QString actingUserOf(const Request &request, Reply *refusal) const { return actingUser(request, refusal); }
+    void changePosts(const std::function<void(QList<Post> &sells, QList<Post> &buys)> &change);
 
 private:
     // The acting user of a request, or empty (the reply to give in `refusal`).

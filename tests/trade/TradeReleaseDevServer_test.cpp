@@ -1,0 +1,151 @@
+// The development server's ask-to-buy release and edit: a new post of the acting user heads the
+// ask-to-buy list and answers its detail; only its owner can change it.
+
+#include "TradeFixture.h"
+
+#include "platform/foundation/DeploymentConfig.h"
+#include "platform/map/MapWebService.h"
+#include "tools/devserver/lib/DevSessions.h"
+#include "tools/devserver/lib/FileStore.h"
+#include "tools/devserver/lib/TradeData.h"
+#include "tools/devserver/lib/TradeReleaseData.h"
+#include "trade/release/QX_TradeMyReleaseServer.h"
+#include "trade/service/QX_TradeServer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace tradetest;
+
+class TradeReleaseDevServerTest : public TradeTest {
+protected:
+    void SetUp() override {
+        TradeTest::SetUp();
+        signIn("10001", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
+        files_.install(server_.server());
+        trade_.install(server_.server());
+        release_.install(server_.server());
+    }
+    void signIn(const QString &user, const QString &cert) {
+        session_.idUser = user;
+        UserDefaults::standard().setString("cert", cert);
+    }
+    QString base() const { return server_.moduleUrl(kTradeModule); }
+
+    // A save as the signed-in user: its "status", or "failed".
+    QString saveBuy(const QString &endpoint, const QString &buyId, const QString &title) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        QX_FormParameters form{{"userId", session_.idUser}, {"place", "西安市"}};
+        if (!buyId.isEmpty()) {
+            form.append("buyId", buyId);
+        }
+        for (const auto &[key, value] : QList<QPair<QString, QString>>{{"commodityTitle", title},
+                                                                        {"commodityCategory", "2"},
+                                                                        {"price", "120"},
+                                                                        {"realName", "林晓"},
+                                                                        {"commodityDetails", "要九成新"},
+                                                                        {"school", "西安交通大学"},
+                                                                        {"longitude", "108.98"},
+                                                                        {"latitude", "34.25"},
+                                                                        {"address", "咸宁西路28号"}}) {
+            form.append(key, value);
+        }
+        QString out;
+        service->uploadReleaseBuyWithUrl(
+            base() + endpoint, form, [&](const QX_TradeReleaseAnswer &a) { out = a.status.value_or("none"); },
+            [&] { out = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !out.isEmpty(); }));
+        return out;
+    }
+    QStringList buyList() {
+        auto server = QX_TradeServer::defaultTradeServer();
+        QStringList names;
+        server->requestTradeDataWithUrl(
+            base() + "querycommoditylist.json?userId=10001&typeId=2&pageNow=1&place=61",
+            [&](const QList<QX_TradeEntity> &rows, qint64) {
+                for (const QX_TradeEntity &row : rows) {
+                    names << row.commodityId + ":" + row.commodityName;
+                }
+            },
+            {});
+        EXPECT_TRUE(ui::waitFor([&] { return server->isFinished(); }));
+        return names;
+    }
+    std::optional<QX_TradeReleaseBuyEntity> detail(const QString &buyId) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        std::optional<QX_TradeReleaseBuyEntity> out;
+        bool done = false;
+        service->requestReleaseMyBuyDataWithUrl(
+            base() + "querybuydetails.json?userId=" + session_.idUser + "&buyId=" + buyId,
+            [&](const QX_TradeReleaseAnswer &a) {
+                out = a.data;
+                done = true;
+            },
+            [&] { done = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }));
+        return out;
+    }
+
+    std::shared_ptr<DevSessions> sessions_ = std::make_shared<DevSessions>(devServerDataDir());
+    QTemporaryDir folder_;
+    FileStore files_{folder_.path(), sessions_};
+    TradeData trade_{devServerDataDir(), sessions_, &files_, QDate(2026, 3, 9)};
+    TradeReleaseData release_{trade_, [] { return QDateTime(QDate(2026, 3, 9), QTime(9, 30)); }};
+};
+
+TEST_F(TradeReleaseDevServerTest, ANewAskToBuyPostHeadsTheListAndOnlyItsOwnerChangesIt) {
+    EXPECT_EQ(saveBuy("addbuy.json", "", "二手自行车"), "1");
+    const QStringList rows = buyList();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.first().endsWith(":二手自行车")) << rows.first().toStdString();
+    const QString id = rows.first().section(':', 0, 0);
+    std::optional<QX_TradeReleaseBuyEntity> post = detail(id);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->commodityName, "二手自行车");
+    EXPECT_EQ(post->commodityCategory, "2");
+    EXPECT_EQ(post->commodityDetails, "要九成新");
+    EXPECT_EQ(post->address, "咸宁西路28号");
+
+    EXPECT_EQ(saveBuy("addbuy.json", "", "   "), "0") << "a blank title is refused";
+    EXPECT_EQ(saveBuy("updatebuy.json", id, "山地自行车"), "1");
+    EXPECT_EQ(detail(id)->commodityName, "山地自行车");
+    EXPECT_EQ(saveBuy("updatebuy.json", "999999", "山地自行车"), "0");
+
+    signIn("10002", QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36"));
+    EXPECT_EQ(saveBuy("updatebuy.json", id, "别人的"), "0") << "another user's post";
+    signIn("10001", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
+    EXPECT_EQ(detail(id)->commodityName, "山地自行车");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersTheSampleSchoolAndNothingElse) {
+    DeploymentConfig::setValue(DeploymentConfig::kMapWebHost, server_.baseUrl() + "/map/");
+    auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+    const struct {
+        QString school;
+        QString total;
+        int listed;
+    } cases[] = {{"西安交通大学", "24", 20}, {"西北工业大学", "0", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.school.toStdString());
+        QX_TradeReleaseAnswer answer;
+        bool done = false;
+        service->requestSchoolAddsDataWithUrl(
+            MapWebService::placeSearchUrl(c.school, "西安市"),
+            [&](const QX_TradeReleaseAnswer &a) {
+                answer = a;
+                done = true;
+            },
+            [&] { done = true; });
+        ASSERT_TRUE(ui::waitFor([&] { return done; }));
+        EXPECT_EQ(answer.total, c.total);
+        EXPECT_EQ(answer.results ? int(answer.results->size()) : -1, c.listed);
+    }
+    DeploymentConfig::reset();
+}
+
+}  // namespace

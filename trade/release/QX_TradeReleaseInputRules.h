@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QTextEdit;
+
+// The typing rules both release forms share.
+namespace QX_TradeReleaseInputRules {
+inline constexpr int kTitleBudget = 30;        // a Chinese character weighs 2, any other 1
+inline constexpr int kIntroduceLength = 200;   // UTF-16 units
+
+// After every change the non-blank title is cut to the budget; under "zh-Hans" only once no
+// pre-edit text is left, under any other keyboard at once.
+void installTitleBudget(QLineEdit *field);
+// A single space typed under "zh-Hans" or "en-US" becomes one no-break space at the caret, so the
+// right-aligned field shows it.
+void installNoBreakSpace(QLineEdit *field);
+// When editing ends, a non-blank price that breaks the price rule is emptied and `refused` runs.
+void installPriceCheck(QLineEdit *field, std::function<void()> refused);
+// A description beyond 200 units is cut to its first 200 (never while pre-edit text exists), the
+// keyboard closes and `beyond` runs.
+void installIntroduceLimit(QTextEdit *box, std::function<void()> beyond);
+}  // namespace QX_TradeReleaseInputRules
