@@ -5,28 +5,17 @@
 #include "platform/ui/Images.h"
 #include "trade/home/QX_TradeCellStyle.h"
 #include "trade/home/QX_TradeSellCell.h"
+#include "trade/mine/QX_TradeMineStyle.h"
 #include "uikit/NSDate_Common.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 using namespace QX_TradeCellStyle;
+using QX_TradeMineStyle::whitePanel;
 
 namespace {
 const QColor kLightGrey(0x99, 0x99, 0x99);
-// Red 0.434, green 0.702, blue 1.0.
-const QColor kButtonColour = QColor::fromRgbF(0.434f, 0.702f, 1.0f);
-
-QWidget *whitePanel(QWidget *parent, const QRect &frame) {
-    auto *panel = new QWidget(parent);
-    panel->setGeometry(frame);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    panel->show();
-    return panel;
-}
 }  // namespace
 
 QList<QX_TradeMySellCell::Button> QX_TradeMySellCell::buttonsForStatus(const QString &commodityStatus) {
@@ -69,18 +58,11 @@ void QX_TradeMySellCell::rebuildBar() {
     delete whiteBgView2_;
     barButtons_.clear();
     whiteBgView2_ = whitePanel(contentView(), QRect(0, 81, width, 30));
-    const QString style = QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 3px; "
-                                         "font: bold 13px \"Helvetica\"; background: transparent; }")
-                              .arg(kButtonColour.name());
     int x = width - 50;
     for (const Button &button : buttonsForStatus(mySellEntity_.commodityStatus)) {
-        auto *view = new QPushButton(button.title, whiteBgView2_);
-        view->setGeometry(x, 4, 40, 21);
-        view->setStyleSheet(style);
-        view->setFocusPolicy(Qt::NoFocus);
+        QPushButton *view = QX_TradeMineStyle::barButton(whiteBgView2_, button.title, x);
         const Action action = button.action;
         connect(view, &QPushButton::clicked, this, [this, action] { fire(action); });
-        view->show();
         barButtons_.append(view);
         x -= 45;
     }

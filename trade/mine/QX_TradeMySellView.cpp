@@ -1,13 +1,10 @@
 #include "trade/mine/QX_TradeMySellView.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Window.h"
 #include "uikit/UITableView_EmptyData.h"
 
-#include <QEvent>
+#include <QPointer>
 
 namespace {
 const QString kMySellCellId = QStringLiteral("MyCellID");
@@ -35,11 +32,6 @@ QX_TradeMySellView::QX_TradeMySellView(const QRect &frame, QWidget *parent) : QW
             self->loadMoreMySellRefreshData();
         }
     }));
-}
-
-QX_TradeMySellView::~QX_TradeMySellView() {
-    // The overlay lives on the window, not in this view.
-    delete blackView_.data();
 }
 
 void QX_TradeMySellView::getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount,
@@ -103,54 +95,16 @@ void QX_TradeMySellView::takeOffMySellIndexPathRow(qint64 row) {
 
 void QX_TradeMySellView::deleteMySellIndexPathRow(qint64 row) {
     deleteRow_ = row;
-    Window *window = Application::shared().keyWindow();
-    if (!window) {
-        return;
-    }
-    if (!blackView_) {
-        blackView_ = new QWidget(window);
-        blackView_->setObjectName(QStringLiteral("blackView"));
-        blackView_->setAttribute(Qt::WA_StyledBackground);
-        blackView_->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 77);"));
-        blackView_->installEventFilter(this);
-    }
-    blackView_->setGeometry(window->rect());
-    blackView_->show();
-    blackView_->raise();
-    // The sheet is dismissed by any of its buttons, so each confirmation gets a fresh one; the
-    // row it deletes is the one stored now, whatever happens to the list meanwhile.
-    actionSheet_ = AlertController::alertControllerWithTitle(QStringLiteral("确定删除？"), QString(),
-                                                             AlertController::Style::ActionSheet);
+    // The row deleted is the one stored now, whatever happens to the list meanwhile.
     QPointer<QX_TradeMySellView> self(this);
-    actionSheet_->addAction(QStringLiteral("删除"), AlertController::ActionStyle::Destructive, [self] {
+    deleteConfirm_.show([self] {
         if (!self) {
             return;
         }
-        self->removeBlackView();
         if (QX_TradeMySellViewDelegate *delegate = self->delegate_.get()) {
             delegate->deleteMySellStatusIndexPathRow(self->deleteRow_);
         }
     });
-    actionSheet_->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {
-        if (self) {
-            self->removeBlackView();
-        }
-    });
-    actionSheet_->presentOnKeyWindow();
-}
-
-void QX_TradeMySellView::removeBlackView() {
-    if (blackView_) {
-        blackView_->hide();
-    }
-}
-
-bool QX_TradeMySellView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == blackView_.data() && event->type() == QEvent::MouseButtonRelease) {
-        removeBlackView();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void QX_TradeMySellView::refreshMySellIndexPath(const IndexPath &path) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
+#include "trade/mine/QX_TradeMineStyle.h"
 #include "trade/mine/QX_TradeMySellCell.h"
 #include "trade/service/QX_TradeMySellEntity.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 
@@ -38,7 +37,6 @@ class QX_TradeMySellView final : public QWidget, public TableViewDataSource, pub
     Q_OBJECT
 public:
     explicit QX_TradeMySellView(const QRect &frame, QWidget *parent = nullptr);
-    ~QX_TradeMySellView() override;
 
     void setDelegate(QX_TradeMySellViewDelegate *delegate) { delegate_ = delegate; }
     void setCellSelectDelegate(QX_TradeMySellViewCellDidSelectDelegate *delegate) { cellSelectDelegate_ = delegate; }
@@ -56,8 +54,8 @@ public:
     [[nodiscard]] qint64 sellPageCount() const { return sellPageCount_; }
     [[nodiscard]] qint64 deleteRow() const { return deleteRow_; }
     [[nodiscard]] TableView *mySellTab() const { return mySellTab_; }
-    [[nodiscard]] QWidget *blackView() const { return blackView_; }
-    [[nodiscard]] AlertController *actionSheet() const { return actionSheet_; }
+    [[nodiscard]] QWidget *blackView() const { return deleteConfirm_.blackView(); }
+    [[nodiscard]] AlertController *actionSheet() const { return deleteConfirm_.actionSheet(); }
 
     // QX_TradeMySellCellDelegate
     void takeOffMySellIndexPathRow(qint64 row) override;
@@ -70,20 +68,14 @@ public:
     [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
     void didSelectRow(TableView *tableView, const IndexPath &path) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void removeBlackView();
-
     QRect defaultFrame_;
     TableView *mySellTab_ = nullptr;
     QList<QX_TradeMySellEntity> mySellArray_;
     qint64 sellPageNow_ = 1;
     qint64 sellPageCount_ = 0;
     qint64 deleteRow_ = -1;
-    QPointer<QWidget> blackView_;
-    QPointer<AlertController> actionSheet_;
+    QX_TradeDeleteConfirm deleteConfirm_{QStringLiteral("确定删除？"), QStringLiteral("删除")};
     WeakDelegate<QX_TradeMySellViewDelegate> delegate_;
     WeakDelegate<QX_TradeMySellViewCellDidSelectDelegate> cellSelectDelegate_;
 };
