@@ -1,5 +1,6 @@
 #include "trade/mine/QX_TradeMineStyle.h"
 
+#include "core/QX_BaseViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -47,6 +48,33 @@ QPushButton *QX_TradeMineStyle::barButton(QWidget *bar, const QString &title, in
     view->setFocusPolicy(Qt::NoFocus);
     view->show();
     return view;
+}
+
+void QX_TradeMineStyle::sendChange(QX_BaseViewController *screen, QX_TradeMyCenterServer *server, Change change,
+                                   const QString &url, const QX_FormParameters &parameters, const QString &failText,
+                                   std::function<void(const QX_TradeMyCenterServer::DataDict &dataDict)> done) {
+    if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
+        loading->startAnimation(screen);
+    }
+    // The server belongs to the screen: its answers never outlive it.
+    (server->*change)(
+        url, parameters,
+        [screen, failText, done = std::move(done)](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
+                loading->stopAnimation();
+            }
+            if (dataDict.changeStatus() == 0) {
+                screen->showNoticeView(failText);
+                return;
+            }
+            done(dataDict);
+        },
+        [screen, failText] {
+            screen->showNoticeView(failText);
+            if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
+                loading->stopAnimation();
+            }
+        });
 }
 
 QX_TradeDeleteConfirm::QX_TradeDeleteConfirm(QString title, QString destructiveTitle)

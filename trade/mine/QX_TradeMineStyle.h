@@ -5,9 +5,13 @@
 #include <QString>
 #include <functional>
 
+#include "core/net/QX_FormParameters.h"
+#include "trade/service/QX_TradeMyCenterServer.h"
+
 class AlertController;
 class QPushButton;
 class QWidget;
+class QX_BaseViewController;
 
 // What the user's own post lists share: the white panels and bar buttons of their rows, and the
 // delete confirmation over a dimmed window.
@@ -16,6 +20,15 @@ namespace QX_TradeMineStyle {
 [[nodiscard]] QWidget *whitePanel(QWidget *parent, const QRect &frame);
 // A shown 40 × 21 bar button at x `x`, y 4 of `bar`, outlined in the bar's blue.
 [[nodiscard]] QPushButton *barButton(QWidget *bar, const QString &title, int x);
+
+using Change = void (QX_TradeMyCenterServer::*)(const QString &, const QX_FormParameters &,
+                                                QX_TradeMyCenterServer::Success, QX_TradeMyCenterServer::Failed);
+// One row action of an own-post list: the screen's loading view while the form goes through
+// `change` of `server`; an answer whose "status" is non-zero reaches `done`, a refusal or a
+// failed request shows `failText`.
+void sendChange(QX_BaseViewController *screen, QX_TradeMyCenterServer *server, Change change, const QString &url,
+                const QX_FormParameters &parameters, const QString &failText,
+                std::function<void(const QX_TradeMyCenterServer::DataDict &dataDict)> done);
 }  // namespace QX_TradeMineStyle
 
 // The delete confirmation of a row: the key window dimmed (black at 0.3; a tap on it removes

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
 #include "trade/home/QX_TradeRootViewController.h"
+#include "trade/mine/QX_TradeMineStyle.h"
 #include "trade/release/QX_TradeMyReleaseSellViewController.h"
 #include "trade/service/QX_TradeMyCenterServer.h"
 
@@ -105,17 +106,12 @@ void QX_TradeMySellViewController::takeOffMySellStatusIndexPathRow(qint64 row) {
     const QString status = mySellEntity_.commodityStatus == QLatin1String("1") ? QStringLiteral("0")
                                                                               : QStringLiteral("1");
     const QString sellId = mySellEntity_.onSaleId;
-    startLoading();
-    mySellServer_->changeMySellStatesWithUrl(
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
         ipTradeAddress + QStringLiteral("selloff.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), sellId},
          {QStringLiteral("commodityStatus"), status}},
-        [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            stopLoading();
-            if (dataDict.changeStatus() == 0) {
-                showNoticeView(QStringLiteral("操作失败！"));
-                return;
-            }
+        QStringLiteral("操作失败！"), [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
             // The post's status after the change is what the server says, not what was asked.
             const bool takenOff = dataDict.changeMsg() == QLatin1String("0");
             QList<QX_TradeMySellEntity> rows = mySellArray();
@@ -127,10 +123,6 @@ void QX_TradeMySellViewController::takeOffMySellStatusIndexPathRow(qint64 row) {
             showNoticeView(takenOff ? QStringLiteral("下架成功！") : QStringLiteral("上架成功！"));
             mySellView_->changeMySellWith(rows);
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
-        },
-        [this] {
-            stopLoading();
-            showNoticeView(QStringLiteral("操作失败！"));
         });
 }
 
@@ -139,26 +131,17 @@ void QX_TradeMySellViewController::deleteMySellStatusIndexPathRow(qint64 row) {
         return;
     }
     const QString sellId = mySellEntity_.onSaleId;
-    startLoading();
-    mySellServer_->changeMySellStatesWithUrl(
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
         ipTradeAddress + QStringLiteral("delsell.json"),
-        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), sellId}},
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), sellId}}, QStringLiteral("删除失败！"),
         [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            stopLoading();
-            if (dataDict.changeStatus() == 0) {
-                showNoticeView(QStringLiteral("删除失败！"));
-                return;
-            }
             const QString msg = dataDict.changeMsg();
             QList<QX_TradeMySellEntity> rows = mySellArray();
             rows.removeIf([&sellId](const QX_TradeMySellEntity &entity) { return entity.onSaleId == sellId; });
             mySellView_->changeMySellWith(rows);
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
             showNoticeView(msg);
-        },
-        [this] {
-            showNoticeView(QStringLiteral("删除失败！"));
-            stopLoading();
         });
 }
 
@@ -166,24 +149,15 @@ void QX_TradeMySellViewController::refreshMySellStatusIndexPath(const IndexPath 
     if (!takeRow(path.row)) {
         return;
     }
-    startLoading();
-    mySellServer_->changeMySellStatesWithUrl(
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
         ipTradeAddress + QStringLiteral("refreshsell.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), mySellEntity_.onSaleId}},
-        [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            stopLoading();
-            if (dataDict.changeStatus() == 0) {
-                showNoticeView(QStringLiteral("刷新失败！"));
-                return;
-            }
+        QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
             // The new publish date; a shorter answer is shown whole.
             mySellView_->refreshMySellCellForIndexPath(path, dataDict.changeMsg().left(10));
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
             showNoticeView(QStringLiteral("刷新成功！"));
-        },
-        [this] {
-            showNoticeView(QStringLiteral("刷新失败！"));
-            stopLoading();
         });
 }
 
