@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -16,6 +17,7 @@ class QX_BaseViewController;
 // What the user's own post lists share: the white panels and bar buttons of their rows, and the
 // delete confirmation over a dimmed window.
 namespace QX_TradeMineStyle {
+inline const QColor kLightGrey(0x99, 0x99, 0x99);
 // A shown white panel of `parent` at `frame`.
 [[nodiscard]] QWidget *whitePanel(QWidget *parent, const QRect &frame);
 // A shown 40 × 21 bar button at x `x`, y 4 of `bar`, outlined in the bar's blue.

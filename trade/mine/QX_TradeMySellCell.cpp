@@ -14,9 +14,6 @@
 using namespace QX_TradeCellStyle;
 using QX_TradeMineStyle::whitePanel;
 
-namespace {
-const QColor kLightGrey(0x99, 0x99, 0x99);
-}  // namespace
 
 QList<QX_TradeMySellCell::Button> QX_TradeMySellCell::buttonsForStatus(const QString &commodityStatus) {
     if (commodityStatus == QLatin1String("0")) {
@@ -39,8 +36,8 @@ QX_TradeMySellCell::QX_TradeMySellCell(const QString &reuseIdentifier) : TableVi
     imgView_->show();
     titleLabel_ = label(panel, QRect(90, 5, width - 100, 20), 14, kDarkGrey);
     priceLabel_ = label(panel, QRect(90, 30, width / 2, 20), 14, kPriceColour);
-    browseCntLabel_ = label(panel, QRect(90, 55, width / 2, 20), 13, kLightGrey);
-    timeLabel_ = label(panel, QRect(width - 100, 55, 80, 20), 13, kLightGrey, Qt::AlignRight | Qt::AlignVCenter);
+    browseCntLabel_ = label(panel, QRect(90, 55, width / 2, 20), 13, QX_TradeMineStyle::kLightGrey);
+    timeLabel_ = label(panel, QRect(width - 100, 55, 80, 20), 13, QX_TradeMineStyle::kLightGrey, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void QX_TradeMySellCell::getValueMySellEntity(const QX_TradeMySellEntity &entity) {
