@@ -65,6 +65,9 @@ public:
     [[nodiscard]] Reply deleteCollectionReply(const Request &request);
 
 private:
+    // The user's own posts and collections work on the same posts.
+    friend class TradeMineData;
+
     // The acting user of a request, or empty (the reply to give in `refusal`).
     [[nodiscard]] QString actingUser(const Request &request, Reply *refusal) const;
     [[nodiscard]] QString photoAddress(const QString &path) const;
