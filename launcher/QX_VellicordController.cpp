@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString kUserInfoFunction = QStringLiteral("userInfoFromNative");
 const QString kCall = QStringLiteral("call");
@@ -30,7 +33,8 @@ QString collegeJsonLine(const QJsonObject &object) {
 std::optional<int> collegeInteger(const QJsonValue &value) {
     if (value.isDouble()) {
         const double d = value.toDouble();
-        if (d == static_cast<int>(d)) {
+        // Only a whole number an int holds (casting any other double is undefined).
+        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::trunc(d)) {
             return static_cast<int>(d);
         }
         return std::nullopt;
