@@ -131,9 +131,21 @@ TEST_F(TradeMyCollectTest, TheAnswerTableOfBothTabs) {
     };
     for (const auto &c : firstLoads) {
         SCOPED_TRACE(c.what);
-        server_.on(kTradeModule, kCollectList, c.body, c.http);
+        // The sell tab answers first: the ask-to-buy tab's first answer ends the first load.
+        server_.on(kTradeModule, kCollectList, [this, c](const TestServer::Request &request) {
+            if (request.queryValue("typeId") == "2") {
+                gate_.waitWhileHeld("buy");
+            }
+            LoopbackServer::Reply reply;
+            reply.status = c.http;
+            reply.body = c.body;
+            return reply;
+        });
+        gate_.hold("buy");
         open();
         ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        gate_.release("buy");
+        ui::spin();
         Clock::advance(3000);
         ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
         nav_->popToRootViewController(false);
