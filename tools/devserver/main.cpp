@@ -26,6 +26,7 @@
 #include "tools/devserver/lib/ShareResourceData.h"
 #include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/TradeReleaseData.h"
+#include "tools/devserver/lib/TradeMineData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -213,6 +214,8 @@ int main(int argc, char **argv) {
     trade.install(server);
     TradeReleaseData tradeRelease(trade);
     tradeRelease.install(server);
+    TradeMineData tradeMine(trade);
+    tradeMine.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -1,7 +1,142 @@
 #include "trade/mine/QX_TradeMyBuyViewController.h"
 
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "trade/detail/QX_TradeBuyDetailController.h"
+#include "trade/home/QX_TradeRootViewController.h"
+#include "trade/mine/QX_TradeMineStyle.h"
+#include "trade/release/QX_TradeMyReleaseBuyViewController.h"
+#include "trade/service/QX_TradeMyCenterServer.h"
+
 #include <QLabel>
 
-QX_TradeMyBuyViewController::QX_TradeMyBuyViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_TradeMyBuyViewController::QX_TradeMyBuyViewController(QWidget *parent)
+    : QX_BaseViewController(parent), myBuyServer_(QX_TradeMyCenterServer::defaultTradeMyCenterServer()) {}
+
+QX_TradeMyBuyViewController::~QX_TradeMyBuyViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+void QX_TradeMyBuyViewController::viewDidLoad() {
+    buyPageNow_ = 1;
+    isShowLoad_ = true;
+    QX_BaseViewController::viewDidLoad();
+    NotificationCenter::defaultCenter().addObserver(this, QX_TradeRootViewController::kReloadBuyData,
+                                                    [this](const Notification &) { dataRequest(); });
+}
 
 void QX_TradeMyBuyViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的求购")); }
+
+void QX_TradeMyBuyViewController::layoutSubviews() {
+    const QSize screen = screenSize();
+    myBuyView_ = new QX_TradeMyBuyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myBuyView_->setDelegate(this);
+    myBuyView_->setCellSelectDelegate(this);
+    myBuyView_->show();
+}
+
+void QX_TradeMyBuyViewController::dataRequest() {
+    buyPageNow_ = 1;
+    requestMyBuyDateIsAddMore(false);
+}
+
+QString QX_TradeMyBuyViewController::userId() const {
+    const AppDelegate *session = appDelegate();
+    return session ? session->idUser : QString();
+}
+
+void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
+    const QString url = QX_UrlQuery::urlWithEndpoint(ipTradeAddress, QStringLiteral("querybuy.json"),
+                                                     {{QStringLiteral("userId"), userId()},
+                                                      {QStringLiteral("pageNow"), QString::number(buyPageNow_)},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("10")}});
+    if (isShowLoad_) {
+        if (QX_CustomProgressView *loading = viewDataLoading()) {
+            loading->startAnimation(this);
+        }
+        isShowLoad_ = false;
+    }
+    myBuyServer_->requestMyBuyDataWithUrl(
+        url,
+        [this, isAddMore](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            if (QX_CustomProgressView *loading = viewDataLoading()) {
+                loading->stopAnimation();
+            }
+            if (dataDict.totalCount.toLongLong() == 0) {
+                showNoticeView(QStringLiteral("暂无数据"));
+                return;
+            }
+            myBuyView_->getValueMyBuyDataWithDataArr(dataDict.myBuyArr, dataDict.pageCount.toLongLong(), isAddMore);
+        },
+        [this] {
+            if (QX_CustomProgressView *loading = viewDataLoading()) {
+                loading->stopAnimation();
+            }
+            showNoticeView(QStringLiteral("网络错误！"));
+        });
+}
+
+void QX_TradeMyBuyViewController::refreshMyBuyData() { dataRequest(); }
+
+void QX_TradeMyBuyViewController::refreshMyBuyDataWithPageNow(qint64 page) {
+    buyPageNow_ = page;
+    requestMyBuyDateIsAddMore(true);
+}
+
+bool QX_TradeMyBuyViewController::takeRow(qint64 row) {
+    if (row < 0 || row >= myBuyArray().size()) {
+        return false;
+    }
+    myBuyEntity_ = myBuyArray().at(row);
+    return true;
+}
+
+void QX_TradeMyBuyViewController::deleteMyBuyStatusIndexPathRow(qint64 row) {
+    if (!takeRow(row)) {
+        return;
+    }
+    const QString buyId = myBuyEntity_.buyId;
+    QX_TradeMineStyle::sendChange(
+        this, myBuyServer_.get(), &QX_TradeMyCenterServer::changeMyBuyStatesWithUrl,
+        ipTradeAddress + QStringLiteral("delbuy.json"),
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), buyId}}, QStringLiteral("删除失败！"),
+        [this, buyId](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            const QString msg = dataDict.changeMsg();
+            QList<QX_TradeMyBuyEntity> rows = myBuyArray();
+            rows.removeIf([&buyId](const QX_TradeMyBuyEntity &entity) { return entity.buyId == buyId; });
+            myBuyView_->changeMyBuyWith(rows);
+            NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadBuyData);
+            showNoticeView(msg);
+        });
+}
+
+void QX_TradeMyBuyViewController::refreshMyBuyStatusIndexPath(const IndexPath &path) {
+    if (!takeRow(path.row)) {
+        return;
+    }
+    QX_TradeMineStyle::sendChange(
+        this, myBuyServer_.get(), &QX_TradeMyCenterServer::changeMyBuyStatesWithUrl,
+        ipTradeAddress + QStringLiteral("refreshbuy.json"),
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), myBuyEntity_.buyId}},
+        QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The new publish date; a shorter answer is shown whole.
+            myBuyView_->refreshMyBuyCellForIndexPath(path, dataDict.changeMsg().left(10));
+            NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadBuyData);
+            showNoticeView(QStringLiteral("刷新成功！"));
+        });
+}
+
+void QX_TradeMyBuyViewController::updateMyBuyStatusIndexPathRow(qint64 row) {
+    if (!takeRow(row)) {
+        return;
+    }
+    auto *release = new QX_TradeMyReleaseBuyViewController;
+    release->setValuesForKeysWithDictionary({{QStringLiteral("buyId"), myBuyEntity_.buyId}});
+    pushController(release);
+}
+
+void QX_TradeMyBuyViewController::didSelectMyBuyViewCellBuyID(const QString &buyId) {
+    auto *detail = new QX_TradeBuyDetailController;
+    detail->setBuyId(buyId);
+    detail->setIsMyTrade(true);
+    pushController(detail);
+}

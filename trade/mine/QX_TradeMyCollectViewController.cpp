@@ -1,7 +1,159 @@
 #include "trade/mine/QX_TradeMyCollectViewController.h"
 
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "trade/detail/QX_TradeBuyDetailController.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
+#include "trade/service/QX_TradeMyCenterServer.h"
+
 #include <QLabel>
 
-QX_TradeMyCollectViewController::QX_TradeMyCollectViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+// One service object per tab: the two first pages are on their way at the same time, and each
+// answer must reach its own tab.
+QX_TradeMyCollectViewController::QX_TradeMyCollectViewController(QWidget *parent)
+    : QX_BaseViewController(parent),
+      sellServer_(QX_TradeMyCenterServer::defaultTradeMyCenterServer()),
+      buyServer_(QX_TradeMyCenterServer::defaultTradeMyCenterServer()) {}
+
+QX_TradeMyCollectViewController::~QX_TradeMyCollectViewController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void QX_TradeMyCollectViewController::viewDidLoad() {
+    sellPageNow_ = 1;
+    buyPageNow_ = 1;
+    viewIndex_ = 0;
+    isShowLoad_ = true;
+    isFirst_ = true;
+    isBack_ = false;
+    QX_BaseViewController::viewDidLoad();
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QX_TradeDetailController::kReloadMySellData, [this](const Notification &) { refreshMySellCollectData(); });
+    center.addObserver(this, QX_TradeDetailController::kReloadMyBuyData, [this](const Notification &) { refreshMyBuyCollectData(); });
+}
 
 void QX_TradeMyCollectViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的收藏")); }
+
+void QX_TradeMyCollectViewController::layoutSubviews() {
+    const QSize screen = screenSize();
+    myCollectView_ = new QX_TradeMyCollectView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myCollectView_->setDelegate(this);
+    myCollectView_->show();
+}
+
+void QX_TradeMyCollectViewController::dataRequest() {
+    sellDataRequestIsAddMore(false);
+    buyDataRequestIsAddMore(false);
+}
+
+void QX_TradeMyCollectViewController::sellDataRequestIsAddMore(bool isAddMore) { request(0, isAddMore); }
+
+void QX_TradeMyCollectViewController::buyDataRequestIsAddMore(bool isAddMore) { request(1, isAddMore); }
+
+void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
+    const AppDelegate *session = appDelegate();
+    const QString url = QX_UrlQuery::urlWithEndpoint(
+        ipTradeAddress, QStringLiteral("querycollection.json"),
+        {{QStringLiteral("userId"), session ? session->idUser : QString()},
+         {QStringLiteral("typeId"), index == 1 ? QStringLiteral("2") : QStringLiteral("1")},
+         {QStringLiteral("pageNow"), QString::number(index == 1 ? buyPageNow_ : sellPageNow_)},
+         {QStringLiteral("pageSize"), QStringLiteral("10")}});
+    if (isShowLoad_) {
+        if (QX_CustomProgressView *loading = viewDataLoading()) {
+            loading->startAnimation(this);
+        }
+        isShowLoad_ = false;
+    }
+    auto stopLoading = [this] {
+        if (QX_CustomProgressView *loading = viewDataLoading()) {
+            loading->stopAnimation();
+        }
+    };
+    QX_TradeMyCenterServer *server = index == 1 ? buyServer_.get() : sellServer_.get();
+    server->requestMyCollectDataWithUrl(
+        url,
+        [this, index, isAddMore, stopLoading](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            stopLoading();
+            const bool accepted = dataDict.status.toLongLong() == 1;
+            if (index == 0) {
+                if (!accepted) {
+                    showNoticeView(QStringLiteral("网络错误！"));
+                    return;
+                }
+                if (dataDict.totalCount.toLongLong() == 0 && isFirst_) {
+                    showNoticeView(QStringLiteral("暂无数据！"));
+                }
+                myCollectView_->getValueMyCollectViewSells(dataDict.dataArr, dataDict.pageCount.toLongLong(),
+                                                           isAddMore);
+                return;
+            }
+            if (!accepted) {
+                if (!isFirst_) {
+                    showNoticeView(QStringLiteral("加载错误！"));
+                }
+                return;
+            }
+            isFirst_ = false;
+            myCollectView_->getValueMyCollectViewBuys(dataDict.dataArr, dataDict.pageCount.toLongLong(), isAddMore);
+        },
+        [this, stopLoading] {
+            stopLoading();
+            showNoticeView(QStringLiteral("网络错误！"));
+        });
+}
+
+void QX_TradeMyCollectViewController::refreshMySellCollectData() {
+    sellPageNow_ = 1;
+    sellDataRequestIsAddMore(false);
+}
+
+void QX_TradeMyCollectViewController::refreshMyBuyCollectData() {
+    buyPageNow_ = 1;
+    buyDataRequestIsAddMore(false);
+}
+
+void QX_TradeMyCollectViewController::backClick() {
+    // Set before the screen hears that it goes, so the sell table is removed whichever tab is shown.
+    isBack_ = true;
+    QX_BaseViewController::backClick();
+}
+
+void QX_TradeMyCollectViewController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    if (isBack_ && myCollectView_) {
+        myCollectView_->removeSellTable();
+    }
+}
+
+void QX_TradeMyCollectViewController::leadButtonClickWithLeadIndex(qint64 index) { viewIndex_ = index; }
+
+void QX_TradeMyCollectViewController::refreshMyCollectDataCurrentIndex(qint64 index) {
+    if (index == 0) {
+        refreshMySellCollectData();
+    } else if (index == 1) {
+        refreshMyBuyCollectData();
+    }
+}
+
+void QX_TradeMyCollectViewController::refreshMyCollectDataWithPageNow(qint64 page, qint64 index) {
+    if (index == 0) {
+        sellPageNow_ = page;
+        sellDataRequestIsAddMore(true);
+    } else if (index == 1) {
+        buyPageNow_ = page;
+        buyDataRequestIsAddMore(true);
+    }
+}
+
+void QX_TradeMyCollectViewController::myCollectCellDidSelectTradeID(const QString &tradeId, qint64 index) {
+    if (index == 0) {
+        auto *detail = new QX_TradeSellDetailController;
+        detail->setSellId(tradeId);
+        pushController(detail);
+    } else if (index == 1) {
+        auto *detail = new QX_TradeBuyDetailController;
+        detail->setBuyId(tradeId);
+        pushController(detail);
+    }
+}

@@ -1,7 +1,178 @@
 #include "trade/mine/QX_TradeMySellViewController.h"
 
+#include "core/AppDelegate.h"
+#include "core/net/QX_UrlQuery.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
+#include "trade/home/QX_TradeRootViewController.h"
+#include "trade/mine/QX_TradeMineStyle.h"
+#include "trade/release/QX_TradeMyReleaseSellViewController.h"
+#include "trade/service/QX_TradeMyCenterServer.h"
+
 #include <QLabel>
 
-QX_TradeMySellViewController::QX_TradeMySellViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_TradeMySellViewController::QX_TradeMySellViewController(QWidget *parent)
+    : QX_BaseViewController(parent), mySellServer_(QX_TradeMyCenterServer::defaultTradeMyCenterServer()) {}
+
+QX_TradeMySellViewController::~QX_TradeMySellViewController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void QX_TradeMySellViewController::viewDidLoad() {
+    sellPageNow_ = 1;
+    isShowLoad_ = true;
+    QX_BaseViewController::viewDidLoad();
+    NotificationCenter::defaultCenter().addObserver(this, QX_TradeRootViewController::kReloadSellData,
+                                                    [this](const Notification &) { dataRequest(); });
+}
 
 void QX_TradeMySellViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的出售")); }
+
+void QX_TradeMySellViewController::layoutSubviews() {
+    const QSize screen = screenSize();
+    mySellView_ = new QX_TradeMySellView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    mySellView_->setDelegate(this);
+    mySellView_->setCellSelectDelegate(this);
+    mySellView_->show();
+}
+
+void QX_TradeMySellViewController::dataRequest() {
+    sellPageNow_ = 1;
+    requestMySellDateIsAddMore(false);
+}
+
+QString QX_TradeMySellViewController::userId() const {
+    const AppDelegate *session = appDelegate();
+    return session ? session->idUser : QString();
+}
+
+void QX_TradeMySellViewController::startLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->startAnimation(this);
+    }
+}
+
+void QX_TradeMySellViewController::stopLoading() {
+    if (QX_CustomProgressView *loading = viewDataLoading()) {
+        loading->stopAnimation();
+    }
+}
+
+void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {
+    const QString url = QX_UrlQuery::urlWithEndpoint(ipTradeAddress, QStringLiteral("queryonsale.json"),
+                                                     {{QStringLiteral("userId"), userId()},
+                                                      {QStringLiteral("pageNow"), QString::number(sellPageNow_)},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("10")}});
+    if (isShowLoad_) {
+        startLoading();
+        isShowLoad_ = false;
+    }
+    mySellServer_->requestMySellDataWithUrl(
+        url,
+        [this, isAddMore](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            stopLoading();
+            if (dataDict.totalCount.toLongLong() == 0) {
+                showNoticeView(QStringLiteral("暂无数据"));
+                return;
+            }
+            mySellView_->getValueMySellDataWithDataArr(dataDict.mySellArr, dataDict.pageCount.toLongLong(),
+                                                       isAddMore);
+        },
+        [this] {
+            stopLoading();
+            showNoticeView(QStringLiteral("数据请求失败！"));
+        });
+}
+
+void QX_TradeMySellViewController::refreshMySellData() { dataRequest(); }
+
+void QX_TradeMySellViewController::refreshMySellDataWithPageNow(qint64 page) {
+    sellPageNow_ = page;
+    requestMySellDateIsAddMore(true);
+}
+
+bool QX_TradeMySellViewController::takeRow(qint64 row) {
+    if (row < 0 || row >= mySellArray().size()) {
+        return false;
+    }
+    mySellEntity_ = mySellArray().at(row);
+    return true;
+}
+
+void QX_TradeMySellViewController::takeOffMySellStatusIndexPathRow(qint64 row) {
+    if (!takeRow(row)) {
+        return;
+    }
+    const QString status = mySellEntity_.commodityStatus == QLatin1String("1") ? QStringLiteral("0")
+                                                                              : QStringLiteral("1");
+    const QString sellId = mySellEntity_.onSaleId;
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
+        ipTradeAddress + QStringLiteral("selloff.json"),
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), sellId},
+         {QStringLiteral("commodityStatus"), status}},
+        QStringLiteral("操作失败！"), [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The post's status after the change is what the server says, not what was asked.
+            const bool takenOff = dataDict.changeMsg() == QLatin1String("0");
+            QList<QX_TradeMySellEntity> rows = mySellArray();
+            for (QX_TradeMySellEntity &entity : rows) {
+                if (entity.onSaleId == sellId) {
+                    entity.commodityStatus = takenOff ? QStringLiteral("0") : QStringLiteral("1");
+                }
+            }
+            showNoticeView(takenOff ? QStringLiteral("下架成功！") : QStringLiteral("上架成功！"));
+            mySellView_->changeMySellWith(rows);
+            NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
+        });
+}
+
+void QX_TradeMySellViewController::deleteMySellStatusIndexPathRow(qint64 row) {
+    if (!takeRow(row)) {
+        return;
+    }
+    const QString sellId = mySellEntity_.onSaleId;
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
+        ipTradeAddress + QStringLiteral("delsell.json"),
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), sellId}}, QStringLiteral("删除失败！"),
+        [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            const QString msg = dataDict.changeMsg();
+            QList<QX_TradeMySellEntity> rows = mySellArray();
+            rows.removeIf([&sellId](const QX_TradeMySellEntity &entity) { return entity.onSaleId == sellId; });
+            mySellView_->changeMySellWith(rows);
+            NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
+            showNoticeView(msg);
+        });
+}
+
+void QX_TradeMySellViewController::refreshMySellStatusIndexPath(const IndexPath &path) {
+    if (!takeRow(path.row)) {
+        return;
+    }
+    QX_TradeMineStyle::sendChange(
+        this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
+        ipTradeAddress + QStringLiteral("refreshsell.json"),
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), mySellEntity_.onSaleId}},
+        QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The new publish date; a shorter answer is shown whole.
+            mySellView_->refreshMySellCellForIndexPath(path, dataDict.changeMsg().left(10));
+            NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
+            showNoticeView(QStringLiteral("刷新成功！"));
+        });
+}
+
+void QX_TradeMySellViewController::updateMySellStatusIndexPathRow(qint64 row) {
+    if (!takeRow(row)) {
+        return;
+    }
+    auto *release = new QX_TradeMyReleaseSellViewController;
+    release->setValuesForKeysWithDictionary({{QStringLiteral("sellId"), mySellEntity_.onSaleId}});
+    pushController(release);
+}
+
+void QX_TradeMySellViewController::didSelectMySellViewCellSellID(const QString &sellId) {
+    auto *detail = new QX_TradeSellDetailController;
+    detail->setSellId(sellId);
+    detail->setIsMyTrade(true);
+    pushController(detail);
+}

@@ -8,14 +8,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
-qint64 integerOf(const QJsonValue &value) {
+qint64 QX_TradeServer::integerOf(const QJsonValue &value) {
     if (value.isDouble()) {
         return TextNumber::truncatedValue(value.toDouble());
     }
     return value.isString() ? TextNumber::integerValue(value.toString()) : 0;
 }
-}  // namespace
 
 std::unique_ptr<QX_TradeServer> QX_TradeServer::defaultTradeServer() { return std::make_unique<QX_TradeServer>(); }
 

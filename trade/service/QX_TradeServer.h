@@ -47,6 +47,8 @@ public:
     // The parsed parts of the replies, for the service and the fuzz target.
     [[nodiscard]] static QList<QX_TradeEntity> rowsOfListReply(const QJsonValue &reply);
     [[nodiscard]] static qint64 pageCountOfListReply(const QJsonValue &reply);
+    // A count of a reply as an integer: a number truncated, a text by its integer value, else 0.
+    [[nodiscard]] static qint64 integerOf(const QJsonValue &value);
 
     // The city button's text for an area name: nothing for a blank name, the name itself below
     // 4 characters, else its first 3 characters and "...".

@@ -71,6 +71,9 @@ public:
     void changePosts(const std::function<void(QList<Post> &sells, QList<Post> &buys)> &change);
 
 private:
+    // The user's own posts and collections work on the same posts.
+    friend class TradeMineData;
+
     // The acting user of a request, or empty (the reply to give in `refusal`).
     [[nodiscard]] QString actingUser(const Request &request, Reply *refusal) const;
     [[nodiscard]] QString photoAddress(const QString &path) const;

@@ -1,0 +1,193 @@
+// "我的求购": what differs from the own sell posts: no take-off, the list failure "网络错误！",
+// the sheet "确定删除" with "确定", a page without rows replacing the rows like any page, the
+// "reloadBuyData" notification, and the ask-to-buy release and detail screens.
+
+#include "TradeFixture.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "trade/detail/QX_TradeBuyDetailController.h"
+#include "trade/mine/QX_TradeMyBuyViewController.h"
+#include "trade/release/QX_TradeMyReleaseBuyViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using namespace tradetest;
+
+const QString kMyBuyList = QStringLiteral("querybuy.json");
+
+class TradeMyBuyTest : public TradeTest {
+protected:
+    // `count` own ask-to-buy posts, ids from 200, pages of ten.
+    void answerPosts(int count) {
+        server_.on(kTradeModule, kMyBuyList, [this, count](const TestServer::Request &request) {
+            gate_.waitWhileHeld("list");
+            const int page = request.queryValue("pageNow").toInt();
+            QJsonArray list;
+            for (int i = (page - 1) * 10; i < qMin(count, page * 10); ++i) {
+                list.append(QJsonObject{{"buyId", QString::number(200 + i)},
+                                        {"commodityName", QStringLiteral("求购台灯%1").arg(i)},
+                                        {"price", "30"},
+                                        {"browseCnt", "3"},
+                                        {"publishTime", "2026-03-09 07:30:00"},
+                                        {"commodityStatus", "1"}});
+            }
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1},
+                                                   {"page", QJsonObject{{"pageCount", (count + 9) / 10},
+                                                                        {"totalCount", count}}},
+                                                   {"data", QJsonObject{{"list", list}}}})
+                             .toJson();
+            return reply;
+        });
+    }
+    void open() {
+        screen_ = new QX_TradeMyBuyViewController;
+        nav_->pushViewController(screen_, false);
+        ui::spin();
+    }
+    QX_TradeMyBuyView *view() const { return screen_->myBuyView(); }
+    QX_TradeMyBuyCell *cell(int row) const {
+        return qobject_cast<QX_TradeMyBuyCell *>(view()->myBuyTab()->cellForRow({0, row}));
+    }
+    bool waitForRows(int count) {
+        return ui::waitFor([&] { return view()->myBuyArray().size() == count; });
+    }
+    void noticeGone() {
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    }
+
+    QX_TradeMyBuyViewController *screen_ = nullptr;
+};
+
+TEST_F(TradeMyBuyTest, RowsShowTitleViewsAndTimeWithThreeButtons) {
+    answerPosts(12);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    EXPECT_TRUE(ui::visibleTexts().contains("我的求购"));
+    EXPECT_EQ(server_.requests(kTradeModule, kMyBuyList).first().query, "userId=12&pageNow=1&pageSize=10");
+    ui::spin();
+    QX_TradeMyBuyCell *row = cell(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLabel()->text(), "求购台灯0");
+    EXPECT_EQ(row->browseCntLabel()->text(), "浏览3次");
+    EXPECT_EQ(row->timeLabel()->text(), "07:30") << "a post of today shows its time";
+    const int width = QX_BaseViewController::screenSize().width();
+    EXPECT_EQ(row->deleteBtn()->text(), "删除");
+    EXPECT_EQ(row->deleteBtn()->geometry(), QRect(width - 50, 4, 40, 21));
+    EXPECT_EQ(row->refreshBtn()->text(), "刷新");
+    EXPECT_EQ(row->updateBtn()->text(), "修改");
+    EXPECT_EQ(row->updateBtn()->geometry(), QRect(width - 140, 4, 40, 21));
+    EXPECT_FALSE(ui::visibleTexts().contains("下架"));
+    EXPECT_FALSE(ui::screenshot("trade-my-buy").isEmpty());
+
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(12));
+    EXPECT_EQ(view()->buyPageNow(), 2);
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    EXPECT_EQ(server_.requests(kTradeModule, kMyBuyList).size(), 2) << "the last page asks for nothing more";
+}
+
+TEST_F(TradeMyBuyTest, AListFailureSaysNetworkErrorAndAnEmptyPageReplacesTheRows) {
+    answerPosts(3);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    server_.on(kTradeModule, kMyBuyList, "{}", 500);
+    view()->myBuyTab()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));
+    EXPECT_EQ(view()->myBuyArray().size(), 3);
+    noticeGone();
+    server_.on(kTradeModule, kMyBuyList, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":{"list":[]}})");
+    view()->myBuyTab()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(waitForRows(0));
+    EXPECT_EQ(screen_->myBuyArray().size(), 0);
+}
+
+TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
+    answerPosts(3);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    int reloads = 0;
+    NotificationCenter::defaultCenter().addObserver(screen_, "reloadBuyData", [&](const Notification &) { ++reloads; });
+
+    server_.on(kTradeModule, "refreshbuy.json", R"({"status":1,"msg":"2026-03-09 08:00:05"})");
+    // Page 1 comes again after the refresh; held back until the row has been looked at.
+    gate_.hold("list");
+    ASSERT_TRUE(ui::tap(cell(1)->refreshBtn()));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
+    EXPECT_EQ(cell(1)->timeLabel()->text(), "2026-03-09");
+    gate_.release("list");
+    ASSERT_TRUE(ui::waitFor([&] { return cell(1)->timeLabel()->text() == "07:30"; }));
+    EXPECT_EQ(server_.requests(kTradeModule, "refreshbuy.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "201"}}));
+    EXPECT_EQ(reloads, 1);
+    noticeGone();
+
+    server_.on(kTradeModule, "delbuy.json", R"({"status":1,"msg":"删除成功"})");
+    answerPosts(2);
+    ASSERT_TRUE(ui::tap(cell(2)->deleteBtn()));
+    ui::spin();
+    const ui::AlertInfo sheet = ui::readAlert();
+    EXPECT_EQ(sheet.title, "确定删除");
+    EXPECT_EQ(sheet.actions, QStringList({"确定", "取消"}));
+    EXPECT_TRUE(view()->blackView()->isVisible());
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("删除成功"); }));
+    EXPECT_EQ(server_.requests(kTradeModule, "delbuy.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "202"}}));
+    EXPECT_EQ(view()->myBuyArray().size(), 2);
+    EXPECT_EQ(reloads, 2);
+    noticeGone();
+
+    const struct {
+        const char *what;
+        const char *endpoint;
+        QByteArray answer;
+        int http;
+        QString notice;
+    } failures[] = {
+        {"refresh refused", "refreshbuy.json", R"({"status":0})", 200, "刷新失败！"},
+        {"refresh failed", "refreshbuy.json", "{}", 500, "刷新失败！"},
+        {"delete refused", "delbuy.json", R"({"status":0,"msg":"x"})", 200, "删除失败！"},
+        {"delete failed", "delbuy.json", "{}", 500, "删除失败！"},
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.what);
+        server_.on(kTradeModule, c.endpoint, c.answer, c.http);
+        if (QString::fromLatin1(c.endpoint).startsWith("del")) {
+            ASSERT_TRUE(ui::tap(cell(0)->deleteBtn()));
+            ui::spin();
+            ASSERT_TRUE(ui::tapAlertAction("确定"));
+        } else {
+            ASSERT_TRUE(ui::tap(cell(0)->refreshBtn()));
+        }
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        EXPECT_EQ(view()->myBuyArray().size(), 2);
+        EXPECT_EQ(reloads, 2);
+        noticeGone();
+    }
+}
+
+TEST_F(TradeMyBuyTest, EditOpensTheAskToBuyReleaseAndARowItsDetail) {
+    answerPosts(2);
+    open();
+    ASSERT_TRUE(waitForRows(2));
+    ASSERT_TRUE(ui::tap(cell(1)->updateBtn()));
+    ui::spin();
+    EXPECT_NE(qobject_cast<QX_TradeMyReleaseBuyViewController *>(nav_->topViewController()), nullptr);
+    nav_->popToViewController(screen_, false);
+    ui::spin();
+    ASSERT_TRUE(ui::tap(cell(0)->titleLabel()));
+    ui::spin();
+    auto *detail = qobject_cast<QX_TradeBuyDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->buyId(), "200");
+    EXPECT_TRUE(detail->isMyTrade());
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// "我的收藏": both first pages asked at opening (the loading view for the first only), the tabs
+// sliding, each tab paging on its own over 25 collections, the answer table, the tab-specific
+// reload notifications, and a row opening its detail.
+
+#include "TradeFixture.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "trade/detail/QX_TradeBuyDetailController.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
+#include "trade/mine/QX_TradeMyCollectViewController.h"
+
+#include <QPushButton>
+
+namespace {
+
+using namespace tradetest;
+
+const QString kCollectList = QStringLiteral("querycollection.json");
+
+class TradeMyCollectTest : public TradeTest {
+protected:
+    // `sells` collected sell posts (ids from 1000) and `buys` ask-to-buy posts (ids from 2000).
+    void answerCollections(int sells, int buys) {
+        server_.on(kTradeModule, kCollectList, [sells, buys](const TestServer::Request &request) {
+            const bool sell = request.queryValue("typeId") == "1";
+            const int count = sell ? sells : buys;
+            const int page = request.queryValue("pageNow").toInt();
+            QJsonArray list = rows(qMax(0, qMin(10, count - (page - 1) * 10)), (sell ? 1000 : 2000) + (page - 1) * 10);
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1},
+                                                   {"page", QJsonObject{{"pageCount", (count + 9) / 10},
+                                                                        {"totalCount", count}}},
+                                                   {"data", QJsonObject{{"list", list}}}})
+                             .toJson();
+            return reply;
+        });
+    }
+    void open() {
+        screen_ = new QX_TradeMyCollectViewController;
+        nav_->pushViewController(screen_, false);
+        ui::spin();
+    }
+    QX_TradeMyCollectView *view() const { return screen_->myCollectView(); }
+    QStringList asks() const {
+        QStringList out;
+        for (const TestServer::Request &r : asked(kCollectList)) {
+            out << r.query;
+        }
+        return out;
+    }
+
+    QX_TradeMyCollectViewController *screen_ = nullptr;
+};
+
+TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) {
+    answerCollections(25, 3);
+    open();
+    EXPECT_TRUE(loadingShown(screen_));
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10 && view()->buyArray().size() == 3; }));
+    QStringList first = asks();
+    first.sort();
+    EXPECT_EQ(first, QStringList({"userId=12&typeId=1&pageNow=1&pageSize=10", "userId=12&typeId=2&pageNow=1&pageSize=10"}));
+    EXPECT_FALSE(loadingShown(screen_));
+    EXPECT_TRUE(ui::visibleTexts().contains("我的收藏"));
+    EXPECT_FALSE(ui::screenshot("trade-my-collect-sell").isEmpty());
+
+    for (int page = 2; page <= 3; ++page) {
+        view()->sellTableView()->loadMoreFooter()->beginLoading();
+        ASSERT_TRUE(ui::waitFor([&] { return view()->pageNow(0) == page; }));
+        EXPECT_FALSE(loadingShown(screen_)) << "only the first request shows the loading view";
+    }
+    EXPECT_EQ(view()->sellArray().size(), 25);
+    EXPECT_EQ(view()->sellArray().last().commodityId, "1024");
+    const int sent = int(asked(kCollectList).size());
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    EXPECT_EQ(asked(kCollectList).size(), sent) << "the last page asks for nothing more";
+    EXPECT_EQ(view()->pageNow(1), 1) << "the other tab kept its own counter";
+
+    // The tabs slide in 0.3 seconds; choosing one reloads nothing.
+    const int width = QX_BaseViewController::screenSize().width();
+    ASSERT_TRUE(ui::tap(view()->tabButton(1)));
+    Clock::advance(400);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->buyTableView()->x() == 0; }));
+    EXPECT_EQ(view()->sellTableView()->x(), -width);
+    EXPECT_EQ(view()->lineView()->x(), (width - 1) / 2 + 1);
+    EXPECT_EQ(screen_->viewIndex(), 1);
+    EXPECT_EQ(asked(kCollectList).size(), sent);
+    EXPECT_FALSE(ui::screenshot("trade-my-collect-buy").isEmpty());
+    ASSERT_TRUE(ui::tap(view()->buyTableView()->cellForRow({0, 2})));
+    ui::spin();
+    auto *detail = qobject_cast<QX_TradeBuyDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->buyId(), "2002");
+}
+
+TEST_F(TradeMyCollectTest, EachReloadNotificationReloadsPageOneOfItsTab) {
+    answerCollections(25, 12);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10 && view()->buyArray().size() == 10; }));
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 20; }));
+    const struct {
+        const char *name;
+        QString typeId;
+    } cases[] = {{"reloadMySellData", "1"}, {"reloadMyBuyData", "2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int sent = int(asked(kCollectList).size());
+        NotificationCenter::defaultCenter().post(c.name);
+        ASSERT_TRUE(ui::waitFor([&] { return asked(kCollectList).size() == sent + 1; }));
+        EXPECT_EQ(asked(kCollectList).last().queryValue("typeId"), c.typeId);
+        EXPECT_EQ(asked(kCollectList).last().queryValue("pageNow"), "1");
+    }
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10; }));
+    EXPECT_EQ(view()->pageNow(0), 1);
+}
+
+TEST_F(TradeMyCollectTest, TheAnswerTableOfBothTabs) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+        QString notice;  // empty: none
+    } firstLoads[] = {
+        {"empty", R"({"status":1,"page":{"pageCount":0,"totalCount":0},"data":{"list":[]}})", 200, "暂无数据！"},
+        {"refused", R"({"status":0,"msg":"x"})", 200, "网络错误！"},
+        {"status as text", R"({"status":"1","page":{"pageCount":1,"totalCount":0}})", 200, "暂无数据！"},
+        {"failed", "{}", 500, "网络错误！"},
+    };
+    for (const auto &c : firstLoads) {
+        SCOPED_TRACE(c.what);
+        // The sell tab answers first: the ask-to-buy tab's first answer ends the first load.
+        server_.on(kTradeModule, kCollectList, [this, c](const TestServer::Request &request) {
+            if (request.queryValue("typeId") == "2") {
+                gate_.waitWhileHeld("buy");
+            }
+            LoopbackServer::Reply reply;
+            reply.status = c.http;
+            reply.body = c.body;
+            return reply;
+        });
+        gate_.hold("buy");
+        open();
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        gate_.release("buy");
+        ui::spin();
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+    // The ask-to-buy tab says "加载错误！" for a refusal only after its first answer.
+    answerCollections(3, 3);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->buyArray().size() == 3; }));
+    server_.on(kTradeModule, kCollectList, R"({"status":0})");
+    ASSERT_TRUE(ui::tap(view()->tabButton(1)));
+    Clock::advance(400);
+    view()->buyTableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("加载错误！"); }));
+    EXPECT_EQ(view()->buyArray().size(), 3) << "the rows are kept";
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// "我的出售": pages of ten, the empty first load, each row's buttons by its status, the take-off
+// and put-on following the answer's "msg", delete through the sheet over the dimmed window,
+// refresh writing the new date, edit and detail, the failure notices, and paging that stops at
+// the last page.
+
+#include "TradeFixture.h"
+
+#include "ScrollGestures.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "trade/detail/QX_TradeSellDetailController.h"
+#include "trade/mine/QX_TradeMySellViewController.h"
+#include "trade/release/QX_TradeMyReleaseSellViewController.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+
+namespace {
+
+using namespace tradetest;
+
+const QString kMySellList = QStringLiteral("queryonsale.json");
+
+class TradeMySellTest : public TradeTest {
+protected:
+    // The own sell posts the server holds: `count` posts, ids from 100, the first `takenOff` of
+    // them taken off sale; pages of ten.
+    void answerPosts(int count, int takenOff = 0) {
+        server_.on(kTradeModule, kMySellList, [count, takenOff](const TestServer::Request &request) {
+            const int page = request.queryValue("pageNow").toInt();
+            QJsonArray list;
+            for (int i = (page - 1) * 10; i < qMin(count, page * 10); ++i) {
+                list.append(QJsonObject{{"onSaleId", QString::number(100 + i)},
+                                        {"commodityName", QStringLiteral("台灯%1").arg(i)},
+                                        {"price", "1200"},
+                                        {"picPath", ""},
+                                        {"browseCnt", 7},
+                                        {"publishTime", "2026-03-01 10:00:00"},
+                                        {"commodityStatus", i < takenOff ? "0" : "1"}});
+            }
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1},
+                                                   {"page", QJsonObject{{"pageCount", (count + 9) / 10},
+                                                                        {"totalCount", count}}},
+                                                   {"data", QJsonObject{{"list", list}}}})
+                             .toJson();
+            return reply;
+        });
+    }
+
+    QX_TradeMySellViewController *open() {
+        screen_ = new QX_TradeMySellViewController;
+        nav_->pushViewController(screen_, false);
+        ui::spin();
+        return screen_;
+    }
+    QX_TradeMySellView *view() const { return screen_->mySellView(); }
+    QX_TradeMySellCell *cell(int row) const {
+        return qobject_cast<QX_TradeMySellCell *>(view()->mySellTab()->cellForRow({0, row}));
+    }
+    QStringList buttons(int row) const {
+        QStringList out;
+        if (QX_TradeMySellCell *c = cell(row)) {
+            for (QPushButton *button : c->barButtons()) {
+                out << button->text();
+            }
+        }
+        return out;
+    }
+    QPushButton *button(int row, const QString &title) const {
+        QX_TradeMySellCell *c = cell(row);
+        for (QPushButton *b : c ? c->barButtons() : QList<QPushButton *>{}) {
+            if (b->text() == title) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    bool waitForRows(int count) {
+        return ui::waitFor([&] { return view()->mySellArray().size() == count; });
+    }
+    void noticeGone() {
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    }
+    QStringList pagesAsked() const {
+        QStringList out;
+        for (const TestServer::Request &r : asked(kMySellList)) {
+            out << r.queryValue("pageNow");
+        }
+        return out;
+    }
+
+    QX_TradeMySellViewController *screen_ = nullptr;
+};
+
+TEST_F(TradeMySellTest, AnEmptyFirstLoadSaysSoAsNoticeAndBackground) {
+    server_.on(kTradeModule, kMySellList, R"({"status":1,"page":{"pageCount":0,"totalCount":0},"data":{"list":[]}})");
+    open();
+    EXPECT_EQ(ui::visibleTexts().contains("我的出售"), true);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("暂无数据"); }));
+    const TestServer::Request first = asked(kMySellList).first();
+    EXPECT_EQ(first.query, "userId=12&pageNow=1&pageSize=10");
+    EXPECT_FALSE(loadingShown(screen_));
+    QLabel *background = UITableView_EmptyData::backgroundView(view()->mySellTab());
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->text(), "暂无数据");
+}
+
+TEST_F(TradeMySellTest, RowsShowTheirPostAndTheButtonsOfTheirStatus) {
+    answerPosts(3, 1);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    ui::spin();
+    EXPECT_EQ(buttons(0), QStringList({"上架", "删除", "修改"}));
+    EXPECT_EQ(buttons(1), QStringList({"下架", "删除", "刷新", "修改"}));
+    QX_TradeMySellCell *row = cell(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLabel()->text(), "台灯1");
+    EXPECT_EQ(row->priceLabel()->text(), "￥1,200元");
+    EXPECT_EQ(row->browseCntLabel()->text(), "浏览7次");
+    EXPECT_EQ(row->timeLabel()->text(), "2026-03-01");
+    const int width = QX_BaseViewController::screenSize().width();
+    EXPECT_EQ(row->barButtons().at(0)->geometry(), QRect(width - 50, 4, 40, 21));
+    EXPECT_EQ(row->barButtons().at(3)->geometry(), QRect(width - 185, 4, 40, 21));
+    EXPECT_FALSE(ui::screenshot("trade-my-sell-both-button-sets").isEmpty());
+
+    // Every button does what its text says: the text and the action come from one test.
+    const struct {
+        QString status;
+        QStringList titles;
+    } table[] = {{"0", {"上架", "删除", "修改"}},
+                 {"1", {"下架", "删除", "刷新", "修改"}},
+                 {"", {"下架", "删除", "刷新", "修改"}},
+                 {"2", {"下架", "删除", "刷新", "修改"}}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.status.toStdString());
+        QStringList titles;
+        for (const QX_TradeMySellCell::Button &b : QX_TradeMySellCell::buttonsForStatus(c.status)) {
+            titles << b.title;
+            const bool takeOff = b.title == "上架" || b.title == "下架";
+            EXPECT_EQ(b.action == QX_TradeMySellCell::Action::TakeOff, takeOff);
+            EXPECT_EQ(b.action == QX_TradeMySellCell::Action::Refresh, b.title == "刷新");
+            EXPECT_EQ(b.action == QX_TradeMySellCell::Action::Update, b.title == "修改");
+        }
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+// The notice and the new status follow "msg", not what was asked; the row's buttons flip at
+// once, then page 1 comes again and the next pull-up asks for page 2.
+TEST_F(TradeMySellTest, TakingOffFollowsTheAnswerAndReloadsPageOne) {
+    answerPosts(20);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(20));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2"}));
+    EXPECT_EQ(view()->sellPageNow(), 2);
+
+    int reloads = 0;
+    NotificationCenter::defaultCenter().addObserver(screen_, "reloadSellData", [&](const Notification &) { ++reloads; });
+    const struct {
+        const char *what;
+        QByteArray answer;
+        QString notice;
+        QStringList buttonsAfter;
+    } cases[] = {
+        {"taken off", R"({"status":1,"msg":"0"})", "下架成功！", {"上架", "删除", "修改"}},
+        {"the server kept it on sale", R"({"status":"1","msg":"1"})", "上架成功！", {"下架", "删除", "刷新", "修改"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kTradeModule, "selloff.json", c.answer);
+        // Nothing reloads the list until this action's answer: the buttons seen are its own.
+        server_.on(kTradeModule, kMySellList, R"({"status":1,"page":{"pageCount":2,"totalCount":20}})");
+        const int sent = int(asked("selloff.json").size());
+        const int reloadsBefore = reloads;
+        ASSERT_TRUE(ui::tap(button(1, "下架")));
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        ui::spin();
+        EXPECT_EQ(buttons(1), c.buttonsAfter);
+        EXPECT_EQ(reloads, reloadsBefore + 1);
+        const TestServer::Request request = asked("selloff.json").at(sent);
+        EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "101"},
+                                                                {"commodityStatus", "0"}}));
+        noticeGone();
+        // Put back on sale for the next case.
+        answerPosts(20);
+        screen_->dataRequest();
+        ASSERT_TRUE(ui::waitFor([&] { return buttons(1).size() == 4 && view()->sellPageNow() == 1; }));
+    }
+    EXPECT_EQ(view()->mySellArray().size(), 10) << "page 1 again";
+    const int listAsks = int(asked(kMySellList).size());
+    ui::pullUp(view()->mySellTab());
+    ASSERT_TRUE(ui::waitFor([&] { return asked(kMySellList).size() > listAsks; }));
+    EXPECT_EQ(asked(kMySellList).last().queryValue("pageNow"), "2");
+}
+
+TEST_F(TradeMySellTest, DeleteAsksInASheetOverADimmedWindowAndDeletesTheStoredRow) {
+    answerPosts(3);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    server_.on(kTradeModule, "delsell.json", R"({"status":1,"msg":"删除成功"})");
+
+    ASSERT_TRUE(ui::tap(button(2, "删除")));
+    ui::spin();
+    ui::AlertInfo sheet = ui::readAlert();
+    ASSERT_TRUE(sheet.present);
+    EXPECT_EQ(sheet.title, "确定删除？");
+    EXPECT_EQ(sheet.actions, QStringList({"删除", "取消"}));
+    ASSERT_NE(view()->blackView(), nullptr);
+    EXPECT_TRUE(view()->blackView()->isVisible());
+    EXPECT_EQ(view()->deleteRow(), 2);
+    EXPECT_FALSE(ui::screenshot("trade-my-sell-delete-sheet").isEmpty());
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    ui::spin();
+    EXPECT_FALSE(view()->blackView()->isVisible());
+    EXPECT_EQ(ui::visibleAlert(), nullptr);
+
+    // The overlay alone goes with a tap too.
+    ASSERT_TRUE(ui::tap(button(0, "删除")));
+    ui::spin();
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    ui::spin();
+
+    // The confirmed sheet deletes the row it was opened for; nothing went out before it.
+    answerPosts(2);
+    ASSERT_TRUE(ui::tap(button(1, "删除")));
+    ui::spin();
+    EXPECT_TRUE(asked("delsell.json").isEmpty());
+    ASSERT_TRUE(ui::tapAlertAction("删除"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("删除成功"); }));
+    ASSERT_EQ(asked("delsell.json").size(), 1);
+    EXPECT_EQ(asked("delsell.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "12"}, {"sellId", "101"}}));
+    EXPECT_FALSE(view()->blackView()->isVisible());
+    ASSERT_TRUE(waitForRows(2));
+}
+
+TEST_F(TradeMySellTest, RefreshWritesTheNewDateIntoTheRow) {
+    answerPosts(2);
+    open();
+    ASSERT_TRUE(waitForRows(2));
+    const struct {
+        const char *what;
+        QByteArray answer;
+        QString time;
+    } cases[] = {
+        {"a publish time", R"({"status":1,"msg":"2026-03-09 08:00:05"})", "2026-03-09"},
+        {"a short answer is shown whole", R"({"status":1,"msg":"今天"})", "今天"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The reload after the refresh answers nothing new, so the row keeps what was written.
+        server_.on(kTradeModule, kMySellList, R"({"status":1,"page":{"pageCount":1,"totalCount":2}})");
+        server_.on(kTradeModule, "refreshsell.json", c.answer);
+        ASSERT_TRUE(ui::tap(button(0, "刷新")));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
+        ui::spin();
+        EXPECT_EQ(cell(0)->timeLabel()->text(), c.time);
+        EXPECT_EQ(asked("refreshsell.json").last().form,
+                  (QList<QPair<QString, QString>>{{"userId", "12"}, {"sellId", "100"}}));
+        noticeGone();
+    }
+}
+
+// Refused and failed actions say so and change nothing.
+TEST_F(TradeMySellTest, RefusedOrFailedActionsSaySoAndKeepTheRows) {
+    answerPosts(2);
+    open();
+    ASSERT_TRUE(waitForRows(2));
+    const struct {
+        const char *what;
+        const char *endpoint;
+        QString button;
+        QByteArray answer;
+        int http;
+        QString notice;
+    } cases[] = {
+        {"take off refused", "selloff.json", "下架", R"({"status":0,"msg":"0"})", 200, "操作失败！"},
+        {"take off failed", "selloff.json", "下架", "{}", 500, "操作失败！"},
+        {"take off status as words", "selloff.json", "下架", R"({"status":"ok","msg":"0"})", 200, "操作失败！"},
+        {"refresh refused", "refreshsell.json", "刷新", R"({"status":0,"msg":"2026-03-09"})", 200, "刷新失败！"},
+        {"refresh failed", "refreshsell.json", "刷新", "<html>", 200, "刷新失败！"},
+        {"delete refused", "delsell.json", "删除", R"({"status":0,"msg":"不是您的商品"})", 200, "删除失败！"},
+        {"delete failed", "delsell.json", "删除", "{}", 500, "删除失败！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kTradeModule, c.endpoint, c.answer, c.http);
+        ASSERT_TRUE(ui::tap(button(0, c.button)));
+        if (c.button == "删除") {
+            ui::spin();
+            ASSERT_TRUE(ui::tapAlertAction("删除"));
+        }
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        EXPECT_FALSE(loadingShown(screen_));
+        EXPECT_EQ(view()->mySellArray().size(), 2);
+        EXPECT_EQ(buttons(0), QStringList({"下架", "删除", "刷新", "修改"}));
+        EXPECT_EQ(cell(0)->timeLabel()->text(), "2026-03-01");
+        noticeGone();
+    }
+    // A failed list request.
+    server_.on(kTradeModule, kMySellList, "{}", 500);
+    const int listAsks = int(asked(kMySellList).size());
+    // A list too short to be dragged: the refresh control's own action.
+    view()->mySellTab()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(ui::waitFor([&] { return asked(kMySellList).size() > listAsks; }));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    EXPECT_EQ(view()->mySellArray().size(), 2);
+}
+
+// A replacing answer with a total but no rows leaves the screen and its list in step; the last
+// page sends no pull-up; an appending page without rows records its page count only.
+TEST_F(TradeMySellTest, PagingStopsAtTheLastPageAndEmptyPagesChangeNoRow) {
+    answerPosts(10);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    ASSERT_EQ(view()->sellPageCount(), 1);
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    EXPECT_EQ(pagesAsked(), QStringList({"1"})) << "the last page asks for nothing more";
+
+    server_.on(kTradeModule, kMySellList, R"({"status":1,"page":{"pageCount":3,"totalCount":25},"data":{"list":[]}})");
+    ui::pullDown(view()->mySellTab());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellPageCount() == 3; }));
+    EXPECT_EQ(view()->mySellArray().size(), 10);
+    EXPECT_EQ(screen_->mySellArray().size(), 10);
+    // The rows still work: an action takes the row shown.
+    server_.on(kTradeModule, "selloff.json", R"({"status":1,"msg":"0"})");
+    ASSERT_TRUE(ui::tap(button(1, "下架")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("下架成功！"); }));
+    EXPECT_EQ(asked("selloff.json").last().formValue("buyId"), "101");
+}
+
+TEST_F(TradeMySellTest, ARowOpensItsDetailAndEditOpensTheReleaseScreen) {
+    answerPosts(2);
+    open();
+    ASSERT_TRUE(waitForRows(2));
+    ASSERT_TRUE(ui::tap(button(1, "修改")));
+    ui::spin();
+    EXPECT_NE(qobject_cast<QX_TradeMyReleaseSellViewController *>(nav_->topViewController()), nullptr);
+    nav_->popToViewController(screen_, false);
+    ui::spin();
+    ASSERT_TRUE(ui::tap(cell(1)->titleLabel()));
+    ui::spin();
+    auto *detail = qobject_cast<QX_TradeSellDetailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->sellId(), "101");
+    EXPECT_TRUE(detail->isMyTrade());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "trade/mine/QX_TradeMyBuyView.h"
+
+#include <QLabel>
+
+QX_TradeMyBuyView::QX_TradeMyBuyView(const QRect &frame, QWidget *parent)
+    : QX_TradeOwnPostsView(frame,
+                           {QStringLiteral("MyBuyCellID"), [] { return new QX_TradeMyBuyCell(QStringLiteral("MyBuyCellID")); },
+                            QX_TradeMyBuyCell::kHeight, QStringLiteral("确定删除"), QStringLiteral("确定")},
+                           parent) {}
+
+void QX_TradeMyBuyView::getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount, bool isAddMore) {
+    // A page without rows counts like any page.
+    if (isAddMore) {
+        myBuyArray_.append(rows);
+    } else {
+        myBuyArray_ = rows;
+    }
+    pageArrived(pageCount, isAddMore, true);
+}
+
+void QX_TradeMyBuyView::changeMyBuyWith(const QList<QX_TradeMyBuyEntity> &rows) {
+    myBuyArray_ = rows;
+    table()->reloadData();
+}
+
+void QX_TradeMyBuyView::refreshMyBuyCellForIndexPath(const IndexPath &path, const QString &time) {
+    if (auto *cell = qobject_cast<QX_TradeMyBuyCell *>(table()->cellForRow(path))) {
+        cell->timeLabel()->setText(time);
+    }
+}
+
+void QX_TradeMyBuyView::deleteMyBuyIndexPathRow(qint64 row) { askDelete(row); }
+
+void QX_TradeMyBuyView::refreshMyBuyIndexPath(const IndexPath &path) {
+    if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
+        delegate->refreshMyBuyStatusIndexPath(path);
+    }
+}
+
+void QX_TradeMyBuyView::updateMybuyIndexPathRow(qint64 row) {
+    if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
+        delegate->updateMyBuyStatusIndexPathRow(row);
+    }
+}
+
+void QX_TradeMyBuyView::fillCell(TableViewCell *cell, const IndexPath &path) {
+    auto *row = static_cast<QX_TradeMyBuyCell *>(cell);
+    row->setIndexPath(path);
+    row->setDelegate(this);
+    row->getValueMyBuyEntity(myBuyArray_.at(path.row));
+}
+
+void QX_TradeMyBuyView::rowSelected(int row) {
+    if (QX_TradeMyBuyViewCellDidSelectDelegate *delegate = cellSelectDelegate_.get()) {
+        delegate->didSelectMyBuyViewCellBuyID(myBuyArray_.at(row).buyId);
+    }
+}
+
+void QX_TradeMyBuyView::refreshAsked() {
+    if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
+        delegate->refreshMyBuyData();
+    }
+}
+
+void QX_TradeMyBuyView::pageAsked(qint64 page) {
+    if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
+        delegate->refreshMyBuyDataWithPageNow(page);
+    }
+}
+
+void QX_TradeMyBuyView::deleteConfirmed(qint64 row) {
+    if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
+        delegate->deleteMyBuyStatusIndexPathRow(row);
+    }
+}

@@ -1,0 +1,101 @@
+#include "trade/mine/QX_TradeOwnPostsView.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QPointer>
+
+QX_TradeOwnPostsView::QX_TradeOwnPostsView(const QRect &frame, const Look &look, QWidget *parent)
+    : QWidget(parent), look_(look), deleteConfirm_(look.deleteTitle, look.destructiveTitle) {
+    setGeometry(frame);
+    table_ = new TableView(TableView::Style::Plain, this);
+    table_->setGeometry(0, 0, frame.width(), frame.height());
+    table_->registerCell(look_.cellId, look_.makeCell);
+    // An empty footer of no height: no separator lines follow the last row.
+    auto *footer = new QWidget;
+    footer->resize(frame.width(), 0);
+    table_->setTableFooterView(footer);
+    table_->setDataSource(this);
+    table_->setDelegate(this);
+    QPointer<QX_TradeOwnPostsView> self(this);
+    table_->setRefreshHeader(new RefreshHeader([self] {
+        if (self) {
+            self->loadRefreshData();
+        }
+    }));
+    table_->setLoadMoreFooter(new LoadMoreFooter([self] {
+        if (self) {
+            self->loadMoreRefreshData();
+        }
+    }));
+}
+
+void QX_TradeOwnPostsView::pageArrived(qint64 pageCount, bool isAddMore, bool rowsChanged) {
+    pageCount_ = pageCount;
+    if (!rowsChanged) {
+        return;
+    }
+    // The page the pull-up asked for has come.
+    pageNow_ = isAddMore ? pageNow_ + 1 : 1;
+    table_->reloadData();
+}
+
+void QX_TradeOwnPostsView::loadRefreshData() {
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+    refreshAsked();
+    if (RefreshHeader *header = table_->refreshHeader()) {
+        header->endRefreshing();
+    }
+}
+
+void QX_TradeOwnPostsView::loadMoreRefreshData() {
+    if (RefreshHeader *header = table_->refreshHeader()) {
+        header->endRefreshing();
+    }
+    if (pageNow_ != pageCount_) {
+        pageAsked(pageNow_ + 1);
+    }
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+}
+
+void QX_TradeOwnPostsView::askDelete(qint64 row) {
+    deleteRow_ = row;
+    // The row deleted is the one stored now, whatever happens to the list meanwhile.
+    QPointer<QX_TradeOwnPostsView> self(this);
+    deleteConfirm_.show([self] {
+        if (self) {
+            self->deleteConfirmed(self->deleteRow_);
+        }
+    });
+}
+
+int QX_TradeOwnPostsView::numberOfRows(TableView *tableView, int section) {
+    Q_UNUSED(section)
+    const int count = rowCount();
+    UITableView_EmptyData::tableViewDisplayWitMsg(tableView, QStringLiteral("暂无数据"), quint64(count));
+    return count;
+}
+
+TableViewCell *QX_TradeOwnPostsView::cellForRow(TableView *tableView, const IndexPath &path) {
+    TableViewCell *cell = tableView->dequeueReusableCell(look_.cellId, path);
+    fillCell(cell, path);
+    return cell;
+}
+
+int QX_TradeOwnPostsView::heightForRow(TableView *tableView, const IndexPath &path) {
+    Q_UNUSED(tableView)
+    Q_UNUSED(path)
+    return look_.rowHeight;
+}
+
+void QX_TradeOwnPostsView::didSelectRow(TableView *tableView, const IndexPath &path) {
+    tableView->deselectRow(path, true);
+    if (path.row >= 0 && path.row < rowCount()) {
+        rowSelected(path.row);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "trade/mine/QX_TradeMineStyle.h"
+
+#include <QWidget>
+#include <functional>
+
+// What the lists of the user's own sell and ask-to-buy posts share: the plain table with its
+// pull controls and "暂无数据" for no rows, the page counter and page count (a pull-up asks for
+// the next page while they differ; the counter moves on only once that page has come), the
+// deselect of a tapped row, and the delete confirmation of the row stored when it was asked.
+class QX_TradeOwnPostsView : public QWidget, public TableViewDataSource, public TableViewDelegate {
+    Q_OBJECT
+public:
+    struct Look {
+        QString cellId;
+        std::function<TableViewCell *()> makeCell;
+        int rowHeight = 0;
+        QString deleteTitle;
+        QString destructiveTitle;
+    };
+    QX_TradeOwnPostsView(const QRect &frame, const Look &look, QWidget *parent = nullptr);
+
+    void loadRefreshData();
+    void loadMoreRefreshData();
+    // The confirmation for the delete of row `row`.
+    void askDelete(qint64 row);
+
+    [[nodiscard]] TableView *table() const { return table_; }
+    [[nodiscard]] qint64 pageNow() const { return pageNow_; }
+    [[nodiscard]] qint64 pageCount() const { return pageCount_; }
+    [[nodiscard]] qint64 deleteRow() const { return deleteRow_; }
+    [[nodiscard]] QWidget *blackView() const { return deleteConfirm_.blackView(); }
+    [[nodiscard]] AlertController *actionSheet() const { return deleteConfirm_.actionSheet(); }
+
+    [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
+    [[nodiscard]] TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
+    void didSelectRow(TableView *tableView, const IndexPath &path) override;
+
+protected:
+    // A page has come: its count is kept; a replacing page sets the counter back to 1, an
+    // appended one moves it on.
+    void pageArrived(qint64 pageCount, bool isAddMore, bool rowsChanged);
+
+    // What each list fills in. Not pure: the table may still ask for its rows while the list is
+    // being destroyed, after the derived part has gone.
+    [[nodiscard]] virtual int rowCount() const { return 0; }
+    virtual void fillCell(TableViewCell *cell, const IndexPath &path) { Q_UNUSED(cell) Q_UNUSED(path) }
+    virtual void rowSelected(int row) { Q_UNUSED(row) }
+    virtual void refreshAsked() {}
+    virtual void pageAsked(qint64 page) { Q_UNUSED(page) }
+    virtual void deleteConfirmed(qint64 row) { Q_UNUSED(row) }
+
+private:
+    Look look_;
+    TableView *table_ = nullptr;
+    qint64 pageNow_ = 1;
+    qint64 pageCount_ = 0;
+    qint64 deleteRow_ = -1;
+    QX_TradeDeleteConfirm deleteConfirm_;
+};
