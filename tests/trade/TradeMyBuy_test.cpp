@@ -179,7 +179,9 @@ TEST_F(TradeMyBuyTest, EditOpensTheAskToBuyReleaseAndARowItsDetail) {
     ASSERT_TRUE(waitForRows(2));
     ASSERT_TRUE(ui::tap(cell(1)->updateBtn()));
     ui::spin();
-    EXPECT_NE(qobject_cast<QX_TradeMyReleaseBuyViewController *>(nav_->topViewController()), nullptr);
+    auto *release = qobject_cast<QX_TradeMyReleaseBuyViewController *>(nav_->topViewController());
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->buyId(), "201") << "the release screen opens on the post to change";
     nav_->popToViewController(screen_, false);
     ui::spin();
     ASSERT_TRUE(ui::tap(cell(0)->titleLabel()));

@@ -130,7 +130,7 @@ void QX_TradeMyBuyViewController::updateMyBuyStatusIndexPathRow(qint64 row) {
         return;
     }
     auto *release = new QX_TradeMyReleaseBuyViewController;
-    release->setValuesForKeysWithDictionary({{QStringLiteral("buyId"), myBuyEntity_.buyId}});
+    release->setBuyId(myBuyEntity_.buyId);
     pushController(release);
 }
 
