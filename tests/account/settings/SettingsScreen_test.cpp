@@ -106,6 +106,7 @@ TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLo
     ASSERT_NE(openSettings(), nullptr);
     Application::shared().setApplicationIconBadgeNumber(5);
     session_->unreadMssageNum = QStringLiteral("5");
+    session_->qualifiedResume = true;  // this user's resume passed its check
     const QString recordPath = Container::documentsFile("userLogin.plist");
     const QString tablePath = Container::documentsFile("modulesFile.plist");
 
@@ -126,6 +127,7 @@ TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLo
     EXPECT_TRUE(session_->idUser.isNull());
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(session_->unreadMssageNum.isNull());
+    EXPECT_FALSE(session_->qualifiedResume) << "the next user's resume is checked again";
     EXPECT_EQ(session_->myName, "林晓");
     EXPECT_EQ(session_->phoneNumber, "13800000000");
     ASSERT_TRUE(waitForSignOut());
