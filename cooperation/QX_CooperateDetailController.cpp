@@ -43,12 +43,7 @@ QX_CooperateServers *QX_CooperateDetailController::dataManger() {
 }
 
 void QX_CooperateDetailController::configureNavigation() {
-    const int w = QX_KitScreen::width();
-    segment_ = new QX_CooperateSegment(QRect((w - 160) / 2, 25, 160, 66), {QStringLiteral("项目"), QStringLiteral("公司")},
-                                       navView);
-    segment_->setDelegate(this);
-    segment_->show();
-    titleLab->hide();
+    segment_ = QX_CooperateSegment::inDetailTitle(navView, titleLab, {QStringLiteral("项目"), QStringLiteral("公司")}, this);
 }
 
 void QX_CooperateDetailController::layoutSubviews() {

@@ -31,3 +31,16 @@ void QX_CooperateSegment::segmentAction(int index) {
         delegate->segmentActionForIndexOneWithSegments(this);
     }
 }
+
+QX_CooperateSegment *QX_CooperateSegment::inDetailTitle(QWidget *navView, QWidget *titleLab,
+                                                        const QStringList &titleArray,
+                                                        QX_CooperateSegmentDelegate *delegate) {
+    const int w = QX_KitScreen::width();
+    auto *segment = new QX_CooperateSegment(QRect((w - 160) / 2, 25, 160, 66), titleArray, navView);
+    segment->setDelegate(delegate);
+    segment->show();
+    if (titleLab) {
+        titleLab->hide();
+    }
+    return segment;
+}

@@ -27,6 +27,11 @@ public:
 
     QX_CooperateSegment(const QRect &frame, const QStringList &titleArray, QWidget *parent = nullptr);
 
+    // The switch of a detail screen: 160 x 66, centred at the top of the navigation bar
+    // `navView`, shown in place of the title label `titleLab` (hidden).
+    static QX_CooperateSegment *inDetailTitle(QWidget *navView, QWidget *titleLab, const QStringList &titleArray,
+                                              QX_CooperateSegmentDelegate *delegate);
+
     void setDelegate(QX_CooperateSegmentDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] QX_CooperateSegmentDelegate *delegate() const { return delegate_.get(); }
 

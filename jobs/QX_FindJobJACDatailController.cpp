@@ -55,12 +55,7 @@ QString QX_FindJobJACDatailController::companyIdInUse() const {
 }
 
 void QX_FindJobJACDatailController::configureNavigation() {
-    const int w = QX_KitScreen::width();
-    sgement_ = new QX_CooperateSegment(QRect((w - 160) / 2, 25, 160, 66), {QStringLiteral("职位"), QStringLiteral("公司")},
-                                       navView);
-    sgement_->setDelegate(this);
-    sgement_->show();
-    titleLab->hide();
+    sgement_ = QX_CooperateSegment::inDetailTitle(navView, titleLab, {QStringLiteral("职位"), QStringLiteral("公司")}, this);
 }
 
 void QX_FindJobJACDatailController::layoutSubviews() {
