@@ -21,8 +21,10 @@ const QString kCollectList = QStringLiteral("querycollection.json");
 class TradeMyCollectTest : public TradeTest {
 protected:
     // `sells` collected sell posts (ids from 1000) and `buys` ask-to-buy posts (ids from 2000).
+    // Answers are held while the test holds "lists" (the loading view can be seen before they come).
     void answerCollections(int sells, int buys) {
-        server_.on(kTradeModule, kCollectList, [sells, buys](const TestServer::Request &request) {
+        server_.on(kTradeModule, kCollectList, [this, sells, buys](const TestServer::Request &request) {
+            gate_.waitWhileHeld("lists");
             const bool sell = request.queryValue("typeId") == "1";
             const int count = sell ? sells : buys;
             const int page = request.queryValue("pageNow").toInt();
@@ -55,8 +57,10 @@ protected:
 
 TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) {
     answerCollections(25, 3);
+    gate_.hold("lists");
     open();
     EXPECT_TRUE(loadingShown(screen_));
+    gate_.release("lists");
     ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10 && view()->buyArray().size() == 3; }));
     QStringList first = asks();
     first.sort();
