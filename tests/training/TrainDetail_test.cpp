@@ -423,6 +423,36 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
     }
 }
 
+TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
+    const struct {
+        const char *tel;
+        QString dialled;
+    } cases[] = {
+        {"029-8888 1234", "telprompt:029-88881234"},
+        {"+86 29 8888", "telprompt:+86298888"},
+        {"029;reboot", ""},
+        {"tel:110", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tel);
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QX_FIndTrainDetailViewCotroller *detail = open(courseDetail({{"contactAccountId", ""}, {"companyTel", c.tel}}));
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
+        waitHandled();
+        EXPECT_TRUE(server_.requests().isEmpty());
+        const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
+        EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
+        if (ui::readAlert().present) {
+            ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+            ui::spin();
+        }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(TrainDetailTest, AFailedLookUpSaysSoAndStaysOnTheCourse) {
     server_.on(kChatModule, "searchfriends.json", R"({"status":0,"msg":"no"})");
     QX_FIndTrainDetailViewCotroller *detail = open();
