@@ -24,17 +24,9 @@ constexpr const char *kSampleAccounts[] = {"10001", "10002"};
 // Days from today within which each start-time code ("1" 一周之内 … "4" 一个月内) starts.
 constexpr int kWithinDays[] = {0, 7, 14, 21, 30};
 
-QString timeText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-LoopbackServer::Reply answer(const QJsonValue &data) {
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QString()}, {QStringLiteral("data"), data}});
-}
-
-int positive(const QString &text, int fallback, int limit) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 ? qMin(value, limit) : fallback;
-}
+using StatusReplies::answer;
+using StatusReplies::positive;
+using StatusReplies::timeText;
 
 // One page (1-based) of a list with "page" beside the rows.
 LoopbackServer::Reply pageReply(const QList<QJsonObject> &rows, const QString &pageNow, const QString &pageSize) {
