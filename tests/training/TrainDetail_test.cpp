@@ -21,7 +21,7 @@ namespace {
 
 using namespace traintest;
 
-QJsonObject courseDetail(const QJsonObject &changes = {}) {
+QJsonObject detailCourseReply(const QJsonObject &changes = {}) {
     QJsonObject course{{"courseName", "初级会计实务"},
                        {"companyName", "西安启航培训学校"},
                        {"coursePrice", "1200"},
@@ -45,7 +45,7 @@ QJsonObject courseDetail(const QJsonObject &changes = {}) {
     return course;
 }
 
-QJsonObject organisation(const QJsonObject &changes = {}) {
+QJsonObject detailOrgReply(const QJsonObject &changes = {}) {
     QJsonObject org{{"companyName", "西安启航培训学校"},
                     {"industry", "教育培训"},
                     {"companyType", "民营"},
@@ -60,7 +60,7 @@ QJsonObject organisation(const QJsonObject &changes = {}) {
     return org;
 }
 
-QByteArray okData(const QJsonObject &data) { return json(QJsonObject{{"status", 1}, {"msg", ""}, {"data", data}}); }
+QByteArray detailOk(const QJsonObject &data) { return json(QJsonObject{{"status", 1}, {"msg", ""}, {"data", data}}); }
 
 class TrainDetailTest : public TrainTest {
 protected:
@@ -69,11 +69,11 @@ protected:
         TrainTest::TearDown();
     }
 
-    QX_FIndTrainDetailViewCotroller *open(const QJsonObject &course = courseDetail(),
-                                          const QJsonObject &org = organisation(), bool booked = false,
+    QX_FIndTrainDetailViewCotroller *open(const QJsonObject &course = detailCourseReply(),
+                                          const QJsonObject &org = detailOrgReply(), bool booked = false,
                                           bool collected = false) {
-        server_.on(kTrainModule, "querycoursedetails.json", okData(course));
-        server_.on(kHrModule, "companydetails.json", okData(org));
+        server_.on(kTrainModule, "querycoursedetails.json", detailOk(course));
+        server_.on(kHrModule, "companydetails.json", detailOk(org));
         auto *detail = openHeld(booked, collected);
         EXPECT_TRUE(server_.waitUntilAllArrived());
         waitHandled();
@@ -122,11 +122,11 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
     gate_.hold("org");
     server_.on(kTrainModule, "querycoursedetails.json", [this](const TestServer::Request &) {
         gate_.waitWhileHeld("course");
-        return TestServer::Reply{200, "application/json", okData(courseDetail())};
+        return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
     });
     server_.on(kHrModule, "companydetails.json", [this](const TestServer::Request &) {
         gate_.waitWhileHeld("org");
-        return TestServer::Reply{200, "application/json", okData(organisation())};
+        return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
     });
     QX_FIndTrainDetailViewCotroller *detail = openHeld();
     ASSERT_TRUE(server_.waitForRequests(2));
@@ -164,7 +164,7 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
 TEST_F(TrainDetailTest, TheCoursePageRestacksItsRowsWithAndWithoutAVideo) {
     for (const bool video : {false, true}) {
         SCOPED_TRACE(video ? "with video" : "without video");
-        QX_FIndTrainDetailViewCotroller *detail = open(courseDetail(
+        QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply(
             {{"videoPath", video ? "http://127.0.0.1:9/lomira-mobile2/upload/train/demo.mp4" : ""},
              {"courseDetail", "会计基础与实务操作，配套练习。会计基础与实务操作，配套练习。会计基础与实务操作，配套练习。"}}));
         QX_FindTrainDetailCourseView *page = detail->courseView();
@@ -221,7 +221,7 @@ TEST_F(TrainDetailTest, RowTextsFollowTheirFormats) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
-        open(courseDetail(c.changes));
+        open(detailCourseReply(c.changes));
         const QStringList texts = ui::visibleTexts();
         EXPECT_TRUE(texts.contains(c.shown));
         if (!c.hidden.isEmpty()) {
@@ -253,9 +253,9 @@ TEST_F(TrainDetailTest, TheBarTakesTheOpenersFlagsThenTheCourses) {
         server_.on(kTrainModule, "querycoursedetails.json", [this, &c](const TestServer::Request &) {
             gate_.waitWhileHeld("course");
             return TestServer::Reply{200, "application/json",
-                                     okData(courseDetail({{"isEnroll", c.isEnroll}, {"isCollect", c.isCollect}, {"collectId", "77"}}))};
+                                     detailOk(detailCourseReply({{"isEnroll", c.isEnroll}, {"isCollect", c.isCollect}, {"collectId", "77"}}))};
         });
-        server_.on(kHrModule, "companydetails.json", okData(organisation()));
+        server_.on(kHrModule, "companydetails.json", detailOk(detailOrgReply()));
         QX_FIndTrainDetailViewCotroller *detail = openHeld(c.booked, c.collected);
         EXPECT_EQ(bar(detail)->applyButton()->title(), c.applyBefore);
         EXPECT_EQ(bar(detail)->collButton()->title(), c.collectBefore);
@@ -358,7 +358,7 @@ TEST_F(TrainDetailTest, CollectingTurnsTheBarOnlyOnAnAcceptedAnswerAndRemovesByT
 }
 
 TEST_F(TrainDetailTest, ACourseCollectedBeforeIsRemovedByItsRecordsId) {
-    QX_FIndTrainDetailViewCotroller *detail = open(courseDetail({{"isCollect", "1"}, {"collectId", "77"}}));
+    QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply({{"isCollect", "1"}, {"collectId", "77"}}));
     server_.on(kTrainModule, "deloperate.json", R"({"status":1})");
     server_.clearRequests();
     ASSERT_TRUE(ui::tap(bar(detail)->collButton()));
@@ -385,10 +385,10 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
         {"a system account", "100", false},
     };
     server_.on(kChatModule, "searchfriends.json",
-               okData(QJsonObject{{"userId", "25"}, {"name", "周远"}, {"isFriends", "0"}}));
+               detailOk(QJsonObject{{"userId", "25"}, {"name", "周远"}, {"isFriends", "0"}}));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QJsonObject course = courseDetail();
+        QJsonObject course = detailCourseReply();
         course.remove("contactAccountId");
         if (!c.contact.isUndefined()) {
             course.insert("contactAccountId", c.contact);
@@ -437,7 +437,7 @@ TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tel);
         const qsizetype openedBefore = Application::shared().openedURLs().size();
-        QX_FIndTrainDetailViewCotroller *detail = open(courseDetail({{"contactAccountId", ""}, {"companyTel", c.tel}}));
+        QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply({{"contactAccountId", ""}, {"companyTel", c.tel}}));
         server_.clearRequests();
         ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
         waitHandled();
@@ -481,7 +481,7 @@ TEST_F(TrainDetailTest, TheTrialVideoAddressIsRewrittenAndEscaped) {
 
 TEST_F(TrainDetailTest, ThePlayAreaPlaysTheVideoFullScreen) {
     const QString path = server_.baseUrl() + "/lomira-mobile2/upload/train/trial-7001.mp4";
-    QX_FIndTrainDetailViewCotroller *detail = open(courseDetail({{"videoPath", path}}));
+    QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply({{"videoPath", path}}));
     QPushButton *play = detail->courseView()->playButton();
     ASSERT_NE(play, nullptr);
     // The play area lies below the first screen: the user scrolls down to it.
@@ -498,7 +498,7 @@ TEST_F(TrainDetailTest, ThePlayAreaPlaysTheVideoFullScreen) {
 
 TEST_F(TrainDetailTest, TheOrganisationPageStacksItsFacts) {
     QX_FIndTrainDetailViewCotroller *detail = open(
-        courseDetail(), organisation({{"companyStreets", "陕西省西安市雁塔区科技路10号创业广场B座十二层一千二百零一室（地铁三号线旁）"},
+        detailCourseReply(), detailOrgReply({{"companyStreets", "陕西省西安市雁塔区科技路10号创业广场B座十二层一千二百零一室（地铁三号线旁）"},
                                       {"website", ""}}));
     server_.clearRequests();
     ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
@@ -536,7 +536,7 @@ TEST_F(TrainDetailTest, TheOrganisationPageStacksItsFacts) {
 
 TEST_F(TrainDetailTest, AnOrganisationWithoutNameOrProfile) {
     QX_FIndTrainDetailViewCotroller *detail =
-        open(courseDetail(), organisation({{"companyName", ""}, {"companyProfile", QJsonValue::Null}}));
+        open(detailCourseReply(), detailOrgReply({{"companyName", ""}, {"companyProfile", QJsonValue::Null}}));
     QX_FindTrainDetailOrgView *page = detail->orgView();
     EXPECT_EQ(page->factRows().first()->y(), 25);
     EXPECT_EQ(page->profileHeading()->text(), "");
@@ -553,16 +553,16 @@ TEST_F(TrainDetailTest, BadRepliesEndInTheirTextsAndLeaveTheOtherPageUsable) {
         QStringList notices;
         bool courseShown;
     } cases[] = {
-        {"organisation failed", okData(courseDetail()), 200, "{}", 500, {"网络出错！"}, true},
-        {"organisation refused", okData(courseDetail()), 200, R"({"status":0,"msg":"x"})", 200, {"网络错误！"}, true},
-        {"organisation of another shape", okData(courseDetail()), 200, R"({"status":"1","data":[1]})", 200, {}, true},
-        {"course refused", R"({"status":0})", 200, okData(organisation()), 200, {"网络错误！"}, false},
-        {"course status as text", R"({"status":"ok","data":{"courseName":"x"}})", 200, okData(organisation()), 200,
+        {"organisation failed", detailOk(detailCourseReply()), 200, "{}", 500, {"网络出错！"}, true},
+        {"organisation refused", detailOk(detailCourseReply()), 200, R"({"status":0,"msg":"x"})", 200, {"网络错误！"}, true},
+        {"organisation of another shape", detailOk(detailCourseReply()), 200, R"({"status":"1","data":[1]})", 200, {}, true},
+        {"course refused", R"({"status":0})", 200, detailOk(detailOrgReply()), 200, {"网络错误！"}, false},
+        {"course status as text", R"({"status":"ok","data":{"courseName":"x"}})", 200, detailOk(detailOrgReply()), 200,
          {"网络错误！"}, false},
-        {"course failed", "{}", 500, okData(organisation()), 200, {"网络错误！"}, false},
-        {"course of another shape", R"({"status":1,"data":"初级会计实务"})", 200, okData(organisation()), 200, {}, true},
+        {"course failed", "{}", 500, detailOk(detailOrgReply()), 200, {"网络错误！"}, false},
+        {"course of another shape", R"({"status":1,"data":"初级会计实务"})", 200, detailOk(detailOrgReply()), 200, {}, true},
         {"course with numbers", R"({"status":1,"data":{"courseName":12,"coursePrice":99.5,"isCollect":1}})", 200,
-         okData(organisation()), 200, {}, true},
+         detailOk(detailOrgReply()), 200, {}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
