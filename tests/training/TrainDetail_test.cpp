@@ -7,6 +7,7 @@
 #include "TrainFixture.h"
 
 #include "chat/QX_EMChatMessageController.h"
+#include "tools/devserver/lib/DevPaths.h"
 #include "platform/media/VideoPlayerController.h"
 #include "platform/media/VideoPlayerView.h"
 #include "training/QX_FIndTrainDetailViewCotroller.h"
@@ -15,6 +16,8 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_LabelView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -480,6 +483,9 @@ TEST_F(TrainDetailTest, TheTrialVideoAddressIsRewrittenAndEscaped) {
 }
 
 TEST_F(TrainDetailTest, ThePlayAreaPlaysTheVideoFullScreen) {
+    QFile clip(QDir(devServerDataDir()).filePath("lomira-mobile2/upload/demo.mp4"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    server_.onFile("lomira-video", "train/trial-7001.mp4", clip.readAll(), {}, "video/mp4");
     const QString path = server_.baseUrl() + "/lomira-mobile2/upload/train/trial-7001.mp4";
     QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply({{"videoPath", path}}));
     QPushButton *play = detail->courseView()->playButton();
@@ -492,6 +498,8 @@ TEST_F(TrainDetailTest, ThePlayAreaPlaysTheVideoFullScreen) {
     ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<VideoPlayerView *>(detail->presentedViewController()) != nullptr; }));
     auto *player = qobject_cast<VideoPlayerView *>(detail->presentedViewController());
     EXPECT_EQ(player->player()->source().toString(), server_.baseUrl() + "/lomira-video/train/trial-7001.mp4");
+    // It plays at once: the player fetches the clip from the rewritten address.
+    EXPECT_TRUE(ui::waitFor([&] { return !server_.requests("lomira-video", "train/trial-7001.mp4").isEmpty(); }));
     detail->dismissViewController(false);
     ui::spin();
 }
