@@ -14,7 +14,9 @@
 #include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobMyResumeController.h"
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
+#include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 #include "jobs/QX_FindJobServers.h"
+#include "platform/ui/Keyboard.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathSwitch.h"
 #include "uikit/QX_PlaceholderTextView.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace jobstest;
 
@@ -334,9 +337,14 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
 
 TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
-    for (const qint64 mode : {2, 3}) {
-        SCOPED_TRACE(mode);
-        auto *editor = openEditor(mode);
+    // The mode says which id the submission needs; the other one does not stand in for it.
+    const struct {
+        qint64 mode;
+        QString jobId, guideId;
+    } cases[] = {{2, "", ""}, {3, "", ""}, {2, "701", ""}, {3, "", "12"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 job '%2' guide '%3'").arg(c.mode).arg(c.jobId, c.guideId).toStdString());
+        auto *editor = openEditor(c.mode, c.jobId, c.guideId);
         ASSERT_TRUE(waitForRows(editor, "西北大学"));
         auto *button = confirmOf(editor);
         ASSERT_TRUE(button);
@@ -344,6 +352,21 @@ TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
         nav_->popViewController(false);
         ui::spin();
     }
+}
+
+// A guidance application stays one when the opener also set a job id.
+TEST_F(ResumeTest, TheModeDecidesWhatTheConfirmSubmits) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "insertTutorGuideApplyInfo.json", ok());
+    server_.on(kHrModule, "addjoborcollection.json", ok());
+    auto *editor = openEditor(2, "701", "12");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    EXPECT_EQ(takeNotice(), "申请已经提交等待审核");
+    EXPECT_EQ(sentCount(kHrModule, "insertTutorGuideApplyInfo.json"), 1);
+    EXPECT_EQ(server_.requests(kHrModule, "addjoborcollection.json").size(), 0);
+    EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 0);
 }
 
 TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
@@ -373,6 +396,123 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     EXPECT_TRUE(list->isSectionFolded(1));
     ASSERT_TRUE(ui::tap(header, QPoint(20, 22)));
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
+}
+
+// The tutor resume's introduction sits at the end of the list: while it is edited the list ends
+// above the keyboard (its keys and the introduction's bar), scrolled to that end, and the bar's
+// button closes the keyboard and gives the list its full height back.
+TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(1);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
+    list->verticalScrollBar()->setValue(0);
+    ui::spin();
+
+    auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
+    ASSERT_TRUE(introduction);
+    EXPECT_EQ(introduction->placeholderLabel()->text(), "请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）");
+    ASSERT_TRUE(ui::tap(reveal(list, introduction)));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_EQ(Keyboard::shared().frame(), QRect(0, 667 - 216 - 30, 375, 246));
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 361));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    auto *confirm = list->findChild<QPushButton *>("ensureButton");
+    // Wholly inside the list's visible part (its scroll bar aside).
+    const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+    EXPECT_TRUE(shown.contains(QRect(confirm->mapToGlobal(QPoint(0, 0)), confirm->size())));
+    EXPECT_TRUE(shown.contains(QRect(introduction->mapToGlobal(QPoint(0, 0)), introduction->size())));
+    ASSERT_TRUE(ui::type(introduction, "十年教学"));
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 361));
+    ui::screenshot("resume-editor-keyboard");
+
+    QWidget *bar = Keyboard::inputAccessoryView(introduction);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_TRUE(ui::tap(bar->findChild<QWidget *>("keyboardDismissButton")));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
+}
+
+// Skills and hobbies as tags in "Helvetica-Bold" 14 (a Chinese character is 14 points wide in
+// it): each tag coloured by its place in the row, the 32nd taking the first colour again; a tag
+// that would not leave 10 points before the right edge (x + width + 10 >= 375) starts a new
+// line at x 15, one tag height plus 20 lower.
+TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
+    QStringList skills;
+    for (int i = 0; i < 7; ++i) {
+        skills << "读";
+    }
+    skills << "一二三四五六七八九十一二三四";  // 14 characters: 183 + 196 + 10 > 375
+    for (int i = 0; i < 25; ++i) {
+        skills << "写";
+    }
+    QStringList hobbies{"跑", "跑", "跑", "跑", "跑", "跑", "跑", "一二三四五六七八九十一二"};  // 12 fit
+    QJsonObject resume = completeResume();
+    resume["skillStrs"] = skills.join(",");
+    resume["favoriteStrs"] = hobbies.join(",");
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    ASSERT_EQ(views.size(), 2);
+    QX_FindJobMySkillsAndMyHobbyView *skillTags = views.at(0);
+    QX_FindJobMySkillsAndMyHobbyView *hobbyTags = views.at(1);
+    const auto &tags = skillTags->tagButtons();
+    ASSERT_EQ(tags.size(), 33);
+
+    for (const auto &tag : tags) {
+        EXPECT_EQ(tag->font().family(), "Helvetica");
+        EXPECT_TRUE(tag->font().bold());
+        EXPECT_EQ(tag->font().pixelSize(), 14);
+    }
+    // Line breaking: seven one-character tags, then the long one starts the second line; a tag
+    // is 22 high (32 with its margin), so lines are 42 apart.
+    const int xs[] = {15, 39, 63, 87, 111, 135, 159};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(tags.at(i)->geometry(), QRect(xs[i], 10, 19, 32)) << i;
+    }
+    EXPECT_EQ(tags.at(7)->text(), "一二三四五六七八九十一二三四");
+    EXPECT_EQ(tags.at(7)->geometry(), QRect(15, 52, 201, 32));
+    EXPECT_EQ(tags.at(8)->pos(), QPoint(221, 52));
+    EXPECT_EQ(tags.at(13)->pos(), QPoint(341, 52));
+    EXPECT_EQ(tags.at(14)->pos(), QPoint(15, 94));  // 365 + 14 + 10 > 375
+    EXPECT_EQ(tags.at(28)->pos(), QPoint(351, 94));
+    EXPECT_EQ(tags.at(29)->pos(), QPoint(15, 136));
+    const auto &hobbyButtons = hobbyTags->tagButtons();
+    ASSERT_EQ(hobbyButtons.size(), 8);
+    EXPECT_EQ(hobbyButtons.at(7)->pos(), QPoint(183, 10));  // 183 + 168 + 10 < 375
+    // Each row is as high as its tags: the last line's top, a tag's height and 20.
+    EXPECT_EQ(skillTags->height(), 136 + 22 + 20);
+    EXPECT_EQ(hobbyTags->height(), 10 + 22 + 20);
+
+    // The colours as painted: the top edge of each tag, and white text on it.
+    reveal(list, skillTags);
+    const QImage painted = skillTags->grab().toImage();
+    const struct {
+        int index;
+        QColor colour;
+    } colours[] = {{0, QColor(0xeb, 0x61, 0x00)},  {1, QColor(0x63, 0xde, 0xc2)}, {7, QColor(0x12, 0xb5, 0xb0)},
+                   {30, QColor(0x20, 0xcb, 0xd4)}, {31, QColor(0xeb, 0x61, 0x00)}, {32, QColor(0x63, 0xde, 0xc2)}};
+    for (const auto &c : colours) {
+        SCOPED_TRACE(c.index);
+        const QRect frame = tags.at(c.index)->geometry();
+        EXPECT_EQ(painted.pixelColor(frame.center().x(), frame.top() + 2), c.colour);
+        bool white = false;
+        for (int x = frame.left(); x <= frame.right() && !white; ++x) {
+            for (int y = frame.top(); y <= frame.bottom() && !white; ++y) {
+                white = painted.pixelColor(x, y) == QColor(Qt::white);
+            }
+        }
+        EXPECT_TRUE(white) << "white title";
+    }
+    ui::screenshot("resume-editor-tags");
 }
 
 TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
