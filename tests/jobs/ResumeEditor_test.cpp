@@ -23,6 +23,7 @@
 #include "uikit/QX_SelectedView.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,22 @@ QJsonObject completeResume() {
 QJsonObject ok(const QJsonValue &data = QJsonObject{}, const QString &msg = {}) {
     return QJsonObject{{"status", 1}, {"msg", msg}, {"data", data}};
 }
+
+// Replies of the wrong shape or a refusal: whatever reads them gives up with the screen's
+// failure text.
+struct BadReply {
+    const char *what;
+    QByteArray body;
+    int http;
+};
+const BadReply kBadReplies[] = {
+    {"error status", R"({"status":0,"msg":"服务器忙"})", 200},
+    {"status as text", R"({"status":"abc","msg":"x","data":{}})", 200},
+    {"no status", R"({"msg":"x","data":{}})", 200},
+    {"a list, not an object", "[1,2]", 200},
+    {"not JSON", "<html>busy</html>", 200},
+    {"HTTP 500", "{}", 500},
+};
 
 QStringList sectionTitles(QX_FindJobEditMyResumeTableView *list) {
     QStringList titles;
@@ -246,12 +263,15 @@ TEST_F(ResumeTest, HubReadsTheSwitchAndWritesItsChanges) {
     EXPECT_TRUE(toggle->isOn());
     ui::screenshot("resume-hub");
 
-    // A refused write puts the switch back and says so.
-    server_.on(kHrModule, "isopenjob.json", QJsonObject{{"status", 0}, {"msg", "失败"}});
-    ASSERT_TRUE(ui::tap(toggle));
-    EXPECT_EQ(takeNotice(), kLoadFailed);
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_EQ(form(server_.requests(kHrModule, "isopenjob.json").last(), "isOpen"), "0");
+    // A refused or failed write puts the switch back and says so.
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "isopenjob.json", bad.body, bad.http);
+        ASSERT_TRUE(ui::tap(toggle));
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_TRUE(toggle->isOn());
+        EXPECT_EQ(form(server_.requests(kHrModule, "isopenjob.json").last(), "isOpen"), "0");
+    }
 }
 
 TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
@@ -259,11 +279,16 @@ TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
         const char *what;
         QByteArray body;
         int http;
-    } cases[] = {{"error status", R"({"status":0,"msg":"x"})", 200},
-                 {"status as text", R"({"status":"abc","data":{"isOpen":"1"}})", 200},
+    } cases[] = {{"status as text with a state", R"({"status":"abc","data":{"isOpen":"1"}})", 200},
                  {"data a list", R"({"status":1,"data":[1]})", 200},
-                 {"HTTP 500", "{}", 500}};
+                 {"no state", R"({"status":1,"data":{"intentionId":"5"}})", 200},
+                 {"the state a number", R"({"status":1,"data":{"isOpen":0}})", 200},
+                 {"the state blank", R"({"status":1,"data":{"isOpen":" "}})", 200}};
+    QList<BadReply> replies(std::begin(kBadReplies), std::end(kBadReplies));
     for (const auto &c : cases) {
+        replies.append({c.what, c.body, c.http});
+    }
+    for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
         server_.on(kHrModule, "queryjobintention.json", c.body, c.http);
         auto *hub = new QX_FindJobMyResumeController;
@@ -281,6 +306,7 @@ TEST_F(ResumeTest, HubOpensTheEditorAndThePreview) {
     auto *hub = new QX_FindJobMyResumeController;
     nav_->pushViewController(hub, false);
     ASSERT_TRUE(ui::waitFor([&] { return hub->allKindViews()->resumeSwitch()->isEnabled(); }, 5000, "switch read"));
+    EXPECT_TRUE(hub->allKindViews()->resumeSwitch()->isOn());
     // "公开简历" outside its switch opens nothing.
     ASSERT_TRUE(ui::tap(hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kProfessionTag), QPoint(40, 22)));
     ui::spin();
@@ -520,10 +546,14 @@ TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
         const char *what;
         QByteArray body;
         int http;
-    } cases[] = {{"error status", R"({"status":0})", 200},
-                 {"data a text", R"({"status":1,"data":"x"})", 200},
-                 {"HTTP 500", "{}", 500}};
+    } cases[] = {{"data a text", R"({"status":1,"data":"x"})", 200},
+                 {"data a list", R"({"status":1,"data":[{"spinfoBean":{"name":"周远"}}]})", 200},
+                 {"no data", R"({"status":1})", 200}};
+    QList<BadReply> replies(std::begin(kBadReplies), std::end(kBadReplies));
     for (const auto &c : cases) {
+        replies.append({c.what, c.body, c.http});
+    }
+    for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
         server_.on(kHrModule, "queryownresume.json", c.body, c.http);
         auto *editor = openEditor(0);
@@ -533,6 +563,25 @@ TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
         nav_->popViewController(false);
         ui::spin();
     }
+}
+
+// A resume whose fields are missing or numbers where texts are read is still a resume: its rows
+// show empty values, never the numbers, and nothing is said.
+TEST_F(ResumeTest, MissingFieldsAndNumbersShowAsEmptyValues) {
+    server_.on(kHrModule, "queryownresume.json",
+               ok(QJsonObject{{"spinfoBean", QJsonObject{{"name", 42}, {"phone", 13800000000.0}, {"email", true}}},
+                              {"jobBean", QJsonObject{{"money", 8000}, {"job", QJsonArray{"x"}}}},
+                              {"educationList", "西北大学"},
+                              {"skillStrs", 5}}));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "居住地"));  // the loaded rows' label, not the skeleton's "居住地:"
+    const QStringList shown = ui::visibleTexts();
+    EXPECT_FALSE(shown.contains("居住地:"));
+    for (const char *number : {"42", "13800000000", "1.38e+10", "8000", "8000/月", "true", "5"}) {
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(number))) << number;
+    }
+    EXPECT_EQ(editor->editTableView()->findChildren<QX_FindJobMySkillsAndMyHobbyView *>().first()->tagButtons().size(), 0);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
 }
 
 TEST_F(ResumeTest, RefreshAndSexChange) {
@@ -619,6 +668,65 @@ TEST_F(ResumeTest, AFailedCheckOrApplicationSaysSoAndStays) {
     EXPECT_EQ(nav_->viewControllers().size(), 2);
 }
 
+// The completeness check and the application with replies of the wrong shape: a check that did
+// not come back as a resume says "数据加载失败，请稍后再试" and sends nothing; a resume reply
+// without its records fails the check by its first rule; a refused application says the same text
+// and stays; an accepted one with odd extras is still accepted.
+TEST_F(ResumeTest, BadCheckAndApplicationReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(3, "701");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    int applied = 0;
+    editor->applyStatusBlock = [&](int status) { applied += status; };
+    struct Case {
+        QString what;
+        QByteArray body;
+        int http;
+        QString notice;
+    };
+    QList<Case> checks;
+    for (const BadReply &bad : kBadReplies) {
+        checks.append({bad.what, bad.body, bad.http, kLoadFailed});
+    }
+    checks.append({"data a list", R"({"status":1,"data":[1]})", 200, kLoadFailed});
+    checks.append({"no records", R"({"status":1,"data":{}})", 200, "简历中姓名信息不完善,请尽快完善!"});
+    checks.append({"a number for the name", R"({"status":1,"data":{"spinfoBean":{"name":42,"sex":"男"}}})", 200,
+                   "简历中姓名信息不完善,请尽快完善!"});
+    checks.append({"a number for the salary",
+                   QJsonDocument(QJsonObject{{"status", 1}, {"data", [] {
+                                                   QJsonObject resume = completeResume();
+                                                   QJsonObject job = resume["jobBean"].toObject();
+                                                   job["money"] = 8000;
+                                                   resume["jobBean"] = job;
+                                                   return resume;
+                                               }()}}).toJson(),
+                   200, "简历中求职意向信息不完善,请尽快完善!"});
+    for (const Case &c : checks) {
+        SCOPED_TRACE(c.what.toStdString());
+        server_.on(kHrModule, "queryownresume.json", c.body, c.http);
+        ASSERT_TRUE(ui::tap(confirmOf(editor)));
+        EXPECT_EQ(takeNotice(), c.notice);
+        EXPECT_EQ(sentCount(kHrModule, "addjoborcollection.json"), 0);
+        EXPECT_FALSE(session_->qualifiedResume);
+    }
+
+    // The check passed once: now the application's own replies.
+    session_->qualifiedResume = true;
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "addjoborcollection.json", bad.body, bad.http);
+        ASSERT_TRUE(ui::tap(confirmOf(editor)));
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_EQ(nav_->viewControllers().size(), 2);
+    }
+    EXPECT_EQ(applied, 0);
+    server_.on(kHrModule, "addjoborcollection.json", QByteArray(R"({"status":1,"msg":5,"data":[1]})"));
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "applied"));
+    EXPECT_EQ(takeNotice(), "申请成功");
+    EXPECT_EQ(applied, 1);
+}
+
 class TutorDelegate final : public QX_FindJobEditMyResumeControllerDelegate {
 public:
     void tearcherApplySuccess() override { ++teacher; }
@@ -678,6 +786,34 @@ TEST_F(ResumeTest, TheTutorGuidanceApplication) {
     EXPECT_EQ(server_.requests(kHrModule, "insertTutorGuideApplyInfo.json").last().form,
               (QList<QPair<QString, QString>>{{"accountId", "25"}, {"guideId", "12"}}));
     EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 1);  // no completeness check
+}
+
+// Both tutor submissions with replies of the wrong shape: "数据请求失败！", the page is not told,
+// the editor stays.
+TEST_F(ResumeTest, BadTutorSubmissionReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    TutorDelegate delegate;
+    for (const qint64 mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const QString endpoint = mode == 1 ? "insertTutorApplyInfo.json" : "insertTutorGuideApplyInfo.json";
+        auto *editor = openEditor(mode, {}, "12");
+        editor->setDelegate(&delegate);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        if (mode == 1) {
+            editor->editTableView()->findChild<QX_PlaceholderTextView *>("introduction")->setText("十年教学");
+        }
+        for (const BadReply &bad : kBadReplies) {
+            SCOPED_TRACE(bad.what);
+            server_.on(kHrModule, endpoint, bad.body, bad.http);
+            ASSERT_TRUE(ui::tap(confirmOf(editor)));
+            EXPECT_EQ(takeNotice(), "数据请求失败！");
+            EXPECT_EQ(nav_->viewControllers().size(), 2);
+        }
+        EXPECT_EQ(server_.requests(kHrModule, endpoint).size(), std::size(kBadReplies));
+        nav_->popViewController(false);
+        ui::spin();
+    }
+    EXPECT_EQ(delegate.teacher + delegate.student, 0);
 }
 
 // ---- the name editor ----
@@ -798,6 +934,28 @@ TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASav
     EXPECT_EQ(nav_->viewControllers().size(), 2);
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
     ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
+}
+
+// The intention form's load and save with replies of the wrong shape: "数据请求失败！" each time; a
+// failed save keeps the form open with the user's values.
+TEST_F(ResumeTest, BadIntentionReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "queryjobintention.json", bad.body, bad.http);
+        server_.on(kHrModule, "editjobintention.json", bad.body, bad.http);
+        auto *form = new QX_FindJobJobBeansController;
+        nav_->pushViewController(form, false);
+        EXPECT_EQ(takeNotice(), "数据请求失败！");
+        EXPECT_EQ(form->intentionId(), "");
+        form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+        EXPECT_EQ(takeNotice(), "数据请求失败！");
+        EXPECT_EQ(nav_->viewControllers().size(), 2);
+        EXPECT_EQ(form->currentRows().at(0), "兼职");
+        nav_->popViewController(false);
+        ui::spin();
+    }
 }
 
 TEST_F(ResumeTest, TheRightThirdOfAHeaderOpensItsEditScreen) {
