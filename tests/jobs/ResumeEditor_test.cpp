@@ -334,12 +334,12 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
         bool cancel, refresh;
         int sections;
         int footerHeight;  // 0: none
-        QString footerAfter;
+        int footerAfter;   // the section (收获荣誉) whose only row the footer follows
     } cases[] = {
-        {0, "", "", "编辑简历", false, true, 7, 0, ""},
-        {1, "", "", "导师简历", true, false, 4, 200, "收获荣誉"},
-        {2, "", "12", "编辑简历", true, false, 4, 60, "收获荣誉"},
-        {3, "701", "", "编辑简历", false, true, 7, 60, "收获荣誉"},
+        {0, "", "", "编辑简历", false, true, 7, 0, -1},
+        {1, "", "", "导师简历", true, false, 4, 200, 3},
+        {2, "", "12", "编辑简历", true, false, 4, 60, 3},
+        {3, "701", "", "编辑简历", false, true, 7, 60, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -354,6 +354,9 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
         EXPECT_EQ(footer ? footer->height() : 0, c.footerHeight);
         if (footer) {
             EXPECT_TRUE(footer->findChild<QPushButton *>("ensureButton")->isEnabled());
+            auto *lastRow = list->findChild<QPushButton *>(QStringLiteral("row%1_0").arg(c.footerAfter));
+            ASSERT_TRUE(lastRow);
+            EXPECT_EQ(footer->y(), lastRow->geometry().bottom() + 1);
         }
         ui::screenshot(QStringLiteral("resume-editor-mode%1").arg(c.mode));
         nav_->popViewController(false);
