@@ -8,6 +8,7 @@
 #include "core/QX_UserLoginEntity.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "me/honours/QX_AwardDetailController.h"
+#include "me/status/QX_JobController.h"
 #include "me/status/QX_StatusEditorScreen.h"
 #include "jobs/QX_FindJobEditMyResumeTableView.h"
 #include "jobs/QX_FindJobEditNameController.h"
@@ -999,6 +1000,7 @@ TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
     auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->grantId(), "77");
+    EXPECT_FALSE(detail->editFlage()) << "read-only";
 }
 
 TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
@@ -1034,6 +1036,10 @@ TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
         ASSERT_TRUE(record);
         EXPECT_STREQ(record->metaObject()->className(), c.screen);
         EXPECT_EQ(record->statusId(), c.statusId);
+        EXPECT_FALSE(record->editFlage()) << "read-only";
+        if (auto *work = qobject_cast<QX_JobController *>(record)) {
+            EXPECT_TRUE(work->isRead());
+        }
         nav_->popViewController(false);
         ui::spin();
         ASSERT_TRUE(waitForRows(editor, "云启科技"));
