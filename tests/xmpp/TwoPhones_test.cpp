@@ -379,6 +379,7 @@ TEST_F(TwoPhones, TheCollegePagesChatsReachTheOtherPerson) {
 
     const QString circle = QStringLiteral("1000000000001");
     EXPECT_EQ(zhou.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(until(zhou, QStringLiteral("page"), QStringLiteral("page function|")));
     ASSERT_TRUE(until(zhou, QStringLiteral("page"), QStringLiteral("\"userId\": \"10002\"")));
     EXPECT_EQ(zhou.ask(QStringLiteral("press circle")), QStringLiteral("pressed circle"));
     ASSERT_TRUE(until(zhou, QStringLiteral("top"), QStringLiteral("top chat 1|")));
@@ -386,7 +387,8 @@ TEST_F(TwoPhones, TheCollegePagesChatsReachTheOtherPerson) {
     EXPECT_EQ(zhou.ask(QStringLiteral("write 导师讲座几点开始？")), QStringLiteral("written"));
     EXPECT_TRUE(until(lin, QStringLiteral("heard ") + circle, QStringLiteral("|导师讲座几点开始？")));
 
-    lin.ask(QStringLiteral("college"));
+    EXPECT_EQ(lin.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("page function|")));
     ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("\"userId\": \"10001\"")));
     EXPECT_EQ(lin.ask(QStringLiteral("press circle")), QStringLiteral("pressed circle"));
     ASSERT_TRUE(until(lin, QStringLiteral("top"), QStringLiteral("top chat 1|")));
