@@ -50,14 +50,15 @@ void QX_TradeSearchShowController::configureNavigation() {
     buttonDone->setIconSize(QSize(25, 25));
     buttonDone->setToolTip(QStringLiteral("菜单"));
     buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { buttonDoneClick(); }, Qt::UniqueConnection);
     if (!searchBar_) {
+        // Set up again each time the screen is about to appear: the connections are made once.
+        connect(buttonDone, &QPushButton::clicked, this, [this] { buttonDoneClick(); });
         searchBar_ = QX_TradeRootView::setupSearchBar(navView);
         searchBar_->installEventFilter(this);
     }
     const int barWidth = width - 100;
-    const int centreY = backBgBtn->geometry().center().y();
-    searchBar_->setGeometry((width - barWidth) / 2, centreY - 15, barWidth, 30);
+    const QRect back = backBgBtn->geometry();
+    searchBar_->setGeometry((width - barWidth) / 2, back.y() + back.height() / 2 - 15, barWidth, 30);
     searchBar_->show();
 }
 

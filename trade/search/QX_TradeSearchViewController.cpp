@@ -25,7 +25,7 @@ void QX_TradeSearchViewController::configureNavigation() {
     const QRect back = backBgBtn->geometry();
     const int left = back.right() + 1 + 5;
     const int width = screenSize().width() - left;
-    const QRect frame(left, back.center().y() - 15, width, 30);
+    const QRect frame(left, back.y() + back.height() / 2 - 15, width, 30);
     const int fieldWidth = int(width * 0.8);
     searchBarView_ = new QX_UISearchBarAndButtonView(frame, QRect(0, 0, fieldWidth, 30),
                                                      QRect(fieldWidth, 0, width - fieldWidth, 30), navView);
