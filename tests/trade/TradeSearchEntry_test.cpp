@@ -48,7 +48,7 @@ protected:
         if (!text.isEmpty()) {
             ASSERT_TRUE(ui::type(field, text));
         }
-        ASSERT_TRUE(ui::tap(reinterpret_cast<QWidget *>(entry_->searchBarView()->searchBtn())));
+        ASSERT_TRUE(ui::tap(entry_->searchBarView()->searchBtn()));
         ui::spin();
     }
     // Back from the results to the entry, the way the back-swipe does.
