@@ -76,8 +76,8 @@ QX_UrlQuery::Items bySchool(const QString &type, const QString &place, const QSt
 }
 
 QX_UrlQuery::Items byDistance(const QString &type, const QString &category, const QString &distance,
-                              const QString &orderBy) {
-    return {{"userId", "10001"}, {"type", type}, {"place", "61"}, {"commodityCategory", category},
+                              const QString &orderBy, const QString &place = QStringLiteral("61")) {
+    return {{"userId", "10001"}, {"type", type}, {"place", place}, {"commodityCategory", category},
             {"distance", distance}, {"keyWord", ""}, {"orderBy", orderBy}, {"longitude", "108.940000"},
             {"latitude", "34.340000"}, {"pageNow", "1"}, {"pageSize", "10"}};
 }
@@ -102,6 +102,7 @@ TEST_F(TradeSearchDevServerTest, SearchesFilterOrderAndPage) {
         {"within 1 km, cheapest first", true, byDistance("1", "", "1", "2"), {"14", "7"}, "1", "2"},
         {"within 5 km, computers", true, byDistance("1", "5", "3", ""), {"10", "16"}, "1", "2"},
         {"within 3 km, books to buy", true, byDistance("2", "1", "2", "3"), {"107", "111", "115"}, "1", "3"},
+        {"within 5 km in another area", true, byDistance("1", "", "3", "", "31"), {"40"}, "1", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

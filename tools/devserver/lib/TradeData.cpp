@@ -197,14 +197,17 @@ TradeData::Reply TradeData::searchReply(const Request &request, bool byDistance)
             if (sell && removed_.contains(post.id)) {
                 continue;
             }
+            if (!place.isEmpty() && !post.place.startsWith(place)) {
+                continue;
+            }
             if (byDistance) {
-                // Nearby is measured from the user, whatever area the search was made in.
+                // The sample's distance stands for the post's distance from the user.
                 bool ok = false;
                 const double km = post.distance.toDouble(&ok);
                 if (!ok || km > radius) {
                     continue;
                 }
-            } else if ((!place.isEmpty() && !post.place.startsWith(place)) || (!school.isEmpty() && post.school != school)) {
+            } else if (!school.isEmpty() && post.school != school) {
                 continue;
             }
             if ((!category.isEmpty() && post.category != category) ||
