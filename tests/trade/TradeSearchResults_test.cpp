@@ -413,3 +413,25 @@ TEST_F(TradeSearchResultsTest, RowSearchBarMenuAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradetest;
+
+// Shown again by its entry for another keyword, a results screen searches page 1 for it at once
+// (else it would show the last keyword's rows until a pull-down).
+TEST_F(TradeSearchResultsTest, ANewKeywordOnAShownScreenSearchesAtOnce) {
+    answer(3);
+    open<QX_TradeSearchSellViewController>(QString(), QStringLiteral("台灯"), true);
+    ASSERT_TRUE(waitForRows(10));
+    pullUp();
+    ASSERT_TRUE(waitForRows(20));
+    screen_->setKeyWords(QStringLiteral("自行车"));
+    ASSERT_TRUE(server_.waitForRequests(3));
+    EXPECT_EQ(searches().at(2).queryValue("keyWord"), QStringLiteral("自行车"));
+    EXPECT_EQ(searches().at(2).queryValue("pageNow"), "1");
+    ASSERT_TRUE(waitForRows(10));
+    EXPECT_EQ(view()->pageNow(), 1);
+}
+
+}  // namespace
