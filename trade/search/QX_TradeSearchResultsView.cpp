@@ -64,12 +64,11 @@ void QX_TradeSearchResultsView::showPage(const QList<QX_TradeEntity> &entitys, b
     if (isAddMore) {
         entitys_.append(entitys);
         pageNow_ = page;
-        pageOnItsWay_ = false;
     } else {
         entitys_ = entitys;
         pageNow_ = 1;
-        pageOnItsWay_ = false;
     }
+    pageOnItsWay_ = false;
     pageCount_ = pageCount;
     table_->show();
     table_->reloadData();
