@@ -393,11 +393,30 @@ TEST_F(TradeSearchResultsTest, RowSearchBarMenuAndBack) {
     ASSERT_TRUE(ui::tap(screen_->findChild<QPushButton *>("buttonDone")));
     ui::spin();
     ASSERT_NE(screen_->menuView(), nullptr);
-    screen_->menuViewClick(2);
-    ui::spin();
-    EXPECT_NE(qobject_cast<QX_TradeMyCollectViewController *>(nav_->topViewController()), nullptr);
-    nav_->popViewController(false);
-    ui::spin();
+    EXPECT_EQ(screen_->menuView()->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(screen_->menuView()->titlesArr(), QStringList({"我的出售", "我的求购", "我的收藏"}));
+    const struct {
+        QString item;
+        QString opens;
+    } menuItems[] = {{"我的出售", "QX_TradeMySellViewController"},
+                     {"我的求购", "QX_TradeMyBuyViewController"},
+                     {"我的收藏", "QX_TradeMyCollectViewController"}};
+    for (const auto &c : menuItems) {
+        SCOPED_TRACE(c.item.toStdString());
+        if (!screen_->menuView()) {
+            ASSERT_TRUE(ui::tap(screen_->findChild<QPushButton *>("buttonDone")));
+            ui::spin();
+        }
+        ASSERT_TRUE(ui::tap(c.item));
+        ui::spin();
+        EXPECT_EQ(QString::fromLatin1(nav_->topViewController()->metaObject()->className()), c.opens);
+        ASSERT_TRUE(ui::waitFor([&] {
+            auto *top = static_cast<QX_BaseViewController *>(nav_->topViewController());
+            return !loadingShown(top);
+        }));
+        nav_->popToViewController(screen_, false);
+        ui::spin();
+    }
 
     // Back returns to position 1 of the stack, past a second entry and results above.
     auto *entry2 = new QX_TradeSearchViewController;
