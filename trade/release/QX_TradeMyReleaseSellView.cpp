@@ -91,7 +91,7 @@ QX_TradeMyReleaseSellView::QX_TradeMyReleaseSellView(const QRect &frame, QWidget
         bar->setKeyBoardDelegate(this);
         bar->attachToInput(input);
     }
-    QX_TradeReleaseInputRules::installTitleBudget(titleField());
+    QX_TradeReleaseInputRules::installTitleBudget(titleField(), QX_TradeReleaseInputRules::TitleCut::BeyondLength);
     QX_TradeReleaseInputRules::installNoBreakSpace(titleField());
     QX_TradeReleaseInputRules::installNoBreakSpace(priceField());
     QX_TradeReleaseInputRules::installPriceCheck(priceField(), [this] {

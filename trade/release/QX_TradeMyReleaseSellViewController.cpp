@@ -8,6 +8,7 @@
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_PopRemind.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSet>
 
@@ -275,20 +276,39 @@ void QX_TradeMyReleaseSellViewController::saved(bool ok) {
         for (const QX_TradeReleaseImgEntity &photo : imgUpArr_) {
             kept.insert(photo.imgId);
         }
-        const AppDelegate *session = appDelegate();
+        QStringList removed;
         for (const QString &imgId : deleImgs_) {
-            if (kept.contains(imgId)) {
-                continue;
+            if (!kept.contains(imgId)) {
+                removed << imgId;
             }
-            QX_FormParameters parameters;
-            parameters.append(QStringLiteral("userId"), session ? session->idUser : QString());
-            parameters.append(QStringLiteral("attachmentId"), imgId);
-            releaseServer().uploadDeleteSellImgWithUrl(ipTradeAddress + QStringLiteral("delattachment.json"),
-                                                       parameters, {}, {});
         }
+        sendDeletions(removed);
     }
     finishSave(ok, isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"),
                QStringLiteral("reloadSellData"));
+}
+
+void QX_TradeMyReleaseSellViewController::sendDeletions(const QStringList &imgIds) {
+    if (imgIds.isEmpty()) {
+        return;
+    }
+    // The screen leaves at once; the deletions go out on a service of their own that lives until
+    // the last one has answered (the answers are not read).
+    auto *deleter = QX_TradeMyReleaseServer::defaultReleaseServer().release();
+    auto pending = std::make_shared<qsizetype>(imgIds.size());
+    const auto answered = [deleter, pending] {
+        if (--*pending == 0) {
+            QMetaObject::invokeMethod(qApp, [deleter] { delete deleter; }, Qt::QueuedConnection);
+        }
+    };
+    const AppDelegate *session = appDelegate();
+    for (const QString &imgId : imgIds) {
+        QX_FormParameters parameters;
+        parameters.append(QStringLiteral("userId"), session ? session->idUser : QString());
+        parameters.append(QStringLiteral("attachmentId"), imgId);
+        deleter->uploadDeleteSellImgWithUrl(ipTradeAddress + QStringLiteral("delattachment.json"), parameters,
+                                            [answered](const QX_TradeReleaseAnswer &) { answered(); }, answered);
+    }
 }
 
 void QX_TradeMyReleaseSellViewController::backClick() {

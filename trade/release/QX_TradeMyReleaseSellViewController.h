@@ -67,6 +67,7 @@ private:
     void photoAnswered(const std::shared_ptr<Batch> &batch, std::optional<QX_TradeReleaseImgEntity> stored);
     void renumber();
     void saved(bool ok);
+    void sendDeletions(const QStringList &imgIds);
 
     QString sellId_;
     QPointer<QX_TradeMyReleaseSellView> releaseSellView_;
