@@ -83,6 +83,7 @@ QX_TradeMyReleaseSellView::QX_TradeMyReleaseSellView(const QRect &frame, QWidget
     goodLabel_->setGeometry(10, captionTop, w, kCaptionHeight);
     introduceTv_ = new QX_PlaceholderTextView(QRect(0, captionTop + kCaptionHeight, w, kIntroduceHeight),
                                               QStringLiteral("请介绍商品要求（200字以内)"), 14, contentView());
+    introduceTv_->setStyleSheet(QStringLiteral("QTextEdit { background: white; }"));
     setContentSize(QSize(w, captionTop + kCaptionHeight + kIntroduceHeight));
 
     for (QWidget *input : {static_cast<QWidget *>(titleField()), static_cast<QWidget *>(priceField()),
