@@ -93,7 +93,8 @@ bool QX_TradeReleaseDescriptionLift::eventFilter(QObject *watched, QEvent *event
 }
 
 void QX_TradeReleaseDescriptionLift::lift() {
-    if (!form_ || !caption_ || !description_ || !description_->hasFocus()) {
+    // Without an announced keyboard there is nothing to rise above.
+    if (!form_ || !caption_ || !description_ || !description_->hasFocus() || keyH_ <= kNavigationBarHeight) {
         return;
     }
     const int bottom = description_->geometry().bottom() + 1;
