@@ -368,6 +368,19 @@ TEST_F(TradeReleaseSellTest, AFailedPhotoShowsTheNoticeAndKeepsTheOthersOfItsBat
     EXPECT_EQ(offered_, 2) << "the failed photo's place is free again";
 }
 
+TEST_F(TradeReleaseSellTest, AShotFromTheCameraIsUploadedAsABatchOfOne) {
+    open();
+    const QStringList names = nextNames(1);
+    Camera::setSource([]() -> std::optional<MediaImage> { return solid(30); });
+    ASSERT_TRUE(ui::tap(form()->addPhotoBtn()));
+    ui::spin();
+    ASSERT_TRUE(ui::tapAlertAction("拍照"));
+    ASSERT_TRUE(ui::waitFor([&] { return form()->upImgArr().size() == 1; }));
+    EXPECT_EQ(form()->upImgArr(), stored(names));
+    EXPECT_EQ(asked("uploadTradeImg.json").size(), 1);
+    EXPECT_EQ(screen_->uploadTimes(), 1.0f);
+}
+
 TEST_F(TradeReleaseSellTest, FourPhotosHeldOrInFlightOpenNothing) {
     open();
     const QStringList names = nextNames(4);
