@@ -118,7 +118,7 @@ TEST_F(TradeSearchDevServerTest, ASearchWithoutASessionIsRefused) {
     UserDefaults::standard().setString("cert", "unknown");
     const Page page = search(false, bySchool("1", "61", "", "", "", ""));
     EXPECT_TRUE(page.ids.isEmpty());
-    EXPECT_EQ(page.totalCount, "0");
+    EXPECT_TRUE(page.failed) << "a refusal is a failed search";
 }
 
 TEST_F(TradeSearchDevServerTest, TheSellResultsFilterBySchoolAndOrder) {

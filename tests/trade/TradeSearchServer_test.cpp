@@ -1,5 +1,5 @@
 // The trade search service: an answer's counts as decimal text and its rows in order (also for an
-// answer without page or list, or of the wrong shape), the failure text, the schools of an area,
+// answer without page or list), the failure text for a refused or misshapen answer, the schools of an area,
 // the filter texts to request codes, and the keyword history kept per signed-in user.
 
 #include "TradeFixture.h"
@@ -56,7 +56,7 @@ TEST_F(TradeSearchServerTest, APageGivesItsCountsAsTextAndItsRowsInOrder) {
     EXPECT_EQ(out.dataDict.dataArr.at(0).commodityName, QStringLiteral("商品21"));
 }
 
-TEST_F(TradeSearchServerTest, AnswersOfOtherShapesAreEmptyResults) {
+TEST_F(TradeSearchServerTest, AnswersWithoutPageOrListAreEmptyResults) {
     struct Case {
         const char *name;
         QByteArray body;
@@ -66,13 +66,9 @@ TEST_F(TradeSearchServerTest, AnswersOfOtherShapesAreEmptyResults) {
     };
     const Case cases[] = {
         {"status and msg only", R"({"status":1,"msg":"ok"})", "0", "0", 0},
-        {"error status", R"({"status":0,"msg":"错误"})", "0", "0", 0},
         {"status as text", R"({"status":"1","page":{"pageCount":"2","totalCount":"12"},"data":{"list":[{"commodityId":5}]}})",
          "2", "12", 1},
-        {"data of another type", R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1,2,3]})", "1", "3", 0},
-        {"list of another type", R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":{"list":"x"}})", "1", "3", 0},
-        {"page of another type", R"({"status":1,"page":"x","data":{"list":[{"commodityId":"7"}]}})", "0", "0", 1},
-        {"not an object", R"([1,2])", "0", "0", 0},
+        {"no list", R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":{}})", "1", "3", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,9 +86,19 @@ TEST_F(TradeSearchServerTest, AnswersOfOtherShapesAreEmptyResults) {
     EXPECT_EQ(numbers.dataDict.dataArr.at(0).price, "1200");
 }
 
-TEST_F(TradeSearchServerTest, AFailedRequestGivesOnlyTheFailureText) {
-    for (const auto &[body, http] : {std::pair<QByteArray, int>{"{}", 500}, {"not json", 200}}) {
-        SCOPED_TRACE(http);
+TEST_F(TradeSearchServerTest, AFailedRequestOrARefusedOrMisshapenAnswerGivesOnlyTheFailureText) {
+    const std::pair<QByteArray, int> cases[] = {
+        {"{}", 500},
+        {"not json", 200},
+        {R"({"status":0,"msg":"错误"})", 200},
+        {R"({"status":"0","page":{"pageCount":1,"totalCount":3},"data":{"list":[{"commodityId":5}]}})", 200},
+        {R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1,2,3]})", 200},
+        {R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":{"list":"x"}})", 200},
+        {R"({"status":1,"page":"x","data":{"list":[{"commodityId":"7"}]}})", 200},
+        {R"([1,2])", 200},
+    };
+    for (const auto &[body, http] : cases) {
+        SCOPED_TRACE(body.toStdString());
         const Outcome out = ask(body, http);
         EXPECT_EQ(out.answered, 0);
         EXPECT_EQ(out.failed, 1);
