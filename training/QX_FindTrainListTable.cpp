@@ -42,6 +42,12 @@ int rowCount(TableView *table, qsizetype rows) {
     return int(rows);
 }
 
+void showFromTop(TableView *table) {
+    if (!table->refreshHeader()->isRefreshing()) {
+        table->setContentOffset(QPoint(0, 0));
+    }
+}
+
 void pullDown(TableView *table, const std::function<void()> &reload) {
     table->loadMoreFooter()->endLoading();
     reload();

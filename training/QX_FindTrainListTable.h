@@ -23,6 +23,10 @@ TableView *makeTable(QWidget *owner, const QRect &frame, const QString &cellId,
 // The row count of the table, settling its "暂无数据".
 [[nodiscard]] int rowCount(TableView *table, qsizetype rows);
 
+// A first page's rows show from the top: left at the end, the footer would stay in view and ask
+// for a second page nobody pulled for.
+void showFromTop(TableView *table);
+
 // A pull-down: the footer stops, `reload` runs, the header stops at once.
 void pullDown(TableView *table, const std::function<void()> &reload);
 // A pull-up: the header stops, `more` gets the next page while there is one, the footer stops.

@@ -8,10 +8,14 @@
 #include "tests/jobs/JobDetailFixture.h"
 
 #include <QJsonArray>
+#include <atomic>
 
 class TrainSearchFixture : public JobDetailFixture {
 protected:
     static constexpr const char *kTrainModule = "lomira-train-mobile2";
+    // How the paged endpoints answer their next request: a page, a failed request, a refused
+    // page (status 0).
+    enum class Answer { Page, Fails, Refused };
 
     void SetUp() override {
         JobDetailFixture::SetUp();
@@ -57,6 +61,8 @@ protected:
                            {"isOverdue", isOverdue},
                            {"picPath", "http://img/course.png"}};
     }
+    std::shared_ptr<std::atomic<Answer>> answer_ = std::make_shared<std::atomic<Answer>>(Answer::Page);
+
     static QJsonArray courses(int first, int count) {
         QJsonArray list;
         for (int i = 0; i < count; ++i) {
@@ -71,6 +77,49 @@ protected:
                            {"page", QJsonObject{{"pageCount", pageCount}, {"totalCount", totalCount}}},
                            {"data", rows}};
     }
+    // Answers <train>/<endpoint> with page "pageNow" (query or form) of `total` courses, ten a
+    // page, each named after its number and the price code asked for ("课程<code>-<n>"), until
+    // `answer_` says otherwise for one request.
+    void servePaged(const QString &endpoint, int total) {
+        auto answer = answer_;
+        auto gate = gate_;
+        server_.on(kTrainModule, endpoint, [answer, gate, endpoint, total](const TestServer::Request &request) {
+            gate->waitWhileHeld(endpoint);
+            TestServer::Reply reply;
+            const Answer now = answer->load();
+            if (now == Answer::Fails) {
+                reply.status = 500;
+                return reply;
+            }
+            if (now == Answer::Refused) {
+                reply.body = R"({"status":0,"msg":"系统繁忙"})";
+                return reply;
+            }
+            const int pageNow = request.value("pageNow").toInt();
+            QJsonArray rows;
+            for (int n = (pageNow - 1) * 10 + 1; n <= qMin(total, pageNow * 10); ++n) {
+                rows.append(course(n, QStringLiteral("课程%1-%2").arg(request.value("coursePrice")).arg(n)));
+            }
+            reply.body = QJsonDocument(page(rows, (total + 9) / 10, total)).toJson(QJsonDocument::Compact);
+            return reply;
+        });
+    }
+    [[nodiscard]] QStringList pagesAsked(const QString &endpoint) const {
+        QStringList pages;
+        for (const auto &request : trainSent(endpoint)) {
+            pages << request.value("pageNow");
+        }
+        return pages;
+    }
+
+    // The notices showing once the answers are handled ("" for none); then lets them go.
+    QString noticesShown() {
+        const QString notices = ui::visibleNotices().join("|");
+        Clock::advance(2100);
+        ui::spin();
+        return notices;
+    }
+
     [[nodiscard]] QString topClass() const {
         return nav_->topViewController() ? QString::fromLatin1(nav_->topViewController()->metaObject()->className())
                                          : QString();
