@@ -20,8 +20,16 @@ QX_FindTrainRowCell::QX_FindTrainRowCell(const QString &reuseIdentifier, int pri
 
 QLabel *QX_FindTrainRowCell::label(const QRect &frame, int fontSize, Qt::Alignment alignment) {
     auto *made = new QLabel(contentView());
-    made->setGeometry(frame);
     made->setFont(QX_KitScreen::systemFont(fontSize));
+    // The rows' frames are shorter than a line of their font; the text stands centred on the
+    // frame, as on the phone, rather than cut to it.
+    const int lineHeight = made->fontMetrics().height();
+    QRect shown = frame;
+    if (lineHeight > frame.height()) {
+        shown.setTop(frame.top() - (lineHeight - frame.height()) / 2);
+        shown.setHeight(lineHeight);
+    }
+    made->setGeometry(shown);
     made->setAlignment(alignment);
     made->show();
     return made;

@@ -16,6 +16,15 @@ class TrainRowsTest : public TrainSearchFixture {};
 
 QColor colourOf(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
 
+// A label stands on its frame: the same left edge and width, its text centred on the frame's
+// middle (a label taller than its frame keeps its line whole).
+void expectOnFrame(const QLabel *label, const QRectF &frame) {
+    EXPECT_EQ(label->geometry().x(), frame.x()) << label->text().toStdString();
+    EXPECT_EQ(label->geometry().width(), frame.width()) << label->text().toStdString();
+    EXPECT_NEAR(QRectF(label->geometry()).center().y(), frame.center().y(), 1.0) << label->text().toStdString();
+    EXPECT_GE(label->geometry().height(), label->fontMetrics().height()) << label->text().toStdString();
+}
+
 const QColor kRed = QColor::fromRgbF(1, 0, 0);
 const QColor kEndedGrey = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 
@@ -47,13 +56,13 @@ TEST_F(TrainRowsTest, EndedAndRunningCoursesOnBothRows) {
                           Case{"my row", &mine, QRect(175, 58, 185, 13)}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.cell->titleLable()->text(), "会计实务");
-        EXPECT_EQ(c.cell->titleLable()->geometry(), QRect(20, 9, 363, 16));
+        expectOnFrame(c.cell->titleLable(), QRect(20, 9, 363, 16));
         EXPECT_EQ(c.cell->subtitleLable()->text(), "西安启航职业培训学校");
-        EXPECT_EQ(c.cell->subtitleLable()->geometry(), QRect(20, 40, 345, 13));
+        expectOnFrame(c.cell->subtitleLable(), QRect(20, 40, 345, 13));
         EXPECT_EQ(c.cell->typeLable()->text(), "周末班");
-        EXPECT_EQ(c.cell->typeLable()->geometry(), QRect(20, 61, 100, 13));
+        expectOnFrame(c.cell->typeLable(), QRect(20, 61, 100, 13));
         EXPECT_EQ(c.cell->coursePriceLable()->text(), "课程已结束");
-        EXPECT_EQ(c.cell->coursePriceLable()->geometry(), c.priceFrame);
+        expectOnFrame(c.cell->coursePriceLable(), c.priceFrame);
         for (QLabel *label : {c.cell->titleLable(), c.cell->subtitleLable(), c.cell->typeLable(),
                               c.cell->coursePriceLable()}) {
             EXPECT_EQ(colourOf(label), kEndedGrey) << label->text().toStdString();
@@ -62,7 +71,7 @@ TEST_F(TrainRowsTest, EndedAndRunningCoursesOnBothRows) {
     }
     ASSERT_NE(search.browseLable(), nullptr);
     EXPECT_EQ(search.browseLable()->text(), "浏览56次");
-    EXPECT_EQ(search.browseLable()->geometry(), QRect(175, 58, 185, 13));
+    expectOnFrame(search.browseLable(), QRect(175, 58, 185, 13));
     EXPECT_EQ(colourOf(search.browseLable()), kEndedGrey);
     EXPECT_EQ(mine.browseLable(), nullptr);
 
