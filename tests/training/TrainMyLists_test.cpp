@@ -31,7 +31,8 @@ const QList<Screen> kScreens{{"我预约的课程", "queryenroll.json", "GET", t
 
 class TrainMyListsTest : public TrainSearchFixture {
 protected:
-    void open(const Screen &screen) {
+    // Pushes the screen; unless told not to, waits for its first page.
+    void open(const Screen &screen, bool waitFirstPage = true) {
         endpoint_ = QString::fromUtf8(screen.endpoint);
         if (screen.booked) {
             apply_ = new QX_FindTrainMyApplyController;
@@ -42,7 +43,9 @@ protected:
             apply_ = nullptr;
             push(collect_);
         }
-        ASSERT_TRUE(waitAsked(1));
+        if (waitFirstPage) {
+            ASSERT_TRUE(waitAsked(1));
+        }
     }
     void close() {
         waitHandled();
@@ -97,16 +100,7 @@ TEST_F(TrainMyListsTest, PagesOfTenUpToThePageCount) {
         SCOPED_TRACE(s.title);
         servePaged(QString::fromUtf8(s.endpoint), 25);
         gate_->hold(QString::fromUtf8(s.endpoint));
-        endpoint_ = QString::fromUtf8(s.endpoint);
-        if (s.booked) {
-            apply_ = new QX_FindTrainMyApplyController;
-            collect_ = nullptr;
-            push(apply_);
-        } else {
-            collect_ = new QX_FindTrainMyCollectController;
-            apply_ = nullptr;
-            push(collect_);
-        }
+        open(s, false);
         ASSERT_TRUE(ui::waitFor([&] { return loadingShown(screen()); }, 5000, "loading view"));
         gate_->release(endpoint_);
         ASSERT_TRUE(waitAsked(1));
