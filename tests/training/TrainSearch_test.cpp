@@ -298,3 +298,40 @@ TEST_F(TrainSearchTest, PagingAdvancesOnlyOnAnArrivedPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pull-up's page that answers after a filter choice started a new query is not appended to the
+// new rows, and the next pull-up asks for page 2 of the new query.
+TEST_F(TrainSearchTest, APageOfAnEarlierQueryIsDropped) {
+    auto gate = gate_;
+    server_.on(kTrainModule, kSearch, [gate](const TestServer::Request &request) {
+        const QString price = request.value("coursePrice");
+        gate->waitWhileHeld("page" + request.value("pageNow") + price);
+        QJsonArray rows;
+        for (int n = 1; n <= 10; ++n) {
+            rows.append(course(n, QStringLiteral("课程%1-%2-%3").arg(price, request.value("pageNow")).arg(n)));
+        }
+        TestServer::Reply reply;
+        reply.body = QJsonDocument(page(rows, 3, 30)).toJson(QJsonDocument::Compact);
+        return reply;
+    });
+    open("", "西安市");
+    gate_->hold("page2");
+    ui::pullUp(view()->findTrainTab());
+    ASSERT_TRUE(ui::waitFor([&] { return trainSent(kSearch).size() >= 2; }, 5000, "page 2 asked"));
+    choose(1, "价格从低到高");
+    ASSERT_TRUE(ui::waitFor([&] { return rowNames().value(0) == "课程1-1-1"; }, 5000, "the new query's rows"));
+    gate_->release("page2");
+    waitHandled();
+    EXPECT_EQ(rowNames().size(), 10);
+    EXPECT_EQ(rowNames().last(), "课程1-1-10");
+    const qsizetype before = trainSent(kSearch).size();
+    ui::pullUp(view()->findTrainTab());
+    ASSERT_TRUE(waitAsked(int(before) + 1));
+    EXPECT_EQ(trainSent(kSearch).at(before).value("pageNow"), "2");
+    EXPECT_EQ(trainSent(kSearch).at(before).value("coursePrice"), "1");
+    EXPECT_EQ(rowNames().size(), 20);
+}
+
+}  // namespace
