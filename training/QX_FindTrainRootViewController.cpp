@@ -3,7 +3,6 @@
 #include "platform/ui/TabBarController.h"
 #include "training/QX_FindTrainMyApplyController.h"
 #include "training/QX_FindTrainMyCollectController.h"
-#include "uikit/QX_KitScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,14 +11,7 @@ QX_FindTrainRootViewController::QX_FindTrainRootViewController(QWidget *parent) 
 
 void QX_FindTrainRootViewController::configureNavigation() {
     titleLab->setText(QStringLiteral("找培训"));
-    const int width = screenSize().width();
-    buttonDone->setText(QString());
-    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
-    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
-    buttonDone->setIconSize(QSize(25, 25));
-    buttonDone->setToolTip(QStringLiteral("菜单"));
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { layoutMyFindTrainView(); });
+    showMenuButton([this] { layoutMyFindTrainView(); });
 }
 
 void QX_FindTrainRootViewController::viewWillAppear(bool animated) {
