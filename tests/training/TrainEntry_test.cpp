@@ -4,6 +4,7 @@
 
 #include "TrainSearchFixture.h"
 #include "launcher/QX_DirectChooseCityViewController.h"
+#include "tests/launcher/PickerRow.h"
 #include "training/QX_FindTrainMainViewController.h"
 #include "training/QX_FindTrainMyApplyController.h"
 #include "training/QX_FindTrainMyCollectController.h"
@@ -37,20 +38,6 @@ protected:
         }
         ASSERT_TRUE(ui::tap(reinterpret_cast<QWidget *>(entry_->findTrainView()->searchBarView()->searchBtn())));
         ASSERT_TRUE(ui::waitFor([&] { return topClass() == "QX_FindTrainSearchViewController"; }, 5000, "search"));
-    }
-    // The picker's row showing `name`, scrolled into view.
-    static QWidget *pickerRow(QX_DirectChooseCityViewController *picker, const QString &name) {
-        TableView *table = picker->cityTab();
-        for (int section = 0; section < table->numberOfSections(); ++section) {
-            for (int row = 0; row < table->numberOfRows(section); ++row) {
-                if (picker->nameForRow(section, row) == name) {
-                    table->scrollToRow({section, row}, TableView::ScrollPosition::Middle, false);
-                    ui::spin();
-                    return table->cellForRow({section, row});
-                }
-            }
-        }
-        return nullptr;
     }
 
     QX_FindTrainMainViewController *entry_ = nullptr;

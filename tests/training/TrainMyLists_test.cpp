@@ -68,20 +68,7 @@ protected:
     }
     [[nodiscard]] int rows() const { return int(list()->listArr().size()); }
     // Pulls and returns the pages asked for by that pull ("" when none).
-    QString pull(bool down) {
-        const qsizetype before = trainSent(endpoint_).size();
-        if (down) {
-            ui::pullDown(list()->listTab());
-        } else {
-            ui::pullUp(list()->listTab());
-        }
-        EXPECT_TRUE(server_.waitUntilAllArrived());
-        waitHandled();
-        // The bounce after a release may bring the footer into view once more: a second pull.
-        QStringList pages = pagesAsked(endpoint_).mid(before);
-        pages.removeDuplicates();
-        return pages.join(",");
-    }
+    QString pull(bool down) { return TrainSearchFixture::pull(list()->listTab(), endpoint_, down); }
     [[nodiscard]] bool emptyShown() const {
         QLabel *background = UITableView_EmptyData::backgroundView(list()->listTab());
         return background && background->isVisible() && background->text() == "暂无数据";
@@ -152,27 +139,14 @@ TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
         servePaged(endpoint_, 14);
         EXPECT_EQ(pull(true), "1");
         EXPECT_EQ(list()->pageCount(), 2);
-        struct Step {
-            const char *what;
-            Answer answer;
-            bool down;
-            const char *pages;
-            int rows;
-            const char *notice;
-        };
-        for (const Step &step : {Step{"fails", Answer::Fails, false, "2", 10, "网络错误！"},
-                                 Step{"arrives", Answer::Page, false, "2", 14, ""},
-                                 Step{"pull-down fails", Answer::Fails, true, "1", 14, "网络错误！"},
-                                 Step{"nothing more", Answer::Page, false, "", 14, ""},
-                                 Step{"pull-down", Answer::Page, true, "1", 10, ""},
-                                 Step{"refused", Answer::Refused, false, "2", 0, "暂无数据！"}}) {
-            SCOPED_TRACE(step.what);
-            answer_->store(step.answer);
-            EXPECT_EQ(pull(step.down), QString::fromUtf8(step.pages));
-            EXPECT_EQ(rows(), step.rows);
-            EXPECT_EQ(noticesShown(), QString::fromUtf8(step.notice));
-        }
-        answer_->store(Answer::Page);
+        checkPaging(list()->listTab(), endpoint_,
+                    {{"fails", Answer::Fails, false, "2", 10, "网络错误！"},
+                     {"arrives", Answer::Page, false, "2", 14, ""},
+                     {"pull-down fails", Answer::Fails, true, "1", 14, "网络错误！"},
+                     {"nothing more", Answer::Page, false, "", 14, ""},
+                     {"pull-down", Answer::Page, true, "1", 10, ""},
+                     {"refused", Answer::Refused, false, "2", 0, "暂无数据！"}},
+                    [&] { return rows(); });
         EXPECT_EQ(pull(true), "1");
         EXPECT_EQ(rows(), 10);
         // A page count of 0 beside rows: the counter is not below it, so nothing more is asked.

@@ -112,6 +112,43 @@ protected:
         return pages;
     }
 
+    // Pulls `table` down or up and returns the pages that pull asked for, joined by "," ("" when
+    // none), once every answer is handled.
+    QString pull(TableView *table, const QString &endpoint, bool down) {
+        const qsizetype before = trainSent(endpoint).size();
+        if (down) {
+            ui::pullDown(table);
+        } else {
+            ui::pullUp(table);
+        }
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        // The bounce after a release may bring the footer into view once more: a second pull.
+        QStringList pages = pagesAsked(endpoint).mid(before);
+        pages.removeDuplicates();
+        return pages.join(",");
+    }
+    // One pull of a paging table: how the endpoint answers, what was asked, what shows after.
+    struct PagingStep {
+        const char *what;
+        Answer answer;
+        bool down;
+        const char *pages;
+        int rows;
+        const char *notice;
+    };
+    void checkPaging(TableView *table, const QString &endpoint, const QList<PagingStep> &steps,
+                     const std::function<int()> &rows) {
+        for (const PagingStep &step : steps) {
+            SCOPED_TRACE(step.what);
+            answer_->store(step.answer);
+            EXPECT_EQ(pull(table, endpoint, step.down), QString::fromUtf8(step.pages));
+            EXPECT_EQ(rows(), step.rows);
+            EXPECT_EQ(noticesShown(), QString::fromUtf8(step.notice));
+        }
+        answer_->store(Answer::Page);
+    }
+
     // The notices showing once the answers are handled ("" for none); then lets them go.
     QString noticesShown() {
         const QString notices = ui::visibleNotices().join("|");

@@ -265,41 +265,16 @@ TEST_F(TrainSearchTest, EmptyFailedAndBadAnswers) {
 TEST_F(TrainSearchTest, PagingAdvancesOnlyOnAnArrivedPage) {
     servePaged(kSearch, 35);
     open("", "西安市");
-    struct Step {
-        const char *what;
-        Answer answer;
-        bool pullDown;
-        const char *page;
-        int rows;
-        const char *notice;
-    };
-    for (const Step &step : {Step{"page 2 fails", Answer::Fails, false, "2", 10, "网络错误！"},
-                             Step{"page 2 refused", Answer::Refused, false, "2", 10, "网络错误！"},
-                             Step{"page 2", Answer::Page, false, "2", 20, ""},
-                             Step{"page 3", Answer::Page, false, "3", 30, ""},
-                             Step{"pull-down", Answer::Page, true, "1", 10, ""},
-                             Step{"page 2 again", Answer::Page, false, "2", 20, ""}}) {
-        SCOPED_TRACE(step.what);
-        answer_->store(step.answer);
-        const qsizetype before = trainSent(kSearch).size();
-        if (step.pullDown) {
-            ui::pullDown(view()->findTrainTab());
-        } else {
-            ui::pullUp(view()->findTrainTab());
-        }
-        ASSERT_TRUE(waitAsked(int(before) + 1));
-        // The bounce after a release may bring the footer into view once more: a second pull.
-        QStringList pages = pagesAsked(kSearch).mid(before);
-        pages.removeDuplicates();
-        EXPECT_EQ(pages, QStringList{QString::fromUtf8(step.page)});
-        EXPECT_EQ(rowNames().size(), step.rows);
-        EXPECT_EQ(noticesShown(), QString::fromUtf8(step.notice));
-    }
+    checkPaging(view()->findTrainTab(), kSearch,
+                {{"page 2 fails", Answer::Fails, false, "2", 10, "网络错误！"},
+                 {"page 2 refused", Answer::Refused, false, "2", 10, "网络错误！"},
+                 {"page 2", Answer::Page, false, "2", 20, ""},
+                 {"page 3", Answer::Page, false, "3", 30, ""},
+                 {"pull-down", Answer::Page, true, "1", 10, ""},
+                 {"page 2 again", Answer::Page, false, "2", 20, ""}},
+                [&] { return int(rowNames().size()); });
 }
 
-}  // namespace
-
-namespace {
 
 // A pull-up's page that answers after a filter choice started a new query is not appended to the
 // new rows, and the next pull-up asks for page 2 of the new query.
