@@ -28,14 +28,7 @@ protected:
 
     // Answers <train>/<endpoint> with `body` once the gate lets the key `endpoint` go.
     void serveTrainRaw(const QString &endpoint, const QByteArray &body, int http = 200) {
-        auto gate = gate_;
-        server_.on(kTrainModule, endpoint, [gate, endpoint, body, http](const TestServer::Request &) {
-            gate->waitWhileHeld(endpoint);
-            TestServer::Reply reply;
-            reply.status = http;
-            reply.body = body;
-            return reply;
-        });
+        serveHeldIn(QString::fromLatin1(kTrainModule), endpoint, body, http);
     }
     void serveTrain(const QString &endpoint, const QJsonObject &body, int http = 200) {
         serveTrainRaw(endpoint, QJsonDocument(body).toJson(QJsonDocument::Compact), http);
