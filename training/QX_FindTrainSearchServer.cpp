@@ -11,10 +11,10 @@
 
 namespace {
 
-const QString kPageSize = QStringLiteral("10");
+const QString kTrainPageSize = QStringLiteral("10");
 
 // A count of "page" as decimal text: a number truncated, a text by its integer value, else 0.
-QString countOf(const QJsonValue &reply, const QString &key) {
+QString trainCountOf(const QJsonValue &reply, const QString &key) {
     const QJsonValue value = reply.toObject().value(QStringLiteral("page")).toObject().value(key);
     qint64 count = 0;
     if (value.isDouble()) {
@@ -25,9 +25,9 @@ QString countOf(const QJsonValue &reply, const QString &key) {
     return QString::number(count);
 }
 
-void fillPage(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
-    dict.pageCount = countOf(reply, QStringLiteral("pageCount"));
-    dict.totalCount = countOf(reply, QStringLiteral("totalCount"));
+void fillTrainPage(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
+    dict.pageCount = trainCountOf(reply, QStringLiteral("pageCount"));
+    dict.totalCount = trainCountOf(reply, QStringLiteral("totalCount"));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ QString QX_FindTrainSearchServer::searchTrainUrl(const QString &trainBase, const
                                          {QStringLiteral("classType"), codes.classType},
                                          {QStringLiteral("classTime"), codes.beginTime},
                                          {QStringLiteral("pageNow"), QString::number(pageNow)},
-                                         {QStringLiteral("pageSize"), kPageSize}});
+                                         {QStringLiteral("pageSize"), kTrainPageSize}});
 }
 
 QString QX_FindTrainSearchServer::courseDetailUrl(const QString &trainBase, const QString &userId,
@@ -116,13 +116,13 @@ QString QX_FindTrainSearchServer::myApplyUrl(const QString &trainBase, const QSt
     return QX_UrlQuery::urlWithEndpoint(trainBase, QStringLiteral("queryenroll.json"),
                                         {{QStringLiteral("userId"), userId},
                                          {QStringLiteral("pageNow"), QString::number(pageNow)},
-                                         {QStringLiteral("pageSize"), kPageSize}});
+                                         {QStringLiteral("pageSize"), kTrainPageSize}});
 }
 
 QX_FormParameters QX_FindTrainSearchServer::myCollectParameters(const QString &userId, int pageNow) {
     return {{QStringLiteral("userId"), QX_FormParameters::fieldText(userId)},
             {QStringLiteral("pageNow"), QString::number(pageNow)},
-            {QStringLiteral("pageSize"), kPageSize}};
+            {QStringLiteral("pageSize"), kTrainPageSize}};
 }
 
 bool QX_FindTrainSearchServer::fillSearch(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
@@ -130,7 +130,7 @@ bool QX_FindTrainSearchServer::fillSearch(const QJsonValue &reply, QX_FindTrainD
     if (!envelope.isSuccess()) {
         return false;
     }
-    fillPage(reply, dict);
+    fillTrainPage(reply, dict);
     dict.dataArr = QX_ReplyEnvelope::records<QX_FindTrainEntity>(envelope.data());
     return true;
 }
@@ -148,7 +148,7 @@ void QX_FindTrainSearchServer::fillOrg(const QJsonValue &reply, QX_FindTrainData
 }
 
 void QX_FindTrainSearchServer::fillMyList(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
-    fillPage(reply, dict);
+    fillTrainPage(reply, dict);
     dict.myDataArr = QX_ReplyEnvelope::records<QX_FindTrainMyEntity>(QX_ReplyEnvelope(reply).data());
 }
 
@@ -195,7 +195,7 @@ namespace {
 
 // The readers that accept every reply.
 template <void (*Read)(const QJsonValue &, QX_FindTrainDataDict &)>
-bool always(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
+bool trainAlways(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
     Read(reply, dict);
     return true;
 }
@@ -205,19 +205,19 @@ bool always(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
 void QX_FindTrainSearchServer::requestFindtrainCoureseDataWithUrl(const QString &url, Success success,
                                                                   Failed failed) {
     dataDict_ = {};
-    network()->JSONDataWithUrl(url, answered(always<&QX_FindTrainSearchServer::fillCourse>, std::move(success), failed),
+    network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillCourse>, std::move(success), failed),
                                failure(failed));
 }
 
 void QX_FindTrainSearchServer::requestFindtrainOrgDataWithUrl(const QString &url, Success success, Failed failed) {
     dataDict_ = {};
-    network()->JSONDataWithUrl(url, answered(always<&QX_FindTrainSearchServer::fillOrg>, std::move(success), failed),
+    network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillOrg>, std::move(success), failed),
                                failure(failed));
 }
 
 void QX_FindTrainSearchServer::requestFindtrainMyDataWithUrl(const QString &url, Success success, Failed failed) {
     dataDict_ = {};
-    network()->JSONDataWithUrl(url, answered(always<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
+    network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
                                failure(failed));
 }
 
@@ -226,7 +226,7 @@ void QX_FindTrainSearchServer::requestFindtrainMyCollectDataWithUrl(const QStrin
                                                                     Success success, Failed failed) {
     dataDict_ = {};
     network()->postJSONWithUrl(url, parameters,
-                               answered(always<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
+                               answered(trainAlways<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
                                failure(failed));
 }
 
@@ -235,6 +235,6 @@ void QX_FindTrainSearchServer::requestFindtrainApplyAndCollectWithUrl(const QStr
                                                                       Success success, Failed failed) {
     dataDict_ = {};
     network()->postJSONWithUrl(url, parameters,
-                               answered(always<&QX_FindTrainSearchServer::fillOperate>, std::move(success), failed),
+                               answered(trainAlways<&QX_FindTrainSearchServer::fillOperate>, std::move(success), failed),
                                failure(failed));
 }

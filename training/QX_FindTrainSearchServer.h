@@ -32,8 +32,9 @@ struct QX_FindTrainDataDict {
 // user's booked and collected courses, booking, collecting and removing a collection; and the
 // filter bar's texts turned into the codes the search sends, through the reference database.
 //
-// Every request empties `dataDict()` first; its answer fills it and hands the same object to
-// `success`, so a caller reads what it needs inside the callback. The course detail screen sends
+// Every request empties `dataDict()` first; its answer fills it and hands `success` a copy of
+// what it holds then, which stays whole even when the caller sends its next request from inside
+// the callback. The course detail screen sends
 // its two requests on one object at once: each answer writes every field its caller reads before
 // calling back, so they may come in either order. `failed` runs when the request itself failed,
 // and for a search reply whose "status" is not 1. Every other reply reaches `success` whatever

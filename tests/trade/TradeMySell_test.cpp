@@ -343,7 +343,11 @@ TEST_F(TradeMySellTest, ARowOpensItsDetailAndEditOpensTheReleaseScreen) {
     ASSERT_TRUE(waitForRows(2));
     ASSERT_TRUE(ui::tap(button(1, "修改")));
     ui::spin();
-    EXPECT_NE(qobject_cast<QX_TradeMyReleaseSellViewController *>(nav_->topViewController()), nullptr);
+    auto *release = qobject_cast<QX_TradeMyReleaseSellViewController *>(nav_->topViewController());
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->sellId(), "101") << "the release screen opens on the post to change";
+    ASSERT_TRUE(ui::waitFor([&] { return asked("queryselldetails.json").size() == 1; }));
+    EXPECT_EQ(asked("queryselldetails.json").at(0).queryValue("sellId"), "101");
     nav_->popToViewController(screen_, false);
     ui::spin();
     ASSERT_TRUE(ui::tap(cell(1)->titleLabel()));

@@ -348,3 +348,29 @@ TEST_F(TrainServiceTest, TwoRequestsInFlightEachFindTheirOwnResult) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace traintest;
+
+using TrainServiceResultTest = TrainTest;
+
+TEST_F(TrainServiceResultTest, AnAnswerStaysWholeWhenItsCallbackSendsTheNextRequest) {
+    server_.on(kTrainModule, "querycoursedetails.json", R"({"status":1,"data":{"courseName":"会计"}})");
+    server_.on(kHrModule, "companydetails.json", R"({"status":1,"data":{"companyName":"启航"}})");
+    auto server = QX_FindTrainSearchServer::defaultFindTrainSearchServer();
+    QStringList seen;
+    server->requestFindtrainCoureseDataWithUrl(
+        QX_FindTrainSearchServer::courseDetailUrl(trainUrl(), "12", "5"),
+        [&](const QX_FindTrainDataDict &dict) {
+            server->requestFindtrainOrgDataWithUrl(
+                QX_FindTrainSearchServer::orgDetailUrl(hrUrl(), "31"),
+                [&](const QX_FindTrainDataDict &org) { seen << org.dataEntity.companyName; }, [] {});
+            seen << dict.status + " " + dict.entity.courseName;
+        },
+        [] {});
+    ASSERT_TRUE(ui::waitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (QStringList{"1 会计", "启航"}));
+}
+
+}  // namespace

@@ -66,6 +66,7 @@ TradeData::TradeData(const QString &dataDir, std::shared_ptr<DevSessions> sessio
                 }
                 if (stored.contains(file)) {
                     post.photos.append(stored.value(file));
+                    post.photoIds.append(post.id + QString::number(post.photos.size()));
                 }
             }
             posts.append(post);
@@ -192,7 +193,7 @@ TradeData::Reply TradeData::detailReply(const Request &request, bool sell) {
         QJsonArray photos;
         for (qsizetype i = 0; i < post->photos.size(); ++i) {
             photos.append(QJsonObject{{QStringLiteral("filePath"), photoAddress(post->photos.at(i))},
-                                      {QStringLiteral("imgId"), QStringLiteral("%1%2").arg(post->id).arg(i + 1)}});
+                                      {QStringLiteral("imgId"), post->photoIds.value(i)}});
         }
         data.insert(QStringLiteral("sellId"), post->id);
         data.insert(QStringLiteral("accountId"), post->userId);

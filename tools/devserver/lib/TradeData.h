@@ -48,6 +48,7 @@ public:
         QString distance;
         QString publishTime; // "yyyy-MM-dd HH:mm:ss"
         QStringList photos;  // file store paths, sell posts
+        QStringList photoIds;  // the attachment id of each photo, in step with `photos`
         int views = 0;
     };
     struct Collection {
@@ -68,6 +69,7 @@ public:
     // For the module's other routes (releasing and editing posts): the acting user of a request,
     // and `change` run on the posts (newest first) with the lock held.
     [[nodiscard]] QString actingUserOf(const Request &request, Reply *refusal) const { return actingUser(request, refusal); }
+    [[nodiscard]] FileStore *files() const { return files_; }
     void changePosts(const std::function<void(QList<Post> &sells, QList<Post> &buys)> &change);
 
 private:

@@ -9,35 +9,27 @@
 
 namespace {
 
-constexpr const char *kTopics[] = {"初级会计实务",   "Java开发工程师", "雅思7分冲刺",   "平面设计入门",
+constexpr const char *kTrainTopics[] = {"初级会计实务",   "Java开发工程师", "雅思7分冲刺",   "平面设计入门",
                                    "考研英语强化",   "Python数据分析", "教师资格证面试", "网页前端开发",
                                    "日语N2直通车",   "室内设计实战",   "普通话水平测试", "新媒体运营"};
-constexpr const char *kTeachers[] = {"王老师", "李静", "张明远", "刘芳", "陈晓东", "赵敏"};
-constexpr const char *kClassTypes[] = {"", "全日制", "周末班", "晚班", "业余班"};
-constexpr const char *kCourseTypes[] = {"职业技能", "语言培训", "学历提升", "资格认证"};
+constexpr const char *kTrainTeachers[] = {"王老师", "李静", "张明远", "刘芳", "陈晓东", "赵敏"};
+constexpr const char *kTrainClassTypes[] = {"", "全日制", "周末班", "晚班", "业余班"};
+constexpr const char *kTrainCourseTypes[] = {"职业技能", "语言培训", "学历提升", "资格认证"};
 // The organisations: companies of the jobs module.
-constexpr int kOrganisations[] = {503, 505, 501, 502, 512, 508};
+constexpr int kTrainOrganisations[] = {503, 505, 501, 502, 512, 508};
 // Six of every eight courses are in 西安市's districts; the others in other cities.
-constexpr const char *kXianDistricts[] = {"610113", "610103", "610112", "610104", "610102", "610116"};
-constexpr const char *kOtherAreas[] = {"610402", "110101", "610302", "310115"};
-constexpr const char *kSampleAccounts[] = {"10001", "10002"};
+constexpr const char *kTrainXianDistricts[] = {"610113", "610103", "610112", "610104", "610102", "610116"};
+constexpr const char *kTrainOtherAreas[] = {"610402", "110101", "610302", "310115"};
+constexpr const char *kTrainSampleAccounts[] = {"10001", "10002"};
 // Days from today within which each start-time code ("1" 一周之内 … "4" 一个月内) starts.
-constexpr int kWithinDays[] = {0, 7, 14, 21, 30};
+constexpr int kTrainWithinDays[] = {0, 7, 14, 21, 30};
 
-QString timeText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-LoopbackServer::Reply answer(const QJsonValue &data) {
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QString()}, {QStringLiteral("data"), data}});
-}
-
-int positive(const QString &text, int fallback, int limit) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 ? qMin(value, limit) : fallback;
-}
+using StatusReplies::answer;
+using StatusReplies::positive;
+using StatusReplies::timeText;
 
 // One page (1-based) of a list with "page" beside the rows.
-LoopbackServer::Reply pageReply(const QList<QJsonObject> &rows, const QString &pageNow, const QString &pageSize) {
+LoopbackServer::Reply trainPageReply(const QList<QJsonObject> &rows, const QString &pageNow, const QString &pageSize) {
     const int size = positive(pageSize, 10, TrainData::kPageSizeLimit);
     const int page = positive(pageNow, 1, 100000);
     const int total = int(rows.size());
@@ -60,14 +52,14 @@ TrainData::TrainData(std::shared_ptr<DevSessions> sessions, int count, Now now)
     for (int i = 0; i < count; ++i) {
         Course c;
         c.courseId = QString::number(7001 + i);
-        const int topics = int(std::size(kTopics));
-        c.courseName = QString::fromUtf8(kTopics[i % topics]) +
+        const int topics = int(std::size(kTrainTopics));
+        c.courseName = QString::fromUtf8(kTrainTopics[i % topics]) +
                        (i >= topics ? QStringLiteral("（%1期）").arg(i / topics + 1) : QString());
-        c.companyId = QString::number(kOrganisations[i % int(std::size(kOrganisations))]);
+        c.companyId = QString::number(kTrainOrganisations[i % int(std::size(kTrainOrganisations))]);
         c.companyName = JobData::companyNameOf(c.companyId);
         c.companyTel = JobData::companyTelephoneOf(c.companyId);
-        c.areaCode = i % 8 < 6 ? QString::fromLatin1(kXianDistricts[(i / 8 + i) % 6])
-                               : QString::fromLatin1(kOtherAreas[(i / 8) % int(std::size(kOtherAreas))]);
+        c.areaCode = i % 8 < 6 ? QString::fromLatin1(kTrainXianDistricts[(i / 8 + i) % 6])
+                               : QString::fromLatin1(kTrainOtherAreas[(i / 8) % int(std::size(kTrainOtherAreas))]);
         c.price = 600 + (i * 370) % 4200;
         c.classType = 1 + i % 4;
         // Every seventh course (from the fourth) started before the run; the others start over
@@ -77,15 +69,15 @@ TrainData::TrainData(std::shared_ptr<DevSessions> sessions, int count, Now now)
         c.hasVideo = i % 3 == 0;
         c.hasContact = i % 2 == 0;
         c.views = 12 + (i * 53) % 300;
-        c.teacherName = QString::fromUtf8(kTeachers[i % int(std::size(kTeachers))]);
-        c.courseType = QString::fromUtf8(kCourseTypes[i % int(std::size(kCourseTypes))]);
+        c.teacherName = QString::fromUtf8(kTrainTeachers[i % int(std::size(kTrainTeachers))]);
+        c.courseType = QString::fromUtf8(kTrainCourseTypes[i % int(std::size(kTrainCourseTypes))]);
         c.industry = QStringLiteral("教育培训");
         c.enrollment = i % 5 == 4 ? QString() : QString::number(20 + (i % 4) * 10);
         c.classHour = QString::number(24 + (i % 6) * 8);
         c.classroom = QStringLiteral("%1教室%2").arg(c.companyName.left(2)).arg(101 + i % 9);
         c.courseDetail = QStringLiteral("%1：由%2主讲，%3授课，共%4课时。课程注重实操，配套讲义与练习，"
                                         "结课后可获得结业证书。")
-                             .arg(c.courseName, c.teacherName, QString::fromUtf8(kClassTypes[c.classType]), c.classHour);
+                             .arg(c.courseName, c.teacherName, QString::fromUtf8(kTrainClassTypes[c.classType]), c.classHour);
         courses_.append(c);
     }
 }
@@ -135,7 +127,7 @@ QList<TrainData::Course> TrainData::search(const QString &keyWord, const QString
         }
         if (timeOk && time >= 1 && time <= 5) {
             const qint64 days = today.daysTo(c.beginTime.date());
-            const bool fits = time == 5 ? days > 30 : days >= 0 && days <= kWithinDays[time];
+            const bool fits = time == 5 ? days > 30 : days >= 0 && days <= kTrainWithinDays[time];
             if (c.ended || !fits) {
                 continue;
             }
@@ -158,7 +150,7 @@ QJsonObject TrainData::rowObject(const Course &c) const {
                        {QStringLiteral("companyName"), c.companyName},
                        {QStringLiteral("companyId"), c.companyId},
                        {QStringLiteral("coursePrice"), QString::number(c.price)},
-                       {QStringLiteral("classType"), QString::fromUtf8(kClassTypes[c.classType])},
+                       {QStringLiteral("classType"), QString::fromUtf8(kTrainClassTypes[c.classType])},
                        {QStringLiteral("isOverdue"), c.ended ? QStringLiteral("1") : QStringLiteral("0")},
                        {QStringLiteral("picPath"), QString()},
                        {QStringLiteral("browseCnt"), QString::number(c.views)}};
@@ -200,7 +192,7 @@ TrainData::Reply TrainData::searchReply(const Request &request) const {
     for (const Course &c : found) {
         rows.append(rowObject(c));
     }
-    return pageReply(rows, request.value(QStringLiteral("pageNow")), request.value(QStringLiteral("pageSize")));
+    return trainPageReply(rows, request.value(QStringLiteral("pageNow")), request.value(QStringLiteral("pageSize")));
 }
 
 TrainData::Reply TrainData::detailReply(const Request &request) {
@@ -220,7 +212,7 @@ TrainData::Reply TrainData::detailReply(const Request &request) {
     const Kept *collection = keptLocked(collections_, user, c.courseId);
     // The contact is the other sample account, so each of the two can reach the other.
     const QString contact =
-        user == QLatin1String(kSampleAccounts[1]) ? QString::fromLatin1(kSampleAccounts[0]) : QString::fromLatin1(kSampleAccounts[1]);
+        user == QLatin1String(kTrainSampleAccounts[1]) ? QString::fromLatin1(kTrainSampleAccounts[0]) : QString::fromLatin1(kTrainSampleAccounts[1]);
     QJsonObject detail = rowObject(c);
     const QString base = server_ ? server_->baseUrl() : QStringLiteral("http://127.0.0.1");
     detail.insert(QStringLiteral("videoPath"), c.hasVideo ? videoPath(base, c.courseId) : QString());
@@ -257,7 +249,7 @@ TrainData::Reply TrainData::keptListReply(const Request &request, bool bookings)
             rows.append(row);
         }
     }
-    return pageReply(rows, request.value(QStringLiteral("pageNow")), request.value(QStringLiteral("pageSize")));
+    return trainPageReply(rows, request.value(QStringLiteral("pageNow")), request.value(QStringLiteral("pageSize")));
 }
 
 TrainData::Reply TrainData::addReply(const Request &request) {
