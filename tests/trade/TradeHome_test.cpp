@@ -414,7 +414,9 @@ TEST_F(TradeHomeTest, TheMenuTilesSearchBarAndRowsOpenTheirScreens) {
     ui::spin();
     auto *buyResults = qobject_cast<QX_TradeSearchBuyViewController *>(nav_->topViewController());
     ASSERT_NE(buyResults, nullptr);
-    EXPECT_EQ(buyResults->categoryStr(), "8");
+    // The tile 附近 searches by distance; from its first request on the category is the filter's.
+    EXPECT_TRUE(buyResults->isDistanceSearch());
+    EXPECT_EQ(buyResults->categoryStr(), "");
     backToHome();
 
     // The search bar takes no focus: it opens the search of the shown list.

@@ -359,3 +359,29 @@ TEST_F(TradeMySellTest, ARowOpensItsDetailAndEditOpensTheReleaseScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradetest;
+
+// A failed pull-up leaves the page counter where it was: the next pull-up asks for the same page
+// (moving the counter before the answer would skip page 2 for good).
+TEST_F(TradeMySellTest, AFailedPullUpIsAskedAgain) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    server_.on(kTradeModule, kMySellList, "{}", 500);
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    EXPECT_EQ(view()->sellPageNow(), 1);
+    EXPECT_EQ(view()->mySellArray().size(), 10);
+    noticeGone();
+    answerPosts(25);
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(20));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "2"}));
+    EXPECT_EQ(view()->sellPageNow(), 2);
+    EXPECT_EQ(screen_->mySellArray().size(), 20) << "screen and view read one row list";
+}
+
+}  // namespace
