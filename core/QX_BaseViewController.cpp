@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
+#include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
 #include <QLabel>
@@ -193,6 +194,17 @@ void QX_BaseViewController::readModuleAddresses() {
     for (const ModuleField &entry : kModuleFields) {
         this->*entry.field = table->value(QString::fromLatin1(entry.key));
     }
+}
+
+void QX_BaseViewController::showMenuButton(const std::function<void()> &action) {
+    const int width = screenSize().width();
+    buttonDone->setText(QString());
+    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
+    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
+    buttonDone->setIconSize(QSize(25, 25));
+    buttonDone->setToolTip(QStringLiteral("菜单"));
+    buttonDone->show();
+    connect(buttonDone, &QPushButton::clicked, this, [action] { action(); });
 }
 
 void QX_BaseViewController::backClick() {

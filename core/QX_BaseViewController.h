@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class AppDelegate;
 class NoticeView;
@@ -56,6 +57,10 @@ public:
 
     virtual void backClick();
     void blackBtClick() {}
+
+    // The bar's right button as the menu button: the picture "menu", 25 points square at the
+    // right edge; a tap runs `action`.
+    void showMenuButton(const std::function<void()> &action);
 
     // Shows `text` for 2 seconds at the bottom of the key window; a text that arrives while the
     // notice is visible is dropped.

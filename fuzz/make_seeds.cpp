@@ -431,6 +431,28 @@ void seedServiceReplies() {
 "imager":"http://img.example/34.png"}]})");
 }
 
+// The trade release service's replies (trade_release_replies).
+void seedTradeReleaseReplies() {
+    const QString release = QStringLiteral("trade_release_replies");
+    seedReply(release, 0, QStringLiteral("upload"), R"({"status":1,"msg":"http://127.0.0.1:8080/lomira-file-common/upload/trade/image/20260309/1/a.jpg"})");
+    seedReply(release, 0, QStringLiteral("upload-refused"), R"({"status":"0","msg":"上传失败"})");
+    seedReply(release, 1, QStringLiteral("sell-load"), R"({"status":1,"data":{"sellId":"77","commodityName":"自行车",
+"price":"120","commodityCategory":"2","quality":"8成新","school":"西北大学","address":"太白北路229号","introduce":"骑了一年",
+"place":"西安市","latitude":34.1,"longitude":"108.9","cimmodityImgList":[{"filePath":"http://h/upload/a.jpg","imgId":"501"},
+{"filePath":"http://h/files/b.jpg","imgId":502,"index":7},"x",{"filePath":null}]}})");
+    seedReply(release, 1, QStringLiteral("sell-load-refused"), R"({"status":0,"msg":"无此商品","data":[]})");
+    seedReply(release, 2, QStringLiteral("buy-load"), R"({"data":{"buyId":"9","commodityName":"台灯","price":35,
+"commodityCategory":"4","school":"西北大学","address":"太白北路229号","place":"西安市","commodityDetails":"要护眼的",
+"latitude":"34.1","longitude":108.9}})");
+    seedReply(release, 3, QStringLiteral("places"), R"({"status":0,"message":"ok","total":"24","results":[
+{"name":"西安交通大学-主楼","address":"咸宁西路28号","location":{"lat":34.2466,"lng":108.9836},"uid":"xjtu-0","detail":1},
+{"name":"东门","location":{"lat":"x"}},null]})");
+    seedReply(release, 3, QStringLiteral("places-none"), R"({"status":0,"total":0})");
+    seedReply(release, 4, QStringLiteral("saved"), R"({"status":1,"msg":"发布成功"})");
+    seedReply(release, 5, QStringLiteral("refused"), R"({"status":"0","msg":"修改失败"})");
+    seedReply(release, 6, QStringLiteral("removed"), R"({"status":1})");
+}
+
 // The status service's replies (status_replies).
 void seedStatusReplies() {
     const QString status = QStringLiteral("status_replies");
@@ -684,6 +706,7 @@ int main(int argc, char **argv) {
     seedXmpp();
     seedServiceReplies();
     seedStatusReplies();
+    seedTradeReleaseReplies();
     seedTexts();
     seedLaterParsers(scratch.path());
     seedMediaAndFiles();

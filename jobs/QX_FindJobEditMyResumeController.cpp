@@ -78,10 +78,11 @@ void QX_FindJobEditMyResumeController::layoutSubviews() {
     editTableView_->setMessageWithDatasource(servers()->getFindJobEditMyResumeViewMessageWith({}),
                                              servers()->getFindJobEditMyResumeOldViewMessage());
     editTableView_->setEditDelegate(this);
-    // A submission without what identifies it would be refused by the server or misfiled.
+    // A submission without what identifies it would be refused by the server or misfiled. The
+    // mode alone says what is submitted: a job id never turns a guidance application into a job
+    // application.
     const bool ready = (editType == kJobApplication && QX_UrlQuery::isDecimalId(jobId)) ||
-                       (editType == kTutorGuidance && (QX_UrlQuery::isDecimalId(guideId) || QX_UrlQuery::isDecimalId(jobId))) ||
-                       editType == kTutorResume;
+                       (editType == kTutorGuidance && QX_UrlQuery::isDecimalId(guideId)) || editType == kTutorResume;
     editTableView_->setConfirmEnabled(ready);
     editTableView_->show();
 }
@@ -319,7 +320,7 @@ void QX_FindJobEditMyResumeController::ensureButtonActionWithString(const QStrin
             failed);
         return;
     }
-    if (editType == kJobApplication || (editType == kTutorGuidance && !jobId.isEmpty())) {
+    if (editType == kJobApplication) {
         if (!QX_UrlQuery::isDecimalId(jobId)) {
             return;
         }

@@ -3,6 +3,8 @@
 #include "core/refdb/QX_TypeExchange.h"
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 #include "uikit/QX_FieldButton.h"
+#include "platform/ui/Keyboard.h"
+#include "uikit/QX_KeyboardInputView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
@@ -76,6 +78,65 @@ protected:
 private:
     std::function<void()> fold_;
     std::function<void()> edit_;
+};
+
+// The footer after the last section of an application mode: the confirm button, and in the tutor
+// resume mode the introduction above it on a white panel. Its parts follow its width, which is the
+// list's width without its scroll bar.
+class EditResumeFooterView final : public QWidget {
+public:
+    EditResumeFooterView(bool tutor, QWidget *parent) : QWidget(parent), tutor_(tutor) {
+        setFixedHeight(tutor ? 200 : 60);
+        panel_ = new QWidget(this);
+        panel_->setStyleSheet(QStringLiteral("background:white;"));
+        if (tutor) {
+            strip_ = new QWidget(panel_);
+            strip_->setStyleSheet(QStringLiteral("background:rgb(237,236,243);"));
+            title_ = new QLabel(QStringLiteral("个人简介"), strip_);
+            QFont f = title_->font();
+            f.setPixelSize(16);
+            title_->setFont(f);
+            title_->setStyleSheet(QStringLiteral("color:rgb(51,51,51);background:transparent;"));
+            textView_ = new QX_PlaceholderTextView(QRect(8, 40, QX_KitScreen::width() - 20, 200 - 120),
+                                                   QStringLiteral("请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）"),
+                                                   14, panel_);
+            textView_->setObjectName(QStringLiteral("introduction"));
+            buttonStrip_ = new QWidget(this);
+            buttonStrip_->setStyleSheet(QStringLiteral("background:white;"));
+        }
+        button_ = new QPushButton(QStringLiteral("确认"), this);
+        button_->setObjectName(QStringLiteral("ensureButton"));
+        button_->setStyleSheet(kConfirmStyle);
+    }
+
+    [[nodiscard]] QX_PlaceholderTextView *textView() const { return textView_; }
+    [[nodiscard]] QPushButton *button() const { return button_; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        const int w = width();
+        const int h = height();
+        if (tutor_) {
+            panel_->setGeometry(0, 10, w, h - 70);
+            strip_->setGeometry(0, 0, w, 30);
+            title_->setGeometry(10, 0, w - 20, 20);
+            textView_->setGeometry(8, 40, w - 20, h - 120);
+            buttonStrip_->setGeometry(0, h - 59, w, 60);
+        } else {
+            panel_->setGeometry(0, 0, w, h);
+        }
+        button_->setGeometry(10, tutor_ ? h - 50 : 10, w - 20, 40);
+        button_->raise();
+    }
+
+private:
+    bool tutor_ = false;
+    QWidget *panel_ = nullptr;
+    QWidget *strip_ = nullptr;
+    QLabel *title_ = nullptr;
+    QX_PlaceholderTextView *textView_ = nullptr;
+    QWidget *buttonStrip_ = nullptr;
+    QPushButton *button_ = nullptr;
 };
 
 QLabel *editRowLabel(const QString &text, QWidget *parent) {
@@ -155,6 +216,12 @@ void QX_FindJobEditMyResumeTableView::findJobKindTypeButton(QX_FieldButton *butt
     Q_UNUSED(button)
     if (auto *delegate = editDelegate_.get()) {
         delegate->findJobEditMyResumeSexWithOldSexString(datasource_.sex);
+    }
+}
+
+void QX_FindJobEditMyResumeTableView::dismissInputKeyBoard() {
+    if (textView_ && textView_->hasFocus()) {
+        Keyboard::shared().dismiss();
     }
 }
 
@@ -247,21 +314,17 @@ QWidget *QX_FindJobEditMyResumeTableView::rowView(int section, int row, const QX
 
 QWidget *QX_FindJobEditMyResumeTableView::footerView(QWidget *parent) {
     const bool tutor = editTypes_ == 1;
-    auto *footer = new QWidget(parent);
+    auto *footer = new EditResumeFooterView(tutor, parent);
     footer->setObjectName(QStringLiteral("resumeFooter"));
-    footer->setFixedHeight(tutor ? 200 : 60);
-    const int w = width();
     if (tutor) {
-        auto *title = new QLabel(QStringLiteral("个人简介"), footer);
-        title->setGeometry(15, 5, w - 30, 20);
-        textView_ = new QX_PlaceholderTextView(QRect(15, 30, w - 30, 100), QStringLiteral("请填写个人简介"), 14, footer);
-        textView_->setObjectName(QStringLiteral("introduction"));
+        textView_ = footer->textView();
         textView_->setText(introduction_);
+        // The keyboard covers the confirm button: its bar is the way to close it.
+        auto *bar = new QX_KeyboardInputView(QRect(0, 0, width(), 30), footer);
+        bar->setKeyBoardDelegate(this);
+        bar->attachToInput(textView_);
     }
-    auto *button = new QPushButton(QStringLiteral("确认"), footer);
-    button->setObjectName(QStringLiteral("ensureButton"));
-    button->setGeometry(10, tutor ? 200 - 50 : 10, w - 20, 40);
-    button->setStyleSheet(kConfirmStyle);
+    QPushButton *button = footer->button();
     button->setEnabled(confirmEnabled_);
     connect(button, &QPushButton::clicked, this, [this] {
         if (auto *delegate = editDelegate_.get()) {

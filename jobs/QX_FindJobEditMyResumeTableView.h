@@ -4,6 +4,7 @@
 #include "jobs/QX_FindJobServers.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/WeakDelegate.h"
+#include "uikit/QX_KeyboardInputView.h"
 
 #include <QList>
 #include <QPointer>
@@ -30,7 +31,9 @@ public:
 // header's left third) and open their edit screen (its right third), and in the application
 // modes a footer with the confirm button after the last section (mode 1 with the introduction).
 // Fold states and the introduction typed so far survive every reload.
-class QX_FindJobEditMyResumeTableView final : public QScrollArea, public QX_FindJobAllKindViewDelegate {
+class QX_FindJobEditMyResumeTableView final : public QScrollArea,
+                                              public QX_FindJobAllKindViewDelegate,
+                                              public QX_KeyboardInputViewDelegate {
     Q_OBJECT
 public:
     QX_FindJobEditMyResumeTableView(const QRect &frame, qint64 editType, QWidget *parent = nullptr);
@@ -50,6 +53,8 @@ public:
 
     void findJobAddressButton(QX_FieldButton *button) override;
     void findJobKindTypeButton(QX_FieldButton *button) override;
+    // The introduction's keyboard bar: ends the editing, which takes the keyboard down.
+    void dismissInputKeyBoard() override;
 
 private:
     void reloadData();

@@ -683,10 +683,17 @@ void QX_FindJobServers::requestFindJobMyResumeIfPublicWithURL(const QString &url
                                                               Failed failed) {
     requestDataObject(
         url,
-        [success](const QJsonObject &data) {
+        [success, failed](const QJsonObject &data) {
+            // The state of the user's privacy must be the server's: a reply without it says nothing.
             const QJsonValue isOpen = data.value(QStringLiteral("isOpen"));
+            if (!isOpen.isString() || isOpen.toString().trimmed().isEmpty()) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
             if (success) {
-                success(isOpen.isString() ? isOpen.toString() : QString());
+                success(isOpen.toString());
             }
         },
         failed);

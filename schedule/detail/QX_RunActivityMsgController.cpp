@@ -22,7 +22,6 @@
 #include "schedule/resources/QX_RunResInputSearchController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
-#include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QIcon>
@@ -115,15 +114,8 @@ void QX_RunActivityMsgController::viewDidLoad() {
 
 void QX_RunActivityMsgController::configureNavigation() {
     titleLab->setText(QStringLiteral("事件详情"));
-    const int width = screenSize().width();
-    buttonDone->setText(QString());
-    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
-    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
-    buttonDone->setIconSize(QSize(25, 25));
-    buttonDone->setToolTip(QStringLiteral("菜单"));
+    showMenuButton([this] { layoutActMenuView(); });
     buttonDone->setProperty("selected", false);
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { layoutActMenuView(); });
 }
 
 void QX_RunActivityMsgController::layoutSubviews() {

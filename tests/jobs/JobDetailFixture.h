@@ -50,8 +50,12 @@ protected:
 
     // Answers <hr>/<endpoint> with `body` once the gate lets the key `endpoint` go.
     void serveHeld(const QString &endpoint, const QByteArray &body, int http = 200) {
+        serveHeldIn(QString::fromLatin1(kHrModule), endpoint, body, http);
+    }
+    // The same for <module>/<endpoint>.
+    void serveHeldIn(const QString &module, const QString &endpoint, const QByteArray &body, int http = 200) {
         auto gate = gate_;
-        server_.on(kHrModule, endpoint, [gate, endpoint, body, http](const TestServer::Request &) {
+        server_.on(module, endpoint, [gate, endpoint, body, http](const TestServer::Request &) {
             gate->waitWhileHeld(endpoint);
             TestServer::Reply reply;
             reply.status = http;

@@ -8,22 +8,27 @@
 #include "core/QX_UserLoginEntity.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "me/honours/QX_AwardDetailController.h"
+#include "me/status/QX_JobController.h"
 #include "me/status/QX_StatusEditorScreen.h"
 #include "jobs/QX_FindJobEditMyResumeTableView.h"
 #include "jobs/QX_FindJobEditNameController.h"
 #include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobMyResumeController.h"
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
+#include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 #include "jobs/QX_FindJobServers.h"
+#include "platform/ui/Keyboard.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathSwitch.h"
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_SelectedView.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace jobstest;
 
@@ -56,6 +61,22 @@ QJsonObject completeResume() {
 QJsonObject ok(const QJsonValue &data = QJsonObject{}, const QString &msg = {}) {
     return QJsonObject{{"status", 1}, {"msg", msg}, {"data", data}};
 }
+
+// Replies of the wrong shape or a refusal: whatever reads them gives up with the screen's
+// failure text.
+struct BadReply {
+    const char *what;
+    QByteArray body;
+    int http;
+};
+const BadReply kBadReplies[] = {
+    {"error status", R"({"status":0,"msg":"服务器忙"})", 200},
+    {"status as text", R"({"status":"abc","msg":"x","data":{}})", 200},
+    {"no status", R"({"msg":"x","data":{}})", 200},
+    {"a list, not an object", "[1,2]", 200},
+    {"not JSON", "<html>busy</html>", 200},
+    {"HTTP 500", "{}", 500},
+};
 
 QStringList sectionTitles(QX_FindJobEditMyResumeTableView *list) {
     QStringList titles;
@@ -243,12 +264,15 @@ TEST_F(ResumeTest, HubReadsTheSwitchAndWritesItsChanges) {
     EXPECT_TRUE(toggle->isOn());
     ui::screenshot("resume-hub");
 
-    // A refused write puts the switch back and says so.
-    server_.on(kHrModule, "isopenjob.json", QJsonObject{{"status", 0}, {"msg", "失败"}});
-    ASSERT_TRUE(ui::tap(toggle));
-    EXPECT_EQ(takeNotice(), kLoadFailed);
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_EQ(form(server_.requests(kHrModule, "isopenjob.json").last(), "isOpen"), "0");
+    // A refused or failed write puts the switch back and says so.
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "isopenjob.json", bad.body, bad.http);
+        ASSERT_TRUE(ui::tap(toggle));
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_TRUE(toggle->isOn());
+        EXPECT_EQ(form(server_.requests(kHrModule, "isopenjob.json").last(), "isOpen"), "0");
+    }
 }
 
 TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
@@ -256,11 +280,16 @@ TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
         const char *what;
         QByteArray body;
         int http;
-    } cases[] = {{"error status", R"({"status":0,"msg":"x"})", 200},
-                 {"status as text", R"({"status":"abc","data":{"isOpen":"1"}})", 200},
+    } cases[] = {{"status as text with a state", R"({"status":"abc","data":{"isOpen":"1"}})", 200},
                  {"data a list", R"({"status":1,"data":[1]})", 200},
-                 {"HTTP 500", "{}", 500}};
+                 {"no state", R"({"status":1,"data":{"intentionId":"5"}})", 200},
+                 {"the state a number", R"({"status":1,"data":{"isOpen":0}})", 200},
+                 {"the state blank", R"({"status":1,"data":{"isOpen":" "}})", 200}};
+    QList<BadReply> replies(std::begin(kBadReplies), std::end(kBadReplies));
     for (const auto &c : cases) {
+        replies.append({c.what, c.body, c.http});
+    }
+    for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
         server_.on(kHrModule, "queryjobintention.json", c.body, c.http);
         auto *hub = new QX_FindJobMyResumeController;
@@ -278,6 +307,7 @@ TEST_F(ResumeTest, HubOpensTheEditorAndThePreview) {
     auto *hub = new QX_FindJobMyResumeController;
     nav_->pushViewController(hub, false);
     ASSERT_TRUE(ui::waitFor([&] { return hub->allKindViews()->resumeSwitch()->isEnabled(); }, 5000, "switch read"));
+    EXPECT_TRUE(hub->allKindViews()->resumeSwitch()->isOn());
     // "公开简历" outside its switch opens nothing.
     ASSERT_TRUE(ui::tap(hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kProfessionTag), QPoint(40, 22)));
     ui::spin();
@@ -305,12 +335,12 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
         bool cancel, refresh;
         int sections;
         int footerHeight;  // 0: none
-        QString footerAfter;
+        int footerAfter;   // the section (收获荣誉) whose only row the footer follows
     } cases[] = {
-        {0, "", "", "编辑简历", false, true, 7, 0, ""},
-        {1, "", "", "导师简历", true, false, 4, 200, "收获荣誉"},
-        {2, "", "12", "编辑简历", true, false, 4, 60, "收获荣誉"},
-        {3, "701", "", "编辑简历", false, true, 7, 60, "收获荣誉"},
+        {0, "", "", "编辑简历", false, true, 7, 0, -1},
+        {1, "", "", "导师简历", true, false, 4, 200, 3},
+        {2, "", "12", "编辑简历", true, false, 4, 60, 3},
+        {3, "701", "", "编辑简历", false, true, 7, 60, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -325,6 +355,9 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
         EXPECT_EQ(footer ? footer->height() : 0, c.footerHeight);
         if (footer) {
             EXPECT_TRUE(footer->findChild<QPushButton *>("ensureButton")->isEnabled());
+            auto *lastRow = list->findChild<QPushButton *>(QStringLiteral("row%1_0").arg(c.footerAfter));
+            ASSERT_TRUE(lastRow);
+            EXPECT_EQ(footer->y(), lastRow->geometry().bottom() + 1);
         }
         ui::screenshot(QStringLiteral("resume-editor-mode%1").arg(c.mode));
         nav_->popViewController(false);
@@ -334,9 +367,14 @@ TEST_F(ResumeTest, EachModeShowsItsTitleButtonsSectionsAndFooter) {
 
 TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
-    for (const qint64 mode : {2, 3}) {
-        SCOPED_TRACE(mode);
-        auto *editor = openEditor(mode);
+    // The mode says which id the submission needs; the other one does not stand in for it.
+    const struct {
+        qint64 mode;
+        QString jobId, guideId;
+    } cases[] = {{2, "", ""}, {3, "", ""}, {2, "701", ""}, {3, "", "12"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 job '%2' guide '%3'").arg(c.mode).arg(c.jobId, c.guideId).toStdString());
+        auto *editor = openEditor(c.mode, c.jobId, c.guideId);
         ASSERT_TRUE(waitForRows(editor, "西北大学"));
         auto *button = confirmOf(editor);
         ASSERT_TRUE(button);
@@ -344,6 +382,21 @@ TEST_F(ResumeTest, AConfirmWithoutItsIdIsDisabled) {
         nav_->popViewController(false);
         ui::spin();
     }
+}
+
+// A guidance application stays one when the opener also set a job id.
+TEST_F(ResumeTest, TheModeDecidesWhatTheConfirmSubmits) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "insertTutorGuideApplyInfo.json", ok());
+    server_.on(kHrModule, "addjoborcollection.json", ok());
+    auto *editor = openEditor(2, "701", "12");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    server_.clearRequests();
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    EXPECT_EQ(takeNotice(), "申请已经提交等待审核");
+    EXPECT_EQ(sentCount(kHrModule, "insertTutorGuideApplyInfo.json"), 1);
+    EXPECT_EQ(server_.requests(kHrModule, "addjoborcollection.json").size(), 0);
+    EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 0);
 }
 
 TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
@@ -375,15 +428,136 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
 }
 
+// The tutor resume's introduction sits at the end of the list: while it is edited the list ends
+// above the keyboard (its keys and the introduction's bar), scrolled to that end, and the bar's
+// button closes the keyboard and gives the list its full height back.
+TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(1);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
+    list->verticalScrollBar()->setValue(0);
+    ui::spin();
+
+    auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
+    ASSERT_TRUE(introduction);
+    EXPECT_EQ(introduction->placeholderLabel()->text(), "请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）");
+    ASSERT_TRUE(ui::tap(reveal(list, introduction)));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_EQ(Keyboard::shared().frame(), QRect(0, 667 - 216 - 30, 375, 246));
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 361));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    auto *confirm = list->findChild<QPushButton *>("ensureButton");
+    // Wholly inside the list's visible part (its scroll bar aside).
+    const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+    EXPECT_TRUE(shown.contains(QRect(confirm->mapToGlobal(QPoint(0, 0)), confirm->size())));
+    EXPECT_TRUE(shown.contains(QRect(introduction->mapToGlobal(QPoint(0, 0)), introduction->size())));
+    ASSERT_TRUE(ui::type(introduction, "十年教学"));
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 361));
+    ui::screenshot("resume-editor-keyboard");
+
+    QWidget *bar = Keyboard::inputAccessoryView(introduction);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_TRUE(ui::tap(bar->findChild<QWidget *>("keyboardDismissButton")));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
+}
+
+// Skills and hobbies as tags in "Helvetica-Bold" 14 (a Chinese character is 14 points wide in
+// it): each tag coloured by its place in the row, the 32nd taking the first colour again; a tag
+// that would not leave 10 points before the right edge (x + width + 10 >= 375) starts a new
+// line at x 15, one tag height plus 20 lower.
+TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
+    QStringList skills;
+    for (int i = 0; i < 7; ++i) {
+        skills << "读";
+    }
+    skills << "一二三四五六七八九十一二三四";  // 14 characters: 183 + 196 + 10 > 375
+    for (int i = 0; i < 25; ++i) {
+        skills << "写";
+    }
+    QStringList hobbies{"跑", "跑", "跑", "跑", "跑", "跑", "跑", "一二三四五六七八九十一二"};  // 12 fit
+    QJsonObject resume = completeResume();
+    resume["skillStrs"] = skills.join(",");
+    resume["favoriteStrs"] = hobbies.join(",");
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    ASSERT_EQ(views.size(), 2);
+    QX_FindJobMySkillsAndMyHobbyView *skillTags = views.at(0);
+    QX_FindJobMySkillsAndMyHobbyView *hobbyTags = views.at(1);
+    const auto &tags = skillTags->tagButtons();
+    ASSERT_EQ(tags.size(), 33);
+
+    for (const auto &tag : tags) {
+        EXPECT_EQ(tag->font().family(), "Helvetica");
+        EXPECT_TRUE(tag->font().bold());
+        EXPECT_EQ(tag->font().pixelSize(), 14);
+    }
+    // Line breaking: seven one-character tags, then the long one starts the second line; a tag
+    // is 22 high (32 with its margin), so lines are 42 apart.
+    const int xs[] = {15, 39, 63, 87, 111, 135, 159};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(tags.at(i)->geometry(), QRect(xs[i], 10, 19, 32)) << i;
+    }
+    EXPECT_EQ(tags.at(7)->text(), "一二三四五六七八九十一二三四");
+    EXPECT_EQ(tags.at(7)->geometry(), QRect(15, 52, 201, 32));
+    EXPECT_EQ(tags.at(8)->pos(), QPoint(221, 52));
+    EXPECT_EQ(tags.at(13)->pos(), QPoint(341, 52));
+    EXPECT_EQ(tags.at(14)->pos(), QPoint(15, 94));  // 365 + 14 + 10 > 375
+    EXPECT_EQ(tags.at(28)->pos(), QPoint(351, 94));
+    EXPECT_EQ(tags.at(29)->pos(), QPoint(15, 136));
+    const auto &hobbyButtons = hobbyTags->tagButtons();
+    ASSERT_EQ(hobbyButtons.size(), 8);
+    EXPECT_EQ(hobbyButtons.at(7)->pos(), QPoint(183, 10));  // 183 + 168 + 10 < 375
+    // Each row is as high as its tags: the last line's top, a tag's height and 20.
+    EXPECT_EQ(skillTags->height(), 136 + 22 + 20);
+    EXPECT_EQ(hobbyTags->height(), 10 + 22 + 20);
+
+    // The colours as painted: the top edge of each tag, and white text on it.
+    reveal(list, skillTags);
+    const QImage painted = skillTags->grab().toImage();
+    const struct {
+        int index;
+        QColor colour;
+    } colours[] = {{0, QColor(0xeb, 0x61, 0x00)},  {1, QColor(0x63, 0xde, 0xc2)}, {7, QColor(0x12, 0xb5, 0xb0)},
+                   {30, QColor(0x20, 0xcb, 0xd4)}, {31, QColor(0xeb, 0x61, 0x00)}, {32, QColor(0x63, 0xde, 0xc2)}};
+    for (const auto &c : colours) {
+        SCOPED_TRACE(c.index);
+        const QRect frame = tags.at(c.index)->geometry();
+        EXPECT_EQ(painted.pixelColor(frame.center().x(), frame.top() + 2), c.colour);
+        bool white = false;
+        for (int x = frame.left(); x <= frame.right() && !white; ++x) {
+            for (int y = frame.top(); y <= frame.bottom() && !white; ++y) {
+                white = painted.pixelColor(x, y) == QColor(Qt::white);
+            }
+        }
+        EXPECT_TRUE(white) << "white title";
+    }
+    ui::screenshot("resume-editor-tags");
+}
+
 TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
     const struct {
         const char *what;
         QByteArray body;
         int http;
-    } cases[] = {{"error status", R"({"status":0})", 200},
-                 {"data a text", R"({"status":1,"data":"x"})", 200},
-                 {"HTTP 500", "{}", 500}};
+    } cases[] = {{"data a text", R"({"status":1,"data":"x"})", 200},
+                 {"data a list", R"({"status":1,"data":[{"spinfoBean":{"name":"周远"}}]})", 200},
+                 {"no data", R"({"status":1})", 200}};
+    QList<BadReply> replies(std::begin(kBadReplies), std::end(kBadReplies));
     for (const auto &c : cases) {
+        replies.append({c.what, c.body, c.http});
+    }
+    for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
         server_.on(kHrModule, "queryownresume.json", c.body, c.http);
         auto *editor = openEditor(0);
@@ -393,6 +567,25 @@ TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
         nav_->popViewController(false);
         ui::spin();
     }
+}
+
+// A resume whose fields are missing or numbers where texts are read is still a resume: its rows
+// show empty values, never the numbers, and nothing is said.
+TEST_F(ResumeTest, MissingFieldsAndNumbersShowAsEmptyValues) {
+    server_.on(kHrModule, "queryownresume.json",
+               ok(QJsonObject{{"spinfoBean", QJsonObject{{"name", 42}, {"phone", 13800000000.0}, {"email", true}}},
+                              {"jobBean", QJsonObject{{"money", 8000}, {"job", QJsonArray{"x"}}}},
+                              {"educationList", "西北大学"},
+                              {"skillStrs", 5}}));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "居住地"));  // the loaded rows' label, not the skeleton's "居住地:"
+    const QStringList shown = ui::visibleTexts();
+    EXPECT_FALSE(shown.contains("居住地:"));
+    for (const char *number : {"42", "13800000000", "1.38e+10", "8000", "8000/月", "true", "5"}) {
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(number))) << number;
+    }
+    EXPECT_EQ(editor->editTableView()->findChildren<QX_FindJobMySkillsAndMyHobbyView *>().first()->tagButtons().size(), 0);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
 }
 
 TEST_F(ResumeTest, RefreshAndSexChange) {
@@ -479,6 +672,65 @@ TEST_F(ResumeTest, AFailedCheckOrApplicationSaysSoAndStays) {
     EXPECT_EQ(nav_->viewControllers().size(), 2);
 }
 
+// The completeness check and the application with replies of the wrong shape: a check that did
+// not come back as a resume says "数据加载失败，请稍后再试" and sends nothing; a resume reply
+// without its records fails the check by its first rule; a refused application says the same text
+// and stays; an accepted one with odd extras is still accepted.
+TEST_F(ResumeTest, BadCheckAndApplicationReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(3, "701");
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    int applied = 0;
+    editor->applyStatusBlock = [&](int status) { applied += status; };
+    struct Case {
+        QString what;
+        QByteArray body;
+        int http;
+        QString notice;
+    };
+    QList<Case> checks;
+    for (const BadReply &bad : kBadReplies) {
+        checks.append({bad.what, bad.body, bad.http, kLoadFailed});
+    }
+    checks.append({"data a list", R"({"status":1,"data":[1]})", 200, kLoadFailed});
+    checks.append({"no records", R"({"status":1,"data":{}})", 200, "简历中姓名信息不完善,请尽快完善!"});
+    checks.append({"a number for the name", R"({"status":1,"data":{"spinfoBean":{"name":42,"sex":"男"}}})", 200,
+                   "简历中姓名信息不完善,请尽快完善!"});
+    checks.append({"a number for the salary",
+                   QJsonDocument(QJsonObject{{"status", 1}, {"data", [] {
+                                                   QJsonObject resume = completeResume();
+                                                   QJsonObject job = resume["jobBean"].toObject();
+                                                   job["money"] = 8000;
+                                                   resume["jobBean"] = job;
+                                                   return resume;
+                                               }()}}).toJson(),
+                   200, "简历中求职意向信息不完善,请尽快完善!"});
+    for (const Case &c : checks) {
+        SCOPED_TRACE(c.what.toStdString());
+        server_.on(kHrModule, "queryownresume.json", c.body, c.http);
+        ASSERT_TRUE(ui::tap(confirmOf(editor)));
+        EXPECT_EQ(takeNotice(), c.notice);
+        EXPECT_EQ(sentCount(kHrModule, "addjoborcollection.json"), 0);
+        EXPECT_FALSE(session_->qualifiedResume);
+    }
+
+    // The check passed once: now the application's own replies.
+    session_->qualifiedResume = true;
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "addjoborcollection.json", bad.body, bad.http);
+        ASSERT_TRUE(ui::tap(confirmOf(editor)));
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_EQ(nav_->viewControllers().size(), 2);
+    }
+    EXPECT_EQ(applied, 0);
+    server_.on(kHrModule, "addjoborcollection.json", QByteArray(R"({"status":1,"msg":5,"data":[1]})"));
+    ASSERT_TRUE(ui::tap(confirmOf(editor)));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "applied"));
+    EXPECT_EQ(takeNotice(), "申请成功");
+    EXPECT_EQ(applied, 1);
+}
+
 class TutorDelegate final : public QX_FindJobEditMyResumeControllerDelegate {
 public:
     void tearcherApplySuccess() override { ++teacher; }
@@ -538,6 +790,34 @@ TEST_F(ResumeTest, TheTutorGuidanceApplication) {
     EXPECT_EQ(server_.requests(kHrModule, "insertTutorGuideApplyInfo.json").last().form,
               (QList<QPair<QString, QString>>{{"accountId", "25"}, {"guideId", "12"}}));
     EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 1);  // no completeness check
+}
+
+// Both tutor submissions with replies of the wrong shape: "数据请求失败！", the page is not told,
+// the editor stays.
+TEST_F(ResumeTest, BadTutorSubmissionReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    TutorDelegate delegate;
+    for (const qint64 mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const QString endpoint = mode == 1 ? "insertTutorApplyInfo.json" : "insertTutorGuideApplyInfo.json";
+        auto *editor = openEditor(mode, {}, "12");
+        editor->setDelegate(&delegate);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        if (mode == 1) {
+            editor->editTableView()->findChild<QX_PlaceholderTextView *>("introduction")->setText("十年教学");
+        }
+        for (const BadReply &bad : kBadReplies) {
+            SCOPED_TRACE(bad.what);
+            server_.on(kHrModule, endpoint, bad.body, bad.http);
+            ASSERT_TRUE(ui::tap(confirmOf(editor)));
+            EXPECT_EQ(takeNotice(), "数据请求失败！");
+            EXPECT_EQ(nav_->viewControllers().size(), 2);
+        }
+        EXPECT_EQ(server_.requests(kHrModule, endpoint).size(), std::size(kBadReplies));
+        nav_->popViewController(false);
+        ui::spin();
+    }
+    EXPECT_EQ(delegate.teacher + delegate.student, 0);
 }
 
 // ---- the name editor ----
@@ -660,6 +940,28 @@ TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASav
     ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
 }
 
+// The intention form's load and save with replies of the wrong shape: "数据请求失败！" each time; a
+// failed save keeps the form open with the user's values.
+TEST_F(ResumeTest, BadIntentionReplies) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    for (const BadReply &bad : kBadReplies) {
+        SCOPED_TRACE(bad.what);
+        server_.on(kHrModule, "queryjobintention.json", bad.body, bad.http);
+        server_.on(kHrModule, "editjobintention.json", bad.body, bad.http);
+        auto *form = new QX_FindJobJobBeansController;
+        nav_->pushViewController(form, false);
+        EXPECT_EQ(takeNotice(), "数据请求失败！");
+        EXPECT_EQ(form->intentionId(), "");
+        form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+        EXPECT_EQ(takeNotice(), "数据请求失败！");
+        EXPECT_EQ(nav_->viewControllers().size(), 2);
+        EXPECT_EQ(form->currentRows().at(0), "兼职");
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(ResumeTest, TheRightThirdOfAHeaderOpensItsEditScreen) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
     const struct {
@@ -698,6 +1000,7 @@ TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
     auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->grantId(), "77");
+    EXPECT_FALSE(detail->editFlage()) << "read-only";
 }
 
 TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
@@ -733,6 +1036,10 @@ TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
         ASSERT_TRUE(record);
         EXPECT_STREQ(record->metaObject()->className(), c.screen);
         EXPECT_EQ(record->statusId(), c.statusId);
+        EXPECT_FALSE(record->editFlage()) << "read-only";
+        if (auto *work = qobject_cast<QX_JobController *>(record)) {
+            EXPECT_TRUE(work->isRead());
+        }
         nav_->popViewController(false);
         ui::spin();
         ASSERT_TRUE(waitForRows(editor, "云启科技"));

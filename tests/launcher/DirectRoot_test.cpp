@@ -220,7 +220,7 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
     answerAdverts({});
     showRoot();
     ASSERT_TRUE(waitForAdverts());
-    // The trade home shows the located province on its city button (its title is a switch).
+    // The trade home and the training entry show the located province on their city buttons.
     session_->locModel.provinceStr = QStringLiteral("陕西省");
     struct Case {
         int tag;
@@ -231,7 +231,7 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
     };
     for (const Case &c : {Case{100, QRect(27, 219, 60, 80), "自贸区", "QX_TradeRootViewController", "陕西省"},
                           Case{101, QRect(114, 219, 60, 80), "找工作", "QX_FindJobViewController", "找工作"},
-                          Case{102, QRect(201, 219, 60, 80), "找培训", "QX_FindTrainMainViewController", "找培训"},
+                          Case{102, QRect(201, 219, 60, 80), "找培训", "QX_FindTrainMainViewController", "陕西省"},
                           Case{103, QRect(288, 219, 60, 80), "找合作", "QX_CooperListController", "技术合作"},
                           Case{104, QRect(27, 309, 60, 80), "Vellicord", "QX_VellicordController", "Vellicord"}}) {
         SCOPED_TRACE(c.title);

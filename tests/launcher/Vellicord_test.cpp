@@ -5,6 +5,8 @@
 
 #include "LauncherFixture.h"
 
+#include "chat/QX_EMChatMessageController.h"
+#include "im/QX_ContactRoad.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "launcher/QX_VellicordController.h"
 #include "platform/net/HttpClient.h"
@@ -12,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QUrlQuery>
 
 namespace vellicordtest {
 
@@ -19,6 +22,7 @@ using namespace launchertest;
 
 const QString kCollege = QStringLiteral("lomira-vellicord-homepage");
 const QString kHr = QStringLiteral("lomira-hr-mobile2");
+const QString kChat = QStringLiteral("lomira-chat-mobile2");
 
 const QByteArray kCollegePage = R"HTML(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>college</title>
@@ -35,7 +39,9 @@ class VellicordHostTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        ASSERT_TRUE(QX_ModuleTable::write({{kCollege, server_.moduleUrl(kCollege)}, {kHr, server_.moduleUrl(kHr)}}));
+        ASSERT_TRUE(QX_ModuleTable::write({{kCollege, server_.moduleUrl(kCollege)},
+                                           {kHr, server_.moduleUrl(kHr)},
+                                           {kChat, server_.moduleUrl(kChat)}}));
         server_.on(kCollege, "index.html", kCollegePage, 200, "text/html");
         server_.on(kCollege, "second.html", kCollegePage, 200, "text/html");
         server_.on("web", "foreign.html", kCollegePage, 200, "text/html");
@@ -44,6 +50,7 @@ protected:
     }
     void TearDown() override {
         Reachability::shared().resetForTesting();
+        QX_ContactRoad::setChatEntry({});
         LauncherTest::TearDown();
     }
 
@@ -144,6 +151,107 @@ TEST_F(VellicordHostTest, TheCollegePageGetsItsDataAndFunctionsAndOpensATutorFor
     ASSERT_TRUE(waitForPage(host, "second.html", 1));
     evaluate(host->vellicordWebView(), "call()");
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 10000, "host closed"));
+}
+
+// "openPage" as the college page calls it: each argument opens its screen on top of the host, or
+// nothing. Every refused call is followed by a tutor resume call, whose editor on top (and nothing
+// else) shows that the refused call has been handled.
+TEST_F(VellicordHostTest, OpenPageFromThePageOpensItsScreenOrNothing) {
+    QX_EMChatMessageController::installContactRoad();
+    server_.on(kChat, "searchfriends.json", QJsonObject{{"status", 0}, {"msg", "查无此人"}});
+    QX_VellicordController *host = openHost();
+    ASSERT_TRUE(waitForPage(host, "index.html", 1));
+    WebView *view = host->vellicordWebView();
+    const auto callFromPage = [&](const char *argument) {
+        evaluate(view, QStringLiteral("openPage('%1'), 1").arg(QString::fromUtf8(argument)));
+    };
+    const auto opened = [&]() -> ViewController * {
+        if (!ui::waitFor([&] { return nav_->viewControllers().size() >= 3; }, 10000, "a screen on the host")) {
+            return nullptr;
+        }
+        ui::spin();
+        EXPECT_EQ(nav_->viewControllers().size(), 3) << "one screen";
+        return nav_->viewControllers().last();
+    };
+    const auto backToHost = [&] {
+        nav_->popToViewController(host, false);
+        ui::spin();
+    };
+
+    struct Editor {
+        const char *argument;
+        qint64 mode;
+        QString guideId;
+    };
+    for (const Editor &c : {Editor{R"({"type":2})", 1, ""}, Editor{R"({"type":3,"guideId":"12"})", 2, "12"},
+                            Editor{R"({"type":"3","guideId":"31"})", 2, "31"}}) {
+        SCOPED_TRACE(c.argument);
+        callFromPage(c.argument);
+        auto *editor = qobject_cast<QX_FindJobEditMyResumeController *>(opened());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->editType, c.mode);
+        EXPECT_EQ(editor->guideId, c.guideId);
+        backToHost();
+    }
+
+    struct Circle {
+        const char *argument;
+        quint64 circleMode;
+    };
+    for (const Circle &c :
+         {Circle{R"({"type":1,"chatType":2,"accountId":"25","realName":"读书会","circleId":"7","easemobGroupId":"1000000000007"})", 2},
+          Circle{R"({"type":1,"chatType":"2","accountId":"10001","realName":"读书会","circleId":"7","easemobGroupId":"1000000000007"})", 3}}) {
+        SCOPED_TRACE(c.argument);
+        callFromPage(c.argument);
+        auto *chat = qobject_cast<QX_EMChatMessageController *>(opened());
+        ASSERT_TRUE(chat);
+        EXPECT_TRUE(chat->isCircleChat());
+        EXPECT_EQ(chat->groupId, "7");
+        EXPECT_EQ(chat->IMGroupId, "1000000000007");
+        EXPECT_TRUE(chat->chatOtherPart);
+        EXPECT_EQ(chat->groupViewType, c.circleMode);
+        backToHost();
+    }
+
+    for (const char *refused : {"not json", R"([2])", R"({"type":4})", R"({"type":"2x"})", R"({"type":3})",
+                                R"({"type":3,"guideId":"12;drop"})", R"({"type":1,"chatType":1,"accountId":"../x"})",
+                                R"({"type":1,"chatType":1,"accountId":"-5"})", R"({"type":1,"chatType":9,"accountId":"10002"})",
+                                R"({"type":1,"chatType":2,"accountId":"10001","circleId":"x","easemobGroupId":"1000000000007"})"}) {
+        SCOPED_TRACE(refused);
+        callFromPage(refused);
+        callFromPage(R"({"type":2})");
+        auto *editor = qobject_cast<QX_FindJobEditMyResumeController *>(opened());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->editType, 1);
+        backToHost();
+    }
+    EXPECT_TRUE(server_.requests(kChat, "searchfriends.json").isEmpty());
+
+    // A person is looked up by account id + 100000; a refused look-up says so and the host stays.
+    callFromPage(R"({"type":1,"chatType":1,"accountId":"10002","realName":"周远"})");
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices() == QStringList{"数据请求失败！"}; }, 10000, "look-up failed"));
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    const auto lookUps = server_.requests(kChat, "searchfriends.json");
+    ASSERT_EQ(lookUps.size(), 1);
+    const QUrlQuery query(lookUps.first().query);
+    EXPECT_EQ(query.queryItemValue("userId"), "25");
+    EXPECT_EQ(query.queryItemValue("searchValue"), "110002");
+
+    // A tutor resume sent tells the page "1".
+    host->tearcherApplySuccess();
+    ASSERT_TRUE(ui::waitUntil([&] { return evaluate(view, "fresh.length") == "1"; }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(evaluate(view, "fresh[0]").toUtf8()).object(), (QJsonObject{{"isfresh", "1"}}));
+}
+
+// Without a located city the page gets an empty city and an empty code.
+TEST_F(VellicordHostTest, NoLocatedCityGivesAnEmptyCode) {
+    session_->locModel.cityStr = "  ";
+    QX_VellicordController *host = openHost();
+    ASSERT_TRUE(waitForPage(host, "index.html", 1));
+    const QJsonObject got = QJsonDocument::fromJson(evaluate(host->vellicordWebView(), "got[0]").toUtf8()).object();
+    EXPECT_EQ(got.value("cityName").toString(), "");
+    EXPECT_EQ(got.value("cityCode").toString(), "");
+    EXPECT_EQ(got.value("userId").toString(), "25");
 }
 
 TEST_F(VellicordHostTest, AForeignPageAfterTheCollegePageGetsNothing) {

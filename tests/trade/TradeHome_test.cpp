@@ -9,6 +9,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/LoadMoreFooter.h"
+#include "tests/launcher/PickerRow.h"
 #include "trade/detail/QX_TradeBuyDetailController.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
 #include "trade/home/QX_TradeBuyCell.h"
@@ -101,20 +102,6 @@ protected:
         ui::spin();
     }
 
-    // The picker's row showing `name`, scrolled into view.
-    static QWidget *pickerRow(QX_DirectChooseCityViewController *picker, const QString &name) {
-        TableView *table = picker->cityTab();
-        for (int section = 0; section < table->numberOfSections(); ++section) {
-            for (int row = 0; row < table->numberOfRows(section); ++row) {
-                if (picker->nameForRow(section, row) == name) {
-                    table->scrollToRow({section, row}, TableView::ScrollPosition::Middle, false);
-                    ui::spin();
-                    return table->cellForRow({section, row});
-                }
-            }
-        }
-        return nullptr;
-    }
     // One finger's pull-up whose page answers only after the finger has lifted.
     void pullUpWhileHeld(const QString &page) {
         gate_.hold(page);
@@ -427,7 +414,9 @@ TEST_F(TradeHomeTest, TheMenuTilesSearchBarAndRowsOpenTheirScreens) {
     ui::spin();
     auto *buyResults = qobject_cast<QX_TradeSearchBuyViewController *>(nav_->topViewController());
     ASSERT_NE(buyResults, nullptr);
-    EXPECT_EQ(buyResults->categoryStr(), "8");
+    // The tile 附近 searches by distance; from its first request on the category is the filter's.
+    EXPECT_TRUE(buyResults->isDistanceSearch());
+    EXPECT_EQ(buyResults->categoryStr(), "");
     backToHome();
 
     // The search bar takes no focus: it opens the search of the shown list.

@@ -193,3 +193,28 @@ TEST_F(TradeMyBuyTest, EditOpensTheAskToBuyReleaseAndARowItsDetail) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradetest;
+
+TEST_F(TradeMyBuyTest, AFailedPullUpIsAskedAgain) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    server_.on(kTradeModule, kMyBuyList, "{}", 500);
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));
+    EXPECT_EQ(view()->myBuyArray().size(), 10);
+    noticeGone();
+    answerPosts(25);
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(20));
+    QStringList pages;
+    for (const TestServer::Request &r : asked(kMyBuyList)) {
+        pages << r.queryValue("pageNow");
+    }
+    EXPECT_EQ(pages, QStringList({"1", "2", "2"}));
+}
+
+}  // namespace

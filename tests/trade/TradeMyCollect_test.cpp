@@ -168,3 +168,125 @@ TEST_F(TradeMyCollectTest, TheAnswerTableOfBothTabs) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradetest;
+
+// After the first load, a pull-down answered badly: the texts of the answer table, the rows of a
+// refused or failed answer kept; an accepted answer shows what it holds.
+TEST_F(TradeMyCollectTest, BadRepliesEndInTheTablesTextsAndKeepTheRows) {
+    const struct {
+        const char *what;
+        qint64 tab;
+        QByteArray body;
+        int http;
+        QString notice;  // empty: none
+        QStringList ids;
+    } cases[] = {
+        {"sell: HTTP 500", 0, "{}", 500, "网络错误！", {"1000", "1001", "1002"}},
+        {"sell: not JSON", 0, "<html>", 200, "网络错误！", {"1000", "1001", "1002"}},
+        {"sell: error status", 0, R"({"status":0,"msg":"x"})", 200, "网络错误！", {"1000", "1001", "1002"}},
+        {"sell: status as text, refused", 0, R"({"status":"0"})", 200, "网络错误！", {"1000", "1001", "1002"}},
+        {"sell: status as text, numbers for texts", 0,
+         R"({"status":"1","page":{"pageCount":1,"totalCount":1},"data":{"list":[{"commodityId":5,"price":1200}]}})", 200, "",
+         {"5"}},
+        {"sell: rows with fields missing", 0,
+         R"({"status":1,"page":{"pageCount":1,"totalCount":2},"data":{"list":[{},{"commodityName":"灯"}]}})", 200, "",
+         {"", ""}},
+        {"sell: data of another type", 0, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1,2]})", 200, "",
+         {}},
+        {"buy: HTTP 500", 1, "{}", 500, "网络错误！", {"2000", "2001", "2002"}},
+        {"buy: error status", 1, R"({"status":0})", 200, "加载错误！", {"2000", "2001", "2002"}},
+        {"buy: status as text, refused", 1, R"({"status":"2"})", 200, "加载错误！", {"2000", "2001", "2002"}},
+        {"buy: data of another type", 1, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":"x"})", 200, "",
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        answerCollections(3, 3);
+        open();
+        ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 3 && view()->buyArray().size() == 3; }));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        server_.on(kTradeModule, kCollectList, c.body, c.http);
+        if (c.tab == 1) {
+            ASSERT_TRUE(ui::tap(view()->tabButton(1)));
+            Clock::advance(400);
+            ui::spin();
+        }
+        TableView *table = c.tab == 1 ? view()->buyTableView() : view()->sellTableView();
+        table->refreshHeader()->beginRefreshing();
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        ui::spin();
+        if (!c.notice.isEmpty()) {
+            ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
+        } else {
+            EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        }
+        const auto ids = [&] {
+            QStringList out;
+            for (const QX_TradeEntity &row : c.tab == 1 ? view()->buyArray() : view()->sellArray()) {
+                out << row.commodityId;
+            }
+            return out;
+        };
+        EXPECT_TRUE(ui::waitFor([&] { return ids() == c.ids; })) << ids().join(",").toStdString();
+        EXPECT_EQ(table->numberOfRows(0), c.ids.size());
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// Leaving by the back button removes the sell table whichever tab is shown: the flag is set
+// before the screen hears that it goes (set after the back action, it would come too late).
+TEST_F(TradeMyCollectTest, TheBackButtonRemovesTheSellTableOnEitherTab) {
+    for (const qint64 tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        answerCollections(3, 3);
+        open();
+        ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 3 && view()->buyArray().size() == 3; }));
+        if (tab == 1) {
+            ASSERT_TRUE(ui::tap(view()->tabButton(1)));
+            Clock::advance(400);
+            ui::spin();
+        }
+        QPointer<TableView> sellTable = view()->sellTableView();
+        QPointer<QX_TradeMyCollectView> collectView = view();
+        ASSERT_TRUE(ui::tap(screen_->findChild<QPushButton *>("backBgBtn")));
+        ASSERT_TRUE(sellTable.isNull()) << "removed as the screen goes";
+        ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != screen_; }));
+        ui::spin();
+    }
+    // Left another way (the back gesture), the table stays until the screen itself goes.
+    answerCollections(3, 3);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 3; }));
+    QPointer<TableView> sellTable = view()->sellTableView();
+    nav_->popViewController(false);
+    EXPECT_FALSE(sellTable.isNull());
+}
+
+TEST_F(TradeMyCollectTest, AFailedPullUpIsAskedAgain) {
+    answerCollections(25, 3);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10; }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    server_.on(kTradeModule, kCollectList, "{}", 500);
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));
+    EXPECT_EQ(view()->pageNow(0), 1);
+    answerCollections(25, 3);
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 20; }));
+    QStringList pages;
+    for (const TestServer::Request &r : asked(kCollectList)) {
+        if (r.queryValue("typeId") == "1") {
+            pages << r.queryValue("pageNow");
+        }
+    }
+    EXPECT_EQ(pages, QStringList({"1", "2", "2"}));
+}
+
+}  // namespace

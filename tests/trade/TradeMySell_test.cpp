@@ -343,7 +343,11 @@ TEST_F(TradeMySellTest, ARowOpensItsDetailAndEditOpensTheReleaseScreen) {
     ASSERT_TRUE(waitForRows(2));
     ASSERT_TRUE(ui::tap(button(1, "修改")));
     ui::spin();
-    EXPECT_NE(qobject_cast<QX_TradeMyReleaseSellViewController *>(nav_->topViewController()), nullptr);
+    auto *release = qobject_cast<QX_TradeMyReleaseSellViewController *>(nav_->topViewController());
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->sellId(), "101") << "the release screen opens on the post to change";
+    ASSERT_TRUE(ui::waitFor([&] { return asked("queryselldetails.json").size() == 1; }));
+    EXPECT_EQ(asked("queryselldetails.json").at(0).queryValue("sellId"), "101");
     nav_->popToViewController(screen_, false);
     ui::spin();
     ASSERT_TRUE(ui::tap(cell(1)->titleLabel()));
@@ -352,6 +356,32 @@ TEST_F(TradeMySellTest, ARowOpensItsDetailAndEditOpensTheReleaseScreen) {
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->sellId(), "101");
     EXPECT_TRUE(detail->isMyTrade());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tradetest;
+
+// A failed pull-up leaves the page counter where it was: the next pull-up asks for the same page
+// (moving the counter before the answer would skip page 2 for good).
+TEST_F(TradeMySellTest, AFailedPullUpIsAskedAgain) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    server_.on(kTradeModule, kMySellList, "{}", 500);
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    EXPECT_EQ(view()->sellPageNow(), 1);
+    EXPECT_EQ(view()->mySellArray().size(), 10);
+    noticeGone();
+    answerPosts(25);
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(20));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "2"}));
+    EXPECT_EQ(view()->sellPageNow(), 2);
+    EXPECT_EQ(screen_->mySellArray().size(), 20) << "screen and view read one row list";
 }
 
 }  // namespace

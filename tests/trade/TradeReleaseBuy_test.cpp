@@ -314,4 +314,32 @@ TEST_F(TradeReleaseBuyTest, APriceBreakingThePriceRuleIsEmptiedWhenEditingEnds) 
     }
 }
 
+TEST_F(TradeReleaseBuyTest, TheDescriptionRisesAboveTheKeyboardWhileEdited) {
+    Clock::setNowMs(Clock::nowMs());
+    open();
+    const QRect made = form()->geometry();
+    EXPECT_EQ(form()->keyH(), 0.0);
+    ASSERT_TRUE(ui::tap(form()->titleField()));
+    ui::spin();
+    // The window is 667 high; the keyboard of 216 with its 30-point bar ends at the bottom.
+    EXPECT_EQ(form()->keyH(), 667 - 123.0);
+    form()->introduceTv()->setFocus();
+    ui::spin();
+    Clock::advance(350);
+    ui::spin();
+    EXPECT_NE(form()->geometry(), QRect(0, 64, 375, 544 - 64)) << "the lift takes half a second";
+    Clock::advance(170);
+    ui::spin();
+    EXPECT_EQ(form()->geometry(), QRect(0, 64, 375, 544 - 64));
+    EXPECT_EQ(form()->contentSize(), QSize(375, 250 + 39 + 300 + 64));
+    EXPECT_EQ(form()->contentOffset(), QPoint(0, 250)) << "the caption at the top";
+    form()->dismissInputKeyBoard();
+    ui::spin();
+    Clock::advance(520);
+    ui::spin();
+    EXPECT_EQ(form()->geometry(), made);
+    EXPECT_EQ(form()->contentSize(), QSize(375, 250 + 39 + 300));
+    EXPECT_EQ(form()->contentOffset(), QPoint(0, 0));
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "trade/service/QX_TradeServer.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 namespace {
@@ -121,6 +123,119 @@ TEST_F(TradeReleaseDevServerTest, ANewAskToBuyPostHeadsTheListAndOnlyItsOwnerCha
 }  // namespace
 
 namespace {
+
+// A photo upload as the signed-in user: the stored address, or "" when refused.
+QString uploadPhoto(const QString &base, const QByteArray &jpeg) {
+    auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+    QString out;
+    bool done = false;
+    service->uploadReleaseSellImgWithUrl(
+        base + "uploadTradeImg.json", {}, jpeg, "file", "20260309093000.jpg", "jpg", 0,
+        [&](const QX_TradeReleaseAnswer &a, qint32) {
+            out = a.msg.value_or(QString());
+            done = true;
+        },
+        [&] { done = true; });
+    EXPECT_TRUE(ui::waitFor([&] { return done; }));
+    return out;
+}
+
+QString afterUpload(const QString &address) { return address.mid(address.indexOf("upload/") + 7); }
+
+TEST_F(TradeReleaseDevServerTest, SellPostsTakeOnlyTheirOwnPhotosAndAnUpdateReplacesThem) {
+    const QString first = uploadPhoto(base(), QByteArray("\xff\xd8" "first", 7));
+    ASSERT_TRUE(first.contains("upload/")) << first.toStdString();
+    // The photo is served back from its address.
+    QNetworkAccessManager net;
+    QNetworkReply *fetched = net.get(QNetworkRequest(QUrl(first)));
+    ASSERT_TRUE(ui::waitFor([&] { return fetched->isFinished(); }));
+    EXPECT_EQ(fetched->readAll(), QByteArray("\xff\xd8" "first", 7));
+    fetched->deleteLater();
+
+    auto save = [&](const QString &endpoint, const QString &sellId, const QString &filePath) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        QX_FormParameters form{{"userId", session_.idUser}};
+        if (!sellId.isEmpty()) {
+            form.append("sellId", sellId);
+        }
+        for (const auto &[key, value] : QList<QPair<QString, QString>>{{"commodityName", "台灯"},
+                                                                        {"price", "35"},
+                                                                        {"commodityCategory", "4"},
+                                                                        {"quality", "9成新"},
+                                                                        {"school", "西安交通大学"},
+                                                                        {"address", "咸宁西路28号"},
+                                                                        {"introduce", "护眼"},
+                                                                        {"place", "西安市"},
+                                                                        {"longitude", "108.98"},
+                                                                        {"latitude", "34.25"},
+                                                                        {"filePath", filePath}}) {
+            form.append(key, value);
+        }
+        QString out;
+        service->uploadReleaseSellWithUrl(
+            base() + endpoint, form, [&](const QX_TradeReleaseAnswer &a) { out = a.status.value_or("none"); },
+            [&] { out = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !out.isEmpty(); }));
+        return out;
+    };
+    auto photos = [&](const QString &sellId) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        QStringList out;
+        bool done = false;
+        service->requestReleaseMySellWithUrl(
+            base() + "queryselldetails.json?userId=" + session_.idUser + "&sellId=" + sellId,
+            [&](const QX_TradeReleaseAnswer &a) {
+                for (const QX_TradeReleaseImgEntity &photo :
+                     a.sellData.value_or(QX_TradeReleaseSellEntity{}).cimmodityImgList.value_or(QList<QX_TradeReleaseImgEntity>{})) {
+                    out << afterUpload(photo.filePath) + "#" + photo.imgId;
+                }
+                done = true;
+            },
+            [&] { done = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }));
+        return out;
+    };
+
+    EXPECT_EQ(save("addsell.json", "", ""), "0") << "a post without photos";
+    EXPECT_EQ(save("addsell.json", "", "trade/image/../../../etc/passwd"), "0");
+    EXPECT_EQ(save("addsell.json", "", afterUpload(first)), "1");
+    QString id;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &) { id = sells.first().id; });
+    QStringList shown = photos(id);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).startsWith(afterUpload(first) + "#"));
+    EXPECT_EQ(save("addsell.json", "", afterUpload(first)), "0") << "an upload joins one post only";
+
+    // Another user can neither take this user's upload nor change or strip the post.
+    const QString second = uploadPhoto(base(), QByteArray("\xff\xd8" "second", 8));
+    signIn("10002", QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36"));
+    EXPECT_EQ(save("addsell.json", "", afterUpload(second)), "0");
+    EXPECT_EQ(save("updatesell.json", id, afterUpload(first)), "0");
+    const QString firstId = shown.at(0).section('#', 1);
+    auto remove = [&](const QString &attachmentId) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        QString out;
+        service->uploadDeleteSellImgWithUrl(
+            base() + "delattachment.json", {{"userId", session_.idUser}, {"attachmentId", attachmentId}},
+            [&](const QX_TradeReleaseAnswer &a) { out = a.status.value_or("none"); }, [&] { out = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !out.isEmpty(); }));
+        return out;
+    };
+    EXPECT_EQ(remove(firstId), "0");
+    signIn("10001", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
+
+    // The update replaces the photos by "filePath": the kept one keeps its id, the new one joins.
+    EXPECT_EQ(save("updatesell.json", id, afterUpload(first) + "," + afterUpload(second)), "1");
+    shown = photos(id);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0), afterUpload(first) + "#" + firstId);
+    EXPECT_TRUE(shown.at(1).startsWith(afterUpload(second) + "#"));
+    EXPECT_EQ(save("updatesell.json", id, afterUpload(second)), "1");
+    EXPECT_EQ(photos(id).size(), 1);
+    EXPECT_EQ(remove(firstId), "0") << "the replaced photo is gone already";
+    EXPECT_EQ(remove(shown.at(1).section('#', 1)), "1");
+    EXPECT_TRUE(photos(id).isEmpty());
+}
 
 TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersTheSampleSchoolAndNothingElse) {
     DeploymentConfig::setValue(DeploymentConfig::kMapWebHost, server_.baseUrl() + "/map/");

@@ -82,12 +82,15 @@ TEST_F(TradeSchoolChooserTest, TheSearchRunsOnEveryChangeInEnglishAndAfterCommit
     }
     EXPECT_TRUE(view->schoolTab()->isVisible());
     EXPECT_FALSE(view->searchHisView()->isVisible());
+    EXPECT_FALSE(ui::visibleTexts().contains("暂无数据"));
 
     Keyboard::shared().setPrimaryLanguageForTesting("en-US");
     view->contentTf()->clear();
     ui::spin();
     ASSERT_TRUE(ui::type(view->contentTf(), "%"));
     EXPECT_TRUE(view->schoolArr().isEmpty()) << "\"%\" is a plain character, matching no school";
+    EXPECT_TRUE(ui::visibleTexts().contains("暂无数据")) << "the empty result list says so";
+    EXPECT_FALSE(ui::screenshot("trade-school-chooser-no-result").isEmpty());
     EXPECT_TRUE(ui::tap(QStringLiteral("完成")));
     ui::spin();
     EXPECT_EQ(ui::topViewController(), form_);

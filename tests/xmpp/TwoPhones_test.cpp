@@ -349,6 +349,55 @@ TEST_F(TwoPhones, FriendshipsAndCirclesMadeInTheAppReachBothPeople) {
     EXPECT_EQ(zhou.quit(), 0);
 }
 
+// The college page opens chats for its user: 林晓 opens the one with the other sample account
+// (周远, the person looked up by account id + 100000 and titled with 林晓's name for him, 周周; no
+// card sent) and writes there, and 周远's phone has the message; 周远 opens the page's circle, which 林晓 owns, as a member (circle mode 3, opened
+// from another module) and writes there, and 林晓 reads it; 林晓 opening the same circle is its
+// owner (mode 2).
+TEST_F(TwoPhones, TheCollegePagesChatsReachTheOtherPerson) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const auto until = [](Phone &phone, const QString &command, const QString &part) {
+        QString last;
+        const bool ok = ui::waitFor([&] { return (last = phone.ask(command)).contains(part); }, kTwoPhonesAnswerMs,
+                                    command + QStringLiteral(" has ") + part);
+        if (!ok) {
+            ADD_FAILURE() << "last answer: " << last.toStdString();
+        }
+        return ok;
+    };
+
+    EXPECT_EQ(lin.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("page function|")));
+    ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("\"userId\": \"10001\"")));
+    EXPECT_EQ(lin.ask(QStringLiteral("press chat")), QStringLiteral("pressed chat"));
+    ASSERT_TRUE(until(lin, QStringLiteral("top"), QStringLiteral("top chat 0|110002|")));
+    EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|110002|||0|1|周周"));
+    EXPECT_EQ(lin.ask(QStringLiteral("write 学院里见")), QStringLiteral("written"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("chat 110001"), QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|学院里见")));
+
+    const QString circle = QStringLiteral("1000000000001");
+    EXPECT_EQ(zhou.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(until(zhou, QStringLiteral("page"), QStringLiteral("page function|")));
+    ASSERT_TRUE(until(zhou, QStringLiteral("page"), QStringLiteral("\"userId\": \"10002\"")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("press circle")), QStringLiteral("pressed circle"));
+    ASSERT_TRUE(until(zhou, QStringLiteral("top"), QStringLiteral("top chat 1|")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("top")), QStringLiteral("top chat 1|%1|1|%1|3|1|软件工程 2101 班").arg(circle));
+    EXPECT_EQ(zhou.ask(QStringLiteral("write 导师讲座几点开始？")), QStringLiteral("written"));
+    EXPECT_TRUE(until(lin, QStringLiteral("heard ") + circle, QStringLiteral("|导师讲座几点开始？")));
+
+    EXPECT_EQ(lin.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("page function|")));
+    ASSERT_TRUE(until(lin, QStringLiteral("page"), QStringLiteral("\"userId\": \"10001\"")));
+    EXPECT_EQ(lin.ask(QStringLiteral("press circle")), QStringLiteral("pressed circle"));
+    ASSERT_TRUE(until(lin, QStringLiteral("top"), QStringLiteral("top chat 1|")));
+    EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 1|%1|1|%1|2|1|软件工程 2101 班").arg(circle));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
 // What changes in a circle reaches its other member as the system's notices in the circle's chat,
 // and that member's phone takes the change into its circle store: 周远 joins 林晓's new circle
 // (林晓 reads it), 林晓 renames it and hands it over to 周远 (周远 reads both, and the stored circle

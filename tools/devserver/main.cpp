@@ -27,6 +27,7 @@
 #include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/TradeReleaseData.h"
 #include "tools/devserver/lib/TradeMineData.h"
+#include "tools/devserver/lib/TrainData.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/StaticMapImage.h"
@@ -216,6 +217,8 @@ int main(int argc, char **argv) {
     tradeRelease.install(server);
     TradeMineData tradeMine(trade);
     tradeMine.install(server);
+    TrainData training(sessions);
+    training.install(server);
     server.setObserver(logRequest);
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);

@@ -19,7 +19,6 @@
 #include "trade/search/QX_TradeSearchViewController.h"
 #include "trade/service/QX_TradeServer.h"
 #include "uikit/QX_ImageButton.h"
-#include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -61,14 +60,7 @@ void QX_TradeRootViewController::viewWillAppear(bool animated) {
 
 void QX_TradeRootViewController::configureNavigation() {
     titleLab->hide();
-    const int width = screenSize().width();
-    buttonDone->setText(QString());
-    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
-    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
-    buttonDone->setIconSize(QSize(25, 25));
-    buttonDone->setToolTip(QStringLiteral("菜单"));
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { buttonDoneClick(); });
+    showMenuButton([this] { buttonDoneClick(); });
 
     const QPoint titleCentre = titleLab->geometry().center();
     segment_ = new QX_CooperateSegment(QRect((navView->width() - 200) / 2, titleCentre.y() - 10, 200, 20),

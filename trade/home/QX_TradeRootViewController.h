@@ -46,6 +46,9 @@ public:
     void setupLocalButton();
     void buttonDoneClick();
 
+    // The area code of a name in the reference database (the search results ask it too); the
+    // empty text for a blank name.
+    [[nodiscard]] static QString placeOf(const QString &name);
     // The list request URL of list `index` for page `page` with the current area and position.
     [[nodiscard]] QString listUrl(qint64 index, qint64 page);
 
@@ -91,8 +94,6 @@ private:
     void requestDataWithUrl(const QString &url, qint64 index, bool isAddMore);
     void requestList(qint64 index, bool isAddMore);
     void cityChoose();
-    // The area code of a name in the reference database; the empty text for a blank name.
-    [[nodiscard]] static QString placeOf(const QString &name);
 
     QString cityName_;
     QString localCity_;

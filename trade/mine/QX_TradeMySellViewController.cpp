@@ -166,7 +166,7 @@ void QX_TradeMySellViewController::updateMySellStatusIndexPathRow(qint64 row) {
         return;
     }
     auto *release = new QX_TradeMyReleaseSellViewController;
-    release->setValuesForKeysWithDictionary({{QStringLiteral("sellId"), mySellEntity_.onSaleId}});
+    release->setSellId(mySellEntity_.onSaleId);
     pushController(release);
 }
 

@@ -1,6 +1,7 @@
 #include "trade/release/QX_TradeMyReleaseBuyView.h"
 
 #include "platform/ui/Keyboard.h"
+#include "trade/release/QX_TradeReleaseFormParts.h"
 #include "trade/release/QX_TradeReleaseInputRules.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ObjectJudge.h"
@@ -11,10 +12,10 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kRowHeight = 49;
-constexpr int kRowPitch = 50;
-constexpr int kCaptionHeight = 39;
-constexpr int kIntroduceHeight = 300;
+using QX_TradeReleaseFormParts::kCaptionHeight;
+using QX_TradeReleaseFormParts::kIntroduceHeight;
+using QX_TradeReleaseFormParts::kRowHeight;
+using QX_TradeReleaseFormParts::kRowPitch;
 
 QString shownText(const QLineEdit *field) {
     return QX_ObjectJudge::isExistWithString(field->text()) ? field->text() : QString(QLatin1String(""));
@@ -26,7 +27,8 @@ QStringList QX_TradeMyReleaseBuyView::categoryNames() {
             QStringLiteral("电脑/配件"), QStringLiteral("数码产品"), QStringLiteral("其他")};
 }
 
-QX_TradeMyReleaseBuyView::QX_TradeMyReleaseBuyView(const QRect &frame, QWidget *parent) : ScrollView(parent) {
+QX_TradeMyReleaseBuyView::QX_TradeMyReleaseBuyView(const QRect &frame, QWidget *parent)
+    : ScrollView(parent), defaultFrame_(frame) {
     setGeometry(frame);
     setShowsVerticalScrollIndicator(false);
     titleField_ = addRow(0, kTitleTag, QStringLiteral("标题"), true);
@@ -68,25 +70,18 @@ QX_TradeMyReleaseBuyView::QX_TradeMyReleaseBuyView(const QRect &frame, QWidget *
             buyDelegate_->introduceInputBeyond();
         }
     });
+    lift_ = new QX_TradeReleaseDescriptionLift(this, goodLabel_, introduceTv_);
 }
+
+double QX_TradeMyReleaseBuyView::keyH() const { return lift_->keyH(); }
 
 QLineEdit *QX_TradeMyReleaseBuyView::addRow(int index, int tag, const QString &title, bool typed) {
     const int width = geometry().width();
-    auto *row = new QX_FieldButton(QRect(0, index * kRowPitch, width, kRowHeight), contentView());
-    row->setObjectName(QStringLiteral("row%1").arg(tag));
-    row->setTitle(title);
-    row->setTitleRect(QRectF(10, 0, width / 3.0 - 10, kRowHeight));
-    row->setTitleColor(QColor::fromRgbF(0.2, 0.2, 0.2));
+    QX_FieldButton *row = QX_TradeReleaseFormParts::makeRow(contentView(), QRect(0, index * kRowPitch, width, kRowHeight),
+                                                            QRectF(10, 0, width / 3.0 - 10, kRowHeight), tag, title, typed);
     QLineEdit *field = row->rightTf();
     field->setGeometry(width / 3, 0, width * 2 / 3 - 30, kRowHeight);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setObjectName(QStringLiteral("field%1").arg(tag));
-    if (typed) {
-        field->setReadOnly(false);
-        field->setEnabled(true);
-        field->setFocusPolicy(Qt::StrongFocus);
-        row->rightImg()->hide();
-    } else {
+    if (!typed) {
         connect(row, &QAbstractButton::clicked, this, [this, tag] { rowTapped(tag); });
     }
     rows_.append(row);
@@ -110,25 +105,8 @@ void QX_TradeMyReleaseBuyView::rowTapped(int tag) {
 }
 
 void QX_TradeMyReleaseBuyView::showCategorySheet() {
-    const QString current =
-        QX_ObjectJudge::isExistWithString(classField_->text()) ? classField_->text() : categoryNames().constFirst();
-    QWidget *host = window();
-    auto *sheet = new QX_SelectedView(0, 0, categoryNames(), {current}, host);
-    sheet->setObjectName(QStringLiteral("categorySheet"));
-    sheet->setViewTitleWithTitleString(QStringLiteral("请选择商品类别"), QStringLiteral("完成"));
-    QPointer<QX_TradeMyReleaseBuyView> self(this);
-    QPointer<QX_SelectedView> shown(sheet);
-    sheet->getResultStringWithBlock([self, shown](const QString &chosen) {
-        if (self) {
-            self->classField_->setText(chosen);
-        }
-        if (shown) {
-            shown->deleteLater();
-        }
-    });
-    selectedView_ = sheet;
-    sheet->show();
-    sheet->raise();
+    selectedView_ = QX_TradeReleaseFormParts::showListSheet(classField_, categoryNames(), QStringLiteral("请选择商品类别"));
+    selectedView_->setObjectName(QStringLiteral("categorySheet"));
 }
 
 void QX_TradeMyReleaseBuyView::getValueMyBuyData(const QX_TradeReleaseBuyEntity &buy) {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QX_FieldButton;
 class QX_PlaceholderTextView;
+class QX_TradeReleaseDescriptionLift;
 
 // What the ask-to-buy form asks of its screen.
 class QX_TradeMyReleaseBuyViewDelegate {
@@ -56,6 +57,9 @@ public:
     [[nodiscard]] QLabel *goodLabel() const { return goodLabel_; }
     [[nodiscard]] QX_PlaceholderTextView *introduceTv() const { return introduceTv_; }
     [[nodiscard]] QX_SelectedView *selectedView() const { return selectedView_; }
+    // The vertical middle of the keyboard's end frame from the last will-show notice, 0 before.
+    [[nodiscard]] double keyH() const;
+    [[nodiscard]] QRect defaultFrame() const { return defaultFrame_; }
 
 private:
     QLineEdit *addRow(int index, int tag, const QString &title, bool typed);
@@ -71,5 +75,7 @@ private:
     QLabel *goodLabel_ = nullptr;
     QX_PlaceholderTextView *introduceTv_ = nullptr;
     QPointer<QX_SelectedView> selectedView_;
+    QX_TradeReleaseDescriptionLift *lift_ = nullptr;
+    QRect defaultFrame_;
     QX_TradeMyReleaseBuyViewDelegate *buyDelegate_ = nullptr;
 };

@@ -2,64 +2,29 @@
 
 #include "core/AppDelegate.h"
 #include "core/QX_UserLoginEntity.h"
-#include "core/refdb/QX_SchoolEntity.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_PopRemind.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-
-namespace {
-constexpr qint64 kBeyondNoticeDelayMs = 500;
-
-bool holdsText(const QString &text) { return QX_ObjectJudge::isExistWithString(text); }
-}  // namespace
 
 QX_TradeMyReleaseBuyViewController::QX_TradeMyReleaseBuyViewController(QWidget *parent)
-    : QX_BaseViewController(parent) {}
+    : QX_TradeReleaseViewController(parent) {}
 
 QX_TradeMyReleaseBuyViewController::~QX_TradeMyReleaseBuyViewController() = default;
 
-QX_TradeMyReleaseServer &QX_TradeMyReleaseBuyViewController::buyServer() {
-    if (!buyServer_) {
-        buyServer_ = QX_TradeMyReleaseServer::defaultReleaseServer();
-    }
-    return *buyServer_;
-}
-
-void QX_TradeMyReleaseBuyViewController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_TradeMyReleaseBuyViewController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 bool QX_TradeMyReleaseBuyViewController::isEditRoad() const { return holdsText(buyId_); }
 
-void QX_TradeMyReleaseBuyViewController::configureNavigation() {
-    if (TabBarController *tabs = tabBarController()) {
-        tabs->setTabBarHidden(true);
-    }
-    titleLab->setText(QStringLiteral("求购"));
-    backBgBtn->hide();
-    cancelBtn->show();
-    buttonDone->setText(QStringLiteral("保存"));
-    buttonDone->setGeometry(screenSize().width() - 55, 25, 45, 30);
-    buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [this] { saveButtonAction(); });
+void QX_TradeMyReleaseBuyViewController::configureNavigation() { configureReleaseNavigation(QStringLiteral("求购")); }
+
+QLineEdit *QX_TradeMyReleaseBuyViewController::schoolRow() const {
+    return releaseBuyView_ ? releaseBuyView_->schoolField() : nullptr;
+}
+
+QLineEdit *QX_TradeMyReleaseBuyViewController::schoolAddsRow() const {
+    return releaseBuyView_ ? releaseBuyView_->schoolAddsField() : nullptr;
 }
 
 void QX_TradeMyReleaseBuyViewController::layoutSubviews() {
@@ -78,7 +43,7 @@ void QX_TradeMyReleaseBuyViewController::dataRequest() {
                                  session ? session->idUser : QString(), buyId_);
     startLoading();
     QPointer<QX_TradeMyReleaseBuyViewController> self(this);
-    buyServer().requestReleaseMyBuyDataWithUrl(
+    releaseServer().requestReleaseMyBuyDataWithUrl(
         url,
         [self](const QX_TradeReleaseAnswer &answer) {
             if (!self) {
@@ -146,7 +111,7 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
     const AppDelegate *session = appDelegate();
     QX_FormParameters parameters;
     parameters.append(QStringLiteral("userId"), session ? session->idUser : QString());
-    parameters.append(QStringLiteral("place"), schoolAreaName_.isNull() ? QString(QLatin1String("")) : schoolAreaName_);
+    parameters.append(QStringLiteral("place"), placeParameter());
     if (isEditRoad()) {
         parameters.append(QStringLiteral("buyId"), buyId_);
     }
@@ -163,7 +128,7 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
     saving_ = true;
     startLoading();
     QPointer<QX_TradeMyReleaseBuyViewController> self(this);
-    buyServer().uploadReleaseBuyWithUrl(
+    releaseServer().uploadReleaseBuyWithUrl(
         ipTradeAddress + endpoint, parameters,
         [self](const QX_TradeReleaseAnswer &answer) {
             if (self) {
@@ -179,15 +144,7 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
 
 void QX_TradeMyReleaseBuyViewController::saved(bool ok) {
     saving_ = false;
-    stopLoading();
-    if (!ok) {
-        showNoticeView(isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"));
-        return;
-    }
-    NotificationCenter::defaultCenter().post(QStringLiteral("reloadBuyData"));
-    if (NavigationController *nav = navigationController()) {
-        nav->popViewController(true);
-    }
+    finishSave(ok, isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"), QStringLiteral("reloadBuyData"));
 }
 
 void QX_TradeMyReleaseBuyViewController::backClick() {
@@ -206,55 +163,14 @@ void QX_TradeMyReleaseBuyViewController::backClick() {
     }
 }
 
-void QX_TradeMyReleaseBuyViewController::schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school) {
-    if (!school || !releaseBuyView_) {
-        return;
-    }
-    if (holdsText(schoolName_) && schoolName_ != school->schoolName) {
-        releaseBuyView_->schoolAddsField()->clear();
-    }
-    schoolName_ = school->schoolName;
-    schoolAreaName_ = school->areaName;
-    releaseBuyView_->schoolField()->setText(schoolName_);
-}
-
-void QX_TradeMyReleaseBuyViewController::didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place) {
-    if (!place || !releaseBuyView_) {
-        return;
-    }
-    schoolLat_ = place->latitude();
-    schoolLng_ = place->longitude();
-    releaseBuyView_->schoolAddsField()->setText(place->address);
-}
-
 void QX_TradeMyReleaseBuyViewController::schoolClickSchoolName(const QString &schoolName) {
-    auto *chooser = new QX_TradeSchoolViewController;
-    chooser->setDelegate(this, this);
-    chooser->setSchoolString(schoolName);
-    pushController(chooser);
+    pushSchoolChooser(schoolName);
 }
 
 void QX_TradeMyReleaseBuyViewController::schoolAddsClickSchoolName(const QString &schoolName) {
-    if (!holdsText(schoolName)) {
-        showNoticeView(QStringLiteral("请先选择学校！"));
-        return;
-    }
-    auto *chooser = new QX_TradeSchoolAddsViewController;
-    chooser->setDelegate(this, this);
-    chooser->setSchoolName(schoolName);
-    chooser->setSchoolAreaName(schoolAreaName_);
-    pushController(chooser);
+    pushSchoolAddsChooser(schoolName);
 }
 
-void QX_TradeMyReleaseBuyViewController::priceInputIsError() { showNoticeView(QStringLiteral("请正确输入价格！")); }
+void QX_TradeMyReleaseBuyViewController::priceInputIsError() { showPriceError(); }
 
-void QX_TradeMyReleaseBuyViewController::introduceInputBeyond() {
-    QPointer<QX_TradeMyReleaseBuyViewController> self(this);
-    Clock::schedule(Clock::nowMs() + kBeyondNoticeDelayMs,
-                    [self] {
-                        if (self) {
-                            self->showNoticeView(QStringLiteral("您最多只能输入200字的简介！"));
-                        }
-                    },
-                    this);
-}
+void QX_TradeMyReleaseBuyViewController::introduceInputBeyond() { showIntroduceBeyondLater(); }

@@ -52,11 +52,11 @@ private:
 
 namespace QX_TradeReleaseInputRules {
 
-void installTitleBudget(QLineEdit *field) {
+void installTitleBudget(QLineEdit *field, TitleCut when) {
     TextInput *input = TextInput::of(field);
-    QObject::connect(input, &TextInput::textChanged, field, [field, input] {
+    QObject::connect(input, &TextInput::textChanged, field, [field, input, when] {
         const QString text = field->text();
-        if (!QX_ObjectJudge::isExistWithString(text)) {
+        if (!QX_ObjectJudge::isExistWithString(text) || (when == TitleCut::BeyondLength && text.size() <= kTitleBudget)) {
             return;
         }
         if (input->isComposing() && input->primaryLanguage() == QLatin1String(Keyboard::kChineseLanguage)) {

@@ -11,9 +11,12 @@ namespace QX_TradeReleaseInputRules {
 inline constexpr int kTitleBudget = 30;        // a Chinese character weighs 2, any other 1
 inline constexpr int kIntroduceLength = 200;   // UTF-16 units
 
-// After every change the non-blank title is cut to the budget; under "zh-Hans" only once no
-// pre-edit text is left, under any other keyboard at once.
-void installTitleBudget(QLineEdit *field);
+// When the title is cut to the budget: after every change, or only once it holds more than 30
+// characters (a title of 20 Chinese characters then stays whole).
+enum class TitleCut { Always, BeyondLength };
+// After a change the non-blank title is cut to the budget; under "zh-Hans" only once no pre-edit
+// text is left, under any other keyboard at once.
+void installTitleBudget(QLineEdit *field, TitleCut when = TitleCut::Always);
 // A single space typed under "zh-Hans" or "en-US" becomes one no-break space at the caret, so the
 // right-aligned field shows it.
 void installNoBreakSpace(QLineEdit *field);

@@ -59,6 +59,7 @@ public:
     ~QX_TradeSchoolAddsViewController() override;
 
     void setSchoolName(const QString &name) { schoolName_ = name; }
+    [[nodiscard]] QString schoolName() const { return schoolName_; }
     void setSchoolAreaName(const QString &area) { schoolAreaName_ = area; }
     // The form is held weakly: it is the screen below this one.
     void setDelegate(QX_TradeSchoolAddsViewControllerDelegate *delegate, QObject *owner);

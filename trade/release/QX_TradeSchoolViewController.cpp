@@ -4,6 +4,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "uikit/UITableView_EmptyData.h"
 #include "platform/ui/TextInput.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/QX_KitScreen.h"
@@ -107,7 +108,8 @@ void QX_TradeSchoolView::getValueSchools(const QList<QX_SchoolEntity> &schools) 
 }
 
 int QX_TradeSchoolView::numberOfRows(TableView *tableView, int section) {
-    Q_UNUSED(tableView) Q_UNUSED(section)
+    Q_UNUSED(section)
+    UITableView_EmptyData::tableViewDisplayWitMsg(tableView, QStringLiteral("暂无数据"), quint64(schoolArr_.size()));
     return int(schoolArr_.size());
 }
 

@@ -1,7 +1,27 @@
 #include "trade/search/QX_TradeSearchBuyViewController.h"
 
-#include <QLabel>
+#include "trade/detail/QX_TradeBuyDetailController.h"
 
-QX_TradeSearchBuyViewController::QX_TradeSearchBuyViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_TradeSearchBuyViewController::QX_TradeSearchBuyViewController(QWidget *parent)
+    : QX_TradeSearchShowController(Kind{QStringLiteral("2"), QStringLiteral("reloadBuyData"), 1, false}, parent) {}
 
-void QX_TradeSearchBuyViewController::configureNavigation() { titleLab->setText(QStringLiteral("求购")); }
+QX_TradeSearchResultsView *QX_TradeSearchBuyViewController::makeResultsView(const QRect &frame,
+                                                                               const QStringList &titles,
+                                                                               bool isDistance) {
+    view_ = new QX_TradeSearchBuyView(frame, titles, isDistance, this);
+    view_->setDelegate(this);
+    view_->setCellDelegate(this);
+    view_->setCatalogueDelegate(this);
+    return view_;
+}
+
+void QX_TradeSearchBuyViewController::showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore,
+                                                     qint64 pageCount, qint64 page) {
+    view_->getValueSearchBuyEntitys(entitys, isAddMore, pageCount, page);
+}
+
+ViewController *QX_TradeSearchBuyViewController::makeDetail(const QString &tradeId) {
+    auto *detail = new QX_TradeBuyDetailController;
+    detail->setBuyId(tradeId);
+    return detail;
+}

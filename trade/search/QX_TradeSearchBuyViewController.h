@@ -1,24 +1,31 @@
 #pragma once
 
-#include "core/QX_BaseViewController.h"
+#include "trade/search/QX_TradeSearchBuyView.h"
+#include "trade/search/QX_TradeSearchShowController.h"
 
-#include <QString>
-
-// The ask-to-buy search results, opened by a category tile of the trade home with its code and the area: its title for now.
-class QX_TradeSearchBuyViewController final : public QX_BaseViewController {
+// The ask-to-buy posts of a trade search, opened by the search entry with a keyword or by a category
+// tile of the trade home with its code ("8", the tile 附近, searches by distance).
+class QX_TradeSearchBuyViewController final : public QX_TradeSearchShowController,
+                                                 public QX_TradeSearchBuyViewDelegate,
+                                                 public QX_TradeSearchBuyCellDidSelectDelegate {
     Q_OBJECT
 public:
     explicit QX_TradeSearchBuyViewController(QWidget *parent = nullptr);
 
-    // The tile's code, "1" to "8".
-    void setCategoryStr(const QString &code) { categoryStr_ = code; }
-    [[nodiscard]] QString categoryStr() const { return categoryStr_; }
-    void setCityString(const QString &city) { cityString_ = city; }
-    [[nodiscard]] QString cityString() const { return cityString_; }
+    [[nodiscard]] QX_TradeSearchBuyView *searchBuyView() const { return view_; }
 
-    void configureNavigation() override;
+    void refreshSearchBuyData() override { reloadFirstPage(); }
+    void refreshSearchBuyDataWithPageNow(qint64 pageNow) override { requestPage(pageNow); }
+    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) override {
+        QX_TradeSearchShowController::didSelectCellForRowTradeID(tradeId, isMyTrade);
+    }
+
+protected:
+    QX_TradeSearchResultsView *makeResultsView(const QRect &frame, const QStringList &titles,
+                                               bool isDistance) override;
+    void showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount, qint64 page) override;
+    ViewController *makeDetail(const QString &tradeId) override;
 
 private:
-    QString categoryStr_;
-    QString cityString_;
+    QX_TradeSearchBuyView *view_ = nullptr;
 };

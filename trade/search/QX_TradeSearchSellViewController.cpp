@@ -1,7 +1,27 @@
 #include "trade/search/QX_TradeSearchSellViewController.h"
 
-#include <QLabel>
+#include "trade/detail/QX_TradeSellDetailController.h"
 
-QX_TradeSearchSellViewController::QX_TradeSearchSellViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_TradeSearchSellViewController::QX_TradeSearchSellViewController(QWidget *parent)
+    : QX_TradeSearchShowController(Kind{QStringLiteral("1"), QStringLiteral("reloadSellData"), 0, true}, parent) {}
 
-void QX_TradeSearchSellViewController::configureNavigation() { titleLab->setText(QStringLiteral("出售")); }
+QX_TradeSearchResultsView *QX_TradeSearchSellViewController::makeResultsView(const QRect &frame,
+                                                                               const QStringList &titles,
+                                                                               bool isDistance) {
+    view_ = new QX_TradeSearchSellView(frame, titles, isDistance, this);
+    view_->setDelegate(this);
+    view_->setCellDelegate(this);
+    view_->setCatalogueDelegate(this);
+    return view_;
+}
+
+void QX_TradeSearchSellViewController::showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore,
+                                                     qint64 pageCount, qint64 page) {
+    view_->getValueSearchSellEntitys(entitys, isAddMore, pageCount, page);
+}
+
+ViewController *QX_TradeSearchSellViewController::makeDetail(const QString &tradeId) {
+    auto *detail = new QX_TradeSellDetailController;
+    detail->setSellId(tradeId);
+    return detail;
+}

@@ -28,27 +28,49 @@
 //   tell <userId> <text>     a text to that person, sent as the chat screen sends it
 //                            -> "told" or "not told"
 //   chat <conversation>      -> "chat <count>|<text>..." the one-to-one chat's texts, oldest first
+//   college                  a tap on the launcher tab's college button (the college page opens)
+//                            -> "college opened"
+//   page                     -> "page <typeof openPage>|<the user data the page shows>"
+//   press <elementId>        a tap in the college page on that element, made by the page's script
+//                            -> "pressed <elementId>"
+//   top                      -> "top chat <kind>|<conversation>|<circle id>|<group id>|<circle mode>|
+//                            <from another module 0|1>|<title>" for a chat on top of the selected
+//                            tab, else "top <screen class>"
+//   write <text>             typed into the chat on top (committed as an input method does) and
+//                            sent with the return key -> "written"
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
+#include "chat/MessageInputView.h"
+#include "chat/QX_EMChatMessageController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_SendMessageUtil.h"
+#include "launcher/QX_DirectRootController.h"
+#include "launcher/QX_DirectRootView.h"
+#include "launcher/QX_VellicordController.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
+#include "uikit/QX_ImageButton.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -196,6 +218,108 @@ QString tell(const QString &userId, const QString &text) {
     return sendText(0, model, QStringLiteral("told"), QStringLiteral("not told"));
 }
 
+// The navigation stack of the tab shown now.
+NavigationController *shownStack() {
+    Window *window = Application::shared().keyWindow();
+    auto *tabs = window ? qobject_cast<TabBarController *>(window->rootViewController()) : nullptr;
+    return tabs ? qobject_cast<NavigationController *>(tabs->selectedViewController()) : nullptr;
+}
+
+// Shows the launcher tab at its root and taps its college button.
+QString openCollege() {
+    Window *window = Application::shared().keyWindow();
+    auto *tabs = window ? qobject_cast<TabBarController *>(window->rootViewController()) : nullptr;
+    if (!tabs) {
+        return QStringLiteral("error no tab bar");
+    }
+    const QList<ViewController *> stacks = tabs->viewControllers();
+    for (int i = 0; i < stacks.size(); ++i) {
+        auto *stack = qobject_cast<NavigationController *>(stacks.at(i));
+        auto *root = stack && !stack->viewControllers().isEmpty()
+                         ? qobject_cast<QX_DirectRootController *>(stack->viewControllers().first())
+                         : nullptr;
+        if (!root) {
+            continue;
+        }
+        tabs->setSelectedIndex(i);
+        stack->popToRootViewController(false);
+        QCoreApplication::processEvents();
+        QWidget *button = root->directRootView() ? root->directRootView()->leadButton(104) : nullptr;
+        if (!button || !button->isVisible()) {
+            return QStringLiteral("error no college button on screen");
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return QStringLiteral("college opened");
+    }
+    return QStringLiteral("error no launcher tab");
+}
+
+QX_VellicordController *collegeHost() {
+    NavigationController *stack = shownStack();
+    if (!stack) {
+        return nullptr;
+    }
+    for (ViewController *screen : stack->viewControllers()) {
+        if (auto *host = qobject_cast<QX_VellicordController *>(screen)) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
+// The result of a script run in the college page, as text.
+QString inCollegePage(const QString &script) {
+    QX_VellicordController *host = collegeHost();
+    if (!host || !host->vellicordWebView()) {
+        return QStringLiteral("<no college page>");
+    }
+    QEventLoop loop;
+    QString answer;
+    host->vellicordWebView()->evaluateJavaScript(script, [&](const QVariant &value) {
+        answer = value.toString();
+        loop.quit();
+    });
+    loop.exec();
+    return answer;
+}
+
+QString topScreen() {
+    NavigationController *stack = shownStack();
+    ViewController *top = stack ? stack->topViewController() : nullptr;
+    if (!top) {
+        return QStringLiteral("top none");
+    }
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(top);
+    if (!chat) {
+        return QStringLiteral("top ") + QString::fromLatin1(top->metaObject()->className());
+    }
+    return QStringLiteral("top chat %1|%2|%3|%4|%5|%6|%7")
+        .arg(chat->vcTypes())
+        .arg(chat->conversationIds(), chat->groupId, chat->IMGroupId)
+        .arg(chat->groupViewType)
+        .arg(chat->chatOtherPart ? 1 : 0)
+        .arg(chat->findChild<QLabel *>(QStringLiteral("titleLab")) ? chat->findChild<QLabel *>(QStringLiteral("titleLab"))->text()
+                                                                   : QString());
+}
+
+// Types into the chat on top as the user does, and sends with the return key.
+QString writeInChat(const QString &text) {
+    NavigationController *stack = shownStack();
+    auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
+    MessageInputView *bar = chat ? chat->msgInputView() : nullptr;
+    QWidget *input = bar ? bar->keyboardViewText() : nullptr;
+    if (!input || !input->isVisible()) {
+        return QStringLiteral("error no chat input on screen");
+    }
+    QTest::mouseClick(input, Qt::LeftButton);
+    // The text comes as a keyboard's candidate list commits it (key events carry ASCII only).
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(input, &commit);
+    QTest::keyClick(input, Qt::Key_Return);
+    return QStringLiteral("written");
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -264,6 +388,28 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("chat") && words.size() == 2) {
         return QStringLiteral("chat ") + textsOf(words[1], EMConversationTypeChat, PeerTexts::All);
+    }
+    if (command == QLatin1String("college")) {
+        return openCollege();
+    }
+    if (command == QLatin1String("page")) {
+        return QStringLiteral("page ") + inCollegePage(QStringLiteral("typeof openPage")) + QLatin1Char('|') +
+               inCollegePage(QStringLiteral("document.getElementById('user').textContent"));
+    }
+    if (command == QLatin1String("press") && words.size() == 2) {
+        // Element ids are plain names: nothing else reaches the script.
+        static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        if (!kName.match(words[1]).hasMatch()) {
+            return QStringLiteral("error not an element id");
+        }
+        inCollegePage(QStringLiteral("document.getElementById('%1').click(), 1").arg(words[1]));
+        return QStringLiteral("pressed ") + words[1];
+    }
+    if (command == QLatin1String("top")) {
+        return topScreen();
+    }
+    if (command == QLatin1String("write") && words.size() >= 2) {
+        return writeInChat(words.mid(1).join(QLatin1Char(' ')));
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);

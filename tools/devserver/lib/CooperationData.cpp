@@ -18,17 +18,9 @@ constexpr const char *kTopics[] = {"智能灌溉系统", "校园导航小程序"
 constexpr const char *kCycleNames[] = {"", "2个月", "6个月", "1年", "1年以上"};
 constexpr const char *kSampleAccounts[] = {"10001", "10002"};
 
-QString timeText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-LoopbackServer::Reply answer(const QJsonValue &data) {
-    return StatusReplies::json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QString()}, {QStringLiteral("data"), data}});
-}
-
-int positive(const QString &text, int fallback, int limit) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 ? qMin(value, limit) : fallback;
-}
+using StatusReplies::answer;
+using StatusReplies::positive;
+using StatusReplies::timeText;
 
 // The items of one page (1-based) of `count` items.
 QPair<int, int> pageRange(int count, const QString &pageNow, const QString &pageSize) {

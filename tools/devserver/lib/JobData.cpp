@@ -284,9 +284,16 @@ const JobData::Job *JobData::job(const QString &jobId) const {
     return nullptr;
 }
 
-QString JobData::companyName(const QString &companyId) const {
+QString JobData::companyName(const QString &companyId) const { return companyNameOf(companyId); }
+
+QString JobData::companyNameOf(const QString &companyId) {
     const int index = companyIndex(companyId);
     return index < 0 ? QString() : QString::fromUtf8(kCompanies[index]);
+}
+
+QString JobData::companyTelephoneOf(const QString &companyId) {
+    const int index = companyIndex(companyId);
+    return index < 0 ? QString() : companyTelephone(index);
 }
 
 LoopbackServer::Reply JobData::detailReply(const Request &request) const {

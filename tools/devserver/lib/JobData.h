@@ -75,6 +75,10 @@ public:
     [[nodiscard]] QString referencePosition(const QString &table, const QString &code) const;
 
     [[nodiscard]] const QList<Job> &jobs() const { return jobs_; }
+    // The name and the telephone of a company of "companydetails.json" (the training module's
+    // organisations are these companies); empty for an id the module does not know.
+    [[nodiscard]] static QString companyNameOf(const QString &companyId);
+    [[nodiscard]] static QString companyTelephoneOf(const QString &companyId);
 
     // The jobs a search names, newest first, before paging. Empty or unknown values do not filter.
     [[nodiscard]] QList<Job> search(const QString &keyWord, const QString &site, const QString &jobCategory,

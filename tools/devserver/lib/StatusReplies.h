@@ -3,6 +3,7 @@
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -20,6 +21,21 @@ inline LoopbackServer::Reply json(const QJsonObject &body) {
 inline LoopbackServer::Reply refuse(const QString &msg) {
     return json({{QStringLiteral("status"), 0}, {QStringLiteral("msg"), msg}});
 }
+
+// An accepted reply carrying `data`.
+inline LoopbackServer::Reply answer(const QJsonValue &data) {
+    return json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), QString()}, {QStringLiteral("data"), data}});
+}
+
+// A request's count (a page, a page size): a positive number up to `limit`, else `fallback`.
+inline int positive(const QString &text, int fallback, int limit) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? qMin(value, limit) : fallback;
+}
+
+// A time as the modules write it.
+inline QString timeText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 inline LoopbackServer::Reply done(const QString &msg) {
     return json({{QStringLiteral("status"), 1}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), QJsonObject{}}});

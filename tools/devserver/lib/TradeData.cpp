@@ -66,6 +66,7 @@ TradeData::TradeData(const QString &dataDir, std::shared_ptr<DevSessions> sessio
                 }
                 if (stored.contains(file)) {
                     post.photos.append(stored.value(file));
+                    post.photoIds.append(post.id + QString::number(post.photos.size()));
                 }
             }
             posts.append(post);
@@ -92,6 +93,8 @@ void TradeData::install(LoopbackServer &server) {
     server.route(module, QStringLiteral("querycommoditylist.json"), [this](const Request &r) { return listReply(r); });
     server.route(module, QStringLiteral("queryselldetails.json"), [this](const Request &r) { return detailReply(r, true); });
     server.route(module, QStringLiteral("querybuydetails.json"), [this](const Request &r) { return detailReply(r, false); });
+    server.route(module, QStringLiteral("querycommodityseach.json"), [this](const Request &r) { return searchReply(r, false); });
+    server.route(module, QStringLiteral("querycommodityseachv7.json"), [this](const Request &r) { return searchReply(r, true); });
     server.route(module, QStringLiteral("addcollection.json"), [this](const Request &r) { return addCollectionReply(r); });
     server.route(module, QStringLiteral("delcollection.json"), [this](const Request &r) { return deleteCollectionReply(r); });
 }
@@ -150,6 +153,10 @@ TradeData::Reply TradeData::listReply(const Request &request) const {
             }
         }
     }
+    return pageReply(matching, sell, page, size);
+}
+
+TradeData::Reply TradeData::pageReply(const QList<Post> &matching, bool sell, int page, int size) const {
     const qsizetype total = matching.size();
     QJsonArray list;
     for (qsizetype i = qsizetype(page - 1) * size; i < total && i < qsizetype(page) * size; ++i) {
@@ -162,6 +169,65 @@ TradeData::Reply TradeData::listReply(const Request &request) const {
                                               {QStringLiteral("totalCount"), int(total)},
                                               {QStringLiteral("pageNow"), page}}},
          {QStringLiteral("data"), QJsonObject{{QStringLiteral("list"), list}}}});
+}
+
+TradeData::Reply TradeData::searchReply(const Request &request, bool byDistance) const {
+    Reply refusal;
+    if (actingUser(request, &refusal).isEmpty()) {
+        return refusal;
+    }
+    const QString type = request.value(QStringLiteral("type"));
+    if (type != QLatin1String("1") && type != QLatin1String("2")) {
+        return StatusReplies::refuse(QStringLiteral("参数错误"));
+    }
+    const bool sell = type == QLatin1String("1");
+    const QString place = request.value(QStringLiteral("place"));
+    const QString school = request.value(QStringLiteral("school"));
+    const QString category = request.value(QStringLiteral("commodityCategory"));
+    const QString keyWord = request.value(QStringLiteral("keyWord")).trimmed();
+    const QString order = request.value(QStringLiteral("orderBy"));
+    // Distance codes "1", "2", "3" stand for 1, 3 and 5 km; anything else for 1 km.
+    const QString code = request.value(QStringLiteral("distance"));
+    const double radius = code == QLatin1String("2") ? 3.0 : code == QLatin1String("3") ? 5.0 : 1.0;
+    const int page = tradePositive(request.value(QStringLiteral("pageNow")), 1);
+    const int size = tradePositive(request.value(QStringLiteral("pageSize")), 10);
+    QList<Post> matching;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Post &post : sell ? sells_ : buys_) {
+            if (sell && removed_.contains(post.id)) {
+                continue;
+            }
+            if (!place.isEmpty() && !post.place.startsWith(place)) {
+                continue;
+            }
+            if (byDistance) {
+                // The sample's distance stands for the post's distance from the user.
+                bool ok = false;
+                const double km = post.distance.toDouble(&ok);
+                if (!ok || km > radius) {
+                    continue;
+                }
+            } else if (!school.isEmpty() && post.school != school) {
+                continue;
+            }
+            if ((!category.isEmpty() && post.category != category) ||
+                (!keyWord.isEmpty() && !post.name.contains(keyWord, Qt::CaseInsensitive))) {
+                continue;
+            }
+            matching.append(post);
+        }
+    }
+    const auto price = [](const Post &post) { return post.price.toDouble(); };
+    if (order == QLatin1String("1")) {
+        std::stable_sort(matching.begin(), matching.end(), [&](const Post &a, const Post &b) { return price(a) > price(b); });
+    } else if (order == QLatin1String("2")) {
+        std::stable_sort(matching.begin(), matching.end(), [&](const Post &a, const Post &b) { return price(a) < price(b); });
+    } else if (order == QLatin1String("3")) {
+        std::stable_sort(matching.begin(), matching.end(),
+                         [](const Post &a, const Post &b) { return a.publishTime > b.publishTime; });
+    }
+    return pageReply(matching, sell, page, size);
 }
 
 TradeData::Reply TradeData::detailReply(const Request &request, bool sell) {
@@ -192,7 +258,7 @@ TradeData::Reply TradeData::detailReply(const Request &request, bool sell) {
         QJsonArray photos;
         for (qsizetype i = 0; i < post->photos.size(); ++i) {
             photos.append(QJsonObject{{QStringLiteral("filePath"), photoAddress(post->photos.at(i))},
-                                      {QStringLiteral("imgId"), QStringLiteral("%1%2").arg(post->id).arg(i + 1)}});
+                                      {QStringLiteral("imgId"), post->photoIds.value(i)}});
         }
         data.insert(QStringLiteral("sellId"), post->id);
         data.insert(QStringLiteral("accountId"), post->userId);

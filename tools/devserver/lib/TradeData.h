@@ -21,7 +21,10 @@ class FileStore;
 // dated so many days before `today`; one listed sell post answers its detail as removed. The
 // lists page by "typeId", "place" (an area code and every area below it) and "pageNow"; the
 // details count their views and carry the asking user's collection; "addcollection.json" and
-// "delcollection.json" change the collections.
+// "delcollection.json" change the collections. The two searches ("querycommodityseach.json" by
+// school, "querycommodityseachv7.json" by distance) filter the same posts by type, area, school,
+// category, a keyword in the name and the post's distance from the user (1, 3 or 5 km), order
+// them by price or time and page them.
 //
 // The acting user is the session's ("cert"): a list or detail answers for that user, a collection
 // is added for that user, and a collection id that is not theirs is refused as unknown.
@@ -48,6 +51,7 @@ public:
         QString distance;
         QString publishTime; // "yyyy-MM-dd HH:mm:ss"
         QStringList photos;  // file store paths, sell posts
+        QStringList photoIds;  // the attachment id of each photo, in step with `photos`
         int views = 0;
     };
     struct Collection {
@@ -62,12 +66,14 @@ public:
     using Request = LoopbackServer::Request;
     [[nodiscard]] Reply listReply(const Request &request) const;
     [[nodiscard]] Reply detailReply(const Request &request, bool sell);
+    [[nodiscard]] Reply searchReply(const Request &request, bool byDistance) const;
     [[nodiscard]] Reply addCollectionReply(const Request &request);
     [[nodiscard]] Reply deleteCollectionReply(const Request &request);
 
     // For the module's other routes (releasing and editing posts): the acting user of a request,
     // and `change` run on the posts (newest first) with the lock held.
     [[nodiscard]] QString actingUserOf(const Request &request, Reply *refusal) const { return actingUser(request, refusal); }
+    [[nodiscard]] FileStore *files() const { return files_; }
     void changePosts(const std::function<void(QList<Post> &sells, QList<Post> &buys)> &change);
 
 private:
@@ -78,6 +84,8 @@ private:
     [[nodiscard]] QString actingUser(const Request &request, Reply *refusal) const;
     [[nodiscard]] QString photoAddress(const QString &path) const;
     [[nodiscard]] QJsonObject rowObject(const Post &post, bool sell) const;
+    // Page `page` of `matching` as a list answer.
+    [[nodiscard]] Reply pageReply(const QList<Post> &matching, bool sell, int page, int size) const;
     // The id of `userId`'s collection of that post, empty when none; mutex held.
     [[nodiscard]] QString collectionOfLocked(const QString &userId, const QString &typeId, const QString &postId) const;
 

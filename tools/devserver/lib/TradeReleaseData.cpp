@@ -1,9 +1,11 @@
 #include "tools/devserver/lib/TradeReleaseData.h"
 
+#include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/StaticMapImage.h"
 #include "tools/devserver/lib/StatusReplies.h"
 
 #include <QJsonArray>
+#include <QUrl>
 
 namespace {
 // The fields both saves carry; empty required fields are refused as the app never sends them.
@@ -35,6 +37,21 @@ QString areaCodeOf(const TradeData::Post &post, const QList<TradeData::Post> &se
     return post.place;
 }
 
+const QString kUploadMark = QStringLiteral("upload/");
+
+// The fields of a sell save; empty required fields are refused as the app never sends them.
+bool readSell(const LoopbackServer::Request &request, TradeData::Post &post) {
+    post.name = request.value(QStringLiteral("commodityName")).trimmed();
+    post.price = request.value(QStringLiteral("price")).trimmed();
+    post.category = request.value(QStringLiteral("commodityCategory"));
+    post.quality = request.value(QStringLiteral("quality"));
+    post.school = request.value(QStringLiteral("school"));
+    post.address = request.value(QStringLiteral("address"));
+    post.details = request.value(QStringLiteral("introduce")).trimmed();
+    post.place = request.value(QStringLiteral("place"));
+    return !post.name.isEmpty() && !post.price.isEmpty() && !post.school.isEmpty();
+}
+
 int largestId(const QList<TradeData::Post> &posts) {
     int largest = 0;
     for (const TradeData::Post &post : posts) {
@@ -50,6 +67,10 @@ void TradeReleaseData::install(LoopbackServer &server) {
     const QString module = QString::fromLatin1(TradeData::kModule);
     server.route(module, QStringLiteral("addbuy.json"), [this](const Request &r) { return addBuyReply(r); });
     server.route(module, QStringLiteral("updatebuy.json"), [this](const Request &r) { return updateBuyReply(r); });
+    server.route(module, QStringLiteral("uploadTradeImg.json"), [this](const Request &r) { return uploadReply(r); });
+    server.route(module, QStringLiteral("addsell.json"), [this](const Request &r) { return addSellReply(r); });
+    server.route(module, QStringLiteral("updatesell.json"), [this](const Request &r) { return updateSellReply(r); });
+    server.route(module, QStringLiteral("delattachment.json"), [this](const Request &r) { return deleteAttachmentReply(r); });
     server.route(QString::fromLatin1(StaticMapImage::kModule), QStringLiteral("place/v2/search"),
                  [](const Request &r) { return placeSearchReply(r); });
 }
@@ -102,6 +123,166 @@ TradeReleaseData::Reply TradeReleaseData::updateBuyReply(const Request &request)
         }
     });
     return updated ? StatusReplies::done(QString()) : StatusReplies::refuse(QStringLiteral("修改失败"));
+}
+
+TradeReleaseData::Reply TradeReleaseData::uploadReply(const Request &request) {
+    Reply refusal;
+    const QString user = trade_.actingUserOf(request, &refusal);
+    if (user.isEmpty()) {
+        return refusal;
+    }
+    FileStore *files = trade_.files();
+    const LoopbackServer::Part *file = request.part(QStringLiteral("file"));
+    if (!file || file->data.isEmpty() || !files) {
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
+    }
+    const std::optional<QString> path =
+        files->store(QStringLiteral("trade"), QStringLiteral("image"), file->fileName, file->data);
+    const std::optional<FileStore::Stored> kept = path ? files->find(*path) : std::nullopt;
+    if (!kept || !kept->address.contains(kUploadMark)) {
+        return StatusReplies::refuse(QStringLiteral("上传失败"));
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        uploads_[user].insert(*path);
+    }
+    return StatusReplies::done(kept->address);
+}
+
+std::optional<QStringList> TradeReleaseData::photosOf(const Request &request, const QString &user,
+                                                      const QStringList &own) {
+    FileStore *files = trade_.files();
+    QStringList paths;
+    const std::lock_guard lock(mutex_);
+    const QSet<QString> uploaded = uploads_.value(user);
+    for (const QString &sent : request.value(QStringLiteral("filePath")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // The app sends what follows "upload/" in the address, which is the store's own path.
+        const QString path = QUrl::fromPercentEncoding(sent.toUtf8());
+        if ((!own.contains(path) && !uploaded.contains(path)) || !files || !files->find(path) || paths.contains(path)) {
+            return std::nullopt;
+        }
+        paths << path;
+    }
+    return paths;
+}
+
+void TradeReleaseData::takeUploads(const QString &user, const QStringList &paths) {
+    const std::lock_guard lock(mutex_);
+    QSet<QString> &uploaded = uploads_[user];
+    for (const QString &path : paths) {
+        uploaded.remove(path);
+    }
+}
+
+QString TradeReleaseData::newPhotoId() {
+    const std::lock_guard lock(mutex_);
+    return QStringLiteral("9%1").arg(nextPhoto_++, 5, 10, QLatin1Char('0'));
+}
+
+TradeReleaseData::Reply TradeReleaseData::addSellReply(const Request &request) {
+    Reply refusal;
+    const QString user = trade_.actingUserOf(request, &refusal);
+    if (user.isEmpty()) {
+        return refusal;
+    }
+    TradeData::Post post;
+    const std::optional<QStringList> photos = photosOf(request, user, {});
+    if (!readSell(request, post) || !photos || photos->isEmpty()) {
+        return StatusReplies::refuse(QStringLiteral("发布失败"));
+    }
+    takeUploads(user, *photos);
+    post.userId = user;
+    post.publishTime = now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    post.distance = QStringLiteral("0");
+    post.photos = *photos;
+    for (qsizetype i = 0; i < photos->size(); ++i) {
+        post.photoIds << newPhotoId();
+    }
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+        post.id = QString::number(qMax(largestId(sells), largestId(buys)) + 1);
+        post.place = areaCodeOf(post, sells, buys);
+        // The publisher's name as the user's other posts carry it.
+        for (const TradeData::Post &known : sells + buys) {
+            if (known.userId == user && !known.realName.isEmpty()) {
+                post.realName = known.realName;
+                break;
+            }
+        }
+        sells.prepend(post);
+    });
+    return StatusReplies::done(post.id);
+}
+
+TradeReleaseData::Reply TradeReleaseData::updateSellReply(const Request &request) {
+    Reply refusal;
+    const QString user = trade_.actingUserOf(request, &refusal);
+    if (user.isEmpty()) {
+        return refusal;
+    }
+    const QString sellId = request.value(QStringLiteral("sellId"));
+    TradeData::Post changed;
+    if (!StatusReplies::isId(sellId) || !readSell(request, changed)) {
+        return StatusReplies::refuse(QStringLiteral("修改失败"));
+    }
+    // The post as it is now, to know which of the sent photos are its own.
+    std::optional<TradeData::Post> current;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &) {
+        for (const TradeData::Post &post : sells) {
+            if (post.id == sellId && post.userId == user) {
+                current = post;
+            }
+        }
+    });
+    const std::optional<QStringList> photos = current ? photosOf(request, user, current->photos) : std::nullopt;
+    if (!photos || photos->isEmpty()) {
+        return StatusReplies::refuse(QStringLiteral("修改失败"));
+    }
+    takeUploads(user, *photos);
+    QStringList photoIds;
+    for (const QString &path : *photos) {
+        const qsizetype at = current->photos.indexOf(path);
+        photoIds << (at >= 0 ? current->photoIds.value(at) : newPhotoId());
+    }
+    bool updated = false;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+        changed.place = areaCodeOf(changed, sells, buys);
+        for (TradeData::Post &post : sells) {
+            if (post.id == sellId && post.userId == user) {
+                changed.id = post.id;
+                changed.userId = post.userId;
+                changed.realName = post.realName;
+                changed.publishTime = post.publishTime;
+                changed.distance = post.distance;
+                changed.views = post.views;
+                changed.photos = *photos;
+                changed.photoIds = photoIds;
+                post = changed;
+                updated = true;
+            }
+        }
+    });
+    return updated ? StatusReplies::done(QString()) : StatusReplies::refuse(QStringLiteral("修改失败"));
+}
+
+TradeReleaseData::Reply TradeReleaseData::deleteAttachmentReply(const Request &request) {
+    Reply refusal;
+    const QString user = trade_.actingUserOf(request, &refusal);
+    if (user.isEmpty()) {
+        return refusal;
+    }
+    const QString attachmentId = request.value(QStringLiteral("attachmentId"));
+    bool removed = false;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &) {
+        for (TradeData::Post &post : sells) {
+            const qsizetype at = post.photoIds.indexOf(attachmentId);
+            if (at >= 0 && post.userId == user && !attachmentId.isEmpty()) {
+                post.photoIds.removeAt(at);
+                post.photos.removeAt(at);
+                removed = true;
+            }
+        }
+    });
+    return removed ? StatusReplies::done(QString()) : StatusReplies::refuse(QStringLiteral("附件不存在"));
 }
 
 TradeReleaseData::Reply TradeReleaseData::placeSearchReply(const Request &request) {

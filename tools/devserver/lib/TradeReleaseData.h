@@ -4,12 +4,21 @@
 #include "tools/devserver/lib/TradeData.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
 #include <functional>
+#include <mutex>
+#include <optional>
 
-// Releasing and editing ask-to-buy posts on the development server's trade module:
-// "addbuy.json" puts a new post of the acting user at the top of the ask-to-buy list,
-// "updatebuy.json" changes one of the acting user's own posts (another user's post, or an unknown
-// one, is refused). The posts live in TradeData for the run.
+// Releasing and editing posts on the development server's trade module:
+// "addbuy.json" / "addsell.json" put a new post of the acting user at the top of its list,
+// "updatebuy.json" / "updatesell.json" change one of the acting user's own posts (another user's
+// post, or an unknown one, is refused). "uploadTradeImg.json" keeps a photo in the file store and
+// answers its address (holding "upload/"); a sell post takes as "filePath" only its own photos and
+// the photos its user uploaded in this run, and an update replaces the post's photos by that list.
+// "delattachment.json" removes a photo of the acting user's own post. The posts live in TradeData
+// for the run.
 class TradeReleaseData final {
 public:
     using Reply = LoopbackServer::Reply;
@@ -21,11 +30,25 @@ public:
 
     [[nodiscard]] Reply addBuyReply(const Request &request);
     [[nodiscard]] Reply updateBuyReply(const Request &request);
+    [[nodiscard]] Reply uploadReply(const Request &request);
+    [[nodiscard]] Reply addSellReply(const Request &request);
+    [[nodiscard]] Reply updateSellReply(const Request &request);
+    [[nodiscard]] Reply deleteAttachmentReply(const Request &request);
     // The map host's place search for the release forms' address chooser: places for the sample
     // school 西安交通大学 (more than one page of 20), none for any other name.
     [[nodiscard]] static Reply placeSearchReply(const Request &request);
 
 private:
+    // The file store paths of a save's "filePath" (the parts after "upload/"), each either one of
+    // `own` (the post's photos) or uploaded by `user` in this run; nothing when one is neither.
+    [[nodiscard]] std::optional<QStringList> photosOf(const Request &request, const QString &user,
+                                                      const QStringList &own);
+    void takeUploads(const QString &user, const QStringList &paths);
+    [[nodiscard]] QString newPhotoId();
+
     TradeData &trade_;
     Now now_;
+    std::mutex mutex_;
+    QHash<QString, QSet<QString>> uploads_;  // user -> store paths uploaded in this run, not yet attached
+    int nextPhoto_ = 1;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/WeakDelegate.h"
+#include "trade/search/QX_TradeSearchResultsView.h"
+
+class QX_TradeSearchBuyViewDelegate {
+public:
+    virtual ~QX_TradeSearchBuyViewDelegate() = default;
+    virtual void refreshSearchBuyData() {}
+    virtual void refreshSearchBuyDataWithPageNow(qint64 pageNow) { Q_UNUSED(pageNow) }
+};
+
+class QX_TradeSearchBuyCellDidSelectDelegate {
+public:
+    virtual ~QX_TradeSearchBuyCellDidSelectDelegate() = default;
+    virtual void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {
+        Q_UNUSED(tradeId)
+        Q_UNUSED(isMyTrade)
+    }
+};
+
+// The ask-to-buy posts found by a trade search: the filter bar over their rows.
+class QX_TradeSearchBuyView final : public QX_TradeSearchResultsView {
+    Q_OBJECT
+public:
+    QX_TradeSearchBuyView(const QRect &frame, const QStringList &titles, bool isDistance,
+                             QWidget *parent = nullptr);
+
+    void setDelegate(QX_TradeSearchBuyViewDelegate *delegate) { delegate_ = delegate; }
+    void setCellDelegate(QX_TradeSearchBuyCellDidSelectDelegate *delegate) { cellDelegate_ = delegate; }
+    void setCatalogueDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) { setFilterDelegate(delegate); }
+
+    void getValueSearchBuyEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
+                                     qint64 page);
+    void cleanValueBuySearchView() { cleanRows(); }
+
+    [[nodiscard]] const QList<QX_TradeEntity> &buyEntitys() const { return entitys(); }
+    [[nodiscard]] TableView *catalogueBuyTab() const { return resultTable(); }
+    [[nodiscard]] qint64 buyPageCount() const { return pageCount(); }
+
+protected:
+    TableViewCell *makeCell() const override;
+    void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) override;
+    void refreshAsked() override;
+    void pageAsked(qint64 page) override;
+    void rowSelected(const QString &commodityId) override;
+
+private:
+    WeakDelegate<QX_TradeSearchBuyViewDelegate> delegate_;
+    WeakDelegate<QX_TradeSearchBuyCellDidSelectDelegate> cellDelegate_;
+};

@@ -1,0 +1,136 @@
+#include "trade/search/QX_TradeSearchResultsView.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "trade/search/QX_TradeCatalogueButtonsView.h"
+
+#include <QPointer>
+
+const QStringList QX_TradeSearchResultsView::kCatalogues{
+    QStringLiteral("全部"),      QStringLiteral("图书/音像"), QStringLiteral("文体户外"), QStringLiteral("生活用品"),
+    QStringLiteral("小家电"),    QStringLiteral("电脑/配件"), QStringLiteral("数码产品"), QStringLiteral("其他")};
+const QStringList QX_TradeSearchResultsView::kDistances{QStringLiteral("1千米"), QStringLiteral("3千米"),
+                                                        QStringLiteral("5千米")};
+const QStringList QX_TradeSearchResultsView::kCompares{QStringLiteral("智能排序"), QStringLiteral("价格由高到低"),
+                                                       QStringLiteral("价格由低到高"), QStringLiteral("时间最新")};
+
+namespace {
+constexpr int kBarHeight = 40;
+}  // namespace
+
+QX_TradeSearchResultsView::QX_TradeSearchResultsView(const QRect &frame, const QStringList &titles, bool isDistance,
+                                                     const Look &look, QWidget *parent)
+    : QWidget(parent), look_(look), defaultFrame_(frame), isDistance_(isDistance), titles_(titles) {
+    setGeometry(frame);
+    changeDatas_ = isDistance_ ? kDistances : QStringList{QStringLiteral("全部院校")};
+    QList<QStringList> classes{kCatalogues, changeDatas_};
+    if (look_.hasOrder) {
+        classes.append(kCompares);
+    }
+
+    table_ = new TableView(TableView::Style::Plain, this);
+    table_->setGeometry(0, kBarHeight + 1, frame.width(), frame.height() - kBarHeight - 1);
+    table_->registerCell(look_.cellId, [this] { return makeCell(); });
+    auto *footer = new QWidget;
+    footer->resize(frame.width(), 0);
+    table_->setTableFooterView(footer);
+    table_->setDataSource(this);
+    table_->setDelegate(this);
+    QPointer<QX_TradeSearchResultsView> self(this);
+    table_->setRefreshHeader(new RefreshHeader([self] {
+        if (self) {
+            self->loadTradeRefreshData();
+        }
+    }));
+    table_->setLoadMoreFooter(new LoadMoreFooter([self] {
+        if (self) {
+            self->loadMoreTradeRefreshData();
+        }
+    }));
+    table_->hide();
+
+    // Made after the table, so that its open list lies over the rows.
+    catalogueButtonsView_ = new QX_TradeCatalogueButtonsView(QRect(0, 0, frame.width(), frame.height()),
+                                                             QRect(0, 0, frame.width(), kBarHeight), classes,
+                                                             titles_, this);
+}
+
+void QX_TradeSearchResultsView::setFilterDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) {
+    catalogueButtonsView_->setDelegate(delegate);
+}
+
+void QX_TradeSearchResultsView::showPage(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
+                                         qint64 page) {
+    if (isAddMore) {
+        entitys_.append(entitys);
+        pageNow_ = page;
+    } else {
+        entitys_ = entitys;
+        pageNow_ = 1;
+    }
+    pageOnItsWay_ = false;
+    pageCount_ = pageCount;
+    table_->show();
+    table_->reloadData();
+}
+
+void QX_TradeSearchResultsView::cleanRows() {
+    entitys_.clear();
+    pageOnItsWay_ = false;
+    table_->show();
+    table_->reloadData();
+}
+
+void QX_TradeSearchResultsView::pageFailed() { pageOnItsWay_ = false; }
+
+void QX_TradeSearchResultsView::loadTradeRefreshData() {
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+    if (RefreshHeader *header = table_->refreshHeader()) {
+        header->endRefreshing();
+    }
+    // The rows are about to be replaced: a page still on its way is dropped by the screen.
+    pageOnItsWay_ = false;
+    refreshAsked();
+}
+
+void QX_TradeSearchResultsView::loadMoreTradeRefreshData() {
+    if (RefreshHeader *header = table_->refreshHeader()) {
+        header->endRefreshing();
+    }
+    if (pageNow_ != pageCount_ && !pageOnItsWay_) {
+        pageOnItsWay_ = true;
+        pageAsked(pageNow_ + 1);
+    }
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+}
+
+int QX_TradeSearchResultsView::numberOfRows(TableView *tableView, int section) {
+    Q_UNUSED(tableView)
+    Q_UNUSED(section)
+    return int(entitys_.size());
+}
+
+TableViewCell *QX_TradeSearchResultsView::cellForRow(TableView *tableView, const IndexPath &path) {
+    TableViewCell *cell = tableView->dequeueReusableCell(look_.cellId, path);
+    if (path.row >= 0 && path.row < entitys_.size()) {
+        fillCell(cell, entitys_.at(path.row));
+    }
+    return cell;
+}
+
+int QX_TradeSearchResultsView::heightForRow(TableView *tableView, const IndexPath &path) {
+    Q_UNUSED(tableView)
+    Q_UNUSED(path)
+    return look_.rowHeight;
+}
+
+void QX_TradeSearchResultsView::didSelectRow(TableView *tableView, const IndexPath &path) {
+    tableView->deselectRow(path, true);
+    if (path.row >= 0 && path.row < entitys_.size()) {
+        rowSelected(entitys_.at(path.row).commodityId);
+    }
+}

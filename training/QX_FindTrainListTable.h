@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "training/QX_FindTrainPaging.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The course lists of the training area (the search results, the booked and the collected
+// courses) share their table: plain, rows of 80 points, no separators after the last row, "暂无数据"
+// when empty, a pull-down that reloads and a pull-up that asks for the next page.
+namespace QX_FindTrainListTable {
+
+// A table over `frame` of `owner`, serving `cellId` through `factory`; the two pulls call their
+// actions (the table's controls hold the owner weakly).
+TableView *makeTable(QWidget *owner, const QRect &frame, const QString &cellId,
+                     std::function<TableViewCell *()> factory, TableViewDataSource *dataSource,
+                     TableViewDelegate *delegate, std::function<void()> pulledDown,
+                     std::function<void()> pulledUp);
+
+// The row count of the table, settling its "暂无数据".
+[[nodiscard]] int rowCount(TableView *table, qsizetype rows);
+
+// A first page's rows show from the top: left at the end, the footer would stay in view and ask
+// for a second page nobody pulled for.
+void showFromTop(TableView *table);
+
+// A pull-down: the footer stops, `reload` runs, the header stops at once.
+void pullDown(TableView *table, const std::function<void()> &reload);
+// A pull-up: the header stops, `more` gets the next page while there is one, the footer stops.
+void pullUp(TableView *table, QX_FindTrainPaging &paging, const std::function<void(qint64 page)> &more);
+
+}  // namespace QX_FindTrainListTable

@@ -1,0 +1,70 @@
+#include "training/QX_FindTrainMyApplyController.h"
+
+#include "core/AppDelegate.h"
+#include "training/QX_FIndTrainDetailViewCotroller.h"
+#include "training/QX_FindTrainSearchServer.h"
+
+#include <QLabel>
+
+QX_FindTrainMyApplyController::QX_FindTrainMyApplyController(QWidget *parent) : QX_BaseViewController(parent) {}
+
+QX_FindTrainMyApplyController::~QX_FindTrainMyApplyController() = default;
+
+QX_FindTrainSearchServer *QX_FindTrainMyApplyController::myApplyServer() {
+    if (!myApplyServer_) {
+        myApplyServer_ = QX_FindTrainSearchServer::defaultFindTrainSearchServer();
+    }
+    return myApplyServer_.get();
+}
+
+void QX_FindTrainMyApplyController::viewDidLoad() {
+    pageNow_ = 1;
+    isShowLoad_ = true;
+    QX_BaseViewController::viewDidLoad();
+}
+
+void QX_FindTrainMyApplyController::configureNavigation() { titleLab->setText(QStringLiteral("我预约的课程")); }
+
+void QX_FindTrainMyApplyController::layoutSubviews() {
+    const QSize screen = screenSize();
+    myApplyView_ = new QX_FindTrainMyApplyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myApplyView_->setDelegate(this);
+    myApplyView_->show();
+}
+
+void QX_FindTrainMyApplyController::dataRequest() { requestMyApplyDataWithUrl(setupUrl(), false); }
+
+QString QX_FindTrainMyApplyController::setupUrl() const {
+    const AppDelegate *session = appDelegate();
+    return QX_FindTrainSearchServer::myApplyUrl(ipTrainAddress, session ? session->idUser : QString(), int(pageNow_));
+}
+
+void QX_FindTrainMyApplyController::requestMyApplyDataWithUrl(const QString &url, bool isAddMore) {
+    urlString_ = url;
+    if (isShowLoad_) {
+        if (QX_CustomProgressView *loading = viewDataLoading()) {
+            loading->startAnimation(this);
+        }
+        isShowLoad_ = false;
+    }
+    myApplyServer()->requestFindtrainMyDataWithUrl(url, myApplyView_->pageArrived(this, isAddMore),
+                                                   myApplyView_->pageFailed(this, isAddMore));
+}
+
+void QX_FindTrainMyApplyController::refreshMyApplyData() {
+    pageNow_ = 1;
+    requestMyApplyDataWithUrl(setupUrl(), false);
+}
+
+void QX_FindTrainMyApplyController::refreshMyApplyMoreDataWithPageNow(qint64 page) {
+    pageNow_ = page;
+    requestMyApplyDataWithUrl(setupUrl(), true);
+}
+
+void QX_FindTrainMyApplyController::didSelectMyApplyCellEntity(const QX_FindTrainMyEntity &entity) {
+    QX_FIndTrainDetailViewCotroller *detail = QX_FindTrainMyListView::detailFor(entity);
+    detail->setIsEnroll(QStringLiteral("1"));
+    detail->setIsApplay(true);
+    detail->setIsCollect(false);
+    pushController(detail);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/WeakDelegate.h"
+#include "training/QX_FindTrainMyListView.h"
+
+class QX_FindTrainMyApplyViewDelegate {
+public:
+    virtual ~QX_FindTrainMyApplyViewDelegate() = default;
+    virtual void refreshMyApplyData() {}
+    virtual void refreshMyApplyMoreDataWithPageNow(qint64 page) { Q_UNUSED(page) }
+    virtual void didSelectMyApplyCellEntity(const QX_FindTrainMyEntity &entity) { Q_UNUSED(entity) }
+};
+
+// The list of "我预约的课程", rows reused under "myApplyCell".
+class QX_FindTrainMyApplyView final : public QX_FindTrainMyListView {
+    Q_OBJECT
+public:
+    explicit QX_FindTrainMyApplyView(const QRect &frame, QWidget *parent = nullptr);
+
+    void setDelegate(QX_FindTrainMyApplyViewDelegate *delegate) { delegate_ = delegate; }
+
+    void getValueMyApplyView(const QList<QX_FindTrainMyEntity> &rows, qint64 pageCount, bool isAddMore) {
+        getValueMyListView(rows, pageCount, isAddMore);
+    }
+    void cleanMyApplyView() { cleanMyListView(); }
+
+private:
+    void reportRefresh() override;
+    void reportMore(qint64 page) override;
+    void reportSelect(const QX_FindTrainMyEntity &entity) override;
+
+    WeakDelegate<QX_FindTrainMyApplyViewDelegate> delegate_;
+};

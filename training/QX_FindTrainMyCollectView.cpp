@@ -1,0 +1,24 @@
+#include "training/QX_FindTrainMyCollectView.h"
+
+QX_FindTrainMyCollectView::QX_FindTrainMyCollectView(const QRect &frame, QWidget *parent)
+    : QX_FindTrainMyListView(frame, QStringLiteral("myCollectCell"), parent) {}
+
+void QX_FindTrainMyCollectView::reportRefresh() {
+    if (QX_FindTrainMyCollectViewDelegate *delegate = delegate_.get()) {
+        delegate->refreshMyCollectData();
+    }
+}
+
+void QX_FindTrainMyCollectView::reportMore(qint64 page) {
+    if (QX_FindTrainMyCollectViewDelegate *delegate = delegate_.get()) {
+        delegate->refreshMyCollectMoreDataWithPageNow(page);
+    } else {
+        moreDataFailed();
+    }
+}
+
+void QX_FindTrainMyCollectView::reportSelect(const QX_FindTrainMyEntity &entity) {
+    if (QX_FindTrainMyCollectViewDelegate *delegate = delegate_.get()) {
+        delegate->didSelectMyCollectCellEntity(entity);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/WeakDelegate.h"
+#include "training/QX_FindTrainMyListView.h"
+
+class QX_FindTrainMyCollectViewDelegate {
+public:
+    virtual ~QX_FindTrainMyCollectViewDelegate() = default;
+    virtual void refreshMyCollectData() {}
+    virtual void refreshMyCollectMoreDataWithPageNow(qint64 page) { Q_UNUSED(page) }
+    virtual void didSelectMyCollectCellEntity(const QX_FindTrainMyEntity &entity) { Q_UNUSED(entity) }
+};
+
+// The list of "我收藏的课程", rows reused under "myCollectCell".
+class QX_FindTrainMyCollectView final : public QX_FindTrainMyListView {
+    Q_OBJECT
+public:
+    explicit QX_FindTrainMyCollectView(const QRect &frame, QWidget *parent = nullptr);
+
+    void setDelegate(QX_FindTrainMyCollectViewDelegate *delegate) { delegate_ = delegate; }
+
+    void getValueMyCollectView(const QList<QX_FindTrainMyEntity> &rows, qint64 pageCount, bool isAddMore) {
+        getValueMyListView(rows, pageCount, isAddMore);
+    }
+    void cleanMyCollectView() { cleanMyListView(); }
+
+private:
+    void reportRefresh() override;
+    void reportMore(qint64 page) override;
+    void reportSelect(const QX_FindTrainMyEntity &entity) override;
+
+    WeakDelegate<QX_FindTrainMyCollectViewDelegate> delegate_;
+};

@@ -1,0 +1,104 @@
+#include "training/QX_FindTrainMyListView.h"
+
+#include "core/QX_BaseViewController.h"
+#include "training/QX_FIndTrainDetailViewCotroller.h"
+#include "training/QX_FindTrainListTable.h"
+#include "training/QX_FindTrainMyCell.h"
+#include "training/QX_FindTrainSearchServer.h"
+
+#include <QPointer>
+
+QX_FindTrainMyListView::QX_FindTrainMyListView(const QRect &frame, const QString &cellId, QWidget *parent)
+    : QWidget(parent), defaultFrame_(frame), cellId_(cellId) {
+    setGeometry(frame);
+    tab_ = QX_FindTrainListTable::makeTable(
+        this, QRect(0, 0, frame.width(), frame.height()), cellId, [cellId] { return new QX_FindTrainMyCell(cellId); },
+        this, this, [this] { QX_FindTrainListTable::pullDown(tab_, [this] { reportRefresh(); }); },
+        [this] { QX_FindTrainListTable::pullUp(tab_, paging_, [this](qint64 page) { reportMore(page); }); });
+}
+
+void QX_FindTrainMyListView::getValueMyListView(const QList<QX_FindTrainMyEntity> &rows, qint64 pageCount,
+                                                bool isAddMore) {
+    paging_.delivered(pageCount, isAddMore);
+    if (isAddMore) {
+        rows_.append(rows);
+    } else {
+        rows_ = rows;
+    }
+    if (!isAddMore) {
+        QX_FindTrainListTable::showFromTop(tab_);
+    }
+    tab_->reloadData();
+}
+
+void QX_FindTrainMyListView::cleanMyListView() {
+    paging_.failed();
+    rows_.clear();
+    tab_->reloadData();
+}
+
+int QX_FindTrainMyListView::numberOfRows(TableView *tableView, int) {
+    return QX_FindTrainListTable::rowCount(tableView, rows_.size());
+}
+
+TableViewCell *QX_FindTrainMyListView::cellForRow(TableView *tableView, const IndexPath &path) {
+    auto *cell = static_cast<QX_FindTrainMyCell *>(tableView->dequeueReusableCell(cellId_, path));
+    cell->clearAction();
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    cell->getValueForFindTrainCell(rows_.value(path.row));
+    return cell;
+}
+
+void QX_FindTrainMyListView::didSelectRow(TableView *tableView, const IndexPath &path) {
+    tableView->deselectRow(path, true);
+    if (path.row >= 0 && path.row < rows_.size()) {
+        reportSelect(rows_.at(path.row));
+    }
+}
+
+std::function<void(const QX_FindTrainDataDict &)> QX_FindTrainMyListView::pageArrived(QX_BaseViewController *screen,
+                                                                                     bool isAddMore) {
+    QPointer<QX_BaseViewController> host(screen);
+    QPointer<QX_FindTrainMyListView> self(this);
+    return [host, self, isAddMore](const QX_FindTrainDataDict &dataDict) {
+        if (!host || !self) {
+            return;
+        }
+        if (QX_CustomProgressView *loading = host->viewDataLoading()) {
+            loading->stopAnimation();
+        }
+        if (dataDict.totalCount.toLongLong() == 0) {
+            self->cleanMyListView();
+            host->showNoticeView(QStringLiteral("暂无数据！"));
+            return;
+        }
+        self->getValueMyListView(dataDict.myDataArr, dataDict.pageCount.toLongLong(), isAddMore);
+    };
+}
+
+std::function<void()> QX_FindTrainMyListView::pageFailed(QX_BaseViewController *screen, bool isAddMore) {
+    QPointer<QX_BaseViewController> host(screen);
+    QPointer<QX_FindTrainMyListView> self(this);
+    return [host, self, isAddMore] {
+        if (!host || !self) {
+            return;
+        }
+        if (isAddMore) {
+            self->moreDataFailed();
+        }
+        host->showNoticeView(QStringLiteral("网络错误！"));
+        if (QX_CustomProgressView *loading = host->viewDataLoading()) {
+            loading->stopAnimation();
+        }
+    };
+}
+
+QX_FIndTrainDetailViewCotroller *QX_FindTrainMyListView::detailFor(const QX_FindTrainMyEntity &entity) {
+    auto *detail = new QX_FIndTrainDetailViewCotroller;
+    detail->setTrainId(entity.courseId);
+    detail->setCompanyId(entity.companyId);
+    detail->setCouseName(entity.courseName);
+    detail->setIsOverdue(entity.isOverdue);
+    detail->setTid(entity.tid);
+    return detail;
+}
