@@ -49,6 +49,7 @@ public:
         for (const auto &m : list) lines.append(QStringLiteral("read ") + m->messageId);
     }
     void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &list) override {
+        ++deliveredAcks;
         for (const auto &m : list) lines.append(QStringLiteral("delivered ") + m->messageId);
     }
     void didJoinedGroup(const EMGroupPtr &g, const QString &, const QString &) override {
@@ -76,6 +77,7 @@ public:
     QStringList lines;
     QList<EMMessagePtr> messages;
     QList<EMMessagePtr> commands;
+    int deliveredAcks = 0;  // receipts that marked something delivered
     EMCallSessionPtr lastCall;
 };
 

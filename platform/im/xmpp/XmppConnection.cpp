@@ -207,7 +207,10 @@ void XmppConnection::wake() {
 }
 
 void XmppConnection::deliverStanza(XmlElement element) {
-    toOwner([this, element = std::move(element)] {
+    const bool message = element.name() == QLatin1String("message");
+    if (message) ++messagesWaiting_;
+    toOwner([this, message, element = std::move(element)] {
+        if (message) --messagesWaiting_;
         if (onStanza) onStanza(element);
     });
 }

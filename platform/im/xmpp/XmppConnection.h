@@ -63,6 +63,9 @@ public:
 
     // Tests: cuts the socket as a network failure would, without closing the stream.
     void breakSocketForTesting();
+    // Tests: <message/> stanzas read but not yet handed over (part of the burst the owner's thread
+    // takes next).
+    [[nodiscard]] int messagesWaitingForTesting() const { return messagesWaiting_.load(); }
 
     // A stanza read from its XML text as the stream reads what arrives: the same parser and the
     // same limits of depth and size. Null when the text is not one XML element. For tests and
@@ -109,6 +112,7 @@ private:
     std::mutex inboxMutex_;
     std::deque<std::function<void()>> inbox_;
     bool drainQueued_ = false;
+    std::atomic<int> messagesWaiting_{0};
     // Shared under mutex_: the outcome connectAndWait waits for.
     int attempt_ = 0;
     bool attemptDone_ = false;

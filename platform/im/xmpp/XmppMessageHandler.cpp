@@ -195,6 +195,7 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     EMChatManager *chats = client->chatManager();
     const bool wantsReceipt = chatType == EMChatTypeChat && !m->wireId.isEmpty() &&
                               stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr;
+    const bool fromOurClient = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr;
     if (m->bodyType() == EMMessageBodyTypeCmd) {
         // A command from a device's first look at the archive is history, not an order.
         if (archived && archiveFirstRun_) return;
@@ -204,15 +205,16 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
                             : !m->wireId.isEmpty() ? from + QLatin1Char(' ') + m->wireId
                                                    : QString();
         if (!key.isEmpty() && seenCommand(key)) return;
-    } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store,
-                           stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr)) {
+    } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store, fromOurClient)) {
         return;
     }
     chats->receiveMessage(m);
     if (wantsReceipt && !(archived && archiveFirstRun_)) {
-        // Messages arrive in order, so one receipt for the newest of a burst covers the burst
-        // (the sender takes it so): receipts go out once the burst has been taken in.
-        receiptsDue_.insert(from, m->wireId);
+        // Messages arrive in order, so for our own client one receipt for the newest of a burst
+        // covers the burst (it takes it so). Any other client marks only the message a receipt
+        // names: each of its messages gets its own. Receipts go out once the burst is taken in.
+        if (fromOurClient) burstReceipts_.insert(from, m->wireId);
+        else messageReceipts_.append({from, m->wireId});
         if (!receiptsScheduled_) {
             receiptsScheduled_ = true;
             QMetaObject::invokeMethod(&receiptTimer_, [this] { sendReceipts(); }, Qt::QueuedConnection);
@@ -235,18 +237,22 @@ bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversa
 
 void XmppMessageHandler::sendReceipts() {
     receiptsScheduled_ = false;
-    for (auto it = receiptsDue_.begin(); it != receiptsDue_.end(); ++it) {
-        XmlElement receipt(QStringLiteral("message"));
-        receipt.setAttr(QStringLiteral("to"), session_.jidOf(it.key()));
-        receipt.setAttr(QStringLiteral("id"), Uuid::create());
-        receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), it.value());
-        // Kept out of the archives (the server would otherwise keep every receipt on both
-        // sides, which costs it as much as the messages): an offline sender still gets it from
-        // offline storage, and the archive keeps only what a device must catch up on.
-        receipt.addChild(QStringLiteral("no-permanent-store"), QStringLiteral("urn:xmpp:hints"));
-        session_.send(receipt);
-    }
-    receiptsDue_.clear();
+    for (auto it = burstReceipts_.cbegin(); it != burstReceipts_.cend(); ++it) sendReceipt(it.key(), it.value());
+    for (const auto &[to, id] : std::as_const(messageReceipts_)) sendReceipt(to, id);
+    burstReceipts_.clear();
+    messageReceipts_.clear();
+}
+
+void XmppMessageHandler::sendReceipt(const QString &to, const QString &id) {
+    XmlElement receipt(QStringLiteral("message"));
+    receipt.setAttr(QStringLiteral("to"), session_.jidOf(to));
+    receipt.setAttr(QStringLiteral("id"), Uuid::create());
+    receipt.addChild(QStringLiteral("received"), kXmppNsReceipts).setAttr(QStringLiteral("id"), id);
+    // Kept out of the archives (the server would otherwise keep every receipt on both
+    // sides, which costs it as much as the messages): an offline sender still gets it from
+    // offline storage, and the archive keeps only what a device must catch up on.
+    receipt.addChild(QStringLiteral("no-permanent-store"), QStringLiteral("urn:xmpp:hints"));
+    session_.send(receipt);
 }
 
 bool XmppMessageHandler::seenCommand(const QString &id) {

@@ -55,6 +55,7 @@ private:
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
     void sendReceipts();
+    void sendReceipt(const QString &to, const QString &id);
 
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
@@ -62,7 +63,8 @@ private:
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end
     QStringList seenCommands_;
-    QHash<QString, QString> receiptsDue_;  // sender account -> newest message id taken in
+    QHash<QString, QString> burstReceipts_;  // our client's account -> newest message id taken in
+    QList<QPair<QString, QString>> messageReceipts_;  // another client's account and message id, in order
     bool receiptsScheduled_ = false;
     QObject receiptTimer_;  // the receipts' context: queued work dies with the handler
 };

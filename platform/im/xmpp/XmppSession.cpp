@@ -348,6 +348,10 @@ void XmppSession::breakConnectionForTesting() {
     if (connection_) connection_->breakSocketForTesting();
 }
 
+int XmppSession::messagesWaitingForTesting() const {
+    return connection_ ? connection_->messagesWaitingForTesting() : 0;
+}
+
 QJsonObject XmppSession::state(const QString &key) const {
     return state_.value(key).toObject();
 }

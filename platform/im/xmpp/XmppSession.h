@@ -83,6 +83,8 @@ public:
 
     // Tests: breaks the socket as a network failure would.
     void breakConnectionForTesting();
+    // Tests: messages read from the stream that wait for this thread (see XmppConnection).
+    [[nodiscard]] int messagesWaitingForTesting() const;
 
     // Fuzzing without a server (process-wide; nothing else sets it): signIn() takes any account
     // at once without a stream, stanzas sent since the sign-in (or reset) are kept (the last 64,
