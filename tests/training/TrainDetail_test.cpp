@@ -291,6 +291,11 @@ TEST_F(TrainDetailTest, BookingCountsOnlyOnceTheServerAcceptedIt) {
         {"refused", R"({"status":0,"msg":"名额已满"})", 200, "名额已满", false},
         {"refused without a word", R"({"status":"0"})", 200, "预约失败！", false},
         {"failed", R"({"status":1})", 500, "预约失败！", false},
+        {"status as text", R"({"status":"ok","msg":"稍后再试"})", 200, "稍后再试", false},
+        {"fields missing", R"({})", 200, "预约失败！", false},
+        {"a number for the message", R"({"status":0,"msg":17})", 200, "17", false},
+        {"not an object", R"([1])", 200, "预约失败！", false},
+        {"not JSON", "<html>", 200, "预约失败！", false},
         {"booked", R"({"status":1,"msg":"预约成功"})", 200, "预约成功！", true},
     };
     for (const auto &step : steps) {
