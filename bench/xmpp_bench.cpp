@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include <netinet/tcp.h>
 #include <strophe.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +66,32 @@ struct BenchServer {
     bool started = false;
 };
 
+// Processor time the server has spent so far (user and system), in seconds; 0 when unknown.
+double serverCpuSeconds() {
+    const qint64 pid = BenchServer::shared().server->pid();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name (which may hold spaces) start after its closing ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    const double ticks = double(::sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// The server's processor time per message of the timed part, as a counter beside the figures.
+struct ServerCpu {
+    explicit ServerCpu(benchmark::State &state, int messagesPerIteration)
+        : state_(state), perIteration_(messagesPerIteration), start_(serverCpuSeconds()) {}
+    ~ServerCpu() {
+        const double messages = double(state_.iterations()) * perIteration_;
+        if (messages > 0) state_.counters["server_us_per_msg"] = (serverCpuSeconds() - start_) * 1e6 / messages;
+    }
+    benchmark::State &state_;
+    int perIteration_;
+    double start_;
+};
+
 class BenchReceiver final : public EMChatManagerDelegate {
 public:
     void didReceiveMessages(const QList<EMMessagePtr> &list) override {
@@ -75,7 +103,14 @@ public:
             }
         }
     }
+    void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &list) override {
+        ++receipts;
+        acked += int(list.size());
+    }
     int received = 0;
+    // Receipts taken in (each one covers the messages it lists) and the messages they covered.
+    int receipts = 0;
+    int acked = 0;
     EMClient *echo = nullptr;
     QString echoFrom;
 };
@@ -134,6 +169,7 @@ void BM_OurClientRoundTrip(benchmark::State &state) {
     pair.benSide.echo = pair.ben.get();
     pair.benSide.echoFrom = kBenchBen;
     int n = 0;
+    const ServerCpu server(state, 2);
     for (auto _ : state) {
         const int expected = ++n;
         pair.ann->chatManager()->sendMessage(
@@ -155,6 +191,7 @@ void BM_OurClientThroughput10k(benchmark::State &state) {
         state.SkipWithError("sign-in failed");
         return;
     }
+    const ServerCpu server(state, kBenchBurst);
     for (auto _ : state) {
         const int expected = pair.benSide.received + kBenchBurst;
         for (int i = 0; i < kBenchBurst; ++i) {
@@ -169,6 +206,8 @@ void BM_OurClientThroughput10k(benchmark::State &state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kBenchBurst);
+    // What went back for them: receipts per message sent (read at once, some may still be coming).
+    state.counters["receipts_per_msg"] = double(pair.annSide.receipts) / double(state.iterations() * kBenchBurst);
 }
 
 // The bare pair: two libstrophe connections on one context, driven by one loop, in the same
@@ -272,6 +311,7 @@ void BM_BareStropheRoundTrip(benchmark::State &state) {
     }
     pair.sides[1].echo = true;
     int n = 0;
+    const ServerCpu server(state, 2);
     for (auto _ : state) {
         const int expected = ++n;
         BarePair::send(pair.sides[0].conn, pair.sides[0].peer, "你好");
@@ -292,6 +332,7 @@ void BM_BareStropheThroughput10k(benchmark::State &state) {
         state.SkipWithError("sign-in failed");
         return;
     }
+    const ServerCpu server(state, kBenchBurst);
     for (auto _ : state) {
         const int expected = pair.sides[1].received + kBenchBurst;
         for (int i = 0; i < kBenchBurst; ++i) {

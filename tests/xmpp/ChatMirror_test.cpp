@@ -72,8 +72,12 @@ TEST_F(ChatMirrorTest, EveryCircleOfTheChatModuleBecomesARoomOfItsMembers) {
 TEST_F(ChatMirrorTest, EachChangeReachesBothPeople) {
     XmppEventLog linLog;
     XmppEventLog zhouLog;
-    signedIn(kMirrorLin, &linLog);
+    EMClient *lin = signedIn(kMirrorLin, &linLog);
     EMClient *zhou = signedIn(kMirrorZhou, &zhouLog);
+    // A change is an event only once the phone holds its roster: one that reached the server
+    // before the phone's first roster answer is part of that roster.
+    settle(lin);
+    settle(zhou);
 
     ChatChange friends;
     friends.kind = ChatChange::Kind::Befriended;
@@ -153,7 +157,8 @@ TEST_F(ChatMirrorTest, CircleChangesArePostedIntoTheRoomByTheSystem) {
     XmppEventLog linLog;
     XmppEventLog zhouLog;
     EMClient *lin = signedIn(kMirrorLin, &linLog);
-    signedIn(kMirrorZhou, &zhouLog);
+    settle(lin);
+    settle(signedIn(kMirrorZhou, &zhouLog));
     ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001"})));
     ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
 

@@ -32,6 +32,8 @@ public:
     bool start(QString *error = nullptr);
     void stop();
     [[nodiscard]] bool isRunning() const { return pid_ > 0; }
+    // The server's process id while it runs (benchmarks read its processor time), else 0.
+    [[nodiscard]] qint64 pid() const { return pid_; }
 
     // Writes the configuration only (the run script starts the server itself).
     bool writeConfig(QString *error = nullptr);
