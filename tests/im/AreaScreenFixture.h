@@ -6,7 +6,6 @@
 
 #include "tests/im/HubFixture.h"
 
-#include "ClientRequests.h"
 #include "ReplyGate.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "platform/foundation/Container.h"
@@ -42,23 +41,6 @@ protected:
         ui::spin();
         QX_SqliteManager::resetDataBase();
         HubFixture::TearDown();
-    }
-
-    // Every request sent to the test server has been answered and its reply handled by the app
-    // (the marker for checks that a reply changed nothing or that nothing was sent).
-    void waitHandled() {
-        ASSERT_TRUE(ui::waitFor(
-            [&] { return ClientRequests::endedTo(server_.port()) == ClientRequests::sentTo(server_.port()); }, 5000,
-            "replies handled"));
-        ui::spin();
-    }
-    // The notice showing now (waits for one), and lets it go.
-    QString takeNotice() {
-        ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");
-        const QString notices = ui::visibleNotices().join("|");
-        Clock::advance(2100);
-        ui::spin();
-        return notices;
     }
 
     ReplyGate gate_;
