@@ -79,6 +79,7 @@ void QX_TradeSearchShowController::layoutSubviews() {
     }
     const QSize screen = screenSize();
     resultsView_ = makeResultsView(QRect(0, 64, screen.width(), screen.height() - 64), titleArray_, isDistanceSearch_);
+    resultsView_->setCellDelegate(this);
     resultsView_->show();
     NotificationCenter::defaultCenter().addObserver(this, kind_.reloadNotification,
                                                     [this](const Notification &) { reloadFirstPage(); });
