@@ -42,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzApp::settle(20);
 
     FuzzXmpp::feed(*session, fuzzBytes(data, size));
-    FuzzXmpp::signOut();
     return 0;
 }

@@ -96,6 +96,18 @@ bool fuzzIsKeptKind(const QByteArray &header) {
 
 bool fuzzEmptyTables(const QString &path);
 
+// See FuzzApp::setKeptOpenFile.
+QString &fuzzKeptOpenFile() {
+    static QString path;
+    return path;
+}
+
+bool fuzzIsKeptOpen(const QString &file) {
+    const QString &kept = fuzzKeptOpenFile();
+    return !kept.isEmpty() && file.startsWith(kept) &&
+           (file.size() == kept.size() || file.at(kept.size()) == QLatin1Char('-'));
+}
+
 // A database file in WAL mode (versions 2 and 2) that no connection holds: the messaging client's
 // message store after its sign-out (closing the last connection removes the side files). Made
 // anew for every input, its schema cost most of the XMPP targets' time.
@@ -186,6 +198,9 @@ void fuzzEmptyFolder(const QString &path) {
             ::rmdir(native.constData());  // only when nothing was kept inside
             continue;
         }
+        if (fuzzIsKeptOpen(file)) {
+            continue;
+        }
         const auto kept = fuzzKeptStores().constFind(file);
         if (kept != fuzzKeptStores().cend() && kept->size == st.st_size && kept->modifiedNs == fuzzModifiedNs(st)) {
             continue;  // not even opened since it was emptied
@@ -274,6 +289,10 @@ void FuzzApp::beginInput() {
     session.idUser = QStringLiteral("12");
     session.myName = QStringLiteral("林晓");
     session.myPortrait = QStringLiteral("http://img.example/12.png");
+}
+
+void FuzzApp::setKeptOpenFile(const QString &path) {
+    fuzzKeptOpenFile() = path;
 }
 
 AppDelegate &FuzzApp::session() {

@@ -20,6 +20,11 @@ void start();
 // ("林晓") as the delegate of the application.
 void beginInput();
 
+// A file that an object of the process keeps open from input to input (the messaging client's
+// store while it stays signed in): beginInput() leaves it and its side files ("-wal", "-shm",
+// "-journal") as they are, and its owner empties it. Empty: none.
+void setKeptOpenFile(const QString &path);
+
 // The session installed by beginInput().
 [[nodiscard]] AppDelegate &session();
 

@@ -2,6 +2,7 @@
 
 #include "FuzzApp.h"
 
+#include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
@@ -63,9 +64,15 @@ void fuzzXmppRun() {
 }  // namespace
 
 XmppSession *FuzzXmpp::signIn(bool catchUp) {
-    FuzzApp::beginInput();
     FuzzXmppState &state = fuzzXmppState();
-    if (state.client->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe))) {
+    EMClient &client = *state.client;
+    const bool signedIn = client.isLoggedIn();
+    // The store of a client still signed in stays open; the reset empties it.
+    FuzzApp::setKeptOpenFile(signedIn ? Container::appData() + QStringLiteral("/im/") + kMe + QStringLiteral("/messages.db")
+                                      : QString());
+    FuzzApp::beginInput();
+    if (signedIn ? client.resetSession().has_value()
+                 : client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
         return nullptr;
     }
     XmppSession *session = state.transport->sessionOf(state.client.get());
@@ -89,11 +96,6 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
 
 EMClient &FuzzXmpp::client() {
     return *fuzzXmppState().client;
-}
-
-void FuzzXmpp::signOut() {
-    (void)fuzzXmppState().client->logout(false);
-    FuzzApp::settle(20);
 }
 
 void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {

@@ -22,10 +22,11 @@ inline const QString kUpload = QStringLiteral("upload.im.brevanto.local");
 inline constexpr char kSeparator = '\x1e';
 
 // A fresh container (FuzzApp::beginInput), the client signed in and started; null when that failed.
+// The client stays signed in from input to input: after the first sign-in each input resets its
+// session (EMClient::resetSession), which leaves it as a new sign-in would without opening its
+// store again.
 [[nodiscard]] XmppSession *signIn(bool catchUp);
 [[nodiscard]] EMClient &client();
-// Signs the client out; the next input starts from a new session.
-void signOut();
 
 // Hands each stanza of `input` to the session as if it had arrived, in order, with the event
 // loop run after each. In a stanza, "QUERYID" stands for the id of the latest archive query sent

@@ -27,7 +27,8 @@ QString messageOf(sqlite3 *db) {
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : stmt_(std::exchange(other.stmt_, nullptr)),
       error_(std::exchange(other.error_, false)),
-      errorMessage_(std::move(other.errorMessage_)) {}
+      errorMessage_(std::move(other.errorMessage_)),
+      columnsByName_(std::exchange(other.columnsByName_, {})) {}
 
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
     if (this != &other) {
@@ -35,6 +36,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
         stmt_ = std::exchange(other.stmt_, nullptr);
         error_ = std::exchange(other.error_, false);
         errorMessage_ = std::move(other.errorMessage_);
+        columnsByName_ = std::exchange(other.columnsByName_, {});
     }
     return *this;
 }
@@ -120,6 +122,7 @@ bool SqliteStatement::step() {
     if (rc == SQLITE_ROW) {
         return true;
     }
+    columnsByName_.clear();
     if (rc != SQLITE_DONE) {
         checked(rc);
     }
@@ -136,6 +139,7 @@ bool SqliteStatement::reset() {
     }
     // sqlite3_reset repeats the failure of the last step, which is already reported.
     sqlite3_reset(stmt_);
+    columnsByName_.clear();
     error_ = false;
     errorMessage_.clear();
     return true;
@@ -161,17 +165,24 @@ QString SqliteStatement::columnName(int column) const {
 }
 
 int SqliteStatement::columnIndex(const QString &name) const {
-    // Called for every column of every row a store reads: SQLite's own names are compared as they
-    // are (column names here are ASCII, compared without case), with no text made per column.
-    const QByteArray wanted = name.toUtf8();
-    const int count = columnCount();
-    for (int i = 0; i < count; ++i) {
-        const char *column = sqlite3_column_name(stmt_, i);
-        if (column && sqlite3_stricmp(column, wanted.constData()) == 0) {
-            return i;
+    // Called for every column of every row a store reads: a name is looked for among SQLite's
+    // (ASCII, compared without case) once per pass over the rows, later rows find it here.
+    for (const auto &[known, index] : std::as_const(columnsByName_)) {
+        if (known == name) {
+            return index;
         }
     }
-    return -1;
+    const QByteArray wanted = name.toUtf8();
+    const int count = columnCount();
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i) {
+        const char *column = sqlite3_column_name(stmt_, i);
+        if (column && sqlite3_stricmp(column, wanted.constData()) == 0) {
+            found = i;
+        }
+    }
+    columnsByName_.append({name, found});
+    return found;
 }
 
 bool SqliteStatement::hasColumn(int column) const {

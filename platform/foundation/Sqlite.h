@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +54,9 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
     bool error_ = false;
     QString errorMessage_;
+    // The columns looked up by name during the current pass over the rows (a pass ends at its
+    // last row or a reset; a new pass may follow a schema change that moved them).
+    mutable QList<std::pair<QString, int>> columnsByName_;
 };
 
 class SqliteDatabase;

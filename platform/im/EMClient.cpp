@@ -9,6 +9,7 @@
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -135,6 +136,46 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
     saveSignIn();
     transport()->clientSignedIn(this);
     return std::nullopt;
+}
+
+EMErrorOpt EMClient::resetSession() {
+    completePendingSignOut();
+    if (!loggedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+    EMTransport *t = transport();
+    if (!t) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
+    // While the session ends the client has no store and no account, as after a sign-out, so
+    // the ended session's reports (failed sends, ended calls) write nothing into the new one.
+    std::shared_ptr<EMMessageStore> store = std::exchange(store_, nullptr);
+    loggedIn_ = false;
+    if (EMErrorOpt error = t->resetSession(this)) {
+        store_ = std::move(store);
+        loggedIn_ = true;
+        return error;
+    }
+    chatManager_->accountChanged();
+    deliverQueuedReports();
+    if (!store->clear()) {
+        store_ = std::move(store);
+        loggedIn_ = true;
+        signOut(false);
+        return EMError{EMErrorGeneral, QStringLiteral("could not empty the message store")};
+    }
+    store_ = std::move(store);
+    ++signIn_;
+    loggedIn_ = true;
+    pushOptions_ = std::make_shared<EMPushOptions>(t->pushOptions(this));
+    chatManager_->accountChanged();
+    saveSignIn();
+    t->clientSignedIn(this);
+    return std::nullopt;
+}
+
+void EMClient::deliverQueuedReports() {
+    const QList<QObject *> receivers{this, chatManager_, groupManager_, contactManager_, callManager_,
+                                     transportGuard_.data()};
+    for (QObject *receiver : receivers) {
+        if (receiver) QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
+    }
 }
 
 EMErrorOpt EMClient::logout(bool unbindDeviceToken) {

@@ -203,6 +203,20 @@ void EMMessageStore::close() {
     live_.clear();
 }
 
+bool EMMessageStore::clear() {
+    if (!db_.isOpen()) return false;
+    const QString deleteAll = QStringLiteral("DELETE FROM messages; DELETE FROM conversations; DELETE FROM deleted_messages;");
+    bool cleared = false;
+    if (batchOpen_) {
+        cleared = db_.exec(deleteAll);  // commits with the batch
+    } else if (db_.exec(QStringLiteral("BEGIN"))) {
+        cleared = db_.exec(deleteAll) && db_.exec(QStringLiteral("COMMIT"));
+        if (!cleared) db_.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (cleared) live_.clear();
+    return cleared;
+}
+
 void EMMessageStore::beginBatch() {
     if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.exec(QStringLiteral("BEGIN"));
 }

@@ -10,6 +10,7 @@
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -121,13 +122,29 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
 EMErrorOpt XmppSession::takeAccount() {
     signedIn_ = true;
     reconnectDelayMs_ = 0;
+    // A new stream carries no answer to an earlier one's requests.
+    nextId_ = 1;
+    sentOffline_.clear();
     loadState();
+    makeHandlers();
+    return std::nullopt;
+}
+
+void XmppSession::makeHandlers() {
     messages_ = std::make_unique<XmppMessageHandler>(*this);
     rooms_ = std::make_unique<XmppRoomHandler>(*this);
     roster_ = std::make_unique<XmppRosterHandler>(*this);
     uploads_ = std::make_unique<XmppUploadHandler>(*this);
     calls_ = std::make_unique<XmppCallHandler>(*this);
-    return std::nullopt;
+}
+
+void XmppSession::dropHandlers() {
+    // Handlers go after the stream, so nothing arrives for them any more.
+    calls_.reset();
+    uploads_.reset();
+    roster_.reset();
+    rooms_.reset();
+    messages_.reset();
 }
 
 void XmppSession::start() {
@@ -153,22 +170,41 @@ void XmppSession::startStream() {
 
 void XmppSession::signOut() {
     if (!signedIn_ && !connection_) return;
-    signedIn_ = false;
-    started_ = false;
     reconnectTimer_.stop();
-    if (calls_) calls_->streamLost();
-    failPendingIqs();
+    endSession();
     if (connection_) connection_->disconnect();
     connection_.reset();
     saveState();
-    // Handlers go after the stream, so nothing arrives for them any more.
-    calls_.reset();
-    uploads_.reset();
-    roster_.reset();
-    rooms_.reset();
-    messages_.reset();
+    dropHandlers();
     account_.clear();
     password_.clear();
+}
+
+void XmppSession::endSession() {
+    signedIn_ = false;
+    started_ = false;
+    if (calls_) calls_->streamLost();
+    failPendingIqs();
+}
+
+EMErrorOpt XmppSession::resetSession() {
+    if (!signedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+    endSession();
+    // The ended session's answers queued here (requests refused while it ended) run now, while
+    // its handlers still exist and the session counts as signed out.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    pendingIqs_.clear();
+    waitingForPing_.clear();
+    pingInFlight_ = false;
+    dropHandlers();
+    saveTimer_.stop();
+    state_ = QJsonObject();
+    QFile::remove(stateFile());
+    if (!connection_) nextId_ = 1;
+    sentOffline_.clear();
+    signedIn_ = true;
+    makeHandlers();
+    return std::nullopt;
 }
 
 bool XmppSession::isConnected() const {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 #include <thread>
 
@@ -70,6 +71,30 @@ TEST_F(SqliteTest, BoundValuesAreStoredAsGivenAndReadBackTyped) {
     SqliteStatement count = db_.prepare("SELECT COUNT(*) FROM friends");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.columnInt(0), 3);
+}
+
+TEST_F(SqliteTest, ColumnsByNameFollowTheTableWhenItsColumnsMoveBetweenTwoPasses) {
+    ASSERT_TRUE(db_.exec("INSERT INTO friends (name, note) VALUES ('甲', 'a'), ('乙', 'b')"));
+    SqliteCachedStatement first = db_.cached("SELECT * FROM friends ORDER BY id");
+    QStringList seen;
+    while (first->step()) {
+        seen.append(first->columnText(first->columnIndex("Name")) + first->columnText(first->columnIndex("note")));
+        EXPECT_EQ(first->columnIndex("name"), 1);
+        EXPECT_EQ(first->columnIndex("missing"), -1);
+    }
+    EXPECT_EQ(seen, (QStringList{"甲a", "乙b"}));
+    { SqliteCachedStatement done = std::move(first); }
+
+    // The same table made again with its columns in another order: the kept statement is prepared
+    // again by SQLite, and its names point to the new places.
+    ASSERT_TRUE(db_.exec("DROP TABLE friends; CREATE TABLE friends (note TEXT, id INTEGER PRIMARY KEY, name TEXT);"
+                         "INSERT INTO friends (note, name) VALUES ('c', '丙')"));
+    SqliteCachedStatement again = db_.cached("SELECT * FROM friends ORDER BY id");
+    ASSERT_TRUE(again->step());
+    EXPECT_EQ(again->columnIndex("name"), 2);
+    EXPECT_EQ(again->columnText(again->columnIndex("name")), "丙");
+    EXPECT_EQ(again->columnText(again->columnIndex("NOTE")), "c");
+    EXPECT_FALSE(again->step());
 }
 
 TEST_F(SqliteTest, ColumnReadsOutsideARowGiveDefaults) {

@@ -1,0 +1,210 @@
+// A session reset leaves a signed-in client as a fresh sign-in of the same account would: the
+// same first requests under the same ids, an empty store, and nothing of the ended session
+// acting on the new one. Played on the XMPP transport without a server (the session keeps what
+// it sends and takes answers handed to it), as the fuzz targets use it.
+#include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMConversation.h"
+#include "platform/im/EMService.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+const QString kMe = QStringLiteral("100012");
+const QString kPeer = QStringLiteral("100025");
+
+struct StatusLog : EMChatManagerDelegate {
+    void didReceiveMessages(const QList<EMMessagePtr> &list) override {
+        for (const auto &m : list) lines.append(QStringLiteral("received ") + m->messageId);
+    }
+    void didMessageStatusChanged(const EMMessagePtr &m, const EMErrorOpt &error) override {
+        lines.append(QStringLiteral("status %1 %2").arg(m->messageId).arg(error ? error->code : 0));
+    }
+    QStringList lines;
+};
+
+class EMClientReset : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XmppSession::setOfflineForFuzzing(true);
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.domain = QStringLiteral("im.example");
+        settings.conferenceDomain = QStringLiteral("rooms.im.example");
+        settings.uploadService = QStringLiteral("upload.im.example");
+        transport_ = std::make_unique<EMXmppTransport>(settings);
+        client_ = std::make_unique<EMClient>(transport_.get());
+        client_->chatManager()->addDelegate(&log_);
+    }
+    void TearDown() override {
+        client_.reset();
+        transport_.reset();
+        XmppSession::setOfflineForFuzzing(false);
+    }
+
+    XmppSession &session() { return *transport_->sessionOf(client_.get()); }
+
+    // What the session sent since the last look, one line per stanza: its name, id and the
+    // namespace of its first child.
+    QStringList sentSinceLastLook() {
+        QStringList lines;
+        for (const XmlElement &stanza : session().sentOffline()) {
+            const QString child = stanza.children().isEmpty() ? QString() : stanza.children().first().xmlns();
+            lines.append(QStringLiteral("%1 %2 %3").arg(stanza.name(), stanza.attr(QStringLiteral("id")), child));
+        }
+        session().clearSentOffline();
+        return lines;
+    }
+
+    void receive(const QString &xml) {
+        session().receiveOffline(XmppConnection::elementFromXml(xml.toUtf8()));
+        ui::spin();
+    }
+
+    // The start of a session as the server plays it (an empty roster, the ping answered), then
+    // a text sent to the peer and one received from it. What the session sent, step by step.
+    QStringList playSession(int *completions, EMErrorOpt *sendError) {
+        QStringList sent;
+        ui::spin();
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<iq type='result' id='q2'/>"));
+        sent += sentSinceLastLook();
+        auto message = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{QStringLiteral("明天见")});
+        message->messageId = QStringLiteral("m1");
+        client_->chatManager()->sendMessage(message, {}, [completions, sendError](const EMMessagePtr &, const EMErrorOpt &error) {
+            ++*completions;
+            *sendError = error;
+        });
+        ui::spin();
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p1'><body>好的</body></message>"));
+        sent += sentSinceLastLook();
+        return sent;
+    }
+
+    // Written by the sends' completions, which may come as late as the client's end.
+    int completions_[2] = {0, 0};
+    EMErrorOpt sendErrors_[2];
+    std::unique_ptr<EMXmppTransport> transport_;
+    std::unique_ptr<EMClient> client_;
+    StatusLog log_;
+};
+
+// The session's outgoing stanzas of playSession(): queryid and the archive query's own values
+// aside, these are what a fresh sign-in sends.
+QStringList namesAndIds(const QStringList &sent) {
+    QStringList out;
+    for (const QString &line : sent) out.append(line.section(QLatin1Char(' '), 0, 1));
+    return out;
+}
+
+TEST_F(EMClientReset, aResetClientSendsWhatAFreshSignInSendsUnderTheSameIds) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    const QStringList fresh = playSession(&completions, &sendError);
+    // The roster first, then presence and the ping, the archive query, the text and its ping.
+    EXPECT_EQ(fresh, (QStringList{QStringLiteral("iq q1 jabber:iq:roster"), QStringLiteral("presence  "),
+                                  QStringLiteral("iq q2 urn:xmpp:ping"), QStringLiteral("iq q3 urn:xmpp:mam:2"),
+                                  QStringLiteral("message m1 "), QStringLiteral("iq q4 urn:xmpp:ping")}));
+    ASSERT_EQ(completions, 0);  // the ping after the text is not answered yet
+
+    ASSERT_FALSE(client_->resetSession());
+    // The ended session's send failed as at a sign-out, reported before the reset returned.
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(sendError.has_value());
+    EXPECT_EQ(sendError->code, EMErrorNetworkUnavailable);
+    EXPECT_TRUE(client_->isLoggedIn());
+    EXPECT_EQ(client_->currentUsername(), kMe);
+
+    int &completionsAfter = completions_[1];
+    EMErrorOpt &sendErrorAfter = sendErrors_[1];
+    const QStringList again = playSession(&completionsAfter, &sendErrorAfter);
+    EXPECT_EQ(again, fresh);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(EMClientReset, theStoreHoldsNothingOfTheEndedSession) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    (void)playSession(&completions, &sendError);
+    ASSERT_EQ(client_->chatManager()->getAllConversations().size(), 1);
+    ASSERT_TRUE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("p1")));
+    const QString stateFile = Container::appData() + QStringLiteral("/im/") + kMe + QStringLiteral("/xmpp.json");
+    ui::waitFor([&] { return QFile::exists(stateFile); }, 5000, QStringLiteral("the session's kept state"));
+
+    ASSERT_FALSE(client_->resetSession());
+    EXPECT_TRUE(client_->chatManager()->getAllConversations().isEmpty());
+    EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("m1")));
+    EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("p1")));
+    EXPECT_FALSE(client_->chatManager()->getConversation(kPeer, EMConversationTypeChat, false));
+    EXPECT_FALSE(QFile::exists(stateFile));
+
+    // The same message id again is a new message, not a duplicate of the forgotten one.
+    (void)playSession(&completions, &sendError);
+    EXPECT_EQ(log_.lines.count(QStringLiteral("received p1")), 2);
+    const EMConversationPtr conversation = client_->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->messagesCount(), 2);
+}
+
+TEST_F(EMClientReset, answersToTheEndedSessionsRequestsReachNobody) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    (void)playSession(&completions, &sendError);
+    // q3 is the archive query, q4 the ping after the text; neither was answered.
+    ASSERT_FALSE(client_->resetSession());
+    ASSERT_EQ(completions, 1);
+    log_.lines.clear();
+    (void)sentSinceLastLook();
+
+    receive(QStringLiteral("<iq type='result' id='q4'/>"));
+    receive(QStringLiteral("<iq type='error' id='q3'/>"));
+    // The marker: a message taken in after the stale answers.
+    receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p2'><body>在吗</body></message>"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received p2")); }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(log_.lines, QStringList{QStringLiteral("received p2")});
+    // The new session's own roster request is still the one waiting.
+    receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
+    EXPECT_EQ(namesAndIds(sentSinceLastLook()), (QStringList{QStringLiteral("presence "), QStringLiteral("iq q2")}));
+}
+
+TEST_F(EMClientReset, aClientThatIsNotSignedInIsNotReset) {
+    const EMErrorOpt error = client_->resetSession();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EMErrorUserNotLogin);
+    EXPECT_FALSE(client_->isLoggedIn());
+}
+
+// The in-process service keeps its sessions itself: it cannot start one over, and nothing changes.
+TEST(EMClientResetOnTheService, aTransportThatCannotResetLeavesEverythingAsItWas) {
+    EMService service;
+    EMClient client(&service);
+    ASSERT_FALSE(service.createAccount(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_TRUE(client.chatManager()->getConversation(kPeer, EMConversationTypeChat, true));
+
+    const EMErrorOpt error = client.resetSession();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EMErrorGeneral);
+    EXPECT_TRUE(client.isLoggedIn());
+    EXPECT_TRUE(client.chatManager()->getConversation(kPeer, EMConversationTypeChat, false));
+}
+
+}  // namespace
