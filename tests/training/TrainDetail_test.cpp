@@ -6,6 +6,7 @@
 
 #include "TrainFixture.h"
 
+#include "tests/support/DialPrompt.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "platform/media/VideoPlayerController.h"
@@ -419,12 +420,8 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
             waitHandled();
             EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
             EXPECT_EQ(nav_->topViewController(), detail);
-            const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
-            EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), "telprompt:029-88881234");
-            if (ui::readAlert().present) {
-                ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
-                ui::spin();
-            }
+            EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "telprompt:029-88881234");
+            ui::cancelDialPrompt();
         }
         nav_->popToRootViewController(false);
         ui::spin();
@@ -450,12 +447,8 @@ TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
         ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
         waitHandled();
         EXPECT_TRUE(server_.requests().isEmpty());
-        const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
-        EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
-        if (ui::readAlert().present) {
-            ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
-            ui::spin();
-        }
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
+        ui::cancelDialPrompt();
         nav_->popToRootViewController(false);
         ui::spin();
     }
