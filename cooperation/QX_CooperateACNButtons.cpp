@@ -1,6 +1,7 @@
 #include "cooperation/QX_CooperateACNButtons.h"
 
 #include "cooperation/QX_CooperateEntity.h"
+#include "uikit/QX_BarIconButton.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -8,20 +9,12 @@ namespace {
 
 const QString kApplyTitle = QStringLiteral("申请");
 const QString kCollectTitle = QStringLiteral("收藏");
-const QString kCollectedTitle = QStringLiteral("取消收藏");
 const QString kContactTitle = QStringLiteral("联系");
 const QString kApplyImage = QStringLiteral("iconfont-shenqingdan (1)");
-const QString kCollectImage = QStringLiteral("shoucang (1)");
-const QString kCollectedImage = QStringLiteral("shoucang (2)");
+const QString kCollectImage = QX_BarIconButton::collectImageName(false);
 const QString kContactImage = QStringLiteral("kuaix (1)");
 const QString kPressedBackground = QStringLiteral("jiahaoyou-btn_pre");
-
-QFont titleFont() {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setBold(true);
-    font.setPixelSize(11);
-    return font;
-}
+constexpr double kTitleTop = 33;
 
 }  // namespace
 
@@ -30,19 +23,9 @@ QX_CooperateACNButtons::QX_CooperateACNButtons(const QRect &frame, QWidget *pare
 }
 
 QX_ImageButton *QX_CooperateACNButtons::makeButton(const QRect &frame, const QString &title, const QString &image) {
-    auto *button = new QX_ImageButton(frame, this);
-    const double w = frame.width();
-    button->setBackgroundColor(Qt::white);
+    auto *button = QX_BarIconButton::make(frame, kTitleTop, title, image, this);
     button->setBackgroundImage(QX_KitScreen::imageNamed(kPressedBackground), QX_KitButton::State::Highlighted);
     button->setBorder(1, QX_KitScreen::rgb(237, 236, 243));
-    button->setImageRect(QRectF(w / 2 - 13, 5, 26, 26));
-    button->setTitleRect(QRectF(w / 4, 33, w / 2, 10));
-    button->setTitleAlignment(Qt::AlignCenter);
-    button->setFont(titleFont());
-    button->setTitleColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
-    button->setTitle(title);
-    button->setImageNamed(image);
-    button->show();
     return button;
 }
 
@@ -75,17 +58,11 @@ void QX_CooperateACNButtons::creatButtonWithIfShowCollectionOnly(bool showCollec
 }
 
 void QX_CooperateACNButtons::setCollectButtonIamgeWhenCollectionSuccessed() {
-    if (collectBtn_) {
-        collectBtn_->setImageNamed(kCollectedImage);
-        collectBtn_->setTitle(kCollectedTitle);
-    }
+    QX_BarIconButton::showCollected(collectBtn_, true);
 }
 
 void QX_CooperateACNButtons::setDisCollectButtonIamgeWhenDisCollectionSuccessed() {
-    if (collectBtn_) {
-        collectBtn_->setImageNamed(kCollectImage);
-        collectBtn_->setTitle(kCollectTitle);
-    }
+    QX_BarIconButton::showCollected(collectBtn_, false);
 }
 
 void QX_CooperateACNButtons::setApplyButtonTitltWithString(const QString &title) {

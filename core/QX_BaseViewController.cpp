@@ -204,7 +204,15 @@ void QX_BaseViewController::showMenuButton(const std::function<void()> &action) 
     buttonDone->setIconSize(QSize(25, 25));
     buttonDone->setToolTip(QStringLiteral("菜单"));
     buttonDone->show();
-    connect(buttonDone, &QPushButton::clicked, this, [action] { action(); });
+    const bool connected = bool(menuAction_);
+    menuAction_ = action;
+    if (!connected) {
+        connect(buttonDone, &QPushButton::clicked, this, [this] {
+            if (menuAction_) {
+                menuAction_();
+            }
+        });
+    }
 }
 
 void QX_BaseViewController::backClick() {

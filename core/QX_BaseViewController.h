@@ -59,7 +59,8 @@ public:
     void blackBtClick() {}
 
     // The bar's right button as the menu button: the picture "menu", 25 points square at the
-    // right edge; a tap runs `action`.
+    // right edge; a tap runs `action`. A screen that sets its bar up again each time it appears
+    // may call this again: the last action is the one a tap runs, once.
     void showMenuButton(const std::function<void()> &action);
 
     // Shows `text` for 2 seconds at the bottom of the key window; a text that arrives while the
@@ -116,6 +117,7 @@ private:
 
     QPointer<QX_CustomProgressView> viewDataLoading_;
     QPointer<NoticeView> viewNetError_;
+    std::function<void()> menuAction_;
 };
 
 // Places a phone call for the contact buttons of the detail screens.

@@ -1,13 +1,20 @@
 // Replies of the training service: the course search, a course, its organisation, the user's
-// booked and collected courses, and the booking and collection answers; with what the course and
+// booked and collected courses, and the booking and collection answers; with what the search and
+// list views and their drawn rows (a reused cell cleared between rows), the course and
 // organisation pages, the trial video's player address and the next search's URL make of them.
 #include "FuzzApp.h"
 #include "FuzzReplies.h"
 
 #include "training/QX_FIndTrainDetailViewCotroller.h"
 #include "training/QX_FindTrainDetailCourseView.h"
+#include "training/QX_FindTrainCell.h"
 #include "training/QX_FindTrainDetailOrgView.h"
+#include "training/QX_FindTrainMyApplyView.h"
+#include "training/QX_FindTrainMyCell.h"
+#include "training/QX_FindTrainMyCollectView.h"
+#include "training/QX_FindTrainRowCell.h"
 #include "training/QX_FindTrainSearchServer.h"
+#include "training/QX_FindTrainSearchView.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_LabelView.h"
 
@@ -36,6 +43,26 @@ void trainTouchPage(const QX_FindTrainDataDict &dict) {
     FuzzReplies::touch(QStringList{dict.status, dict.msg, dict.pageCount, dict.totalCount});
 }
 
+void trainTouchCell(const QX_FindTrainRowCell &cell) {
+    for (const QLabel *label : {cell.titleLable(), cell.subtitleLable(), cell.typeLable(), cell.coursePriceLable(),
+                                cell.browseLable()}) {
+        if (label) {
+            FuzzReplies::touch(label->text() + label->styleSheet());
+        }
+    }
+}
+
+// A list view's reading of a page: the page delivered as the first and then as a further one,
+// each of its rows drawn as the table asks for it.
+template <class View>
+void trainTouchList(View &view, TableView *table) {
+    for (int row = 0; row < view.numberOfRows(table, 0); ++row) {
+        if (const auto *cell = dynamic_cast<const QX_FindTrainRowCell *>(view.cellForRow(table, IndexPath{0, row}))) {
+            trainTouchCell(*cell);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -48,20 +75,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString url = FuzzReplies::url();
     const auto failed = [] { FuzzReplies::touch(QStringLiteral("failed")); };
     const QRect frame(0, 64, 375, 603);
-    const auto lists = [](const QX_FindTrainDataDict &dict) {
+    const auto lists = [frame](const QX_FindTrainDataDict &dict) {
         trainTouchPage(dict);
+        QX_FindTrainMyCell cell(QStringLiteral("fuzz"));
         for (const QX_FindTrainMyEntity &row : dict.myDataArr) {
             trainTouchMyRow(row);
+            cell.clearAction();
+            cell.getValueForFindTrainCell(row);
+            trainTouchCell(cell);
         }
+        QX_FindTrainMyApplyView booked(frame);
+        QX_FindTrainMyCollectView collected(frame);
+        for (const bool isAddMore : {false, true}) {
+            booked.getValueMyApplyView(dict.myDataArr, dict.pageCount.toLongLong(), isAddMore);
+            collected.getValueMyCollectView(dict.myDataArr, dict.pageCount.toLongLong(), isAddMore);
+        }
+        trainTouchList(booked, booked.listTab());
+        trainTouchList(collected, collected.listTab());
+        FuzzReplies::touch(QString::number(booked.pageNow() + booked.pageCount() + collected.pageCount()));
+        booked.cleanMyApplyView();
     };
     const auto operated = [](const QX_FindTrainDataDict &dict) { trainTouchPage(dict); };
     const std::vector<FuzzOperation> operations = {
         {"search", [&] {
-             server->requestSearchFindtrainDataWithUrl(url, [](const QX_FindTrainDataDict &dict) {
+             server->requestSearchFindtrainDataWithUrl(url, [frame](const QX_FindTrainDataDict &dict) {
                  trainTouchPage(dict);
+                 QX_FindTrainCell cell(QStringLiteral("fuzz"));
                  for (const QX_FindTrainEntity &row : dict.dataArr) {
                      trainTouchRow(row);
+                     cell.clearAction();
+                     cell.getValueForFindTrainCell(row);
+                     trainTouchCell(cell);
                  }
+                 QX_FindTrainSearchView view(frame);
+                 for (const bool isAddMore : {false, true}) {
+                     view.getValueSearchFindTrainEntitys(dict.dataArr, isAddMore, dict.pageCount.toLongLong());
+                 }
+                 trainTouchList(view, view.findTrainTab());
+                 FuzzReplies::touch(QString::number(view.trainPageNow() + view.trainPageCount()));
+                 view.cleanSearchFindTrainView();
              }, failed);
          }},
         {"course", [&] {

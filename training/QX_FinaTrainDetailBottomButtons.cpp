@@ -1,5 +1,6 @@
 #include "training/QX_FinaTrainDetailBottomButtons.h"
 
+#include "uikit/QX_BarIconButton.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -9,17 +10,7 @@ constexpr int kTrainApplyTag = 50;
 constexpr int kTrainCollectTag = 51;
 constexpr int kTrainContactTag = 52;
 const QString kTrainBookedTitle = QStringLiteral("已预约");
-const QString kTrainCollectTitle = QStringLiteral("收藏");
-const QString kTrainCollectedTitle = QStringLiteral("取消收藏");
-const QString kTrainCollectImage = QStringLiteral("shoucang (1)");
-const QString kTrainCollectedImage = QStringLiteral("shoucang (2)");
-
-QFont trainBarTitleFont() {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setBold(true);
-    font.setPixelSize(11);
-    return font;
-}
+constexpr double kTrainTitleTop = 37;
 
 }  // namespace
 
@@ -31,24 +22,16 @@ QX_FinaTrainDetailBottomButtons::QX_FinaTrainDetailBottomButtons(const QRect &fr
     strip.setColor(QPalette::Window, QX_KitScreen::rgb(237, 236, 243));
     setPalette(strip);
     applyButton_ = makeButton(0, kTrainApplyTag, QStringLiteral("预约报名"), QStringLiteral("yuyuebaoming"));
-    collButton_ = makeButton(1, kTrainCollectTag, kTrainCollectTitle, kTrainCollectImage);
-    collectImageName_ = kTrainCollectImage;
+    collectImageName_ = QX_BarIconButton::collectImageName(false);
+    collButton_ = makeButton(1, kTrainCollectTag, QStringLiteral("收藏"), collectImageName_);
     conButton_ = makeButton(2, kTrainContactTag, QStringLiteral("联系"), QStringLiteral("kuaix (1)"));
 }
 
 QX_ImageButton *QX_FinaTrainDetailBottomButtons::makeButton(int index, int tag, const QString &title,
                                                              const QString &image) {
     const double w = (width() - 4) / 3.0;
-    auto *button = new QX_ImageButton(QX_KitScreen::pixelFrame(QRectF(index * (w + 2), 1, w, height())), this);
-    button->setBackgroundColor(Qt::white);
-    button->setImageRect(QRectF(w / 2 - 13, 5, 26, 26));
-    button->setTitleRect(QRectF(w / 4, 37, w / 2, 10));
-    button->setTitleAlignment(Qt::AlignCenter);
-    button->setFont(trainBarTitleFont());
-    button->setTitleColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
-    button->setTitle(title);
-    button->setImageNamed(image);
-    button->show();
+    auto *button = QX_BarIconButton::make(QX_KitScreen::pixelFrame(QRectF(index * (w + 2), 1, w, height())),
+                                          kTrainTitleTop, title, image, this);
     connect(button, &QAbstractButton::clicked, this, [this, tag] { buttonClicked(tag); });
     return button;
 }
@@ -62,9 +45,8 @@ void QX_FinaTrainDetailBottomButtons::setupTradeImageButtonWithType(int type) {
 }
 
 void QX_FinaTrainDetailBottomButtons::collectButtonClickChangeIsSelected(bool selected) {
-    collectImageName_ = selected ? kTrainCollectedImage : kTrainCollectImage;
-    collButton_->setTitle(selected ? kTrainCollectedTitle : kTrainCollectTitle);
-    collButton_->setImageNamed(collectImageName_);
+    collectImageName_ = QX_BarIconButton::collectImageName(selected);
+    QX_BarIconButton::showCollected(collButton_, selected);
 }
 
 void QX_FinaTrainDetailBottomButtons::buttonClicked(int tag) {

@@ -1,14 +1,7 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
-
-#include <QList>
-#include <QRect>
-#include <QStringList>
-#include <QWidget>
-
-class QX_ImageButton;
+#include "trade/search/QX_DropDownButtonsView.h"
 
 class QX_FindTrainLeadButtonsDelegate {
 public:
@@ -21,7 +14,7 @@ public:
 // choice (its title until one was chosen), and below them the drop-down list of the open filter's
 // options. Closed, the bar covers only its strip; open, it covers the whole area given, dimming
 // the results under the options. It knows nothing of codes or requests.
-class QX_FindTrainLeadButtons final : public QWidget, public TableViewDataSource, public TableViewDelegate {
+class QX_FindTrainLeadButtons final : public QX_DropDownButtonsView {
     Q_OBJECT
 public:
     // `viewFrame`: the area the open bar covers (in the parent); `leadButtonFrame`: the strip of
@@ -36,37 +29,14 @@ public:
     // changes for no names. An open drop-down of that filter shows the new list.
     void getValueUpdateDataWith(const QStringList &names, qint64 index);
     void refreshLeadTableViewWith(const QStringList &options, qint64 index);
-    void leadButtonClick(QX_ImageButton *button);
+    void leadButtonClick(QX_ImageButton *button) { buttonClick(button); }
 
-    [[nodiscard]] QList<QX_ImageButton *> buttons() const { return buttons_; }
-    // Where button `index` stands in the strip, in points.
-    [[nodiscard]] QRectF buttonFrame(qint64 index) const;
-    [[nodiscard]] QStringList classes(qint64 index) const { return classesArray_.value(index); }
-    [[nodiscard]] QStringList currentTitles() const;
-    [[nodiscard]] TableView *leadTab() const { return leadTab_; }
-    [[nodiscard]] const QStringList &leadArr() const { return leadArr_; }
-    [[nodiscard]] qint64 currentIndex() const { return currentIndex_; }
-    [[nodiscard]] bool isOpen() const { return !leadTab_->isHidden(); }
-    // Whether row `row` of the drop-down shows as chosen.
-    [[nodiscard]] bool isTicked(int row) const;
-
-    [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
-    [[nodiscard]] TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
-    [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
-    void didSelectRow(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] TableView *leadTab() const { return optionsTab(); }
+    [[nodiscard]] const QStringList &leadArr() const { return shownOptions(); }
 
 private:
-    void close();
-    static void closeButton(QX_ImageButton *button);
+    [[nodiscard]] bool firstOptionStandsFor(qint64 index, const QString &title) const override;
+    void didChoose(const QStringList &titles) override;
 
-    QRect viewFrame_;
-    QRect leadButtonFrame_;
-    qsizetype titleCount_ = 0;
-    QList<QStringList> classesArray_;
-    QStringList leadArr_;
-    QList<QX_ImageButton *> buttons_;
-    QList<bool> chosen_;
-    TableView *leadTab_ = nullptr;
-    qint64 currentIndex_ = 0;
     WeakDelegate<QX_FindTrainLeadButtonsDelegate> delegate_;
 };

@@ -30,6 +30,28 @@ void fillTrainPage(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
     dict.totalCount = trainCountOf(reply, QStringLiteral("totalCount"));
 }
 
+// A page of the user's lists the screens can show: accepted, with its counts under "page" and its
+// rows as a list (which an empty page may leave out). Anything else would empty the rows shown
+// with "暂无数据！" as if the user had no course, so it is a failed request instead.
+bool isUsableListPage(const QX_ReplyEnvelope &envelope, const QX_FindTrainDataDict &counted) {
+    if (!envelope.isSuccess()) {
+        return false;
+    }
+    const QJsonValue data = envelope.data();
+    if (data.isArray()) {
+        return true;
+    }
+    return (data.isUndefined() || data.isNull()) && counted.totalCount == QLatin1String("0");
+}
+
+// "status" of a detail reply: a reply accepted without a record to show counts as not accepted.
+QString detailStatusOf(const QX_ReplyEnvelope &envelope) {
+    if (envelope.isSuccess() && !envelope.data().isObject()) {
+        return QStringLiteral("0");
+    }
+    return QString::number(envelope.status());
+}
+
 }  // namespace
 
 std::unique_ptr<QX_FindTrainSearchServer> QX_FindTrainSearchServer::defaultFindTrainSearchServer() {
@@ -137,19 +159,29 @@ bool QX_FindTrainSearchServer::fillSearch(const QJsonValue &reply, QX_FindTrainD
 
 void QX_FindTrainSearchServer::fillCourse(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
     const QX_ReplyEnvelope envelope(reply);
-    dict.status = QString::number(envelope.status());
+    dict.status = detailStatusOf(envelope);
     dict.entity = QX_FindTrainCoureseEntity::fromReply(envelope.dataObject());
 }
 
 void QX_FindTrainSearchServer::fillOrg(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
     const QX_ReplyEnvelope envelope(reply);
-    dict.status = QString::number(envelope.status());
+    dict.status = detailStatusOf(envelope);
     dict.dataEntity = QX_FindTrainOrgEntity::fromReply(envelope.dataObject());
 }
 
-void QX_FindTrainSearchServer::fillMyList(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
+bool QX_FindTrainSearchServer::fillMyList(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
+    const QX_ReplyEnvelope envelope(reply);
+    if (!reply.toObject().value(QStringLiteral("page")).isObject()) {
+        return false;
+    }
     fillTrainPage(reply, dict);
-    dict.myDataArr = QX_ReplyEnvelope::records<QX_FindTrainMyEntity>(QX_ReplyEnvelope(reply).data());
+    if (!isUsableListPage(envelope, dict)) {
+        dict.pageCount.clear();
+        dict.totalCount.clear();
+        return false;
+    }
+    dict.myDataArr = QX_ReplyEnvelope::records<QX_FindTrainMyEntity>(envelope.data());
+    return true;
 }
 
 void QX_FindTrainSearchServer::fillOperate(const QJsonValue &reply, QX_FindTrainDataDict &dict) {
@@ -217,7 +249,7 @@ void QX_FindTrainSearchServer::requestFindtrainOrgDataWithUrl(const QString &url
 
 void QX_FindTrainSearchServer::requestFindtrainMyDataWithUrl(const QString &url, Success success, Failed failed) {
     dataDict_ = {};
-    network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
+    network()->JSONDataWithUrl(url, answered(&QX_FindTrainSearchServer::fillMyList, std::move(success), failed),
                                failure(failed));
 }
 
@@ -226,7 +258,7 @@ void QX_FindTrainSearchServer::requestFindtrainMyCollectDataWithUrl(const QStrin
                                                                     Success success, Failed failed) {
     dataDict_ = {};
     network()->postJSONWithUrl(url, parameters,
-                               answered(trainAlways<&QX_FindTrainSearchServer::fillMyList>, std::move(success), failed),
+                               answered(&QX_FindTrainSearchServer::fillMyList, std::move(success), failed),
                                failure(failed));
 }
 

@@ -37,8 +37,9 @@ struct QX_FindTrainDataDict {
 // the callback. The course detail screen sends
 // its two requests on one object at once: each answer writes every field its caller reads before
 // calling back, so they may come in either order. `failed` runs when the request itself failed,
-// and for a search reply whose "status" is not 1. Every other reply reaches `success` whatever
-// its status: the screens judge it.
+// for a search reply whose "status" is not 1, and for a page of the user's lists that is refused
+// or of another shape. The details and the operations reach `success` whatever their status:
+// the screens judge it.
 class QX_FindTrainSearchServer final : public QX_DirectRoot {
 public:
     using Success = std::function<void(const QX_FindTrainDataDict &dataDict)>;
@@ -82,11 +83,13 @@ public:
 
     // GET "searchtrain.json": pageCount, totalCount and dataArr, only for "status" 1.
     void requestSearchFindtrainDataWithUrl(const QString &url, Success success, Failed failed);
-    // GET "querycoursedetails.json": status and entity.
+    // GET "querycoursedetails.json": status and entity; an accepted reply whose "data" is no
+    // object has status "0", as it has no course to show.
     void requestFindtrainCoureseDataWithUrl(const QString &url, Success success, Failed failed);
-    // GET "companydetails.json" of the jobs module: status and dataEntity.
+    // GET "companydetails.json" of the jobs module: status and dataEntity, "0" as for the course.
     void requestFindtrainOrgDataWithUrl(const QString &url, Success success, Failed failed);
-    // GET "queryenroll.json": pageCount, totalCount and myDataArr, whatever the status.
+    // GET "queryenroll.json": pageCount, totalCount and myDataArr, only for a usable page (see
+    // fillMyList).
     void requestFindtrainMyDataWithUrl(const QString &url, Success success, Failed failed);
     // POST "querycollect.json": as the booked courses.
     void requestFindtrainMyCollectDataWithUrl(const QString &url, const QX_FormParameters &parameters,
@@ -98,11 +101,13 @@ public:
     [[nodiscard]] const QX_FindTrainDataDict &dataDict() const { return dataDict_; }
 
     // How each reply is read, for the service and the fuzz target. A reply of another shape reads
-    // as empty fields and counts of "0"; fillSearch answers false for a "status" other than 1.
+    // as empty fields and counts of "0"; fillSearch answers false for a "status" other than 1;
+    // fillMyList answers false unless "status" is 1, "page" an object and "data" a list (left
+    // out only by a page whose "totalCount" is 0), and then writes nothing.
     [[nodiscard]] static bool fillSearch(const QJsonValue &reply, QX_FindTrainDataDict &dict);
     static void fillCourse(const QJsonValue &reply, QX_FindTrainDataDict &dict);
     static void fillOrg(const QJsonValue &reply, QX_FindTrainDataDict &dict);
-    static void fillMyList(const QJsonValue &reply, QX_FindTrainDataDict &dict);
+    [[nodiscard]] static bool fillMyList(const QJsonValue &reply, QX_FindTrainDataDict &dict);
     static void fillOperate(const QJsonValue &reply, QX_FindTrainDataDict &dict);
 
 private:

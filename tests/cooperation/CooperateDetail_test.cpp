@@ -12,6 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_ImageButton.h"
 
+#include "tests/support/DialPrompt.h"
 #include <QLabel>
 
 namespace {
@@ -276,12 +277,8 @@ TEST_F(CooperateDetailTest, ContactChatsWithTheContactPersonOrDialsTheCompany) {
             EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
             EXPECT_EQ(top(), detail);
             EXPECT_EQ(stored(kPeer).size(), cardsBefore) << "no card";
-            const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
-            EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
-            if (ui::readAlert().present) {
-                ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
-                ui::spin();
-            }
+            EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
+            ui::cancelDialPrompt();
         }
         nav_->popToRootViewController(false);
         ui::spin();

@@ -87,21 +87,6 @@ protected:
         return QStringLiteral("<none>");
     }
 
-    // Every request sent to the test server has been answered and its reply handled by the app
-    // (a marker for checks that a reply changed nothing).
-    void waitHandled() {
-        ASSERT_TRUE(ui::waitFor([&] { return ClientRequests::endedTo(server_.port()) == ClientRequests::sentTo(server_.port()); },
-                                5000, "replies handled"));
-        ui::spin();
-    }
-    // The notice showing now (waits for one), and lets it go.
-    QString takeNotice() {
-        ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");
-        const QString notices = ui::visibleNotices().join("|");
-        Clock::advance(2100);
-        ui::spin();
-        return notices;
-    }
     static bool loadingShown(QX_BaseViewController *screen) {
         return screen->viewDataLoading() && screen->viewDataLoading()->isAnimating();
     }

@@ -5,7 +5,7 @@
 // located province and position of the session, the clock on 2026-03-09, and a navigation
 // controller in the first of two tabs of the shown window.
 
-#include "tests/im/HubFixture.h"
+#include "tests/im/AreaScreenFixture.h"
 
 #include "ReplyGate.h"
 #include "core/QX_BaseViewController.h"
@@ -47,33 +47,14 @@ inline QJsonArray rows(int count, int firstId = 1, const QString &name = QString
     return list;
 }
 
-class TradeTest : public HubFixture {
+class TradeTest : public AreaScreenTest {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        Container::setBundle(sourceTreeBundleDir());
-        QX_SqliteManager::resetDataBase();
-        QX_ModuleTable::Table table;
-        for (const QString &module : {kTradeModule, QString::fromLatin1(kChatModule)}) {
-            table.insert(module, server_.moduleUrl(module));
-        }
-        ASSERT_TRUE(QX_ModuleTable::write(table));
-        UserDefaults::standard().setString("cert", "CERT-12");
+        setUpArea({kTradeModule});
         session_.locModel.provinceStr = QStringLiteral("上海市");
         session_.locModel.longitude = 121.4737f;
         session_.locModel.latitude = 31.2304f;
-        Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0, 5)));
-        tabs_ = new TabBarController;
-        nav_ = new NavigationController(new ViewController);
-        tabs_->setViewControllers({nav_, new ViewController});
-        window_->setRootViewController(tabs_);
-        ui::processEvents();
-    }
-    void TearDown() override {
-        server_.server().clearRoutes();
-        ui::spin();
-        QX_SqliteManager::resetDataBase();
-        HubFixture::TearDown();
     }
 
     // The requests of a trade endpoint, in order, and the query of one.
@@ -85,10 +66,6 @@ protected:
         QX_CustomProgressView *loading = screen->viewDataLoading();
         return loading && loading->isVisible();
     }
-
-    ReplyGate gate_;
-    TabBarController *tabs_ = nullptr;
-    NavigationController *nav_ = nullptr;
 };
 
 }  // namespace tradetest

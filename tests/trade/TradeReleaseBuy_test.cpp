@@ -4,6 +4,7 @@
 // leave questions.
 
 #include "TradeFixture.h"
+#include "TradeReleaseFixture.h"
 
 #include "core/QX_UserLoginEntity.h"
 #include "core/refdb/QX_SchoolEntity.h"
@@ -57,36 +58,15 @@ public:
         ASSERT_TRUE(ui::type(form()->titleField(), title));
         ASSERT_TRUE(ui::type(form()->priceField(), price));
         chooseCategory("文体户外");
-        chooseSchool("西安交通大学", "西安市");
-        choosePlace("咸宁西路28号", 34.25, 108.98);
+        chooseSchool(screen_, "西安交通大学", "西安市");
+        choosePlace(screen_, "咸宁西路28号", 34.25, 108.98);
         ASSERT_TRUE(ui::type(form()->introduceTv(), " 要九成新 "));
     }
     void chooseCategory(const QString &name) {
         ASSERT_TRUE(ui::tap(form()->row(QX_TradeMyReleaseBuyView::kClassTag)));
         ui::spin();
-        QX_SelectedView *sheet = form()->selectedView();
-        ASSERT_TRUE(sheet);
         EXPECT_TRUE(ui::visibleTexts().contains("请选择商品类别"));
-        const qsizetype steps = QX_TradeMyReleaseBuyView::categoryNames().indexOf(name);
-        if (steps > 0) {
-            ui::dragScrollView(sheet->scrollViewOfList(0), QPoint(0, int(steps) * QX_SelectedView::kRowHeight));
-            ui::spin(8);
-        }
-        ASSERT_TRUE(ui::tap(sheet->completeButton()));
-        ui::spin();
-    }
-    void chooseSchool(const QString &name, const QString &area) {
-        QX_SchoolEntity school;
-        school.schoolName = name;
-        school.areaName = area;
-        screen_->schoolNameSellrcted(school);
-    }
-    void choosePlace(const QString &address, double lat, double lng) {
-        QX_TradeSchoolAddsEntity place;
-        place.name = "某处";
-        place.address = address;
-        place.location = QJsonObject{{"lat", lat}, {"lng", lng}};
-        screen_->didSelectGetSchoolAdds(place);
+        pickInSheet(form()->selectedView(), QX_TradeMyReleaseBuyView::categoryNames().indexOf(name));
     }
     void save() {
         ASSERT_TRUE(ui::tap(QStringLiteral("保存")));
@@ -134,8 +114,8 @@ TEST_F(TradeReleaseBuyTest, SavingChecksTheFieldsInOrderThenSendsTheExactForm) {
         {[](TradeReleaseBuyTest &t) { ASSERT_TRUE(ui::type(t.form()->titleField(), "自行车")); }, "请输入价格！"},
         {[](TradeReleaseBuyTest &t) { ASSERT_TRUE(ui::type(t.form()->priceField(), "120")); }, "请输入类别！"},
         {[](TradeReleaseBuyTest &t) { t.form()->classField()->setText("文体户外"); }, "请输入学校！"},
-        {[](TradeReleaseBuyTest &t) { t.chooseSchool("西安交通大学", "西安市"); }, "请输入学校地址！"},
-        {[](TradeReleaseBuyTest &t) { t.choosePlace("咸宁西路28号", 34.25, 108.98); }, "请输入商品描述！"},
+        {[](TradeReleaseBuyTest &t) { chooseSchool(t.screen_, "西安交通大学", "西安市"); }, "请输入学校地址！"},
+        {[](TradeReleaseBuyTest &t) { choosePlace(t.screen_, "咸宁西路28号", 34.25, 108.98); }, "请输入商品描述！"},
     };
     for (qsizetype i = 0; i < qsizetype(std::size(steps)); ++i) {
         SCOPED_TRACE(steps[i].notice.toStdString());
@@ -210,7 +190,7 @@ TEST_F(TradeReleaseBuyTest, TheEditRoadShowsTheCategoryNameAndSendsItsCodeAgain)
     EXPECT_EQ(form()->classField()->text(), "小家电");
     EXPECT_EQ(form()->introduceTv()->text(), "要护眼的");
     // The same school keeps the address; leaving untouched asks nothing.
-    chooseSchool("西北大学", "西安市");
+    chooseSchool(screen_, "西北大学", "西安市");
     EXPECT_EQ(form()->schoolAddsField()->text(), "太白北路229号");
     save();
     ASSERT_TRUE(ui::waitFor([&] { return reloads_ == 1; }));
@@ -237,7 +217,7 @@ TEST_F(TradeReleaseBuyTest, FailuresOfTheEditRoadShowTheirTexts) {
     ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains("修改失败！"); }));
     EXPECT_EQ(asked("updatebuy.json").at(0).value("place"), "西安市");
     // Another school empties the address.
-    chooseSchool("西北大学", "西安市");
+    chooseSchool(screen_, "西北大学", "西安市");
     EXPECT_TRUE(form()->schoolAddsField()->text().isEmpty());
     ASSERT_TRUE(ui::tap(QStringLiteral("取消")));
     EXPECT_EQ(ui::readAlert().message, "是否放弃修改？");

@@ -36,7 +36,8 @@ protected:
     QString base() const { return server_.moduleUrl(kTradeModule); }
 
     // A save as the signed-in user: its "status", or "failed".
-    QString saveBuy(const QString &endpoint, const QString &buyId, const QString &title) {
+    QString saveBuy(const QString &endpoint, const QString &buyId, const QString &title,
+                    const QString &latitude = "34.25", const QString &longitude = "108.98") {
         auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
         QX_FormParameters form{{"userId", session_.idUser}, {"place", "西安市"}};
         if (!buyId.isEmpty()) {
@@ -48,8 +49,8 @@ protected:
                                                                         {"realName", "林晓"},
                                                                         {"commodityDetails", "要九成新"},
                                                                         {"school", "西安交通大学"},
-                                                                        {"longitude", "108.98"},
-                                                                        {"latitude", "34.25"},
+                                                                        {"longitude", longitude},
+                                                                        {"latitude", latitude},
                                                                         {"address", "咸宁西路28号"}}) {
             form.append(key, value);
         }
@@ -118,6 +119,100 @@ TEST_F(TradeReleaseDevServerTest, ANewAskToBuyPostHeadsTheListAndOnlyItsOwnerCha
     EXPECT_EQ(saveBuy("updatebuy.json", id, "别人的"), "0") << "another user's post";
     signIn("10001", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
     EXPECT_EQ(detail(id)->commodityName, "山地自行车");
+}
+
+// The edit loads answer where the post's school is, so an edit saves it again: a save's pair is
+// kept, a save without a usable pair (none chosen sends 0, 0) keeps the earlier one, and the
+// sample posts answer their school's.
+TEST_F(TradeReleaseDevServerTest, TheEditLoadsAnswerTheSavedCoordinates) {
+    ASSERT_EQ(saveBuy("addbuy.json", "", "二手自行车"), "1");
+    const QString id = buyList().first().section(':', 0, 0);
+    const struct {
+        const char *what;
+        const char *latitude;
+        const char *longitude;
+        float wantLatitude;
+        float wantLongitude;
+    } saves[] = {
+        {"none chosen", "0", "0", 34.25f, 108.98f},
+        {"a new place", "34.2471", "108.9840", 34.2471f, 108.984f},
+        {"not numbers", "北", "东", 34.2471f, 108.984f},
+        {"out of range", "134.2", "108.9", 34.2471f, 108.984f},
+        {"left out", "", "", 34.2471f, 108.984f},
+    };
+    std::optional<QX_TradeReleaseBuyEntity> post = detail(id);
+    ASSERT_TRUE(post);
+    EXPECT_FLOAT_EQ(post->latitude, 34.25f);
+    EXPECT_FLOAT_EQ(post->longitude, 108.98f);
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.what);
+        ASSERT_EQ(saveBuy("updatebuy.json", id, "山地自行车", save.latitude, save.longitude), "1");
+        post = detail(id);
+        ASSERT_TRUE(post);
+        EXPECT_FLOAT_EQ(post->latitude, save.wantLatitude);
+        EXPECT_FLOAT_EQ(post->longitude, save.wantLongitude);
+    }
+    EXPECT_EQ(saveBuy("addbuy.json", "", "没有地点的", "0", "0"), "1");
+    post = detail(buyList().first().section(':', 0, 0));
+    ASSERT_TRUE(post);
+    EXPECT_FLOAT_EQ(post->latitude, 0.0f) << "a post saved without a place answers none";
+
+    // A sell post of the sample, loaded for its edit, then saved at another place of the school.
+    signIn("10002", QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36"));
+    auto sellLoad = [&](const QString &sellId) {
+        auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+        std::optional<QX_TradeReleaseSellEntity> out;
+        bool done = false;
+        service->requestReleaseMySellWithUrl(
+            base() + "queryselldetails.json?userId=" + session_.idUser + "&sellId=" + sellId,
+            [&](const QX_TradeReleaseAnswer &a) {
+                out = a.sellData;
+                done = true;
+            },
+            [&] { done = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }));
+        return out;
+    };
+    QString sellId;
+    QStringList photoPaths;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &) {
+        for (const TradeData::Post &p : sells) {
+            if (p.userId == session_.idUser && p.school == "西北工业大学" && !p.photos.isEmpty() && sellId.isEmpty()) {
+                sellId = p.id;
+                photoPaths = p.photos;
+            }
+        }
+    });
+    ASSERT_FALSE(sellId.isEmpty());
+    std::optional<QX_TradeReleaseSellEntity> sell = sellLoad(sellId);
+    ASSERT_TRUE(sell);
+    EXPECT_FLOAT_EQ(sell->latitude, 34.2446f);
+    EXPECT_FLOAT_EQ(sell->longitude, 108.9105f);
+    auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+    QX_FormParameters form{{"userId", session_.idUser}, {"sellId", sellId}};
+    for (const auto &[key, value] : QList<QPair<QString, QString>>{{"commodityName", "台灯"},
+                                                                    {"price", "35"},
+                                                                    {"commodityCategory", "4"},
+                                                                    {"quality", "9成新"},
+                                                                    {"school", "西北工业大学"},
+                                                                    {"address", "友谊西路127号"},
+                                                                    {"introduce", "护眼"},
+                                                                    {"place", "西安市"},
+                                                                    {"longitude", "108.9112"},
+                                                                    {"latitude", "34.2451"},
+                                                                    {"filePath", photoPaths.join(",")}}) {
+        form.append(key, value);
+    }
+    QString status;
+    service->uploadReleaseSellWithUrl(
+        base() + "updatesell.json", form, [&](const QX_TradeReleaseAnswer &a) { status = a.status.value_or("none"); },
+        [&] { status = "failed"; });
+    ASSERT_TRUE(ui::waitFor([&] { return !status.isEmpty(); }));
+    EXPECT_EQ(status, "1");
+    sell = sellLoad(sellId);
+    ASSERT_TRUE(sell);
+    EXPECT_FLOAT_EQ(sell->latitude, 34.2451f);
+    EXPECT_FLOAT_EQ(sell->longitude, 108.9112f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the leave questions and the lift of the description above the keyboard.
 
 #include "TradeFixture.h"
+#include "TradeReleaseFixture.h"
 
 #include "core/refdb/QX_SchoolEntity.h"
 #include "platform/foundation/Clock.h"
@@ -130,27 +131,7 @@ public:
     void chooseSheet(int rowTag, const QStringList &entries, const QString &name) {
         ASSERT_TRUE(ui::tap(form()->row(rowTag)));
         ui::spin();
-        QX_SelectedView *sheet = form()->selectedView();
-        ASSERT_TRUE(sheet);
-        const qsizetype steps = entries.indexOf(name);
-        if (steps > 0) {
-            ui::dragScrollView(sheet->scrollViewOfList(0), QPoint(0, int(steps) * QX_SelectedView::kRowHeight));
-            ui::spin(8);
-        }
-        ASSERT_TRUE(ui::tap(sheet->completeButton()));
-        ui::spin();
-    }
-    void chooseSchool(const QString &name, const QString &area) {
-        QX_SchoolEntity school;
-        school.schoolName = name;
-        school.areaName = area;
-        screen_->schoolNameSellrcted(school);
-    }
-    void choosePlace(const QString &address, double lat, double lng) {
-        QX_TradeSchoolAddsEntity place;
-        place.address = address;
-        place.location = QJsonObject{{"lat", lat}, {"lng", lng}};
-        screen_->didSelectGetSchoolAdds(place);
+        pickInSheet(form()->selectedView(), entries.indexOf(name));
     }
     // Every row and the description, photos aside.
     void fillRows() {
@@ -158,8 +139,8 @@ public:
         ASSERT_TRUE(ui::type(form()->priceField(), "35.5"));
         chooseSheet(View::kClassTag, {"图书/音像", "文体户外", "生活用品", "小家电"}, "小家电");
         chooseSheet(View::kQualityTag, View::qualityNames(), "9成新");
-        chooseSchool("西安交通大学", "西安市");
-        choosePlace("咸宁西路28号", 34.25, 108.98);
+        chooseSchool(screen_, "西安交通大学", "西安市");
+        choosePlace(screen_, "咸宁西路28号", 34.25, 108.98);
         ASSERT_TRUE(ui::type(form()->introduceTv(), " 护眼台灯 "));
     }
     void save() {
@@ -458,8 +439,8 @@ TEST_F(TradeReleaseSellTest, SavingChecksTheFormInOrderThenSendsTheExactForm) {
         {[](TradeReleaseSellTest &t) { ASSERT_TRUE(ui::type(t.form()->priceField(), "35.5")); }, "请输入类别！"},
         {[](TradeReleaseSellTest &t) { t.form()->classField()->setText("小家电"); }, "请输入成色！"},
         {[](TradeReleaseSellTest &t) { t.form()->qualityField()->setText("9成新"); }, "请输入学校！"},
-        {[](TradeReleaseSellTest &t) { t.chooseSchool("西安交通大学", "西安市"); }, "请输入学校地址！"},
-        {[](TradeReleaseSellTest &t) { t.choosePlace("咸宁西路28号", 34.25, 108.98); }, "请输入商品描述！"},
+        {[](TradeReleaseSellTest &t) { chooseSchool(t.screen_, "西安交通大学", "西安市"); }, "请输入学校地址！"},
+        {[](TradeReleaseSellTest &t) { choosePlace(t.screen_, "咸宁西路28号", 34.25, 108.98); }, "请输入商品描述！"},
     };
     open();
     for (const auto &step : steps) {
@@ -649,9 +630,9 @@ TEST_F(TradeReleaseSellTest, TheSchoolChoiceKeepsOrEmptiesTheAddress) {
     open();
     addPhotos(1);
     fillRows();
-    chooseSchool("西安交通大学", "西安市");
+    chooseSchool(screen_, "西安交通大学", "西安市");
     EXPECT_EQ(form()->schoolAddsField()->text(), "咸宁西路28号") << "the same school keeps the address";
-    chooseSchool("西北大学", "西安市");
+    chooseSchool(screen_, "西北大学", "西安市");
     EXPECT_TRUE(form()->schoolAddsField()->text().isEmpty());
     save();
     EXPECT_EQ(ui::visibleNotices(), QStringList{"请输入学校地址！"});

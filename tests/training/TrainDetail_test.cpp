@@ -6,6 +6,7 @@
 
 #include "TrainFixture.h"
 
+#include "tests/support/DialPrompt.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "platform/media/VideoPlayerController.h"
@@ -291,6 +292,11 @@ TEST_F(TrainDetailTest, BookingCountsOnlyOnceTheServerAcceptedIt) {
         {"refused", R"({"status":0,"msg":"名额已满"})", 200, "名额已满", false},
         {"refused without a word", R"({"status":"0"})", 200, "预约失败！", false},
         {"failed", R"({"status":1})", 500, "预约失败！", false},
+        {"status as text", R"({"status":"ok","msg":"稍后再试"})", 200, "稍后再试", false},
+        {"fields missing", R"({})", 200, "预约失败！", false},
+        {"a number for the message", R"({"status":0,"msg":17})", 200, "17", false},
+        {"not an object", R"([1])", 200, "预约失败！", false},
+        {"not JSON", "<html>", 200, "预约失败！", false},
         {"booked", R"({"status":1,"msg":"预约成功"})", 200, "预约成功！", true},
     };
     for (const auto &step : steps) {
@@ -414,12 +420,8 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
             waitHandled();
             EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
             EXPECT_EQ(nav_->topViewController(), detail);
-            const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
-            EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), "telprompt:029-88881234");
-            if (ui::readAlert().present) {
-                ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
-                ui::spin();
-            }
+            EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "telprompt:029-88881234");
+            ui::cancelDialPrompt();
         }
         nav_->popToRootViewController(false);
         ui::spin();
@@ -445,12 +447,8 @@ TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
         ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
         waitHandled();
         EXPECT_TRUE(server_.requests().isEmpty());
-        const QList<QUrl> opened = Application::shared().openedURLs().mid(openedBefore);
-        EXPECT_EQ(opened.isEmpty() ? QString() : opened.last().toString(), c.dialled);
-        if (ui::readAlert().present) {
-            ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
-            ui::spin();
-        }
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
+        ui::cancelDialPrompt();
         nav_->popToRootViewController(false);
         ui::spin();
     }
@@ -563,12 +561,17 @@ TEST_F(TrainDetailTest, BadRepliesEndInTheirTextsAndLeaveTheOtherPageUsable) {
     } cases[] = {
         {"organisation failed", detailOk(detailCourseReply()), 200, "{}", 500, {"网络出错！"}, true},
         {"organisation refused", detailOk(detailCourseReply()), 200, R"({"status":0,"msg":"x"})", 200, {"网络错误！"}, true},
-        {"organisation of another shape", detailOk(detailCourseReply()), 200, R"({"status":"1","data":[1]})", 200, {}, true},
+        {"organisation of another shape", detailOk(detailCourseReply()), 200, R"({"status":"1","data":[1]})", 200,
+         {"网络错误！"}, true},
+        {"organisation without data", detailOk(detailCourseReply()), 200, R"({"status":1})", 200, {"网络错误！"}, true},
         {"course refused", R"({"status":0})", 200, detailOk(detailOrgReply()), 200, {"网络错误！"}, false},
         {"course status as text", R"({"status":"ok","data":{"courseName":"x"}})", 200, detailOk(detailOrgReply()), 200,
          {"网络错误！"}, false},
         {"course failed", "{}", 500, detailOk(detailOrgReply()), 200, {"网络错误！"}, false},
-        {"course of another shape", R"({"status":1,"data":"初级会计实务"})", 200, detailOk(detailOrgReply()), 200, {}, true},
+        {"course of another shape", R"({"status":1,"data":"初级会计实务"})", 200, detailOk(detailOrgReply()), 200,
+         {"网络错误！"}, false},
+        {"course without data", R"({"status":1,"msg":"ok"})", 200, detailOk(detailOrgReply()), 200, {"网络错误！"},
+         false},
         {"course with numbers", R"({"status":1,"data":{"courseName":12,"coursePrice":99.5,"isCollect":1}})", 200,
          detailOk(detailOrgReply()), 200, {}, true},
     };

@@ -11,6 +11,7 @@
 #include "training/QX_FindTrainSearchViewController.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitScreen.h"
 
 #include <QLineEdit>
 
@@ -151,6 +152,14 @@ TEST_F(TrainEntryTest, MenuOpensTheBookedAndCollectedCourses) {
         nav_->popToViewController(entry_, false);
         ui::spin();
     }
+}
+
+// The menu's "我的收藏" shows the collect star, the very picture of the trade menu's entry.
+TEST_F(TrainEntryTest, TheCollectionsEntryShowsTheCollectStar) {
+    const QImage collect = QX_KitScreen::imageNamed(QStringLiteral("shoucang")).toImage();
+    ASSERT_FALSE(collect.isNull());
+    EXPECT_EQ(collect.size(), QSize(20, 20));
+    EXPECT_EQ(collect, QX_KitScreen::imageNamed(QStringLiteral("我的收藏")).toImage());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // test's loopback server, the shipped reference database, the clock on 2026-03-09, and a
 // navigation controller in the first of two tabs of the shown window.
 
-#include "tests/im/HubFixture.h"
+#include "tests/im/AreaScreenFixture.h"
 
 #include "ClientRequests.h"
 #include "ReplyGate.h"
@@ -53,30 +53,11 @@ inline QJsonArray courseRows(int count, int firstId = 1) {
     return list;
 }
 
-class TrainTest : public HubFixture {
+class TrainTest : public AreaScreenTest {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        Container::setBundle(sourceTreeBundleDir());
-        QX_SqliteManager::resetDataBase();
-        QX_ModuleTable::Table table;
-        for (const QString &module : {kTrainModule, kHrModule, QString::fromLatin1(kChatModule)}) {
-            table.insert(module, server_.moduleUrl(module));
-        }
-        ASSERT_TRUE(QX_ModuleTable::write(table));
-        UserDefaults::standard().setString("cert", "CERT-12");
-        Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0, 5)));
-        tabs_ = new TabBarController;
-        nav_ = new NavigationController(new ViewController);
-        tabs_->setViewControllers({nav_, new ViewController});
-        window_->setRootViewController(tabs_);
-        ui::processEvents();
-    }
-    void TearDown() override {
-        server_.server().clearRoutes();
-        ui::spin();
-        QX_SqliteManager::resetDataBase();
-        HubFixture::TearDown();
+        setUpArea({kTrainModule, kHrModule});
     }
 
     [[nodiscard]] QString trainUrl() const { return server_.moduleUrl(kTrainModule); }
@@ -90,26 +71,6 @@ protected:
         nav_->pushViewController(screen, false);
         ui::spin();
     }
-    // Every request sent to the test server has been answered and its reply handled by the app
-    // (the marker for checks that a reply changed nothing or that nothing was sent).
-    void waitHandled() {
-        ASSERT_TRUE(ui::waitFor(
-            [&] { return ClientRequests::endedTo(server_.port()) == ClientRequests::sentTo(server_.port()); }, 5000,
-            "replies handled"));
-        ui::spin();
-    }
-    // The notice showing now (waits for one), and lets it go.
-    QString takeNotice() {
-        ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");
-        const QString notices = ui::visibleNotices().join("|");
-        Clock::advance(2100);
-        ui::spin();
-        return notices;
-    }
-
-    ReplyGate gate_;
-    TabBarController *tabs_ = nullptr;
-    NavigationController *nav_ = nullptr;
 };
 
 }  // namespace traintest

@@ -126,8 +126,8 @@ TEST_F(TrainMyListsTest, PagesOfTenUpToThePageCount) {
 }
 
 // A single page of 4 asks for nothing more; a failed further page keeps the rows with "网络错误！"
-// and is asked for again; "totalCount" 0 empties the list with "暂无数据！", and so does a refused
-// page, which carries no page counts (these lists do not read "status").
+// and is asked for again, and so is a refused one; "totalCount" 0 of an accepted page empties the
+// list with "暂无数据！".
 TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
     for (const Screen &s : kScreens) {
         SCOPED_TRACE(s.title);
@@ -145,7 +145,8 @@ TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
                      {"pull-down fails", Answer::Fails, true, "1", 14, "网络错误！"},
                      {"nothing more", Answer::Page, false, "", 14, ""},
                      {"pull-down", Answer::Page, true, "1", 10, ""},
-                     {"refused", Answer::Refused, false, "2", 0, "暂无数据！"}},
+                     {"refused", Answer::Refused, false, "2", 10, "网络错误！"},
+                     {"refused pull-down", Answer::Refused, true, "1", 10, "网络错误！"}},
                     [&] { return rows(); });
         EXPECT_EQ(pull(true), "1");
         EXPECT_EQ(rows(), 10);
@@ -164,23 +165,39 @@ TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
     }
 }
 
-// Bad answers to the first page: each ends the loading view with the screen's text.
-TEST_F(TrainMyListsTest, BadAnswersEndInTheScreensText) {
+// Bad answers, to the first page and to a pull-down over rows shown: each ends the loading view
+// with the screen's text and keeps the rows; only an accepted page is shown.
+TEST_F(TrainMyListsTest, BadAnswersEndInTheScreensTextAndKeepTheRows) {
     struct Case {
         const char *what;
         QByteArray body;
         int http;
         const char *notice;
-        int rows;
+        int rows;  // after the first page; a pull-down over 4 rows keeps 4 unless the answer is shown
     };
     const QList<Case> cases{
-        {"HTTP 500", "{}", 500, "网络错误！", 0},
-        {"fields missing", R"({"status":1})", 200, "暂无数据！", 0},
+        {"HTTP 500", R"({"status":1,"page":{"pageCount":1,"totalCount":1},"data":[{"courseId":"1"}]})", 500,
+         "网络错误！", 0},
+        {"fields missing", R"({"status":1})", 200, "网络错误！", 0},
+        {"no page", R"({"status":1,"data":[{"courseId":"1"}]})", 200, "网络错误！", 0},
+        {"page of another type", R"({"status":1,"page":"1","data":[{"courseId":"1"}]})", 200, "网络错误！", 0},
+        {"rows left out of a full page", R"({"status":1,"page":{"pageCount":1,"totalCount":3}})", 200, "网络错误！",
+         0},
+        {"data of another type", R"({"status":1,"page":{"pageCount":1,"totalCount":1},"data":"x"})", 200,
+         "网络错误！", 0},
+        {"data an object", R"({"status":1,"page":{"pageCount":1,"totalCount":1},"data":{"courseId":"1"}})", 200,
+         "网络错误！", 0},
+        {"status as text", R"({"status":"ok","page":{"pageCount":1,"totalCount":1},"data":[{"courseId":"1"}]})",
+         200, "网络错误！", 0},
+        {"error status", R"({"status":0,"msg":"系统繁忙","page":{"pageCount":1,"totalCount":1},"data":[{}]})", 200,
+         "网络错误！", 0},
+        {"no status", R"({"page":{"pageCount":1,"totalCount":1},"data":[{"courseId":"1"}]})", 200, "网络错误！", 0},
+        {"not an object", R"([1,2])", 200, "网络错误！", 0},
         {"counts as text, numbers for texts",
          R"({"status":"1","page":{"pageCount":"1","totalCount":"1"},"data":[{"courseId":9,"courseName":5,"isOverdue":1}]})",
          200, "", 1},
-        {"data of another type", R"({"status":1,"page":{"pageCount":1,"totalCount":1},"data":"x"})", 200, "", 0},
-        {"not JSON", "<html>", 200, "", -1},
+        {"an empty page without rows", R"({"status":1,"page":{"pageCount":0,"totalCount":0}})", 200, "暂无数据！", 0},
+        {"an empty page", R"({"status":1,"page":{"pageCount":0,"totalCount":0},"data":[]})", 200, "暂无数据！", 0},
     };
     for (const Screen &s : kScreens) {
         for (const Case &c : cases) {
@@ -188,15 +205,23 @@ TEST_F(TrainMyListsTest, BadAnswersEndInTheScreensText) {
             serveTrainRaw(QString::fromUtf8(s.endpoint), c.body, c.http);
             open(s);
             EXPECT_FALSE(loadingShown(screen()));
-            const QString notice = noticesShown();
-            if (c.rows >= 0) {
-                EXPECT_EQ(notice, QString::fromUtf8(c.notice));
-                EXPECT_EQ(rows(), c.rows);
-            } else {
-                EXPECT_TRUE(notice == "网络错误！" || notice == "暂无数据！") << notice.toStdString();
-                EXPECT_EQ(rows(), 0);
+            EXPECT_EQ(noticesShown(), QString::fromUtf8(c.notice));
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_EQ(emptyShown(), c.rows == 0);
+
+            servePaged(endpoint_, 4);
+            EXPECT_EQ(pull(true), "1");
+            ASSERT_EQ(rows(), 4);
+            const QString firstShown = list()->listArr().first().courseName;
+            serveTrainRaw(endpoint_, c.body, c.http);
+            EXPECT_EQ(pull(true), "1");
+            EXPECT_EQ(noticesShown(), QString::fromUtf8(c.notice));
+            const bool shown = c.rows > 0 || QByteArray(c.notice) == "暂无数据！";
+            EXPECT_EQ(rows(), shown ? c.rows : 4);
+            if (!shown) {
+                EXPECT_EQ(list()->listArr().first().courseName, firstShown);
             }
-            EXPECT_EQ(emptyShown(), rows() == 0);
+            EXPECT_FALSE(loadingShown(screen()));
             close();
         }
     }

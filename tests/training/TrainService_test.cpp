@@ -182,22 +182,29 @@ TEST_F(TrainServiceTest, PagedRepliesGiveTheCountsAndTheRowsInOrder) {
     }
 }
 
-TEST_F(TrainServiceTest, ListRepliesOfTheWrongShapeGiveZeroCountsAndNoRows) {
+TEST_F(TrainServiceTest, ListRepliesRefusedOrOfTheWrongShapeReachTheFailureCallback) {
     const QByteArray bodies[] = {
         R"({"status":1,"data":[{"courseId":"1"}]})",                                   // no "page"
-        R"({"status":1,"page":"3","data":{"courseId":"1"}})",                          // page and data of another type
+        R"({"status":1,"page":"3","data":[{"courseId":"1"}]})",                        // page of another type
+        R"({"status":1,"page":{"pageCount":1,"totalCount":1},"data":{"courseId":"1"}})",  // data of another type
+        R"({"status":1,"page":{"pageCount":1,"totalCount":2}})",                       // rows left out
         R"({"status":0,"msg":"error","page":{"pageCount":"x","totalCount":null}})",    // refused, bad counts
+        R"({"status":"error","page":{"pageCount":1,"totalCount":1},"data":[]})",       // status as text
         R"([1,2])",
     };
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.toStdString());
         for (const Kind kind : {Kind::MyApply, Kind::MyCollect}) {
             const Outcome out = ask(kind, body);
-            ASSERT_EQ(out.answered, 1);
-            EXPECT_EQ(out.dict.pageCount, "0");
-            EXPECT_EQ(out.dict.totalCount, "0");
+            EXPECT_EQ(out.answered, 0);
+            EXPECT_EQ(out.failed, 1);
         }
     }
+    // An empty page may leave its rows out.
+    const Outcome empty = ask(Kind::MyCollect, R"({"status":1,"page":{"pageCount":0,"totalCount":0}})");
+    ASSERT_EQ(empty.answered, 1);
+    EXPECT_EQ(empty.dict.totalCount, "0");
+    EXPECT_TRUE(empty.dict.myDataArr.isEmpty());
     // Counts sent as text or as fractions are read as integers.
     const Outcome counted = ask(Kind::MyApply, R"({"status":1,"page":{"pageCount":"2","totalCount":12.0},"data":[]})");
     EXPECT_EQ(counted.dict.pageCount, "2");
@@ -233,6 +240,7 @@ TEST_F(TrainServiceTest, ASearchThatIsNotAcceptedReachesTheFailureCallback) {
     EXPECT_EQ(numbers.dict.pageCount, "0");
 }
 
+// A detail accepted without a record to show reads as not accepted.
 TEST_F(TrainServiceTest, DetailRepliesReachTheCallerWhateverTheirStatus) {
     const struct {
         QByteArray body;
@@ -241,7 +249,8 @@ TEST_F(TrainServiceTest, DetailRepliesReachTheCallerWhateverTheirStatus) {
     } cases[] = {
         {R"({"status":1,"data":{"courseName":"会计","teacherName":"王"}})", "1", "会计"},
         {R"({"status":0,"msg":"no","data":{"courseName":"会计"}})", "0", "会计"},
-        {R"({"status":"1","data":["会计"]})", "1", ""},
+        {R"({"status":"1","data":["会计"]})", "0", ""},
+        {R"({"status":1})", "0", ""},
         {R"({"status":"abc","data":"会计"})", "0", ""},
         {R"({"data":{"courseName":12}})", "0", "12"},
         {R"([])", "0", ""},

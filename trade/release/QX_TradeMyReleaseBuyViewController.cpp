@@ -6,7 +6,6 @@
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PlaceholderTextView.h"
-#include "uikit/QX_PopRemind.h"
 
 #include <QLineEdit>
 
@@ -58,10 +57,7 @@ void QX_TradeMyReleaseBuyViewController::dataRequest() {
                 loaded.commodityCategory = name;
             }
             self->oldBuyEntity_ = loaded;
-            self->schoolAreaName_ = loaded.place;
-            self->schoolName_ = loaded.school;
-            self->schoolLat_ = loaded.latitude;
-            self->schoolLng_ = loaded.longitude;
+            self->takeLoadedSchool(loaded.place, loaded.school, loaded.latitude, loaded.longitude);
             if (self->releaseBuyView_) {
                 self->releaseBuyView_->getValueMyBuyData(loaded);
             }
@@ -83,7 +79,7 @@ QString QX_TradeMyReleaseBuyViewController::getReleaseNameFromUserDic() {
 }
 
 void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
-    if (saving_ || !releaseBuyView_) {
+    if (isSaving() || !releaseBuyView_) {
         return;
     }
     // Closing the keyboard ends price editing first, so a wrong price is refused before the checks.
@@ -125,27 +121,10 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
     parameters.append(QStringLiteral("latitude"), QString::number(schoolLat_));
     parameters.append(QStringLiteral("address"), address);
     const QString endpoint = isEditRoad() ? QStringLiteral("updatebuy.json") : QStringLiteral("addbuy.json");
-    saving_ = true;
-    startLoading();
-    QPointer<QX_TradeMyReleaseBuyViewController> self(this);
-    releaseServer().uploadReleaseBuyWithUrl(
-        ipTradeAddress + endpoint, parameters,
-        [self](const QX_TradeReleaseAnswer &answer) {
-            if (self) {
-                self->saved(answer.status == QLatin1String("1"));
-            }
-        },
-        [self] {
-            if (self) {
-                self->saved(false);
-            }
-        });
+    sendRelease(&QX_TradeMyReleaseServer::uploadReleaseBuyWithUrl, ipTradeAddress + endpoint, parameters);
 }
 
-void QX_TradeMyReleaseBuyViewController::saved(bool ok) {
-    saving_ = false;
-    finishSave(ok, isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"), QStringLiteral("reloadBuyData"));
-}
+void QX_TradeMyReleaseBuyViewController::saved(bool ok) { finishSave(ok, QStringLiteral("reloadBuyData")); }
 
 void QX_TradeMyReleaseBuyViewController::backClick() {
     if (!releaseBuyView_) {
@@ -154,13 +133,8 @@ void QX_TradeMyReleaseBuyViewController::backClick() {
     }
     releaseBuyView_->dismissInputKeyBoard();
     const QX_TradeReleaseBuyEntity form = releaseBuyView_->getBuyEntity();
-    if (isEditRoad()) {
-        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isModifyMyBuy(oldBuyEntity_, form), this,
-                                             QStringLiteral("是否放弃修改？"));
-    } else {
-        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isSubmitMyBuy(form), this,
-                                             QStringLiteral("是否放弃编辑？"));
-    }
+    remindBeforeLeaving(isEditRoad() ? QX_TradeMyReleaseServer::isModifyMyBuy(oldBuyEntity_, form)
+                                     : QX_TradeMyReleaseServer::isSubmitMyBuy(form));
 }
 
 void QX_TradeMyReleaseBuyViewController::schoolClickSchoolName(const QString &schoolName) {

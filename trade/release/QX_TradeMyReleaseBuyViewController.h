@@ -41,13 +41,12 @@ public:
 protected:
     [[nodiscard]] QLineEdit *schoolRow() const override;
     [[nodiscard]] QLineEdit *schoolAddsRow() const override;
+    [[nodiscard]] bool isEditRoad() const override;
+    void saved(bool ok) override;
 
 private:
-    [[nodiscard]] bool isEditRoad() const;
-    void saved(bool ok);
 
     QString buyId_;
     QPointer<QX_TradeMyReleaseBuyView> releaseBuyView_;
     QX_TradeReleaseBuyEntity oldBuyEntity_;
-    bool saving_ = false;
 };

@@ -6,7 +6,6 @@
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PlaceholderTextView.h"
-#include "uikit/QX_PopRemind.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -70,10 +69,7 @@ void QX_TradeMyReleaseSellViewController::dataRequest() {
             }
             const QX_TradeReleaseSellEntity loaded = *answer.sellData;
             self->oldSellEntity_ = loaded;
-            self->schoolAreaName_ = loaded.place;
-            self->schoolName_ = loaded.school;
-            self->schoolLat_ = loaded.latitude;
-            self->schoolLng_ = loaded.longitude;
+            self->takeLoadedSchool(loaded.place, loaded.school, loaded.latitude, loaded.longitude);
             self->imgUpArr_ = loaded.cimmodityImgList.value_or(QList<QX_TradeReleaseImgEntity>());
             for (const QX_TradeReleaseImgEntity &photo : self->imgUpArr_) {
                 self->deleImgs_.append(photo.imgId);
@@ -198,7 +194,7 @@ void QX_TradeMyReleaseSellViewController::priceInputIsError() { showPriceError()
 void QX_TradeMyReleaseSellViewController::introduceInputBeyond() { showIntroduceBeyondLater(); }
 
 void QX_TradeMyReleaseSellViewController::saveButtonAction() {
-    if (saving_ || !releaseSellView_) {
+    if (isSaving() || !releaseSellView_) {
         return;
     }
     // Closing the keyboard ends price editing first, so a wrong price is refused before the checks.
@@ -249,26 +245,12 @@ void QX_TradeMyReleaseSellViewController::saveButtonAction() {
     parameters.append(QStringLiteral("longitude"), QString::number(schoolLng_));
     parameters.append(QStringLiteral("latitude"), QString::number(schoolLat_));
     parameters.append(QStringLiteral("filePath"), sellImgPath_);
-    saving_ = true;
-    startLoading();
-    QPointer<QX_TradeMyReleaseSellViewController> self(this);
-    releaseServer().uploadReleaseSellWithUrl(
-        ipTradeAddress + (isEditRoad() ? QStringLiteral("updatesell.json") : QStringLiteral("addsell.json")),
-        parameters,
-        [self](const QX_TradeReleaseAnswer &answer) {
-            if (self) {
-                self->saved(answer.status == QLatin1String("1"));
-            }
-        },
-        [self] {
-            if (self) {
-                self->saved(false);
-            }
-        });
+    sendRelease(&QX_TradeMyReleaseServer::uploadReleaseSellWithUrl,
+                ipTradeAddress + (isEditRoad() ? QStringLiteral("updatesell.json") : QStringLiteral("addsell.json")),
+                parameters);
 }
 
 void QX_TradeMyReleaseSellViewController::saved(bool ok) {
-    saving_ = false;
     if (ok && isEditRoad()) {
         // The post now holds exactly the photos sent; only the loaded ones the user removed are
         // deleted, and only now that the change is stored (a failed change keeps every photo).
@@ -284,8 +266,7 @@ void QX_TradeMyReleaseSellViewController::saved(bool ok) {
         }
         sendDeletions(removed);
     }
-    finishSave(ok, isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"),
-               QStringLiteral("reloadSellData"));
+    finishSave(ok, QStringLiteral("reloadSellData"));
 }
 
 void QX_TradeMyReleaseSellViewController::sendDeletions(const QStringList &imgIds) {
@@ -319,11 +300,6 @@ void QX_TradeMyReleaseSellViewController::backClick() {
     releaseSellView_->dismissInputKeyBoard();
     QX_TradeReleaseSellEntity form = releaseSellView_->getSellEntity();
     form.cimmodityImgList = imgUpArr_;
-    if (isEditRoad()) {
-        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isModifyMySell(oldSellEntity_, form), this,
-                                             QStringLiteral("是否放弃修改？"));
-    } else {
-        QX_PopRemind::popRemindWithIsEditing(QX_TradeMyReleaseServer::isSubmitMySell(form), this,
-                                             QStringLiteral("是否放弃编辑？"));
-    }
+    remindBeforeLeaving(isEditRoad() ? QX_TradeMyReleaseServer::isModifyMySell(oldSellEntity_, form)
+                                     : QX_TradeMyReleaseServer::isSubmitMySell(form));
 }

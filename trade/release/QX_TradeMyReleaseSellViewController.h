@@ -58,15 +58,15 @@ public:
 protected:
     [[nodiscard]] QLineEdit *schoolRow() const override;
     [[nodiscard]] QLineEdit *schoolAddsRow() const override;
+    [[nodiscard]] bool isEditRoad() const override;
+    void saved(bool ok) override;
 
 private:
     struct Batch;
 
-    [[nodiscard]] bool isEditRoad() const;
     void openPicker(int type);
     void photoAnswered(const std::shared_ptr<Batch> &batch, std::optional<QX_TradeReleaseImgEntity> stored);
     void renumber();
-    void saved(bool ok);
     void sendDeletions(const QStringList &imgIds);
 
     QString sellId_;
@@ -84,5 +84,4 @@ private:
     QString sellSchoolAdds_;
     QString sellIntr_;
     QString sellImgPath_;
-    bool saving_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/TabBarController.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_PopRemind.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -122,14 +123,47 @@ QString QX_TradeReleaseViewController::placeParameter() const {
     return schoolAreaName_.isNull() ? QString(QLatin1String("")) : schoolAreaName_;
 }
 
-void QX_TradeReleaseViewController::finishSave(bool ok, const QString &failure, const QString &reloadNotification) {
+void QX_TradeReleaseViewController::sendRelease(ReleaseUpload upload, const QString &url,
+                                                const QX_FormParameters &parameters) {
+    saving_ = true;
+    startLoading();
+    QPointer<QX_TradeReleaseViewController> self(this);
+    (releaseServer().*upload)(
+        url, parameters,
+        [self](const QX_TradeReleaseAnswer &answer) {
+            if (self) {
+                self->saved(answer.status == QLatin1String("1"));
+            }
+        },
+        [self] {
+            if (self) {
+                self->saved(false);
+            }
+        });
+}
+
+void QX_TradeReleaseViewController::finishSave(bool ok, const QString &reloadNotification) {
+    saving_ = false;
     stopLoading();
     if (!ok) {
-        showNoticeView(failure);
+        showNoticeView(isEditRoad() ? QStringLiteral("修改失败！") : QStringLiteral("发布失败！"));
         return;
     }
     NotificationCenter::defaultCenter().post(reloadNotification);
     if (NavigationController *nav = navigationController()) {
         nav->popViewController(true);
     }
+}
+
+void QX_TradeReleaseViewController::remindBeforeLeaving(bool changed) {
+    QX_PopRemind::popRemindWithIsEditing(changed, this,
+                                         isEditRoad() ? QStringLiteral("是否放弃修改？") : QStringLiteral("是否放弃编辑？"));
+}
+
+void QX_TradeReleaseViewController::takeLoadedSchool(const QString &place, const QString &school, float latitude,
+                                                     float longitude) {
+    schoolAreaName_ = place;
+    schoolName_ = school;
+    schoolLat_ = latitude;
+    schoolLng_ = longitude;
 }

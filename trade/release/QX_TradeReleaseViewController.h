@@ -6,10 +6,13 @@
 #include "trade/release/QX_TradeSchoolViewController.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLineEdit;
+class QX_FormParameters;
+struct QX_TradeReleaseAnswer;
 class QX_TradeMyReleaseServer;
 struct QX_SchoolEntity;
 
@@ -54,8 +57,22 @@ protected:
     void showIntroduceBeyondLater();
     // "place" of a save: the school's area name, "" when none is known.
     [[nodiscard]] QString placeParameter() const;
-    // After a save's answer: the failure text, or the notification and back to the screen below.
-    void finishSave(bool ok, const QString &failure, const QString &reloadNotification);
+    // Whether the screen changes a post already released rather than releasing a new one.
+    [[nodiscard]] virtual bool isEditRoad() const = 0;
+    using ReleaseUpload = void (QX_TradeMyReleaseServer::*)(const QString &, const QX_FormParameters &,
+                                                            std::function<void(const QX_TradeReleaseAnswer &)>,
+                                                            std::function<void()>);
+    // Sends a save through `upload`; its answer, or a failure, ends in saved(). One save at a time.
+    void sendRelease(ReleaseUpload upload, const QString &url, const QX_FormParameters &parameters);
+    [[nodiscard]] bool isSaving() const { return saving_; }
+    // After a save's answer ("status" "1" or not).
+    virtual void saved(bool ok) = 0;
+    // The end of a save: the failure text, or the notification and back to the screen below.
+    void finishSave(bool ok, const QString &reloadNotification);
+    // Leaving: asks first when the form holds something that would be lost.
+    void remindBeforeLeaving(bool changed);
+    // The loaded post's school, its area and the address's position.
+    void takeLoadedSchool(const QString &place, const QString &school, float latitude, float longitude);
 
     QString schoolName_;
     QString schoolAreaName_;
@@ -64,4 +81,5 @@ protected:
 
 private:
     std::unique_ptr<QX_TradeMyReleaseServer> releaseServer_;
+    bool saving_ = false;
 };

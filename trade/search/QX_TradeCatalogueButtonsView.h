@@ -1,15 +1,7 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
-
-#include <QList>
-#include <QRect>
-#include <QStringList>
-#include <QWidget>
-#include <memory>
-
-class QX_ImageButton;
+#include "trade/search/QX_DropDownButtonsView.h"
 
 class QX_TradeCatalogueButtonsViewDelegate {
 public:
@@ -22,47 +14,27 @@ public:
 // current choice of its filter, and one drop-down list of the options of the button opened last.
 // Closed, the view covers only the bar; open, it covers the whole `viewFrame` so that the list
 // lies over the results below it.
-class QX_TradeCatalogueButtonsView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
+class QX_TradeCatalogueButtonsView final : public QX_DropDownButtonsView {
     Q_OBJECT
 public:
-    // `classesArray` holds one option list per button; each is shared, so that the owner may
-    // replace a list's content through getValueUpdateDataWith().
+    // `classesArray` holds one option list per button; the owner may replace a list's content
+    // through getValueUpdateDataWith().
     QX_TradeCatalogueButtonsView(const QRect &viewFrame, const QRect &catalogueFrame,
                                  const QList<QStringList> &classesArray, const QStringList &buttonTitleArr,
                                  QWidget *parent = nullptr);
 
     void setDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) { delegate_ = delegate; }
 
-    void catalogueButtonClick(QX_ImageButton *button);
+    void catalogueButtonClick(QX_ImageButton *button) { buttonClick(button); }
     void refreshCatalogueTableViewWith(const QStringList &options, qint64 index);
-    void getValueUpdateDataWith(const QStringList &options, qint64 index);
+    void getValueUpdateDataWith(const QStringList &options, qint64 index) { replaceClasses(index, options); }
 
-    [[nodiscard]] QList<QX_ImageButton *> buttons() const { return buttons_; }
-    [[nodiscard]] TableView *catalogueTab() const { return catalogueTab_; }
-    [[nodiscard]] QStringList tradeCatalogueArr() const { return tradeCatalogueArr_; }
-    [[nodiscard]] QStringList classes(qint64 index) const;
-    [[nodiscard]] qint64 currentIndex() const { return currentIndex_; }
-    [[nodiscard]] bool isOpen() const;
-    // Button i's frame in the bar, unrounded.
-    [[nodiscard]] QRectF buttonFrame(qint64 index) const;
-
-    [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
-    [[nodiscard]] TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override;
-    [[nodiscard]] int heightForRow(TableView *tableView, const IndexPath &path) override;
-    void didSelectRow(TableView *tableView, const IndexPath &path) override;
+    [[nodiscard]] TableView *catalogueTab() const { return optionsTab(); }
+    [[nodiscard]] QStringList tradeCatalogueArr() const { return shownOptions(); }
 
 private:
-    void closeButton(QX_ImageButton *button);
-    [[nodiscard]] bool isTicked(int row) const;
-    [[nodiscard]] QStringList currentTitles() const;
+    [[nodiscard]] bool firstOptionStandsFor(qint64 index, const QString &title) const override;
+    void didChoose(const QStringList &titles) override;
 
-    QRect viewFrame_;
-    QRect catalogueFrame_;
-    QStringList titleArray_;
-    QList<std::shared_ptr<QStringList>> classesArray_;
-    QStringList tradeCatalogueArr_;
-    qint64 currentIndex_ = 0;
-    QList<QX_ImageButton *> buttons_;
-    TableView *catalogueTab_ = nullptr;
     WeakDelegate<QX_TradeCatalogueButtonsViewDelegate> delegate_;
 };

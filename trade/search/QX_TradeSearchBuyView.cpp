@@ -29,9 +29,3 @@ void QX_TradeSearchBuyView::pageAsked(qint64 page) {
         delegate_->refreshSearchBuyDataWithPageNow(page);
     }
 }
-
-void QX_TradeSearchBuyView::rowSelected(const QString &commodityId) {
-    if (cellDelegate_) {
-        cellDelegate_->didSelectCellForRowTradeID(commodityId, false);
-    }
-}

@@ -10,14 +10,7 @@ public:
     virtual void refreshSearchBuyDataWithPageNow(qint64 pageNow) { Q_UNUSED(pageNow) }
 };
 
-class QX_TradeSearchBuyCellDidSelectDelegate {
-public:
-    virtual ~QX_TradeSearchBuyCellDidSelectDelegate() = default;
-    virtual void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {
-        Q_UNUSED(tradeId)
-        Q_UNUSED(isMyTrade)
-    }
-};
+using QX_TradeSearchBuyCellDidSelectDelegate = QX_TradeSearchCellDidSelectDelegate;
 
 // The ask-to-buy posts found by a trade search: the filter bar over their rows.
 class QX_TradeSearchBuyView final : public QX_TradeSearchResultsView {
@@ -27,7 +20,6 @@ public:
                              QWidget *parent = nullptr);
 
     void setDelegate(QX_TradeSearchBuyViewDelegate *delegate) { delegate_ = delegate; }
-    void setCellDelegate(QX_TradeSearchBuyCellDidSelectDelegate *delegate) { cellDelegate_ = delegate; }
     void setCatalogueDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) { setFilterDelegate(delegate); }
 
     void getValueSearchBuyEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
@@ -43,9 +35,7 @@ protected:
     void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) override;
     void refreshAsked() override;
     void pageAsked(qint64 page) override;
-    void rowSelected(const QString &commodityId) override;
 
 private:
     WeakDelegate<QX_TradeSearchBuyViewDelegate> delegate_;
-    WeakDelegate<QX_TradeSearchBuyCellDidSelectDelegate> cellDelegate_;
 };

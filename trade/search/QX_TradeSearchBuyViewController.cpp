@@ -10,7 +10,6 @@ QX_TradeSearchResultsView *QX_TradeSearchBuyViewController::makeResultsView(cons
                                                                                bool isDistance) {
     view_ = new QX_TradeSearchBuyView(frame, titles, isDistance, this);
     view_->setDelegate(this);
-    view_->setCellDelegate(this);
     view_->setCatalogueDelegate(this);
     return view_;
 }

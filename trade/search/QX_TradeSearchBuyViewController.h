@@ -6,8 +6,7 @@
 // The ask-to-buy posts of a trade search, opened by the search entry with a keyword or by a category
 // tile of the trade home with its code ("8", the tile 附近, searches by distance).
 class QX_TradeSearchBuyViewController final : public QX_TradeSearchShowController,
-                                                 public QX_TradeSearchBuyViewDelegate,
-                                                 public QX_TradeSearchBuyCellDidSelectDelegate {
+                                                 public QX_TradeSearchBuyViewDelegate {
     Q_OBJECT
 public:
     explicit QX_TradeSearchBuyViewController(QWidget *parent = nullptr);
@@ -16,9 +15,6 @@ public:
 
     void refreshSearchBuyData() override { reloadFirstPage(); }
     void refreshSearchBuyDataWithPageNow(qint64 pageNow) override { requestPage(pageNow); }
-    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) override {
-        QX_TradeSearchShowController::didSelectCellForRowTradeID(tradeId, isMyTrade);
-    }
 
 protected:
     QX_TradeSearchResultsView *makeResultsView(const QRect &frame, const QStringList &titles,

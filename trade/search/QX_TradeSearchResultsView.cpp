@@ -131,6 +131,8 @@ int QX_TradeSearchResultsView::heightForRow(TableView *tableView, const IndexPat
 void QX_TradeSearchResultsView::didSelectRow(TableView *tableView, const IndexPath &path) {
     tableView->deselectRow(path, true);
     if (path.row >= 0 && path.row < entitys_.size()) {
-        rowSelected(entitys_.at(path.row).commodityId);
+        if (cellDelegate_) {
+            cellDelegate_->didSelectCellForRowTradeID(entitys_.at(path.row).commodityId, false);
+        }
     }
 }

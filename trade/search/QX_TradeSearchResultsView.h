@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableView.h"
+#include "platform/ui/WeakDelegate.h"
 #include "trade/service/QX_TradeEntity.h"
 
 #include <QList>
@@ -10,6 +11,16 @@
 
 class QX_TradeCatalogueButtonsView;
 class QX_TradeCatalogueButtonsViewDelegate;
+
+// Told which post's row was tapped; a search's rows are never the user's own posts.
+class QX_TradeSearchCellDidSelectDelegate {
+public:
+    virtual ~QX_TradeSearchCellDidSelectDelegate() = default;
+    virtual void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {
+        Q_UNUSED(tradeId)
+        Q_UNUSED(isMyTrade)
+    }
+};
 
 // What the sell and the ask-to-buy search results views share: the filter bar over a paged
 // table of posts (hidden until the first answer), one row list, the page counter and the page
@@ -30,6 +41,8 @@ public:
     void cleanRows();
     // A request of a page failed: a later pull-up may ask for it again.
     void pageFailed();
+
+    void setCellDelegate(QX_TradeSearchCellDidSelectDelegate *delegate) { cellDelegate_ = delegate; }
 
     void loadTradeRefreshData();
     void loadMoreTradeRefreshData();
@@ -62,7 +75,6 @@ protected:
     virtual void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) = 0;
     virtual void refreshAsked() = 0;
     virtual void pageAsked(qint64 page) = 0;
-    virtual void rowSelected(const QString &commodityId) = 0;
 
 private:
     Look look_;
@@ -76,4 +88,5 @@ private:
     qint64 pageNow_ = 1;
     qint64 pageCount_ = 0;
     bool pageOnItsWay_ = false;
+    WeakDelegate<QX_TradeSearchCellDidSelectDelegate> cellDelegate_;
 };

@@ -29,9 +29,3 @@ void QX_TradeSearchSellView::pageAsked(qint64 page) {
         delegate_->refreshSearchSellDataWithPageNow(page);
     }
 }
-
-void QX_TradeSearchSellView::rowSelected(const QString &commodityId) {
-    if (cellDelegate_) {
-        cellDelegate_->didSelectCellForRowTradeID(commodityId, false);
-    }
-}

@@ -10,14 +10,7 @@ public:
     virtual void refreshSearchSellDataWithPageNow(qint64 pageNow) { Q_UNUSED(pageNow) }
 };
 
-class QX_TradeSearchSellCellDidSelectDelegate {
-public:
-    virtual ~QX_TradeSearchSellCellDidSelectDelegate() = default;
-    virtual void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {
-        Q_UNUSED(tradeId)
-        Q_UNUSED(isMyTrade)
-    }
-};
+using QX_TradeSearchSellCellDidSelectDelegate = QX_TradeSearchCellDidSelectDelegate;
 
 // The sell posts found by a trade search: the filter bar over their rows.
 class QX_TradeSearchSellView final : public QX_TradeSearchResultsView {
@@ -27,7 +20,6 @@ public:
                              QWidget *parent = nullptr);
 
     void setDelegate(QX_TradeSearchSellViewDelegate *delegate) { delegate_ = delegate; }
-    void setCellDelegate(QX_TradeSearchSellCellDidSelectDelegate *delegate) { cellDelegate_ = delegate; }
     void setCatalogueDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) { setFilterDelegate(delegate); }
 
     void getValueSearchSellEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
@@ -43,9 +35,7 @@ protected:
     void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) override;
     void refreshAsked() override;
     void pageAsked(qint64 page) override;
-    void rowSelected(const QString &commodityId) override;
 
 private:
     WeakDelegate<QX_TradeSearchSellViewDelegate> delegate_;
-    WeakDelegate<QX_TradeSearchSellCellDidSelectDelegate> cellDelegate_;
 };

@@ -10,7 +10,6 @@ QX_TradeSearchResultsView *QX_TradeSearchSellViewController::makeResultsView(con
                                                                                bool isDistance) {
     view_ = new QX_TradeSearchSellView(frame, titles, isDistance, this);
     view_->setDelegate(this);
-    view_->setCellDelegate(this);
     view_->setCatalogueDelegate(this);
     return view_;
 }

@@ -6,8 +6,7 @@
 // The sell posts of a trade search, opened by the search entry with a keyword or by a category
 // tile of the trade home with its code ("8", the tile 附近, searches by distance).
 class QX_TradeSearchSellViewController final : public QX_TradeSearchShowController,
-                                                 public QX_TradeSearchSellViewDelegate,
-                                                 public QX_TradeSearchSellCellDidSelectDelegate {
+                                                 public QX_TradeSearchSellViewDelegate {
     Q_OBJECT
 public:
     explicit QX_TradeSearchSellViewController(QWidget *parent = nullptr);
@@ -16,9 +15,6 @@ public:
 
     void refreshSearchSellData() override { reloadFirstPage(); }
     void refreshSearchSellDataWithPageNow(qint64 pageNow) override { requestPage(pageNow); }
-    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) override {
-        QX_TradeSearchShowController::didSelectCellForRowTradeID(tradeId, isMyTrade);
-    }
 
 protected:
     QX_TradeSearchResultsView *makeResultsView(const QRect &frame, const QStringList &titles,

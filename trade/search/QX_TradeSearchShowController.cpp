@@ -13,7 +13,6 @@
 #include "trade/search/QX_TradeSearchViewController.h"
 #include "trade/service/QX_TradeSearchServer.h"
 #include "uikit/NSString_Common.h"
-#include "uikit/QX_KitScreen.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -43,16 +42,10 @@ void QX_TradeSearchShowController::setKeyWords(const QString &keyWords) {
 
 void QX_TradeSearchShowController::configureNavigation() {
     titleLab->hide();
+    showMenuButton([this] { buttonDoneClick(); });
     const int width = screenSize().width();
-    buttonDone->setText(QString());
-    buttonDone->setGeometry(QX_KitScreen::pixelFrame(QRectF(width - 35, 29.5, 25, 25)));
-    buttonDone->setIcon(QIcon(QX_KitScreen::imageNamed(QStringLiteral("menu"))));
-    buttonDone->setIconSize(QSize(25, 25));
-    buttonDone->setToolTip(QStringLiteral("菜单"));
-    buttonDone->show();
     if (!searchBar_) {
-        // Set up again each time the screen is about to appear: the connections are made once.
-        connect(buttonDone, &QPushButton::clicked, this, [this] { buttonDoneClick(); });
+        // Set up again each time the screen is about to appear: the search bar is made once.
         searchBar_ = QX_TradeRootView::setupSearchBar(navView);
         searchBar_->installEventFilter(this);
     }
@@ -86,6 +79,7 @@ void QX_TradeSearchShowController::layoutSubviews() {
     }
     const QSize screen = screenSize();
     resultsView_ = makeResultsView(QRect(0, 64, screen.width(), screen.height() - 64), titleArray_, isDistanceSearch_);
+    resultsView_->setCellDelegate(this);
     resultsView_->show();
     NotificationCenter::defaultCenter().addObserver(this, kind_.reloadNotification,
                                                     [this](const Notification &) { reloadFirstPage(); });

@@ -2,6 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 #include "trade/search/QX_TradeCatalogueButtonsView.h"
+#include "trade/search/QX_TradeSearchResultsView.h"
 #include "uikit/QX_MenuView.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class QLineEdit;
-class QX_TradeSearchResultsView;
 class QX_TradeSearchServer;
 
 // What the sell and the ask-to-buy search results screens share: the search bar and the trade
@@ -23,7 +23,8 @@ class QX_TradeSearchServer;
 // an answer of an older one (a page of the previous filter still on its way) is dropped.
 class QX_TradeSearchShowController : public QX_BaseViewController,
                                      public QX_MenuViewDelegate,
-                                     public QX_TradeCatalogueButtonsViewDelegate {
+                                     public QX_TradeCatalogueButtonsViewDelegate,
+                                     public QX_TradeSearchCellDidSelectDelegate {
     Q_OBJECT
 public:
     ~QX_TradeSearchShowController() override;
@@ -62,7 +63,7 @@ public:
     void setupUrlstrigParameterWith(const QStringList &codes);
     void buttonDoneClick();
     void searchBarShouldBeginEditing();
-    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade);
+    void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) override;
 
     void tradeCatalogueButtonsClickRequestData(const QStringList &titles) override;
     void menuViewClick(qint64 index) override;

@@ -184,3 +184,17 @@ TEST(BaseEntity, MeasureIsCappedAt1000High) {
 }
 
 #include "BaseViewController_test.moc"
+
+TEST_F(BaseScreen, MenuButtonSetUpAgainRunsOnlyTheLastActionOncePerTap) {
+    RoutedScreen *screen = showScreen();
+    QStringList ran;
+    screen->showMenuButton([&ran] { ran << "first"; });
+    // A screen that sets its bar up each time it appears calls this again.
+    screen->showMenuButton([&ran] { ran << "second"; });
+    auto *menu = screen->findChild<QWidget *>("buttonDone");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->geometry(), QRect(340, 30, 25, 25));
+    EXPECT_EQ(menu->toolTip(), "菜单");
+    ASSERT_TRUE(ui::tap(menu));
+    EXPECT_EQ(ran, QStringList{"second"});
+}

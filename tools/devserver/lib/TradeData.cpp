@@ -50,6 +50,9 @@ TradeData::TradeData(const QString &dataDir, std::shared_ptr<DevSessions> sessio
             post.address = tradeText(o, "address");
             post.place = tradeText(o, "place");
             post.distance = tradeText(o, "distance");
+            post.coordinates =
+                Post::coordinatesOf(QString::number(o.value(QLatin1String("latitude")).toDouble(), 'g', 17),
+                                    QString::number(o.value(QLatin1String("longitude")).toDouble(), 'g', 17));
             post.publishTime = QStringLiteral("%1 %2:00").arg(
                 today.addDays(-o.value(QLatin1String("daysAgo")).toInt()).toString(QStringLiteral("yyyy-MM-dd")),
                 tradeText(o, "time"));
@@ -230,6 +233,19 @@ TradeData::Reply TradeData::searchReply(const Request &request, bool byDistance)
     return pageReply(matching, sell, page, size);
 }
 
+std::optional<TradeData::Post::Coordinates> TradeData::Post::coordinatesOf(const QString &latitude,
+                                                                         const QString &longitude) {
+    bool latitudeOk = false;
+    bool longitudeOk = false;
+    const double lat = latitude.trimmed().toDouble(&latitudeOk);
+    const double lng = longitude.trimmed().toDouble(&longitudeOk);
+    if (!latitudeOk || !longitudeOk || !(lat >= -90 && lat <= 90) || !(lng >= -180 && lng <= 180) ||
+        (lat == 0 && lng == 0)) {
+        return std::nullopt;
+    }
+    return Coordinates{lat, lng};
+}
+
 TradeData::Reply TradeData::detailReply(const Request &request, bool sell) {
     Reply refusal;
     const QString user = actingUser(request, &refusal);
@@ -254,6 +270,10 @@ TradeData::Reply TradeData::detailReply(const Request &request, bool sell) {
                      {QStringLiteral("address"), post->address},
                      {QStringLiteral("place"), post->place},
                      {QStringLiteral("collectId"), collectionOfLocked(user, sell ? "1" : "2", post->id)}};
+    if (post->coordinates) {
+        data.insert(QStringLiteral("latitude"), post->coordinates->latitude);
+        data.insert(QStringLiteral("longitude"), post->coordinates->longitude);
+    }
     if (sell) {
         QJsonArray photos;
         for (qsizetype i = 0; i < post->photos.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class FileStore;
 
@@ -53,6 +54,17 @@ public:
         QStringList photos;  // file store paths, sell posts
         QStringList photoIds;  // the attachment id of each photo, in step with `photos`
         int views = 0;
+        // Where the school is, in degrees, as the last save with a usable pair sent it; the edit
+        // loads answer it so that an edit saves the place again.
+        struct Coordinates {
+            double latitude = 0;
+            double longitude = 0;
+        };
+        std::optional<Coordinates> coordinates;
+        // A pair of decimal texts as coordinates: none unless both are numbers in range and not
+        // both 0 (what the forms send when no place was chosen).
+        [[nodiscard]] static std::optional<Coordinates> coordinatesOf(const QString &latitude,
+                                                                      const QString &longitude);
     };
     struct Collection {
         QString id;

@@ -8,6 +8,11 @@
 #include <QUrl>
 
 namespace {
+std::optional<TradeData::Post::Coordinates> coordinatesOf(const LoopbackServer::Request &request) {
+    return TradeData::Post::coordinatesOf(request.value(QStringLiteral("latitude")),
+                                          request.value(QStringLiteral("longitude")));
+}
+
 // The fields both saves carry; empty required fields are refused as the app never sends them.
 bool readBuy(const LoopbackServer::Request &request, TradeData::Post &post) {
     post.name = request.value(QStringLiteral("commodityTitle")).trimmed();
@@ -18,6 +23,7 @@ bool readBuy(const LoopbackServer::Request &request, TradeData::Post &post) {
     post.school = request.value(QStringLiteral("school"));
     post.address = request.value(QStringLiteral("address"));
     post.place = request.value(QStringLiteral("place"));
+    post.coordinates = coordinatesOf(request);
     return !post.name.isEmpty() && !post.price.isEmpty() && !post.school.isEmpty();
 }
 
@@ -49,6 +55,7 @@ bool readSell(const LoopbackServer::Request &request, TradeData::Post &post) {
     post.address = request.value(QStringLiteral("address"));
     post.details = request.value(QStringLiteral("introduce")).trimmed();
     post.place = request.value(QStringLiteral("place"));
+    post.coordinates = coordinatesOf(request);
     return !post.name.isEmpty() && !post.price.isEmpty() && !post.school.isEmpty();
 }
 
@@ -117,6 +124,9 @@ TradeReleaseData::Reply TradeReleaseData::updateBuyReply(const Request &request)
                 changed.publishTime = post.publishTime;
                 changed.distance = post.distance;
                 changed.views = post.views;
+                if (!changed.coordinates) {
+                    changed.coordinates = post.coordinates;
+                }
                 post = changed;
                 updated = true;
             }
@@ -256,6 +266,9 @@ TradeReleaseData::Reply TradeReleaseData::updateSellReply(const Request &request
                 changed.views = post.views;
                 changed.photos = *photos;
                 changed.photoIds = photoIds;
+                if (!changed.coordinates) {
+                    changed.coordinates = post.coordinates;
+                }
                 post = changed;
                 updated = true;
             }
