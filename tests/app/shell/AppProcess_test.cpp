@@ -158,28 +158,6 @@ TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
     }
 }
 
-// An X server of the test's own (Xvfb on a free display number), stopped with the test.
-class PrivateXServer final {
-public:
-    PrivateXServer() {
-        // -displayfd: the server picks a free number and writes it to standard output when ready.
-        const QString number = startAndReadFirstLine(
-            server_, QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
-        if (!number.isEmpty()) {
-            display_ = QLatin1Char(':') + number;
-        }
-    }
-    ~PrivateXServer() {
-        server_.terminate();
-        server_.waitForFinished(ui::scaledMs(10000));
-    }
-    [[nodiscard]] QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
-
 // Runs an X11 tool against `display`; its standard output, empty when it failed.
 QString runOnDisplay(const QString &display, const QString &program, const QStringList &arguments) {
     QProcess tool;
@@ -192,6 +170,38 @@ QString runOnDisplay(const QString &display, const QString &program, const QStri
     }
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
+
+// An X server of the test's own (Xvfb on a free display number), stopped with the test. A number
+// it reports is used only once a client reached it: two servers starting together beside a stale
+// lock file (other test processes start theirs at the same time) can both report the same number,
+// and then only one of them takes connections, so the loser is stopped and another one started.
+class PrivateXServer final {
+public:
+    PrivateXServer() {
+        for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt) {
+            server_ = std::make_unique<QProcess>();
+            // -displayfd: the server picks a free number and writes it to standard output when ready.
+            const QString number = startAndReadFirstLine(
+                *server_, QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
+            const QString display = QLatin1Char(':') + number;
+            if (!number.isEmpty() && !runOnDisplay(display, "xdotool", {"getdisplaygeometry"}).isEmpty()) {
+                display_ = display;
+            } else {
+                stop();
+            }
+        }
+    }
+    ~PrivateXServer() { stop(); }
+    [[nodiscard]] QString display() const { return display_; }
+
+private:
+    void stop() {
+        server_->terminate();
+        server_->waitForFinished(ui::scaledMs(10000));
+    }
+    std::unique_ptr<QProcess> server_;
+    QString display_;
+};
 
 // The window destroyed by another X client (no close request, the window simply goes): the app
 // does not stay behind invisible, signed in and taking messages, but ends as when it is closed.
