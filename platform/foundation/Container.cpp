@@ -1,16 +1,26 @@
 #include "platform/foundation/Container.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include "platform/foundation/SourceTree.h"
+
+#include <sys/stat.h>
 
 namespace {
 QString g_home;
 QString g_bundle;
 
+// The folders are asked for on nearly every file access (the download list is read and written
+// through caches() many times a screen), and mkpath() cleans the path and walks it each time. One
+// stat() tells that the folder is there; a folder never made, or removed since (the user cleared
+// the cache, another program tidied up), still goes through mkpath() and is made again.
 QString ensured(const QString &path) {
-    QDir().mkpath(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        QDir().mkpath(path);
+    }
     return path;
 }
 }  // namespace
