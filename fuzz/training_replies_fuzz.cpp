@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         trainTouchList(booked, booked.listTab());
         trainTouchList(collected, collected.listTab());
-        FuzzReplies::touch(QString::number(booked.pageNow() + booked.pageCount() + collected.pageCount()));
+        // Each counter on its own: a page count is the server's number and may be the largest there is.
+        FuzzReplies::touch(QStringList{QString::number(booked.pageNow()), QString::number(booked.pageCount()),
+                                       QString::number(collected.pageCount())});
         booked.cleanMyApplyView();
     };
     const auto operated = [](const QX_FindTrainDataDict &dict) { trainTouchPage(dict); };
@@ -112,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      view.getValueSearchFindTrainEntitys(dict.dataArr, isAddMore, dict.pageCount.toLongLong());
                  }
                  trainTouchList(view, view.findTrainTab());
-                 FuzzReplies::touch(QString::number(view.trainPageNow() + view.trainPageCount()));
+                 FuzzReplies::touch(QStringList{QString::number(view.trainPageNow()),
+                                                QString::number(view.trainPageCount())});
                  view.cleanSearchFindTrainView();
              }, failed);
          }},

@@ -235,8 +235,17 @@ TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const I
         return nullptr;
     }
     TableViewCell *cell = (*it)();
-    if (cell && cell->reuseIdentifier_.isEmpty()) {
+    if (!cell) {
+        return nullptr;
+    }
+    if (cell->reuseIdentifier_.isEmpty()) {
         cell->reuseIdentifier_ = identifier;
+    }
+    // The table owns what it makes: a cell asked for outside a layout pass (to read a row's
+    // texts, say) and never placed would otherwise stay a parentless window for the life of the
+    // application, out of reach of the pool and of the table's destruction.
+    if (cell->parentWidget() != this) {
+        cell->setParent(this);
     }
     return cell;
 }

@@ -312,3 +312,53 @@ TEST(LoadMoreFooterLayout, TheTextStaysCentredWhenTheFooterChangesWidth) {
 }
 
 }  // namespace
+
+// A cell the table makes from its factory belongs to the table even when it is asked for outside
+// a layout pass and never placed (a screen reading a row's texts through its data source): it
+// goes with the table, so making and dropping tables leaves no widget behind. When the table
+// lays out later it places such a cell like any other.
+TEST(TableViewOwnership, FactoryCellsAskedForOutsideLayoutGoWithTheTable) {
+    struct Case {
+        const char *name;
+        bool shown;
+    };
+    for (const Case &c : {Case{"never shown", false}, Case{"shown and laid out", true}}) {
+        SCOPED_TRACE(c.name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        for (int round = 0; round < 20; ++round) {
+            TableView table(TableView::Style::Plain);
+            table.resize(375, 600);
+            table.registerCell("c", [] { return new TableViewCell; });
+            QList<TableViewCell *> asked;
+            for (int row = 0; row < 3; ++row) {
+                asked.append(table.dequeueReusableCell("c", IndexPath{0, row}));
+            }
+            for (TableViewCell *cell : asked) {
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->parentWidget(), &table);
+                EXPECT_FALSE(cell->isVisible());
+                EXPECT_EQ(cell->reuseIdentifier(), "c");
+            }
+            if (c.shown) {
+                struct Three : TableViewDataSource {
+                    QList<TableViewCell *> cells;
+                    int numberOfRows(TableView *, int) override { return 3; }
+                    TableViewCell *cellForRow(TableView *, const IndexPath &p) override { return cells.at(p.row); }
+                } data;
+                data.cells = asked;
+                table.setDataSource(&data);
+                table.show();
+                ui::processEvents();
+                for (int row = 0; row < 3; ++row) {
+                    EXPECT_EQ(table.cellForRow(IndexPath{0, row}), asked.at(row));
+                    EXPECT_TRUE(asked.at(row)->isVisible()) << row;
+                    EXPECT_EQ(asked.at(row)->y(), row * 44) << row;
+                }
+                table.setDataSource(nullptr);
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(QApplication::allWidgets().size() - widgetsBefore, 0);
+    }
+}
