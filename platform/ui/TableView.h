@@ -170,7 +170,9 @@ public:
 
     // A pooled cell with that identifier (prepared for reuse), or null.
     [[nodiscard]] TableViewCell *dequeueReusableCell(const QString &identifier);
-    // With a factory registered, dequeueReusableCell(identifier, path) never returns null.
+    // With a factory registered, dequeueReusableCell(identifier, path) never returns null; a cell
+    // the factory makes belongs to the table at once (hidden until placed), even when it is asked
+    // for outside a layout pass.
     void registerCell(const QString &identifier, std::function<TableViewCell *()> factory);
     [[nodiscard]] TableViewCell *dequeueReusableCell(const QString &identifier, const IndexPath &path);
 
