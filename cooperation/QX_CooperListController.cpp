@@ -117,14 +117,12 @@ void QX_CooperListController::requestPage(qint64 page, bool replacing) {
 }
 
 void QX_CooperListController::searchBtnAction(QPushButton *) {
-    pageNow_ = 1;
     projectCV_->resetCycle();
     searchTexts_ = searchBut_->searchBar()->text();
     requstDataAction();
 }
 
 void QX_CooperListController::chooseCycle(const QString &code) {
-    pageNow_ = 1;
     projectCV_->projectCycle = code;
     requstDataAction();
 }
