@@ -11,15 +11,6 @@ void fillPage(QX_TradeMyCenterServer::DataDict &dataDict, const QJsonObject &rep
     dataDict.totalCount = QString::number(QX_TradeServer::integerOf(page.value(QStringLiteral("totalCount"))));
 }
 
-// The wrapper's failure: the caller's callback, when it gave one.
-QX_NetworkHandle::Fail failure(QX_TradeMyCenterServer::Failed failed) {
-    return [failed = std::move(failed)] {
-        if (failed) {
-            failed();
-        }
-    };
-}
-
 QJsonValue listOf(const QJsonObject &reply) {
     return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("list"));
 }
@@ -94,7 +85,7 @@ void QX_TradeMyCenterServer::listRequest(const QString &url, void (*fill)(DataDi
                 success(dataDict_);
             }
         },
-        failure(std::move(failed)));
+        std::move(failed));
 }
 
 void QX_TradeMyCenterServer::changeRequest(const QString &url, const QX_FormParameters &parameters,
@@ -108,5 +99,5 @@ void QX_TradeMyCenterServer::changeRequest(const QString &url, const QX_FormPara
                 success(dataDict_);
             }
         },
-        failure(std::move(failed)));
+        std::move(failed));
 }
