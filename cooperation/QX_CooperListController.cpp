@@ -5,10 +5,8 @@
 #include "cooperation/QX_cooperateApplicationController.h"
 #include "cooperation/QX_cooperateCollectionController.h"
 #include "core/AppDelegate.h"
-#include "platform/ui/Images.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/TabBarController.h"
-#include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 
@@ -29,12 +27,8 @@ QX_CooperateServers *QX_CooperListController::manager() {
 
 void QX_CooperListController::configureNavigation() {
     titleLab->setText(QStringLiteral("技术合作"));
-    const int w = QX_KitScreen::width();
-    auto *button = new QX_KitButton(QRectF(w - 35, 29.5, 25, 25).toRect(), navView);
-    button->setBackgroundImage(Images::named(QStringLiteral("menu")));
-    connect(button, &QPushButton::clicked, this, &QX_CooperListController::showCollectAndApplySheet);
-    button->show();
-    menuButton_ = button;
+    showMenuButton([this] { showCollectAndApplySheet(); });
+    menuButton_ = buttonDone;
 }
 
 void QX_CooperListController::layoutSubviews() {
@@ -117,14 +111,12 @@ void QX_CooperListController::requestPage(qint64 page, bool replacing) {
 }
 
 void QX_CooperListController::searchBtnAction(QPushButton *) {
-    pageNow_ = 1;
     projectCV_->resetCycle();
     searchTexts_ = searchBut_->searchBar()->text();
     requstDataAction();
 }
 
 void QX_CooperListController::chooseCycle(const QString &code) {
-    pageNow_ = 1;
     projectCV_->projectCycle = code;
     requstDataAction();
 }

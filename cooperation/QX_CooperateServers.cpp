@@ -67,7 +67,7 @@ void QX_CooperateServers::getRecords(
                 success(*records);
             }
         },
-        [failed] { coopFail(failed); });
+        failed);
 }
 
 void QX_CooperateServers::requestCooperateListDateWithURL(const QString &url, Records success, Failed failed) {
@@ -121,7 +121,7 @@ void QX_CooperateServers::post(const QString &url, const QX_FormParameters &para
                 success(reply.toObject());
             }
         },
-        [failed] { coopFail(failed); });
+        failed);
 }
 
 void QX_CooperateServers::upLoadCollectionCooperateCommpanyDetailDateWithURL(const QString &url,
@@ -155,7 +155,7 @@ void QX_CooperateServers::requestApplyMessageWithURL(const QString &url, Reply s
                 success(*object);
             }
         },
-        [failed] { coopFail(failed); });
+        failed);
 }
 
 std::optional<QList<QX_CooperateEntity>> QX_CooperateServers::getEntityToDatasourceArrayWithDataDict(

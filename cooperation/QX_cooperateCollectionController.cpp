@@ -1,5 +1,6 @@
 #include "cooperation/QX_cooperateCollectionController.h"
 
+#include "cooperation/QX_CooperateDetailController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QLabel>
@@ -19,8 +20,9 @@ void QX_cooperateCollectionController::viewDidLoad() {
 }
 
 void QX_cooperateCollectionController::addNoticeAction() {
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("cooperateCollectionRefA"),
-                                                    [this](const Notification &) { refreshingActions(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(QX_CooperateDetailController::kCollectionChanged),
+        [this](const Notification &) { refreshingActions(); });
 }
 
 void QX_cooperateCollectionController::refreshingActions() { dataRequest(); }

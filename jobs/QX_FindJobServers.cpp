@@ -133,25 +133,15 @@ QX_PersonalServers *QX_FindJobServers::perServers() {
 QList<QX_CityEntity> QX_FindJobServers::areaRows() { return sqliteManager()->selectCityInfo(); }
 
 void QX_FindJobServers::requestFindJobApplyListWithURL(const QString &url, JobListSuccess success, Failed failed) {
-    afHandle()->JSONDataWithUrl(
-        url,
-        [this, success, failed](const QJsonValue &reply) {
-            if (!QX_ReplyEnvelope(reply).isSuccess()) {
-                if (failed) {
-                    failed();
-                }
-                return;
-            }
+    sendJudged(
+        url, nullptr,
+        [this, success](const QJsonValue &reply) {
             const QList<QX_FindJobEntity> jobs = jobsFromReply(reply, areaRows());
             if (success) {
                 success(jobs);
             }
         },
-        [failed] {
-            if (failed) {
-                failed();
-            }
-        });
+        std::move(failed));
 }
 
 QList<QX_FindJobEntity> QX_FindJobServers::jobsFromReply(const QJsonValue &reply, const QList<QX_CityEntity> &areas) {

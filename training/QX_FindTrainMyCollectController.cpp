@@ -23,8 +23,9 @@ QX_FindTrainSearchServer *QX_FindTrainMyCollectController::myCollectServer() {
 void QX_FindTrainMyCollectController::viewDidLoad() {
     pageNow_ = 1;
     QX_BaseViewController::viewDidLoad();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("reloadMyFindTrainData"),
-                                                    [this](const Notification &) { refreshMyCollectData(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(QX_FIndTrainDetailViewCotroller::kCollectionChanged),
+        [this](const Notification &) { refreshMyCollectData(); });
 }
 
 void QX_FindTrainMyCollectController::configureNavigation() { titleLab->setText(QStringLiteral("我收藏的课程")); }

@@ -208,19 +208,11 @@ QX_NetworkHandle::Success QX_FindTrainSearchServer::answered(Fill fill, Success 
     };
 }
 
-QX_NetworkHandle::Fail QX_FindTrainSearchServer::failure(Failed failed) {
-    return [failed = std::move(failed)] {
-        if (failed) {
-            failed();
-        }
-    };
-}
-
 void QX_FindTrainSearchServer::requestSearchFindtrainDataWithUrl(const QString &url, Success success,
                                                                  Failed failed) {
     dataDict_ = {};
     network()->JSONDataWithUrl(url, answered(&QX_FindTrainSearchServer::fillSearch, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }
 
 namespace {
@@ -238,19 +230,19 @@ void QX_FindTrainSearchServer::requestFindtrainCoureseDataWithUrl(const QString 
                                                                   Failed failed) {
     dataDict_ = {};
     network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillCourse>, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }
 
 void QX_FindTrainSearchServer::requestFindtrainOrgDataWithUrl(const QString &url, Success success, Failed failed) {
     dataDict_ = {};
     network()->JSONDataWithUrl(url, answered(trainAlways<&QX_FindTrainSearchServer::fillOrg>, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }
 
 void QX_FindTrainSearchServer::requestFindtrainMyDataWithUrl(const QString &url, Success success, Failed failed) {
     dataDict_ = {};
     network()->JSONDataWithUrl(url, answered(&QX_FindTrainSearchServer::fillMyList, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }
 
 void QX_FindTrainSearchServer::requestFindtrainMyCollectDataWithUrl(const QString &url,
@@ -259,7 +251,7 @@ void QX_FindTrainSearchServer::requestFindtrainMyCollectDataWithUrl(const QStrin
     dataDict_ = {};
     network()->postJSONWithUrl(url, parameters,
                                answered(&QX_FindTrainSearchServer::fillMyList, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }
 
 void QX_FindTrainSearchServer::requestFindtrainApplyAndCollectWithUrl(const QString &url,
@@ -268,5 +260,5 @@ void QX_FindTrainSearchServer::requestFindtrainApplyAndCollectWithUrl(const QStr
     dataDict_ = {};
     network()->postJSONWithUrl(url, parameters,
                                answered(trainAlways<&QX_FindTrainSearchServer::fillOperate>, std::move(success), failed),
-                               failure(failed));
+                               failed);
 }

@@ -113,7 +113,6 @@ public:
 private:
     using Fill = std::function<bool(const QJsonValue &reply, QX_FindTrainDataDict &dict)>;
     [[nodiscard]] QX_NetworkHandle::Success answered(Fill fill, Success success, Failed failed);
-    [[nodiscard]] static QX_NetworkHandle::Fail failure(Failed failed);
 
     QMap<QString, QString> cityDict_;
     QX_FindTrainDataDict dataDict_;

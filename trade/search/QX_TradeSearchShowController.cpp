@@ -87,7 +87,6 @@ void QX_TradeSearchShowController::layoutSubviews() {
 
 void QX_TradeSearchShowController::dataRequest() {
     titles_ = QX_TradeSearchServer::searchCatalogueTypeChange(titleArray_, isDistanceSearch_);
-    setupUrlstrigParameterWith(titles_);
     send(false, pageNow_);
 }
 

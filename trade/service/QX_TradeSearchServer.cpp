@@ -2,7 +2,6 @@
 
 #include "core/AppDelegate.h"
 #include "core/net/QX_NetworkHandle.h"
-#include "core/net/QX_ReplyEnvelope.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "trade/service/QX_TradeServer.h"
@@ -47,10 +46,9 @@ void QX_TradeSearchServer::fillSearch(DataDict &dataDict, const QJsonValue &repl
     dataDict = {};
     const QJsonObject object = reply.toObject();
     const QJsonObject page = object.value(QStringLiteral("page")).toObject();
-    dataDict.pageCount = QString::number(QX_TradeServer::integerOf(page.value(QStringLiteral("pageCount"))));
+    dataDict.pageCount = QString::number(QX_TradeServer::pageCountOfListReply(reply));
     dataDict.totalCount = QString::number(QX_TradeServer::integerOf(page.value(QStringLiteral("totalCount"))));
-    dataDict.dataArr = QX_ReplyEnvelope::records<QX_TradeEntity>(
-        object.value(QStringLiteral("data")).toObject().value(QStringLiteral("list")));
+    dataDict.dataArr = QX_TradeServer::rowsOfListReply(reply);
 }
 
 void QX_TradeSearchServer::requestSearchDataWithUrl(const QString &url, Success success, Failed failed) {

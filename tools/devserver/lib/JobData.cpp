@@ -284,8 +284,6 @@ const JobData::Job *JobData::job(const QString &jobId) const {
     return nullptr;
 }
 
-QString JobData::companyName(const QString &companyId) const { return companyNameOf(companyId); }
-
 QString JobData::companyNameOf(const QString &companyId) {
     const int index = companyIndex(companyId);
     return index < 0 ? QString() : QString::fromUtf8(kCompanies[index]);
@@ -446,7 +444,7 @@ LoopbackServer::Reply JobData::shieldListReply(const Request &request) const {
     QJsonArray list;
     const std::lock_guard lock(mutex_);
     for (const QString &companyId : shields_.value(user)) {
-        list.append(QJsonObject{{QStringLiteral("companyName"), companyName(companyId)},
+        list.append(QJsonObject{{QStringLiteral("companyName"), companyNameOf(companyId)},
                                 {QStringLiteral("companyId"), companyId}});
     }
     return jobsList(list);

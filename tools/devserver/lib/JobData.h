@@ -114,7 +114,6 @@ private:
     // The acting user, or empty when the request is refused.
     [[nodiscard]] QString actingUser(const Request &request) const;
     [[nodiscard]] const Job *job(const QString &jobId) const;
-    [[nodiscard]] QString companyName(const QString &companyId) const;
 
     std::shared_ptr<DevSessions> sessions_;
     Now now_;
