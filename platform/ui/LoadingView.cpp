@@ -18,10 +18,7 @@ LoadingView::LoadingView(QWidget *parent) : QWidget(parent) {
     connect(blackBt_, &QPushButton::clicked, this, &LoadingView::blackButtonClicked);
     progressView_ = new ImageView(this);
     progressView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    host_ = parent;
-    if (host_) {
-        host_->installEventFilter(this);
-    }
+    followHost(parent);
     hide();
 }
 
@@ -58,6 +55,16 @@ void LoadingView::cover() {
     }
 }
 
+void LoadingView::followHost(QWidget *host) {
+    if (host_) {
+        host_->removeEventFilter(this);
+    }
+    host_ = host;
+    if (host_) {
+        host_->installEventFilter(this);
+    }
+}
+
 void LoadingView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     blackBt_->setGeometry(rect());
@@ -67,13 +74,7 @@ void LoadingView::resizeEvent(QResizeEvent *event) {
 
 bool LoadingView::event(QEvent *event) {
     if (event->type() == QEvent::ParentChange) {
-        if (host_) {
-            host_->removeEventFilter(this);
-        }
-        host_ = parentWidget();
-        if (host_) {
-            host_->installEventFilter(this);
-        }
+        followHost(parentWidget());
         cover();
     }
     return QWidget::event(event);

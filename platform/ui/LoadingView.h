@@ -38,6 +38,8 @@ protected:
 
 private:
     void cover();
+    // Watches `host` (and no longer the one before) for resizes, which the cover follows.
+    void followHost(QWidget *host);
     QPushButton *blackBt_ = nullptr;
     ImageView *progressView_ = nullptr;
     QPointer<QWidget> host_;

@@ -9,6 +9,7 @@
 #include "platform/im/xmpp/XmppSession.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -136,7 +137,9 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         const QString sender = person.isEmpty() ? speakerOf(real, nick) : person;
         if (type == QLatin1String("unavailable")) {
             const QString gone = it->senders.take(nick);
-            if (!gone.isEmpty() && !it->senders.values().contains(gone)) it->occupants.remove(gone);
+            // The account still in the room under another nickname (another of its devices) stays.
+            if (!gone.isEmpty() && std::find(it->senders.cbegin(), it->senders.cend(), gone) == it->senders.cend())
+                it->occupants.remove(gone);
         } else if (!sender.isEmpty()) {
             it->senders.insert(nick, sender);
             // A service speaking in the room is nobody's membership.
