@@ -192,6 +192,9 @@ TEST_F(TradeMySellTest, TakingOffFollowsTheAnswerAndReloadsPageOne) {
         answerPosts(20);
         screen_->dataRequest();
         ASSERT_TRUE(ui::waitFor([&] { return buttons(1).size() == 4 && view()->sellPageNow() == 1; }));
+        // The reload this action posted may still be answering; a page arriving after the next tap
+        // would rebuild the row under it.
+        waitHandled();
     }
     EXPECT_EQ(view()->mySellArray().size(), 10) << "page 1 again";
     const int listAsks = int(asked(kMySellList).size());
