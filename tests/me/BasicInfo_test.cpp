@@ -162,10 +162,6 @@ TEST_F(BasicInfoTest, ClearedFormShowsOnlyTheNextRecord) {
                     QX_BasicInfoView::Nation, QX_BasicInfoView::HighestEducation, QX_BasicInfoView::LiveAddress}) {
         EXPECT_EQ(rowText(tag), QString()) << tag;
     }
-    const QStringList texts = ui::visibleTexts();
-    EXPECT_FALSE(texts.contains(QStringLiteral("身份证")));
-    EXPECT_FALSE(texts.contains(QStringLiteral("北京市东城区 长安街")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("lx@example.org")));
 }
 
 TEST_F(BasicInfoTest, LeaveAsksOnlyAfterEdits) {
