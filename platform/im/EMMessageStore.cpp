@@ -360,6 +360,14 @@ bool EMMessageStore::createConversation(const QString &conversationId, int type)
 
 bool EMMessageStore::deleteConversation(const QString &conversationId, bool deleteMessages) {
     if (!conversationType(conversationId)) return false;
+    // Its messages and its row go in one commit.
+    beginBatch();
+    const bool deleted = deleteConversationRows(conversationId, deleteMessages);
+    endBatch();
+    return deleted;
+}
+
+bool EMMessageStore::deleteConversationRows(const QString &conversationId, bool deleteMessages) {
     if (deleteMessages) {
         if (!db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ?"), {conversationId}))
             return false;
