@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,6 +26,9 @@ const QString kMajorTable = QStringLiteral("com_brevanto_mobile_softschedule_bea
 struct ReferenceHandle {
     SqliteDatabase database;
     QString path;
+    // Every row of the area table, once read in full. The bundle's file is read-only for the
+    // life of the handle, and the job lists and details shorten each address against all of it.
+    std::optional<QList<QX_CityEntity>> areas;
 };
 std::unique_ptr<ReferenceHandle> &referenceHandle() {
     static std::unique_ptr<ReferenceHandle> handle;
@@ -101,6 +105,7 @@ bool QX_SqliteManager::run(const QString &sql, const QVariantList &values, const
     if (!handle || !handle->database.open(handle->path, SqliteDatabase::Mode::ReadOnly)) {
         return false;
     }
+    bool complete = false;
     {
         SqliteStatement statement = handle->database.prepare(sql);
         if (statement.isValid()) {
@@ -111,10 +116,11 @@ bool QX_SqliteManager::run(const QString &sql, const QVariantList &values, const
             while (bound && statement.step()) {
                 row(statement);
             }
+            complete = bound && !statement.hasError();
         }
     }
     handle->database.close();
-    return true;
+    return complete;
 }
 
 QString QX_SqliteManager::lastValue(const QString &sql, const QVariantList &values, const QString &empty) const {
@@ -255,8 +261,12 @@ QList<QX_FindJobSchoolEntity> QX_SqliteManager::selectJobPostion(const QStringLi
 // Areas.
 
 QList<QX_CityEntity> QX_SqliteManager::selectCityInfo() const {
+    auto &handle = referenceHandle();
+    if (handle && handle->areas) {
+        return *handle->areas;
+    }
     QList<QX_CityEntity> result;
-    run("SELECT * FROM " + kAreaTable, {}, [&](const SqliteStatement &row) {
+    const bool complete = run("SELECT * FROM " + kAreaTable, {}, [&](const SqliteStatement &row) {
         QX_CityEntity area;
         area.areaCode = text(row, QStringLiteral("areaCode"));
         area.areaName = text(row, QStringLiteral("areaName"));
@@ -264,6 +274,10 @@ QList<QX_CityEntity> QX_SqliteManager::selectCityInfo() const {
         area.areaLevel = text(row, QStringLiteral("areaLevel"));
         result.append(area);
     });
+    // A file that did not open or a read that failed part way is tried again next time.
+    if (complete) {
+        handle->areas = result;
+    }
     return result;
 }
 
