@@ -302,6 +302,47 @@ TEST_F(ReferenceDatabase, NoHandleMissingFileOrDamagedFileGiveEmptyResults) {
     EXPECT_TRUE(db_->selecProvinceAndCityAndDistrictNameFromDistrictCode("440106").isEmpty());
 }
 
+// The area table is read once for the handle and kept (the bundle's file is read-only): a row
+// written into the file afterwards shows only once the handle is made again. A read that found no
+// file is not kept.
+TEST_F(ReferenceDatabase, AreaRowsAreReadOnceForTheHandle) {
+    const QString bundle = QDir(Sandbox::homePath()).filePath(QStringLiteral("areabundle"));
+    QDir().mkpath(bundle);
+    Container::setBundle(bundle);
+    QX_SqliteManager::resetDataBase();
+    QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
+    db->createDataBase();
+    EXPECT_TRUE(db->selectCityInfo().isEmpty());
+
+    SqliteDatabase file;
+    ASSERT_TRUE(file.open(QDir(bundle).filePath(QStringLiteral("external.db"))));
+    ASSERT_TRUE(file.exec("CREATE TABLE com_brevanto_mobile_train_bean_AreaInfo "
+                          "(areaCode TEXT, areaName TEXT, baiduCode TEXT, areaLevel TEXT);"
+                          "INSERT INTO com_brevanto_mobile_train_bean_AreaInfo VALUES "
+                          "('61','陕西省','','1'),('6101','西安市','233','2');"))
+        << file.lastError().toStdString();
+    const auto namesOf = [](const QList<QX_CityEntity> &rows) {
+        QStringList out;
+        for (const QX_CityEntity &row : rows) {
+            out.append(row.areaCode + ":" + row.areaName + ":" + row.baiduCode + ":" + row.areaLevel);
+        }
+        return out;
+    };
+    const QStringList two{"61:陕西省::1", "6101:西安市:233:2"};
+    EXPECT_EQ(namesOf(db->selectCityInfo()), two);
+
+    ASSERT_TRUE(file.exec("INSERT INTO com_brevanto_mobile_train_bean_AreaInfo VALUES ('610113','雁塔区','','3');"));
+    EXPECT_EQ(namesOf(db->selectCityInfo()), two);
+    EXPECT_EQ(namesOf(db->selectAllCityLevelInfo()), QStringList{"6101:西安市:233:2"});
+    // The other lookups still read the file.
+    EXPECT_EQ(db->selectAreaCodeWithAreaName("雁塔"), "610113");
+
+    QX_SqliteManager::resetDataBase();
+    db->createDataBase();
+    EXPECT_EQ(namesOf(db->selectCityInfo()), (QStringList{"61:陕西省::1", "6101:西安市:233:2", "610113:雁塔区::3"}));
+    file.close();
+}
+
 TEST_F(ReferenceDatabase, CreateDataBaseKeepsOneHandleForEveryInstance) {
     QX_SqliteManager other;
     EXPECT_EQ(other.createDataBase(), db_->createDataBase());
