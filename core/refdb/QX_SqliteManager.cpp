@@ -5,6 +5,7 @@
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QDir>
+#include <QHash>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct ReferenceHandle {
     // Every row of the area table, once read in full. The bundle's file is read-only for the
     // life of the handle, and the job lists and details shorten each address against all of it.
     std::optional<QList<QX_CityEntity>> areas;
+    // The code lists (certificate types, nations, education levels, political statuses) once read
+    // in full, by their statement: the resume and profile forms read them for every record shown.
+    QHash<QString, QStringList> lists;
 };
 std::unique_ptr<ReferenceHandle> &referenceHandle() {
     static std::unique_ptr<ReferenceHandle> handle;
@@ -131,10 +135,26 @@ QString QX_SqliteManager::lastValue(const QString &sql, const QVariantList &valu
     return result;
 }
 
-QStringList QX_SqliteManager::column(const QString &sql, const QVariantList &values, const QString &name) const {
+QStringList QX_SqliteManager::column(const QString &sql, const QVariantList &values, const QString &name,
+                                     bool keep) const {
+    auto &handle = referenceHandle();
+    const QString key = sql + QLatin1Char('\x1f') + name;
+    if (keep && handle) {
+        const auto known = handle->lists.constFind(key);
+        if (known != handle->lists.cend()) {
+            return *known;
+        }
+    }
     QStringList result;
-    run(sql, values, [&](const SqliteStatement &row) { result.append(text(row, name)); });
+    const bool complete = run(sql, values, [&](const SqliteStatement &row) { result.append(text(row, name)); });
+    if (keep && complete) {
+        handle->lists.insert(key, result);
+    }
     return result;
+}
+
+QStringList QX_SqliteManager::codeList(const QString &table) const {
+    return column("SELECT * FROM " + table, {}, QStringLiteral("display_name"), true);
 }
 
 QList<QX_SchoolEntity> QX_SqliteManager::schools(const QString &sql, const QVariantList &values) const {
@@ -172,7 +192,7 @@ QString QX_SqliteManager::queryCertificateCodeWithCertificateString(const QStrin
 }
 
 QStringList QX_SqliteManager::queryCertificateType() const {
-    return column("SELECT * FROM " + kCertificateTable, {}, QStringLiteral("display_name"));
+    return codeList(kCertificateTable);
 }
 
 QString QX_SqliteManager::queryNationNameWithNationCode(const QString &code) const {
@@ -184,7 +204,7 @@ QString QX_SqliteManager::queryNationCodeWithNationName(const QString &name) con
 }
 
 QStringList QX_SqliteManager::queryNationType() const {
-    return column("SELECT * FROM " + kNationTable, {}, QStringLiteral("display_name"));
+    return codeList(kNationTable);
 }
 
 QString QX_SqliteManager::queryEducationStringWithEducationCode(const QString &code) const {
@@ -197,7 +217,7 @@ QString QX_SqliteManager::queryEducationCodeWithEducationString(const QString &n
 }
 
 QStringList QX_SqliteManager::queryEducationType() const {
-    return column("SELECT * FROM " + kEducationTable, {}, QStringLiteral("display_name"));
+    return codeList(kEducationTable);
 }
 
 QString QX_SqliteManager::querypoliticalStringWithpoliticalCode(const QString &code) const {
@@ -209,7 +229,7 @@ QString QX_SqliteManager::querypoliticalCodeWithpoliticalString(const QString &n
 }
 
 QStringList QX_SqliteManager::querypoliticalType() const {
-    return column("SELECT * FROM " + kPoliticsTable, {}, QStringLiteral("display_name"));
+    return codeList(kPoliticsTable);
 }
 
 // Industries and positions.

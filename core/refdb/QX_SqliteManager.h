@@ -18,11 +18,12 @@ class SqliteStatement;
 // levels, city names, schools, departments and majors.
 //
 // One database handle serves the process; createDataBase makes it (without opening the file) and
-// every lookup opens it, runs one statement and closes it again. The one exception is the whole
-// area table (selectCityInfo), read once for the handle and kept: the file is read-only bundle
-// data, and the job lists shorten every address against all of it. resetDataBase forgets it. A
-// lookup before any createDataBase, or on a missing or damaged file, gives its empty result (not
-// kept: the next lookup reads again).
+// every lookup opens it, runs one statement and closes it again. The exceptions are the whole
+// tables: the area table (selectCityInfo) and the four code lists (query...Type), read once for
+// the handle and kept: the file is read-only bundle data, the job lists shorten every address
+// against all areas, and the resume and profile forms read the code lists for every record.
+// resetDataBase forgets them. A lookup before any createDataBase, or on a missing or damaged file,
+// gives its empty result (not kept: the next lookup reads again).
 //
 // Every value reaches SQL as a bound parameter: a name holding a quote simply matches nothing,
 // and in the LIKE searches "%" and "_" typed by the user match themselves.
@@ -99,7 +100,12 @@ private:
     bool run(const QString &sql, const QVariantList &values, const RowHandler &row) const;
     // The text of the last row's first column; `empty` when no row matches.
     [[nodiscard]] QString lastValue(const QString &sql, const QVariantList &values, const QString &empty) const;
-    [[nodiscard]] QStringList column(const QString &sql, const QVariantList &values, const QString &name) const;
+    // The column `name` of every row; with `keep`, kept for the handle under the statement once
+    // every row was read.
+    [[nodiscard]] QStringList column(const QString &sql, const QVariantList &values, const QString &name,
+                                     bool keep = false) const;
+    // The "display_name" of every row of a code table, in table order, kept for the handle.
+    [[nodiscard]] QStringList codeList(const QString &table) const;
     [[nodiscard]] QList<QX_SchoolEntity> schools(const QString &sql, const QVariantList &values) const;
     [[nodiscard]] QList<QX_SchoolEntity> areasAsSchools(const QString &sql, const QVariantList &values) const;
 };
