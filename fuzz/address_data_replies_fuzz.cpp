@@ -27,16 +27,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // Made once: the address service keeps nothing of a request once its reply is handled (only
-    // its network handle, whose session headers are read again for every request). The circle
-    // service makes its store's table on first use, so each input has its own.
-    static QX_AddressListServers &addresses = *new QX_AddressListServers;
+    QX_AddressListServers addresses;
     QX_EMGroupServers circles;
     const auto failed = [] {};
     const QString url = FuzzReplies::url();
     const std::vector<FuzzOperation> operations = {
         {"userBook", [&] {
-             addresses.requestAddressListWithUrl(url, [](const QX_FriendList &friends) {
+             addresses.requestAddressListWithUrl(url, [&addresses](const QX_FriendList &friends) {
                  addressTouchFriends(friends);
                  addressTouchFriends(addresses.loadDataWithUserBookDBWithFriendFlage(true));
                  addressTouchFriends(addresses.loadDataWithSearchString(QStringLiteral("王")));

@@ -34,11 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // Made once: the setting service keeps nothing of a request once its reply is handled (only
-    // its network handle, whose session headers are read again for every request), while making
-    // it loads the cipher's key. The menu service remembers the privacy address and user of its
-    // last query, so each input has its own.
-    static QX_EMSettingServers &setting = *new QX_EMSettingServers;
+    QX_EMSettingServers setting;
     QX_ChatMenuServers menu;
     const auto failed = [](const QString &text) { FuzzReplies::touch(text); };
     const auto done = [] {};
@@ -46,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QX_NetworkHandle::Parameters form{{QStringLiteral("userId"), QStringLiteral("12")},
                                             {QStringLiteral("friendId"), QStringLiteral("34")}};
     const QString url = FuzzReplies::url();
-    const auto people = [](const QList<QX_UserBookEntity> &records) {
+    const auto people = [&setting](const QList<QX_UserBookEntity> &records) {
         for (const QX_UserBookEntity &person : records) {
             chatTouchPerson(person);
             // The person screen keeps what it was told about someone.
@@ -57,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         (void)QX_EMUserBookDB::defaultUserBookDB()->getAllUserBookModelToDictionary();
     };
-    const auto circles = [](const QList<QX_EMGroupEntity> &records) {
+    const auto circles = [&setting](const QList<QX_EMGroupEntity> &records) {
         for (const QX_EMGroupEntity &circle : records) {
             chatTouchCircle(circle);
             setting.updateGroupId(circle.groupId, circle);

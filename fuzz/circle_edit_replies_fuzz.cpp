@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // Made once: the service keeps nothing of a request once its reply is handled (only its
-    // network handle, whose session headers are read again for every request).
-    static QX_ChatChangeInfoServers &servers = *new QX_ChatChangeInfoServers;
+    QX_ChatChangeInfoServers servers;
     const auto failedText = [](const QString &text) { FuzzReplies::touch(text); };
     const auto failed = [] {};
     const auto saved = [](int editType, bool black) {
