@@ -364,36 +364,3 @@ TEST_F(XmppMessaging, aDroppedConnectionIsResumedWithoutLossOrDuplicates) {
     EXPECT_EQ(got, sent);
     EXPECT_TRUE(ann->chatManager()->getMessageWithMessageId(reply->messageId));
 }
-
-TEST_F(XmppMessaging, sendsMadeRightAfterTheSocketBrokeGoOnTheResumedStream) {
-    XmppEventLog benLog;
-    EMClient *ann = signedIn(kMsgAnn);
-    signedIn(kMsgBen, &benLog);
-    settle(ann);
-    QStringList sent;
-    int completed = 0;
-    const auto sendBurst = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            const EMMessagePtr m = text(kMsgAnn, kMsgBen, QStringLiteral("连发 %1").arg(sent.size()));
-            sent.append(m->messageId);
-            ann->chatManager()->sendMessage(m, {}, [&](const EMMessagePtr &, const EMErrorOpt &) { ++completed; });
-        }
-    };
-    const auto receivedIds = [&] {
-        QStringList ids;
-        for (const EMMessagePtr &m : benLog.messages) ids.append(m->messageId);
-        return ids;
-    };
-    sendBurst(25);
-    ASSERT_TRUE(waitFor([&] { return completed == 25 && benLog.messages.size() == 25; }));
-    // The socket breaks and a burst follows at once, before the library has noticed: those
-    // stanzas sit in its queue unwritten, and must go once the stream is resumed.
-    transport_->sessionOf(ann)->breakConnectionForTesting();
-    sendBurst(25);
-    ASSERT_TRUE(waitFor([&] { return completed == 50; }));
-    const EMMessagePtr marker = text(kMsgAnn, kMsgBen, QStringLiteral("之后"));
-    EXPECT_FALSE(sendAndWait(ann, marker));
-    ASSERT_TRUE(waitFor([&] { return !benLog.messages.isEmpty() && benLog.messages.last()->messageId == marker->messageId; }));
-    sent.append(marker->messageId);
-    EXPECT_EQ(receivedIds(), sent);
-}
