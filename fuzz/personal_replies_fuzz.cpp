@@ -11,12 +11,29 @@
 
 namespace {
 
+// The three screens are built once for the process, by the first input that shows a record
+// (building them was most of an input's time); each record first takes them back to what they
+// show before any record, so what one input filled never shows in the next.
+struct PersonalScreens {
+    QX_MineRootView summary{QRect(0, 64, 375, 554)};
+    QX_PersonalView page{QRect(0, 64, 375, 603), std::nullopt};
+    QX_BasicInfoView form{QRect(0, 64, 375, 603)};
+};
+
+PersonalScreens &personalScreens() {
+    // Never destroyed: the process ends with libFuzzer's exit().
+    static auto *screens = new PersonalScreens;
+    return *screens;
+}
+
 void personalShowRecord(QX_PersonalServers &service, const QX_MineEntity &record) {
-    QX_MineRootView summary(QRect(0, 64, 375, 554));
-    summary.mineViewGetValueWithEntity(record);
+    PersonalScreens &screens = personalScreens();
+    screens.summary.clearShownRecord();
+    screens.summary.mineViewGetValueWithEntity(record);
     FuzzReplies::touch(QX_MineRootView::accountNumberText(record.userId));
-    QX_PersonalView page(QRect(0, 64, 375, 603), record);
-    QX_BasicInfoView form(QRect(0, 64, 375, 603));
+    screens.page.showEntity(record);
+    QX_BasicInfoView &form = screens.form;
+    form.clearRows();
     form.basicInfoViewGetValueWithEntity(record);
     FuzzReplies::touch(form.text(QX_BasicInfoView::LiveAddress) + form.text(QX_BasicInfoView::BirthAddress));
     FuzzReplies::touch(QX_PersonalServers::appendPersonalStringWithEntity(record));

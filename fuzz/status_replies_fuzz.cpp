@@ -16,9 +16,32 @@
 
 namespace {
 
+// The timeline's cell, the four forms and the experience list are built once for the process, by
+// the first input that shows a record (building them was most of an input's time). A cell shows
+// every field of its record, as a reused table cell does; each form is emptied before it is
+// filled, so what one record put there never shows with the next.
+struct StatusScreens {
+    QX_StatesListCell entry;
+    QX_EducationStatesView study{QRect(0, 64, 375, 603), true};
+    QX_TrainingStatesView training{QRect(0, 64, 375, 603), false};
+    QX_JobStatesView work{QRect(0, 64, 375, 603), true, false};
+    QX_JobExperienceListView experienceList{QRect(0, 64, 375, 603), false};
+    QX_jobExperienceListCell experience;
+    QX_JobExperienceDetailView experienceDetail{QRect(0, 64, 375, 603), true};
+};
+
+StatusScreens &statusScreens() {
+    // Never destroyed: the process ends with libFuzzer's exit().
+    static auto *screens = [] {
+        auto *built = new StatusScreens;
+        built->entry.resize(375, QX_StatesListCell::kRowHeight);
+        return built;
+    }();
+    return *screens;
+}
+
 void statusShowEntries(const QList<QX_StatesEntity> &entries) {
-    QX_StatesListCell cell;
-    cell.resize(375, QX_StatesListCell::kRowHeight);
+    QX_StatesListCell &cell = statusScreens().entry;
     for (const QX_StatesEntity &entry : entries) {
         cell.setStatesEntity(entry);
         cell.setIsEdit(true);
@@ -28,30 +51,30 @@ void statusShowEntries(const QList<QX_StatesEntity> &entries) {
 }
 
 void statusShowDetail(const QX_StatesDetailEntity &record) {
-    QX_EducationStatesView study(QRect(0, 64, 375, 603), true);
-    study.eduDetailViewGetValueWithEntity(record);
-    FuzzReplies::touch(QX_StatesServers::appendEduStringWithEduEntity(study.entityOfRows()));
-    QX_TrainingStatesView training(QRect(0, 64, 375, 603), false);
-    training.trainingDetailViewGetValueWithEntity(record);
-    FuzzReplies::touch(QX_StatesServers::appendTrainingStringWithTrainingEntity(training.entityOfRows()));
-    QX_JobStatesView work(QRect(0, 64, 375, 603), true, false);
-    work.jobDetailViewGetValueWithEntity(record);
-    FuzzReplies::touch(QX_StatesServers::appendJobStringWithJobEntity(work.entityOfRows()));
+    StatusScreens &screens = statusScreens();
+    screens.study.clearRows();
+    screens.study.eduDetailViewGetValueWithEntity(record);
+    FuzzReplies::touch(QX_StatesServers::appendEduStringWithEduEntity(screens.study.entityOfRows()));
+    screens.training.clearRows();
+    screens.training.trainingDetailViewGetValueWithEntity(record);
+    FuzzReplies::touch(QX_StatesServers::appendTrainingStringWithTrainingEntity(screens.training.entityOfRows()));
+    screens.work.clearRows();
+    screens.work.jobDetailViewGetValueWithEntity(record);
+    FuzzReplies::touch(QX_StatesServers::appendJobStringWithJobEntity(screens.work.entityOfRows()));
     FuzzReplies::touch(QX_StatesServers::appendEduStringWithEduEntity(record) +
                        QX_StatesServers::appendTrainingStringWithTrainingEntity(record) +
                        QX_StatesServers::appendJobStringWithJobEntity(record));
 }
 
 void statusShowExperiences(const QList<QX_StatesDetailEntity> &experiences) {
-    QX_JobExperienceListView list(QRect(0, 64, 375, 603), false);
-    list.setJobExpArr(experiences);
-    QX_jobExperienceListCell cell;
+    StatusScreens &screens = statusScreens();
+    screens.experienceList.setJobExpArr(experiences);
     for (const QX_StatesDetailEntity &experience : experiences) {
-        cell.setJobExpEntity(experience);
-        FuzzReplies::touch(cell.contentLab()->text() + cell.timeLab()->text());
-        QX_JobExperienceDetailView detail(QRect(0, 64, 375, 603), true);
-        detail.setEntity(experience);
-        FuzzReplies::touch(QX_StatesServers::appendJobExperienceStringWithJobEntity(detail.entityOfRows()));
+        screens.experience.setJobExpEntity(experience);
+        FuzzReplies::touch(screens.experience.contentLab()->text() + screens.experience.timeLab()->text());
+        screens.experienceDetail.clearRows();
+        screens.experienceDetail.setEntity(experience);
+        FuzzReplies::touch(QX_StatesServers::appendJobExperienceStringWithJobEntity(screens.experienceDetail.entityOfRows()));
     }
 }
 

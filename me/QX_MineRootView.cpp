@@ -54,7 +54,6 @@ QX_MineRootView::QX_MineRootView(const QRect &frame, QWidget *parent) : QWidget(
 
     portrait_ = new QX_KitButton(QRect(10, 10, 60, 60), headBtn_);
     portrait_->setObjectName(QStringLiteral("portrait"));
-    portrait_->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("personIcon")));
     connect(portrait_, &QPushButton::clicked, this, [this] {
         if (QX_MineRootViewDelegate *d = delegate_.get()) {
             d->mineViewPortraitClicked();
@@ -71,9 +70,9 @@ QX_MineRootView::QX_MineRootView(const QRect &frame, QWidget *parent) : QWidget(
     rightImg_->setPixmap(QX_KitScreen::imageNamed(QStringLiteral("pushBtnImage")));
     rightImg_->setScaledContents(true);
 
-    integrityBtn_ = makeSummaryButton(QRect(0, 81, w / 2 - 1, 60), kIntegrityTitle, kIntegrityTag);
+    integrityBtn_ = makeSummaryButton(QRect(0, 81, w / 2 - 1, 60), kIntegrityTag);
     integrityBtn_->setObjectName(QStringLiteral("integrityBtn"));
-    integBtn_ = makeSummaryButton(QRect(w / 2, 81, w - w / 2, 60), kPointsTitle, kPointsTag);
+    integBtn_ = makeSummaryButton(QRect(w / 2, 81, w - w / 2, 60), kPointsTag);
     integBtn_->setObjectName(QStringLiteral("integBtn"));
 
     // The first four rows follow each other 51 points apart; "设置" stands apart, 60 lower.
@@ -89,6 +88,7 @@ QX_MineRootView::QX_MineRootView(const QRect &frame, QWidget *parent) : QWidget(
     for (int i = 0; i < 5; ++i) {
         rows_.append(makeRow(i, rows[i].y, QString::fromUtf8(rows[i].title), QString::fromLatin1(rows[i].icon)));
     }
+    clearShownRecord();
 }
 
 QX_KitButton *QX_MineRootView::makeRow(int index, int y, const QString &title, const QString &icon) {
@@ -108,8 +108,8 @@ QX_KitButton *QX_MineRootView::makeRow(int index, int y, const QString &title, c
     return row;
 }
 
-QPushButton *QX_MineRootView::makeSummaryButton(const QRect &frame, const QString &title, int tag) {
-    auto *button = new QPushButton(title, this);
+QPushButton *QX_MineRootView::makeSummaryButton(const QRect &frame, int tag) {
+    auto *button = new QPushButton(this);
     button->setGeometry(frame);
     button->setFont(QX_KitScreen::systemFont(14));
     button->setFlat(true);
@@ -159,6 +159,17 @@ void QX_MineRootView::mineViewGetValueWithEntity(const QX_MineEntity &entity) {
     if (mineHasText(entity.reserve01)) {
         setPointsTotal(entity.reserve01);
     }
+}
+
+void QX_MineRootView::clearShownRecord() {
+    mineEntity_ = {};
+    name_->clear();
+    brevantoNum_->clear();
+    signature_->clear();
+    portraitUrl_.clear();
+    portrait_->setBackgroundImage(QX_KitScreen::imageNamed(QStringLiteral("personIcon")));
+    integrityBtn_->setText(kIntegrityTitle);
+    integBtn_->setText(kPointsTitle);
 }
 
 void QX_MineRootView::setPointsTotal(const QString &total) {

@@ -38,6 +38,10 @@ public:
     // Shows the record: each of the six controls takes its field only when that field holds
     // text; the others keep what they show.
     void mineViewGetValueWithEntity(const QX_MineEntity &entity);
+    // Back to what the summary shows before its first record: no record kept, empty labels, the
+    // placeholder portrait (a picture still loading for the earlier record no longer lands) and
+    // the buttons' zero titles.
+    void clearShownRecord();
     // The points button's title for a total, as the points screen reports it.
     void setPointsTotal(const QString &total);
 
@@ -58,7 +62,7 @@ public:
 
 private:
     QX_KitButton *makeRow(int index, int y, const QString &title, const QString &icon);
-    QPushButton *makeSummaryButton(const QRect &frame, const QString &title, int tag);
+    QPushButton *makeSummaryButton(const QRect &frame, int tag);
     void mineTypeClicked(QWidget *sender);
     void loadPortrait(const QString &url);
 

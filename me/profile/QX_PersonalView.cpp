@@ -25,31 +25,36 @@ QX_PersonalView::QX_PersonalView(const QRect &frame, const std::optional<QX_Mine
     : QWidget(parent) {
     setGeometry(frame);
     const int w = frame.width();
-    const QX_MineEntity record = entity.value_or(QX_MineEntity{});
 
     headRow_ = QX_ProfileRow::create(this, QRect(0, 0, w, 80), QStringLiteral("头像"), 100);
-    headImg_ = new ImageView(QX_KitScreen::imageNamed(QStringLiteral("personIcon")), headRow_);
+    headImg_ = new ImageView(headRow_);
     headImg_->setObjectName(QStringLiteral("headImg"));
     headImg_->setGeometry(w - 80, 15, 50, 50);
     headImg_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     headImg_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (QX_ObjectJudge::isExistWithString(record.headPortrait)) {
-        setPortraitUrl(record.headPortrait);
-    }
 
     perSignatureBtn_ = QX_ProfileRow::create(this, QRect(0, 81, w, 50), QStringLiteral("个性签名"), 101);
-    perSignatureBtn_->rightTf()->setText(QX_ObjectJudge::isExistWithString(record.signature) ? record.signature
-                                                                                          : kSignaturePlaceholder);
     perNameBtn_ = QX_ProfileRow::create(this, QRect(0, 132, w, 50), QStringLiteral("姓名"), 102);
     QX_ProfileRow::makeTyped(perNameBtn_);
-    perNameBtn_->rightTf()->setText(record.fullName);
     perSexBtn_ = QX_ProfileRow::create(this, QRect(0, 183, w, 50), QStringLiteral("性别"), 103);
-    perSexBtn_->rightTf()->setText(record.sex);
     perBasicInfoBtn_ = QX_ProfileRow::create(this, QRect(0, 244, w, 50), QStringLiteral("基本资料"), 104);
+    showEntity(entity.value_or(QX_MineEntity{}));
 
     for (QX_FieldButton *row : {headRow_, perSignatureBtn_, perNameBtn_, perSexBtn_, perBasicInfoBtn_}) {
         connect(row, &QPushButton::clicked, this, [this, row] { rowClicked(row); });
     }
+}
+
+void QX_PersonalView::showEntity(const QX_MineEntity &entity) {
+    if (QX_ObjectJudge::isExistWithString(entity.headPortrait)) {
+        setPortraitUrl(entity.headPortrait);
+    } else {
+        headImg_->setImage(QX_KitScreen::imageNamed(QStringLiteral("personIcon")));
+    }
+    perSignatureBtn_->rightTf()->setText(QX_ObjectJudge::isExistWithString(entity.signature) ? entity.signature
+                                                                                         : kSignaturePlaceholder);
+    perNameBtn_->rightTf()->setText(entity.fullName);
+    perSexBtn_->rightTf()->setText(entity.sex);
 }
 
 void QX_PersonalView::setSignatureText(const QString &text) {

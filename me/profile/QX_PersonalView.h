@@ -43,6 +43,9 @@ public:
     [[nodiscard]] QX_FieldButton *headBtn() const { return headRow_; }
     [[nodiscard]] ImageView *headImg() const { return headImg_; }
 
+    // Shows a record in the four rows it fills, replacing whatever an earlier one showed: the
+    // portrait or its placeholder, the signature or its placeholder text, the name and the sex.
+    void showEntity(const QX_MineEntity &entity);
     void setSignatureText(const QString &text);
     // Shows the picture at `url`, the placeholder until it has come.
     void setPortraitUrl(const QString &url);

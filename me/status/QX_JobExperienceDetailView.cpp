@@ -43,6 +43,11 @@ QX_StatesDetailEntity QX_JobExperienceDetailView::entityOfRows() const {
     return e;
 }
 
+void QX_JobExperienceDetailView::clearRows() {
+    QX_StatesFormView::clearRows();
+    jobExpContentTv_->clear();
+}
+
 void QX_JobExperienceDetailView::resignFormFirstResponder() {
     QX_StatesFormView::resignFormFirstResponder();
     if (jobExpContentTv_) {

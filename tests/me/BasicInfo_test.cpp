@@ -141,6 +141,29 @@ TEST_F(BasicInfoTest, LoadedRecordShowsAndSavesUnchanged) {
     EXPECT_EQ(heard, (QStringList{"editRefresh", "queryPersonalInfo"}));
 }
 
+// A cleared form shows a later record alone: rows that record leaves out are empty, not what the
+// earlier record had put there.
+TEST_F(BasicInfoTest, ClearedFormShowsOnlyTheNextRecord) {
+    openScreen(ok(basicRecord()));
+    ASSERT_EQ(rowText(QX_BasicInfoView::Mail), QStringLiteral("linxiao@example.com"));
+    form()->clearRows();
+    for (int tag = QX_BasicInfoView::CertificateType; tag <= QX_BasicInfoView::BirthAddress; ++tag) {
+        EXPECT_EQ(rowText(tag), QString()) << tag;
+    }
+    QX_MineEntity later;
+    later.mail = QStringLiteral("lx@example.org");
+    later.birthStreet = QStringLiteral("北大街");
+    form()->basicInfoViewGetValueWithEntity(later);
+    ui::spin();
+    EXPECT_EQ(rowText(QX_BasicInfoView::Mail), QStringLiteral("lx@example.org"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral(" 北大街"));
+    for (int tag : {QX_BasicInfoView::CertificateType, QX_BasicInfoView::CertificateNumber, QX_BasicInfoView::BirthDate,
+                    QX_BasicInfoView::PersonalPhone, QX_BasicInfoView::PoliticalStatus, QX_BasicInfoView::MaritalStatus,
+                    QX_BasicInfoView::Nation, QX_BasicInfoView::HighestEducation, QX_BasicInfoView::LiveAddress}) {
+        EXPECT_EQ(rowText(tag), QString()) << tag;
+    }
+}
+
 TEST_F(BasicInfoTest, LeaveAsksOnlyAfterEdits) {
     openScreen(ok(basicRecord()));
     EXPECT_TRUE(leave());

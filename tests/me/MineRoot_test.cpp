@@ -2,6 +2,7 @@
 // what they open, the completeness alert and the portrait zoom.
 
 #include "MeFixture.h"
+#include "ReplyGate.h"
 
 #include "account/QX_SetupController.h"
 #include "me/QX_MineIntegralController.h"
@@ -15,6 +16,7 @@
 #include "uikit/QX_IconTapScrollView.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitButton.h"
+#include "uikit/QX_KitScreen.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -154,6 +156,66 @@ TEST_F(MineRootTest, ReloadsKeepShownValuesAndReportRefusals) {
         EXPECT_EQ(takeNotice(), QString::fromUtf8(b.notice));
         EXPECT_EQ(view()->integrityBtn()->text(), QStringLiteral("90%\n个人资料完成度"));
         EXPECT_EQ(view()->signature()->text(), QStringLiteral("好好学习"));
+    }
+}
+
+// Cleared, the summary is back to its first look: the record forgotten, the labels empty, the
+// buttons at zero and the placeholder portrait, which the earlier record's picture, arriving
+// late, does not replace. A later record then shows alone.
+TEST_F(MineRootTest, ClearedSummaryForgetsTheRecordAndItsLatePortrait) {
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("portrait");
+    const QByteArray red = rootPng(Qt::red);
+    server_.on(kPersonalModule, "portrait-25.png", [gate, red](const TestServer::Request &) {
+        gate->waitWhileHeld("portrait");
+        LoopbackServer::Reply reply;
+        reply.contentType = "image/png";
+        reply.body = red;
+        return reply;
+    });
+    const QString portrait = server_.moduleUrl(kPersonalModule) + "portrait-25.png";
+    answer(ok(QJsonObject{{"userId", "25"},
+                          {"fullName", "林晓"},
+                          {"signature", "好好学习"},
+                          {"headPortrait", portrait},
+                          {"reserve02", "80"},
+                          {"reserve01", "120"}}));
+    showRoot();
+    ASSERT_TRUE(waitForRecord(1));
+    ASSERT_TRUE(waitForSent("portrait-25.png"));
+    ASSERT_EQ(view()->portraitUrl(), portrait);
+
+    view()->clearShownRecord();
+    EXPECT_EQ(view()->name()->text(), QString());
+    EXPECT_EQ(view()->brevantoNum()->text(), QString());
+    EXPECT_EQ(view()->signature()->text(), QString());
+    EXPECT_EQ(view()->integrityBtn()->text(), QStringLiteral("0%\n个人资料完成度"));
+    EXPECT_EQ(view()->integBtn()->text(), QStringLiteral("0\n积分"));
+    EXPECT_EQ(view()->portraitUrl(), QString());
+    EXPECT_EQ(view()->mineEntity().userId, QString());
+
+    // A load of the same picture after the clear ends together with the summary's own, after it.
+    bool loaded = false;
+    QObject context;
+    ImageLoader::shared().load(QUrl(portrait), [&loaded](const QPixmap &, const QUrl &) { loaded = true; }, &context);
+    gate->release("portrait");
+    ASSERT_TRUE(ui::waitFor([&] { return loaded; }, 5000, "portrait loaded"));
+    ui::spin();
+    EXPECT_NE(view()->portrait()->backgroundImage().toImage().pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_EQ(view()->portrait()->backgroundImage().toImage(),
+              QX_KitScreen::imageNamed(QStringLiteral("personIcon")).toImage());
+
+    QX_MineEntity later;
+    later.userId = QStringLiteral("26");
+    later.reserve01 = QStringLiteral("5");
+    view()->mineViewGetValueWithEntity(later);
+    ui::spin();
+    const QStringList texts = ui::visibleTexts();
+    for (const char *shown : {"Brevanto号：100026", "0%\n个人资料完成度", "5\n积分"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown;
+    }
+    for (const char *gone : {"林晓", "好好学习", "80%\n个人资料完成度", "120\n积分"}) {
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(gone))) << gone;
     }
 }
 

@@ -2,6 +2,7 @@
 // save, the portrait from the album and the camera, and the signature row's updates.
 
 #include "MeFixture.h"
+#include "ReplyGate.h"
 
 #include "me/profile/QX_BasicInfoController.h"
 #include "me/profile/QX_PersonalController.h"
@@ -11,6 +12,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
 #include <QBuffer>
@@ -126,6 +128,46 @@ TEST_F(PersonalPageTest, ShowsTheRecordOrItsBlanks) {
     // Without a record, leaving always asks.
     EXPECT_FALSE(leave());
     EXPECT_EQ(ui::readAlert().message, QStringLiteral("您是否放弃编辑？"));
+}
+
+// A record shown over an earlier one replaces every row it fills: fields it lacks show their
+// blanks, and the earlier portrait, arriving late, does not replace the placeholder.
+TEST_F(PersonalPageTest, ALaterRecordReplacesTheEarlierOne) {
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("portrait");
+    QImage redImage(50, 50, QImage::Format_RGB32);
+    redImage.fill(Qt::red);
+    const QByteArray red = pageJpeg(redImage, 90);
+    server_.on(kPersonalModule, "portrait-25.jpg", [gate, red](const TestServer::Request &) {
+        gate->waitWhileHeld("portrait");
+        LoopbackServer::Reply reply;
+        reply.contentType = "image/jpeg";
+        reply.body = red;
+        return reply;
+    });
+    const QString portrait = personalBase() + "portrait-25.jpg";
+    QX_MineEntity earlier = pageRecord();
+    earlier.headPortrait = portrait;
+    openPage(earlier);
+    ASSERT_TRUE(waitForSent("portrait-25.jpg"));
+    ASSERT_TRUE(view()->headImg()->isLoading());
+
+    QX_MineEntity later;
+    later.fullName = QStringLiteral("林晓晓");
+    view()->showEntity(later);
+    EXPECT_EQ(view()->perSignatureBtn()->rightTf()->text(), QStringLiteral("这家伙很懒，还没有个性签名"));
+    EXPECT_EQ(nameText(), QStringLiteral("林晓晓"));
+    EXPECT_EQ(view()->perSexBtn()->rightTf()->text(), QString());
+    EXPECT_FALSE(view()->headImg()->isLoading());
+
+    // A load of the same picture after the change ends together with the page's own, after it.
+    bool loaded = false;
+    QObject context;
+    ImageLoader::shared().load(QUrl(portrait), [&loaded](const QPixmap &, const QUrl &) { loaded = true; }, &context);
+    gate->release("portrait");
+    ASSERT_TRUE(ui::waitFor([&] { return loaded; }, 5000, "portrait loaded"));
+    ui::spin();
+    EXPECT_EQ(view()->headImg()->image().toImage(), QX_KitScreen::imageNamed(QStringLiteral("personIcon")).toImage());
 }
 
 TEST_F(PersonalPageTest, LeaveAsksOnlyWhenNameOrSexChanged) {
