@@ -10,12 +10,62 @@
 #include "trade/release/QX_TradeMyReleaseServer.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
+// The forms are made once for many inputs (making one was most of an input's time) and emptied
+// before each fill, so that a fill sees what a new form would: no texts (setting them runs the
+// typing rules as on a new form) and no photos. The first form of a process is dropped after its
+// one fill and each later one after 32, so that even a short run reaches the forms' teardown.
+// Never left at exit beyond the application: the pointer keeps the last one reachable.
+template <typename Form>
+class ReleaseKeptForm final {
+public:
+    static constexpr int kFillsPerForm = 32;
+
+    Form &take() {
+        if (!form_) {
+            form_ = new Form(QRect(0, 64, 375, 603));
+        } else {
+            empty(*form_);
+        }
+        ++fills_;
+        return *form_;
+    }
+
+    // After the fill has been read.
+    void done() {
+        if (fills_ % kFillsPerForm == 1) {
+            delete form_;
+            form_ = nullptr;
+        } else {
+            clearPhotos(*form_);
+        }
+    }
+
+private:
+    static void empty(QX_TradeMyReleaseSellView &form) { form.getValueMySellData(QX_TradeReleaseSellEntity{}); }
+    static void empty(QX_TradeMyReleaseBuyView &form) { form.getValueMyBuyData(QX_TradeReleaseBuyEntity{}); }
+
+    // A tap on a badge clears the strip as the user's delete does (the form has no screen to
+    // tell); the event loop that ends the input deletes the tiles.
+    static void clearPhotos(QX_TradeMyReleaseSellView &form) {
+        if (!form.deleteButtons().isEmpty()) {
+            form.deleteButtons().first()->click();
+        }
+    }
+    static void clearPhotos(QX_TradeMyReleaseBuyView &) {}
+
+    Form *form_ = nullptr;
+    int fills_ = 0;
+};
+
+ReleaseKeptForm<QX_TradeMyReleaseSellView> sellForm;
+ReleaseKeptForm<QX_TradeMyReleaseBuyView> buyForm;
+
 void releaseTouchSell(const QX_TradeReleaseSellEntity &post) {
-    const QRect frame(0, 64, 375, 603);
-    QX_TradeMyReleaseSellView form(frame);
+    QX_TradeMyReleaseSellView &form = sellForm.take();
     form.getValueMySellData(post);
     const QX_TradeReleaseSellEntity shown = form.getSellEntity();
     FuzzReplies::touch(QStringList{shown.commodityName, shown.price, shown.commodityCategory, shown.quality,
@@ -26,6 +76,7 @@ void releaseTouchSell(const QX_TradeReleaseSellEntity &post) {
     FuzzReplies::touch(QString::number(QX_TradeMyReleaseServer::sortArray(photos).size()));
     FuzzReplies::touch(QString::number(QX_TradeMyReleaseServer::isModifyMySell(post, shown)));
     FuzzReplies::touch(QString::number(post.latitude + post.longitude));
+    sellForm.done();
 }
 
 }  // namespace
@@ -60,12 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         {"buyLoad", [&] {
              server->requestReleaseMyBuyDataWithUrl(url, [](const QX_TradeReleaseAnswer &answer) {
                  const QX_TradeReleaseBuyEntity post = answer.data.value_or(QX_TradeReleaseBuyEntity{});
-                 QX_TradeMyReleaseBuyView form(QRect(0, 64, 375, 603));
+                 QX_TradeMyReleaseBuyView &form = buyForm.take();
                  form.getValueMyBuyData(post);
                  const QX_TradeReleaseBuyEntity shown = form.getBuyEntity();
                  FuzzReplies::touch(QStringList{shown.commodityName, shown.price, shown.commodityCategory, shown.school,
                                                 shown.address, shown.commodityDetails, post.place});
                  FuzzReplies::touch(QString::number(QX_TradeMyReleaseServer::isModifyMyBuy(post, shown)));
+                 buyForm.done();
              }, failed);
          }},
         {"placeSearch", [&] {

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QStringDecoder>
 
+#include <array>
+
 namespace {
 
 struct VCardLine {
@@ -22,7 +24,10 @@ bool vcardIsQuotedPrintable(const QByteArray &line) {
 // longer than kVCardMaxLineBytes (an embedded photo, say) is skipped whole: no field the app reads
 // is that long.
 constexpr qsizetype kVCardMaxLineBytes = 1024 * 1024;
-constexpr qint64 kVCardReadChunk = 64 * 1024;
+// A physical line is read in pieces of at most this many bytes into one buffer the reader keeps:
+// asking the device for a fresh array per line would reserve the whole piece for every line, and
+// most lines of a card are a few dozen bytes.
+constexpr qint64 kVCardReadChunk = 4 * 1024;
 
 class VCardLines final {
 public:
@@ -61,14 +66,15 @@ private:
         tooLong = false;
         bool any = false;
         while (true) {
-            const QByteArray chunk = device_.readLine(kVCardReadChunk);
-            if (chunk.isEmpty()) {
+            // readLine() writes a terminating zero after what it read.
+            const qint64 read = device_.readLine(chunk_.data(), qint64(chunk_.size()));
+            if (read <= 0) {
                 return any;
             }
             any = true;
-            const bool ended = chunk.endsWith('\n');
+            const bool ended = chunk_[read - 1] == '\n';
             if (!tooLong) {
-                out += chunk;
+                out.append(chunk_.data(), qsizetype(read));
                 if (out.size() > kVCardMaxLineBytes + 2) {
                     tooLong = true;
                     out.clear();
@@ -109,6 +115,7 @@ private:
     }
 
     QIODevice &device_;
+    std::array<char, kVCardReadChunk + 1> chunk_{};
     QByteArray current_;
     bool tooLong_ = false;
     bool softBreak_ = false;

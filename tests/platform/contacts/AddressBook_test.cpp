@@ -193,3 +193,29 @@ TEST(VCardReaderTest, DamagedInputGivesWhatCanBeReadAndNeverCrashes) {
     EXPECT_EQ(VCardReader::parse(inputs[2]).first().firstPhoneNumber(), "1");
     EXPECT_TRUE(VCardReader::parse(QByteArray(17 * 1024 * 1024, 'x')).isEmpty()) << "one line of 17 MiB";
 }
+
+// A line is read in pieces; wherever a piece ends (just before the "\r", between "\r" and "\n",
+// just after, or deep inside a long value), the line comes out whole and the next one starts at
+// its own beginning. A quoted-printable line that breaks softly is joined across pieces too.
+TEST(VCardReaderTest, LinesLongerThanAReadPieceComeOutWhole) {
+    struct Case {
+        int telLength;  // bytes of "TEL:…" before the line end
+    };
+    const QList<Case> cases = {{4093}, {4094}, {4095}, {4096}, {4097}, {8191}, {8192}, {12290}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.telLength);
+        const QByteArray digits(c.telLength - 4, '7');
+        const QByteArray card = "BEGIN:VCARD\r\nTEL:" + digits + "\r\nFN:甲\r\nTEL:1\r\n 2\r\nEND:VCARD\r\n";
+        const QList<PhoneContact> people = VCardReader::parse(card);
+        ASSERT_EQ(people.size(), 1);
+        EXPECT_EQ(people[0].compositeName, "甲");
+        ASSERT_EQ(people[0].phoneNumbers.size(), 2);
+        EXPECT_EQ(people[0].phoneNumbers[0], QString(c.telLength - 4, QLatin1Char('7')));
+        EXPECT_EQ(people[0].phoneNumbers[1], "12");
+    }
+    const QByteArray softBreak = "BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:" + QByteArray(5000, 'a') +
+                                 "=\r\n=E4=B9=99\r\nEND:VCARD\r\n";
+    const QList<PhoneContact> people = VCardReader::parse(softBreak);
+    ASSERT_EQ(people.size(), 1);
+    EXPECT_EQ(people[0].compositeName, QString(5000, QLatin1Char('a')) + QStringLiteral("乙"));
+}
