@@ -162,6 +162,42 @@ TEST_F(EMClientReset, theStoreHoldsNothingOfTheEndedSession) {
     EXPECT_EQ(conversation->messagesCount(), 2);
 }
 
+// The store is emptied by the same prepared statements at every reset: what the session after
+// a reset stored goes at the next one too, and what the store holds then is that session's own.
+TEST_F(EMClientReset, everyResetEmptiesWhatTheSessionBeforeItStored) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        (void)playSession(&completions, &sendError);
+        const EMConversationPtr conversation = client_->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+        ASSERT_TRUE(conversation);
+        EXPECT_EQ(conversation->messagesCount(), 2);
+        ASSERT_FALSE(client_->resetSession());
+        EXPECT_TRUE(client_->chatManager()->getAllConversations().isEmpty());
+        EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("m1")));
+        EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("p1")));
+    }
+}
+
+// Push options set during a session are forgotten with it, as on a device's first sign-in.
+TEST_F(EMClientReset, pushOptionsSetBeforeAResetAreForgotten) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(client_->setApnsNickname(QStringLiteral("林晓")));
+    ASSERT_EQ(client_->pushOptions()->nickname, QStringLiteral("林晓"));
+
+    ASSERT_FALSE(client_->resetSession());
+    ASSERT_TRUE(client_->pushOptions());
+    EXPECT_EQ(client_->pushOptions()->nickname, QString());
+    EXPECT_EQ(client_->pushOptions()->displayStyle, EMPushDisplayStyleSimpleBanner);
+    EXPECT_EQ(transport_->pushOptions(client_.get()).nickname, QString());
+    // Set again after the reset, they are the new session's.
+    ASSERT_FALSE(client_->setApnsNickname(QStringLiteral("小林")));
+    EXPECT_EQ(client_->pushOptions()->nickname, QStringLiteral("小林"));
+    EXPECT_EQ(transport_->pushOptions(client_.get()).nickname, QStringLiteral("小林"));
+}
+
 TEST_F(EMClientReset, answersToTheEndedSessionsRequestsReachNobody) {
     ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
