@@ -55,9 +55,9 @@ QByteArray jobReplyOf100() {
 }
 
 // The job rows of the reply: arg 0 without the address shortening; 1 the app's way: the area
-// table read once for the reply, each row walking only the areas whose first character its
-// address holds; 2 the table read again for every row, each row walking all of it; 3 read once,
-// each row walking all of it (the app's way before the walk was narrowed).
+// rows as the reference database keeps them, each row walking only the areas whose first
+// character its address holds; 2 each row through the service's own list form (the same kept
+// rows and index); 3 the same as 1 with the rows passed once for the reply.
 void BM_JobReplyOf100Rows(benchmark::State &state) {
     Container::setBundle(sourceTreeBundleDir());
     QX_SqliteManager::resetDataBase();
@@ -130,14 +130,15 @@ void BM_AreaTreeBuild(benchmark::State &state) {
 }
 BENCHMARK(BM_AreaTreeBuild)->Unit(benchmark::kMillisecond);
 
-// Against it: one read of all area rows, what a tree built from a single query would cost.
+// Against it: one read of all area rows from the file, what a tree built from a single query
+// would cost (the handle is made again each time: it keeps the rows once read).
 void BM_AreaRowsOneRead(benchmark::State &state) {
     Container::setBundle(sourceTreeBundleDir());
-    QX_SqliteManager::resetDataBase();
     QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
-    db->createDataBase();
     qint64 rows = 0;
     for (auto _ : state) {
+        QX_SqliteManager::resetDataBase();
+        db->createDataBase();
         rows = db->selectCityInfo().size();
         benchmark::DoNotOptimize(rows);
     }

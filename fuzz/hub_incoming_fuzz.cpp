@@ -20,6 +20,7 @@
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_ContactManager.h"
 #include "im/QX_EMChatManager.h"
+#include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
@@ -57,6 +58,9 @@ Window &hubWindow() {
 }
 
 void hubForget() {
+    // A banner the notices showed belongs to the window, which outlives the hub here (the app has
+    // one hub for the window's whole life, and each banner replaces the one before).
+    qDeleteAll(hubWindow().findChildren<QX_EMFriendNoticeView *>(Qt::FindDirectChildrenOnly));
     QX_ChatMessageManager::reset();
     QX_ChatManager::reset();
     QX_GroupManger::reset();

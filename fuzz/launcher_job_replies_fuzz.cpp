@@ -13,17 +13,10 @@
 
 namespace {
 
-// The area table, read once for the process: the address forms walk it for every text.
-const QList<QX_CityEntity> &launcherJobAreas() {
-    static const QList<QX_CityEntity> areas = [] {
-        QX_SqliteManager *reader = QX_SqliteManager::shareSqliteManager();
-        reader->createDataBase();
-        return reader->selectCityInfo();
-    }();
-    return areas;
-}
-
-void launcherJobShowRows(const QList<QX_FindJobEntity> &jobs) {
+// The area table as the servers' reference database keeps it: the same rows every page reads, so
+// the address forms' index of them is made once, as in the app. Not read before the first input,
+// so that an input reaches the table's reading as in the app.
+void launcherJobShowRows(const QList<QX_FindJobEntity> &jobs, const QList<QX_CityEntity> &areas) {
     for (const QX_FindJobEntity &job : jobs) {
         for (const QString &text : {job.site, job.jobApplicationId, job.salaryRange, job.companyName, job.jobTitle,
                                     job.operateTime, job.jobId, job.createTime, job.companyId, job.collectionId,
@@ -36,8 +29,8 @@ void launcherJobShowRows(const QList<QX_FindJobEntity> &jobs) {
             cell.clearAction();
         }
         for (const QString &text : {job.jobTitle, job.companyName}) {
-            FuzzReplies::touch(QX_FindJobServers::interceptionAddressForJobDetail(text, launcherJobAreas()));
-            FuzzReplies::touch(QX_FindJobServers::interceptionAddressForCommpanyDetail(text, launcherJobAreas()));
+            FuzzReplies::touch(QX_FindJobServers::interceptionAddressForJobDetail(text, areas));
+            FuzzReplies::touch(QX_FindJobServers::interceptionAddressForCommpanyDetail(text, areas));
         }
     }
 }
@@ -46,7 +39,6 @@ void launcherJobShowRows(const QList<QX_FindJobEntity> &jobs) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FuzzApp::start();
-    launcherJobAreas();
     return 0;
 }
 
@@ -67,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         {"jobs", [&] {
              jobs.requestFindJobApplyListWithURL(
                  FuzzReplies::url("searchjob.json?&keyWord=&site=6101&jobCategory=0&industry=&updateTime=0&pageIndex=1&pageSize=10"),
-                 launcherJobShowRows, [] {});
+                 [&](const QList<QX_FindJobEntity> &list) {
+                     launcherJobShowRows(list, jobs.sqliteManager()->selectCityInfo());
+                 },
+                 [] {});
          }},
     };
     FuzzReplies::run(data, size, operations);

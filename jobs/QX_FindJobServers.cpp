@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 const QStringList kJobTypes{QStringLiteral("全职"), QStringLiteral("兼职"), QStringLiteral("实习")};
@@ -40,8 +39,8 @@ QStringList partsOf(const QString &joined) { return joined.split(QLatin1Char(','
 
 // The area rows by the first character of their names, each list in table order. A name can
 // only occur in an address holding its first character, so the rows of an address's characters
-// are all the rows the list form can match, and walking them in table order gives what walking
-// the whole table gives.
+// are all the rows the address forms can match, and walking them in table order gives what
+// walking the whole table gives.
 using AreasByFirstCharacter = QHash<QChar, QList<int>>;
 
 AreasByFirstCharacter areasByFirstCharacter(const QList<QX_CityEntity> &areas) {
@@ -52,6 +51,27 @@ AreasByFirstCharacter areasByFirstCharacter(const QList<QX_CityEntity> &areas) {
         }
     }
     return index;
+}
+
+// The index of the list last asked about, kept with a copy of that list: the reference
+// database hands out copies of one kept area table, so every page and detail asks about the same
+// rows. A list that shares the kept copy's rows (the same data pointer while the copy holds them)
+// has the same rows: any change to either would first have given it rows of its own.
+const AreasByFirstCharacter &areaIndexOf(const QList<QX_CityEntity> &areas) {
+    struct Kept {
+        QList<QX_CityEntity> areas;
+        AreasByFirstCharacter index;
+    };
+    static Kept kept;
+    if (areas.isEmpty()) {
+        static const AreasByFirstCharacter none;
+        return none;
+    }
+    if (kept.areas.constData() != areas.constData() || kept.areas.size() != areas.size()) {
+        kept.index = areasByFirstCharacter(areas);
+        kept.areas = areas;
+    }
+    return kept.index;
 }
 
 // The rows whose names may occur in `address`, in table order.
@@ -148,7 +168,7 @@ QList<QX_FindJobEntity> QX_FindJobServers::jobsFromReply(const QJsonValue &reply
     QList<QX_FindJobEntity> jobs;
     const QJsonArray list = QX_ReplyEnvelope(reply).dataObject().value(QStringLiteral("list")).toArray();
     jobs.reserve(list.size());
-    const AreasByFirstCharacter index = areasByFirstCharacter(areas);
+    const AreasByFirstCharacter &index = areaIndexOf(areas);
     for (const QJsonValue &element : list) {
         QX_FindJobEntity job = QX_FindJobEntity::fromReply(element.toObject());
         job.site = listFormOver(job.site, areas, candidateAreas(job.site, index));
@@ -240,9 +260,7 @@ QString QX_FindJobServers::interceptionAddressForCommpanyDetail(const QString &a
 }
 
 QString QX_FindJobServers::interceptionAddress(const QString &address, const QList<QX_CityEntity> &areas) {
-    QList<int> rows(areas.size());
-    std::iota(rows.begin(), rows.end(), 0);
-    return listFormOver(address, areas, rows);
+    return listFormOver(address, areas, candidateAreas(address, areaIndexOf(areas)));
 }
 
 QString QX_FindJobServers::interceptionAddressForJobDetail(const QString &address, const QList<QX_CityEntity> &areas) {
@@ -258,7 +276,9 @@ QString QX_FindJobServers::interceptionAddressForCommpanyDetail(const QString &a
     QString city;
     QString district;
     QString rest;
-    for (const QX_CityEntity &area : areas) {
+    // Only the rows whose names may occur in the address, in table order (see candidateAreas).
+    for (const int row : candidateAreas(address, areaIndexOf(areas))) {
+        const QX_CityEntity &area = areas.at(row);
         if (area.areaName.isEmpty() || !address.contains(area.areaName)) {
             continue;
         }

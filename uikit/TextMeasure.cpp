@@ -25,14 +25,28 @@ QString withLineSeparators(const QString &text) {
 
 constexpr int kCachedSizes = 4096;
 
-QCache<QString, QSizeF> &sizeCache() {
-    thread_local QCache<QString, QSizeF> cache(kCachedSizes);
-    return cache;
+// What a size is kept under. The font itself, not its key text: QFont::key() formats every
+// attribute into a string, which cost more than most look-ups it served.
+struct TextSizeKey {
+    QString text;
+    QFont font;
+    double width = 0;
+    double height = 0;
+    int options = 0;
+
+    bool operator==(const TextSizeKey &other) const {
+        return options == other.options && width == other.width && height == other.height &&
+               text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const TextSizeKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.width, key.height, key.options);
 }
 
-QString cacheKey(const QString &text, const QFont &font, const QSizeF &box, int options) {
-    return font.key() + u'\x1f' + QString::number(box.width(), 'g', 17) + u'\x1f' +
-           QString::number(box.height(), 'g', 17) + u'\x1f' + QString::number(options) + u'\x1f' + text;
+QCache<TextSizeKey, QSizeF> &sizeCache() {
+    thread_local QCache<TextSizeKey, QSizeF> cache(kCachedSizes);
+    return cache;
 }
 
 QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMeasure::Options options);
@@ -63,7 +77,7 @@ QSizeF TextMeasure::boundingSize(const QString &text, const QFont &font, const Q
     if (text.isEmpty()) {
         return QSizeF(0, 0);
     }
-    const QString key = cacheKey(text, font, box, static_cast<int>(options));
+    const TextSizeKey key{text, font, box.width(), box.height(), static_cast<int>(options)};
     if (const QSizeF *known = sizeCache().object(key)) {
         return *known;
     }

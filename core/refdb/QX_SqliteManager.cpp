@@ -5,7 +5,9 @@
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QDir>
+#include <QHash>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,6 +27,12 @@ const QString kMajorTable = QStringLiteral("com_brevanto_mobile_softschedule_bea
 struct ReferenceHandle {
     SqliteDatabase database;
     QString path;
+    // Every row of the area table, once read in full. The bundle's file is read-only for the
+    // life of the handle, and the job lists and details shorten each address against all of it.
+    std::optional<QList<QX_CityEntity>> areas;
+    // The code lists (certificate types, nations, education levels, political statuses) once read
+    // in full, by their statement: the resume and profile forms read them for every record shown.
+    QHash<QString, QStringList> lists;
 };
 std::unique_ptr<ReferenceHandle> &referenceHandle() {
     static std::unique_ptr<ReferenceHandle> handle;
@@ -101,6 +109,7 @@ bool QX_SqliteManager::run(const QString &sql, const QVariantList &values, const
     if (!handle || !handle->database.open(handle->path, SqliteDatabase::Mode::ReadOnly)) {
         return false;
     }
+    bool complete = false;
     {
         SqliteStatement statement = handle->database.prepare(sql);
         if (statement.isValid()) {
@@ -111,10 +120,11 @@ bool QX_SqliteManager::run(const QString &sql, const QVariantList &values, const
             while (bound && statement.step()) {
                 row(statement);
             }
+            complete = bound && !statement.hasError();
         }
     }
     handle->database.close();
-    return true;
+    return complete;
 }
 
 QString QX_SqliteManager::lastValue(const QString &sql, const QVariantList &values, const QString &empty) const {
@@ -125,10 +135,26 @@ QString QX_SqliteManager::lastValue(const QString &sql, const QVariantList &valu
     return result;
 }
 
-QStringList QX_SqliteManager::column(const QString &sql, const QVariantList &values, const QString &name) const {
+QStringList QX_SqliteManager::column(const QString &sql, const QVariantList &values, const QString &name,
+                                     bool keep) const {
+    auto &handle = referenceHandle();
+    const QString key = sql + QLatin1Char('\x1f') + name;
+    if (keep && handle) {
+        const auto known = handle->lists.constFind(key);
+        if (known != handle->lists.cend()) {
+            return *known;
+        }
+    }
     QStringList result;
-    run(sql, values, [&](const SqliteStatement &row) { result.append(text(row, name)); });
+    const bool complete = run(sql, values, [&](const SqliteStatement &row) { result.append(text(row, name)); });
+    if (keep && complete) {
+        handle->lists.insert(key, result);
+    }
     return result;
+}
+
+QStringList QX_SqliteManager::codeList(const QString &table) const {
+    return column("SELECT * FROM " + table, {}, QStringLiteral("display_name"), true);
 }
 
 QList<QX_SchoolEntity> QX_SqliteManager::schools(const QString &sql, const QVariantList &values) const {
@@ -166,7 +192,7 @@ QString QX_SqliteManager::queryCertificateCodeWithCertificateString(const QStrin
 }
 
 QStringList QX_SqliteManager::queryCertificateType() const {
-    return column("SELECT * FROM " + kCertificateTable, {}, QStringLiteral("display_name"));
+    return codeList(kCertificateTable);
 }
 
 QString QX_SqliteManager::queryNationNameWithNationCode(const QString &code) const {
@@ -178,7 +204,7 @@ QString QX_SqliteManager::queryNationCodeWithNationName(const QString &name) con
 }
 
 QStringList QX_SqliteManager::queryNationType() const {
-    return column("SELECT * FROM " + kNationTable, {}, QStringLiteral("display_name"));
+    return codeList(kNationTable);
 }
 
 QString QX_SqliteManager::queryEducationStringWithEducationCode(const QString &code) const {
@@ -191,7 +217,7 @@ QString QX_SqliteManager::queryEducationCodeWithEducationString(const QString &n
 }
 
 QStringList QX_SqliteManager::queryEducationType() const {
-    return column("SELECT * FROM " + kEducationTable, {}, QStringLiteral("display_name"));
+    return codeList(kEducationTable);
 }
 
 QString QX_SqliteManager::querypoliticalStringWithpoliticalCode(const QString &code) const {
@@ -203,7 +229,7 @@ QString QX_SqliteManager::querypoliticalCodeWithpoliticalString(const QString &n
 }
 
 QStringList QX_SqliteManager::querypoliticalType() const {
-    return column("SELECT * FROM " + kPoliticsTable, {}, QStringLiteral("display_name"));
+    return codeList(kPoliticsTable);
 }
 
 // Industries and positions.
@@ -255,8 +281,12 @@ QList<QX_FindJobSchoolEntity> QX_SqliteManager::selectJobPostion(const QStringLi
 // Areas.
 
 QList<QX_CityEntity> QX_SqliteManager::selectCityInfo() const {
+    auto &handle = referenceHandle();
+    if (handle && handle->areas) {
+        return *handle->areas;
+    }
     QList<QX_CityEntity> result;
-    run("SELECT * FROM " + kAreaTable, {}, [&](const SqliteStatement &row) {
+    const bool complete = run("SELECT * FROM " + kAreaTable, {}, [&](const SqliteStatement &row) {
         QX_CityEntity area;
         area.areaCode = text(row, QStringLiteral("areaCode"));
         area.areaName = text(row, QStringLiteral("areaName"));
@@ -264,6 +294,10 @@ QList<QX_CityEntity> QX_SqliteManager::selectCityInfo() const {
         area.areaLevel = text(row, QStringLiteral("areaLevel"));
         result.append(area);
     });
+    // A file that did not open or a read that failed part way is tried again next time.
+    if (complete) {
+        handle->areas = result;
+    }
     return result;
 }
 

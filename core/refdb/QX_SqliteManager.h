@@ -18,8 +18,12 @@ class SqliteStatement;
 // levels, city names, schools, departments and majors.
 //
 // One database handle serves the process; createDataBase makes it (without opening the file) and
-// every lookup opens it, runs one statement and closes it again, so nothing is cached. A lookup
-// before any createDataBase, or on a missing or damaged file, gives its empty result.
+// every lookup opens it, runs one statement and closes it again. The exceptions are the whole
+// tables: the area table (selectCityInfo) and the four code lists (query...Type), read once for
+// the handle and kept: the file is read-only bundle data, the job lists shorten every address
+// against all areas, and the resume and profile forms read the code lists for every record.
+// resetDataBase forgets them. A lookup before any createDataBase, or on a missing or damaged file,
+// gives its empty result (not kept: the next lookup reads again).
 //
 // Every value reaches SQL as a bound parameter: a name holding a quote simply matches nothing,
 // and in the LIKE searches "%" and "_" typed by the user match themselves.
@@ -62,7 +66,7 @@ public:
     // The positions of each named industry, industry after industry.
     [[nodiscard]] QList<QX_FindJobSchoolEntity> selectJobPostion(const QStringList &industryNames) const;
 
-    // Areas.
+    // Areas. Every row in table order, read from the file at the first call for the handle.
     [[nodiscard]] QList<QX_CityEntity> selectCityInfo() const;
     [[nodiscard]] QList<QX_CityEntity> selectAllCityLevelInfo() const;
     // Provinces by code: schoolName = the province's name, schoolCode = its code.
@@ -91,11 +95,17 @@ public:
 private:
     using RowHandler = std::function<void(const SqliteStatement &)>;
     // Opens the handle, runs the statement with the values bound in order, hands every row to
-    // `row` and closes the handle. False when the handle is missing or the file does not open.
+    // `row` and closes the handle. True only when every row was read: false when the handle is
+    // missing, the file does not open, or the statement failed.
     bool run(const QString &sql, const QVariantList &values, const RowHandler &row) const;
     // The text of the last row's first column; `empty` when no row matches.
     [[nodiscard]] QString lastValue(const QString &sql, const QVariantList &values, const QString &empty) const;
-    [[nodiscard]] QStringList column(const QString &sql, const QVariantList &values, const QString &name) const;
+    // The column `name` of every row; with `keep`, kept for the handle under the statement once
+    // every row was read.
+    [[nodiscard]] QStringList column(const QString &sql, const QVariantList &values, const QString &name,
+                                     bool keep = false) const;
+    // The "display_name" of every row of a code table, in table order, kept for the handle.
+    [[nodiscard]] QStringList codeList(const QString &table) const;
     [[nodiscard]] QList<QX_SchoolEntity> schools(const QString &sql, const QVariantList &values) const;
     [[nodiscard]] QList<QX_SchoolEntity> areasAsSchools(const QString &sql, const QVariantList &values) const;
 };

@@ -23,14 +23,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -66,8 +73,9 @@ namespace {
 
 // The app's small stores (SQLite files with a rollback journal) stay from input to input with
 // their tables emptied: made again for every input, their schemas cost more than most inputs.
-// Each kept file maps to its change counter (bytes 24..27 of the header, bumped by every write)
-// as it was once emptied, so a store the input did not write to is not even opened.
+// Each kept file (by its native path) maps to its change counter (bytes 24..27 of the header,
+// bumped by every write) as it was once emptied, so a store the input did not write to is not
+// even opened.
 struct FuzzKeptStore {
     QByteArray changeCounter;
     qint64 size = -1;
@@ -78,69 +86,86 @@ qint64 fuzzModifiedNs(const struct stat &st) {
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-QHash<QString, FuzzKeptStore> &fuzzKeptStores() {
-    static QHash<QString, FuzzKeptStore> kept;
+QHash<QByteArray, FuzzKeptStore> &fuzzKeptStores() {
+    static QHash<QByteArray, FuzzKeptStore> kept;
     return kept;
 }
 
-QByteArray fuzzSqliteHeader(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+constexpr int kSqliteHeaderBytes = 28;
+
+// The first bytes of a database file; empty when the file is shorter or is no database at all
+// (most files an input leaves are not: they are told apart without an allocation).
+QByteArray fuzzSqliteHeader(const QByteArray &native) {
+    char bytes[kSqliteHeaderBytes];
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+    ::close(fd);
+    static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero
+    if (got != kSqliteHeaderBytes || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
+        return {};
+    }
+    return QByteArray(bytes, kSqliteHeaderBytes);
 }
 
 // A database file in rollback-journal mode (versions 1 and 1 at bytes 18 and 19).
 bool fuzzIsKeptKind(const QByteArray &header) {
-    return header.size() == 28 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
-           header.at(18) == 1 && header.at(19) == 1;
+    return header.size() == kSqliteHeaderBytes && header.at(18) == 1 && header.at(19) == 1;
+}
+
+bool fuzzExists(const QByteArray &native) {
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0;
 }
 
 bool fuzzEmptyTables(const QString &path);
 
-// See FuzzApp::setKeptOpenFile.
-QString &fuzzKeptOpenFile() {
-    static QString path;
+// See FuzzApp::setKeptOpenFile (native path).
+QByteArray &fuzzKeptOpenFile() {
+    static QByteArray path;
     return path;
 }
 
-bool fuzzIsKeptOpen(const QString &file) {
-    const QString &kept = fuzzKeptOpenFile();
-    return !kept.isEmpty() && file.startsWith(kept) &&
-           (file.size() == kept.size() || file.at(kept.size()) == QLatin1Char('-'));
+bool fuzzIsKeptOpen(const QByteArray &file) {
+    const QByteArray &kept = fuzzKeptOpenFile();
+    return !kept.isEmpty() && file.startsWith(kept) && (file.size() == kept.size() || file.at(kept.size()) == '-');
 }
 
 // A database file in WAL mode (versions 2 and 2) that no connection holds: the messaging client's
 // message store after its sign-out (closing the last connection removes the side files). Made
 // anew for every input, its schema cost most of the XMPP targets' time.
-bool fuzzIsClosedWal(const QString &path, const QByteArray &header) {
-    return header.size() == 28 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
-           header.at(18) == 2 && header.at(19) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal")) &&
-           !QFileInfo::exists(path + QStringLiteral("-shm"));
+bool fuzzIsClosedWal(const QByteArray &native, const QByteArray &header) {
+    return header.size() == kSqliteHeaderBytes && header.at(18) == 2 && header.at(19) == 2 &&
+           !fuzzExists(native + "-wal") && !fuzzExists(native + "-shm");
 }
 
 // The bytes of each closed WAL database once emptied: no connection holds the file between
 // inputs, so writing these back empties it again without SQLite reading its schema.
-QHash<QString, QByteArray> &fuzzEmptyWalFiles() {
-    static QHash<QString, QByteArray> files;
+QHash<QByteArray, QByteArray> &fuzzEmptyWalFiles() {
+    static QHash<QByteArray, QByteArray> files;
     return files;
 }
 
 // Empties a closed WAL database: the first time through a connection of its own, closed again at
 // once so that no side file stays behind, later by writing back the bytes it had then. False
 // when that did not work out (the file is then removed).
-bool fuzzEmptyClosedWal(const QString &path) {
-    const auto known = fuzzEmptyWalFiles().constFind(path);
+bool fuzzEmptyClosedWal(const QByteArray &native) {
+    const QString path = QFile::decodeName(native);
+    const auto known = fuzzEmptyWalFiles().constFind(native);
     if (known != fuzzEmptyWalFiles().cend()) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*known) == known->size();
     }
     const bool emptied = fuzzEmptyTables(path);
     SqliteDatabase::closeShared(path);
-    if (!emptied || !fuzzIsClosedWal(path, fuzzSqliteHeader(path))) {
+    if (!emptied || !fuzzIsClosedWal(native, fuzzSqliteHeader(native))) {
         return false;
     }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        fuzzEmptyWalFiles().insert(path, file.readAll());
+        fuzzEmptyWalFiles().insert(native, file.readAll());
     }
     return true;
 }
@@ -171,63 +196,233 @@ bool fuzzEmptyTables(const QString &path) {
     return true;
 }
 
-// Empties a folder of the container, keeping the stores' files with empty tables (and the folders
-// that hold them). Listed with readdir() and lstat(): QDir's listing allocates (and the sanitizer
-// fills) large buffers for every folder, which was a tenth of a cheap input's time.
-void fuzzEmptyFolder(const QString &path) {
-    const QByteArray folder = QFile::encodeName(path);
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..") {
-                names.append(name);
-            }
-        }
-        ::closedir(dir);
+// A file of the container after an input: kept (a store with its tables emptied, the file kept
+// open) or removed. True when it stays.
+bool fuzzEmptyFile(const QByteArray &native, const struct stat &st) {
+    if (fuzzIsKeptOpen(native)) {
+        return true;
     }
-    for (const QByteArray &name : std::as_const(names)) {
-        const QByteArray native = folder + '/' + name;
-        const QString file = QFile::decodeName(native);
-        struct stat st {};
-        if (::lstat(native.constData(), &st) != 0) {
-            continue;  // gone meanwhile
-        }
-        if (S_ISDIR(st.st_mode)) {
-            fuzzEmptyFolder(file);
-            ::rmdir(native.constData());  // only when nothing was kept inside
-            continue;
-        }
-        if (fuzzIsKeptOpen(file)) {
-            continue;
-        }
-        const auto kept = fuzzKeptStores().constFind(file);
-        if (kept != fuzzKeptStores().cend() && kept->size == st.st_size && kept->modifiedNs == fuzzModifiedNs(st)) {
-            continue;  // not even opened since it was emptied
-        }
-        const QByteArray header = S_ISREG(st.st_mode) ? fuzzSqliteHeader(file) : QByteArray();
+    const auto kept = fuzzKeptStores().constFind(native);
+    if (kept != fuzzKeptStores().cend() && kept->size == st.st_size && kept->modifiedNs == fuzzModifiedNs(st)) {
+        return true;  // not even opened since it was emptied
+    }
+    const QByteArray header = S_ISREG(st.st_mode) ? fuzzSqliteHeader(native) : QByteArray();
+    if (!header.isEmpty()) {
         // Its change counter need not move with each write: always emptied.
-        if (fuzzIsClosedWal(file, header) && fuzzEmptyClosedWal(file)) {
-            continue;
+        if (fuzzIsClosedWal(native, header) && fuzzEmptyClosedWal(native)) {
+            return true;
         }
         if (fuzzIsKeptKind(header)) {
             if (kept != fuzzKeptStores().cend() && kept->changeCounter == header.mid(24, 4)) {
-                fuzzKeptStores()[file] = {kept->changeCounter, qint64(st.st_size), fuzzModifiedNs(st)};
-                continue;
+                fuzzKeptStores()[native] = {kept->changeCounter, qint64(st.st_size), fuzzModifiedNs(st)};
+                return true;
             }
-            if (fuzzEmptyTables(file)) {
-                const QByteArray after = fuzzSqliteHeader(file);
+            if (fuzzEmptyTables(QFile::decodeName(native))) {
+                const QByteArray after = fuzzSqliteHeader(native);
                 struct stat emptied {};
                 if (fuzzIsKeptKind(after) && ::lstat(native.constData(), &emptied) == 0) {
-                    fuzzKeptStores()[file] = {after.mid(24, 4), qint64(emptied.st_size), fuzzModifiedNs(emptied)};
-                    continue;
+                    fuzzKeptStores()[native] = {after.mid(24, 4), qint64(emptied.st_size), fuzzModifiedNs(emptied)};
+                    return true;
                 }
             }
         }
-        fuzzKeptStores().remove(file);
-        fuzzEmptyWalFiles().remove(file);
-        QFile::remove(file);
     }
+    fuzzKeptStores().remove(native);
+    fuzzEmptyWalFiles().remove(native);
+    ::unlink(native.constData());
+    return false;
+}
+
+// The names in a folder, read with getdents64 into a buffer on the stack: opendir() allocates a
+// buffer of 32 KiB per folder, which the sanitizer fills, and QDir's listing more.
+template <typename Visit>
+void fuzzListFolder(const QByteArray &folder, Visit visit) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    QList<QByteArray> names;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        for (long at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + at);
+            at += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+                names.append(QByteArray(name));
+            }
+        }
+    }
+    ::close(fd);
+    // Visited once the listing is closed: visiting removes entries.
+    for (const QByteArray &name : std::as_const(names)) {
+        visit(folder + '/' + name);
+    }
+}
+
+// What the container held after the last emptying is known; the kernel reports (inotify) each
+// folder where something was made, written, renamed or removed since, so that only those are
+// listed again. Without inotify, or when its queue overflowed, the whole container is walked.
+struct FuzzContainerWatch {
+    int fd = -1;
+    bool started = false;
+    bool walkAll = true;
+    QHash<int, QByteArray> folderOf;  // watch → folder
+    QSet<QByteArray> watched;
+};
+
+FuzzContainerWatch &fuzzContainerWatch() {
+    static FuzzContainerWatch watch;
+    return watch;
+}
+
+constexpr uint32_t kFuzzWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
+                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+void fuzzWatchTree(FuzzContainerWatch &watch, const QByteArray &folder) {
+    if (watch.fd < 0 || watch.walkAll) {
+        return;
+    }
+    const int wd = ::inotify_add_watch(watch.fd, folder.constData(), kFuzzWatchMask);
+    if (wd < 0) {
+        watch.walkAll = true;  // a folder not watched would go unseen: walk from now on
+        return;
+    }
+    watch.folderOf.insert(wd, folder);
+    watch.watched.insert(folder);
+    fuzzListFolder(folder, [&watch](const QByteArray &path) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            fuzzWatchTree(watch, path);
+        }
+    });
+}
+
+// Reads what the kernel reported: the folders with a change into `changed` (when given), the
+// watches of removed folders forgotten.
+void fuzzReadWatch(FuzzContainerWatch &watch, QSet<QByteArray> *changed) {
+    alignas(struct inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(watch.fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                watch.walkAll = true;
+                continue;
+            }
+            const auto folder = watch.folderOf.constFind(event->wd);
+            if (folder == watch.folderOf.cend()) {
+                continue;
+            }
+            if (changed) {
+                changed->insert(*folder);
+            }
+            if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
+                // A folder moved away is one of its parent's new entries under its new name.
+                if (event->mask & IN_MOVE_SELF) {
+                    ::inotify_rm_watch(watch.fd, event->wd);
+                }
+                watch.watched.remove(*folder);
+                watch.folderOf.remove(event->wd);
+            }
+        }
+    }
+}
+
+// Empties a folder; `watchedStay` leaves the watched folders below it to their own reports.
+// True when the folder is empty afterwards.
+bool fuzzEmptyFolder(FuzzContainerWatch &watch, const QByteArray &folder, bool watchedStay, QList<QByteArray> &unwatchedKept) {
+    bool empty = true;
+    fuzzListFolder(folder, [&](const QByteArray &path) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            return;  // gone meanwhile
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            empty = !fuzzEmptyFile(path, st) && empty;
+            return;
+        }
+        if (watchedStay && watch.watched.contains(path)) {
+            empty = false;
+            return;
+        }
+        if (fuzzEmptyFolder(watch, path, false, unwatchedKept) && ::rmdir(path.constData()) == 0) {
+            return;
+        }
+        empty = false;
+        if (!watch.watched.contains(path)) {
+            unwatchedKept.append(path);
+        }
+    });
+    return empty;
+}
+
+// Empties the container at `home`, keeping the stores' files with empty tables (and the folders
+// that hold them).
+void fuzzEmptyContainer(const QByteArray &home) {
+    FuzzContainerWatch &watch = fuzzContainerWatch();
+    if (!watch.started) {
+        watch.started = true;
+        watch.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    QList<QByteArray> unwatchedKept;
+    if (watch.fd < 0 || watch.walkAll) {
+        if (watch.fd >= 0) {
+            // Start the watches again from scratch on what stays.
+            for (auto it = watch.folderOf.cbegin(); it != watch.folderOf.cend(); ++it) {
+                ::inotify_rm_watch(watch.fd, it.key());
+            }
+            fuzzReadWatch(watch, nullptr);
+            watch.folderOf.clear();
+            watch.watched.clear();
+        }
+        fuzzEmptyFolder(watch, home, false, unwatchedKept);
+        watch.walkAll = false;
+        fuzzWatchTree(watch, home);
+        if (watch.fd >= 0) {
+            fuzzReadWatch(watch, nullptr);  // the reports of the emptying itself
+        }
+        return;
+    }
+    QSet<QByteArray> changed;
+    fuzzReadWatch(watch, &changed);
+    if (watch.walkAll) {
+        fuzzEmptyContainer(home);
+        return;
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+    // Deepest first, so that a folder left empty is removed before its parent is looked at.
+    QList<QByteArray> folders(changed.cbegin(), changed.cend());
+    const auto deeperFirst = [](const QByteArray &a, const QByteArray &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    };
+    std::sort(folders.begin(), folders.end(), deeperFirst);
+    while (!folders.isEmpty()) {
+        const QByteArray folder = folders.takeFirst();
+        if (!fuzzExists(folder)) {
+            continue;  // removed by the input; its parent reported that
+        }
+        if (fuzzEmptyFolder(watch, folder, true, unwatchedKept) && folder != home && ::rmdir(folder.constData()) == 0) {
+            const QByteArray parent = folder.left(folder.lastIndexOf('/'));
+            if (!folders.contains(parent)) {
+                folders.insert(std::lower_bound(folders.begin(), folders.end(), parent, deeperFirst), parent);
+            }
+        }
+    }
+    for (const QByteArray &folder : std::as_const(unwatchedKept)) {
+        fuzzWatchTree(watch, folder);
+    }
+    fuzzReadWatch(watch, nullptr);  // the reports of the emptying itself
 }
 
 }  // namespace
@@ -280,7 +475,7 @@ void FuzzApp::beginInput() {
     FuzzNetwork::reset();
     QX_DownloadSizeStore::forgetLists();
     // The shared stores stay set up: their files are kept, emptied, below.
-    fuzzEmptyFolder(state.home->path());
+    fuzzEmptyContainer(QFile::encodeName(state.home->path()));
     UserDefaults::reset();
     NotificationCenter::reset();
     UserNotificationCenter::reset();
@@ -292,7 +487,12 @@ void FuzzApp::beginInput() {
 }
 
 void FuzzApp::setKeptOpenFile(const QString &path) {
-    fuzzKeptOpenFile() = path;
+    const QByteArray native = QFile::encodeName(path);
+    if (native != fuzzKeptOpenFile()) {
+        // The file kept before is an input's file like any other again: look at everything.
+        fuzzContainerWatch().walkAll = true;
+        fuzzKeptOpenFile() = native;
+    }
 }
 
 AppDelegate &FuzzApp::session() {

@@ -55,6 +55,14 @@ QString fuzzXmppLatest(const XmppSession &session, bool queryId) {
     return QString();
 }
 
+// The answer to the request `id`; built here rather than parsed, as it is the same for every input.
+XmlElement fuzzXmppResult(const QString &id) {
+    XmlElement result(QStringLiteral("iq"));
+    result.setAttr(QStringLiteral("type"), QStringLiteral("result"));
+    result.setAttr(QStringLiteral("id"), id);
+    return result;
+}
+
 void fuzzXmppRun() {
     for (int i = 0; i < 4; ++i) {
         FuzzApp::settle(20);
@@ -67,9 +75,10 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
     FuzzXmppState &state = fuzzXmppState();
     EMClient &client = *state.client;
     const bool signedIn = client.isLoggedIn();
-    // The store of a client still signed in stays open; the reset empties it.
-    FuzzApp::setKeptOpenFile(signedIn ? Container::appData() + QStringLiteral("/im/") + kMe + QStringLiteral("/messages.db")
-                                      : QString());
+    // The store of a client still signed in stays open; the reset empties it. (The container's
+    // place does not change in the process.)
+    static const QString store = Container::appData() + QStringLiteral("/im/") + kMe + QStringLiteral("/messages.db");
+    FuzzApp::setKeptOpenFile(signedIn ? store : QString());
     FuzzApp::beginInput();
     if (signedIn ? client.resetSession().has_value()
                  : client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
@@ -82,13 +91,11 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
     fuzzXmppRun();
     if (catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
-        const QString roster = fuzzXmppLatest(*session, false);
-        session->receiveOffline(XmppConnection::elementFromXml(
-            QStringLiteral("<iq type='result' id='%1'><query xmlns='jabber:iq:roster'/></iq>").arg(roster).toUtf8()));
+        XmlElement roster = fuzzXmppResult(fuzzXmppLatest(*session, false));
+        roster.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"));
+        session->receiveOffline(roster);
         fuzzXmppRun();
-        const QString ping = fuzzXmppLatest(*session, false);
-        session->receiveOffline(
-            XmppConnection::elementFromXml(QStringLiteral("<iq type='result' id='%1'/>").arg(ping).toUtf8()));
+        session->receiveOffline(fuzzXmppResult(fuzzXmppLatest(*session, false)));
         fuzzXmppRun();
     }
     return session;
@@ -100,8 +107,13 @@ EMClient &FuzzXmpp::client() {
 
 void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
     for (QByteArray stanza : input.split(kSeparator)) {
-        stanza.replace("QUERYID", fuzzXmppLatest(session, true).toUtf8());
-        stanza.replace("LASTIQ", fuzzXmppLatest(session, false).toUtf8());
+        // Looked up only for a stanza that names them (most do not).
+        if (stanza.contains("QUERYID")) {
+            stanza.replace("QUERYID", fuzzXmppLatest(session, true).toUtf8());
+        }
+        if (stanza.contains("LASTIQ")) {
+            stanza.replace("LASTIQ", fuzzXmppLatest(session, false).toUtf8());
+        }
         const XmlElement element = XmppConnection::elementFromXml(stanza);
         if (element.isNull()) {
             continue;

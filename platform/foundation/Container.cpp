@@ -23,6 +23,13 @@ QString ensured(const QString &path) {
     }
     return path;
 }
+
+QString homePath() {
+    if (g_home.isEmpty()) {
+        g_home = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/container";
+    }
+    return g_home;
+}
 }  // namespace
 
 void Container::setHome(const QString &home) {
@@ -33,18 +40,15 @@ void Container::setBundle(const QString &bundle) {
     g_bundle = QDir(bundle).absolutePath();
 }
 
-QString Container::home() {
-    if (g_home.isEmpty()) {
-        g_home = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/container";
-    }
-    return ensured(g_home);
-}
+QString Container::home() { return ensured(homePath()); }
 
-QString Container::documents() { return ensured(home() + "/Documents"); }
-QString Container::caches() { return ensured(home() + "/Library/Caches"); }
-QString Container::preferences() { return ensured(home() + "/Library/Preferences"); }
-QString Container::appData() { return ensured(home() + "/Library/appdata"); }
-QString Container::tmp() { return ensured(home() + "/tmp"); }
+// One stat() of the folder alone: a folder that is there has its home, and a missing one is
+// made with its parents.
+QString Container::documents() { return ensured(homePath() + "/Documents"); }
+QString Container::caches() { return ensured(homePath() + "/Library/Caches"); }
+QString Container::preferences() { return ensured(homePath() + "/Library/Preferences"); }
+QString Container::appData() { return ensured(homePath() + "/Library/appdata"); }
+QString Container::tmp() { return ensured(homePath() + "/tmp"); }
 
 QString Container::bundle() {
     if (g_bundle.isEmpty()) {

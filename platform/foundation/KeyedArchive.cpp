@@ -133,7 +133,8 @@ public:
     // False when the file is missing, not a property list, or not in the archive layout.
     bool open(const QString &path) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Unbuffered, as PropertyList::readFile: the whole file goes straight into the bytes.
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             return false;
         }
         root_ = plistFromBytes(file.readAll());

@@ -218,7 +218,9 @@ bool writeAtomically(const QString &path, const QByteArray &bytes) {
 
 std::optional<QVariant> PropertyList::readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the whole file is read at once into the result, without Qt's read buffer (a
+    // 16 KB block for each file opened, and settings are read for nearly every screen).
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return std::nullopt;
     }
     return fromData(file.readAll());

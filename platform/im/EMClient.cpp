@@ -163,7 +163,8 @@ EMErrorOpt EMClient::resetSession() {
     store_ = std::move(store);
     ++signIn_;
     loggedIn_ = true;
-    pushOptions_ = std::make_shared<EMPushOptions>(t->pushOptions(this));
+    // The transport forgot them with the session: nothing to read back.
+    pushOptions_ = std::make_shared<EMPushOptions>();
     chatManager_->accountChanged();
     saveSignIn();
     t->clientSignedIn(this);

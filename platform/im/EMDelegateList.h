@@ -13,6 +13,10 @@ template <class Delegate>
 class EMDelegateList final {
 public:
     void add(Delegate *delegate, QObject *owner = nullptr) {
+        // Entries whose owner died go first: a list that rarely dispatches would otherwise keep
+        // one per registration for good, and a new delegate at a dead one's address would be
+        // taken for it and never registered.
+        purge();
         if (!delegate || contains(delegate)) return;
         if (!owner) owner = dynamic_cast<QObject *>(delegate);
         entries_.push_back(Entry{delegate, owner, owner != nullptr});

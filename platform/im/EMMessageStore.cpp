@@ -205,12 +205,18 @@ void EMMessageStore::close() {
 
 bool EMMessageStore::clear() {
     if (!db_.isOpen()) return false;
-    const QString deleteAll = QStringLiteral("DELETE FROM messages; DELETE FROM conversations; DELETE FROM deleted_messages;");
+    // One statement per table, each prepared once for the life of the connection: a reset
+    // empties the store every time, and parsing the SQL again was most of that.
+    const auto deleteAll = [this] {
+        return db_.execute(QStringLiteral("DELETE FROM messages")) &&
+               db_.execute(QStringLiteral("DELETE FROM conversations")) &&
+               db_.execute(QStringLiteral("DELETE FROM deleted_messages"));
+    };
     bool cleared = false;
     if (batchOpen_) {
-        cleared = db_.exec(deleteAll);  // commits with the batch
-    } else if (db_.exec(QStringLiteral("BEGIN"))) {
-        cleared = db_.exec(deleteAll) && db_.exec(QStringLiteral("COMMIT"));
+        cleared = deleteAll();  // commits with the batch
+    } else if (db_.execute(QStringLiteral("BEGIN"))) {
+        cleared = deleteAll() && db_.execute(QStringLiteral("COMMIT"));
         if (!cleared) db_.exec(QStringLiteral("ROLLBACK"));
     }
     if (cleared) live_.clear();

@@ -655,12 +655,14 @@ EMCallSessionStatus EMService::callStatus(const QString &sessionId) const {
     return it == calls_.constEnd() ? EMCallSessionStatusDisconnected : it->status;
 }
 
-void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value) {
+void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value, EMClient *also) {
     QList<QPair<QPointer<EMClient>, bool>> parties;  // client, is the caller
     if (event != CallEvent::Incoming) {
         for (EMClient *c : clientsOf(call.caller, false)) parties.append({c, true});
     }
     for (EMClient *c : clientsOf(call.callee, false)) parties.append({c, false});
+    if (also && (also->currentUsername() == call.caller || also->currentUsername() == call.callee))
+        parties.append({also, also->currentUsername() == call.caller});
     for (const auto &[client, isCaller] : parties) {
         const QString id = call.id;
         const QString remote = isCaller ? call.callee : call.caller;
@@ -699,6 +701,33 @@ EMErrorOpt EMService::resumeSignIn(EMClient *, const QString &account, const QSt
 void EMService::signOut(EMClient *client, const QString &token, bool unbindDeviceToken) {
     if (client->isLoggedIn()) clientSignedOut(client, unbindDeviceToken);
     revokeToken(token);
+}
+
+EMErrorOpt EMService::resetSession(EMClient *client) {
+    const QString account = client->currentUsername();
+    if (account.isEmpty() || !clients_.contains(client))
+        return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    // The client is signed out while this runs (see EMClient::resetSession): it is no longer among
+    // the account's clients, so its calls end unless another client of the account is signed in.
+    if (clientsOf(account, false).isEmpty()) {
+        for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+            if (it->ended || (it->caller != account && it->callee != account)) continue;
+            it->ended = true;
+            it->status = EMCallSessionStatusDisconnected;
+            postCallEvent(*it, CallEvent::Terminated, EMCallEndReasonHangup, client);
+        }
+    }
+    while (!queue_.empty()) {
+        std::function<void()> job = std::move(queue_.front());
+        queue_.pop_front();
+        job();
+    }
+    pushOptions_.remove(account);
+    deviceTokens_.remove(account);
+    pushes_.remove(account);
+    failNext_.remove(account);
+    return std::nullopt;
 }
 
 bool EMService::isConnected(const EMClient *client) const {

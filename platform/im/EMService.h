@@ -92,6 +92,7 @@ public:
                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
     // Everything the service routed, in order (copies as the receivers get them).
     [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }
+    void clearRoutedMessages() { routed_.clear(); }
     // The next send from this account fails with the error.
     void failNextSend(const QString &account,
                       const EMError &error = EMError{EMErrorGeneral, QStringLiteral("send failed")});
@@ -139,6 +140,13 @@ public:
     EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
     void clientSignedIn(EMClient *client) override { clientBecameReachable(client); }
     void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
+    // The session ends as at a sign-out (the account's calls end unless another of its clients
+    // stays signed in; everything queued runs before this returns, so what the ended session had
+    // on its way to this client finds it signed out), then the service forgets what it kept for
+    // the account's devices (push options, device token, pushes, a failure set for its next
+    // send). What waits in offline storage stays, as on a server. Refused while the account's
+    // connection is dropped.
+    EMErrorOpt resetSession(EMClient *client) override;
     [[nodiscard]] bool isConnected(const EMClient *client) const override;
     void clientEnteredForeground(EMClient *client) override { clientBecameReachable(client); }
     void bindDeviceToken(EMClient *client, const QByteArray &token) override;
@@ -201,7 +209,8 @@ private:
     void flushOffline(EMClient *client);
     void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,
                         const QString &username, const QString &text, int reason);
-    void postCallEvent(const CallRecord &call, CallEvent event, int value);
+    // `also`: a client told besides the signed-in ones (one whose session is being reset).
+    void postCallEvent(const CallRecord &call, CallEvent event, int value, EMClient *also = nullptr);
     void scheduleDrain();
     void drainOne();
     static QByteArray digest(const QByteArray &salt, const QString &password);

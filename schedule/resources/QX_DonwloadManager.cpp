@@ -66,15 +66,34 @@ QX_DonwloadManager::~QX_DonwloadManager() {
 // ---- Names -------------------------------------------------------------------------------------
 
 QString QX_DonwloadManager::cacheDirectory() {
-    QString folder = QDir(Container::caches()).filePath(QStringLiteral("HSCache"));
+    // Plain joins: the caches folder is absolute without a trailing "/", and the user's id is
+    // digits only.
+    QString folder = Container::caches() + QStringLiteral("/HSCache");
     const AppDelegate *session = AppDelegate::shared();
     if (session && QX_UrlQuery::isDecimalId(session->idUser)) {
-        folder = QDir(folder).filePath(session->idUser);
+        folder += QLatin1Char('/') + session->idUser;
     }
     return folder;
 }
 
 QString QX_DonwloadManager::localFileName(const QString &urlOrPath) {
+    // A row asks for one address's name several times a paint (path, stored size, progress), and
+    // each time hashed and parsed the address again: the last address's name is kept, per thread.
+    struct LastName {
+        bool known = false;
+        QString address;
+        QString name;
+    };
+    thread_local LastName last;
+    if (last.known && last.address == urlOrPath) {
+        return last.name;
+    }
+    QString name = computeLocalFileName(urlOrPath);
+    last = {true, urlOrPath, name};
+    return name;
+}
+
+QString QX_DonwloadManager::computeLocalFileName(const QString &urlOrPath) {
     const QString text = urlOrPath.trimmed();
     if (text.isEmpty()) {
         return {};
@@ -110,21 +129,30 @@ quint64 QX_DonwloadManager::fileTotalLength(const QString &urlOrPath) const {
 }
 
 bool QX_DonwloadManager::isCompletion(const QString &urlOrPath) const {
-    const QString path = localFilePath(urlOrPath);
-    if (path.isEmpty()) {
+    const QString name = localFileName(urlOrPath);
+    if (name.isEmpty()) {
         return false;
     }
-    const quint64 expected = fileTotalLength(urlOrPath);
-    const QFileInfo info(path);
-    return expected != 0 && info.isFile() && quint64(info.size()) == expected;
+    const QString folder = cacheDirectory();
+    const quint64 expected = QX_DownloadSizeStore::sizeOf(folder, name);
+    if (expected == 0) {
+        return false;
+    }
+    const QFileInfo info(QDir(folder).filePath(name));
+    return info.isFile() && quint64(info.size()) == expected;
 }
 
 double QX_DonwloadManager::progress(const QString &urlOrPath) const {
-    const quint64 expected = fileTotalLength(urlOrPath);
+    const QString name = localFileName(urlOrPath);
+    if (name.isEmpty()) {
+        return 0;
+    }
+    const QString folder = cacheDirectory();
+    const quint64 expected = QX_DownloadSizeStore::sizeOf(folder, name);
     if (expected == 0) {
         return 0;
     }
-    const QFileInfo info(localFilePath(urlOrPath));
+    const QFileInfo info(QDir(folder).filePath(name));
     return info.isFile() ? double(info.size()) / double(expected) : 0;
 }
 

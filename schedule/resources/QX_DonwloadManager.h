@@ -99,6 +99,7 @@ public:
     bool followDownload(const QString &url, ProgressBlock progressBlock, CompleteBlock completeBlock);
 
 private:
+    [[nodiscard]] static QString computeLocalFileName(const QString &urlOrPath);
     static QHash<QString, QPointer<QX_DonwloadManager>> &holders();
     void holdTask(DownloadTask *task);
     // Pauses and lets go of the task this manager holds.

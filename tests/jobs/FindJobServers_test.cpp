@@ -194,10 +194,64 @@ TEST_F(FindJobServersTest, AddressForms) {
     }
 }
 
-// The rows of a reply are shortened walking only the areas whose first character the address
-// holds; that gives what the walk over the whole table gives, for the table's own names put
-// together every way and for the cases above.
-TEST_F(FindJobServersTest, ListFormOfAReplyEqualsTheWholeTableWalk) {
+// The list and company forms as their definition reads them, walking every area row in table
+// order: the oracle of the narrowed walks the service takes.
+QString withoutMarkIfCity(const QString &name) {
+    return name.contains(QStringLiteral("市")) ? name.chopped(1) : name;
+}
+
+QString wholeTableListForm(const QString &address, const QList<QX_CityEntity> &areas) {
+    const QString districts = QStringLiteral("市辖区");
+    QString result;
+    QString city;
+    QString district;
+    for (const QX_CityEntity &area : areas) {
+        if (area.areaName.isEmpty() || !address.contains(area.areaName)) {
+            continue;
+        }
+        if (area.areaLevel == "2") {
+            QString candidate = area.areaName;
+            if (area.areaName.contains(districts)) {
+                const QStringList pieces = address.split(districts);
+                const QString first = withoutMarkIfCity(pieces.first());
+                district = QString(pieces.last()).remove(districts);
+                result = first + "-" + district;
+                candidate = first;
+            }
+            city = withoutMarkIfCity(candidate);
+        }
+        if (area.areaLevel == "3") {
+            district = QString(area.areaName).remove(districts);
+        }
+    }
+    return !result.isEmpty() ? result : city.isEmpty() ? district : city + "-" + district;
+}
+
+QString wholeTableCompanyForm(const QString &address, const QList<QX_CityEntity> &areas) {
+    QString city;
+    QString district;
+    QString rest;
+    for (const QX_CityEntity &area : areas) {
+        if (area.areaName.isEmpty() || !address.contains(area.areaName)) {
+            continue;
+        }
+        if (area.areaLevel == "2") {
+            city = withoutMarkIfCity(area.areaName);
+        }
+        if (area.areaLevel == "3") {
+            district = QString(area.areaName).remove(QStringLiteral("市辖区"));
+            rest = address.mid(address.lastIndexOf(area.areaName) + area.areaName.size());
+        }
+    }
+    QString joined = city + district + rest;
+    return joined.remove(QLatin1Char(' '));
+}
+
+// The rows of a reply, and the list and company forms, are shortened walking only the areas whose
+// first character the address holds (an index of the table made once): that gives what the walk
+// over the whole table gives, for the table's own names put together every way and for the cases
+// above.
+TEST_F(FindJobServersTest, AddressFormsEqualTheWholeTableWalk) {
     QX_FindJobServers servers;
     const QList<QX_CityEntity> areas = servers.sqliteManager()->selectCityInfo();
     ASSERT_GT(areas.size(), 3000);
@@ -220,9 +274,60 @@ TEST_F(FindJobServersTest, ListFormOfAReplyEqualsTheWholeTableWalk) {
     EXPECT_EQ(rows.at(0).site, "西安-雁塔区");
     EXPECT_EQ(rows.at(1).site, "北京-东城区东长安街1号");
     for (int i = 0; i < addresses.size(); ++i) {
-        EXPECT_EQ(rows.at(i).site, QX_FindJobServers::interceptionAddress(addresses.at(i), areas))
-            << addresses.at(i).toStdString();
+        const QString &address = addresses.at(i);
+        SCOPED_TRACE(address.toStdString());
+        const QString listForm = wholeTableListForm(address, areas);
+        EXPECT_EQ(rows.at(i).site, listForm);
+        EXPECT_EQ(QX_FindJobServers::interceptionAddress(address, areas), listForm);
+        EXPECT_EQ(servers.interceptionAddress(address), listForm);
+        EXPECT_EQ(QX_FindJobServers::interceptionAddressForCommpanyDetail(address, areas),
+                  wholeTableCompanyForm(address, areas));
+        EXPECT_EQ(servers.interceptionAddressForCommpanyDetail(address), wholeTableCompanyForm(address, areas));
     }
+}
+
+// The index of the area rows is kept for the list it was made from: another list, or the same list
+// changed after it was used, is shortened against its own rows, never against the rows before.
+TEST_F(FindJobServersTest, AddressFormsFollowTheRowsGiven) {
+    const auto area = [](const char *code, const char *name, const char *level) {
+        QX_CityEntity row;
+        row.areaCode = QString::fromUtf8(code);
+        row.areaName = QString::fromUtf8(name);
+        row.areaLevel = QString::fromUtf8(level);
+        return row;
+    };
+    const QList<QX_CityEntity> xian{area("6101", "西安市", "2"), area("610113", "雁塔区", "3")};
+    const QList<QX_CityEntity> xianyang{area("6104", "咸阳市", "2"), area("610402", "秦都区", "3")};
+    QList<QX_CityEntity> changing = xian;
+    struct Case {
+        const char *what;
+        const QList<QX_CityEntity> *areas;
+        const char *address;
+        const char *list;
+        const char *company;
+    };
+    const Case first[] = {
+        {"西安 rows", &xian, "西安市雁塔区科技路10号", "西安-雁塔区", "西安雁塔区科技路10号"},
+        {"咸阳 rows", &xianyang, "西安市雁塔区科技路10号", "", ""},
+        {"咸阳 rows, 咸阳 address", &xianyang, "咸阳市秦都区人民西路20号", "咸阳-秦都区", "咸阳秦都区人民西路20号"},
+        {"a copy of the 西安 rows", &changing, "西安市雁塔区科技路10号", "西安-雁塔区", "西安雁塔区科技路10号"},
+    };
+    for (const Case &c : first) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QX_FindJobServers::interceptionAddress(QString::fromUtf8(c.address), *c.areas), QString::fromUtf8(c.list));
+        EXPECT_EQ(QX_FindJobServers::interceptionAddressForCommpanyDetail(QString::fromUtf8(c.address), *c.areas),
+                  QString::fromUtf8(c.company));
+    }
+    // The copy used last is changed in place: its district now is 碑林区.
+    changing[1] = area("610103", "碑林区", "3");
+    EXPECT_EQ(QX_FindJobServers::interceptionAddress(QStringLiteral("西安市碑林区南大街55号"), changing),
+              QStringLiteral("西安-碑林区"));
+    EXPECT_EQ(QX_FindJobServers::interceptionAddress(QStringLiteral("西安市雁塔区科技路10号"), changing),
+              QStringLiteral("西安-"));
+    changing.append(area("610113", "雁塔区", "3"));
+    EXPECT_EQ(QX_FindJobServers::interceptionAddressForCommpanyDetail(QStringLiteral("西安市雁塔区科技路10号"), changing),
+              QStringLiteral("西安雁塔区科技路10号"));
+    EXPECT_EQ(QX_FindJobServers::interceptionAddress(QStringLiteral("西安市雁塔区科技路10号"), {}), QString());
 }
 
 TEST_F(FindJobServersTest, ChooserContentsAndJoins) {

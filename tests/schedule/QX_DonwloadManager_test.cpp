@@ -380,6 +380,32 @@ TEST_F(DonwloadManagerTest, LocalNamesComeFromTheWholeAddress) {
     EXPECT_EQ(QX_DonwloadManager::localFileName("/tmp/x/totalLength.plist"), "");
 }
 
+// Asked in turns, as rows of several files are painted, each address keeps its own name (the
+// last name asked for is kept, and must not answer for another address).
+TEST_F(DonwloadManagerTest, EachAddressAskedInTurnKeepsItsOwnName) {
+    const struct {
+        const char *address;
+        const char *name;
+    } cases[] = {
+        {"http://h/a.pdf", "99f9fce192fbccf3fde0e2e278f6cf095bacdfa9.pdf"},
+        {"http://h/b.pdf", "a998ec4e99e424c8eb4f9a4935a168f1826a5a90.pdf"},
+        {"http://h/a.pdf", "99f9fce192fbccf3fde0e2e278f6cf095bacdfa9.pdf"},
+        {"", ""},
+        {"http://h/a.pdf", "99f9fce192fbccf3fde0e2e278f6cf095bacdfa9.pdf"},
+        {"/tmp/x/b.pdf", "b.pdf"},
+        {"http://h/a b/课件.pdf", "b78dbc505cd6cbbea45c5aa0dfe2740b136db297.pdf"},
+        {"http://h/a%20b/%E8%AF%BE%E4%BB%B6.pdf", "b78dbc505cd6cbbea45c5aa0dfe2740b136db297.pdf"},
+        {"http://h/b.pdf", "a998ec4e99e424c8eb4f9a4935a168f1826a5a90.pdf"},
+        {"http://h/b.pdf", "a998ec4e99e424c8eb4f9a4935a168f1826a5a90.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(QX_DonwloadManager::localFileName(QString::fromUtf8(c.address)), QString::fromLatin1(c.name));
+        EXPECT_EQ(QX_DonwloadManager::localFilePath(QString::fromUtf8(c.address)),
+                  *c.name ? QX_DonwloadManager::cacheDirectory() + "/" + c.name : QString());
+    }
+}
+
 TEST_F(DonwloadManagerTest, DeletingAMissingFileReportsNoAndTheSizeEntryStays) {
     const QByteArray data = downloadSample(500, 'd');
     server_.onFile(kDownloadFilesModule, "gone.pdf", data);

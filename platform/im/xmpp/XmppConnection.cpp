@@ -70,8 +70,17 @@ struct XmppConnection::Bridge {
         }
         if (event == XMPP_CONN_RAW_CONNECT) return;
         self->socket_ = -1;
-        // Kept for the next attempt, which resumes the stream when the server still holds it.
         if (!self->closing_ && self->everConnected_) {
+            // Stanzas queued but not yet written when the socket broke are neither on the wire
+            // nor among those the library sends again on a resumed stream: they go again first
+            // once the stream is back, before what was sent while it was down.
+            std::deque<QByteArray> unwritten;
+            while (char *data = xmpp_conn_send_queue_drop_element(self->conn_, XMPP_QUEUE_OLDEST)) {
+                unwritten.emplace_back(data);
+                xmpp_free(self->ctx_, data);
+            }
+            self->held_.insert(self->held_.begin(), unwritten.begin(), unwritten.end());
+            // Kept for the next attempt, which resumes the stream when the server still holds it.
             if (self->smState_) xmpp_free_sm_state(self->smState_);
             self->smState_ = xmpp_conn_get_sm_state(self->conn_);
         }

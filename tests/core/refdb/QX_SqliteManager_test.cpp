@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include "platform/foundation/SourceTree.h"
 
 namespace {
@@ -300,6 +301,96 @@ TEST_F(ReferenceDatabase, NoHandleMissingFileOrDamagedFileGiveEmptyResults) {
     damaged.close();
     EXPECT_TRUE(db_->selectSchoolDataWithSchoolName("大学").isEmpty());
     EXPECT_TRUE(db_->selecProvinceAndCityAndDistrictNameFromDistrictCode("440106").isEmpty());
+}
+
+// The area table is read once for the handle and kept (the bundle's file is read-only): a row
+// written into the file afterwards shows only once the handle is made again. A read that found no
+// file is not kept.
+TEST_F(ReferenceDatabase, AreaRowsAreReadOnceForTheHandle) {
+    const QString bundle = QDir(Sandbox::homePath()).filePath(QStringLiteral("areabundle"));
+    QDir().mkpath(bundle);
+    Container::setBundle(bundle);
+    QX_SqliteManager::resetDataBase();
+    QX_SqliteManager *db = QX_SqliteManager::shareSqliteManager();
+    db->createDataBase();
+    EXPECT_TRUE(db->selectCityInfo().isEmpty());
+
+    SqliteDatabase file;
+    ASSERT_TRUE(file.open(QDir(bundle).filePath(QStringLiteral("external.db"))));
+    ASSERT_TRUE(file.exec("CREATE TABLE com_brevanto_mobile_train_bean_AreaInfo "
+                          "(areaCode TEXT, areaName TEXT, baiduCode TEXT, areaLevel TEXT);"
+                          "INSERT INTO com_brevanto_mobile_train_bean_AreaInfo VALUES "
+                          "('61','陕西省','','1'),('6101','西安市','233','2');"))
+        << file.lastError().toStdString();
+    const auto namesOf = [](const QList<QX_CityEntity> &rows) {
+        QStringList out;
+        for (const QX_CityEntity &row : rows) {
+            out.append(row.areaCode + ":" + row.areaName + ":" + row.baiduCode + ":" + row.areaLevel);
+        }
+        return out;
+    };
+    const QStringList two{"61:陕西省::1", "6101:西安市:233:2"};
+    EXPECT_EQ(namesOf(db->selectCityInfo()), two);
+
+    ASSERT_TRUE(file.exec("INSERT INTO com_brevanto_mobile_train_bean_AreaInfo VALUES ('610113','雁塔区','','3');"));
+    EXPECT_EQ(namesOf(db->selectCityInfo()), two);
+    EXPECT_EQ(namesOf(db->selectAllCityLevelInfo()), QStringList{"6101:西安市:233:2"});
+    // The other lookups still read the file.
+    EXPECT_EQ(db->selectAreaCodeWithAreaName("雁塔"), "610113");
+
+    QX_SqliteManager::resetDataBase();
+    db->createDataBase();
+    EXPECT_EQ(namesOf(db->selectCityInfo()), (QStringList{"61:陕西省::1", "6101:西安市:233:2", "610113:雁塔区::3"}));
+    file.close();
+}
+
+// The four code lists are kept as the area rows are; the two-way look-ups still read the file.
+TEST_F(ReferenceDatabase, CodeListsAreReadOnceForTheHandle) {
+    useBundleWith(
+        "CREATE TABLE com_brevanto_mobile_personal_bean_certificate (id TEXT, display_name TEXT);"
+        "INSERT INTO com_brevanto_mobile_personal_bean_certificate VALUES ('0','身份证');"
+        "CREATE TABLE com_brevanto_mobile_personal_bean_NationSelectBean (id TEXT, display_name TEXT);"
+        "INSERT INTO com_brevanto_mobile_personal_bean_NationSelectBean VALUES ('01','汉族');"
+        "CREATE TABLE com_brevanto_mobile_personal_bean_educational (id TEXT, display_name TEXT);"
+        "INSERT INTO com_brevanto_mobile_personal_bean_educational VALUES ('21','大学本科');"
+        "CREATE TABLE com_brevanto_mobile_personal_bean_politics (id TEXT, display_name TEXT);"
+        "INSERT INTO com_brevanto_mobile_personal_bean_politics VALUES ('01','中共党员');");
+    auto *db = QX_SqliteManager::shareSqliteManager();
+    struct Case {
+        const char *table;
+        const char *added;
+        std::function<QStringList()> list;
+        QStringList before;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"com_brevanto_mobile_personal_bean_certificate", "('1','护照')", [db] { return db->queryCertificateType(); },
+         {"身份证"}, {"身份证", "护照"}},
+        {"com_brevanto_mobile_personal_bean_NationSelectBean", "('02','蒙古族')", [db] { return db->queryNationType(); },
+         {"汉族"}, {"汉族", "蒙古族"}},
+        {"com_brevanto_mobile_personal_bean_educational", "('31','大专')", [db] { return db->queryEducationType(); },
+         {"大学本科"}, {"大学本科", "大专"}},
+        {"com_brevanto_mobile_personal_bean_politics", "('03','共青团员')", [db] { return db->querypoliticalType(); },
+         {"中共党员"}, {"中共党员", "共青团员"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.list(), c.before) << c.table;
+    }
+    SqliteDatabase file;
+    ASSERT_TRUE(file.open(QDir(Container::bundle()).filePath(QStringLiteral("external.db"))));
+    for (const Case &c : cases) {
+        ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO %1 VALUES %2;").arg(c.table, c.added)));
+    }
+    file.close();
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.list(), c.before) << c.table;
+    }
+    EXPECT_EQ(db->queryCertificateStringWithCertificateCode("1"), "护照");
+    QX_SqliteManager::resetDataBase();
+    db->createDataBase();
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.list(), c.after) << c.table;
+    }
 }
 
 TEST_F(ReferenceDatabase, CreateDataBaseKeepsOneHandleForEveryInstance) {

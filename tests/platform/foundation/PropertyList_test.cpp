@@ -53,6 +53,30 @@ INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PropertyListFormats,
                              return info.param == PropertyList::Format::Xml ? "Xml" : "Binary";
                          });
 
+TEST(PropertyList, ReadFileReadsEveryByteOfFilesOfAnySize) {
+    // Sizes around the read buffers of the file layer: a value cut short would not parse or
+    // would lose its tail.
+    for (const int length : {0, 1, 4095, 16383, 16384, 16385, 70000}) {
+        SCOPED_TRACE(length);
+        const QString path = docPath("sized.plist");
+        const QString text(length, QLatin1Char('z'));
+        ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap{{"text", text}, {"tail", qint64(7)}},
+                                            PropertyList::Format::Xml));
+        const auto read = PropertyList::readFile(path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->toMap().value("text").toString().size(), length);
+        EXPECT_EQ(read->toMap().value("tail").toLongLong(), 7);
+    }
+}
+
+TEST(PropertyList, ReadFileSeesTheFileAsItIsNow) {
+    const QString path = docPath("changing.plist");
+    ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap{{"a", qint64(1)}}, PropertyList::Format::Binary));
+    EXPECT_EQ(PropertyList::readFile(path)->toMap().value("a").toLongLong(), 1);
+    writeRaw(path, PropertyList::toData(QVariantMap{{"a", qint64(2)}}, PropertyList::Format::Xml));
+    EXPECT_EQ(PropertyList::readFile(path)->toMap().value("a").toLongLong(), 2);
+}
+
 TEST(PropertyList, FormatsAreTheStandardOnes) {
     EXPECT_TRUE(PropertyList::toData(sampleValue(), PropertyList::Format::Binary).startsWith("bplist00"));
     const QByteArray xml = PropertyList::toData(QVariantMap{{"switchs", 1}}, PropertyList::Format::Xml);
@@ -153,6 +177,20 @@ TEST(KeyedArchive, DictionaryRoundTrip) {
     const auto empty = KeyedArchive::unarchiveDictionary(path);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->isEmpty());
+}
+
+TEST(KeyedArchive, LargeDictionaryIsReadWhole) {
+    // Larger than the file layer's read buffer: every entry comes back.
+    const QString path = docPath("large.archive");
+    QMap<QString, QString> dict;
+    for (int i = 0; i < 800; ++i) {
+        dict.insert(QStringLiteral("key%1").arg(i), QString(40, QLatin1Char('v')));
+    }
+    ASSERT_TRUE(KeyedArchive::archiveDictionary(path, dict));
+    const auto read = KeyedArchive::unarchiveDictionary(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 800);
+    EXPECT_EQ(read->value(QStringLiteral("key799")), QString(40, QLatin1Char('v')));
 }
 
 TEST(KeyedArchive, EmptyRootReadsAsNothing) {

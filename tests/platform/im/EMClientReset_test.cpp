@@ -4,6 +4,7 @@
 // it sends and takes answers handed to it), as the fuzz targets use it.
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
+#include "platform/im/EMCallManager.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
@@ -162,6 +163,42 @@ TEST_F(EMClientReset, theStoreHoldsNothingOfTheEndedSession) {
     EXPECT_EQ(conversation->messagesCount(), 2);
 }
 
+// The store is emptied by the same prepared statements at every reset: what the session after
+// a reset stored goes at the next one too, and what the store holds then is that session's own.
+TEST_F(EMClientReset, everyResetEmptiesWhatTheSessionBeforeItStored) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        (void)playSession(&completions, &sendError);
+        const EMConversationPtr conversation = client_->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+        ASSERT_TRUE(conversation);
+        EXPECT_EQ(conversation->messagesCount(), 2);
+        ASSERT_FALSE(client_->resetSession());
+        EXPECT_TRUE(client_->chatManager()->getAllConversations().isEmpty());
+        EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("m1")));
+        EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("p1")));
+    }
+}
+
+// Push options set during a session are forgotten with it, as on a device's first sign-in.
+TEST_F(EMClientReset, pushOptionsSetBeforeAResetAreForgotten) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(client_->setApnsNickname(QStringLiteral("林晓")));
+    ASSERT_EQ(client_->pushOptions()->nickname, QStringLiteral("林晓"));
+
+    ASSERT_FALSE(client_->resetSession());
+    ASSERT_TRUE(client_->pushOptions());
+    EXPECT_EQ(client_->pushOptions()->nickname, QString());
+    EXPECT_EQ(client_->pushOptions()->displayStyle, EMPushDisplayStyleSimpleBanner);
+    EXPECT_EQ(transport_->pushOptions(client_.get()).nickname, QString());
+    // Set again after the reset, they are the new session's.
+    ASSERT_FALSE(client_->setApnsNickname(QStringLiteral("小林")));
+    EXPECT_EQ(client_->pushOptions()->nickname, QStringLiteral("小林"));
+    EXPECT_EQ(transport_->pushOptions(client_.get()).nickname, QStringLiteral("小林"));
+}
+
 TEST_F(EMClientReset, answersToTheEndedSessionsRequestsReachNobody) {
     ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
@@ -192,19 +229,101 @@ TEST_F(EMClientReset, aClientThatIsNotSignedInIsNotReset) {
     EXPECT_FALSE(client_->isLoggedIn());
 }
 
-// The in-process service keeps its sessions itself: it cannot start one over, and nothing changes.
-TEST(EMClientResetOnTheService, aTransportThatCannotResetLeavesEverythingAsItWas) {
-    EMService service;
-    EMClient client(&service);
-    ASSERT_FALSE(service.createAccount(kMe, EMAccountRule::passwordForAccount(kMe)));
-    ASSERT_FALSE(client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
-    ASSERT_TRUE(client.chatManager()->getConversation(kPeer, EMConversationTypeChat, true));
+// The in-process service starts a session over as the XMPP transport does: the ended session's
+// call and pending deliveries end with it, what the service kept for the account's devices is
+// forgotten, and the new session works as a fresh sign-in's would.
+struct CallLog : EMCallManagerDelegate {
+    void didReceiveCallTerminated(const EMCallSessionPtr &session, int reason, const EMErrorOpt &) override {
+        lines.append(QStringLiteral("terminated %1 %2").arg(session->sessionId).arg(reason));
+    }
+    QStringList lines;
+};
 
-    const EMErrorOpt error = client.resetSession();
+class EMClientResetOnTheService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString &account : {kMe, kPeer}) {
+            ASSERT_FALSE(service_.createAccount(account, EMAccountRule::passwordForAccount(account)));
+        }
+        client_.chatManager()->addDelegate(&log_);
+        client_.callManager()->addDelegate(&calls_);
+        ASSERT_FALSE(client_.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    }
+
+    EMService service_;
+    EMClient client_{&service_};
+    StatusLog log_;
+    CallLog calls_;
+};
+
+TEST_F(EMClientResetOnTheService, theEndedSessionsCallEndsAndItsStoreAndDeviceSettingsAreForgotten) {
+    ASSERT_FALSE(service_.deliverTextMessage(kPeer, kMe, QStringLiteral("在吗")).isEmpty());
+    const QString call = service_.ringIncomingCall(kPeer, kMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return client_.callManager()->sessionWithId(call) != nullptr; }));
+    ASSERT_EQ(client_.chatManager()->getAllConversations().size(), 1);
+    ASSERT_FALSE(client_.setApnsNickname(QStringLiteral("林晓")));
+    ASSERT_FALSE(client_.bindDeviceToken(QByteArrayLiteral("token-1")));
+    service_.failNextSend(kMe);
+
+    ASSERT_FALSE(client_.resetSession());
+    // The call ended, told to this client before the reset returned.
+    EXPECT_EQ(calls_.lines, QStringList{QStringLiteral("terminated %1 0").arg(call)});
+    EXPECT_FALSE(service_.isCallActive(call));
+    EXPECT_FALSE(client_.callManager()->sessionWithId(call));
+    EXPECT_TRUE(client_.isLoggedIn());
+    EXPECT_EQ(client_.currentUsername(), kMe);
+    EXPECT_TRUE(client_.chatManager()->getAllConversations().isEmpty());
+    EXPECT_EQ(service_.pushOptions(kMe).nickname, QString());
+    ASSERT_TRUE(client_.pushOptions());
+    EXPECT_EQ(client_.pushOptions()->nickname, QString());
+    EXPECT_TRUE(service_.deviceToken(kMe).isEmpty());
+
+    // The new session sends (the failure set for the ended one is gone) and receives.
+    auto message = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{QStringLiteral("明天见")});
+    message->messageId = QStringLiteral("m1");
+    client_.chatManager()->sendMessage(message, {}, {});
+    const QString answer = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("好的"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + answer); }));
+    EXPECT_TRUE(log_.lines.contains(QStringLiteral("status m1 0")));
+    QStringList routed;
+    for (const EMMessagePtr &m : service_.routedMessages()) routed.append(m->from + QLatin1Char(' ') + m->messageId);
+    EXPECT_TRUE(routed.contains(QStringLiteral("100012 m1"))) << routed.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(EMClientResetOnTheService, aMessageStillOnItsWayToTheEndedSessionDoesNotReachTheNewOne) {
+    const QString early = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("早到的"));
+    ASSERT_FALSE(early.isEmpty());
+    ASSERT_FALSE(service_.isIdle());  // queued, not yet handed over
+
+    ASSERT_FALSE(client_.resetSession());
+    EXPECT_TRUE(service_.isIdle());
+    // The marker: a message sent after the reset is taken in.
+    const QString late = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("晚到的"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + late); }));
+    EXPECT_EQ(log_.lines, QStringList{QStringLiteral("received ") + late});
+    EXPECT_FALSE(client_.chatManager()->getMessageWithMessageId(early));
+}
+
+TEST_F(EMClientResetOnTheService, whatWaitsInOfflineStorageComesToTheNewSession) {
+    client_.applicationDidEnterBackground();
+    const QString waiting = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("离线时发的"));
+    ui::spin();
+    ASSERT_TRUE(log_.lines.isEmpty());
+    client_.applicationWillEnterForeground();
+    ASSERT_FALSE(client_.resetSession());
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + waiting); }));
+    EXPECT_TRUE(client_.chatManager()->getMessageWithMessageId(waiting));
+}
+
+TEST_F(EMClientResetOnTheService, aDroppedConnectionRefusesTheResetAndNothingChanges) {
+    ASSERT_TRUE(client_.chatManager()->getConversation(kPeer, EMConversationTypeChat, true));
+    service_.dropConnection(kMe);
+
+    const EMErrorOpt error = client_.resetSession();
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, EMErrorGeneral);
-    EXPECT_TRUE(client.isLoggedIn());
-    EXPECT_TRUE(client.chatManager()->getConversation(kPeer, EMConversationTypeChat, false));
+    EXPECT_EQ(error->code, EMErrorNetworkUnavailable);
+    EXPECT_TRUE(client_.isLoggedIn());
+    EXPECT_TRUE(client_.chatManager()->getConversation(kPeer, EMConversationTypeChat, false));
 }
 
 }  // namespace

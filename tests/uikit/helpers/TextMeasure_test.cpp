@@ -61,6 +61,44 @@ TEST(TextMeasure, ChineseWrapsPerCharacterWithinTheWidth) {
               QSizeF(0, 0));
 }
 
+// Sizes are kept by text, font, box and options: a measure asked again with any one of them
+// different is that measure's own, never the one kept for the others.
+TEST(TextMeasure, KeptSizesAnswerOnlyTheirOwnFontBoxAndOptions) {
+    TextMeasure::clearCache();
+    const QString text(12, QChar(0x4E2D));
+    const QFont regular = TextMeasure::systemFont(14);
+    QFont bold = regular;
+    bold.setBold(true);
+    QFont larger = regular;
+    larger.setPixelSize(28);
+    QFont italic = regular;
+    italic.setItalic(true);
+    const QSizeF wide(1000, 1000);
+    const auto measure = [&](const QFont &font, const QSizeF &box, TextMeasure::Options options) {
+        return TextMeasure::boundingSize(text, font, box, options);
+    };
+    const QSizeF first = measure(regular, wide, TextMeasure::UsesLineFragmentOrigin);
+    ASSERT_GT(first.width(), 0);
+    // Twelve glyphs of 14 px on one line; the larger face doubles them.
+    EXPECT_NEAR(first.width(), 168, 1);
+    EXPECT_NEAR(measure(larger, wide, TextMeasure::UsesLineFragmentOrigin).width(), 336, 2);
+    EXPECT_EQ(measure(regular, wide, TextMeasure::UsesLineFragmentOrigin), first);
+    // The narrow box wraps the same text onto more lines; without fragments it stays one line.
+    const QSizeF narrow = measure(regular, QSizeF(60, 1000), TextMeasure::UsesLineFragmentOrigin);
+    EXPECT_LE(narrow.width(), 60);
+    EXPECT_GE(narrow.height(), 3 * first.height());
+    EXPECT_EQ(measure(regular, QSizeF(60, 1000), TextMeasure::NoOptions).height(), first.height());
+    // A box too low for a second line keeps one.
+    EXPECT_EQ(measure(regular, QSizeF(60, first.height() * 1.5), TextMeasure::UsesLineFragmentOrigin).height(),
+              first.height());
+    // Each font is measured as itself: the bold and italic faces keep their own sizes too.
+    const QSizeF boldSize = measure(bold, wide, TextMeasure::UsesLineFragmentOrigin);
+    EXPECT_GT(boldSize.width(), 0);
+    EXPECT_EQ(measure(bold, wide, TextMeasure::UsesLineFragmentOrigin), boldSize);
+    EXPECT_GT(measure(italic, wide, TextMeasure::UsesLineFragmentOrigin).width(), 0);
+    EXPECT_EQ(measure(regular, wide, TextMeasure::UsesLineFragmentOrigin), first);
+}
+
 TEST(TextMeasure, PlatformSizeIsRoundedUpAndClamped) {
     const QFont font = TextMeasure::systemFont(15);
     const QString text = t("今天下午三点在图书馆三楼开会，请大家准时参加。Please bring your notes.");
