@@ -223,15 +223,16 @@ bool EMMessageStore::clear() {
     return cleared;
 }
 
+// BEGIN and COMMIT are kept prepared like the other statements: every message taken in runs them.
 void EMMessageStore::beginBatch() {
-    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.exec(QStringLiteral("BEGIN"));
+    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.execute(QStringLiteral("BEGIN"));
 }
 
 void EMMessageStore::endBatch() {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ == 0 && batchOpen_) {
         batchOpen_ = false;
-        if (!db_.exec(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
+        if (!db_.execute(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
     }
 }
 
