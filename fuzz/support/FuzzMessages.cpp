@@ -119,6 +119,9 @@ void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
                                                                               : EMConversationTypeChat;
     const QString conversationId = message->conversationId.isEmpty() ? message->from : message->conversationId;
     auto conversation = std::make_shared<EMConversation>(conversationId, type, store);
+    // The input's store work is one transaction, as for stanzas that arrive together (the
+    // transport's burst): the same statements, one commit instead of one per write.
+    store->beginBatch();
     conversation->insertMessage(message);
     const EMMessagePtr stored = store->message(message->messageId);
 
@@ -130,7 +133,9 @@ void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
         readers.append(stored);
     }
     for (const EMMessagePtr &m : readers) {
-        messagesFormatReaders(*m);
+        if (m != message) {
+            messagesFormatReaders(*m);  // the message itself was read so above
+        }
         const QX_EMMessageExtEntity ext = servers.getExtEntityWithEMMessage(m);
         if (!ext.keyString.isEmpty()) {
             QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(ext);
@@ -149,4 +154,5 @@ void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
     FuzzApp::settle(20);
     FuzzApp::session().currentChatGFId.clear();
     store->deleteConversation(conversationId, true);
+    store->endBatch();
 }

@@ -73,8 +73,13 @@ bool EMConversation::updateMessage(const EMMessagePtr &message, EMError *error) 
         return false;
     }
     message->conversationId = conversationId_;
+    // The conversation's row and the message go in one commit: two would each write the log and
+    // take the database's lock again for every message taken in.
+    s->beginBatch();
     s->createConversation(conversationId_, type_);
-    if (!s->saveMessage(message)) {
+    const bool saved = s->saveMessage(message);
+    s->endBatch();
+    if (!saved) {
         if (error) *error = EMError{EMErrorGeneral, QStringLiteral("could not store the message")};
         return false;
     }

@@ -223,15 +223,16 @@ bool EMMessageStore::clear() {
     return cleared;
 }
 
+// BEGIN and COMMIT are kept prepared like the other statements: every message taken in runs them.
 void EMMessageStore::beginBatch() {
-    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.exec(QStringLiteral("BEGIN"));
+    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.execute(QStringLiteral("BEGIN"));
 }
 
 void EMMessageStore::endBatch() {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ == 0 && batchOpen_) {
         batchOpen_ = false;
-        if (!db_.exec(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
+        if (!db_.execute(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -366,6 +367,14 @@ bool EMMessageStore::createConversation(const QString &conversationId, int type)
 
 bool EMMessageStore::deleteConversation(const QString &conversationId, bool deleteMessages) {
     if (!conversationType(conversationId)) return false;
+    // Its messages and its row go in one commit.
+    beginBatch();
+    const bool deleted = deleteConversationRows(conversationId, deleteMessages);
+    endBatch();
+    return deleted;
+}
+
+bool EMMessageStore::deleteConversationRows(const QString &conversationId, bool deleteMessages) {
     if (deleteMessages) {
         if (!db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ?"), {conversationId}))
             return false;

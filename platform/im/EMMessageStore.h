@@ -85,6 +85,7 @@ private:
     [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
     bool addColumnIfMissing(const QString &column);
+    bool deleteConversationRows(const QString &conversationId, bool deleteMessages);
     EMMessagePtr messageFromRow(SqliteStatement &row);
     void remember(const EMMessagePtr &message);
     QList<EMMessagePtr> collect(SqliteStatement &statement);

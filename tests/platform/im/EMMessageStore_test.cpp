@@ -1,4 +1,5 @@
 #include "platform/foundation/Container.h"
+#include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,30 @@ EMMessagePtr storedMessage(const QString &id, EMMessageDirection direction, EMMe
     m->direction = direction;
     m->status = status;
     return m;
+}
+
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at) {
+    quint32 value = 0;
+    for (qsizetype i = 0; i < 4; ++i) value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The transactions committed into the store's write-ahead log since it was last reset: the frame
+// that ends a transaction records the database's size, every other frame zero. Frames left from
+// before a reset carry other salts and are not counted.
+int commitsInLog(const QString &databasePath) {
+    QFile log(databasePath + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = log.readAll();
+    if (bytes.size() < 32) return 0;
+    const qsizetype frameSize = 24 + qsizetype(bigEndian32(bytes, 8));
+    int commits = 0;
+    for (qsizetype at = 32; at + frameSize <= bytes.size(); at += frameSize) {
+        if (bytes.mid(at + 8, 8) != bytes.mid(16, 8)) break;
+        if (bigEndian32(bytes, at + 4) != 0) ++commits;
+    }
+    return commits;
 }
 
 }  // namespace
@@ -331,4 +356,39 @@ TEST(EMMessageStoreTest, aDeletedMessageIsRememberedByItsArchiveAndWireIds) {
             << qPrintable(c.serverId + "/" + c.from + "/" + c.wireId);
     }
     EXPECT_FALSE(store.hasServerId(conversation, QStringLiteral("srv-1")));
+}
+
+// A message taken into a conversation (its row made when new) and a conversation deleted with its
+// messages each cost one commit, and what they wrote is all there.
+TEST(EMMessageStoreTest, aMessageTakenInAndAConversationDeletedAreOneCommitEach) {
+    const QString path = messageStorePath();
+    auto store = std::make_shared<EMMessageStore>();
+    ASSERT_TRUE(store->open(path));
+    auto conversation = std::make_shared<EMConversation>(QStringLiteral("110002"), EMConversationTypeChat, store);
+
+    const int before = commitsInLog(path);
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(conversation->insertMessage(
+        storedMessage(QStringLiteral("one-1"), EMMessageDirectionReceive, EMMessageStatusSucceed)));
+    EXPECT_EQ(commitsInLog(path), before + 1);
+    ASSERT_EQ(store->conversations().size(), 1);
+    EXPECT_EQ(store->conversations().at(0).conversationId, QStringLiteral("110002"));
+    ASSERT_TRUE(store->message(QStringLiteral("one-1")));
+    EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 1);
+
+    ASSERT_TRUE(store->deleteConversation(QStringLiteral("110002"), true));
+    EXPECT_EQ(commitsInLog(path), before + 2);
+    EXPECT_TRUE(store->conversations().isEmpty());
+    EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 0);
+    EXPECT_FALSE(store->message(QStringLiteral("one-1")));
+
+    // Inside a batch both join the batch's one commit.
+    store->beginBatch();
+    ASSERT_TRUE(conversation->insertMessage(
+        storedMessage(QStringLiteral("one-2"), EMMessageDirectionReceive, EMMessageStatusSucceed)));
+    ASSERT_TRUE(store->deleteConversation(QStringLiteral("110002"), false));
+    store->endBatch();
+    EXPECT_EQ(commitsInLog(path), before + 3);
+    EXPECT_TRUE(store->conversations().isEmpty());
+    EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 1);
 }
