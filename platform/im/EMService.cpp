@@ -623,11 +623,15 @@ EMErrorOpt EMService::answerCallFrom(EMClient *client, const QString &sessionId)
 }
 
 EMErrorOpt EMService::endCall(const QString &sessionId, EMCallEndReason reason) {
+    return endCallTelling(sessionId, reason, nullptr);
+}
+
+EMErrorOpt EMService::endCallTelling(const QString &sessionId, EMCallEndReason reason, EMClient *also) {
     auto it = calls_.find(sessionId);
     if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
     it->ended = true;
     it->status = EMCallSessionStatusDisconnected;
-    postCallEvent(*it, CallEvent::Terminated, reason);
+    postCallEvent(*it, CallEvent::Terminated, reason, also);
     return std::nullopt;
 }
 
@@ -711,12 +715,11 @@ EMErrorOpt EMService::resetSession(EMClient *client) {
     // The client is signed out while this runs (see EMClient::resetSession): it is no longer among
     // the account's clients, so its calls end unless another client of the account is signed in.
     if (clientsOf(account, false).isEmpty()) {
-        for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-            if (it->ended || (it->caller != account && it->callee != account)) continue;
-            it->ended = true;
-            it->status = EMCallSessionStatusDisconnected;
-            postCallEvent(*it, CallEvent::Terminated, EMCallEndReasonHangup, client);
+        QStringList ended;
+        for (const CallRecord &call : std::as_const(calls_)) {
+            if (!call.ended && (call.caller == account || call.callee == account)) ended.append(call.id);
         }
+        for (const QString &id : std::as_const(ended)) endCallTelling(id, EMCallEndReasonHangup, client);
     }
     while (!queue_.empty()) {
         std::function<void()> job = std::move(queue_.front());

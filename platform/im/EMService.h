@@ -92,7 +92,6 @@ public:
                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
     // Everything the service routed, in order (copies as the receivers get them).
     [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }
-    void clearRoutedMessages() { routed_.clear(); }
     // The next send from this account fails with the error.
     void failNextSend(const QString &account,
                       const EMError &error = EMError{EMErrorGeneral, QStringLiteral("send failed")});
@@ -211,6 +210,8 @@ private:
                         const QString &username, const QString &text, int reason);
     // `also`: a client told besides the signed-in ones (one whose session is being reset).
     void postCallEvent(const CallRecord &call, CallEvent event, int value, EMClient *also = nullptr);
+    // endCall, telling `also` besides the signed-in parties.
+    EMErrorOpt endCallTelling(const QString &sessionId, EMCallEndReason reason, EMClient *also);
     void scheduleDrain();
     void drainOne();
     static QByteArray digest(const QByteArray &salt, const QString &password);

@@ -128,32 +128,40 @@ quint64 QX_DonwloadManager::fileTotalLength(const QString &urlOrPath) const {
     return name.isEmpty() ? 0 : QX_DownloadSizeStore::sizeOf(cacheDirectory(), name);
 }
 
-bool QX_DonwloadManager::isCompletion(const QString &urlOrPath) const {
-    const QString name = localFileName(urlOrPath);
+namespace {
+
+// What the folder knows of an address's download: its stored total length (0: none stored) and
+// the size of its local file (-1: none), the name and folder worked out once.
+struct DownloadSizes {
+    quint64 expected = 0;
+    qint64 local = -1;
+};
+
+DownloadSizes downloadSizesOf(const QString &urlOrPath) {
+    DownloadSizes sizes;
+    const QString name = QX_DonwloadManager::localFileName(urlOrPath);
     if (name.isEmpty()) {
-        return false;
+        return sizes;
     }
-    const QString folder = cacheDirectory();
-    const quint64 expected = QX_DownloadSizeStore::sizeOf(folder, name);
-    if (expected == 0) {
-        return false;
+    const QString folder = QX_DonwloadManager::cacheDirectory();
+    sizes.expected = QX_DownloadSizeStore::sizeOf(folder, name);
+    if (sizes.expected != 0) {
+        const QFileInfo info(folder + QLatin1Char('/') + name);
+        sizes.local = info.isFile() ? info.size() : -1;
     }
-    const QFileInfo info(QDir(folder).filePath(name));
-    return info.isFile() && quint64(info.size()) == expected;
+    return sizes;
+}
+
+}  // namespace
+
+bool QX_DonwloadManager::isCompletion(const QString &urlOrPath) const {
+    const DownloadSizes sizes = downloadSizesOf(urlOrPath);
+    return sizes.expected != 0 && sizes.local >= 0 && quint64(sizes.local) == sizes.expected;
 }
 
 double QX_DonwloadManager::progress(const QString &urlOrPath) const {
-    const QString name = localFileName(urlOrPath);
-    if (name.isEmpty()) {
-        return 0;
-    }
-    const QString folder = cacheDirectory();
-    const quint64 expected = QX_DownloadSizeStore::sizeOf(folder, name);
-    if (expected == 0) {
-        return 0;
-    }
-    const QFileInfo info(QDir(folder).filePath(name));
-    return info.isFile() ? double(info.size()) / double(expected) : 0;
+    const DownloadSizes sizes = downloadSizesOf(urlOrPath);
+    return sizes.expected == 0 || sizes.local < 0 ? 0 : double(sizes.local) / double(sizes.expected);
 }
 
 void QX_DonwloadManager::deleteLocalFileWithFilePath(const QString &urlOrPath, const DeleteBlock &comlect) const {
