@@ -235,11 +235,17 @@ void EMClient::setIsAutoLogin(bool isAutoLogin) {
 }
 
 void EMClient::saveSignIn() const {
+    const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // Every sign-in and session reset saves the record, and it rarely changes: a file that
+    // already holds these bytes is left alone (no new file, no rename).
+    QFile current(signInFile());
+    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes) return;
+    current.close();
     QDir().mkpath(QFileInfo(signInFile()).path());
     QSaveFile file(signInFile());
     if (!file.open(QIODevice::WriteOnly)) return;
-    const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    file.write(bytes);
     file.commit();
 }
 
