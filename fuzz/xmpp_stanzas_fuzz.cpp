@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     EMError callError;
     (void)session->calls().start(QStringLiteral("100025"), EMCallTypeVoice, &callError);
-    const QString picture = FuzzApp::writeFile(QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    const QString picture = FuzzApp::writeSetUpFile(QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
     EMImageMessageBody body;
     static_cast<EMFileMessageBody &>(body) = EMFileMessageBody::initWithLocalPath(picture, QStringLiteral("picture.png"));
     auto message = EMMessage::create(QStringLiteral("100025"), FuzzXmpp::kMe, QStringLiteral("100025"), body);

@@ -88,6 +88,13 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
     if (!session) {
         return nullptr;
     }
+    // Every reset saves the same sign-in record (the account, its token, no automatic sign-in),
+    // and nothing reads it before: it stays from input to input unless an input changed it.
+    static const bool signInKept = [] {
+        FuzzApp::keepSetUpFile(Container::appData() + QStringLiteral("/im/signin.json"));
+        return true;
+    }();
+    (void)signInKept;
     fuzzXmppRun();
     if (catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
