@@ -229,10 +229,14 @@ TEST_F(EMClientReset, theSignInRecordIsWrittenOnlyWhenItsTextChanges) {
         EXPECT_EQ(saved.value("account").toString(), kMe);
         EXPECT_EQ(saved.value("autoLogin"), QJsonValue(false));
     }
-    // A change while signed in is saved at once.
+    // A change while signed in is saved at once, and so is its undoing.
     client_->setIsAutoLogin(true);
     EXPECT_EQ(read().value("autoLogin"), QJsonValue(true));
     EXPECT_EQ(read().value("account").toString(), kMe);
+    client_->setIsAutoLogin(false);
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(false));
+    ASSERT_FALSE(client_->resetSession());
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(false));
 }
 
 // Push options set during a session are forgotten with it, as on a device's first sign-in.
