@@ -26,13 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    XmppSession *session = FuzzXmpp::signIn(false);
-    if (!session) {
-        return 0;
-    }
+namespace {
+
+void xmppStanzasSetUp(XmppSession &session) {
     EMError callError;
-    (void)session->calls().start(QStringLiteral("100025"), EMCallTypeVoice, &callError);
+    (void)session.calls().start(QStringLiteral("100025"), EMCallTypeVoice, &callError);
     const QString picture = FuzzApp::writeSetUpFile(QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
     EMImageMessageBody body;
     static_cast<EMFileMessageBody &>(body) = EMFileMessageBody::initWithLocalPath(picture, QStringLiteral("picture.png"));
@@ -40,7 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     message->messageId = QStringLiteral("m1");
     FuzzXmpp::client().chatManager()->sendMessage(message, {}, {});
     FuzzApp::settle(20);
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    XmppSession *session = FuzzXmpp::startInput(false, &xmppStanzasSetUp);
+    if (!session) {
+        return 0;
+    }
     FuzzXmpp::feed(*session, fuzzBytes(data, size));
+    FuzzXmpp::finishInput();
     return 0;
 }
