@@ -1,6 +1,9 @@
 #include "platform/foundation/Container.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
+#include "platform/im/EMService.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +394,34 @@ TEST(EMMessageStoreTest, aMessageTakenInAndAConversationDeletedAreOneCommitEach)
     EXPECT_EQ(commitsInLog(path), before + 3);
     EXPECT_TRUE(store->conversations().isEmpty());
     EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 1);
+}
+
+// The client's update of a message to a conversation it has not seen yet makes the conversation
+// and stores the message in one commit.
+TEST(EMMessageStoreTest, aMessageUpdatedIntoANewConversationIsOneCommit) {
+    EMService service;
+    const QString account = QStringLiteral("110031");
+    ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
+    EMClient client(&service);
+    ASSERT_FALSE(client.loginWithUsername(account, QStringLiteral("pw")));
+    const QString path = Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+
+    const int before = commitsInLog(path);
+    ASSERT_GE(before, 0);
+    auto m = storedMessage(QStringLiteral("new-1"), EMMessageDirectionSend, EMMessageStatusSucceed);
+    m->conversationId = QStringLiteral("110032");
+    ASSERT_TRUE(client.chatManager()->updateMessage(m));
+    EXPECT_EQ(commitsInLog(path), before + 1);
+    const EMConversationPtr conversation =
+        client.chatManager()->getConversation(QStringLiteral("110032"), EMConversationTypeChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->messagesCount(), 1);
+    ASSERT_TRUE(client.chatManager()->getMessageWithMessageId(QStringLiteral("new-1")));
+
+    // A message to a conversation already there is one commit too.
+    auto next = storedMessage(QStringLiteral("new-2"), EMMessageDirectionSend, EMMessageStatusSucceed);
+    next->conversationId = QStringLiteral("110032");
+    ASSERT_TRUE(client.chatManager()->updateMessage(next));
+    EXPECT_EQ(commitsInLog(path), before + 2);
+    EXPECT_EQ(conversation->messagesCount(), 2);
 }
