@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <cstdlib>
 #include <cstring>
 #include <expat.h>
 #include <memory>
@@ -110,6 +111,15 @@ void onText(void *data, const XML_Char *text, int length) {
     state.pendingText.last().append(text, length);
 }
 
+// The parser's memory through the C library, except that freeing nothing costs no call: a reset
+// frees every slot of the parser's name tables, most of them empty, for every stanza.
+void *parserMalloc(size_t size) { return std::malloc(size); }
+void *parserRealloc(void *p, size_t size) { return std::realloc(p, size); }
+void parserFree(void *p) {
+    if (p) std::free(p);
+}
+const XML_Memory_Handling_Suite kParserMemory{parserMalloc, parserRealloc, parserFree};
+
 struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
@@ -119,7 +129,7 @@ struct ParserFree {
 XmlElement XmlStanzaReader::read(const QByteArray &xml) {
     thread_local std::unique_ptr<XML_ParserStruct, ParserFree> kept;
     if (!kept || !XML_ParserReset(kept.get(), nullptr)) {
-        kept.reset(XML_ParserCreateNS(nullptr, kNamespaceSeparator));
+        kept.reset(XML_ParserCreate_MM(nullptr, &kParserMemory, &kNamespaceSeparator));
         if (!kept) return {};
     }
     XML_Parser parser = kept.get();
