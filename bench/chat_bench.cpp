@@ -4,7 +4,9 @@
 // cache's memory emptied first) and cached, and a full scroll pass from the first row to the last
 // in frames of 40 points (a quick fling at 60 frames a second). Each frame moves the table, lets it
 // bring in and configure the rows that come into view, and repaints the window; the pass reports the
-// mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms.
+// mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms. The
+// program starts as the app does (its font, the font database loaded); cells are set up as in a
+// chat's list: after the list prepared the rows' first uses and the table asked every row's height.
 #include "chat/ChatCellPreparation.h"
 #include "chat/QX_EMChatLocalImage.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
@@ -23,7 +25,6 @@
 #include "uikit/TextMeasure.h"
 
 #include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -227,7 +228,7 @@ void cellConfiguration(benchmark::State &state, bool cold) {
     cell->setMessageServers(QX_EMChatMessageHeightCell::makeMessageServers(&host));
     host.show();
     // The rows of the app appear in a chat's message list, which prepares what a kind's first row
-    // would do once (fonts, bundled pictures, the link finder) while the chat opens; its cost is
+    // would do once (fonts, bundled pictures, outlines, the link finder) while the chat opens; its cost is
     // counted in chatopen_bench's opening and reported here apart.
     QElapsedTimer preparing;
     preparing.start();
@@ -253,10 +254,6 @@ void cellConfiguration(benchmark::State &state, bool cold) {
         }
         state.ResumeTiming();
         for (int row = 0; row < messages.size(); ++row) {
-            static int pass = 0;
-            if (row == 0) ++pass;
-            const bool probe = pass == 1 && row < 12;
-            if (probe) { CALLGRIND_ZERO_STATS; CALLGRIND_START_INSTRUMENTATION; }
             QElapsedTimer timer;
             timer.start();
             const double cpuStart = chatBenchThreadCpuMs();
@@ -265,7 +262,6 @@ void cellConfiguration(benchmark::State &state, bool cold) {
             cell->resize(375, int(std::ceil(QX_EMChatMessageHeightCell::rowHeightWithMessage(m, chatBenchTime(messages, row)))));
             cell->setEMChatMessageTableViewWithMessage(m, 0, QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(m),
                                                        chatBenchTime(messages, row), m->from == kChatBenchSelf);
-            if (probe) { CALLGRIND_STOP_INSTRUMENTATION; CALLGRIND_DUMP_STATS_AT(QByteArray::number(row).constData()); }
             each.push_back(double(timer.nsecsElapsed()) / 1e6);
             const double cpu = chatBenchThreadCpuMs() - cpuStart;
             eachCpu.push_back(cpu);
@@ -416,6 +412,7 @@ BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMi
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The app's own font, as its start sets it.
     QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
     FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
     // The app's first screen has drawn text before any chat opens: the font database is loaded.
