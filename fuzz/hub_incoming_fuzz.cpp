@@ -43,6 +43,7 @@
 #include "platform/map/LocationService.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -82,11 +83,12 @@ void hubSettle(EMService *service) {
     }
 }
 
-// The end of an input: what it made goes before it returns. A banner belongs to the window,
-// which outlives the hub here (the app has one hub for the window's whole life, and each banner
-// replaces the one before); the session's notice state is the hub's.
+// The end of an input: what it made goes before it returns. A banner or a roll call's notice
+// belongs to the window, which outlives the hub here (the app has one hub for the window's whole
+// life, and each banner replaces the one before); the session's notice state is the hub's.
 void hubEnd() {
     qDeleteAll(hubWindow().findChildren<QX_EMFriendNoticeView *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(hubWindow().findChildren<NoticeView *>(Qt::FindDirectChildrenOnly));
     QX_ChatMessageManager::reset();
     QX_ChatManager::reset();
     QX_GroupManger::reset();
