@@ -1,13 +1,15 @@
 // Messaging over XMPP through one Prosody on loopback, started by this program: the round trip
-// of a message and its answer between two of our clients, and the throughput of 10,000 messages
-// from one client to the other (each stored by the receiver, with its delivery receipt going
-// back), each against a bare libstrophe client pair (no storage, no receipts) through the same
-// server in the same run. The figures are the time per round trip and per 10,000 messages.
+// of a message and its answer between two of our clients (friends, as the people of a chat are),
+// and the throughput of 10,000 messages from one client to the other (each stored by the
+// receiver, with its delivery receipt going back), each against a bare libstrophe client pair
+// (no storage, no receipts) through the same server in the same run. The figures are the time
+// per round trip and per 10,000 messages.
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -56,6 +58,9 @@ struct BenchServer {
         if (!started) std::fprintf(stderr, "xmpp_bench: %s\n", qPrintable(error));
         for (const QString &account : {kBenchAnn, kBenchBen, QStringLiteral("120003"), QStringLiteral("120004")})
             server->createAccount(account, EMAccountRule::passwordForAccount(account));
+        // Our pair are friends, as the people of a chat are.
+        server->writeFriends(kBenchAnn, {kBenchBen});
+        server->writeFriends(kBenchBen, {kBenchAnn});
     }
     static BenchServer &shared() {
         static BenchServer instance;
@@ -141,6 +146,11 @@ struct OurPair {
                 ok = benchWaitFor([&] { return settled; }, 10000);
             }
         }
+        // Each sees the other's device online (so its messages go in our clients' short form).
+        ok = ok && benchWaitFor([&] {
+            return transport->sessionOf(ann.get())->roster().devicesOnline(kBenchBen + QLatin1Char('@') + s.server->domain()) == 1 &&
+                   transport->sessionOf(ben.get())->roster().devicesOnline(kBenchAnn + QLatin1Char('@') + s.server->domain()) == 1;
+        }, 10000);
     }
     ~OurPair() {
         ann.reset();

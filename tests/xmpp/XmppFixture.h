@@ -86,7 +86,8 @@ public:
 class XmppBareClient final {
 public:
     bool connect(const XmppSettings &settings, const QString &user, const QString &password,
-                 const QString &resource = QStringLiteral("script")) {
+                 const QString &resource = QStringLiteral("script"),
+                 const QString &presence = QStringLiteral("<presence/>")) {
         connection_.onStanza = [this](const XmlElement &stanza) { got.append(stanza); };
         XmppConnection::Settings s;
         s.jid = user + QLatin1Char('@') + settings.domain;
@@ -96,7 +97,7 @@ public:
         s.port = settings.port;
         if (connection_.connectAndWait(s, 10000) != XmppConnection::Failure::None) return false;
         // Available, so that what is sent to the account's bare address reaches this stream.
-        send(QStringLiteral("<presence/>"));
+        send(presence);
         return true;
     }
     void send(const QString &xml) { connection_.sendRaw(xml.toUtf8()); }

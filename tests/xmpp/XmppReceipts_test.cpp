@@ -1,8 +1,11 @@
 // Delivery receipts over a real Prosody. Our own clients acknowledge a burst with one receipt
 // for its newest message; a client that is not ours (no element of ours in its messages) gets a
 // receipt for every message that asks for one, and its receipts mark exactly what they name.
+// Our messages ask for receipts and offer read markers only where a client that is not ours may
+// read them.
 #include "tests/xmpp/XmppFixture.h"
 
+#include "platform/im/xmpp/XmppRosterHandler.h"
 #include "tests/support/WaitLimit.h"
 
 #include <QElapsedTimer>
@@ -177,3 +180,71 @@ TEST_F(XmppReceipts, aStandardClientsReceiptsMarkExactlyTheMessagesTheyName) {
     EXPECT_FALSE(unanswered->isDeliverAcked);
     EXPECT_FALSE(ann->chatManager()->getMessageWithMessageId(unanswered->messageId)->isDeliverAcked);
 }
+
+struct RcpFormCase {
+    const char *name;
+    bool benOnline;         // Ben's phone is signed in
+    const char *otherDevice;  // the presence of a second device of Ben's, if any ("" for none)
+    bool benLeavesFirst;    // Ben's phone signs out before Ann sends
+    bool shortForm;         // Ann's message leaves out the receipt request and marker offer
+};
+
+void PrintTo(const RcpFormCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class XmppMessageForm : public XmppReceipts, public ::testing::WithParamInterface<RcpFormCase> {};
+
+// What a device of Ben's that is not his phone sees of Ann's message: when Ann knows every
+// device of his online to be ours, only our element; otherwise also what standard clients need.
+TEST_P(XmppMessageForm, requestsGoOnlyWhereAnotherClientMayReadThem) {
+    const RcpFormCase &c = GetParam();
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kRcpAnn, &annLog);
+    EMClient *ben = c.benOnline ? signedIn(kRcpBen, &benLog) : (open(kRcpBen), nullptr);
+    ASSERT_TRUE(maker().makeFriends(kRcpAnn, kRcpBen));
+    const QString benAddress = kRcpBen + QStringLiteral("@localhost");
+    XmppSession *annSession = transport_->sessionOf(ann);
+    const int phones = c.benOnline ? 1 : 0;
+    ASSERT_TRUE(waitFor([&] { return annSession->roster().devicesOnline(benAddress) == phones; }));
+    XmppBareClient device;
+    const bool deviceFirst = *c.otherDevice != 0;
+    if (deviceFirst) {
+        ASSERT_TRUE(device.connect(settings_, kRcpBen, EMAccountRule::passwordForAccount(kRcpBen),
+                                   QStringLiteral("tablet"), QString::fromLatin1(c.otherDevice)));
+        ASSERT_TRUE(waitFor([&] { return annSession->roster().devicesOnline(benAddress) == phones + 1; }));
+    }
+    if (c.benLeavesFirst) {
+        ASSERT_FALSE(ben->logout(false));
+        ASSERT_TRUE(waitFor([&] { return annSession->roster().devicesOnline(benAddress) == 0; }));
+    }
+    EXPECT_EQ(annSession->roster().reachesOnlyOurClients(benAddress), c.shortForm);
+
+    const EMMessagePtr m = text(kRcpAnn, kRcpBen, QStringLiteral("在吗"));
+    ASSERT_FALSE(sendAndWait(ann, m));
+    // A device that was away gets the message from offline storage when it comes.
+    if (!deviceFirst) {
+        ASSERT_TRUE(device.connect(settings_, kRcpBen, EMAccountRule::passwordForAccount(kRcpBen), QStringLiteral("tablet")));
+    }
+    ASSERT_TRUE(waitFor([&] { return rcpGotBody(device, QStringLiteral("在吗")); }));
+    const QList<XmlElement> got = device.received(QStringLiteral("message"), QStringLiteral("id"), m->messageId);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got.first().child(QStringLiteral("em"), QStringLiteral("urn:brevanto:message:0")));
+    EXPECT_EQ(got.first().child(QStringLiteral("request"), kRcpNs) == nullptr, c.shortForm);
+    EXPECT_EQ(got.first().child(QStringLiteral("markable"), QStringLiteral("urn:xmpp:chat-markers:0")) == nullptr,
+              c.shortForm);
+    // Ben's phone acknowledges our message whatever its form.
+    if (c.benOnline && !c.benLeavesFirst) {
+        EXPECT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("delivered ") + m->messageId); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, XmppMessageForm,
+    ::testing::Values(
+        RcpFormCase{"onlyOurDevicesOnline", true, "<presence><client xmlns='urn:brevanto:client:0'/></presence>", false, true},
+        RcpFormCase{"anotherClientOnlineToo", true, "<presence/>", false, false},
+        RcpFormCase{"ourPhoneWentAway", true, "", true, false},
+        RcpFormCase{"neverOnline", false, "", false, false}),
+    [](const ::testing::TestParamInfo<RcpFormCase> &info) { return std::string(info.param.name); });

@@ -242,3 +242,17 @@ bool ProsodyServer::createAccount(const QString &user, const QString &password) 
     const QString lua = QStringLiteral("return {\n\t[\"password\"] = %1;\n};\n").arg(luaString(password));
     return file.write(lua.toUtf8()) > 0;
 }
+
+bool ProsodyServer::writeFriends(const QString &user, const QStringList &friends) {
+    const QString dir = dataFolder() + QLatin1Char('/') + prosodyPathPart(options_.domain) + QStringLiteral("/roster");
+    QDir().mkpath(dir);
+    QFile file(dir + QLatin1Char('/') + prosodyPathPart(user) + QStringLiteral(".dat"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QString lua = QStringLiteral("return {\n\t[false] = { [\"version\"] = 1; [\"pending\"] = {}; };\n");
+    for (const QString &account : friends) {
+        lua += QStringLiteral("\t[%1] = { [\"subscription\"] = \"both\"; [\"groups\"] = {}; };\n")
+                   .arg(luaString(account + QLatin1Char('@') + options_.domain));
+    }
+    lua += QStringLiteral("};\n");
+    return file.write(lua.toUtf8()) > 0;
+}

@@ -41,6 +41,9 @@ public:
     // Opens an account; works while the server runs (the first sign-in stores the password
     // hashed in place of the plain text written here).
     bool createAccount(const QString &user, const QString &password);
+    // Gives an account that is not signed in `friends`, each with presence both ways (a
+    // benchmark's pair of friends; the app's friendships come from the maker's server).
+    bool writeFriends(const QString &user, const QStringList &friends);
 
     [[nodiscard]] QString domain() const { return options_.domain; }
     [[nodiscard]] QString conferenceDomain() const { return QStringLiteral("conference.") + options_.domain; }

@@ -141,7 +141,7 @@ XmlElement encode(const EMMessage &m, const Addressing &addressing) {
         stanza.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), m.messageId);
     if (type == EMMessageBodyTypeCmd) {
         stanza.addChild(QStringLiteral("store"), QStringLiteral("urn:xmpp:hints"));
-    } else if (!addressing.groupChat) {
+    } else if (!addressing.groupChat && !addressing.onlyOurClients) {
         stanza.addChild(QStringLiteral("request"), QStringLiteral("urn:xmpp:receipts"));
         stanza.addChild(QStringLiteral("markable"), QStringLiteral("urn:xmpp:chat-markers:0"));
     }

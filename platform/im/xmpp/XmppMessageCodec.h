@@ -26,6 +26,10 @@ constexpr int kMaxTextLength = EMTextMessageBody::kMaxLength;
 struct Addressing {
     QString toJid;     // bare JID of the receiver, or of the room
     bool groupChat = false;
+    // Every device the receiver has online is ours: ours acknowledge every message of ours, so
+    // the receipt request and read-marker offer that other clients need stay off the wire (the
+    // server parses, copies and archives each element twice).
+    bool onlyOurClients = false;
 };
 
 // The stanza for a message whose attachments (if any) are already uploaded (remote paths set).

@@ -6,6 +6,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
+#include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
@@ -88,6 +89,7 @@ void XmppMessageHandler::transmit(const EMMessagePtr &message, const EMTransport
     XmppMessageCodec::Addressing addressing;
     addressing.groupChat = message->chatType != EMChatTypeChat;
     addressing.toJid = addressing.groupChat ? session_.roomJid(message->to) : session_.jidOf(message->to);
+    addressing.onlyOurClients = !addressing.groupChat && session_.roster().reachesOnlyOurClients(addressing.toJid);
     session_.send(XmppMessageCodec::encode(*message, addressing));
     const QString id = message->messageId;
     session_.whenServerCaughtUp([this, id, done](bool failed) {
@@ -193,9 +195,12 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     if (timestamp > 0) m->timestamp = timestamp;
     m->serverId = serverId;
     EMChatManager *chats = client->chatManager();
-    const bool wantsReceipt = chatType == EMChatTypeChat && !m->wireId.isEmpty() &&
-                              stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr;
     const bool fromOurClient = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr;
+    // Ours asks only other clients for a receipt: every message of ours but a command gets one.
+    const bool wantsReceipt =
+        chatType == EMChatTypeChat && !m->wireId.isEmpty() &&
+        (stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr ||
+         (fromOurClient && m->bodyType() != EMMessageBodyTypeCmd));
     if (m->bodyType() == EMMessageBodyTypeCmd) {
         // A command from a device's first look at the archive is history, not an order.
         if (archived && archiveFirstRun_) return;

@@ -11,8 +11,12 @@ namespace {
 
 const QString kRosterNs = QStringLiteral("jabber:iq:roster");
 constexpr int kRosterMaxName = 256;
+// More devices than any account has: past it, a contact counts as reachable by other clients.
+constexpr int kRosterMaxDevices = 32;
 
 }  // namespace
+
+const QString XmppRosterHandler::kClientNs = QStringLiteral("urn:brevanto:client:0");
 
 XmppRosterHandler::XmppRosterHandler(XmppSession &session) : session_(session) {
     const QJsonObject saved = session_.state(QStringLiteral("roster"));
@@ -79,6 +83,10 @@ bool XmppRosterHandler::handleIq(const XmlElement &iq) {
     save();
     // The maker's server lists a circle again when it changed there.
     if (roomRelisted) session_.rooms().roomsChanged();
+    // A new friend learns of this device (and answers with its own) at once, not at the next
+    // sign-in.
+    if (friendAdded_ && online_) sendPresence();
+    friendAdded_ = false;
     XmlElement result(QStringLiteral("iq"));
     result.setAttr(QStringLiteral("type"), QStringLiteral("result"));
     result.setAttr(QStringLiteral("id"), iq.attr(QStringLiteral("id")));
@@ -111,15 +119,65 @@ bool XmppRosterHandler::apply(const XmlElement &item, bool announce) {
         else session_.rooms().setRooms({{room, name}}, false);
         return had;
     }
-    if (announce && isFriend(subscription) && !wasFriend)
+    if (announce && isFriend(subscription) && !wasFriend) {
+        friendAdded_ = true;
         session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Added, account, QString());
+    }
     else if (announce && wasFriend && !isFriend(subscription))
         session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Deleted, account, QString());
     return false;
 }
 
+void XmppRosterHandler::goOnline() {
+    devices_.clear();
+    sendPresence();
+}
+
+void XmppRosterHandler::sendPresence() {
+    online_ = true;
+    XmlElement presence(QStringLiteral("presence"));
+    presence.addChild(QStringLiteral("client"), kClientNs);
+    session_.send(presence);
+}
+
+bool XmppRosterHandler::reachesOnlyOurClients(const QString &bareJid) const {
+    const auto found = devices_.constFind(bareJid);
+    if (found == devices_.cend() || found->isEmpty()) return false;
+    for (const bool ours : *found) {
+        if (!ours) return false;
+    }
+    return true;
+}
+
+void XmppRosterHandler::notePresence(const XmlElement &presence, const QString &type) {
+    const QString from = presence.attr(QStringLiteral("from"));
+    const qsizetype slash = from.indexOf(QLatin1Char('/'));
+    const QString bare = slash < 0 ? from : from.left(slash);
+    const QString resource = slash < 0 ? QString() : from.mid(slash + 1);
+    if (bare.isEmpty() || bare == session_.ownJid()) return;
+    if (type == QLatin1String("unavailable") || type == QLatin1String("error")) {
+        // An error about the whole address (no resource) says nothing of any device is known.
+        auto found = devices_.find(bare);
+        if (found == devices_.end()) return;
+        if (resource.isEmpty()) found->clear();
+        else found->remove(resource);
+        if (found->isEmpty()) devices_.erase(found);
+        return;
+    }
+    QHash<QString, bool> &devices = devices_[bare];
+    if (!devices.contains(resource) && devices.size() >= kRosterMaxDevices) {
+        devices.insert(QString(), false);  // too many to tell: another client may be among them
+        return;
+    }
+    devices.insert(resource, presence.child(QStringLiteral("client"), kClientNs) != nullptr);
+}
+
 bool XmppRosterHandler::handlePresence(const XmlElement &presence) {
     const QString type = presence.attr(QStringLiteral("type"));
+    if (type.isEmpty() || type == QLatin1String("unavailable") || type == QLatin1String("error")) {
+        notePresence(presence, type);
+        return true;
+    }
     if (type != QLatin1String("subscribe") && type != QLatin1String("subscribed") &&
         type != QLatin1String("unsubscribed"))
         return false;

@@ -159,8 +159,7 @@ void XmppSession::startStream() {
     messages_->sessionStarting();
     roster_->fetch([this] {
         if (!signedIn_) return;
-        XmlElement presence(QStringLiteral("presence"));
-        send(presence);
+        roster_->goOnline();
         rooms_->joinAll();
         whenServerCaughtUp([this](bool failed) {
             if (!failed && signedIn_) messages_->catchUp();

@@ -118,7 +118,7 @@ TEST_F(EMClientReset, aResetClientSendsWhatAFreshSignInSendsUnderTheSameIds) {
     EMErrorOpt &sendError = sendErrors_[0];
     const QStringList fresh = playSession(&completions, &sendError);
     // The roster first, then presence and the ping, the archive query, the text and its ping.
-    EXPECT_EQ(fresh, (QStringList{QStringLiteral("iq q1 jabber:iq:roster"), QStringLiteral("presence  "),
+    EXPECT_EQ(fresh, (QStringList{QStringLiteral("iq q1 jabber:iq:roster"), QStringLiteral("presence  urn:brevanto:client:0"),
                                   QStringLiteral("iq q2 urn:xmpp:ping"), QStringLiteral("iq q3 urn:xmpp:mam:2"),
                                   QStringLiteral("message m1 "), QStringLiteral("iq q4 urn:xmpp:ping")}));
     ASSERT_EQ(completions, 0);  // the ping after the text is not answered yet
