@@ -21,14 +21,18 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FontFallback.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "uikit/TextMeasure.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,6 +56,11 @@ void chatOpenFlush() {
 // newest `unread` of the friend's not read yet.
 struct ChatOpenPhone {
     explicit ChatOpenPhone(int unread = 0) {
+        // The app's own font, as its start sets it, and its first screen has drawn text before any
+        // chat opens (the font database is loaded).
+        QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
+        FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
+        (void)QFontMetricsF(QApplication::font()).height();
         Container::setHome(home.path());
         UserDefaults::reset();
         session.idUser = QStringLiteral("12");
@@ -204,6 +213,9 @@ void openChatTo30PaintedRows(benchmark::State &state, int unread) {
     state.counters["added_ms"] = chatOpenMean(screenMs) - chatOpenMean(storeMs);
     state.counters["median_store_ms"] = chatOpenMedian(storeMs);
     state.counters["median_screen_ms"] = chatOpenMedian(screenMs);
+    // The process's first opening: what is done once for the rows (fonts, pictures, outlines) falls
+    // here.
+    state.counters["first_screen_ms"] = screenMs.empty() ? 0 : screenMs.front();
 }
 
 void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {

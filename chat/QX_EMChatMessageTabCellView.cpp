@@ -150,28 +150,35 @@ void QX_EMChatMessageTabCellView::setEMChatMessageTabCellViewWithMessage(const E
     applyOutline();
 }
 
+QRegion QX_EMChatMessageTabCellView::outline(const QSize &size, bool sendFlage) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    // The outline depends on the size and the side only: pictures and maps of one size share it,
+    // so a row coming into view does not draw and trace the bubble again.
+    static QCache<QString, QRegion> outlines(256);
+    const QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+                        (sendFlage ? QLatin1Char('s') : QLatin1Char('r'));
+    if (const QRegion *known = outlines.object(key)) {
+        return *known;
+    }
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    qDrawBorderPixmap(&painter, drawn.rect(), outlineInsets(sendFlage), bubbleImage(sendFlage));
+    painter.end();
+    auto *region = new QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
+    const QRegion result = *region;
+    outlines.insert(key, region);
+    return result;
+}
+
 void QX_EMChatMessageTabCellView::applyOutline() {
     if (!clipped_ || width() <= 0 || height() <= 0) {
         clearMask();
         return;
     }
-    // The outline depends on the size and the side only: pictures and maps of one size share it,
-    // so a row coming into view does not draw and trace the bubble again.
-    static QCache<QString, QRegion> outlines(256);
-    const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) +
-                        (sendFlage_ ? QLatin1Char('s') : QLatin1Char('r'));
-    if (const QRegion *known = outlines.object(key)) {
-        setMask(*known);
-        return;
-    }
-    QImage outline(size(), QImage::Format_ARGB32_Premultiplied);
-    outline.fill(Qt::transparent);
-    QPainter painter(&outline);
-    qDrawBorderPixmap(&painter, outline.rect(), outlineInsets(sendFlage_), bubbleImage(sendFlage_));
-    painter.end();
-    auto *region = new QRegion(QBitmap::fromImage(outline.createAlphaMask()));
-    setMask(*region);
-    outlines.insert(key, region);
+    setMask(outline(size(), sendFlage_));
 }
 
 void QX_EMChatMessageTabCellView::resizeEvent(QResizeEvent *event) {

@@ -4,6 +4,7 @@
 #include "uikit/IndexPathButton.h"
 
 #include <QPointer>
+#include <QRegion>
 
 class QX_EMChatTextTypeView;
 class QX_EMChatMTabCellPictureTypeView;
@@ -66,6 +67,9 @@ public:
     [[nodiscard]] static QPixmap bubbleImage(bool sendFlage);
     [[nodiscard]] static QMargins bubbleInsets(bool sendFlage);
     [[nodiscard]] static QMargins outlineInsets(bool sendFlage);
+    // The shape pictures and maps are cut to: the bubble picture stretched to the size, kept per
+    // size and side (the empty region for an empty size).
+    [[nodiscard]] static QRegion outline(const QSize &size, bool sendFlage);
 
     void _messageTapAction() override;
     void _messageTapActionWith(QX_EMUITapGestureRecognizer *recognizer) override;

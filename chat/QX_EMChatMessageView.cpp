@@ -1,5 +1,6 @@
 #include "chat/QX_EMChatMessageView.h"
 
+#include "chat/ChatCellPreparation.h"
 #include "chat/QX_EMChatMTCCardFileTypeView.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
@@ -24,6 +25,9 @@ const QColor kChatTableBackground(218, 226, 234);
 QX_EMChatMessageView::QX_EMChatMessageView(const QRectF &frame, quint64 viewType,
                                            const QList<EMMessagePtr> &currentMessageArray, QWidget *parent)
     : QX_EMBaseView(frame, viewType, false, parent), datasource_(currentMessageArray) {
+    // Before the first rows: what a kind's first row would do once is done here, while the chat
+    // opens, not in a frame of a scroll.
+    ChatCellPreparation::prepare();
     mesageServers_ = QX_EMChatMessageHeightCell::makeMessageServers(this);
     chatTableView()->show();
 }

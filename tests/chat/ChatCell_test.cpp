@@ -305,3 +305,38 @@ TEST_F(ChatCellTest, PicturesAndMapsTakeTheBubbleOutline) {
     }
     EXPECT_GT(light, 5) << "white letters";
 }
+
+TEST_F(ChatCellTest, OutlinesAreKeptPerSizeAndSide) {
+    // Rows of one size and side share an outline; another size or side never gets it. Asked in
+    // turns, so each answer after the first comes from the kept outlines.
+    struct OutlineCase {
+        const char *what;
+        QSize size;
+        bool sendFlage;
+        QPoint inside;
+        QPoint outside;
+    };
+    const OutlineCase cases[] = {
+        // The received bubble's tail leaves its top-left corner out; the sent one's its top-right.
+        {"place, received", {250, 152}, false, {125, 76}, {0, 0}},
+        {"place, sent", {250, 152}, true, {125, 76}, {249, 0}},
+        {"small picture, received", {63, 40}, false, {31, 20}, {0, 0}},
+        {"small picture, sent", {63, 40}, true, {31, 20}, {62, 0}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const OutlineCase &c : cases) {
+            const QRegion outline = QX_EMChatMessageTabCellView::outline(c.size, c.sendFlage);
+            EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(outline.boundingRect())) << c.what;
+            EXPECT_TRUE(outline.contains(c.inside)) << c.what;
+            EXPECT_FALSE(outline.contains(c.outside)) << c.what;
+        }
+    }
+    EXPECT_NE(QX_EMChatMessageTabCellView::outline({250, 152}, false), QX_EMChatMessageTabCellView::outline({250, 152}, true));
+    EXPECT_TRUE(QX_EMChatMessageTabCellView::outline({0, 40}, false).isEmpty());
+    // A place row takes the outline of its own size and side.
+    auto *received = row(messages_.location(QStringLiteral("abc")));
+    auto *sent = row(messages_.location(QStringLiteral("abc"), true));
+    EXPECT_EQ(received->cellView()->size(), QSize(250, 152));
+    EXPECT_EQ(received->cellView()->mask(), QX_EMChatMessageTabCellView::outline({250, 152}, false));
+    EXPECT_EQ(sent->cellView()->mask(), QX_EMChatMessageTabCellView::outline({250, 152}, true));
+}

@@ -1,5 +1,6 @@
 #include "ChatRenderFixture.h"
 
+#include "chat/ChatCellPreparation.h"
 #include "chat/QX_EMChatCellMenuView.h"
 #include "chat/QX_EMChatMTCCardFileTypeView.h"
 #include "chat/QX_EMChatMTabCellPictureTypeView.h"
@@ -426,4 +427,23 @@ TEST_F(ChatMessageViewTest, AThousandMixedMessagesScrollWithFewCells) {
     list_->scrollToBottom();
     ui::processEvents();
     EXPECT_TRUE(table->indexPathsForVisibleRows().contains(IndexPath{0, 999}));
+}
+
+TEST_F(ChatMessageViewTest, OpeningAListPreparesTheRowsFirstUses) {
+    // The fonts, pictures and patterns a kind's first row would load are loaded when a list opens;
+    // the rows it shows are the same as ever.
+    showList({messages_.text(QStringLiteral("资料在 www.example.com 下载")), messages_.location(QStringLiteral("科技路"))});
+    EXPECT_TRUE(ChatCellPreparation::prepared());
+    QX_EMChatMessageTableViewCell *link = cellAt(0);
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->cellView()->textView(), nullptr);
+    QLabel *linkLabel = link->cellView()->textView()->findChild<QLabel *>();
+    ASSERT_NE(linkLabel, nullptr);
+    EXPECT_TRUE(linkLabel->text().contains(QStringLiteral("<a href=\"www.example.com\"")));
+    QX_EMChatMessageTableViewCell *place = cellAt(1);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->cellView()->mask(), QX_EMChatMessageTabCellView::outline(QSize(250, 152), false));
+    // Preparing again changes nothing.
+    ChatCellPreparation::prepare();
+    EXPECT_TRUE(ChatCellPreparation::prepared());
 }
