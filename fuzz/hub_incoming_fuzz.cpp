@@ -7,7 +7,13 @@
 //
 // Before the stanza, user 25 (account 100025) sent user 12 one text with the id "m0", which a
 // revocation may name; circle 7001 (owner 25, members 12 and 26) exists on the service and in the
-// circle store.
+// circle store. The clock stands at a fixed instant; after the stanza it moves on until the
+// banner's life is over, so what the hub leaves for later runs within the input.
+//
+// The messaging service and its client stay from input to input, signed in: an input ends with
+// the client's session started over (EMClient::resetSession), the service's messages forgotten
+// and the hub, its banner and everything the input scheduled gone, so that the next input finds
+// what the first one did and nothing an input made outlives it.
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 #include "FuzzNetwork.h"
@@ -24,6 +30,9 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -34,6 +43,7 @@
 #include "platform/map/LocationService.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -46,6 +56,10 @@ const QString kHubPeer = QStringLiteral("100025");
 const QString kHubCircle = QStringLiteral("7001");
 const QString kHubDomain = QStringLiteral("im.brevanto.local");
 const QString kHubRooms = QStringLiteral("circles.im.brevanto.local");
+// The instant every input starts at (12:00 in the tests' time zone), and how far the clock moves
+// on after the stanza: past the banner's closing and the status bar's return.
+constexpr qint64 kHubNowMs = 1781496000000;  // 2026-06-15 12:00 +08:00
+constexpr qint64 kHubAfterMs = QX_EMFriendNoticeView::kStatusBarBackAtMs + 500;
 
 Window &hubWindow() {
     static Window *window = [] {
@@ -57,21 +71,59 @@ Window &hubWindow() {
     return *window;
 }
 
-void hubForget() {
-    // A banner the notices showed belongs to the window, which outlives the hub here (the app has
-    // one hub for the window's whole life, and each banner replaces the one before).
+// The event loop until the service has nothing queued and no reply is open, with the objects
+// deleted later deleted now.
+void hubSettle(EMService *service) {
+    int quiet = 0;
+    for (int i = 0; i < 400 && quiet < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = service->isIdle() && FuzzNetwork::openReplies() == 0 ? quiet + 1 : 0;
+    }
+}
+
+// The end of an input: what it made goes before it returns. A banner or a roll call's notice
+// belongs to the window, which outlives the hub here (the app has one hub for the window's whole
+// life, and each banner replaces the one before); the session's notice state is the hub's.
+void hubEnd() {
     qDeleteAll(hubWindow().findChildren<QX_EMFriendNoticeView *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(hubWindow().findChildren<NoticeView *>(Qt::FindDirectChildrenOnly));
     QX_ChatMessageManager::reset();
     QX_ChatManager::reset();
     QX_GroupManger::reset();
     QX_ContactManager::reset();
     QX_CallManger::reset();
     QX_EMChatManager::reset();
-    EMService::resetDefaultService();
+    EMService *service = EMService::defaultService();
+    EMClient *client = EMClient::sharedClient();
+    // Should the session not start over, the next input signs in on a new service.
+    if (client->isLoggedIn() && client->resetSession()) {
+        EMService::resetDefaultService();
+        service = EMService::defaultService();
+    }
+    service->forgetMessages();
+    hubSettle(service);
+    Clock::useSystemClock();
+    FuzzNetwork::reset();
     LocationService::setSource({});
     AppDelegate::setUnreadSource({});
+    AppDelegate &session = FuzzApp::session();
+    session.lastPlaySoundDate = QDateTime();
+    session.notification() = LocalNotification();
+    session.pushOptions.reset();
+    session.loginType = 0;
     Application::reset();
+    NotificationCenter::reset();
+    UserNotificationCenter::reset();
 }
+
+struct HubInput {
+    HubInput() = default;
+    HubInput(const HubInput &) = delete;
+    HubInput &operator=(const HubInput &) = delete;
+    ~HubInput() { hubEnd(); }
+};
 
 // The account (or, with `room`, the circle) of a JID of the service's domains; empty otherwise.
 QString hubNodeOf(const QString &jid, const QString &domain) {
@@ -80,13 +132,20 @@ QString hubNodeOf(const QString &jid, const QString &domain) {
     return at > 0 && bare.mid(at + 1) == domain ? bare.left(at) : QString();
 }
 
-void hubSettle(EMService *service) {
-    int quiet = 0;
-    for (int i = 0; i < 400 && quiet < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        quiet = service->isIdle() && FuzzNetwork::openReplies() == 0 ? quiet + 1 : 0;
+// Signs user 12 in on the first input (and after a failed reset); later inputs find the client
+// signed in with an empty store, which the container keeps open.
+bool hubSignIn(EMService *service) {
+    EMClient *client = EMClient::sharedClient();
+    if (client->isLoggedIn()) {
+        return true;
     }
+    for (const QString &account : {kHubMe, kHubPeer, QStringLiteral("100026"), QStringLiteral("100000"),
+                                  QStringLiteral("100100")}) {
+        (void)service->createAccount(account, EMAccountRule::passwordForAccount(account));
+    }
+    // Made once on a service; the input's messages cannot change it.
+    service->createGroup(QStringLiteral("数学小组"), kHubPeer, {kHubMe, QStringLiteral("100026")}, kHubCircle);
+    return !client->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
 }
 
 }  // namespace
@@ -101,8 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (stanza.isNull()) {
         return 0;
     }
-    hubForget();
+    // The store of a client still signed in stays open (the container's place does not change in
+    // the process); the session's reset emptied it.
+    static const QString store = [] {
+        FuzzApp::start();
+        return Container::appData() + QStringLiteral("/im/") + kHubMe + QStringLiteral("/messages.db");
+    }();
+    FuzzApp::setKeptOpenFile(EMClient::sharedClient()->isLoggedIn() ? store : QString());
     FuzzApp::beginInput();
+    const HubInput input;
+    Clock::setNowMs(kHubNowMs);
     AppDelegate &session = FuzzApp::session();
     Application::shared().setDelegate(&session);
     Application::shared().setKeyWindow(&hubWindow());
@@ -117,14 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                              FuzzAnswer::json(R"({"status":1,"msg":"ok","data":[]})")});
 
     EMService *service = EMService::defaultService();
-    for (const QString &account : {kHubMe, kHubPeer, QStringLiteral("100026"), QStringLiteral("100000"),
-                                  QStringLiteral("100100")}) {
-        (void)service->createAccount(account, EMAccountRule::passwordForAccount(account));
-    }
-    if (EMClient::sharedClient()->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe))) {
+    if (!hubSignIn(service)) {
         return 0;
     }
-    service->createGroup(QStringLiteral("数学小组"), kHubPeer, {kHubMe, QStringLiteral("100026")}, kHubCircle);
     QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
     hub->setChatManagerAndCircleManageAndCallManageAndContactManager();
     QX_EMGroupEntity circle;
@@ -164,6 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     message->conversationId = to;
     (void)service->deliverMessage(message);
+    hubSettle(service);
+    Clock::advance(kHubAfterMs);
     hubSettle(service);
     return 0;
 }

@@ -543,6 +543,12 @@ void EMService::failNextSend(const QString &account, const EMError &error) {
     failNext_.insert(account, error);
 }
 
+void EMService::forgetMessages() {
+    routed_.clear();
+    offline_.clear();
+    pushes_.clear();
+}
+
 EMErrorOpt EMService::deliverMessage(const EMMessagePtr &message) {
     if (!message || message->from.isEmpty()) return EMError{EMErrorMessageInvalid, QStringLiteral("no sender")};
     if (EMErrorOpt error = storeAttachments(message)) return error;

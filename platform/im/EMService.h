@@ -92,6 +92,11 @@ public:
                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
     // Everything the service routed, in order (copies as the receivers get them).
     [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }
+    // Forgets the messages it carried: the routed list, what waits in offline storage and the
+    // pushes raised for it. Accounts, groups, contacts, calls and sessions stay as they are, so a
+    // run that plays one exchange after another (a fuzz input after the last) starts each from
+    // the same service without the messages of the ones before piling up.
+    void forgetMessages();
     // The next send from this account fails with the error.
     void failNextSend(const QString &account,
                       const EMError &error = EMError{EMErrorGeneral, QStringLiteral("send failed")});

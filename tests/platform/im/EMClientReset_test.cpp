@@ -383,4 +383,41 @@ TEST_F(EMClientResetOnTheService, aDroppedConnectionRefusesTheResetAndNothingCha
     EXPECT_TRUE(client_.chatManager()->getConversation(kPeer, EMConversationTypeChat, false));
 }
 
+// Between two exchanges the service forgets the messages it carried (the routed list, offline
+// storage and its pushes) and keeps everything else: a signed-in session, groups, devices.
+TEST_F(EMClientResetOnTheService, forgettingMessagesDropsWhatWaitsOfflineAndKeepsSessionsAndGroups) {
+    const QString other = QStringLiteral("100026");
+    ASSERT_FALSE(service_.createAccount(other, EMAccountRule::passwordForAccount(other)));
+    service_.bindDeviceToken(other, QByteArrayLiteral("token-2"));
+    const QString circle = service_.createGroup(QStringLiteral("数学小组"), kPeer, {kMe, other});
+    ASSERT_FALSE(circle.isEmpty());
+    const QString seen = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("在吗"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + seen); }));
+    ASSERT_FALSE(service_.deliverTextMessage(kPeer, other, QStringLiteral("离线时发的")).isEmpty());
+    ASSERT_FALSE(service_.deliverTextMessage(kPeer, circle, QStringLiteral("大家好"), {}, EMChatTypeGroupChat).isEmpty());
+    ui::spin();
+    ASSERT_EQ(service_.routedMessages().size(), 3);
+    ASSERT_EQ(service_.offlinePushes(other).size(), 2);
+
+    service_.forgetMessages();
+    EXPECT_TRUE(service_.routedMessages().isEmpty());
+    EXPECT_TRUE(service_.offlinePushes(other).isEmpty());
+    EXPECT_EQ(service_.deviceToken(other), QByteArrayLiteral("token-2"));
+    ASSERT_TRUE(service_.group(circle));
+    EXPECT_EQ(service_.group(circle)->members, (QStringList{kPeer, kMe, other}));
+
+    // The account that was away signs in and gets only what is sent from now on (the marker).
+    StatusLog awayLog;
+    EMClient away(&service_);
+    away.chatManager()->addDelegate(&awayLog);
+    ASSERT_FALSE(away.loginWithUsername(other, EMAccountRule::passwordForAccount(other)));
+    const QString later = service_.deliverTextMessage(kPeer, other, QStringLiteral("现在发的"));
+    ASSERT_TRUE(ui::waitFor([&] { return awayLog.lines.contains(QStringLiteral("received ") + later); }));
+    EXPECT_EQ(awayLog.lines, QStringList{QStringLiteral("received ") + later});
+    // The session that stayed signed in still takes messages in.
+    const QString again = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("还在"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + again); }));
+    EXPECT_EQ(service_.routedMessages().size(), 2);
+}
+
 }  // namespace
