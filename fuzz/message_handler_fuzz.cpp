@@ -22,17 +22,24 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    XmppSession *session = FuzzXmpp::signIn(true);
-    if (!session) {
-        return 0;
-    }
+namespace {
+
+void messageHandlerSetUp(XmppSession &) {
     auto sent = EMMessage::create(QStringLiteral("100025"), FuzzXmpp::kMe, QStringLiteral("100025"),
                                   EMTextMessageBody{QStringLiteral("明天见")});
     sent->messageId = QStringLiteral("m1");
     FuzzXmpp::client().chatManager()->sendMessage(sent, {}, {});
     FuzzApp::settle(20);
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    XmppSession *session = FuzzXmpp::startInput(true, &messageHandlerSetUp);
+    if (!session) {
+        return 0;
+    }
     FuzzXmpp::feed(*session, fuzzBytes(data, size));
+    FuzzXmpp::finishInput();
     return 0;
 }

@@ -26,21 +26,28 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    XmppSession *session = FuzzXmpp::signIn(false);
-    if (!session) {
-        return 0;
-    }
+namespace {
+
+void xmppStanzasSetUp(XmppSession &session) {
     EMError callError;
-    (void)session->calls().start(QStringLiteral("100025"), EMCallTypeVoice, &callError);
-    const QString picture = FuzzApp::writeFile(QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    (void)session.calls().start(QStringLiteral("100025"), EMCallTypeVoice, &callError);
+    const QString picture = FuzzApp::writeSetUpFile(QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
     EMImageMessageBody body;
     static_cast<EMFileMessageBody &>(body) = EMFileMessageBody::initWithLocalPath(picture, QStringLiteral("picture.png"));
     auto message = EMMessage::create(QStringLiteral("100025"), FuzzXmpp::kMe, QStringLiteral("100025"), body);
     message->messageId = QStringLiteral("m1");
     FuzzXmpp::client().chatManager()->sendMessage(message, {}, {});
     FuzzApp::settle(20);
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    XmppSession *session = FuzzXmpp::startInput(false, &xmppStanzasSetUp);
+    if (!session) {
+        return 0;
+    }
     FuzzXmpp::feed(*session, fuzzBytes(data, size));
+    FuzzXmpp::finishInput();
     return 0;
 }

@@ -133,6 +133,38 @@ bool fuzzIsKeptOpen(const QByteArray &file) {
     return !kept.isEmpty() && file.startsWith(kept) && (file.size() == kept.size() || file.at(kept.size()) == '-');
 }
 
+// See FuzzApp::keepSetUpFile: native path → the bytes it is kept with.
+QHash<QByteArray, QByteArray> &fuzzSetUpFiles() {
+    static QHash<QByteArray, QByteArray> files;
+    return files;
+}
+
+// The bytes of a small file, read without Qt; null when it cannot be read or is larger than
+// `limit` bytes.
+QByteArray fuzzSmallFile(const QByteArray &native, qint64 limit) {
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (ssize_t n = 0; got <= limit && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) {
+        got += n;
+    }
+    ::close(fd);
+    if (got > limit) {
+        return {};
+    }
+    bytes.truncate(got);
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+bool fuzzIsKeptSetUpFile(const QByteArray &native, const struct stat &st) {
+    const auto kept = fuzzSetUpFiles().constFind(native);
+    return kept != fuzzSetUpFiles().cend() && S_ISREG(st.st_mode) && st.st_size == kept->size() &&
+           fuzzSmallFile(native, kept->size()) == *kept;
+}
+
 // A database file in WAL mode (versions 2 and 2) that no connection holds: the messaging client's
 // message store after its sign-out (closing the last connection removes the side files). Made
 // anew for every input, its schema cost most of the XMPP targets' time.
@@ -199,14 +231,15 @@ bool fuzzEmptyTables(const QString &path) {
 // A file of the container after an input: kept (a store with its tables emptied, the file kept
 // open) or removed. True when it stays.
 bool fuzzEmptyFile(const QByteArray &native, const struct stat &st) {
-    if (fuzzIsKeptOpen(native)) {
+    if (fuzzIsKeptOpen(native) || fuzzIsKeptSetUpFile(native, st)) {
         return true;
     }
     const auto kept = fuzzKeptStores().constFind(native);
     if (kept != fuzzKeptStores().cend() && kept->size == st.st_size && kept->modifiedNs == fuzzModifiedNs(st)) {
         return true;  // not even opened since it was emptied
     }
-    const QByteArray header = S_ISREG(st.st_mode) ? fuzzSqliteHeader(native) : QByteArray();
+    // A database is at least one page of at least 512 bytes: a smaller file is not even opened.
+    const QByteArray header = S_ISREG(st.st_mode) && st.st_size >= 512 ? fuzzSqliteHeader(native) : QByteArray();
     if (!header.isEmpty()) {
         // Its change counter need not move with each write: always emptied.
         if (fuzzIsClosedWal(native, header) && fuzzEmptyClosedWal(native)) {
@@ -495,6 +528,17 @@ void FuzzApp::setKeptOpenFile(const QString &path) {
     }
 }
 
+void FuzzApp::keepSetUpFile(const QString &path) {
+    const QByteArray native = QFile::encodeName(path);
+    // A set-up file is small; a larger one is simply removed with the rest.
+    const QByteArray bytes = fuzzSmallFile(native, 64 * 1024);
+    if (bytes.isNull()) {
+        fuzzSetUpFiles().remove(native);
+    } else {
+        fuzzSetUpFiles().insert(native, bytes);
+    }
+}
+
 AppDelegate &FuzzApp::session() {
     return *fuzzAppState().session;
 }
@@ -516,6 +560,17 @@ QString FuzzApp::writeFile(const QString &name, const QByteArray &bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
+    }
+    return path;
+}
+
+QString FuzzApp::writeSetUpFile(const QString &name, const QByteArray &bytes) {
+    const QString path = Container::tmp() + QLatin1Char('/') + name;
+    const QByteArray native = QFile::encodeName(path);
+    const auto kept = fuzzSetUpFiles().constFind(native);
+    if (kept == fuzzSetUpFiles().cend() || *kept != bytes || fuzzSmallFile(native, bytes.size()) != bytes) {
+        (void)writeFile(name, bytes);
+        keepSetUpFile(path);
     }
     return path;
 }

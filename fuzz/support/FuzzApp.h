@@ -25,6 +25,13 @@ void beginInput();
 // "-journal") as they are, and its owner empties it. Empty: none.
 void setKeptOpenFile(const QString &path);
 
+// A file that the target's set-up writes before every input, always with the same bytes, and that
+// nothing reads before it is written (the messaging client's sign-in record, saved again at each
+// session reset): beginInput() leaves it as long as it holds the bytes it held when named here,
+// so that it is neither removed nor written again for each input. A file that an input changed
+// or removed is an input's file like any other.
+void keepSetUpFile(const QString &path);
+
 // The session installed by beginInput().
 [[nodiscard]] AppDelegate &session();
 
@@ -39,5 +46,9 @@ void settle(int rounds = 200);
 
 // A file under the container's tmp folder holding `bytes`; its path.
 [[nodiscard]] QString writeFile(const QString &name, const QByteArray &bytes);
+
+// writeFile() for a file of the target's set-up, written before every input with the same
+// bytes (see keepSetUpFile): written only when it does not hold them already, and kept.
+[[nodiscard]] QString writeSetUpFile(const QString &name, const QByteArray &bytes);
 
 }  // namespace FuzzApp

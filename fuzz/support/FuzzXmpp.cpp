@@ -88,6 +88,13 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
     if (!session) {
         return nullptr;
     }
+    // Every reset saves the same sign-in record (the account, its token, no automatic sign-in),
+    // and nothing reads it before: it stays from input to input unless an input changed it.
+    static const bool signInKept = [] {
+        FuzzApp::keepSetUpFile(Container::appData() + QStringLiteral("/im/signin.json"));
+        return true;
+    }();
+    (void)signInKept;
     fuzzXmppRun();
     if (catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
@@ -99,6 +106,45 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
         fuzzXmppRun();
     }
     return session;
+}
+
+namespace {
+
+struct FuzzXmppInputs {
+    bool catchUp = false;
+    FuzzXmpp::SetUp setUp = nullptr;
+    XmppSession *ready = nullptr;
+};
+
+FuzzXmppInputs &fuzzXmppInputs() {
+    static FuzzXmppInputs inputs;
+    return inputs;
+}
+
+XmppSession *fuzzXmppReady() {
+    FuzzXmppInputs &inputs = fuzzXmppInputs();
+    inputs.ready = FuzzXmpp::signIn(inputs.catchUp);
+    if (inputs.ready && inputs.setUp) {
+        inputs.setUp(*inputs.ready);
+    }
+    return inputs.ready;
+}
+
+}  // namespace
+
+XmppSession *FuzzXmpp::startInput(bool catchUp, SetUp setUp) {
+    FuzzXmppInputs &inputs = fuzzXmppInputs();
+    inputs.catchUp = catchUp;
+    inputs.setUp = setUp;
+    // Readied now for the first input (and when readying after the last one failed).
+    XmppSession *session = inputs.ready ? inputs.ready : fuzzXmppReady();
+    inputs.ready = nullptr;
+    return session;
+}
+
+void FuzzXmpp::finishInput() {
+    // What the next input needs, made now (see startInput).
+    (void)fuzzXmppReady();
 }
 
 EMClient &FuzzXmpp::client() {

@@ -28,6 +28,20 @@ inline constexpr char kSeparator = '\x1e';
 [[nodiscard]] XmppSession *signIn(bool catchUp);
 [[nodiscard]] EMClient &client();
 
+// What a target does once the client is signed in, before each input (sends its message,
+// starts its call): the same for every input.
+using SetUp = void (*)(XmppSession &session);
+
+// The session ready for an input: signIn(catchUp), then `setUp`. That is done at the end of the
+// input before (finishInput), so that what an input made is dropped while that input still
+// runs: a fault in dropping it is the input's own, and an input frees about as much as it
+// allocates (libFuzzer runs an input that allocates more than it frees a second time, to look
+// for leaks). The first input, and an input run alone, are readied here. Null when the sign-in
+// failed.
+[[nodiscard]] XmppSession *startInput(bool catchUp, SetUp setUp);
+// After the input: readies the session for the next one, as startInput() would.
+void finishInput();
+
 // Hands each stanza of `input` to the session as if it had arrived, in order, with the event
 // loop run after each. In a stanza, "QUERYID" stands for the id of the latest archive query sent
 // and "LASTIQ" for the id of the latest request sent.

@@ -97,8 +97,13 @@ EMMessagePtr EMChatManager::getMessageWithMessageId(const QString &messageId) {
 
 bool EMChatManager::updateMessage(const EMMessagePtr &message) {
     if (!message) return false;
+    const auto store = client_->store();
+    // A conversation made for its first message is stored with it, in one commit.
+    if (store) store->beginBatch();
     EMConversationPtr c = getConversation(message->conversationId, conversationTypeFor(message->chatType), true);
-    return c && c->updateMessage(message);
+    const bool updated = c && c->updateMessage(message);
+    if (store) store->endBatch();
+    return updated;
 }
 
 bool EMChatManager::importMessages(const QList<EMMessagePtr> &messages) {

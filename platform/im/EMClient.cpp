@@ -235,11 +235,23 @@ void EMClient::setIsAutoLogin(bool isAutoLogin) {
 }
 
 void EMClient::saveSignIn() const {
+    SignInText &made = signInText_;
+    if (made.text.isEmpty() || made.account != account_ || made.token != token_ || made.autoLogin != autoLogin_) {
+        const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
+        made = {account_, token_, autoLogin_, QJsonDocument(o).toJson(QJsonDocument::Compact)};
+    }
+    const QByteArray &bytes = made.text;
+    // Every sign-in and session reset saves the record, and it rarely changes: a file that
+    // already holds these bytes is left alone (no new file, no rename).
+    QFile current(signInFile());
+    if (current.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && current.size() == bytes.size() &&
+        current.read(bytes.size() + 1) == bytes)
+        return;
+    current.close();
     QDir().mkpath(QFileInfo(signInFile()).path());
     QSaveFile file(signInFile());
     if (!file.open(QIODevice::WriteOnly)) return;
-    const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    file.write(bytes);
     file.commit();
 }
 

@@ -42,7 +42,121 @@ EMDownloadStatus statusFrom(const QJsonValue &v) {
     return (status >= 0 && status <= 3) ? EMDownloadStatus(status) : EMDownloadStatusPending;
 }
 
+// The compact JSON text QJsonDocument writes for an object, written straight from the fields
+// (every stored message has its body written, and building the QJsonObject was most of that).
+// Keys are given in the document's order (sorted); a text or number that it would write in some
+// other way (an unpaired surrogate, a length beyond a double's exact integers) is not written
+// here: `ok` turns false and the document writes the body instead.
+struct BodyJsonWriter {
+    QByteArray out = QByteArrayLiteral("{");
+    bool ok = true;
+
+    void key(const char *name) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+    }
+    void text(const char *name, const QString &value) {
+        key(name);
+        out += '"';
+        const QChar *c = value.constData();
+        const QChar *const end = c + value.size();
+        const QChar *run = c;  // the characters written as they are, since the last escape
+        while (c != end) {
+            const char16_t u = c->unicode();
+            if (u >= 0x20 && u != '"' && u != '\\' && !QChar::isSurrogate(u)) {
+                ++c;
+                continue;
+            }
+            if (QChar::isHighSurrogate(u) && c + 1 != end && QChar::isLowSurrogate(c[1].unicode())) {
+                c += 2;
+                continue;
+            }
+            out += QStringView(run, c - run).toUtf8();
+            if (QChar::isSurrogate(u)) {
+                ok = false;
+                return;
+            }
+            switch (u) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[u >> 4];
+                out += kHex[u & 0xf];
+            }
+            }
+            run = ++c;
+        }
+        out += QStringView(run, c - run).toUtf8();
+        out += '"';
+    }
+    void number(const char *name, qint64 value) {
+        // Written as the document writes a double that holds an integer exactly.
+        if (value > (qint64(1) << 53) || value < -(qint64(1) << 53)) ok = false;
+        key(name);
+        out += QByteArray::number(value);
+    }
+    void file(const EMFileMessageBody &b) {
+        text("displayName", b.displayName);
+        number("downloadStatus", b.downloadStatus);
+    }
+    void paths(const EMFileMessageBody &b) {
+        text("localPath", b.localPath);
+        text("remotePath", b.remotePath);
+    }
+    void thumbnail(EMDownloadStatus status, const QString &local, const QString &remote) {
+        number("thumbnailDownloadStatus", status);
+        text("thumbnailLocalPath", local);
+        text("thumbnailRemotePath", remote);
+    }
+};
+
+QByteArray writtenBody(const EMMessageBody &body) {
+    BodyJsonWriter w;
+    if (auto *b = std::get_if<EMTextMessageBody>(&body)) {
+        w.text("text", b->text);
+    } else if (auto *b = std::get_if<EMImageMessageBody>(&body)) {
+        w.file(*b);
+        w.number("fileLength", b->fileLength);
+        w.number("height", b->size.height());
+        w.paths(*b);
+        w.thumbnail(b->thumbnailDownloadStatus, b->thumbnailLocalPath, b->thumbnailRemotePath);
+        w.number("width", b->size.width());
+    } else if (auto *b = std::get_if<EMVideoMessageBody>(&body)) {
+        w.file(*b);
+        w.number("duration", b->duration);
+        w.number("fileLength", b->fileLength);
+        w.paths(*b);
+        w.thumbnail(b->thumbnailDownloadStatus, b->thumbnailLocalPath, b->thumbnailRemotePath);
+    } else if (auto *b = std::get_if<EMVoiceMessageBody>(&body)) {
+        w.file(*b);
+        w.number("duration", b->duration);
+        w.number("fileLength", b->fileLength);
+        w.paths(*b);
+    } else if (auto *b = std::get_if<EMFileMessageBody>(&body)) {
+        w.file(*b);
+        w.number("fileLength", b->fileLength);
+        w.paths(*b);
+    } else if (auto *b = std::get_if<EMCmdMessageBody>(&body)) {
+        w.text("action", b->action);
+    } else {
+        return {};  // a location's numbers are the document's to write
+    }
+    if (!w.ok) return {};
+    w.out += '}';
+    return w.out;
+}
+
 QByteArray encodeBody(const EMMessageBody &body) {
+    if (QByteArray written = writtenBody(body); !written.isEmpty()) return written;
     QJsonObject o;
     if (auto *b = std::get_if<EMTextMessageBody>(&body)) {
         o["text"] = b->text;

@@ -1,5 +1,7 @@
 #include "platform/im/xmpp/XmppConnection.h"
 
+#include "platform/im/xmpp/XmlStanzaReader.h"
+
 #include <QHostAddress>
 #include <QPointer>
 
@@ -18,10 +20,9 @@
 
 namespace {
 
-// Deepest element nesting and largest text taken from a stanza; deeper or larger parts are
-// dropped (a peer cannot make the client build an unbounded tree).
-constexpr int kXmppMaxDepth = 24;
-constexpr qsizetype kXmppMaxText = 1024 * 1024;
+// Deepest element nesting and largest text taken from a stanza (see XmlStanzaReader).
+constexpr int kXmppMaxDepth = XmlStanzaReader::kMaxDepth;
+constexpr qsizetype kXmppMaxText = XmlStanzaReader::kMaxText;
 
 // The connection whose protocol thread this is (the socket callback has no user data).
 thread_local XmppConnection *tCurrentConnection = nullptr;
@@ -190,17 +191,11 @@ void XmppConnection::run() {
 }
 
 XmlElement XmppConnection::elementFromXml(const QByteArray &xml) {
-    // A context per thread that asks: the library's objects belong to the thread that made them.
-    thread_local std::unique_ptr<xmpp_ctx_t, void (*)(xmpp_ctx_t *)> ctx(xmpp_ctx_new(nullptr, nullptr),
-                                                                         &xmpp_ctx_free);
-    if (!ctx) return {};
-    // The parser reads a C string: a deep copy ends at the first NUL, as a stream's text would.
-    const QByteArray text(xml.constData(), xml.size());
-    xmpp_stanza_t *stanza = xmpp_stanza_new_from_string(ctx.get(), text.constData());
-    if (!stanza) return {};
-    XmlElement element = toElement(stanza, QStringLiteral("jabber:client"), 0);
-    xmpp_stanza_release(stanza);
-    return element;
+    return XmlStanzaReader::read(xml);
+}
+
+XmlElement XmppConnection::elementFromStanza(xmpp_stanza_t *stanza) {
+    return toElement(stanza, QStringLiteral("jabber:client"), 0);
 }
 
 void XmppConnection::post(std::function<void(xmpp_conn_t *)> job) {

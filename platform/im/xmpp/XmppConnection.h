@@ -12,6 +12,7 @@
 #include <thread>
 
 struct _xmpp_ctx_t;
+struct _xmpp_stanza_t;
 struct _xmpp_conn_t;
 
 // One client stream to the XMPP server, driven by libstrophe on a thread of its own (the
@@ -68,9 +69,11 @@ public:
     [[nodiscard]] int messagesWaitingForTesting() const { return messagesWaiting_.load(); }
 
     // A stanza read from its XML text as the stream reads what arrives: the same parser and the
-    // same limits of depth and size. Null when the text is not one XML element. For tests and
-    // the fuzz targets, which have no server to receive it from.
+    // same limits of depth and size (XmlStanzaReader). Null when the text is not one XML
+    // element. For tests and the fuzz targets, which have no server to receive it from.
     [[nodiscard]] static XmlElement elementFromXml(const QByteArray &xml);
+    // The element of a stanza the protocol library parsed, as the stream hands it on.
+    [[nodiscard]] static XmlElement elementFromStanza(_xmpp_stanza_t *stanza);
 
 private:
     void run();

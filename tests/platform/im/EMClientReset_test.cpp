@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <memory>
 
@@ -180,6 +184,59 @@ TEST_F(EMClientReset, everyResetEmptiesWhatTheSessionBeforeItStored) {
         EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("m1")));
         EXPECT_FALSE(client_->chatManager()->getMessageWithMessageId(QStringLiteral("p1")));
     }
+}
+
+// The sign-in record is saved at every reset; a record that already says the same is left as it
+// is (not written again), one that says anything else, or is gone, is written.
+TEST_F(EMClientReset, theSignInRecordIsWrittenOnlyWhenItsTextChanges) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    const QString record = Container::appData() + QStringLiteral("/im/signin.json");
+    const auto read = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    const auto modified = [&] { return QFileInfo(record).fileTime(QFileDevice::FileModificationTime); };
+    ASSERT_EQ(read().value("account").toString(), kMe);
+    const QDateTime old(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
+    {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(client_->resetSession());
+    EXPECT_EQ(modified(), old);
+    EXPECT_EQ(read().value("account").toString(), kMe);
+
+    const struct {
+        const char *what;
+        QByteArray before;  // null: no file
+    } cases[] = {
+        {"another account's", QByteArray(R"({"account":"100099","token":"","autoLogin":true})")},
+        {"damaged", QByteArray("{\"acc")},
+        {"empty", QByteArray("")},
+        {"gone", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record);
+        if (!c.before.isNull()) {
+            QFile file(record);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.before);
+        }
+        ASSERT_FALSE(client_->resetSession());
+        const QJsonObject saved = read();
+        EXPECT_EQ(saved.value("account").toString(), kMe);
+        EXPECT_EQ(saved.value("autoLogin"), QJsonValue(false));
+    }
+    // A change while signed in is saved at once, and so is its undoing.
+    client_->setIsAutoLogin(true);
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(true));
+    EXPECT_EQ(read().value("account").toString(), kMe);
+    client_->setIsAutoLogin(false);
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(false));
+    ASSERT_FALSE(client_->resetSession());
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(false));
 }
 
 // Push options set during a session are forgotten with it, as on a device's first sign-in.

@@ -1,6 +1,9 @@
 #include "platform/foundation/Container.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
+#include "platform/im/EMService.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +394,123 @@ TEST(EMMessageStoreTest, aMessageTakenInAndAConversationDeletedAreOneCommitEach)
     EXPECT_EQ(commitsInLog(path), before + 3);
     EXPECT_TRUE(store->conversations().isEmpty());
     EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 1);
+}
+
+// The client's update of a message to a conversation it has not seen yet makes the conversation
+// and stores the message in one commit.
+TEST(EMMessageStoreTest, aMessageUpdatedIntoANewConversationIsOneCommit) {
+    EMService service;
+    const QString account = QStringLiteral("110031");
+    ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
+    EMClient client(&service);
+    ASSERT_FALSE(client.loginWithUsername(account, QStringLiteral("pw")));
+    const QString path = Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+
+    const int before = commitsInLog(path);
+    ASSERT_GE(before, 0);
+    auto m = storedMessage(QStringLiteral("new-1"), EMMessageDirectionSend, EMMessageStatusSucceed);
+    m->conversationId = QStringLiteral("110032");
+    ASSERT_TRUE(client.chatManager()->updateMessage(m));
+    EXPECT_EQ(commitsInLog(path), before + 1);
+    const EMConversationPtr conversation =
+        client.chatManager()->getConversation(QStringLiteral("110032"), EMConversationTypeChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->messagesCount(), 1);
+    ASSERT_TRUE(client.chatManager()->getMessageWithMessageId(QStringLiteral("new-1")));
+
+    // A message to a conversation already there is one commit too.
+    auto next = storedMessage(QStringLiteral("new-2"), EMMessageDirectionSend, EMMessageStatusSucceed);
+    next->conversationId = QStringLiteral("110032");
+    ASSERT_TRUE(client.chatManager()->updateMessage(next));
+    EXPECT_EQ(commitsInLog(path), before + 2);
+    EXPECT_EQ(conversation->messagesCount(), 2);
+}
+
+namespace {
+
+// The body column of a stored message, as the store wrote it.
+QByteArray storedBody(const QString &path, const QString &messageId) {
+    QByteArray body;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT body FROM messages WHERE messageId = ?", -1, &s, nullptr) == SQLITE_OK) {
+        const QByteArray id = messageId.toUtf8();
+        sqlite3_bind_text(s, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            body = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return body;
+}
+
+EMFileMessageBody fileFields(const QString &name, qint64 length) {
+    EMFileMessageBody b;
+    b.displayName = name;
+    b.localPath = QStringLiteral("/tmp/") + name;
+    b.remotePath = QStringLiteral("http://files.example/") + name;
+    b.fileLength = length;
+    b.downloadStatus = EMDownloadStatusSucceed;
+    return b;
+}
+
+}  // namespace
+
+// Each kind of body is stored as the same JSON text (the keys in order, texts escaped, lengths as
+// integers), whatever its texts hold.
+TEST(EMMessageStoreTest, bodiesAreStoredAsTheirJsonText) {
+    const QString path = messageStorePath();
+    auto store = std::make_shared<EMMessageStore>();
+    ASSERT_TRUE(store->open(path));
+    auto conversation = std::make_shared<EMConversation>(QStringLiteral("110002"), EMConversationTypeChat, store);
+
+    EMImageMessageBody image;
+    static_cast<EMFileMessageBody &>(image) = fileFields(QStringLiteral("a.png"), 1234);
+    image.size = QSize(64, 48);
+    image.thumbnailLocalPath = QStringLiteral("/tmp/t.png");
+    image.thumbnailRemotePath = QStringLiteral("http://files.example/t.png");
+    image.thumbnailDownloadStatus = EMDownloadStatusFailed;
+    EMVideoMessageBody video;
+    static_cast<EMFileMessageBody &>(video) = fileFields(QStringLiteral("v.mp4"), 9007199254740993LL);
+    video.duration = 7;
+    EMVoiceMessageBody voice;
+    static_cast<EMFileMessageBody &>(voice) = fileFields(QStringLiteral("语音.amr"), -1);
+    voice.duration = 3;
+    const struct {
+        const char *what;
+        EMMessageBody body;
+        QByteArray json;
+    } cases[] = {
+        {"text", EMTextMessageBody{QStringLiteral("明天见")}, R"({"text":"明天见"})"},
+        {"text to escape", EMTextMessageBody{QStringLiteral("a\"b\\c\nd\te\x1f/\x7f\r\b\f😀")},
+         "{\"text\":\"a\\\"b\\\\c\\nd\\te\\u001f/\x7f\\r\\b\\f😀\"}"},
+        {"text with half an emoji", EMTextMessageBody{QString(QChar(0xd83d)) + QStringLiteral("x")}, R"({"text":"\ud83dx"})"},
+        {"image", image,
+         R"({"displayName":"a.png","downloadStatus":1,"fileLength":1234,"height":48,"localPath":"/tmp/a.png",)"
+         R"("remotePath":"http://files.example/a.png","thumbnailDownloadStatus":2,"thumbnailLocalPath":"/tmp/t.png",)"
+         R"("thumbnailRemotePath":"http://files.example/t.png","width":64})"},
+        {"video longer than a double counts exactly", video,
+         R"({"displayName":"v.mp4","downloadStatus":1,"duration":7,"fileLength":9007199254740992,)"
+         R"("localPath":"/tmp/v.mp4","remotePath":"http://files.example/v.mp4","thumbnailDownloadStatus":3,)"
+         R"("thumbnailLocalPath":"","thumbnailRemotePath":""})"},
+        {"voice", voice,
+         R"({"displayName":"语音.amr","downloadStatus":1,"duration":3,"fileLength":-1,"localPath":"/tmp/语音.amr",)"
+         R"("remotePath":"http://files.example/语音.amr"})"},
+        {"file", fileFields(QStringLiteral("报告 \"final\".pdf"), 0),
+         R"({"displayName":"报告 \"final\".pdf","downloadStatus":1,"fileLength":0,"localPath":"/tmp/报告 \"final\".pdf",)"
+         R"("remotePath":"http://files.example/报告 \"final\".pdf"})"},
+        {"command", EMCmdMessageBody{QStringLiteral("REVOKE_FLAG")}, R"({"action":"REVOKE_FLAG"})"},
+        {"location", EMLocationMessageBody{31.23, 121.47, QStringLiteral("上海")},
+         R"({"address":"上海","latitude":31.23,"longitude":121.47})"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = EMMessage::create(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"), c.body);
+        m->messageId = QStringLiteral("body-%1").arg(++n);
+        ASSERT_TRUE(conversation->insertMessage(m));
+        EXPECT_EQ(storedBody(path, m->messageId), c.json);
+    }
 }
