@@ -31,7 +31,6 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Container.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/im/EMAccountRule.h"
@@ -164,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // the process); the session's reset emptied it.
     static const QString store = [] {
         FuzzApp::start();
-        return Container::appData() + QStringLiteral("/im/") + kHubMe + QStringLiteral("/messages.db");
+        return EMClient::storeFileOf(kHubMe);
     }();
     FuzzApp::setKeptOpenFile(EMClient::sharedClient()->isLoggedIn() ? store : QString());
     FuzzApp::beginInput();

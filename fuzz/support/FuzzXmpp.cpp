@@ -77,7 +77,7 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
     const bool signedIn = client.isLoggedIn();
     // The store of a client still signed in stays open; the reset empties it. (The container's
     // place does not change in the process.)
-    static const QString store = Container::appData() + QStringLiteral("/im/") + kMe + QStringLiteral("/messages.db");
+    static const QString store = EMClient::storeFileOf(kMe);
     FuzzApp::setKeptOpenFile(signedIn ? store : QString());
     FuzzApp::beginInput();
     if (signedIn ? client.resetSession().has_value()

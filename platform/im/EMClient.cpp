@@ -121,11 +121,15 @@ EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &p
     return std::nullopt;
 }
 
+QString EMClient::storeFileOf(const QString &account) {
+    return Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+}
+
 EMErrorOpt EMClient::signInAs(const QString &account) {
     auto store = std::make_shared<EMMessageStore>();
-    const QString folder = Container::appData() + QStringLiteral("/im/") + account;
-    QDir().mkpath(folder);
-    if (!store->open(folder + QStringLiteral("/messages.db")))
+    const QString file = storeFileOf(account);
+    QDir().mkpath(QFileInfo(file).path());
+    if (!store->open(file))
         return EMError{EMErrorGeneral, QStringLiteral("could not open the message store")};
     account_ = account;
     store_ = std::move(store);

@@ -54,6 +54,8 @@ public:
     // Drops the shared client (signed out without touching the stored sign-in); the next
     // sharedClient() call makes a fresh one, as a new process would.
     static void resetSharedClient();
+    // The message store of an account on this device.
+    [[nodiscard]] static QString storeFileOf(const QString &account);
 
     // Keeps the options; when the automatic sign-in was switched on for a signed-in account,
     // signs that account in again shortly after and reports didAutoLoginWithError.

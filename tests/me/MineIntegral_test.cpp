@@ -146,13 +146,7 @@ TEST_F(MineIntegralTest, FailedPageIsAskedForAgain) {
     // The failure comes once the finger has let go, so nothing asks for the page meanwhile.
     auto gate = std::make_shared<ReplyGate>();
     gate->hold("failure");
-    server_.on(kPersonalModule, kIntegralHistory, [gate](const TestServer::Request &) {
-        gate->waitWhileHeld("failure");
-        LoopbackServer::Reply reply;
-        reply.status = 500;
-        reply.body = "busy";
-        return reply;
-    });
+    server_.on(kPersonalModule, kIntegralHistory, heldReply(gate, "failure", "busy", "application/json", 500));
     ui::pullUp(view()->integralTab());
     ASSERT_TRUE(waitForSent(kIntegralHistory, 2));
     ui::spin();

@@ -166,13 +166,7 @@ TEST_F(MineRootTest, ClearedSummaryForgetsTheRecordAndItsLatePortrait) {
     auto gate = std::make_shared<ReplyGate>();
     gate->hold("portrait");
     const QByteArray red = rootPng(Qt::red);
-    server_.on(kPersonalModule, "portrait-25.png", [gate, red](const TestServer::Request &) {
-        gate->waitWhileHeld("portrait");
-        LoopbackServer::Reply reply;
-        reply.contentType = "image/png";
-        reply.body = red;
-        return reply;
-    });
+    server_.on(kPersonalModule, "portrait-25.png", heldReply(gate, "portrait", red, "image/png"));
     const QString portrait = server_.moduleUrl(kPersonalModule) + "portrait-25.png";
     answer(ok(QJsonObject{{"userId", "25"},
                           {"fullName", "林晓"},

@@ -138,13 +138,7 @@ TEST_F(PersonalPageTest, ALaterRecordReplacesTheEarlierOne) {
     QImage redImage(50, 50, QImage::Format_RGB32);
     redImage.fill(Qt::red);
     const QByteArray red = pageJpeg(redImage, 90);
-    server_.on(kPersonalModule, "portrait-25.jpg", [gate, red](const TestServer::Request &) {
-        gate->waitWhileHeld("portrait");
-        LoopbackServer::Reply reply;
-        reply.contentType = "image/jpeg";
-        reply.body = red;
-        return reply;
-    });
+    server_.on(kPersonalModule, "portrait-25.jpg", heldReply(gate, "portrait", red, "image/jpeg"));
     const QString portrait = personalBase() + "portrait-25.jpg";
     QX_MineEntity earlier = pageRecord();
     earlier.headPortrait = portrait;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WaitLimit.h"
+#include "tools/devserver/lib/LoopbackServer.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -44,3 +46,16 @@ private:
     std::condition_variable changed_;
     std::set<std::string> held_;
 };
+
+// A route handler that answers `body` once `key` is let go.
+inline LoopbackServer::Handler heldReply(std::shared_ptr<ReplyGate> gate, const QString &key, const QByteArray &body,
+                                         const QByteArray &contentType = "application/json", int status = 200) {
+    return [gate = std::move(gate), key, body, contentType, status](const LoopbackServer::Request &) {
+        gate->waitWhileHeld(key);
+        LoopbackServer::Reply reply;
+        reply.status = status;
+        reply.contentType = contentType;
+        reply.body = body;
+        return reply;
+    };
+}

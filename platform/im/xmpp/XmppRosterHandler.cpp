@@ -159,9 +159,8 @@ void XmppRosterHandler::notePresence(const XmlElement &presence, const QString &
         // An error about the whole address (no resource) says nothing of any device is known.
         auto found = devices_.find(bare);
         if (found == devices_.end()) return;
-        if (resource.isEmpty()) found->clear();
-        else found->remove(resource);
-        if (found->isEmpty()) devices_.erase(found);
+        if (!resource.isEmpty()) found->remove(resource);
+        if (resource.isEmpty() || found->isEmpty()) devices_.erase(found);
         return;
     }
     QHash<QString, bool> &devices = devices_[bare];
