@@ -2,7 +2,7 @@
 """scripts/fuzz with stand-ins for the fuzz binaries: a run longer than a piece is made of pieces,
 each a new process of at most a piece's seconds going on from the same corpus; the summary adds the
 pieces' executions up and gives the highest peak of memory; a finding ends the run with its piece
-and fails it."""
+and fails it; a piece ends at its count of executions, and the next runs the rest of the time."""
 import os
 import shutil
 import stat
@@ -15,8 +15,9 @@ TOP = os.path.normpath(os.path.join(HERE, '..', '..'))
 FUZZ = os.path.join(TOP, 'scripts', 'fuzz')
 
 # Writes its arguments to calls.txt, one call a line, and answers as libFuzzer does at the end of a
-# run. Its peak memory is 700 MB plus its call's number; the call numbered FIND_AT (if set) reports
-# an error instead and fails.
+# run: 1,000 executions in its -max_total_time, or its -runs in one second where those are fewer.
+# Its peak memory is 700 MB plus its call's number; the call numbered FIND_AT (if set) reports an
+# error instead and fails.
 STAND_IN = r'''#!/usr/bin/env bash
 here=$(dirname "$0")
 echo "$*" >>"$here/calls.txt"
@@ -26,8 +27,17 @@ if [ "${FIND_AT:-0}" = "$n" ]; then
   echo "SUMMARY: AddressSanitizer: heap-use-after-free"
   exit 1
 fi
-echo "#1000	DONE   cov: $((40 + n)) ft: 99 corp: 3/3b exec/s: 500 rss: 700Mb"
-echo "stat::number_of_executed_units: 1000"
+runs=1000
+seconds=0
+for arg in "$@"; do
+  case "$arg" in
+    -max_total_time=*) seconds=${arg#*=} ;;
+    -runs=*) if [ "${arg#*=}" -lt "$runs" ]; then runs=${arg#*=}; seconds=1; fi ;;
+  esac
+done
+echo "#$runs	DONE   cov: $((40 + n)) ft: 99 corp: 3/3b exec/s: 500 rss: 700Mb"
+echo "Done $runs runs in $seconds second(s)"
+echo "stat::number_of_executed_units: $runs"
 echo "stat::average_exec_per_sec:     500"
 echo "stat::peak_rss_mb:              $((700 + n))"
 '''
@@ -65,8 +75,11 @@ class FuzzScript(unittest.TestCase):
             # (the run's options, each piece's seconds)
             (['--seconds', '5'], ['5']),
             (['--seconds', '5', '--piece-seconds', '2'], ['2', '2', '1']),
-            (['--minutes', '70'], ['1800', '1800', '600']),
+            (['--minutes', '70'], ['1200', '1200', '1200', '600']),
             (['--minutes', '3', '--piece-minutes', '1'], ['60', '60', '60']),
+            # A piece that reached its executions in one second leaves the rest to the next.
+            (['--seconds', '4', '--piece-runs', '600'], ['4', '3', '2', '1']),
+            (['--seconds', '4', '--piece-runs', '1000'], ['4']),
         ]
         for args, spans in cases:
             with self.subTest(args=args):
@@ -76,6 +89,8 @@ class FuzzScript(unittest.TestCase):
                 self.assertEqual(status, 0)
                 calls = self.calls()
                 self.assertEqual([self.flag(call, 'max_total_time') for call in calls], [[s] for s in spans])
+                runs = args[args.index('--piece-runs') + 1] if '--piece-runs' in args else '3000000'
+                self.assertEqual([self.flag(call, 'runs') for call in calls], [[runs]] * len(spans))
                 corpus = os.path.join(self.build, 'corpus', 'hub_incoming')
                 for call in calls:
                     # Each piece goes on from the corpus the ones before it grew, and the seeds.
@@ -108,7 +123,8 @@ class FuzzScript(unittest.TestCase):
 
     def test_a_run_or_piece_without_length_is_refused(self):
         for args in (['--seconds', '0'], ['--seconds', '5', '--piece-seconds', '0'],
-                     ['--seconds', '5', '--piece-minutes', 'x']):
+                     ['--seconds', '5', '--piece-minutes', 'x'], ['--seconds', '5', '--piece-runs', '0'],
+                     ['--minutes', '-1']):
             with self.subTest(args=args):
                 env = dict(os.environ, FUZZ_BUILD_DIR=self.build)
                 run = subprocess.run([FUZZ, '--no-build', *args, 'hub_incoming'], capture_output=True,
