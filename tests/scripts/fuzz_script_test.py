@@ -89,7 +89,7 @@ class FuzzScript(unittest.TestCase):
                 self.assertEqual(status, 0)
                 calls = self.calls()
                 self.assertEqual([self.flag(call, 'max_total_time') for call in calls], [[s] for s in spans])
-                runs = args[args.index('--piece-runs') + 1] if '--piece-runs' in args else '3000000'
+                runs = args[args.index('--piece-runs') + 1] if '--piece-runs' in args else '2000000'
                 self.assertEqual([self.flag(call, 'runs') for call in calls], [[runs]] * len(spans))
                 corpus = os.path.join(self.build, 'corpus', 'hub_incoming')
                 for call in calls:
