@@ -127,8 +127,9 @@ struct ParserFree {
 }  // namespace
 
 XmlElement XmlStanzaReader::read(const QByteArray &xml) {
+    // Kept reset: between reads it holds no name table of the last stanza, only its buffers.
     thread_local std::unique_ptr<XML_ParserStruct, ParserFree> kept;
-    if (!kept || !XML_ParserReset(kept.get(), nullptr)) {
+    if (!kept) {
         kept.reset(XML_ParserCreate_MM(nullptr, &kParserMemory, &kNamespaceSeparator));
         if (!kept) return {};
     }
@@ -145,8 +146,10 @@ XmlElement XmlStanzaReader::read(const QByteArray &xml) {
     const bool parsed = XML_Parse(parser, kOpen, int(sizeof kOpen - 1), XML_FALSE) == XML_STATUS_OK &&
                         (length == 0 || XML_Parse(parser, xml.constData(), int(length), XML_FALSE) == XML_STATUS_OK) &&
                         XML_Parse(parser, kClose, int(sizeof kClose - 1), XML_FALSE) == XML_STATUS_OK;
-    // Nothing of this read stays with the kept parser.
+    // Nothing of this read stays with the kept parser: the names the stanza brought are freed
+    // now, not at the thread's next read (which may be long after, or never).
     XML_SetUserData(parser, nullptr);
+    if (!XML_ParserReset(parser, nullptr)) kept.reset();
     if (!parsed || !state.taken) return {};
     return std::move(state.stanza);
 }

@@ -9,8 +9,8 @@
 // the text of an element joined between its children, namespaces inherited, and the same limits
 // of depth and size. Null when the text is not well-formed or holds no element.
 //
-// One parser per thread is kept and reset between stanzas: making and freeing one per stanza
-// was most of the reading.
+// One parser per thread is kept and reset after each stanza: making and freeing one per stanza
+// was most of the reading. Between reads it keeps only its buffers, nothing of the last stanza.
 class XmlStanzaReader final {
 public:
     // Deepest element nesting and largest text taken from a stanza; deeper or larger parts are

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 #include <strophe.h>
 
@@ -48,6 +49,11 @@ QString dump(const XmlElement &e) {
         }
     }
     return reader.hasError() ? QStringLiteral("unreadable ") + QString::fromUtf8(e.toXml()) : out;
+}
+
+// Bytes of the C library's heap in use (where the parser's memory comes from).
+size_t heapInUse() {
+    return mallinfo2().uordblks;
 }
 
 // The protocol library's reading of the text, as the stream hands its stanzas on.
@@ -166,4 +172,27 @@ TEST(XmlStanzaReaderTest, readsTheSeedsAsTheLibraryDoes) {
                 << xml.left(cut).toStdString();
         }
     }
+}
+
+// Between reads the kept parser holds its buffers (grown to the largest stanza so far) and
+// nothing of the stanza read last: reading a stanza of many element and attribute names after a
+// small one leaves the heap as it was. Before, the names stayed with the parser until the
+// thread's next read. (Under AddressSanitizer the C library's heap is not used: nothing to see.)
+TEST(XmlStanzaReaderTest, keepsNothingOfAStanzaOnceRead) {
+    QByteArray many = "<m xmlns:p='urn:p'>";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        many += "<e" + n + " a" + n + "='v' p:b" + n + "='w' xmlns:q" + n + "='urn:q" + n + "'/>";
+    }
+    many += "</m>";
+    const QByteArray small = "<a id='1'/>";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(XmlStanzaReader::read(many).isNull());
+        ASSERT_FALSE(XmlStanzaReader::read(small).isNull());
+    }
+    const size_t before = heapInUse();
+    EXPECT_FALSE(XmlStanzaReader::read(many).isNull());
+    EXPECT_EQ(heapInUse(), before);
+    EXPECT_TRUE(XmlStanzaReader::read(many.chopped(4)).isNull());  // not closed: a failed read too
+    EXPECT_EQ(heapInUse(), before);
 }
