@@ -9,7 +9,7 @@
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
-#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmlStanzaReader.h"
 #include "platform/im/xmpp/XmppSession.h"
 
 #include <QAbstractEventDispatcher>
@@ -177,6 +177,9 @@ EMClient &FuzzXmpp::client() {
 }
 
 void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
+    // The input's stanzas are read as one stream, as the connection reads them; the stream ends
+    // with the input, so the names its stanzas brought are freed within it.
+    static XmlStanzaReader *const reader = new XmlStanzaReader;  // never destroyed (see FuzzApp)
     for (QByteArray stanza : input.split(kSeparator)) {
         // Looked up only for a stanza that names them (most do not).
         if (stanza.contains("QUERYID")) {
@@ -185,14 +188,15 @@ void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
         if (stanza.contains("LASTIQ")) {
             stanza.replace("LASTIQ", fuzzXmppLatest(session, false).toUtf8());
         }
-        const XmlElement element = XmppConnection::elementFromXml(stanza);
+        const XmlElement element = reader->next(stanza);
         if (element.isNull()) {
             continue;
         }
         session.receiveOffline(element);
         settle();
         if (!session.isSignedIn()) {
-            return;  // the input signed the client out (a conflict, a removed account)
+            break;  // the input signed the client out (a conflict, a removed account)
         }
     }
+    reader->endStream();
 }
