@@ -9,6 +9,7 @@
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "tools/prosody/ProsodyServer.h"
@@ -56,7 +57,8 @@ struct BenchServer {
         QString error;
         started = server->start(&error);
         if (!started) std::fprintf(stderr, "xmpp_bench: %s\n", qPrintable(error));
-        for (const QString &account : {kBenchAnn, kBenchBen, QStringLiteral("120003"), QStringLiteral("120004")})
+        for (const QString &account : {kBenchAnn, kBenchBen, QStringLiteral("120003"), QStringLiteral("120004"),
+                                       QStringLiteral("120005"), QStringLiteral("120006")})
             server->createAccount(account, EMAccountRule::passwordForAccount(account));
         // Our pair are friends, as the people of a chat are.
         server->writeFriends(kBenchAnn, {kBenchBen});
@@ -220,6 +222,9 @@ void BM_OurClientThroughput10k(benchmark::State &state) {
     state.counters["receipts_per_msg"] = double(pair.annSide.receipts) / double(state.iterations() * kBenchBurst);
 }
 
+const QByteArray kBareNames[2] = {"120003", "120004"};
+const QByteArray kBareOurFormNames[2] = {"120005", "120006"};
+
 // The bare pair: two libstrophe connections on one context, driven by one loop, in the same
 // way as the clients above speak (a chat message with a body; the answer likewise).
 struct BarePair {
@@ -255,13 +260,29 @@ struct BarePair {
         xmpp_send(conn, message);
         xmpp_stanza_release(message);
     }
+    // The very stanza our client writes for a text to a receiver whose devices are all ours (the
+    // codec's own form): the bare pair sending it shows what the form costs the server apart
+    // from anything our client does.
+    static void sendOurForm(xmpp_conn_t *conn, const QByteArray &to, const QString &text) {
+        xmpp_ctx_t *ctx = xmpp_conn_get_context(conn);
+        const auto m = EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{text});
+        XmppMessageCodec::Addressing addressing;
+        addressing.toJid = QString::fromUtf8(to);
+        addressing.onlyOurClients = true;
+        const QByteArray xml = XmppMessageCodec::encode(*m, addressing).toXml();
+        xmpp_stanza_t *message = xmpp_stanza_new_from_string(ctx, xml.constData());
+        if (!message) return;
+        xmpp_send(conn, message);
+        xmpp_stanza_release(message);
+    }
 
-    BarePair() {
+    // Each benchmark of the bare pair speaks between accounts of its own, so none starts with
+    // archives another has filled.
+    explicit BarePair(const QByteArray (&names)[2] = kBareNames) {
         xmpp_initialize();
         ctx = xmpp_ctx_new(nullptr, nullptr);
         BenchServer &s = BenchServer::shared();
         const QByteArray domain = s.server->domain().toUtf8();
-        const QByteArray names[2] = {"120003", "120004"};
         for (int i = 0; i < 2; ++i) {
             Side &side = sides[i];
             side.pair = this;
@@ -332,12 +353,12 @@ void BM_BareStropheRoundTrip(benchmark::State &state) {
     }
 }
 
-void BM_BareStropheThroughput10k(benchmark::State &state) {
+void bareThroughput(benchmark::State &state, bool ourForm) {
     if (!BenchServer::shared().started) {
         state.SkipWithError("no Prosody");
         return;
     }
-    BarePair pair;
+    BarePair pair(ourForm ? kBareOurFormNames : kBareNames);
     if (!pair.ok) {
         state.SkipWithError("sign-in failed");
         return;
@@ -346,8 +367,9 @@ void BM_BareStropheThroughput10k(benchmark::State &state) {
     for (auto _ : state) {
         const int expected = pair.sides[1].received + kBenchBurst;
         for (int i = 0; i < kBenchBurst; ++i) {
-            const QByteArray text = QStringLiteral("消息 %1").arg(i).toUtf8();
-            BarePair::send(pair.sides[0].conn, pair.sides[0].peer, text.constData());
+            const QString text = QStringLiteral("消息 %1").arg(i);
+            if (ourForm) BarePair::sendOurForm(pair.sides[0].conn, pair.sides[0].peer, text);
+            else BarePair::send(pair.sides[0].conn, pair.sides[0].peer, text.toUtf8().constData());
         }
         if (!pair.runUntil([&] { return pair.sides[1].received >= expected; }, 60000)) {
             std::fprintf(stderr, "bare: %d of %d\n", pair.sides[1].received, expected);
@@ -358,12 +380,16 @@ void BM_BareStropheThroughput10k(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kBenchBurst);
 }
 
+void BM_BareStropheThroughput10k(benchmark::State &state) { bareThroughput(state, false); }
+void BM_BareStropheThroughput10kOurForm(benchmark::State &state) { bareThroughput(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_OurClientRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BareStropheRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_OurClientThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BareStropheThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareStropheThroughput10kOurForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

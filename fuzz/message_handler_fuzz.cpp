@@ -29,7 +29,7 @@ void messageHandlerSetUp(XmppSession &) {
                                   EMTextMessageBody{QStringLiteral("明天见")});
     sent->messageId = QStringLiteral("m1");
     FuzzXmpp::client().chatManager()->sendMessage(sent, {}, {});
-    FuzzApp::settle(20);
+    FuzzXmpp::settle();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void xmppStanzasSetUp(XmppSession &session) {
     auto message = EMMessage::create(QStringLiteral("100025"), FuzzXmpp::kMe, QStringLiteral("100025"), body);
     message->messageId = QStringLiteral("m1");
     FuzzXmpp::client().chatManager()->sendMessage(message, {}, {});
-    FuzzApp::settle(20);
+    FuzzXmpp::settle();
 }
 
 }  // namespace

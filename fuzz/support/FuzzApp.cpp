@@ -335,9 +335,22 @@ void fuzzWatchTree(FuzzContainerWatch &watch, const QByteArray &folder) {
     });
 }
 
-// Reads what the kernel reported: the folders with a change into `changed` (when given), the
-// watches of removed folders forgotten.
-void fuzzReadWatch(FuzzContainerWatch &watch, QSet<QByteArray> *changed) {
+// Whether an event reports nothing but a write to the file kept open (the messaging client's
+// store and its side files, written by most inputs): beginInput() leaves that file as it is, so
+// its folder need not be listed for it.
+bool fuzzIsKeptOpenWrite(const QByteArray &folder, const struct inotify_event &event) {
+    if ((event.mask & ~uint32_t(IN_MODIFY)) != 0 || event.len == 0) {
+        return false;
+    }
+    const QByteArray &kept = fuzzKeptOpenFile();
+    const qsizetype nameLength = qsizetype(::strnlen(event.name, event.len));
+    return !kept.isEmpty() && kept.size() > folder.size() && kept.startsWith(folder) && kept.at(folder.size()) == '/' &&
+           fuzzIsKeptOpen(folder + '/' + QByteArray(event.name, nameLength));
+}
+
+// Reads what the kernel reported: the folders with a change into `changed` (when given, each
+// once), the watches of removed folders forgotten.
+void fuzzReadWatch(FuzzContainerWatch &watch, QList<QByteArray> *changed) {
     alignas(struct inotify_event) char buffer[8192];
     for (;;) {
         const ssize_t got = ::read(watch.fd, buffer, sizeof buffer);
@@ -355,8 +368,9 @@ void fuzzReadWatch(FuzzContainerWatch &watch, QSet<QByteArray> *changed) {
             if (folder == watch.folderOf.cend()) {
                 continue;
             }
-            if (changed) {
-                changed->insert(*folder);
+            // (A handful of folders at most: a list is cheaper than a set.)
+            if (changed && !changed->contains(*folder) && !fuzzIsKeptOpenWrite(*folder, *event)) {
+                changed->append(*folder);
             }
             if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
                 // A folder moved away is one of its parent's new entries under its new name.
@@ -425,17 +439,16 @@ void fuzzEmptyContainer(const QByteArray &home) {
         }
         return;
     }
-    QSet<QByteArray> changed;
-    fuzzReadWatch(watch, &changed);
+    QList<QByteArray> folders;
+    fuzzReadWatch(watch, &folders);
     if (watch.walkAll) {
         fuzzEmptyContainer(home);
         return;
     }
-    if (changed.isEmpty()) {
+    if (folders.isEmpty()) {
         return;
     }
     // Deepest first, so that a folder left empty is removed before its parent is looked at.
-    QList<QByteArray> folders(changed.cbegin(), changed.cend());
     const auto deeperFirst = [](const QByteArray &a, const QByteArray &b) {
         return a.size() != b.size() ? a.size() > b.size() : a < b;
     };

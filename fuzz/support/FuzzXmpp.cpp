@@ -1,14 +1,19 @@
 #include "FuzzXmpp.h"
 
 #include "FuzzApp.h"
+#include "FuzzNetwork.h"
 
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
-#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmlStanzaReader.h"
 #include "platform/im/xmpp/XmppSession.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -63,13 +68,21 @@ XmlElement fuzzXmppResult(const QString &id) {
     return result;
 }
 
-void fuzzXmppRun() {
-    for (int i = 0; i < 4; ++i) {
-        FuzzApp::settle(20);
+}  // namespace
+
+void FuzzXmpp::settle() {
+    // More rounds than any chain of queued work here needs; a chain that never ends is the
+    // target's own bug.
+    constexpr int kMaxRounds = 64;
+    QAbstractEventDispatcher *const dispatcher = QAbstractEventDispatcher::instance();
+    int idle = 0;
+    for (int i = 0; i < kMaxRounds && idle < 2; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Posted events and zero-time timers are dispatched here too, and reported.
+        const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
+        idle = !dispatched && FuzzNetwork::openReplies() == 0 ? idle + 1 : 0;
     }
 }
-
-}  // namespace
 
 XmppSession *FuzzXmpp::signIn(bool catchUp) {
     FuzzXmppState &state = fuzzXmppState();
@@ -95,15 +108,15 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
         return true;
     }();
     (void)signInKept;
-    fuzzXmppRun();
+    FuzzXmpp::settle();
     if (catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
         XmlElement roster = fuzzXmppResult(fuzzXmppLatest(*session, false));
         roster.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"));
         session->receiveOffline(roster);
-        fuzzXmppRun();
+        FuzzXmpp::settle();
         session->receiveOffline(fuzzXmppResult(fuzzXmppLatest(*session, false)));
-        fuzzXmppRun();
+        FuzzXmpp::settle();
     }
     return session;
 }
@@ -123,9 +136,21 @@ FuzzXmppInputs &fuzzXmppInputs() {
 
 XmppSession *fuzzXmppReady() {
     FuzzXmppInputs &inputs = fuzzXmppInputs();
+    // The store's emptying and what the set-up stores go in one commit (the store's batch), as
+    // stanzas that arrive together do: the same pages were written twice. The process's first
+    // reset runs on its own, so that a run reaches the emptying outside a batch too.
+    static int resets = 0;
+    EMClient &client = FuzzXmpp::client();
+    const std::shared_ptr<EMMessageStore> store = client.isLoggedIn() && resets++ > 0 ? client.store() : nullptr;
+    if (store) {
+        store->beginBatch();
+    }
     inputs.ready = FuzzXmpp::signIn(inputs.catchUp);
     if (inputs.ready && inputs.setUp) {
         inputs.setUp(*inputs.ready);
+    }
+    if (store) {
+        store->endBatch();
     }
     return inputs.ready;
 }
@@ -152,6 +177,9 @@ EMClient &FuzzXmpp::client() {
 }
 
 void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
+    // The input's stanzas are read as one stream, as the connection reads them; the stream ends
+    // with the input, so the names its stanzas brought are freed within it.
+    static XmlStanzaReader *const reader = new XmlStanzaReader;  // never destroyed (see FuzzApp)
     for (QByteArray stanza : input.split(kSeparator)) {
         // Looked up only for a stanza that names them (most do not).
         if (stanza.contains("QUERYID")) {
@@ -160,14 +188,15 @@ void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
         if (stanza.contains("LASTIQ")) {
             stanza.replace("LASTIQ", fuzzXmppLatest(session, false).toUtf8());
         }
-        const XmlElement element = XmppConnection::elementFromXml(stanza);
+        const XmlElement element = reader->next(stanza);
         if (element.isNull()) {
             continue;
         }
         session.receiveOffline(element);
-        FuzzApp::settle(20);
+        settle();
         if (!session.isSignedIn()) {
-            return;  // the input signed the client out (a conflict, a removed account)
+            break;  // the input signed the client out (a conflict, a removed account)
         }
     }
+    reader->endStream();
 }

@@ -42,6 +42,11 @@ using SetUp = void (*)(XmppSession &session);
 // After the input: readies the session for the next one, as startInput() would.
 void finishInput();
 
+// Runs the event loop until it has nothing left to do: no reply of the in-process network
+// waiting and two rounds in a row that dispatched nothing (a round that dispatched nothing left
+// no queued call or due timer behind), where FuzzApp::settle always runs three rounds.
+void settle();
+
 // Hands each stanza of `input` to the session as if it had arrived, in order, with the event
 // loop run after each. In a stanza, "QUERYID" stands for the id of the latest archive query sent
 // and "LASTIQ" for the id of the latest request sent.

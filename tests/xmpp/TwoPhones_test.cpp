@@ -245,6 +245,9 @@ TEST_F(TwoPhones, AVoiceCallRingsInAWindowWithoutTheFocusAndBothKeepOneRecord) {
     Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
     ASSERT_FALSE(HasFailure());
 
+    // 周远 knows 林晓 by the name he gave her once his friend list is in (it comes after sign-in);
+    // a call before that would show her own name.
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
     // The one who dials has the focus; the other window stays on screen behind it.
     EXPECT_EQ(zhou.ask(QStringLiteral("unfocus")), QStringLiteral("state inactive"));
     EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));

@@ -5,6 +5,7 @@
 // read them.
 #include "tests/xmpp/XmppFixture.h"
 
+#include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "tests/support/WaitLimit.h"
 
@@ -248,3 +249,54 @@ INSTANTIATE_TEST_SUITE_P(
         RcpFormCase{"ourPhoneWentAway", true, "", true, false},
         RcpFormCase{"neverOnline", false, "", false, false}),
     [](const ::testing::TestParamInfo<RcpFormCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// How long receipts wait, for one test.
+struct RcpReceiptWait {
+    explicit RcpReceiptWait(int ms) { XmppMessageHandler::setReceiptWaitForTesting(ms); }
+    ~RcpReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(100); }
+};
+
+}  // namespace
+
+// Messages taken in one after another within the receipts' wait are answered together: one
+// receipt for the newest covers the earlier one too.
+TEST_F(XmppReceipts, messagesTakenInWithinTheWaitShareOneReceipt) {
+    const RcpReceiptWait wait(ui::scaledMs(2000));
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kRcpAnn, &annLog);
+    EMClient *ben = signedIn(kRcpBen, &benLog);
+    settle(ben);
+    const EMMessagePtr first = text(kRcpAnn, kRcpBen, QStringLiteral("第一条"));
+    ann->chatManager()->sendMessage(first, {}, {});
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
+    const EMMessagePtr second = text(kRcpAnn, kRcpBen, QStringLiteral("第二条"));
+    ann->chatManager()->sendMessage(second, {}, {});
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return second->isDeliverAcked; }));
+    // Ben's answer follows his receipts: once Ann has it, every receipt he sent is in.
+    ASSERT_FALSE(sendAndWait(ben, text(kRcpBen, kRcpAnn, QStringLiteral("收到"))));
+    ASSERT_TRUE(waitFor([&] { return !annLog.messages.isEmpty(); }));
+
+    EXPECT_EQ(annLog.deliveredAcks, 1);
+    EXPECT_TRUE(first->isDeliverAcked);
+    EXPECT_EQ(annLog.count(QStringLiteral("delivered ") + first->messageId), 1);
+}
+
+// Signing out sends the receipts still waiting: what was taken in counts as delivered.
+TEST_F(XmppReceipts, signingOutSendsTheReceiptsStillWaiting) {
+    const RcpReceiptWait wait(10 * 60 * 1000);
+    XmppEventLog annLog;
+    XmppEventLog benLog;
+    EMClient *ann = signedIn(kRcpAnn, &annLog);
+    EMClient *ben = signedIn(kRcpBen, &benLog);
+    settle(ben);
+    const EMMessagePtr m = text(kRcpAnn, kRcpBen, QStringLiteral("再见前"));
+    ann->chatManager()->sendMessage(m, {}, {});
+    ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
+    ASSERT_FALSE(ben->logout(false));
+    ASSERT_TRUE(waitFor([&] { return m->isDeliverAcked; }));
+    EXPECT_EQ(annLog.count(QStringLiteral("delivered ") + m->messageId), 1);
+}

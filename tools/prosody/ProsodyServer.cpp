@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -46,6 +47,41 @@ bool acceptsConnections(quint16 port) {
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
     ::close(fd);
     return ok;
+}
+
+enum class PortHolder { Nobody, Us, Another };
+
+// Who listens on the loopback `port`: the process `pid` or another one. A port chosen free may be
+// taken by another process (another test's server) before ours binds it; the other then answers
+// connections there in our server's stead, and our server runs on without that port.
+PortHolder holderOf(qint64 pid, quint16 port) {
+    QSet<QByteArray> listening;
+    bool tablesRead = false;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        tablesRead = true;
+        file.readLine();  // the heading
+        while (!file.atEnd()) {
+            // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 10 || fields[3] != "0A") continue;  // listening sockets only
+            const QByteArray &local = fields[1];
+            bool ok = false;
+            const uint localPort = local.mid(local.lastIndexOf(':') + 1).toUInt(&ok, 16);
+            if (ok && localPort == port) listening.insert("socket:[" + fields[9] + ']');
+        }
+    }
+    if (!tablesRead) return acceptsConnections(port) ? PortHolder::Us : PortHolder::Nobody;
+    if (listening.isEmpty()) return PortHolder::Nobody;
+    const QByteArray fdFolder = "/proc/" + QByteArray::number(pid) + "/fd/";
+    const QStringList fds = QDir(QString::fromLatin1(fdFolder)).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds) {
+        char target[64];
+        const ssize_t n = ::readlink((fdFolder + fd.toLatin1()).constData(), target, sizeof target - 1);
+        if (n > 0 && listening.contains(QByteArray(target, int(n)))) return PortHolder::Us;
+    }
+    return PortHolder::Another;
 }
 
 }  // namespace
@@ -163,7 +199,8 @@ bool ProsodyServer::writeConfig(QString *error) {
 
 bool ProsodyServer::start(QString *error) {
     // A free port found here may be taken by another process before the server binds it; the
-    // server then stops at once, and another set of free ports is tried.
+    // server then stops, or runs on without that port while the other process answers there.
+    // Either way another set of free ports is tried.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (startOnce(error)) return true;
         if (!portsChosenHere_ || !isInstalled()) return false;
@@ -199,8 +236,26 @@ bool ProsodyServer::startOnce(QString *error) {
         return false;
     }
     pid_ = pid;
+    QList<quint16> ports{options_.clientPort, options_.componentPort};
+    if (options_.httpPort > 0) ports.append(options_.httpPort);
+    int takenRounds = 0;
     for (int i = 0; i < 300; ++i) {
-        if (acceptsConnections(options_.clientPort) && acceptsConnections(options_.componentPort)) return true;
+        bool ready = true;
+        bool taken = false;
+        for (const quint16 port : std::as_const(ports)) {
+            const PortHolder holder = holderOf(pid, port);
+            ready = ready && holder == PortHolder::Us;
+            taken = taken || holder == PortHolder::Another;
+        }
+        if (ready) return true;
+        // Another process holding one of the ports for a while (our server binds them within
+        // moments of each other) means ours could not: it is started again on other ports.
+        takenRounds = taken ? takenRounds + 1 : 0;
+        if (takenRounds > 50) {
+            if (error) *error = QStringLiteral("another process took a port chosen for prosody");
+            stop();
+            return false;
+        }
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             pid_ = 0;

@@ -17,6 +17,12 @@ constexpr XML_Char kNamespaceSeparator = '\x1f';
 struct ReadState {
     int depth = 0;
     bool taken = false;  // the first stanza is complete; later ones are only checked
+    // After the text, an element of the stream's own is read: it starts at depth 1 when the
+    // text left nothing open, deeper when it left an element open, and not at all when a
+    // comment, section or instruction left open takes it in.
+    bool probing = false;
+    bool probeStarted = false;
+    bool probeAtTop = false;
     XmlElement stanza;
     // The open elements of the stanza being built (none past kMaxDepth), innermost last, each
     // with the text read since its last child began or ended.
@@ -44,6 +50,11 @@ void flushText(ReadState &state) {
 void onStart(void *data, const XML_Char *name, const XML_Char **attrs) {
     auto &state = *static_cast<ReadState *>(data);
     const int depth = state.depth++;
+    if (state.probing) {
+        if (!state.probeStarted) state.probeAtTop = depth == 1;
+        state.probeStarted = true;
+        return;
+    }
     // The stream element itself, stanzas after the first, and what lies too deep are not built.
     if (depth == 0 || state.taken || depth - 1 > XmlStanzaReader::kMaxDepth) return;
     const char *separator = std::strchr(name, kNamespaceSeparator);
@@ -97,7 +108,7 @@ void onStart(void *data, const XML_Char *name, const XML_Char **attrs) {
 void onEnd(void *data, const XML_Char *) {
     auto &state = *static_cast<ReadState *>(data);
     const int depth = --state.depth;
-    if (depth == 0 || state.taken || depth - 1 > XmlStanzaReader::kMaxDepth) return;
+    if (state.probing || depth == 0 || state.taken || depth - 1 > XmlStanzaReader::kMaxDepth) return;
     flushText(state);
     state.open.removeLast();
     state.pendingText.removeLast();
@@ -107,7 +118,7 @@ void onEnd(void *data, const XML_Char *) {
 void onText(void *data, const XML_Char *text, int length) {
     auto &state = *static_cast<ReadState *>(data);
     // Text of the stream itself is no stanza's; text below the deepest element kept is dropped.
-    if (state.depth < 2 || state.taken || state.depth - 2 >= XmlStanzaReader::kMaxDepth) return;
+    if (state.probing || state.depth < 2 || state.taken || state.depth - 2 >= XmlStanzaReader::kMaxDepth) return;
     state.pendingText.last().append(text, length);
 }
 
@@ -120,33 +131,83 @@ void parserFree(void *p) {
 }
 const XML_Memory_Handling_Suite kParserMemory{parserMalloc, parserRealloc, parserFree};
 
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
+constexpr char kStreamOpen[] = "<stream>";
+constexpr char kProbe[] = "<probe/>";
 
 }  // namespace
 
-XmlElement XmlStanzaReader::read(const QByteArray &xml) {
-    thread_local std::unique_ptr<XML_ParserStruct, ParserFree> kept;
-    if (!kept || !XML_ParserReset(kept.get(), nullptr)) {
-        kept.reset(XML_ParserCreate_MM(nullptr, &kParserMemory, &kNamespaceSeparator));
-        if (!kept) return {};
+struct XmlStanzaReader::Parser {
+    XML_Parser parser = nullptr;
+    bool inStream = false;      // the stream element is open, the names read since are known
+    qint64 streamBytes = 0;     // read since the stream was opened
+
+    ~Parser() {
+        if (parser) XML_ParserFree(parser);
     }
-    XML_Parser parser = kept.get();
+};
+
+XmlStanzaReader::XmlStanzaReader() : parser_(std::make_unique<Parser>()) {}
+
+XmlStanzaReader::~XmlStanzaReader() = default;
+
+void XmlStanzaReader::endStream() {
+    if (!parser_->parser || !parser_->inStream) return;
+    parser_->inStream = false;
+    parser_->streamBytes = 0;
+    // The buffers stay; a parser that cannot be reset is made again at the next read.
+    if (!XML_ParserReset(parser_->parser, nullptr)) {
+        XML_ParserFree(parser_->parser);
+        parser_->parser = nullptr;
+    }
+}
+
+XmlElement XmlStanzaReader::next(const QByteArray &xml) {
+    Parser &kept = *parser_;
+    if (!kept.parser) {
+        kept.parser = XML_ParserCreate_MM(nullptr, &kParserMemory, &kNamespaceSeparator);
+        if (!kept.parser) return {};
+        kept.inStream = false;
+    }
+    XML_Parser parser = kept.parser;
     ReadState state;
     XML_SetUserData(parser, &state);
-    XML_SetElementHandler(parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(parser, onText);
-    // The text ends at its first NUL, as a C string (and a stream's text) would. Inside a stream
-    // element, and the parse never told that it is final: the stream's parser reads the same way.
+    bool parsed = true;
+    if (kept.inStream) {
+        state.depth = 1;
+    } else {
+        XML_SetElementHandler(parser, onStart, onEnd);
+        XML_SetCharacterDataHandler(parser, onText);
+        kept.inStream = true;
+        parsed = XML_Parse(parser, kStreamOpen, int(sizeof kStreamOpen - 1), XML_FALSE) == XML_STATUS_OK;
+    }
+    // The text ends at its first NUL, as a C string (and a stream's text) would. The parse is
+    // never told that it is final: the stream's parser reads the same way.
     const qsizetype length = qsizetype(::strnlen(xml.constData(), size_t(xml.size())));
-    static constexpr char kOpen[] = "<stream>";
-    static constexpr char kClose[] = "</stream>";
-    const bool parsed = XML_Parse(parser, kOpen, int(sizeof kOpen - 1), XML_FALSE) == XML_STATUS_OK &&
-                        (length == 0 || XML_Parse(parser, xml.constData(), int(length), XML_FALSE) == XML_STATUS_OK) &&
-                        XML_Parse(parser, kClose, int(sizeof kClose - 1), XML_FALSE) == XML_STATUS_OK;
+    parsed = parsed && (length == 0 || XML_Parse(parser, xml.constData(), int(length), XML_FALSE) == XML_STATUS_OK);
+    bool inStream = false;
+    if (parsed) {
+        state.probing = true;
+        parsed = XML_Parse(parser, kProbe, int(sizeof kProbe - 1), XML_FALSE) == XML_STATUS_OK;
+        inStream = parsed && state.probeStarted && state.probeAtTop && state.depth == 1;
+        // An element left open fails, as the stream's end would not match it; what a comment,
+        // section or instruction left open takes in is read as the stream's end would be.
+        parsed = parsed && (inStream || !state.probeStarted);
+    }
     // Nothing of this read stays with the kept parser.
     XML_SetUserData(parser, nullptr);
+    kept.streamBytes += length;
+    // A parser not back in the stream element is started over, and so is one that read much, so
+    // that it does not keep every name it ever read.
+    if (!inStream || kept.streamBytes > kMaxStreamBytes) endStream();
     if (!parsed || !state.taken) return {};
     return std::move(state.stanza);
+}
+
+XmlElement XmlStanzaReader::read(const QByteArray &xml) {
+    thread_local XmlStanzaReader kept;
+    XmlElement stanza = kept.next(xml);
+    // The names the stanza brought are freed now, not at the thread's next read (which may be
+    // long after, or never).
+    kept.endStream();
+    return stanza;
 }

@@ -103,7 +103,9 @@ XmlElement encode(const EMMessage &m, const Addressing &addressing) {
     if (!bodyText.isEmpty()) stanza.addChild(QStringLiteral("body")).setText(bodyText);
 
     XmlElement &own = stanza.addChild(QStringLiteral("em"), kOwnNs);
-    own.setAttr(QStringLiteral("kind"), QString::number(int(type)));
+    // Text, by far the most common kind, is the kind a missing attribute means: the server
+    // parses, copies and archives every attribute of a message twice.
+    if (type != EMMessageBodyTypeText) own.setAttr(QStringLiteral("kind"), QString::number(int(type)));
     if (!m.ext.isEmpty()) {
         own.addChild(QStringLiteral("ext"))
             .setText(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m.ext)).toJson(QJsonDocument::Compact)));
@@ -174,7 +176,8 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     m->status = EMMessageStatusSucceed;
     m->direction = EMMessageDirectionReceive;
 
-    const int kind = own ? own->attr(QStringLiteral("kind")).toInt() : int(EMMessageBodyTypeText);
+    const QString kindText = own ? own->attr(QStringLiteral("kind")) : QString();
+    const int kind = kindText.isEmpty() ? int(EMMessageBodyTypeText) : kindText.toInt();
     if (own) m->ext = extFromJson(own->childText(QStringLiteral("ext")));
     const XmlElement *file = own ? own->child(QStringLiteral("file")) : nullptr;
     switch (kind) {

@@ -11,7 +11,7 @@
 // address as out-of-band data (XEP-0066), a store hint (XEP-0334) so commands are kept for an
 // offline receiver. What the message model holds and XMPP lacks travels in one element of our
 // own, <em xmlns="urn:brevanto:message:0">:
-//   kind      body kind (EMMessageBodyType number)
+//   kind      body kind (EMMessageBodyType number); absent for text
 //   <ext>     the extension map as a JSON object: string values, and "fmt@fmt" as a list of
 //             string maps
 //   <file>    name, size, url, thumb (thumbnail url), width, height, duration (attributes)

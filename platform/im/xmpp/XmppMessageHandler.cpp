@@ -27,6 +27,10 @@ constexpr int kXmppMaxServerId = 256;
 // Messages fetched per archive page, and at most on a device's first run.
 constexpr int kXmppArchivePage = 100;
 constexpr int kXmppSeenCommands = 500;
+// A receipt waits this long after the first message that wants one, so that a stream of messages
+// (a burst, a conversation going fast) is answered by a few receipts instead of one per read:
+// each receipt is a stanza the server routes and queues. A sender sees "delivered" this much later.
+int gReceiptWaitMs = 100;
 
 QString bareOf(const QString &jid) {
     return jid.section(QLatin1Char('/'), 0, 0);
@@ -35,6 +39,8 @@ QString bareOf(const QString &jid) {
 }  // namespace
 
 XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session) {
+    receiptTimer_.setSingleShot(true);
+    QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(); });
     const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
     for (const QJsonValue &v : seen) seenCommands_.append(v.toString());
 }
@@ -217,13 +223,11 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     if (wantsReceipt && !(archived && archiveFirstRun_)) {
         // Messages arrive in order, so for our own client one receipt for the newest of a burst
         // covers the burst (it takes it so). Any other client marks only the message a receipt
-        // names: each of its messages gets its own. Receipts go out once the burst is taken in.
+        // names: each of its messages gets its own. Receipts go out a moment after the first
+        // message that wants one, together.
         if (fromOurClient) burstReceipts_.insert(from, m->wireId);
         else messageReceipts_.append({from, m->wireId});
-        if (!receiptsScheduled_) {
-            receiptsScheduled_ = true;
-            QMetaObject::invokeMethod(&receiptTimer_, [this] { sendReceipts(); }, Qt::QueuedConnection);
-        }
+        if (!receiptTimer_.isActive()) receiptTimer_.start(gReceiptWaitMs);
     }
 }
 
@@ -240,8 +244,16 @@ bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversa
     return byWireId && store.messageFromSender(conversation, m.from, m.wireId) != nullptr;
 }
 
+void XmppMessageHandler::setReceiptWaitForTesting(int ms) {
+    gReceiptWaitMs = ms;
+}
+
+void XmppMessageHandler::flushReceipts() {
+    if (receiptTimer_.isActive()) sendReceipts();
+}
+
 void XmppMessageHandler::sendReceipts() {
-    receiptsScheduled_ = false;
+    receiptTimer_.stop();
     for (auto it = burstReceipts_.cbegin(); it != burstReceipts_.cend(); ++it) sendReceipt(it.key(), it.value());
     for (const auto &[to, id] : std::as_const(messageReceipts_)) sendReceipt(to, id);
     burstReceipts_.clear();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 class EMMessageStore;
 class XmppSession;
@@ -37,6 +38,12 @@ public:
     // After the stream (re)started and the server flushed what waited offline.
     void catchUp();
     void streamLost();
+    // Sends at once the receipts still waiting (before the session ends, so what was taken in
+    // counts as delivered for its sender).
+    void flushReceipts();
+
+    // How long receipts wait for more messages to answer together (100 ms unless a test sets it).
+    static void setReceiptWaitForTesting(int ms);
 
     // Server time of a <delay/> (XEP-0203) child, or 0; a stamp in whole seconds gives the end of
     // that second, at most now.
@@ -65,6 +72,5 @@ private:
     QStringList seenCommands_;
     QHash<QString, QString> burstReceipts_;  // our client's account -> newest message id taken in
     QList<QPair<QString, QString>> messageReceipts_;  // another client's account and message id, in order
-    bool receiptsScheduled_ = false;
-    QObject receiptTimer_;  // the receipts' context: queued work dies with the handler
+    QTimer receiptTimer_;  // also the context of queued work that must die with the handler
 };

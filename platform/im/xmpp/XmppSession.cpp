@@ -170,6 +170,7 @@ void XmppSession::startStream() {
 void XmppSession::signOut() {
     if (!signedIn_ && !connection_) return;
     reconnectTimer_.stop();
+    if (messages_) messages_->flushReceipts();
     endSession();
     if (connection_) connection_->disconnect();
     connection_.reset();
@@ -188,6 +189,7 @@ void XmppSession::endSession() {
 
 EMErrorOpt XmppSession::resetSession() {
     if (!signedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
+    if (messages_) messages_->flushReceipts();
     endSession();
     // The ended session's answers queued here (requests refused while it ended) run now, while
     // its handlers still exist and the session counts as signed out.

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 #include <strophe.h>
 
@@ -50,6 +51,11 @@ QString dump(const XmlElement &e) {
     return reader.hasError() ? QStringLiteral("unreadable ") + QString::fromUtf8(e.toXml()) : out;
 }
 
+// Bytes of the C library's heap in use (where the parser's memory comes from).
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
 // The protocol library's reading of the text, as the stream hands its stanzas on.
 XmlElement libraryReading(const QByteArray &xml) {
     static const std::unique_ptr<xmpp_ctx_t, void (*)(xmpp_ctx_t *)> ctx(xmpp_ctx_new(nullptr, nullptr), &xmpp_ctx_free);
@@ -67,6 +73,22 @@ QByteArray nested(int depth, const QByteArray &inner) {
     xml += inner;
     for (int i = 0; i < depth; ++i) xml += "</x>";
     return xml;
+}
+
+// Every stanza of the fuzz targets' seeds.
+QList<QByteArray> seedStanzas() {
+    QList<QByteArray> stanzas;
+    const QDir corpora(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR "/../fuzz/corpus"));
+    for (const QString &target : {QStringLiteral("xmpp_stanzas"), QStringLiteral("message_handler"),
+                                  QStringLiteral("xmpp_message"), QStringLiteral("hub_incoming")}) {
+        const QDir folder(corpora.filePath(target));
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            stanzas += file.readAll().split('\x1e');
+        }
+    }
+    return stanzas;
 }
 
 }  // namespace
@@ -98,6 +120,8 @@ TEST(XmlStanzaReaderTest, readsWhatTheStreamReads) {
         {"an undefined entity", "<a>&nope;</a>", "null"},
         {"a second root", "<a/></stream><b/>", "null"},
         {"a declaration inside", "<?xml version='1.0'?><a/>", "null"},
+        {"a comment left open after the stanza", "<a id='1'/><!-- open", "<a{jabber:client}id=1></>"},
+        {"an element left open after the stanza", "<a id='1'/><b>", "null"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,17 +164,7 @@ TEST(XmlStanzaReaderTest, keepsTheStreamsLimits) {
 // Every stanza of the fuzz targets' seeds, one after the other through the kept parser, and
 // every cut of a few of them (cuts end inside names, attributes, entities, characters).
 TEST(XmlStanzaReaderTest, readsTheSeedsAsTheLibraryDoes) {
-    QList<QByteArray> stanzas;
-    const QDir corpora(QStringLiteral(BREVANTO_SOURCE_BUNDLE_DIR "/../fuzz/corpus"));
-    for (const QString &target : {QStringLiteral("xmpp_stanzas"), QStringLiteral("message_handler"),
-                                  QStringLiteral("xmpp_message"), QStringLiteral("hub_incoming")}) {
-        const QDir folder(corpora.filePath(target));
-        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-            QFile file(folder.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            stanzas += file.readAll().split('\x1e');
-        }
-    }
+    const QList<QByteArray> stanzas = seedStanzas();
     ASSERT_GT(stanzas.size(), 20);
     int read = 0;
     for (const QByteArray &xml : std::as_const(stanzas)) {
@@ -165,5 +179,86 @@ TEST(XmlStanzaReaderTest, readsTheSeedsAsTheLibraryDoes) {
             EXPECT_EQ(dump(XmlStanzaReader::read(xml.left(cut))), dump(libraryReading(xml.left(cut))))
                 << xml.left(cut).toStdString();
         }
+    }
+}
+
+// Between reads the kept parser holds its buffers (grown to the largest stanza so far) and
+// nothing of the stanza read last: reading a stanza of many element and attribute names after a
+// small one leaves the heap as it was. Before, the names stayed with the parser until the
+// thread's next read. (Under AddressSanitizer the C library's heap is not used: nothing to see.)
+TEST(XmlStanzaReaderTest, keepsNothingOfAStanzaOnceRead) {
+    QByteArray many = "<m xmlns:p='urn:p'>";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        many += "<e" + n + " a" + n + "='v' p:b" + n + "='w' xmlns:q" + n + "='urn:q" + n + "'/>";
+    }
+    many += "</m>";
+    const QByteArray small = "<a id='1'/>";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(XmlStanzaReader::read(many).isNull());
+        ASSERT_FALSE(XmlStanzaReader::read(small).isNull());
+    }
+    const size_t before = heapInUse();
+    EXPECT_FALSE(XmlStanzaReader::read(many).isNull());
+    EXPECT_EQ(heapInUse(), before);
+    EXPECT_TRUE(XmlStanzaReader::read(many.chopped(4)).isNull());  // not closed: a failed read too
+    EXPECT_EQ(heapInUse(), before);
+}
+
+// One reader's stream: every seed stanza, texts that fail between them (cut short, left open,
+// an error after the stanza, a second root, a comment or section never closed) and text past the
+// stream's limit, one after the other. Each gives what the library's own reading of it gives,
+// whatever the reads before left (a failed text starts the stream over).
+TEST(XmlStanzaReaderTest, readsOneStreamAsTheLibraryDoes) {
+    QList<QByteArray> texts;
+    const QList<QByteArray> seeds = seedStanzas();
+    ASSERT_GT(seeds.size(), 20);
+    const QList<QByteArray> failing{"<a><b></a>", "<a/><b>", "<a/></stream><b/>", "<a/></stream>", "<a/><!-- open",
+                                    "<a/><![CDATA[ open", "<a/><?pi open", "<a/><b", "<a/><", "<a/></", "<a x='1",
+                                    "</stream>", "<?xml version='1.0'?><a/>", "text\r", "<a/>\xe4"};
+    for (qsizetype i = 0; i < seeds.size(); ++i) {
+        texts += seeds.at(i);
+        texts += failing.at(i % failing.size());
+        texts += seeds.at(i);  // the same names again, now known to the stream
+    }
+    for (int i = 0; i < 4 && i < seeds.size(); ++i) {
+        for (qsizetype cut = 0; cut <= seeds.at(i).size(); ++cut) texts += seeds.at(i).left(cut);
+    }
+    const QByteArray big(200 * 1024, 'a');
+    texts += {"<m>" + big + "</m>", "<m>" + big + "</m>", seeds.first()};  // past the stream's limit
+    XmlStanzaReader reader;
+    int read = 0;
+    for (const QByteArray &xml : std::as_const(texts)) {
+        const QString ours = dump(reader.next(xml));
+        EXPECT_EQ(ours, dump(libraryReading(xml))) << xml.left(200).toStdString();
+        read += ours != QStringLiteral("null");
+    }
+    EXPECT_GT(read, 40);
+}
+
+// Within a stream the names of a stanza are made once: reading a stanza of many names again
+// leaves the heap as the first read left it. Ending the stream frees them.
+TEST(XmlStanzaReaderTest, aStreamKeepsTheNamesItRead) {
+    QByteArray many = "<m xmlns:p='urn:p'>";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        many += "<e" + n + " a" + n + "='v' p:b" + n + "='w'/>";
+    }
+    many += "</m>";
+    XmlStanzaReader reader;
+    for (int i = 0; i < 3; ++i) {  // the buffers grown to what two such stanzas in a row need
+        ASSERT_FALSE(reader.next(many).isNull());
+        ASSERT_FALSE(reader.next(many).isNull());
+        reader.endStream();
+    }
+    const size_t empty = heapInUse();
+    ASSERT_FALSE(reader.next(many).isNull());
+    const size_t named = heapInUse();
+    EXPECT_FALSE(reader.next(many).isNull());
+    EXPECT_EQ(heapInUse(), named);
+    reader.endStream();
+    EXPECT_EQ(heapInUse(), empty);
+    if (empty != 0) {
+        EXPECT_GT(named, empty);  // (the C library's heap is not used under the sanitizers)
     }
 }

@@ -89,6 +89,43 @@ TEST(XmppMessageCodecTest, aOneToOneMessageCarriesItsIdOnceAndARoomMessageAlsoAs
     }
 }
 
+// A text's own element says no kind (text is what none means); every other kind names its own.
+TEST(XmppMessageCodecTest, onlyATextLeavesItsKindUnsaid) {
+    EMMessage m(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
+                EMTextMessageBody{QStringLiteral("你好")});
+    m.messageId = QStringLiteral("T-1");
+    XmppMessageCodec::Addressing toOurs{QStringLiteral("110002@localhost"), false, true};
+    EXPECT_EQ(XmppMessageCodec::encode(m, toOurs).toXml(),
+              QByteArray("<message to=\"110002@localhost\" type=\"chat\" id=\"T-1\"><body>你好</body>"
+                         "<em xmlns=\"urn:brevanto:message:0\"/></message>"));
+    EMMessage place(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
+                    EMLocationMessageBody{1.5, 2.5, QStringLiteral("某地")});
+    const XmlElement *own = XmppMessageCodec::encode(place, toOurs).child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->attr(QStringLiteral("kind")), QStringLiteral("4"));
+
+    struct ReadCase {
+        const char *name;
+        const char *xml;
+        bool text;
+    };
+    const ReadCase cases[] = {
+        {"no kind", "<message id='a'><body>字</body><em xmlns='urn:brevanto:message:0'/></message>", true},
+        {"kind 1 (an older sender's)", "<message id='a'><body>字</body><em xmlns='urn:brevanto:message:0' kind='1'/></message>", true},
+        {"empty kind", "<message id='a'><body>字</body><em xmlns='urn:brevanto:message:0' kind=''/></message>", true},
+        {"kind not a number", "<message id='a'><body>字</body><em xmlns='urn:brevanto:message:0' kind='x'/></message>", false},
+    };
+    for (const ReadCase &c : cases) {
+        const EMMessagePtr got = XmppMessageCodec::decode(XmppConnection::elementFromXml(QByteArray(c.xml)),
+                                                          QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
+        ASSERT_EQ(bool(got), c.text) << c.name;
+        if (got) {
+            EXPECT_EQ(got->bodyType(), EMMessageBodyTypeText) << c.name;
+            EXPECT_EQ(got->bodyAs<EMTextMessageBody>()->text, QStringLiteral("字")) << c.name;
+        }
+    }
+}
+
 TEST(XmppMessageCodecTest, whatCannotBeTrustedIsDroppedOrRefused) {
     struct Case {
         const char *name;
