@@ -35,11 +35,6 @@ void messageHandlerSetUp(XmppSession &) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    XmppSession *session = FuzzXmpp::startInput(true, &messageHandlerSetUp);
-    if (!session) {
-        return 0;
-    }
-    FuzzXmpp::feed(*session, fuzzBytes(data, size));
-    FuzzXmpp::finishInput();
+    FuzzXmpp::runInput(true, &messageHandlerSetUp, fuzzBytes(data, size));
     return 0;
 }

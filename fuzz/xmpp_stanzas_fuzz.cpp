@@ -43,11 +43,6 @@ void xmppStanzasSetUp(XmppSession &session) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    XmppSession *session = FuzzXmpp::startInput(false, &xmppStanzasSetUp);
-    if (!session) {
-        return 0;
-    }
-    FuzzXmpp::feed(*session, fuzzBytes(data, size));
-    FuzzXmpp::finishInput();
+    FuzzXmpp::runInput(false, &xmppStanzasSetUp, fuzzBytes(data, size));
     return 0;
 }

@@ -157,18 +157,18 @@ XmppSession *fuzzXmppReady() {
 
 }  // namespace
 
-XmppSession *FuzzXmpp::startInput(bool catchUp, SetUp setUp) {
+void FuzzXmpp::runInput(bool catchUp, SetUp setUp, const QByteArray &input) {
     FuzzXmppInputs &inputs = fuzzXmppInputs();
     inputs.catchUp = catchUp;
     inputs.setUp = setUp;
     // Readied now for the first input (and when readying after the last one failed).
     XmppSession *session = inputs.ready ? inputs.ready : fuzzXmppReady();
     inputs.ready = nullptr;
-    return session;
-}
-
-void FuzzXmpp::finishInput() {
-    // What the next input needs, made now (see startInput).
+    if (!session) {
+        return;
+    }
+    feed(*session, input);
+    // What the next input needs, made now.
     (void)fuzzXmppReady();
 }
 

@@ -32,15 +32,13 @@ inline constexpr char kSeparator = '\x1e';
 // starts its call): the same for every input.
 using SetUp = void (*)(XmppSession &session);
 
-// The session ready for an input: signIn(catchUp), then `setUp`. That is done at the end of the
-// input before (finishInput), so that what an input made is dropped while that input still
-// runs: a fault in dropping it is the input's own, and an input frees about as much as it
-// allocates (libFuzzer runs an input that allocates more than it frees a second time, to look
-// for leaks). The first input, and an input run alone, are readied here. Null when the sign-in
-// failed.
-[[nodiscard]] XmppSession *startInput(bool catchUp, SetUp setUp);
-// After the input: readies the session for the next one, as startInput() would.
-void finishInput();
+// One input of a target: the session readied (signIn(catchUp), then `setUp`), the input fed to
+// it, then the session readied for the next input. Readying at the end of the input before
+// means what an input made is dropped while that input still runs: a fault in dropping it is
+// the input's own, and an input frees about as much as it allocates (libFuzzer runs an input
+// that allocates more than it frees a second time, to look for leaks). The first input, and an
+// input run alone, are readied first. Nothing is fed when the sign-in failed.
+void runInput(bool catchUp, SetUp setUp, const QByteArray &input);
 
 // Runs the event loop until it has nothing left to do: no reply of the in-process network
 // waiting and two rounds in a row that dispatched nothing (a round that dispatched nothing left

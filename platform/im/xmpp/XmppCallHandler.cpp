@@ -132,7 +132,7 @@ bool XmppCallHandler::handle(const XmlElement &message) {
         }
     }
     if (!signalElement) return false;
-    const QString remote = session_.accountOf(message.attr(QStringLiteral("from")).section(QLatin1Char('/'), 0, 0));
+    const QString remote = session_.accountOf(XmppSession::bareOf(message.attr(QStringLiteral("from"))));
     const QString id = signalElement->attr(QStringLiteral("id"));
     if (remote.isEmpty() || remote == session_.account() || !XmppMessageCodec::isPlainId(id)) return true;
     // A signal that waited at the server belongs to a call that is over.

@@ -96,7 +96,7 @@ struct XmppConnection::Bridge {
 
     static int onStanza(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata) {
         auto *self = static_cast<XmppConnection *>(userdata);
-        self->deliverStanza(toElement(stanza, QStringLiteral("jabber:client"), 0));
+        self->deliverStanza(elementFromStanza(stanza));
         return 1;
     }
 

@@ -32,10 +32,6 @@ constexpr int kXmppSeenCommands = 500;
 // each receipt is a stanza the server routes and queues. A sender sees "delivered" this much later.
 int gReceiptWaitMs = 100;
 
-QString bareOf(const QString &jid) {
-    return jid.section(QLatin1Char('/'), 0, 0);
-}
-
 }  // namespace
 
 XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session) {
@@ -122,7 +118,7 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
     if (type == QLatin1String("error")) {
         const QString id = stanza.attr(QStringLiteral("id"));
         const XmlElement *error = stanza.child(QStringLiteral("error"));
-        const bool room = !session_.roomOf(bareOf(stanza.attr(QStringLiteral("from")))).isEmpty();
+        const bool room = !session_.roomOf(XmppSession::bareOf(stanza.attr(QStringLiteral("from")))).isEmpty();
         const QString condition = error && !error->children().isEmpty() ? error->children().first().name() : QString();
         bounced_.insert(id, room ? EMError{EMErrorGroupNotJoined, condition}
                                  : EMError{condition == QLatin1String("service-unavailable") ||
@@ -134,7 +130,7 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
     }
     // Archive results come from our own account (or carry no sender).
     if (const XmlElement *result = stanza.child(QStringLiteral("result"), kXmppNsMam)) {
-        const QString from = bareOf(stanza.attr(QStringLiteral("from")));
+        const QString from = XmppSession::bareOf(stanza.attr(QStringLiteral("from")));
         if ((from.isEmpty() || from == session_.ownJid()) && result->attr(QStringLiteral("queryid")) == archiveQueryId_)
             handleArchiveResult(*result);
         return true;
@@ -164,8 +160,8 @@ QString XmppMessageHandler::stanzaId(const XmlElement &stanza, const QString &by
 
 bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId,
                                     bool archived) {
-    const QString fromAccount = session_.peerOf(bareOf(stanza.attr(QStringLiteral("from"))));
-    const QString toJid = bareOf(stanza.attr(QStringLiteral("to")));
+    const QString fromAccount = session_.peerOf(XmppSession::bareOf(stanza.attr(QStringLiteral("from"))));
+    const QString toJid = XmppSession::bareOf(stanza.attr(QStringLiteral("to")));
     if (fromAccount.isEmpty() || fromAccount == session_.account()) return false;
     if (!toJid.isEmpty() && toJid != session_.ownJid()) return false;
     // Carbons (copies of what another resource of this account sent or got) are not this
@@ -331,8 +327,8 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
     const QString serverId = result.attr(QStringLiteral("id")).size() <= kXmppMaxServerId
                                  ? result.attr(QStringLiteral("id"))
                                  : QString();
-    if (session_.accountOf(bareOf(message->attr(QStringLiteral("from")))) == session_.account())
-        restoreSent(*message, session_.accountOf(bareOf(message->attr(QStringLiteral("to")))), EMChatTypeChat, stamp,
+    if (session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("from")))) == session_.account())
+        restoreSent(*message, session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("to")))), EMChatTypeChat, stamp,
                     serverId);
     else
         handleChat(*message, stamp, serverId, true);

@@ -19,15 +19,6 @@ const QString kRoomNsMam = QStringLiteral("urn:xmpp:mam:2");
 const QString kRoomNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
 constexpr int kRoomArchivePage = 100;
 
-QString roomBare(const QString &jid) {
-    return jid.section(QLatin1Char('/'), 0, 0);
-}
-
-QString roomNick(const QString &jid) {
-    const int slash = jid.indexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : jid.mid(slash + 1);
-}
-
 // The real address in the room's own muc#user element. The server appends its element after
 // whatever the occupant put into the stanza, so only the last one is the server's word.
 QString realJidIn(const XmlElement &stanza) {
@@ -36,7 +27,7 @@ QString realJidIn(const XmlElement &stanza) {
         if (c.name() == QLatin1String("x") && c.xmlns() == kRoomNsMucUser) last = &c;
     }
     const XmlElement *item = last ? last->child(QStringLiteral("item")) : nullptr;
-    return item ? roomBare(item->attr(QStringLiteral("jid"))) : QString();
+    return item ? XmppSession::bareOf(item->attr(QStringLiteral("jid"))) : QString();
 }
 
 }  // namespace
@@ -110,7 +101,7 @@ void XmppRoomHandler::join(const QString &groupId) {
 
 bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
     const QString from = presence.attr(QStringLiteral("from"));
-    const QString groupId = session_.roomOf(roomBare(from));
+    const QString groupId = session_.roomOf(XmppSession::bareOf(from));
     if (groupId.isEmpty()) return false;
     auto it = rooms_.find(groupId);
     if (it == rooms_.end()) return true;
@@ -122,7 +113,7 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
             if (c.name() == QLatin1String("status")) codes.insert(c.attr(QStringLiteral("code")));
         }
     }
-    const QString nick = roomNick(from);
+    const QString nick = XmppSession::resourceOf(from);
     const bool self = codes.contains(QStringLiteral("110")) || nick == session_.account();
     if (type == QLatin1String("error")) {
         // Not let in (no longer a member, or no such room): the roster will say so too.
@@ -222,7 +213,7 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
 
 bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     const QString from = message.attr(QStringLiteral("from"));
-    const QString groupId = session_.roomOf(roomBare(from));
+    const QString groupId = session_.roomOf(XmppSession::bareOf(from));
     // Archive results of a room come from the room's address.
     if (const XmlElement *result = message.child(QStringLiteral("result"), kRoomNsMam)) {
         const QString queryGroup = archiveQueries_.value(result->attr(QStringLiteral("queryid")));
@@ -233,7 +224,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         // The archive of a non-anonymous room keeps the real address the room saw.
         const auto room = rooms_.constFind(groupId);
         const bool open = room != rooms_.constEnd() && room->nonAnonymous;
-        const QString real = open ? speakerOf(realJidIn(*inner), roomNick(inner->attr(QStringLiteral("from")))) : QString();
+        const QString real = open ? speakerOf(realJidIn(*inner), XmppSession::resourceOf(inner->attr(QStringLiteral("from")))) : QString();
         const bool firstRun = firstRunRooms_.contains(groupId);
         const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));
@@ -246,7 +237,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
             return true;
         }
         if (command && (firstRun || real.isEmpty())) return true;
-        session_.messages().deliver(*inner, real.isEmpty() ? roomBare(from) + QLatin1Char('/') + roomNick(inner->attr(QStringLiteral("from"))) : real,
+        session_.messages().deliver(*inner, real.isEmpty() ? XmppSession::bareOf(from) + QLatin1Char('/') + XmppSession::resourceOf(inner->attr(QStringLiteral("from"))) : real,
                                     groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
                                     serverId.size() <= 256 ? serverId : QString(), true);
         return true;
@@ -264,7 +255,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     }
     const XmlElement *subject = message.child(QStringLiteral("subject"));
     if (subject && !message.child(QStringLiteral("body"))) return true;
-    const QString nick = roomNick(from);
+    const QString nick = XmppSession::resourceOf(from);
     // Our own messages come back from the room (we hold our nickname); they are stored already.
     if (nick == session_.account()) return true;
     const QString real = room->senders.value(nick);

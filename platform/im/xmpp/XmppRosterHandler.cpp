@@ -75,7 +75,7 @@ bool XmppRosterHandler::handleIq(const XmlElement &iq) {
     if (!query || iq.attr(QStringLiteral("type")) != QLatin1String("set")) return false;
     // A roster push comes from the server on the account's behalf, never from anyone else.
     const QString from = iq.attr(QStringLiteral("from"));
-    if (!from.isEmpty() && from.section(QLatin1Char('/'), 0, 0) != session_.ownJid()) return true;
+    if (!from.isEmpty() && XmppSession::bareOf(from) != session_.ownJid()) return true;
     bool roomRelisted = false;
     for (const XmlElement &item : query->children()) {
         if (item.name() == QLatin1String("item")) roomRelisted = apply(item, true) || roomRelisted;
@@ -151,9 +151,8 @@ bool XmppRosterHandler::reachesOnlyOurClients(const QString &bareJid) const {
 
 void XmppRosterHandler::notePresence(const XmlElement &presence, const QString &type) {
     const QString from = presence.attr(QStringLiteral("from"));
-    const qsizetype slash = from.indexOf(QLatin1Char('/'));
-    const QString bare = slash < 0 ? from : from.left(slash);
-    const QString resource = slash < 0 ? QString() : from.mid(slash + 1);
+    const QString bare = XmppSession::bareOf(from);
+    const QString resource = XmppSession::resourceOf(from);
     if (bare.isEmpty() || bare == session_.ownJid()) return;
     if (type == QLatin1String("unavailable") || type == QLatin1String("error")) {
         // An error about the whole address (no resource) says nothing of any device is known.
@@ -180,7 +179,7 @@ bool XmppRosterHandler::handlePresence(const XmlElement &presence) {
     if (type != QLatin1String("subscribe") && type != QLatin1String("subscribed") &&
         type != QLatin1String("unsubscribed"))
         return false;
-    const QString account = session_.accountOf(presence.attr(QStringLiteral("from")).section(QLatin1Char('/'), 0, 0));
+    const QString account = session_.accountOf(XmppSession::bareOf(presence.attr(QStringLiteral("from"))));
     if (account.isEmpty() || account == session_.account()) return true;
     EMContactManager *contacts = session_.client()->contactManager();
     if (type == QLatin1String("subscribe")) {

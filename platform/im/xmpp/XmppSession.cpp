@@ -76,6 +76,15 @@ QString XmppSession::accountOf(const QString &jid) const {
     return jid.mid(at + 1) == settings_.domain && EMAccountRule::isMessagingId(node) ? node : QString();
 }
 
+QString XmppSession::bareOf(const QString &jid) {
+    return jid.section(QLatin1Char('/'), 0, 0);
+}
+
+QString XmppSession::resourceOf(const QString &jid) {
+    const qsizetype slash = jid.indexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : jid.mid(slash + 1);
+}
+
 QString XmppSession::roomOf(const QString &jid) const {
     const int at = jid.indexOf(QLatin1Char('@'));
     if (at <= 0 || jid.contains(QLatin1Char('/')) || settings_.conferenceDomain.isEmpty()) return {};

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] QString peerOf(const QString &bareJid) const;
     // The group id of a room JID of our conference service, or empty.
     [[nodiscard]] QString roomOf(const QString &jid) const;
+    // A JID without its resource, and its resource (empty when it has none).
+    [[nodiscard]] static QString bareOf(const QString &jid);
+    [[nodiscard]] static QString resourceOf(const QString &jid);
 
     void send(const XmlElement &stanza);
     void sendIq(XmlElement iq, IqReply reply);

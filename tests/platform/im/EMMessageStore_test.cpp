@@ -404,7 +404,7 @@ TEST(EMMessageStoreTest, aMessageUpdatedIntoANewConversationIsOneCommit) {
     ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
     EMClient client(&service);
     ASSERT_FALSE(client.loginWithUsername(account, QStringLiteral("pw")));
-    const QString path = Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+    const QString path = EMClient::storeFileOf(account);
 
     const int before = commitsInLog(path);
     ASSERT_GE(before, 0);
