@@ -179,7 +179,6 @@ void XmppSession::startStream() {
 void XmppSession::signOut() {
     if (!signedIn_ && !connection_) return;
     reconnectTimer_.stop();
-    if (messages_) messages_->flushReceipts();
     endSession();
     if (connection_) connection_->disconnect();
     connection_.reset();
@@ -190,6 +189,8 @@ void XmppSession::signOut() {
 }
 
 void XmppSession::endSession() {
+    // What was taken in counts as delivered for its senders: the receipts still waiting go now.
+    if (messages_) messages_->flushReceipts();
     signedIn_ = false;
     started_ = false;
     if (calls_) calls_->streamLost();
@@ -198,7 +199,6 @@ void XmppSession::endSession() {
 
 EMErrorOpt XmppSession::resetSession() {
     if (!signedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    if (messages_) messages_->flushReceipts();
     endSession();
     // The ended session's answers queued here (requests refused while it ended) run now, while
     // its handlers still exist and the session counts as signed out.
