@@ -234,6 +234,7 @@ struct BarePair {
         bool connected = false;
         int received = 0;
         bool echo = false;
+        bool settled = false;
         QByteArray peer;
     };
 
@@ -252,6 +253,10 @@ struct BarePair {
         ++side->received;
         if (side->echo) send(conn, side->peer, "回");
         return 1;
+    }
+    static int onPong(xmpp_conn_t *, xmpp_stanza_t *, void *data) {
+        static_cast<Side *>(data)->settled = true;
+        return 0;
     }
     static void send(xmpp_conn_t *conn, const QByteArray &to, const char *text) {
         xmpp_ctx_t *ctx = xmpp_conn_get_context(conn);
@@ -303,7 +308,21 @@ struct BarePair {
                 xmpp_stanza_t *presence = xmpp_presence_new(ctx);
                 xmpp_send(side.conn, presence);
                 xmpp_stanza_release(presence);
+                // The library asks for stream management as soon as it is bound, and the
+                // server's answer comes before this ping's. Until that answer is read the
+                // library sends no <r/> after a stanza, which our client always does: nothing
+                // is measured before both sides have it.
+                xmpp_stanza_t *ping = xmpp_iq_new(ctx, "get", "bench-settle");
+                xmpp_stanza_t *child = xmpp_stanza_new(ctx);
+                xmpp_stanza_set_name(child, "ping");
+                xmpp_stanza_set_ns(child, "urn:xmpp:ping");
+                xmpp_stanza_add_child(ping, child);
+                xmpp_stanza_release(child);
+                xmpp_id_handler_add(side.conn, onPong, "bench-settle", &side);
+                xmpp_send(side.conn, ping);
+                xmpp_stanza_release(ping);
             }
+            ok = runUntil([this] { return sides[0].settled && sides[1].settled; }, 10000);
         }
     }
     ~BarePair() {
