@@ -239,12 +239,8 @@ void EMClient::setIsAutoLogin(bool isAutoLogin) {
 }
 
 void EMClient::saveSignIn() const {
-    SignInText &made = signInText_;
-    if (made.text.isEmpty() || made.account != account_ || made.token != token_ || made.autoLogin != autoLogin_) {
-        const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
-        made = {account_, token_, autoLogin_, QJsonDocument(o).toJson(QJsonDocument::Compact)};
-    }
-    const QByteArray &bytes = made.text;
+    const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
     // Every sign-in and session reset saves the record, and it rarely changes: a file that
     // already holds these bytes is left alone (no new file, no rename).
     QFile current(signInFile());

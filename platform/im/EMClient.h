@@ -146,15 +146,6 @@ private:
     std::optional<PendingSignOut> pendingSignOut_;
     bool autoLogin_ = false;
     bool background_ = false;
-    // The text of the sign-in record last made, and what it was made from (made again only when
-    // one of them changed).
-    struct SignInText {
-        QString account;
-        QString token;
-        bool autoLogin = false;
-        QByteArray text;
-    };
-    mutable SignInText signInText_;
     std::shared_ptr<EMMessageStore> store_;
     EMPushOptionsPtr pushOptions_;
     EMChatManager *chatManager_ = nullptr;

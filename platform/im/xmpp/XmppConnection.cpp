@@ -20,13 +20,10 @@
 
 namespace {
 
-// Deepest element nesting and largest text taken from a stanza (see XmlStanzaReader).
-constexpr int kXmppMaxDepth = XmlStanzaReader::kMaxDepth;
-constexpr qsizetype kXmppMaxText = XmlStanzaReader::kMaxText;
-
 // The connection whose protocol thread this is (the socket callback has no user data).
 thread_local XmppConnection *tCurrentConnection = nullptr;
 
+// A stanza the library parsed, within the same limits of depth and size as XmlStanzaReader's.
 XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) {
     const char *name = xmpp_stanza_get_name(stanza);
     const char *ns = xmpp_stanza_get_ns(stanza);
@@ -40,11 +37,11 @@ XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) 
             element.setAttr(QString::fromUtf8(attrs[i]), QString::fromUtf8(attrs[i + 1]));
         }
     }
-    if (depth >= kXmppMaxDepth) return element;
+    if (depth >= XmlStanzaReader::kMaxDepth) return element;
     for (xmpp_stanza_t *c = xmpp_stanza_get_children(stanza); c; c = xmpp_stanza_get_next(c)) {
         if (xmpp_stanza_is_text(c)) {
             const char *text = xmpp_stanza_get_text_ptr(c);
-            if (text && element.text().size() < kXmppMaxText) element.appendText(QString::fromUtf8(text));
+            if (text && element.text().size() < XmlStanzaReader::kMaxText) element.appendText(QString::fromUtf8(text));
         } else if (xmpp_stanza_is_tag(c)) {
             element.addChild(toElement(c, element.xmlns(), depth + 1));
         }
