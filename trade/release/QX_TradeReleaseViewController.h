@@ -74,8 +74,8 @@ protected:
     void remindBeforeLeaving(bool changed);
     // The loaded post's school, its area and the address's position.
     void takeLoadedSchool(const QString &place, const QString &school, double latitude, double longitude);
-    // A coordinate as a save sends it: every digit it came with and no more ("108.983597"); a
-    // place is a hundred metres off at the fourth decimal.
+    // A coordinate as a save sends it: every digit it came with and no more ("108.983597"); six
+    // significant digits (108.984) would move the school by tens of metres.
     [[nodiscard]] static QString coordinateText(double value) {
         return QString::number(value, 'f', QLocale::FloatingPointShortest);
     }
