@@ -168,7 +168,7 @@ void QX_CooperateDetailController::contactBtnAction(QX_ImageButton *) {
     // A contact id that names no account (absent, not a positive number, a system account) is no
     // contact person: the company is dialled instead.
     if (!QX_ContactRoad::hasAccount(entity_->contactUserId)) {
-        QX_MakeCallManger::makeCallNoticeToBack(entity_->companyTel);
+        QX_MakeCallManger::makeCallNoticeToBack(entity_->companyTel, this);
         return;
     }
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
@@ -177,7 +177,7 @@ void QX_CooperateDetailController::contactBtnAction(QX_ImageButton *) {
                                     appRoute(projectId_, companyId_)};
     startLoading();
     QPointer<QX_CooperateDetailController> self(this);
-    QX_ContactRoad::openChat(
+    const bool opening = QX_ContactRoad::openChat(
         this, ipChatAddress, me, entity_->contactUserId, card,
         [self] {
             if (self) {
@@ -191,4 +191,7 @@ void QX_CooperateDetailController::contactBtnAction(QX_ImageButton *) {
             self->stopLoading();
             self->showNoticeView(kCoopLookUpFailed);
         });
+    if (!opening) {
+        stopLoading();  // the project is the user's own: the road said so
+    }
 }

@@ -273,21 +273,41 @@ void QX_BaseViewController::setValueForUndefinedKey(const QString &key, const QV
 
 // ---- QX_MakeCallManger -----------------------------------------------------------------------
 
+QString QX_MakeCallManger::dialledNumber(const QString &text) {
+    // Compatibility folding turns full-width digits and marks ("０２９－８８８８") into plain ones.
+    const QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
+    static const QRegularExpression telephone(QStringLiteral("^\\+?[0-9 ()\\-.]*[0-9][0-9 ()\\-.]*$"));
+    if (!telephone.match(plain).hasMatch()) {
+        return {};
+    }
+    QString dialled = plain.startsWith(QLatin1Char('+')) ? QStringLiteral("+") : QString();
+    for (const QChar c : plain) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            dialled += c;
+        }
+    }
+    return dialled;
+}
+
 bool QX_MakeCallManger::makeCallNoticeToBack(const QString &number) {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9+\\- ]+$"));
-    if (!allowed.match(number).hasMatch()) {
+    const QString dialled = dialledNumber(number);
+    if (dialled.isEmpty()) {
         return false;
     }
-    // Spaces only format the number and are left out. The number travels as the URL's path
-    // ("telprompt:<number>"): a URL host cannot hold "+".
-    QString digits = number;
-    digits.remove(QLatin1Char(' '));
-    if (digits.isEmpty()) {
-        return false;
-    }
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(digits, "+-"));
-    const QUrl url(QStringLiteral("telprompt:") + encoded, QUrl::StrictMode);
+    // The number travels as the URL's path ("telprompt:<number>"): a URL host cannot hold "+".
+    const QUrl url(QStringLiteral("telprompt:") + QString::fromLatin1(QUrl::toPercentEncoding(dialled, "+")),
+                   QUrl::StrictMode);
     return url.isValid() && Application::shared().openURL(url);
+}
+
+bool QX_MakeCallManger::makeCallNoticeToBack(const QString &number, QX_BaseViewController *screen) {
+    if (dialledNumber(number).isEmpty()) {
+        if (screen) {
+            screen->showNoticeView(QString::fromUtf8(kNoNumberNotice));
+        }
+        return false;
+    }
+    return makeCallNoticeToBack(number);
 }
 
 // ---- QX_BaseEntity ---------------------------------------------------------------------------

@@ -123,9 +123,20 @@ private:
 // Places a phone call for the contact buttons of the detail screens.
 class QX_MakeCallManger final {
 public:
-    // Opens "telprompt:<number>" so the user is asked before dialling. The number comes from
-    // the server: only digits, "+", "-" and spaces are accepted; anything else does nothing.
+    // What a contact button says when the record holds no number it can dial.
+    static constexpr const char *kNoNumberNotice = "暂无联系电话";
+
+    // The number dialled for a telephone text of the server: its digits, after a "+" when the
+    // text starts with one ("(029)8888-1234" dials 02988881234). Empty for a text that is no
+    // telephone number: one with no digit, or with anything but digits, blanks, "+", "-", "(",
+    // ")" and "." (full-width forms count as their plain ones).
+    [[nodiscard]] static QString dialledNumber(const QString &text);
+    // Opens "telprompt:<number>" with the dialled number, so the user is asked before dialling;
+    // a text that is no telephone number opens nothing (false).
     static bool makeCallNoticeToBack(const QString &number);
+    // The same for a screen's contact button, which never stays silent: a text that is no
+    // telephone number shows kNoNumberNotice on `screen`.
+    static bool makeCallNoticeToBack(const QString &number, QX_BaseViewController *screen);
 };
 
 // Base of a few records and services; offers one text measure.

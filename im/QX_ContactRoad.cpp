@@ -1,5 +1,6 @@
 #include "im/QX_ContactRoad.h"
 
+#include "core/QX_BaseViewController.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/TextNumber.h"
@@ -42,11 +43,22 @@ QString QX_ContactRoad::lookUpUrl(const QString &chatBase, const QString &me, co
     return QX_EMSettingServers::searchfriendsByMemberNumberUrl(chatBase, me, account, 1);
 }
 
+bool QX_ContactRoad::isSelf(const QString &me, const QString &contactUserId) {
+    const QString account = accountForContactUserId(contactUserId);
+    return !account.isEmpty() && account == accountForContactUserId(me);
+}
+
 bool QX_ContactRoad::openChat(ViewController *from, const QString &chatBase, const QString &me,
                               const QString &contactUserId, const std::optional<Card> &card,
                               std::function<void()> opened, std::function<void()> fail) {
     const QString url = lookUpUrl(chatBase, me, contactUserId);
     if (url.isEmpty()) {
+        return false;
+    }
+    if (isSelf(me, contactUserId)) {
+        if (auto *screen = qobject_cast<QX_BaseViewController *>(from)) {
+            screen->showNoticeView(QString::fromUtf8(kSelfNotice));
+        }
         return false;
     }
     if (!chatEntry()) {

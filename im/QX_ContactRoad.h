@@ -14,9 +14,13 @@ class ViewController;
 // A contact id counts only as a positive decimal number; anything else (blank, "0", a sign,
 // letters, spaces) has no account, and neither has an id whose account is a system sender: no
 // chat is ever opened with those, the caller falls back to what it offers instead (a phone call).
+// Nor is a chat ever opened with the signed-in user (a job they posted, a project or a course of
+// their own): the road says kSelfNotice on the screen and sends nothing.
 class QX_ContactRoad final {
 public:
     QX_ContactRoad() = delete;
+
+    static constexpr const char *kSelfNotice = "不能联系自己";
 
     // The card sent into the chat before it opens: title, subtitle (the description), picture URL
     // and the link (an app route back to the detail screen).
@@ -46,10 +50,13 @@ public:
     // empty when the id has no account.
     [[nodiscard]] static QString lookUpUrl(const QString &chatBase, const QString &me, const QString &contactUserId);
 
+    // Whether `contactUserId` names the account of the signed-in user `me`.
+    [[nodiscard]] static bool isSelf(const QString &me, const QString &contactUserId);
+
     // Opens the chat with the contact from `from`. Returns false, opening nothing and calling
-    // nothing, when the id has no account (the caller offers its fallback); otherwise true, and
-    // either `opened` runs as the chat is pushed, or `fail` when the look-up fails or finds
-    // nobody, or when no chat entry is installed.
+    // nothing, when the id has no account (the caller offers its fallback) or is `me` (kSelfNotice
+    // shows on `from`); otherwise true, and either `opened` runs as the chat is pushed, or `fail`
+    // when the look-up fails or finds nobody, or when no chat entry is installed.
     static bool openChat(ViewController *from, const QString &chatBase, const QString &me,
                          const QString &contactUserId, const std::optional<Card> &card, std::function<void()> opened,
                          std::function<void()> fail);

@@ -263,7 +263,7 @@ void QX_FindJobJACDatailController::contactBtnAction(QX_ImageButton *) {
     const bool chatting = QX_ContactRoad::hasAccount(jobEntity_->userId);
     if (chatting) {
         startLoading();
-        QX_ContactRoad::openChat(
+        const bool opening = QX_ContactRoad::openChat(
             this, ipChatAddress, me, jobEntity_->userId, std::nullopt,
             [self] {
                 if (self) {
@@ -277,9 +277,12 @@ void QX_FindJobJACDatailController::contactBtnAction(QX_ImageButton *) {
                 self->stopLoading();
                 self->showNoticeView(kLookUpFailed);
             });
+        if (!opening) {
+            stopLoading();  // the user posted the job: the road said so
+        }
         return;
     }
-    QX_MakeCallManger::makeCallNoticeToBack(jobEntity_->companyTel);
+    QX_MakeCallManger::makeCallNoticeToBack(jobEntity_->companyTel, this);
 }
 
 void QX_FindJobJACDatailController::findJobCompanyDidSelectJob(const QX_FindJobEntity &job) {

@@ -1,6 +1,7 @@
 #include "jobs/QX_FindJobSearchTextField.h"
 
 #include "platform/ui/Images.h"
+#include "uikit/QX_SearchKeyword.h"
 
 #include <QLabel>
 
@@ -8,6 +9,7 @@ QX_FindJobSearchTextField::QX_FindJobSearchTextField(const QRect &frame, const Q
     : QLineEdit(parent) {
     setGeometry(frame);
     setMessageWithPlaceHolder(placeholder);
+    QX_SearchKeyword::limit(this);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         resignFirstResponderBySelf();
         if (QX_FindJobSearchTextFieldDelegate *delegate = textDelegate_.get()) {

@@ -211,13 +211,13 @@ void QX_FIndTrainDetailViewCotroller::contactBtnActionWithContactID(const QStrin
     // A contact id that names no account (blank, not a positive number, a system account) is no
     // contact person: the organisation is dialled instead.
     if (!QX_ContactRoad::hasAccount(contactID)) {
-        QX_MakeCallManger::makeCallNoticeToBack(trainCoureseEntity_ ? trainCoureseEntity_->companyTel : QString());
+        QX_MakeCallManger::makeCallNoticeToBack(trainCoureseEntity_ ? trainCoureseEntity_->companyTel : QString(), this);
         return;
     }
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
     QPointer<QX_FIndTrainDetailViewCotroller> self(this);
-    QX_ContactRoad::openChat(
+    const bool opening = QX_ContactRoad::openChat(
         this, ipChatAddress, me, contactID, std::nullopt,
         [self] {
             if (self) {
@@ -230,6 +230,9 @@ void QX_FIndTrainDetailViewCotroller::contactBtnActionWithContactID(const QStrin
                 self->showNoticeView(kTrainLookUpFailed);
             }
         });
+    if (!opening) {
+        stopLoading();  // the course is of the user's own organisation: the road said so
+    }
 }
 
 void QX_FIndTrainDetailViewCotroller::videoPlayWithVideoUrl(const QString &videoUrl) {

@@ -68,6 +68,11 @@ void QX_KitDatePicker::setLocale(const QLocale &locale) {
     QWidget::setLocale(locale);
     if (calendar_) {
         calendar_->setLocale(locale);
+        // Another first day of the week moves every day to another column, but the calendar keeps
+        // its highlight on the old cell (the day before or after the one it holds): selecting the
+        // day again puts the highlight on the day "完成" gives.
+        const QSignalBlocker block(calendar_);
+        calendar_->setSelectedDate(date_.date());
     }
     if (timeEdit_) {
         timeEdit_->setLocale(locale);

@@ -526,7 +526,10 @@ void QX_SelectedView::setUpDatePickerWithDatePickerMode(QX_KitDatePicker::Mode m
     datePicker_->setGeometry(0, h - kNavigationBarHeight - kDatePickerHeight, w, kDatePickerHeight);
     datePicker_->setLocale(QLocale(QStringLiteral("zh_CN")));
     if (date.isValid()) {
-        datePicker_->setDate(date);
+        // The day and time the date reads in its own zone, whatever the device's: a row's date
+        // comes as read in GMT (NSDate_Common::stringToDate), and in a zone behind GMT its local
+        // time is the evening before.
+        datePicker_->setDate(QDateTime(date.date(), date.time()));
     }
 }
 

@@ -41,7 +41,9 @@ public:
     // One list of texts.
     QX_SelectedView(quint64 viewType, quint64 moveType, const QStringList &datasource,
                     const QStringList &currentSelected, QWidget *parent = nullptr);
-    // Date form; an invalid date starts at now.
+    // Date form, starting at the day and time `date` reads in its own zone (a row's date as
+    // NSDate_Common::stringToDate reads it shows that day in every zone); an invalid date starts at
+    // now, the device's day.
     QX_SelectedView(const QString &titleText, const QDateTime &date,
                     QX_KitDatePicker::Mode datePickerMode, QWidget *parent = nullptr);
 

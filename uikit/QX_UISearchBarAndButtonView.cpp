@@ -2,6 +2,7 @@
 
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_SearchKeyword.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -43,6 +44,7 @@ void QX_UISearchBarAndButtonView::addSearchBarAndButtonWithSearchBarFrame(
     searchBar_->setFont(QX_KitScreen::systemFont(14));
     searchBar_->setPlaceholderText(QStringLiteral("输入项目关键字、公司名称"));
     searchBar_->setClearButtonEnabled(true);
+    QX_SearchKeyword::limit(searchBar_);
     searchBar_->addAction(magnifierIcon(), QLineEdit::LeadingPosition);
     searchBar_->setStyleSheet(QStringLiteral(
         "QLineEdit { background: white; border: 1px solid rgb(191, 191, 191); border-radius: 5px;"

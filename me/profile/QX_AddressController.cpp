@@ -90,8 +90,8 @@ void QX_AddressController::addressViewCityButtonClicked(QX_FieldButton *button) 
 
 void QX_AddressController::addressSaveBtnClicked() {
     addrView_->endEditing();
-    QString street = addrView_->addrTv()->toPlainText();
-    street.remove(QLatin1Char(' '));
+    // The street as typed; only blanks at its ends go.
+    const QString street = addrView_->addrTv()->toPlainText().trimmed();
     if (QX_AddressControllerDelegate *target = delegate_.get()) {
         target->getSelectedAddressString(
             QStringLiteral("%1 %2").arg(addrView_->cityBtn()->rightTf()->text(), street), addrType_, addressCode_);

@@ -12,10 +12,11 @@ QX_AddressView::QX_AddressView(const QRect &frame, const QString &historyAddress
     : QWidget(parent) {
     setGeometry(frame);
     const int w = frame.width();
-    // The first part is the area, the last the street; parts between them are dropped.
-    const QStringList parts = historyAddressString.split(QLatin1Char(' '));
-    cityAddrStr_ = parts.isEmpty() ? QString() : parts.first();
-    detailAddrStr_ = parts.isEmpty() ? QString() : parts.last();
+    // "area street": the area names hold no space, so the first space ends the area and the
+    // street is all that follows, its own spaces kept. A text without a space shows in both.
+    const qsizetype space = historyAddressString.indexOf(QLatin1Char(' '));
+    cityAddrStr_ = space < 0 ? historyAddressString : historyAddressString.left(space);
+    detailAddrStr_ = (space < 0 ? historyAddressString : historyAddressString.mid(space + 1)).trimmed();
 
     cityBtn_ = QX_ProfileRow::create(this, QRect(0, 0, w, 50), QStringLiteral("选择城市"), 100);
     cityBtn_->setObjectName(QStringLiteral("cityBtn"));

@@ -106,7 +106,7 @@ void QX_BasicInfoController::basicInfoViewBirthAddressButtonClicked(QX_FieldButt
 
 void QX_BasicInfoController::getSelectedAddressString(const QString &address, qint64 addressType,
                                                       const QString &addressCode) {
-    // The chooser hands back "area street", the street without spaces.
+    // The chooser hands back "area street": the area ends at the first space.
     const qsizetype space = address.indexOf(QLatin1Char(' '));
     const QString street = space < 0 ? address : address.mid(space + 1);
     if (addressType == 0) {

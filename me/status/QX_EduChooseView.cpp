@@ -3,6 +3,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_SearchKeyword.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@ QX_EduChooseView::QX_EduChooseView(const QRect &frame, const QString &historyStr
     if (QX_ObjectJudge::isExistWithString(historyString)) {
         inputTf_->setText(historyString);
     }
+    QX_SearchKeyword::limit(inputTf_);
     connect(inputTf_, &QLineEdit::textEdited, this, &QX_EduChooseView::textChanged);
     connect(inputTf_, &QLineEdit::returnPressed, inputTf_, [this] { inputTf_->clearFocus(); });
 

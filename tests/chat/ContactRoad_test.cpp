@@ -183,4 +183,24 @@ TEST_F(ContactRoadTest, TheEntryItselfFailsOnAnAcceptedEmptyLookUp) {
     delete chat;
 }
 
+// The signed-in user (12) is nobody to contact, however the id is written: nothing is looked up
+// or opened and no callback runs; the caller has nothing to fall back to.
+TEST_F(ContactRoadTest, TheSignedInUserIsNobodyToContact) {
+    const struct {
+        QString me;
+        QString contact;
+        bool self;
+    } cases[] = {{"12", "12", true}, {"12", "012", true}, {"012", "12", true}, {"12", "13", false},
+                 {"", "12", false},  {"abc", "12", false}, {"12", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.me + "/" + c.contact).toStdString());
+        EXPECT_EQ(QX_ContactRoad::isSelf(c.me, c.contact), c.self);
+    }
+    EXPECT_FALSE(open(QStringLiteral("012")));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(server_.requests().isEmpty());
+    EXPECT_EQ(failures_ + opened_, 0);
+    EXPECT_EQ(nav_->topViewController(), origin_);
+}
+
 }  // namespace

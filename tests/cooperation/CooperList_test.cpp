@@ -251,4 +251,19 @@ TEST_F(CooperListTest, CycleFilterTitles) {
     ASSERT_TRUE(ui::tapAlertAction("取消"));
 }
 
+// A pasted keyword is cut to the fifty characters a server takes, in the field and on the wire;
+// the projects of that search show.
+TEST_F(CooperListTest, APastedKeywordIsCutToWhatTheServerTakes) {
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 10)));
+    open();
+    QLineEdit *field = list_->searchBut()->searchBar();
+    ASSERT_TRUE(ui::paste(field, QString(10000, QLatin1Char('p'))));
+    EXPECT_EQ(field->text(), QString(50, QLatin1Char('p')));
+    ASSERT_TRUE(ui::tap(reinterpret_cast<QWidget *>(list_->searchBut()->searchBtn())));
+    ASSERT_TRUE(waitPages(2));
+    EXPECT_EQ(lastQuery("queryprojectinfo.json"),
+              "userId=12&keyWord=" + QString(50, QLatin1Char('p')) + "&projectCycle=0&pageNow=1&pageSize=10");
+    EXPECT_EQ(rowNames().size(), 10);
+}
+
 }  // namespace

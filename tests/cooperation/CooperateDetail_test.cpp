@@ -241,11 +241,11 @@ TEST_F(CooperateDetailTest, ContactChatsWithTheContactPersonOrDialsTheCompany) {
     } cases[] = {
         {"25", "25", true, ""},
         {"25 as a number", 25, true, ""},
-        {"absent", QJsonValue::Undefined, false, "telprompt:029-88881234"},
-        {"empty", "", false, "telprompt:029-88881234"},
-        {"zero", "0", false, "telprompt:029-88881234"},
-        {"letters", "abc", false, "telprompt:029-88881234"},
-        {"a system account", "100", false, "telprompt:029-88881234"},
+        {"absent", QJsonValue::Undefined, false, "telprompt:02988881234"},
+        {"empty", "", false, "telprompt:02988881234"},
+        {"zero", "0", false, "telprompt:02988881234"},
+        {"letters", "abc", false, "telprompt:02988881234"},
+        {"a system account", "100", false, "telprompt:02988881234"},
     };
     server_.on(kChatModule, "searchfriends.json",
                ok(QJsonObject{{"userId", "25"}, {"name", "周远"}, {"isFriends", "0"}}));
@@ -280,6 +280,60 @@ TEST_F(CooperateDetailTest, ContactChatsWithTheContactPersonOrDialsTheCompany) {
             EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
             ui::cancelDialPrompt();
         }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// A project whose contact person is the user: 联系 says the user cannot contact themself, and no
+// look-up, chat, card or call follows.
+TEST_F(CooperateDetailTest, ContactRefusesAProjectWhoseContactIsTheUser) {
+    for (const QJsonValue &me : {QJsonValue("12"), QJsonValue(12)}) {
+        SCOPED_TRACE(me.toVariant().toString().toStdString());
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QX_CooperateDetailController *detail = openLoaded(projectDetail(me), "7");
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        EXPECT_EQ(takeNotice(), "不能联系自己");
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        EXPECT_TRUE(server_.requests().isEmpty()) << "no look-up";
+        EXPECT_EQ(top(), detail);
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_TRUE(stored(kMe).isEmpty()) << "no card to oneself";
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "");
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// Without a contact person the company's telephone is dialled as its digits, or, when the record
+// holds no number, a notice says so.
+TEST_F(CooperateDetailTest, ContactDialsAnOrdinaryNumberAndSaysSoWhenThereIsNone) {
+    const struct {
+        const char *companyTel;
+        QString dialled;
+        QString notice;
+    } cases[] = {
+        {"(029)8888-1234", "telprompt:02988881234", ""},
+        {"", "", "暂无联系电话"},
+        {"无", "", "暂无联系电话"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.companyTel);
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QJsonObject record = projectDetail(QJsonValue::Undefined);
+        record["companyTel"] = QString::fromUtf8(c.companyTel);
+        QX_CooperateDetailController *detail = openLoaded(record, "7");
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        if (c.notice.isEmpty()) {
+            ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+        } else {
+            EXPECT_EQ(takeNotice(), c.notice);
+            EXPECT_FALSE(ui::readAlert().present);
+        }
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
+        ui::cancelDialPrompt();
         nav_->popToRootViewController(false);
         ui::spin();
     }

@@ -331,4 +331,15 @@ TEST_F(FindJobHomeTest, IconsOpenTheirScreens) {
     EXPECT_TRUE(tabs_->isTabBarHidden());
 }
 
+// A pasted keyword is cut to the fifty characters a server takes, in the field and on the wire.
+TEST_F(FindJobHomeTest, APastedKeywordIsCutToWhatTheServerTakes) {
+    open("陕西省", "西安市");
+    ASSERT_TRUE(ui::tap(field()));
+    ASSERT_TRUE(ui::paste(field(), QString(10000, QLatin1Char('k'))));
+    EXPECT_EQ(field()->text(), QString(50, QLatin1Char('k')));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(searched(1), "&keyWord=" + QString(50, QLatin1Char('k')) +
+                               "&site=6101&jobCategory=0&industry=&updateTime=0");
+}
+
 }  // namespace

@@ -38,6 +38,12 @@ protected:
                                           {"highestEducationName", "大学本科"}, {"maritalStatus", "2"},
                                           {"liveAreaName", "北京市市辖区海淀区"}};
             inputs.skills = QStringList{"C++", "Qt"};
+            StatusData::Status study;
+            study.id = "1";
+            study.kind = "1";
+            study.time = "2016-09-01";
+            study.detail = QJsonObject{{"name", "西北大学"}, {"professional", "软件工程"}, {"postLevel", "21"}};
+            inputs.statuses = {study};
             inputs.honours = QJsonArray{QJsonObject{{"grantId", "7"}, {"grantName", "优秀毕业生"},
                                                     {"grantPicList", QJsonArray{QJsonObject{{"grantPic", "http://127.0.0.1/p.png"}}}}}};
             return inputs;
@@ -67,6 +73,7 @@ protected:
 TEST_F(JobDetailDevServerTest, TheResumeShowsPositionsNotCodes) {
     const QJsonObject resume = jobs_->resume(QStringLiteral("12"));
     EXPECT_EQ(resume.value("spinfoBean").toObject().value("politicalName").toString(), "3") << "03 is the third";
+    ASSERT_EQ(resume.value("educationList").toArray().size(), 1);
     EXPECT_EQ(resume.value("educationList").toArray().first().toObject().value("evaluation").toString(), "3")
         << "21 is the third level";
     EXPECT_EQ(jobs_->referencePosition("com_brevanto_mobile_personal_bean_politics", "99"), "");

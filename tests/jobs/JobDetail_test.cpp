@@ -11,6 +11,7 @@
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "jobs/QX_FindJobJobDetailView.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "tests/support/DialPrompt.h"
 #include "uikit/QX_ImageButton.h"
 
 #include <QJsonArray>
@@ -328,11 +329,11 @@ TEST_F(JobDetailTest, ContactChatsWithARecruiterAndDialsTheCompanyOtherwise) {
         QString dialled;  // "" when nothing is opened
     } cases[] = {
         {"a recruiter", "25", "029-8888 1234", true, ""},
-        {"no recruiter", "", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"no recruiter", "", "029-8888 1234", false, "telprompt:02988881234"},
         {"a system account", "100", "+86 29 8888", false, "telprompt:+86298888"},
-        {"zero", "0", "029-8888 1234", false, "telprompt:029-88881234"},
-        {"a negative id", "-25", "029-8888 1234", false, "telprompt:029-88881234"},
-        {"letters", "abc", "029-8888 1234", false, "telprompt:029-88881234"},
+        {"zero", "0", "029-8888 1234", false, "telprompt:02988881234"},
+        {"a negative id", "-25", "029-8888 1234", false, "telprompt:02988881234"},
+        {"letters", "abc", "029-8888 1234", false, "telprompt:02988881234"},
         {"a telephone that is not one", "", "029;reboot", false, ""},
     };
     server_.on(kChatModule, "searchfriends.json",
@@ -373,6 +374,64 @@ TEST_F(JobDetailTest, ContactChatsWithARecruiterAndDialsTheCompanyOtherwise) {
                 ui::spin();
             }
         }
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// A company telephone as people write it is dialled as its digits; a record with no number to
+// dial says so instead of leaving the button dead.
+TEST_F(JobDetailTest, ContactDialsAnOrdinaryNumberAndSaysSoWhenThereIsNone) {
+    const struct {
+        const char *companyTel;
+        QString dialled;  // "" when nothing is opened
+        QString notice;
+    } cases[] = {
+        {"(029)8888-1234", "telprompt:02988881234", ""},
+        {"（０２９）８８８８－１２３４", "telprompt:02988881234", ""},
+        {"+86 (29) 8888.1234", "telprompt:+862988881234", ""},
+        {"", "", "暂无联系电话"},
+        {"暂无", "", "暂无联系电话"},
+        {"029;reboot", "", "暂无联系电话"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.companyTel);
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QJsonObject job = jobDetail("");
+        job["companyTel"] = QString::fromUtf8(c.companyTel);
+        QX_FindJobJACDatailController *detail = openLoaded(job);
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        if (c.notice.isEmpty()) {
+            ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+            EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        } else {
+            EXPECT_EQ(takeNotice(), c.notice);
+            EXPECT_FALSE(ui::readAlert().present);
+        }
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
+        ui::cancelDialPrompt();
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// A job the user posted: 联系 says the user cannot contact themself, and nothing is looked up,
+// opened, sent or dialled.
+TEST_F(JobDetailTest, ContactRefusesAJobTheUserPosted) {
+    for (const QString &me : {QStringLiteral("12"), QStringLiteral("012")}) {
+        SCOPED_TRACE(me.toStdString());
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QX_FindJobJACDatailController *detail = openLoaded(jobDetail(me));
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(detail->acnButtons()->contactBtn()));
+        EXPECT_EQ(takeNotice(), "不能联系自己");
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        EXPECT_TRUE(server_.requests().isEmpty()) << "no look-up";
+        EXPECT_EQ(top(), detail) << "no chat with oneself";
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_TRUE(stored(kMe).isEmpty()) << "nothing sent to oneself";
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "") << "nothing dialled";
         nav_->popToRootViewController(false);
         ui::spin();
     }

@@ -1,4 +1,5 @@
-// The residence and birthplace chooser: the handed-in address split into area and street, the
+// The residence and birthplace chooser: the handed-in address split into area and street (the
+// street whole, its own spaces kept), the
 // three-level sheet and its starting choice, the area text rules, the save and the back button,
 // pushed and presented modally.
 
@@ -78,7 +79,9 @@ TEST_F(AddressChooserTest, HandedInAddressSplitsIntoAreaAndStreet) {
         const char *street;
         bool hint;
     };
-    for (const Case &c : {Case{"北京市东城区 长安街", "北京市东城区", "长安街", false}, Case{"甲 乙 丙", "甲", "丙", false},
+    for (const Case &c : {Case{"北京市东城区 长安街", "北京市东城区", "长安街", false}, Case{"甲 乙 丙", "甲", "乙 丙", false},
+                          Case{"陕西省西安市碑林区 南大街 1号", "陕西省西安市碑林区", "南大街 1号", false},
+                          Case{"北京市东城区  Room 3 Bldg 5 ", "北京市东城区", "Room 3 Bldg 5", false},
                           Case{"陕西省西安市碑林区", "陕西省西安市碑林区", "陕西省西安市碑林区", false},
                           Case{"", "", "", true}, Case{"北京市东城区 ", "北京市东城区", "", true}}) {
         SCOPED_TRACE(c.address);
@@ -120,7 +123,7 @@ TEST_F(AddressChooserTest, SheetStartsAtTheDefaultAndCompletes) {
 }
 
 // The current choice comes from the code; completing replaces the code; "保存" hands back the
-// area and the street without its spaces, the type and the code, and closes.
+// area and the street as typed (blanks at its ends left out), the type and the code, and closes.
 TEST_F(AddressChooserTest, SaveHandsBackAreaStreetTypeAndCode) {
     openChooser(QStringLiteral("陕西省西安市碑林区 南大街"), 1, QStringLiteral("610103"));
     QX_SelectedView *sheet = openSheet();
@@ -131,11 +134,11 @@ TEST_F(AddressChooserTest, SaveHandsBackAreaStreetTypeAndCode) {
     QTextEdit *streetView = chooser_->addrView()->addrTv();
     streetView->setFocus();
     streetView->moveCursor(QTextCursor::End);
-    ui::type(streetView, " 1 号");
+    ui::type(streetView, " 1 号 ");
     ASSERT_TRUE(ui::tap(QStringLiteral("buttonDone")));
     ui::spin();
     EXPECT_EQ(receiver_.result.calls, 1);
-    EXPECT_EQ(receiver_.result.address, QStringLiteral("陕西省西安市碑林区 南大街1号"));
+    EXPECT_EQ(receiver_.result.address, QStringLiteral("陕西省西安市碑林区 南大街 1 号"));
     EXPECT_EQ(receiver_.result.type, 1);
     EXPECT_EQ(receiver_.result.code, QStringLiteral("610103"));
     EXPECT_EQ(nav_->viewControllers().size(), 1);

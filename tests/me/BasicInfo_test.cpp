@@ -335,11 +335,11 @@ TEST_F(BasicInfoTest, ListAndDateSheets) {
 TEST_F(BasicInfoTest, ChooserCodeReachesTheFormAlsoAfterAFailedLoad) {
     openScreen(ok(basicRecord()));
     chooseAddress(QX_BasicInfoView::BirthAddress, QStringLiteral("王府井 大街"));
-    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 王府井大街"));
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 王府井 大街"));
     ASSERT_TRUE(save());
     ASSERT_TRUE(waitForSent(kUpdate));
     EXPECT_TRUE(lastForm().contains(QStringLiteral("birthPlace=610103")));
-    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthStreet=王府井大街")));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthStreet=王府井 大街")));
 
     server_.on(kPersonalModule, kLoad, QByteArray(R"({"status":0,"msg":"查询失败"})"));
     openAndWait();
@@ -357,6 +357,29 @@ TEST_F(BasicInfoTest, ChooserCodeReachesTheFormAlsoAfterAFailedLoad) {
                                        "personalPhone=13800000000", "mail=", "politicalStatus=", "maritalStatus=",
                                        "nation=", "highestEducation=21", "liveAreaCode=110101", "liveStreet=长安街",
                                        "birthPlace=", "birthStreet="}));
+}
+
+// The chooser opens with the street the row shows, spaces and all, and "保存" without a change
+// leaves the row and what goes to the server as they were.
+TEST_F(BasicInfoTest, TheChooserKeepsAStreetWithSpaces) {
+    openScreen(ok(basicRecord()));
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 南大街 1号"));
+    ASSERT_TRUE(ui::tap(form()->row(QX_BasicInfoView::BirthAddress)));
+    ui::spin();
+    auto *chooser = qobject_cast<QX_AddressController *>(nav_->topViewController());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->addrView()->cityBtn()->rightTf()->text(), QStringLiteral("陕西省西安市碑林区"));
+    EXPECT_EQ(chooser->addrView()->addrTv()->toPlainText(), QStringLiteral("南大街 1号"));
+    EXPECT_TRUE(chooser->addrView()->addrTv()->isVisible());
+    EXPECT_FALSE(ui::screenshot("address_chooser_street_with_spaces").isEmpty());
+    ASSERT_TRUE(ui::tap(QStringLiteral("buttonDone")));
+    ui::spin();
+    ASSERT_EQ(nav_->topViewController(), screen_);
+    EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral("陕西省西安市碑林区 南大街 1号"));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(waitForSent(kUpdate));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthPlace=610103")));
+    EXPECT_TRUE(lastForm().contains(QStringLiteral("birthStreet=南大街 1号")));
 }
 
 // A session user id that is not a decimal id gives no load request; the form stays empty.

@@ -238,4 +238,21 @@ TEST_F(SchoolChooserTest, TheHistoryIsTheSignedInAccountsOnly) {
     EXPECT_EQ(historyShown(), QStringList{"西北工业大学"});
 }
 
+// A pasted name is cut to the fifty characters a server takes: the field, the answer and the
+// history hold no more. A longer name chosen earlier is handed in whole and stays so.
+TEST_F(SchoolChooserTest, APastedNameIsCutToWhatTheServerTakes) {
+    const QString fifty(50, QChar(u'校'));
+    openChooser(0);
+    ASSERT_TRUE(ui::paste(view()->inputTf(), QString(10000, QChar(u'校'))));
+    EXPECT_EQ(view()->inputTf()->text(), fifty);
+    saveChooser();
+    EXPECT_EQ(answers_.got, QStringList{"school:" + fifty});
+    ASSERT_EQ(stored("2").size(), 1);
+    EXPECT_EQ(stored("2").first().searchSchoolName, fifty);
+
+    const QString earlier(60, QChar(u'院'));
+    openChooser(0, earlier);
+    EXPECT_EQ(view()->inputTf()->text(), earlier);
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_SelectedView.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 
 namespace {
@@ -346,6 +348,28 @@ TEST_F(StudyEditorTest, ASavedStudyReloadsTheTimeline) {
     ASSERT_TRUE(ui::waitFor([&] { return timeline->statesView()->stateTab()->numberOfRows(0) == 1; }, 5000,
                             "reloaded"));
     EXPECT_EQ(timeline->statesView()->stateArray().first().logContent, QStringLiteral("大学本科"));
+}
+
+// On a row with no date the date sheet highlights the device's day, also a second before
+// midnight, and "完成" writes that day: what the user sees is what is saved.
+TEST_F(StudyEditorTest, TheDateSheetOfAnEmptyRowHighlightsTheDayItSaves) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59)));
+    openEditor(true);
+    ASSERT_EQ(rowText(EduRow::Time), QString());
+    ASSERT_TRUE(ui::tap(form()->row(EduRow::Time)));
+    ui::spin();
+    QX_SelectedView *sheet = form()->selectView();
+    ASSERT_NE(sheet, nullptr);
+    auto *cells = sheet->datePicker()->calendar()->findChild<QTableView *>();
+    ASSERT_NE(cells, nullptr);
+    const QModelIndexList highlighted = cells->selectionModel()->selectedIndexes();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted.first().data().toString(), "9");
+    EXPECT_TRUE(cells->visualRect(highlighted.first()).intersects(cells->viewport()->rect()));
+    EXPECT_FALSE(ui::screenshot("study_editor_date_sheet_empty_row").isEmpty());
+    ASSERT_TRUE(ui::tap(sheet->toolbar()->doneButton()));
+    ui::spin();
+    EXPECT_EQ(rowText(EduRow::Time), "2026-03-09");
 }
 
 }  // namespace

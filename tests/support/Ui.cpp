@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -459,6 +460,18 @@ bool type(QWidget *edit, const QString &text) {
         }
     }
     commit();
+    processEvents();
+    return true;
+}
+
+bool paste(QWidget *edit, const QString &text) {
+    if (!edit || !edit->isVisible()) {
+        ADD_FAILURE() << "paste: edit missing or not visible";
+        return false;
+    }
+    QApplication::clipboard()->setText(text);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keySequence(edit, QKeySequence::Paste);
     processEvents();
     return true;
 }

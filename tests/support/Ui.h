@@ -93,6 +93,8 @@ void wheel(QWidget *widget, QPoint angleDelta, QPoint pos = QPoint(-1, -1),
 
 // Focuses the line edit / text edit and types `text` (QTest::keyClicks).
 bool type(QWidget *edit, const QString &text);
+// Focuses the edit and pastes `text` there from the clipboard with the paste key (Ctrl+V).
+bool paste(QWidget *edit, const QString &text);
 
 // Runs the event loop until `predicate` holds; fails the test (ADD_FAILURE with `what`) and
 // returns false after `timeoutMs`.

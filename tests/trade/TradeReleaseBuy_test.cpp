@@ -200,6 +200,33 @@ TEST_F(TradeReleaseBuyTest, TheEditRoadShowsTheCategoryNameAndSendsItsCodeAgain)
                     {"school", "西北大学"}, {"longitude", "108.9"}, {"latitude", "34.1"}, {"address", "太白北路229号"}}));
 }
 
+// A coordinate goes out with every digit it came with, loaded (as a number or as text) or chosen:
+// six significant digits would put the school a hundred metres off.
+TEST_F(TradeReleaseBuyTest, CoordinatesGoOutWithEveryDigitTheyCameWith) {
+    server_.on(kTradeModule, "querybuydetails.json",
+               QJsonObject{{"data", QJsonObject{{"commodityName", "台灯"}, {"price", "35"}, {"commodityCategory", "4"},
+                                                {"school", "西北大学"}, {"address", "太白北路229号"}, {"place", "西安市"},
+                                                {"commodityDetails", "要护眼的"}, {"latitude", "34.2631607"},
+                                                {"longitude", 108.983597}}}});
+    server_.on(kTradeModule, "updatebuy.json", QJsonObject{{"status", 1}});
+    server_.on(kTradeModule, "addbuy.json", QJsonObject{{"status", 1}});
+    open("9");
+    ASSERT_TRUE(ui::waitFor([&] { return form()->titleField()->text() == "台灯"; }));
+    save();
+    ASSERT_TRUE(ui::waitFor([&] { return asked("updatebuy.json").size() == 1; }));
+    EXPECT_EQ(asked("updatebuy.json").at(0).value("longitude"), "108.983597");
+    EXPECT_EQ(asked("updatebuy.json").at(0).value("latitude"), "34.2631607");
+    ASSERT_TRUE(ui::waitFor([&] { return ui::topViewController() != screen_; }));
+
+    open();
+    fill();
+    choosePlace(screen_, "咸宁西路28号", 34.263161, 108.9835971);
+    save();
+    ASSERT_TRUE(ui::waitFor([&] { return asked("addbuy.json").size() == 1; }));
+    EXPECT_EQ(asked("addbuy.json").at(0).value("longitude"), "108.9835971");
+    EXPECT_EQ(asked("addbuy.json").at(0).value("latitude"), "34.263161");
+}
+
 TEST_F(TradeReleaseBuyTest, FailuresOfTheEditRoadShowTheirTexts) {
     server_.on(kTradeModule, "querybuydetails.json", QByteArray(), 500);
     open("9");

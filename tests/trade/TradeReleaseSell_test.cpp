@@ -532,6 +532,46 @@ TEST_F(TradeReleaseSellTest, TheEditRoadUpdatesFirstThenDeletesOnlyTheRemovedPho
     ASSERT_TRUE(ui::waitFor([&] { return ui::topViewController() != screen_; }));
 }
 
+// A coordinate goes out with every digit it came with, loaded (as a number or as text) or chosen:
+// six significant digits would put the school a hundred metres off.
+TEST_F(TradeReleaseSellTest, CoordinatesGoOutWithEveryDigitTheyCameWith) {
+    const struct {
+        const char *what;
+        QJsonValue latitude;
+        QJsonValue longitude;
+        std::function<void(TradeReleaseSellTest &)> choose;
+        QString sentLongitude;
+        QString sentLatitude;
+    } cases[] = {
+        {"loaded numbers", 34.263161, 108.983597, {}, "108.983597", "34.263161"},
+        {"loaded texts", "34.2631607", "108.9835971", {}, "108.9835971", "34.2631607"},
+        {"a chosen place", 34.1, 108.9,
+         [](TradeReleaseSellTest &t) { choosePlace(t.screen_, "太白北路229号", 34.263161, 108.983597); }, "108.983597",
+         "34.263161"},
+    };
+    server_.on(kTradeModule, "updatesell.json", QJsonObject{{"status", 1}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject post = loadedPost();
+        QJsonObject data = post.value("data").toObject();
+        data.insert("latitude", c.latitude);
+        data.insert("longitude", c.longitude);
+        post.insert("data", data);
+        server_.on(kTradeModule, "queryselldetails.json", post);
+        server_.clearRequests();
+        open("77");
+        ASSERT_TRUE(ui::waitFor([&] { return form()->upImgArr().size() == 3; }));
+        if (c.choose) {
+            c.choose(*this);
+        }
+        save();
+        ASSERT_TRUE(ui::waitFor([&] { return asked("updatesell.json").size() == 1; }));
+        EXPECT_EQ(asked("updatesell.json").at(0).value("longitude"), c.sentLongitude);
+        EXPECT_EQ(asked("updatesell.json").at(0).value("latitude"), c.sentLatitude);
+        ASSERT_TRUE(ui::waitFor([&] { return ui::topViewController() != screen_; }));
+    }
+}
+
 TEST_F(TradeReleaseSellTest, AFailedUpdateDeletesNothingAndKeepsTheForm) {
     server_.on(kTradeModule, "queryselldetails.json", loadedPost());
     server_.on(kTradeModule, "updatesell.json", QJsonObject{{"status", 0}, {"msg", "no"}});

@@ -382,7 +382,7 @@ TEST_F(TradeReleaseServerTest, TheBuyEditLoadReadsDataOnlyAndClearsBeforeSending
     ASSERT_TRUE(ui::waitFor([&] { return done(out); }));
     ASSERT_TRUE(out.answer.data);
     EXPECT_FALSE(out.answer.status) << "the status is not read";
-    const QX_TradeReleaseBuyEntity expected{"自行车", "100", "2", "西北大学", "太白北路229号", "西安市", "要新的", 34.2f, 108.9f};
+    const QX_TradeReleaseBuyEntity expected{"自行车", "100", "2", "西北大学", "太白北路229号", "西安市", "要新的", 34.2, 108.9};
     EXPECT_EQ(*out.answer.data, expected);
 
     server_.on(kTradeModule, "querybuydetails.json", QByteArray(), 500);

@@ -7,6 +7,7 @@
 #include "trade/search/QX_TradeSearchBuyViewController.h"
 #include "trade/search/QX_TradeSearchSellViewController.h"
 #include "trade/search/QX_TradeSearchViewController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "trade/service/QX_TradeSearchServer.h"
 #include "uikit/QX_DynamicLabel.h"
 #include "uikit/QX_KitButton.h"
@@ -158,6 +159,33 @@ TEST_F(TradeSearchEntryTest, AnotherUserOfThePhoneSeesNoHistory) {
     session_.idUser = QStringLiteral("12");
     open(0);
     EXPECT_EQ(labels(), QStringList({QStringLiteral("自行车")}));
+}
+
+// A pasted keyword is cut to the fifty characters a server takes: the field, the search and the
+// history hold no more, and a keyword kept before is cut the same way when it shows and searches.
+TEST_F(TradeSearchEntryTest, APastedKeywordIsCutToWhatTheServerTakesAndSoIsTheHistory) {
+    const QString kept(10000, QLatin1Char('o'));
+    UserDefaults::standard().setObject(QX_TradeSearchServer::kSearchArrKey,
+                                       QVariantMap{{QStringLiteral("12"), QStringList{kept}}});
+    open(0);
+    EXPECT_EQ(labels(), QStringList{QString(50, QLatin1Char('o'))});
+    QLineEdit *field = entry_->searchBarView()->searchBar();
+    ASSERT_TRUE(ui::paste(field, QString(10000, QLatin1Char('n'))));
+    EXPECT_EQ(field->text(), QString(50, QLatin1Char('n')));
+    ASSERT_TRUE(ui::tap(entry_->searchBarView()->searchBtn()));
+    ui::spin();
+    ASSERT_TRUE(server_.waitForRequests(1));
+    EXPECT_EQ(asked("querycommodityseach.json").at(0).queryValue("keyWord"), QString(50, QLatin1Char('n')));
+    EXPECT_EQ(stored(), (QStringList{QString(50, QLatin1Char('o')), QString(50, QLatin1Char('n'))}));
+    backToEntry();
+    nav_->popViewController(false);
+    ui::spin();
+    open(0);
+    ASSERT_EQ(entry_->tradeSearchView()->historyView()->keywordButtons().size(), 2);
+    ASSERT_TRUE(ui::tap(entry_->tradeSearchView()->historyView()->keywordButtons().at(0)));
+    ui::spin();
+    ASSERT_TRUE(server_.waitForRequests(2));
+    EXPECT_EQ(asked("querycommodityseach.json").at(1).queryValue("keyWord"), QString(50, QLatin1Char('o')));
 }
 
 }  // namespace

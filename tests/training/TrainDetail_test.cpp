@@ -420,7 +420,7 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
             waitHandled();
             EXPECT_TRUE(server_.requests(kChatModule, "searchfriends.json").isEmpty());
             EXPECT_EQ(nav_->topViewController(), detail);
-            EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "telprompt:029-88881234");
+            EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "telprompt:02988881234");
             ui::cancelDialPrompt();
         }
         nav_->popToRootViewController(false);
@@ -428,16 +428,20 @@ TEST_F(TrainDetailTest, ContactChatsWithTheContactPersonOrDialsTheOrganisation) 
     }
 }
 
+// Only a telephone number reaches the dial prompt, dialled as its digits; a course whose record
+// holds no number to dial says so instead of leaving 联系 dead.
 TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
     const struct {
         const char *tel;
         QString dialled;
+        QString notice;
     } cases[] = {
-        {"029-8888 1234", "telprompt:029-88881234"},
-        {"+86 29 8888", "telprompt:+86298888"},
-        {"029;reboot", ""},
-        {"tel:110", ""},
-        {"", ""},
+        {"029-8888 1234", "telprompt:02988881234", ""},
+        {"+86 29 8888", "telprompt:+86298888", ""},
+        {"(029)8888-1234", "telprompt:02988881234", ""},
+        {"029;reboot", "", "暂无联系电话"},
+        {"tel:110", "", "暂无联系电话"},
+        {"", "", "暂无联系电话"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tel);
@@ -445,10 +449,40 @@ TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
         QX_FIndTrainDetailViewCotroller *detail = open(detailCourseReply({{"contactAccountId", ""}, {"companyTel", c.tel}}));
         server_.clearRequests();
         ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
+        if (c.notice.isEmpty()) {
+            ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+        } else {
+            EXPECT_EQ(takeNotice(), c.notice);
+            EXPECT_FALSE(ui::readAlert().present);
+        }
         waitHandled();
         EXPECT_TRUE(server_.requests().isEmpty());
         EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), c.dialled);
         ui::cancelDialPrompt();
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+// A course of the user's own organisation: 联系 says the user cannot contact themself, and no
+// look-up, chat or call follows.
+TEST_F(TrainDetailTest, ContactRefusesACourseWhoseContactIsTheUser) {
+    for (const QJsonValue &me : {QJsonValue("12"), QJsonValue(12)}) {
+        SCOPED_TRACE(me.toVariant().toString().toStdString());
+        const qsizetype openedBefore = Application::shared().openedURLs().size();
+        QJsonObject course = detailCourseReply();
+        course.insert("contactAccountId", me);
+        QX_FIndTrainDetailViewCotroller *detail = open(course);
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(bar(detail)->conButton()));
+        EXPECT_EQ(takeNotice(), "不能联系自己");
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        EXPECT_TRUE(server_.requests().isEmpty()) << "no look-up";
+        EXPECT_EQ(nav_->topViewController(), detail);
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_TRUE(stored(kMe).isEmpty());
+        EXPECT_EQ(ui::lastOpenedUrlSince(openedBefore), "");
         nav_->popToRootViewController(false);
         ui::spin();
     }

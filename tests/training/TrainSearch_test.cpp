@@ -309,4 +309,18 @@ TEST_F(TrainSearchTest, APageOfAnEarlierQueryIsDropped) {
     EXPECT_EQ(rowNames().size(), 20);
 }
 
+// A pasted keyword is cut to the fifty characters a server takes, in the field and on the wire;
+// the courses of that search show.
+TEST_F(TrainSearchTest, APastedKeywordIsCutToWhatTheServerTakes) {
+    servePaged(kSearch, 5);
+    open("", "西安市");
+    QLineEdit *field = view()->searchBarView()->searchBar();
+    ASSERT_TRUE(ui::paste(field, QString(10000, QChar(u'课'))));
+    EXPECT_EQ(field->text(), QString(50, QChar(u'课')));
+    ASSERT_TRUE(ui::tap(reinterpret_cast<QWidget *>(view()->searchBarView()->searchBtn())));
+    ASSERT_TRUE(waitAsked(2));
+    EXPECT_EQ(last().value("keyWord"), QString(50, QChar(u'课')));
+    EXPECT_EQ(rowNames().size(), 5);
+}
+
 }  // namespace

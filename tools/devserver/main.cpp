@@ -23,6 +23,7 @@
 #include "tools/devserver/lib/JobData.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/ResourceData.h"
+#include "tools/devserver/lib/ResumeSource.h"
 #include "tools/devserver/lib/ShareResourceData.h"
 #include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/TradeReleaseData.h"
@@ -197,17 +198,7 @@ int main(int argc, char **argv) {
     TagPointsData tagsAndPoints(dataDir, sessions);
     tagsAndPoints.install(server);
     JobData jobs(sessions, devReferenceDatabasePath());
-    jobs.setResumeSource([&personal, &honours, &tagsAndPoints](const QString &userId) {
-        const auto names = [&](TagPointsData::Kind kind) {
-            QStringList found;
-            for (const TagPointsData::Tag &tag : tagsAndPoints.tags(userId, kind)) {
-                found << tag.text.section(QLatin1Char('#'), 0, 0);
-            }
-            return found;
-        };
-        return JobData::ResumeInputs{personal.record(userId), honours.honourObjects(userId),
-                                     names(TagPointsData::Kind::Skill), names(TagPointsData::Kind::Hobby)};
-    });
+    jobs.setResumeSource(resumeSourceOf(personal, honours, tagsAndPoints, statuses));
     jobs.install(server);
     CooperationData cooperation(sessions);
     cooperation.install(server);

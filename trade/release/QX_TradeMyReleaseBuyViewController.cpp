@@ -117,8 +117,8 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
     parameters.append(QStringLiteral("realName"), getReleaseNameFromUserDic());
     parameters.append(QStringLiteral("commodityDetails"), details);
     parameters.append(QStringLiteral("school"), school);
-    parameters.append(QStringLiteral("longitude"), QString::number(schoolLng_));
-    parameters.append(QStringLiteral("latitude"), QString::number(schoolLat_));
+    parameters.append(QStringLiteral("longitude"), coordinateText(schoolLng_));
+    parameters.append(QStringLiteral("latitude"), coordinateText(schoolLat_));
     parameters.append(QStringLiteral("address"), address);
     const QString endpoint = isEditRoad() ? QStringLiteral("updatebuy.json") : QStringLiteral("addbuy.json");
     sendRelease(&QX_TradeMyReleaseServer::uploadReleaseBuyWithUrl, ipTradeAddress + endpoint, parameters);

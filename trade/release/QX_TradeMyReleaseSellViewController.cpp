@@ -242,8 +242,8 @@ void QX_TradeMyReleaseSellViewController::saveButtonAction() {
     parameters.append(QStringLiteral("address"), sellSchoolAdds_);
     parameters.append(QStringLiteral("introduce"), sellIntr_);
     parameters.append(QStringLiteral("place"), placeParameter());
-    parameters.append(QStringLiteral("longitude"), QString::number(schoolLng_));
-    parameters.append(QStringLiteral("latitude"), QString::number(schoolLat_));
+    parameters.append(QStringLiteral("longitude"), coordinateText(schoolLng_));
+    parameters.append(QStringLiteral("latitude"), coordinateText(schoolLat_));
     parameters.append(QStringLiteral("filePath"), sellImgPath_);
     sendRelease(&QX_TradeMyReleaseServer::uploadReleaseSellWithUrl,
                 ipTradeAddress + (isEditRoad() ? QStringLiteral("updatesell.json") : QStringLiteral("addsell.json")),

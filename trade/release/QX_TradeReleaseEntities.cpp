@@ -8,16 +8,16 @@
 
 namespace {
 // A coordinate arrives as a number or as numeric text; anything else is 0.
-float coordinateOf(const QJsonValue &value) {
+double coordinateOf(const QJsonValue &value) {
     if (value.isDouble()) {
-        return static_cast<float>(value.toDouble());
+        return value.toDouble();
     }
     if (value.isString()) {
         bool ok = false;
         const double parsed = value.toString().trimmed().toDouble(&ok);
-        return ok ? static_cast<float>(parsed) : 0.0f;
+        return ok ? parsed : 0.0;
     }
-    return 0.0f;
+    return 0.0;
 }
 }  // namespace
 
@@ -87,6 +87,6 @@ QX_TradeSchoolAddsEntity QX_TradeSchoolAddsEntity::fromReply(const QJsonValue &o
     return place;
 }
 
-float QX_TradeSchoolAddsEntity::latitude() const { return coordinateOf(location.value(QStringLiteral("lat"))); }
+double QX_TradeSchoolAddsEntity::latitude() const { return coordinateOf(location.value(QStringLiteral("lat"))); }
 
-float QX_TradeSchoolAddsEntity::longitude() const { return coordinateOf(location.value(QStringLiteral("lng"))); }
+double QX_TradeSchoolAddsEntity::longitude() const { return coordinateOf(location.value(QStringLiteral("lng"))); }

@@ -31,8 +31,8 @@ struct QX_TradeReleaseSellEntity {
     QString address;
     QString introduce;
     QString place;
-    float latitude = 0;
-    float longitude = 0;
+    double latitude = 0;
+    double longitude = 0;
     // Absent when the post has no photos; the form's photos otherwise, in display order.
     std::optional<QList<QX_TradeReleaseImgEntity>> cimmodityImgList;
 
@@ -52,8 +52,8 @@ struct QX_TradeReleaseBuyEntity {
     QString address;
     QString place;
     QString commodityDetails;
-    float latitude = 0;
-    float longitude = 0;
+    double latitude = 0;
+    double longitude = 0;
 
     [[nodiscard]] static QX_TradeReleaseBuyEntity fromReply(const QJsonValue &data);
     friend bool operator==(const QX_TradeReleaseBuyEntity &, const QX_TradeReleaseBuyEntity &) = default;
@@ -70,7 +70,7 @@ struct QX_TradeSchoolAddsEntity {
     QString uid;
 
     [[nodiscard]] static QX_TradeSchoolAddsEntity fromReply(const QJsonValue &object);
-    [[nodiscard]] float latitude() const;
-    [[nodiscard]] float longitude() const;
+    [[nodiscard]] double latitude() const;
+    [[nodiscard]] double longitude() const;
     friend bool operator==(const QX_TradeSchoolAddsEntity &, const QX_TradeSchoolAddsEntity &) = default;
 };

@@ -160,8 +160,8 @@ void QX_TradeReleaseViewController::remindBeforeLeaving(bool changed) {
                                          isEditRoad() ? QStringLiteral("是否放弃修改？") : QStringLiteral("是否放弃编辑？"));
 }
 
-void QX_TradeReleaseViewController::takeLoadedSchool(const QString &place, const QString &school, float latitude,
-                                                     float longitude) {
+void QX_TradeReleaseViewController::takeLoadedSchool(const QString &place, const QString &school, double latitude,
+                                                     double longitude) {
     schoolAreaName_ = place;
     schoolName_ = school;
     schoolLat_ = latitude;

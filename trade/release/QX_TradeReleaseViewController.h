@@ -5,6 +5,7 @@
 #include "trade/release/QX_TradeSchoolAddsViewController.h"
 #include "trade/release/QX_TradeSchoolViewController.h"
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,8 +37,8 @@ public:
     void didSelectGetSchoolAdds(const std::optional<QX_TradeSchoolAddsEntity> &place) override;
 
     [[nodiscard]] QString schoolAreaName() const { return schoolAreaName_; }
-    [[nodiscard]] float schoolLat() const { return schoolLat_; }
-    [[nodiscard]] float schoolLng() const { return schoolLng_; }
+    [[nodiscard]] double schoolLat() const { return schoolLat_; }
+    [[nodiscard]] double schoolLng() const { return schoolLng_; }
 
 protected:
     // Whether a text holds anything but blanks.
@@ -72,12 +73,17 @@ protected:
     // Leaving: asks first when the form holds something that would be lost.
     void remindBeforeLeaving(bool changed);
     // The loaded post's school, its area and the address's position.
-    void takeLoadedSchool(const QString &place, const QString &school, float latitude, float longitude);
+    void takeLoadedSchool(const QString &place, const QString &school, double latitude, double longitude);
+    // A coordinate as a save sends it: every digit it came with and no more ("108.983597"); six
+    // significant digits (108.984) would move the school by tens of metres.
+    [[nodiscard]] static QString coordinateText(double value) {
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    }
 
     QString schoolName_;
     QString schoolAreaName_;
-    float schoolLat_ = 0;
-    float schoolLng_ = 0;
+    double schoolLat_ = 0;
+    double schoolLng_ = 0;
 
 private:
     std::unique_ptr<QX_TradeMyReleaseServer> releaseServer_;

@@ -7,6 +7,7 @@
 #include "trade/service/QX_TradeServer.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_SearchKeyword.h"
 
 #include <QJsonObject>
 
@@ -114,10 +115,11 @@ QString QX_TradeSearchServer::historyOwner() {
     return session ? session->idUser : QString(QLatin1String(""));
 }
 
-void QX_TradeSearchServer::searchKeyWordsSaveWith(const QString &keyWord) {
-    if (!QX_ObjectJudge::isExistWithString(keyWord)) {
+void QX_TradeSearchServer::searchKeyWordsSaveWith(const QString &text) {
+    if (!QX_ObjectJudge::isExistWithString(text)) {
         return;
     }
+    const QString keyWord = QX_SearchKeyword::cut(text);
     searchKeys_ = loadSearchKeyWords().value_or(QStringList());
     searchKeys_.removeAll(keyWord);
     searchKeys_.append(keyWord);
@@ -138,8 +140,9 @@ std::optional<QStringList> QX_TradeSearchServer::loadSearchKeyWords() {
     QStringList keyWords;
     for (const QVariant &item : found->toList()) {
         // A damaged store may hold other things than texts: they are no keywords.
+        // One kept before keywords had a length is cut as a search field cuts it.
         if (item.typeId() == QMetaType::QString) {
-            keyWords.append(item.toString());
+            keyWords.append(QX_SearchKeyword::cut(item.toString()));
         }
     }
     return keyWords;

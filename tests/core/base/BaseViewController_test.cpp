@@ -145,7 +145,9 @@ TEST_F(BaseScreen, BackPopsAnimated) {
     EXPECT_EQ(root->navigationController()->topViewController(), root);
 }
 
-TEST(MakeCall, OnlyPlainPhoneNumbersReachTheDialler) {
+// A telephone text as people write it reaches the dialler as its digits (a leading "+" kept);
+// a text that is no telephone number reaches nothing.
+TEST(MakeCall, OnlyPhoneNumbersReachTheDiallerAsTheirDigits) {
     Application::reset();
     struct Case {
         QString number;
@@ -153,13 +155,20 @@ TEST(MakeCall, OnlyPlainPhoneNumbersReachTheDialler) {
     };
     const Case cases[] = {
         {"13800000000", "telprompt:13800000000"},
-        {"+86 571-8888 0000", "telprompt:+86571-88880000"},
+        {"+86 571-8888 0000", "telprompt:+8657188880000"},
+        {"(029)8888-1234", "telprompt:02988881234"},
+        {" 029.8888.1234 ", "telprompt:02988881234"},
+        {QStringLiteral("（０２９）８８８８－１２３４"), "telprompt:02988881234"},
+        {QStringLiteral("５５５"), "telprompt:555"},
         {"   ", ""},
         {"", ""},
+        {"+", ""},
+        {"-()", ""},
+        {"86+10", ""},
         {"10086;reboot", ""},
         {"1380000/../0", ""},
         {"tel:110", ""},
-        {"５５５", ""},
+        {QStringLiteral("029-8888 转 801"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number.toStdString());

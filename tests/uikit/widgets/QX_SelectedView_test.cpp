@@ -3,9 +3,12 @@
 #include "platform/foundation/Clock.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
+#include "uikit/NSDate_Common.h"
 #include "uikit/QX_SelectedView.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QTableView>
 #include <QTimeZone>
 
 namespace {
@@ -319,4 +322,75 @@ TEST_F(SelectedViewTest, ScreenshotsShowTheTitlesAndTheChosenRows) {
     EXPECT_TRUE(date->datePicker()->isVisible());
 }
 
+// The device's time zone for one test case; the sandbox's zone comes back after it.
+class ZoneForCase final {
+public:
+    explicit ZoneForCase(const char *zone) : old_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForCase() {
+        qputenv("TZ", old_);
+        tzset();
+    }
+
+private:
+    QByteArray old_;
+};
+
+// The day the calendar draws highlighted: the text of its highlighted cell and the month shown.
+QString highlightedDay(QX_KitDatePicker *picker) {
+    QCalendarWidget *calendar = picker->calendar();
+    auto *cells = calendar->findChild<QTableView *>();
+    if (!cells || cells->selectionModel()->selectedIndexes().size() != 1) {
+        return QStringLiteral("<no single highlighted day>");
+    }
+    const QString day = cells->selectionModel()->selectedIndexes().first().data().toString();
+    return QStringLiteral("%1-%2-%3")
+        .arg(calendar->yearShown())
+        .arg(calendar->monthShown(), 2, 10, QLatin1Char('0'))
+        .arg(day.toInt(), 2, 10, QLatin1Char('0'));
+}
+
+// What the date sheet highlights is the day "完成" gives: with no date it starts at the device's
+// day, a second before and a second after midnight, and a row's date is that day in every zone,
+// before and behind GMT.
+TEST_F(SelectedViewTest, TheHighlightedDayIsTheDayTheSheetGives) {
+    const struct {
+        const char *zone;
+        QTime clock;  // on 9 March 2026 in that zone
+        const char *row;
+        const char *day;
+    } cases[] = {
+        {"Asia/Shanghai", QTime(23, 59, 59), "", "2026-03-09"},
+        {"Asia/Shanghai", QTime(0, 0, 1), "", "2026-03-09"},
+        {"Asia/Shanghai", QTime(23, 59, 59), "2024-05-10", "2024-05-10"},
+        {"America/New_York", QTime(23, 59, 59), "", "2026-03-09"},
+        {"America/New_York", QTime(0, 0, 1), "", "2026-03-09"},
+        {"America/New_York", QTime(12, 0), "2024-05-10", "2024-05-10"},
+        {"Pacific/Pago_Pago", QTime(0, 0, 1), "1990-01-01", "1990-01-01"},
+        {"Pacific/Kiritimati", QTime(23, 59, 59), "", "2026-03-09"},
+        {"Pacific/Kiritimati", QTime(0, 0, 1), "2024-12-31", "2024-12-31"},
+        {"UTC", QTime(0, 0, 1), "", "2026-03-09"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.clock.toString().toStdString() + " row " + c.row);
+        const ZoneForCase zone(c.zone);
+        Clock::setNow(QDateTime(QDate(2026, 3, 9), c.clock, QTimeZone(c.zone)));
+        results_ = {};
+        const QDateTime start = NSDate_Common::stringToDate(QString::fromLatin1(c.row), QStringLiteral("yyyy-MM-dd"));
+        QPointer<QX_SelectedView> sheet =
+            show(new QX_SelectedView(QStringLiteral("选择时间"), start, QX_KitDatePicker::Mode::Date));
+        EXPECT_EQ(highlightedDay(sheet->datePicker()), QString::fromLatin1(c.day));
+        if (QByteArray(c.zone) == "Asia/Shanghai" && c.clock == QTime(0, 0, 1)) {
+            kit::screenshot(screen_.get(), QStringLiteral("uikit-selectedview-date-today"));
+        }
+        kit::tap(sheet->toolbar()->doneButton());
+        ASSERT_EQ(results_.texts.size(), 1);
+        EXPECT_EQ(results_.texts.first().left(10), QString::fromLatin1(c.day));
+        kit::spin();
+    }
+}
+
 }  // namespace
+

@@ -519,8 +519,6 @@ QJsonObject JobData::resume(const QString &userId) const {
     const ResumeInputs inputs = resumeSource_ ? resumeSource_(userId) : ResumeInputs{};
     const QJsonObject p = inputs.personal;
     const auto text = [&p](const char *key) { return p.value(QLatin1String(key)).toString(); };
-    const QString education = referencePosition(QStringLiteral("com_brevanto_mobile_personal_bean_educational"),
-                                                text("highestEducation"));
     const QJsonObject personal{
         {QStringLiteral("name"), text("fullName")},
         {QStringLiteral("sex"), text("sex")},
@@ -557,18 +555,49 @@ QJsonObject JobData::resume(const QString &userId) const {
                                    {QStringLiteral("ranking"), h.value(QStringLiteral("ranking"))},
                                    {QStringLiteral("picPath"), pictures.join(QLatin1Char(','))}});
     }
-    // Until the status timeline has a module here, one study item stands for it: the school of
-    // the sample, with the person's highest education level.
-    const QJsonArray educationList{QJsonObject{{QStringLiteral("statusCategory"), QStringLiteral("1")},
-                                               {QStringLiteral("vitaeId"), QStringLiteral("1")},
-                                               {QStringLiteral("beginTime"), QStringLiteral("2016-09-01 00:00")},
-                                               {QStringLiteral("school"), QStringLiteral("西北大学")},
-                                               {QStringLiteral("specialty"), QStringLiteral("软件工程")},
-                                               {QStringLiteral("evaluation"), education}}};
+    QJsonArray educationList;
+    QJsonArray workExperienceList;
+    for (const StatusData::Status &status : inputs.statuses) {
+        if (!status.shown) {
+            continue;  // the user keeps it out of the resume
+        }
+        const auto detail = [&status](const char *key) { return status.detail.value(QLatin1String(key)).toString(); };
+        if (status.kind == QLatin1String("1")) {
+            educationList.append(QJsonObject{
+                {QStringLiteral("statusCategory"), status.kind},
+                {QStringLiteral("vitaeId"), status.id},
+                {QStringLiteral("beginTime"), status.time},
+                {QStringLiteral("school"), detail("name")},
+                {QStringLiteral("specialty"), detail("professional")},
+                {QStringLiteral("evaluation"), referencePosition(QStringLiteral("com_brevanto_mobile_personal_bean_educational"),
+                                                                 detail("postLevel"))}});
+        } else if (status.kind == QLatin1String("2")) {
+            educationList.append(QJsonObject{{QStringLiteral("statusCategory"), status.kind},
+                                             {QStringLiteral("vitaeId"), status.id},
+                                             {QStringLiteral("beginTime"), status.time},
+                                             {QStringLiteral("school"), detail("name")},
+                                             {QStringLiteral("trainContent"), detail("trainContent")}});
+        } else if (status.kind == QLatin1String("3") || status.kind == QLatin1String("4")) {
+            // The experiences of the post, one a line, each with its day.
+            QStringList experiences;
+            for (const StatusData::Experience &experience : status.experiences) {
+                experiences << experience.time + QLatin1Char(' ') + experience.content;
+            }
+            workExperienceList.append(QJsonObject{{QStringLiteral("statusCategory"), status.kind},
+                                                  {QStringLiteral("vitaeId"), status.id},
+                                                  {QStringLiteral("worktimeBegin"), status.time},
+                                                  {QStringLiteral("company"), detail("companyName")},
+                                                  {QStringLiteral("industryDirection"), detail("industry")},
+                                                  {QStringLiteral("department"), detail("dept")},
+                                                  {QStringLiteral("postOffice"), detail("workName")},
+                                                  {QStringLiteral("responsibilities"), detail("responsibilities")},
+                                                  {QStringLiteral("experience"), experiences.join(QStringLiteral("<br/>"))}});
+        }
+    }
     return {{QStringLiteral("spinfoBean"), personal},
             {QStringLiteral("jobBean"), intention(userId) ? QJsonValue(*intention(userId)) : QJsonValue()},
             {QStringLiteral("educationList"), educationList},
-            {QStringLiteral("workExperienceList"), QJsonArray{}},
+            {QStringLiteral("workExperienceList"), workExperienceList},
             {QStringLiteral("honorPraiseList"), honours},
             {QStringLiteral("skillStrs"), inputs.skills.join(QLatin1Char(','))},
             {QStringLiteral("favoriteStrs"), inputs.hobbies.join(QLatin1Char(','))}};

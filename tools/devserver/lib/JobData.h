@@ -2,6 +2,7 @@
 
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/LoopbackServer.h"
+#include "tools/devserver/lib/StatusData.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -28,8 +29,9 @@
 // "querycollection.json") and shielded companies ("queryshield.json", "searchcompany.json",
 // "addshield.json", "delshield.json") are kept for the run under a lock. The acting user is the
 // session's ("cert"): a request naming another user is refused. "queryownresume.json" is the
-// user's resume assembled from the personal module's record and honours (resumeSource), with the
-// political status and the education level as 1-based positions of the reference lists.
+// user's resume assembled from the personal module's record, honours, tags and statuses
+// (resumeSource), with the political status and the education levels as 1-based positions of the
+// reference lists.
 class JobData final {
 public:
     struct Job {
@@ -48,12 +50,14 @@ public:
     using Now = std::function<QDateTime()>;
 
     // What the resume is made of: the personal record and the honours as the personal module
-    // answers them, and the names of the skill and hobby tags.
+    // answers them, the names of the skill and hobby tags, and the user's statuses, newest first
+    // (those shown in the resume give its study, training and work items).
     struct ResumeInputs {
         QJsonObject personal;
         QJsonArray honours;
         QStringList skills;
         QStringList hobbies;
+        QList<StatusData::Status> statuses;
     };
     using ResumeSource = std::function<ResumeInputs(const QString &userId)>;
     // The recruiter of every third job.

@@ -28,6 +28,12 @@ public:
     struct Tag {
         QString id;
         QString text;  // name "#" colour
+
+        // The name: the text before its last "#" (a name may hold "#" itself, as "C#入门").
+        [[nodiscard]] QString name() const {
+            const qsizetype colour = text.lastIndexOf(QLatin1Char('#'));
+            return colour < 0 ? text : text.left(colour);
+        }
     };
     enum class Kind { Skill, Hobby };
     [[nodiscard]] QList<Tag> tags(const QString &userId, Kind kind) const;
