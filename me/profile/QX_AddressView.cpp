@@ -13,10 +13,11 @@ QX_AddressView::QX_AddressView(const QRect &frame, const QString &historyAddress
     setGeometry(frame);
     const int w = frame.width();
     // "area street": the area names hold no space, so the first space ends the area and the
-    // street is all that follows, its own spaces kept. A text without a space shows in both.
+    // street is all that follows, its own spaces kept. A text without a space is an area alone:
+    // shown as the street too, a save without changes would write it twice.
     const qsizetype space = historyAddressString.indexOf(QLatin1Char(' '));
     cityAddrStr_ = space < 0 ? historyAddressString : historyAddressString.left(space);
-    detailAddrStr_ = (space < 0 ? historyAddressString : historyAddressString.mid(space + 1)).trimmed();
+    detailAddrStr_ = space < 0 ? QString() : historyAddressString.mid(space + 1).trimmed();
 
     cityBtn_ = QX_ProfileRow::create(this, QRect(0, 0, w, 50), QStringLiteral("选择城市"), 100);
     cityBtn_->setObjectName(QStringLiteral("cityBtn"));

@@ -82,7 +82,7 @@ TEST_F(AddressChooserTest, HandedInAddressSplitsIntoAreaAndStreet) {
     for (const Case &c : {Case{"北京市东城区 长安街", "北京市东城区", "长安街", false}, Case{"甲 乙 丙", "甲", "乙 丙", false},
                           Case{"陕西省西安市碑林区 南大街 1号", "陕西省西安市碑林区", "南大街 1号", false},
                           Case{"北京市东城区  Room 3 Bldg 5 ", "北京市东城区", "Room 3 Bldg 5", false},
-                          Case{"陕西省西安市碑林区", "陕西省西安市碑林区", "陕西省西安市碑林区", false},
+                          Case{"陕西省西安市碑林区", "陕西省西安市碑林区", "", true},
                           Case{"", "", "", true}, Case{"北京市东城区 ", "北京市东城区", "", true}}) {
         SCOPED_TRACE(c.address);
         openChooser(QString::fromUtf8(c.address), 0, QString());
@@ -142,6 +142,15 @@ TEST_F(AddressChooserTest, SaveHandsBackAreaStreetTypeAndCode) {
     EXPECT_EQ(receiver_.result.type, 1);
     EXPECT_EQ(receiver_.result.code, QStringLiteral("610103"));
     EXPECT_EQ(nav_->viewControllers().size(), 1);
+}
+
+// An address without a street saved unchanged stays as it was, its area not repeated as a street.
+TEST_F(AddressChooserTest, AnAreaAloneSavedUnchangedIsNotRepeated) {
+    openChooser(QStringLiteral("陕西省西安市碑林区"), 0, QStringLiteral("610103"));
+    ASSERT_TRUE(ui::tap(QStringLiteral("buttonDone")));
+    ui::spin();
+    EXPECT_EQ(receiver_.result.calls, 1);
+    EXPECT_EQ(receiver_.result.address.trimmed(), QStringLiteral("陕西省西安市碑林区"));
 }
 
 TEST_F(AddressChooserTest, BackDropsTheChoice) {
