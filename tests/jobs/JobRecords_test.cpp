@@ -144,4 +144,39 @@ TEST_F(JobRecordsTest, TheCollectionReloadsOnEveryCollectionChangeEvenWhileCover
     EXPECT_EQ(sent("querycollection.json").size(), 3);
 }
 
+// The list covered by the detail reloads empty while the detail's own notice shows: only the
+// screen in front speaks. Back in front, the list says it is empty again.
+TEST_F(JobRecordsTest, ACoveredListShowsNoNoticeOverTheScreenInFront) {
+    serve("querycollection.json", okList(rows(1)));
+    auto *collection = open<QX_FindJobCollectionListController>();
+    waitIdle(collection);
+    serve("jobdetails.json", okData(QJsonObject{{"jobId", "700"}, {"isCollect", "1"}}));
+    serve("companydetails.json", okData(QJsonObject{}));
+    serve("companyjob.json", okList({}));
+    serve("deljoborcollection.json", QJsonObject{{"status", 1}, {"msg", "取消收藏成功"}});
+    ASSERT_TRUE(ui::tap(collection->listTableView()->TableView::cellForRow({0, 0})));
+    ui::spin();
+    auto *detail = qobject_cast<QX_FindJobJACDatailController *>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(ui::waitFor([&] { return detail->isCellected(); }));
+    EXPECT_TRUE(server_.waitUntilAllArrived());
+
+    serve("querycollection.json", okList({}));
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return sent("querycollection.json").size() == 2; }));
+    // The list has taken the empty answer: its reply came and went.
+    ASSERT_TRUE(ui::waitFor([&] { return collection->listTableView()->TableView::numberOfRows(0) == 0; }));
+    EXPECT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"取消收藏成功"});
+    EXPECT_FALSE(ui::screenshot("job-collection-covered-notice").isEmpty());
+
+    nav_->popViewController(false);
+    ui::spin();
+    Clock::advance(3000);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshFJCAction"));
+    EXPECT_EQ(takeNotice(), "暂无收藏记录");
+}
+
 }  // namespace
