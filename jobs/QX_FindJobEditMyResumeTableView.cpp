@@ -160,6 +160,9 @@ QX_FindJobEditMyResumeTableView::QX_FindJobEditMyResumeTableView(const QRect &fr
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A tap on the list (its confirm button) leaves the introduction's keyboard up: the press
+    // would otherwise give the list the focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void QX_FindJobEditMyResumeTableView::setMessageWithDatasource(const QX_FindJobEditResumeModel &rows,

@@ -820,7 +820,13 @@ TEST_F(ResumeTest, OneTapConfirmsWhileTheIntroductionIsEdited) {
     Clock::advance(Keyboard::kAnimationDurationMs);
     ui::spin();
     ASSERT_TRUE(Keyboard::shared().isVisible());
-    ASSERT_TRUE(ui::tap(list->findChild<QPushButton *>("ensureButton")));
+    // A finger's tap: the screen takes in the press before the finger lifts.
+    QPushButton *confirm = list->findChild<QPushButton *>("ensureButton");
+    const QPoint pressedAt = confirm->mapToGlobal(QPoint(0, 0));
+    ASSERT_TRUE(ui::press(confirm));
+    ui::spin();
+    EXPECT_EQ(confirm->mapToGlobal(QPoint(0, 0)), pressedAt) << "the button stays under the finger";
+    ui::release();
     ASSERT_TRUE(ui::waitFor([&] { return delegate.teacher == 1; }, 5000, "confirmed"));
     EXPECT_FALSE(Keyboard::shared().isVisible());
     const auto sent = server_.requests(kHrModule, "insertTutorApplyInfo.json");
