@@ -102,10 +102,13 @@ void QX_CooperListController::requestPage(qint64 page, bool replacing) {
                 self->listTableView_->datasourceArr.append(records);
             }
             self->listTableView_->reloadData();
+            self->listTableView_->pageArrived(records.size());
         },
         [self] {
             if (self) {
                 self->stopLoading();
+                // The rows shown stay; the user hears that the list could not be had.
+                self->showNoticeView(QX_CooperateTableView::kListFailed);
             }
         });
 }

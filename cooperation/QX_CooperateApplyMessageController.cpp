@@ -130,12 +130,12 @@ void QX_CooperateApplyMessageController::sendDescription(bool applying) {
             self->showNoticeView(QStringLiteral("保存成功"));
             self->refocusLater();
         },
-        [self] {
+        [self](const QString &msg) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(kApplyRequestFailed);
+            self->showNoticeView(QX_CooperateServers::refusalText(msg, kApplyRequestFailed));
             self->refocusLater();
         });
 }
@@ -155,6 +155,9 @@ void QX_CooperateApplyMessageController::sendApplication() {
             self->stopLoading();
             self->messageView_->textView()->clearFocus();
             self->showNoticeView(QStringLiteral("申请成功！"));
+            if (self->applied_) {
+                self->applied_();
+            }
             QPointer<QX_CooperateApplyMessageController> screen = self;
             Dispatch::after(
                 int(kApplyRefocusMs),
@@ -165,12 +168,14 @@ void QX_CooperateApplyMessageController::sendApplication() {
                 },
                 self);
         },
-        [self] {
+        [self](const QString &msg) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(QStringLiteral("申请失败，请检查网络..."));
+            // The server says why it refused ("不能重复申请"); only a request that got no answer
+            // blames the network.
+            self->showNoticeView(QX_CooperateServers::refusalText(msg, QStringLiteral("申请失败，请检查网络...")));
             self->refocusLater();
         });
 }

@@ -4,6 +4,7 @@
 #include "core/QX_BaseViewController.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QX_CooperateServers;
@@ -22,6 +23,8 @@ public:
     [[nodiscard]] QString projectId() const { return projectId_; }
     // The detail screen's service object, which carries the application.
     void setDataManger(std::shared_ptr<QX_CooperateServers> manager) { dataManger_ = std::move(manager); }
+    // Runs once the server has taken the application (the detail then shows it as applied).
+    void setApplied(std::function<void()> applied) { applied_ = std::move(applied); }
     [[nodiscard]] QX_CooperateServers *dataSevers();
     [[nodiscard]] QString oldString() const { return oldString_; }
     [[nodiscard]] QX_CooperateApplyMessageView *messageView() const { return messageView_; }
@@ -47,4 +50,5 @@ private:
     QPointer<QX_CooperateApplyMessageView> messageView_;
     std::shared_ptr<QX_CooperateServers> dataManger_;
     std::unique_ptr<QX_CooperateServers> dataSevers_;
+    std::function<void()> applied_;
 };

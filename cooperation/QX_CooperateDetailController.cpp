@@ -14,6 +14,11 @@
 
 namespace {
 const QString kCoopLookUpFailed = QStringLiteral("数据请求失败！");
+// As the training pages say it when the course or its organisation cannot be had.
+const QString kCoopLoadFailed = QStringLiteral("网络错误！");
+const QString kCoopCollectFailed = QStringLiteral("收藏失败！");
+const QString kCoopApplied = QStringLiteral("已申请");
+const QString kCoopUncollectFailed = QStringLiteral("取消失败！");
 }  // namespace
 
 QX_CooperateDetailController::QX_CooperateDetailController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -87,10 +92,14 @@ void QX_CooperateDetailController::dataRequest() {
             self->entity_ = entity;
             self->ifCollected_ = entity.collected();
             self->acnButtons_->creatButtonWithIfShowCollectionOnly(entity.overdue(), &entity);
+            if (entity.applied()) {
+                self->acnButtons_->setApplyButtonTitltWithString(kCoopApplied);
+            }
         },
         [self] {
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(kCoopLoadFailed);
             }
         });
 }
@@ -109,6 +118,7 @@ void QX_CooperateDetailController::requestCompany() {
         [self] {
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(kCoopLoadFailed);
             }
         });
 }
@@ -135,6 +145,12 @@ void QX_CooperateDetailController::applicationBtnAction(QX_ImageButton *) {
     apply->setProjectId(projectId_);
     (void)dataManger();
     apply->setDataManger(dataManger_);
+    QPointer<QX_CooperateDetailController> self(this);
+    apply->setApplied([self] {
+        if (self) {
+            self->acnButtons_->setApplyButtonTitltWithString(kCoopApplied);
+        }
+    });
     pushController(apply);
 }
 
@@ -158,7 +174,13 @@ void QX_CooperateDetailController::collectBtnAction(QX_ImageButton *) {
             self->ifCollected_ = !removing;
             NotificationCenter::defaultCenter().post(QString::fromLatin1(kCollectionChanged));
         },
-        {});
+        [self, removing](const QString &msg) {
+            // The button keeps its look: nothing changed on the server.
+            if (self) {
+                self->showNoticeView(
+                    QX_CooperateServers::refusalText(msg, removing ? kCoopUncollectFailed : kCoopCollectFailed));
+            }
+        });
 }
 
 void QX_CooperateDetailController::contactBtnAction(QX_ImageButton *) {

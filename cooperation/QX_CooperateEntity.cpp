@@ -79,6 +79,10 @@ bool QX_CooperateEntity::collected() const {
     return TextNumber::integerValue(isCollect) != 0;
 }
 
+bool QX_CooperateEntity::applied() const {
+    return TextNumber::integerValue(isApply) != 0;
+}
+
 bool QX_CooperateEntity::overdue() const {
     return TextNumber::integerValue(isOverdue) != 0;
 }

@@ -18,7 +18,7 @@ struct QX_CooperateEntity {
     QString companyId;
     QString budget;
     QString isCollect;  // integer value non-zero: collected by the signed-in user
-    QString isApply;
+    QString isApply;    // integer value non-zero: the signed-in user has applied
     QString collectId;
     QString applyId;
     // The contact person's user id (messaging account = id + 100000). A non-blank text is stored
@@ -44,5 +44,6 @@ struct QX_CooperateEntity {
     [[nodiscard]] static QX_CooperateEntity fromReply(const QJsonObject &object);
 
     [[nodiscard]] bool collected() const;
+    [[nodiscard]] bool applied() const;
     [[nodiscard]] bool overdue() const;
 };

@@ -94,10 +94,12 @@ void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) 
                 self->tableView_->datasourceArr.append(records);
             }
             self->tableView_->reloadData();
+            self->tableView_->pageArrived(records.size());
         },
         [self, replacing] {
             if (self) {
                 self->stopLoading(replacing);
+                self->showNoticeView(QX_CooperateTableView::kListFailed);
             }
         });
 }

@@ -5,10 +5,8 @@
 #include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/Clock.h"
 #include "uikit/QX_ObjectJudge.h"
-#include "uikit/UIImage_Common.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 namespace {
 
@@ -84,61 +82,53 @@ void QX_CooperateServers::requestCooperateDetailDateWithURL(const QString &url, 
 
 void QX_CooperateServers::requestCooperateCommpanyDetailDateWithURL(const QString &url, Records success,
                                                                      Failed failed) {
-    QPointer<QX_CooperateServers> self(this);
     getRecords(
-        url, [](const QJsonValue &data) { return getEntityToCompanyArrayWithDataDict(data); },
-        [self, success](const QList<QX_CooperateEntity> &records) {
-            const QString picture = records.first().conductFilePath;
-            if (!self || !QX_ObjectJudge::isExistWithString(picture)) {
-                if (success) {
-                    success(records);
-                }
-                return;
-            }
-            // The size arrives from a background download; a picture that cannot be had leaves 0 by 0.
-            UIImage_Common::getImgWidthAndHeight(picture, self, [records, success](const QStringList &size) {
-                QList<QX_CooperateEntity> sized = records;
-                sized.first().imageWidth = size.value(0).toDouble();
-                sized.first().imageHeight = size.value(1).toDouble();
-                if (success) {
-                    success(sized);
-                }
-            });
-        },
+        url, [](const QJsonValue &data) { return getEntityToCompanyArrayWithDataDict(data); }, std::move(success),
         std::move(failed));
 }
 
 void QX_CooperateServers::post(const QString &url, const QX_FormParameters &parameters, Reply success,
-                               Failed failed) {
+                               Refused failed) {
     network()->postJSONWithUrl(
         url, parameters,
         [success, failed](const QJsonValue &reply) {
-            if (!coopAcceptedData(reply)) {
-                coopFail(failed);
+            const QX_ReplyEnvelope envelope(reply);
+            if (!reply.isObject() || !envelope.isSuccess()) {
+                if (failed) {
+                    failed(envelope.msg());
+                }
                 return;
             }
             if (success) {
                 success(reply.toObject());
             }
         },
-        failed);
+        [failed] {
+            if (failed) {
+                failed(QString());
+            }
+        });
 }
 
 void QX_CooperateServers::upLoadCollectionCooperateCommpanyDetailDateWithURL(const QString &url,
                                                                               const QX_FormParameters &parameters,
-                                                                              Reply success, Failed failed) {
+                                                                              Reply success, Refused failed) {
     post(url, parameters, std::move(success), std::move(failed));
 }
 
 void QX_CooperateServers::upLoadApplyCooperateCommpanyDetailDateWithURL(const QString &url,
                                                                          const QX_FormParameters &parameters,
-                                                                         Reply success, Failed failed) {
+                                                                         Reply success, Refused failed) {
     post(url, parameters, std::move(success), std::move(failed));
 }
 
 void QX_CooperateServers::uplaodApplyMessageWithURL(const QString &url, const QX_FormParameters &parameters,
-                                                     Reply success, Failed failed) {
+                                                     Reply success, Refused failed) {
     post(url, parameters, std::move(success), std::move(failed));
+}
+
+QString QX_CooperateServers::refusalText(const QString &msg, const QString &fallback) {
+    return QX_ObjectJudge::isExistWithString(msg) ? msg : fallback;
 }
 
 void QX_CooperateServers::requestApplyMessageWithURL(const QString &url, Reply success, Failed failed) {

@@ -17,8 +17,9 @@ class QX_NetworkHandle;
 
 // The service object of the technical-cooperation area. Its requests go through its own HTTP
 // handle; "status" 1 (number or text) gives the success callback, anything else, a reply of the
-// wrong shape and a failed request the failure callback with no value: the screens show their
-// own texts. The caller builds each URL (the helpers below do so with every outside value
+// wrong shape and a failed request the failure callback: with no value for the reads, with the
+// server's "msg" of a refusal for the form POSTs (null for a failed request), so a screen shows
+// what the server said ("不能重复申请") or, when it said nothing, its own text. The caller builds each URL (the helpers below do so with every outside value
 // encoded as a query component and every id checked as decimal digits).
 //
 // Replies of a request still in flight after its screen closed are converted and handed on as
@@ -27,6 +28,7 @@ class QX_CooperateServers final : public QObject {
     Q_OBJECT
 public:
     using Failed = std::function<void()>;
+    using Refused = std::function<void(const QString &msg)>;
     using Records = std::function<void(const QList<QX_CooperateEntity> &records)>;
     using Reply = std::function<void(const QJsonObject &object)>;
 
@@ -42,16 +44,18 @@ public:
     void requestCooperateListDateWithURL(const QString &url, Records success, Failed failed);
     // GET of one project: one record, release time in the detail form.
     void requestCooperateDetailDateWithURL(const QString &url, Records success, Failed failed);
-    // GET of the company: one record, profile rule applied, its picture's display size measured
-    // (without blocking) before it is handed on.
+    // GET of the company: one record, profile rule applied, handed on as soon as it is here (the
+    // company page shows no picture, so nothing waits for one).
     void requestCooperateCommpanyDetailDateWithURL(const QString &url, Records success, Failed failed);
     // Form POSTs whose success hands on the whole reply object.
     void upLoadCollectionCooperateCommpanyDetailDateWithURL(const QString &url, const QX_FormParameters &parameters,
-                                                            Reply success, Failed failed);
+                                                            Reply success, Refused failed);
     void upLoadApplyCooperateCommpanyDetailDateWithURL(const QString &url, const QX_FormParameters &parameters,
-                                                       Reply success, Failed failed);
+                                                       Reply success, Refused failed);
     void uplaodApplyMessageWithURL(const QString &url, const QX_FormParameters &parameters, Reply success,
-                                   Failed failed);
+                                   Refused failed);
+    // What a screen shows for a refused or failed POST: the server's words, else `fallback`.
+    [[nodiscard]] static QString refusalText(const QString &msg, const QString &fallback);
     // GET of the saved description: the "data" object with "supplement" always a text ("" when
     // absent or blank).
     void requestApplyMessageWithURL(const QString &url, Reply success, Failed failed);
@@ -87,7 +91,7 @@ private:
     void getRecords(const QString &url,
                     std::function<std::optional<QList<QX_CooperateEntity>>(const QJsonValue &data)> convert,
                     Records success, Failed failed);
-    void post(const QString &url, const QX_FormParameters &parameters, Reply success, Failed failed);
+    void post(const QString &url, const QX_FormParameters &parameters, Reply success, Refused failed);
 
     std::unique_ptr<QX_NetworkHandle> network_;
 };

@@ -1,10 +1,16 @@
 #include "cooperation/QX_CooperateTableView.h"
 
+#include "cooperation/QX_CooperateServers.h"
 #include "cooperation/QX_CooperateTableViewCell.h"
+#include "platform/ui/LoadMoreFooter.h"
+
+#include <cstdlib>
 
 namespace {
 const QString kCooperCellIdentifier = QStringLiteral("cooperCell");
 }
+
+const QString QX_CooperateTableView::kListFailed = QStringLiteral("网络错误！");
 
 QX_CooperateTableView::QX_CooperateTableView(const QRect &frame, Style style, bool isShowBro, QWidget *parent)
     : TableView(style, parent), isShow_(isShowBro) {
@@ -12,6 +18,12 @@ QX_CooperateTableView::QX_CooperateTableView(const QRect &frame, Style style, bo
     setDataSource(this);
     setDelegate(this);
     setShowsVerticalScrollIndicator(false);
+}
+
+void QX_CooperateTableView::pageArrived(qsizetype rows) {
+    if (LoadMoreFooter *footer = loadMoreFooter()) {
+        footer->setHasMoreData(rows >= std::atoi(QX_CooperateServers::kPageSize));
+    }
 }
 
 int QX_CooperateTableView::numberOfRows(TableView *, int) { return int(datasourceArr.size()); }

@@ -17,17 +17,23 @@ public:
 
 // The table of every cooperation project list: one section, rows of 80 points, with or without
 // the view counts (fixed at creation). Paging and refreshing belong to the owner, which replaces
-// or extends `datasourceArr` and reloads.
+// or extends `datasourceArr`, reloads and says how many rows the page brought (pageArrived): the
+// replies carry no page count, so a page shorter than a full one is the last, and the footer then
+// says there is no more and asks for nothing.
 class QX_CooperateTableView final : public TableView, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 80;
+    // What a list shows when a page could not be had (failed, refused or misshapen).
+    static const QString kListFailed;
 
     QX_CooperateTableView(const QRect &frame, Style style, bool isShowBro, QWidget *parent = nullptr);
 
     [[nodiscard]] bool isShow() const { return isShow_; }
     QList<QX_CooperateEntity> datasourceArr;
     void setSelectedDelegate(QX_CooperateTableViewDelegate *delegate) { selectedDelegate_ = delegate; }
+    // A page of `rows` rows has been shown.
+    void pageArrived(qsizetype rows);
 
     [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
     using TableView::cellForRow;

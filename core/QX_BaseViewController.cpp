@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
@@ -41,6 +42,26 @@ const ModuleField kModuleFields[] = {
     {&QX_BaseViewController::ipCommonAddress, "lomira-file-common"},
     {&QX_BaseViewController::ipVellicordAddress, "lomira-vellicord-homepage"},
 };
+
+// Whether `screen` is the one the user sees: the top of every navigation stack and the chosen
+// tab of every tab bar it sits in, with nothing presented over it full screen. A screen covered
+// by another (a list under the detail it opened) must not show its notices over the front one's.
+bool baseScreenInFront(const ViewController *screen) {
+    for (const ViewController *inner = screen; inner;) {
+        const ViewController *outer = inner->parentViewController();
+        if (const auto *nav = qobject_cast<const NavigationController *>(outer);
+            nav && nav->topViewController() != inner) {
+            return false;
+        }
+        if (const auto *tabs = qobject_cast<const TabBarController *>(outer);
+            tabs && tabs->selectedViewController() != inner) {
+            return false;
+        }
+        inner = outer;
+    }
+    const ViewController *presented = screen->presentedViewController();
+    return !presented || presented->modalPresentationStyle() != ViewController::ModalPresentationStyle::FullScreen;
+}
 
 QFont baseSystemFont(int pixelSize) {
     QFont font("Noto Sans CJK SC");
@@ -230,7 +251,7 @@ void QX_BaseViewController::pushController(ViewController *screen) {
 }
 
 void QX_BaseViewController::showNoticeView(const QString &text) {
-    if (!viewNetError_ || viewNetError_->isShowing()) {
+    if (!viewNetError_ || viewNetError_->isShowing() || !baseScreenInFront(this)) {
         return;
     }
     QWidget *host = baseKeyWindow();

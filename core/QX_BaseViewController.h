@@ -64,7 +64,8 @@ public:
     void showMenuButton(const std::function<void()> &action);
 
     // Shows `text` for 2 seconds at the bottom of the key window; a text that arrives while the
-    // notice is visible is dropped.
+    // notice is visible is dropped, and so is one of a screen that is not in front (covered by a
+    // pushed or presented screen, or in a tab not chosen).
     void showNoticeView(const QString &text);
 
     // Pushes `screen` on this screen's navigation stack; without one it cannot be shown and is

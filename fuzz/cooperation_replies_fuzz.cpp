@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QX_CooperateServers service;
     const auto failed = [] {};
+    const auto refused = [](const QString &) {};
     const QX_FormParameters form = QX_CooperateServers::projectForm("12", "7");
     const std::vector<FuzzOperation> operations = {
         {"list", [&] { service.requestCooperateListDateWithURL(FuzzReplies::url("queryprojectinfo.json?userId=12&keyWord=&projectCycle=0&pageNow=1&pageSize=10"), cooperationShowRows, failed); }},
@@ -53,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         {"applications", [&] { service.requestCooperateListDateWithURL(FuzzReplies::url("queryapply.json?userId=12&pageNow=1&pageSize=10"), cooperationShowRows, failed); }},
         {"project", [&] { service.requestCooperateDetailDateWithURL(FuzzReplies::url("projectdetails.json?userId=12&projectId=7"), cooperationShowProject, failed); }},
         {"company", [&] { service.requestCooperateCommpanyDetailDateWithURL(FuzzReplies::url("companydetails.json?companyId=31"), cooperationShowCompany, failed); }},
-        {"collect", [&] { service.upLoadCollectionCooperateCommpanyDetailDateWithURL(FuzzReplies::url("addcollect.json"), form, cooperationTouchObject, failed); }},
-        {"apply", [&] { service.upLoadApplyCooperateCommpanyDetailDateWithURL(FuzzReplies::url("addapplynew.json?"), form, cooperationTouchObject, failed); }},
-        {"save", [&] { service.uplaodApplyMessageWithURL(FuzzReplies::url("updateprojectsupplement.json?"), form, cooperationTouchObject, failed); }},
+        {"collect", [&] { service.upLoadCollectionCooperateCommpanyDetailDateWithURL(FuzzReplies::url("addcollect.json"), form, cooperationTouchObject, refused); }},
+        {"apply", [&] { service.upLoadApplyCooperateCommpanyDetailDateWithURL(FuzzReplies::url("addapplynew.json?"), form, cooperationTouchObject, refused); }},
+        {"save", [&] { service.uplaodApplyMessageWithURL(FuzzReplies::url("updateprojectsupplement.json?"), form, cooperationTouchObject, refused); }},
         {"supplement", [&] { service.requestApplyMessageWithURL(FuzzReplies::url("queryprojectsupplement.json?userId=12&projectId=7"), cooperationTouchObject, failed); }},
     };
     FuzzReplies::run(data, size, operations);

@@ -10,6 +10,9 @@ constexpr int kMostIndustries = 3;
 constexpr int kMostPositions = 5;
 // An industry row whose code is this or below cannot be ticked.
 constexpr int kLastUnchoosableIndustryCode = 100;
+// The industry row "全部行业": every industry, that is no limit. It shows the tick while no
+// industry is chosen, and a tap on it unticks them all ("完成" then posts "不限").
+constexpr int kAllIndustriesCode = 100;
 }  // namespace
 
 QX_FindJobChooseIndustryView::QX_FindJobChooseIndustryView(const QRect &frame, const QRect &makeLabelFrame,
@@ -63,6 +66,10 @@ int QX_FindJobChooseIndustryView::selectionLimit() const {
     return tableViewType_ == kPositionType ? kMostPositions : kMostIndustries;
 }
 
+bool QX_FindJobChooseIndustryView::isAllIndustries(const QX_FindJobSchoolEntity &row) const {
+    return tableViewType_ != kPositionType && row.codeNo.toInt() == kAllIndustriesCode;
+}
+
 bool QX_FindJobChooseIndustryView::canChoose(const QX_FindJobSchoolEntity &row) const {
     return tableViewType_ == kPositionType || row.codeNo.toInt() > kLastUnchoosableIndustryCode;
 }
@@ -80,7 +87,11 @@ TableViewCell *QX_FindJobChooseIndustryView::cellForRow(TableView *tableView, co
     }
     cell->clearAction();
     if (path.row >= 0 && path.row < industrydatasource_.size()) {
-        cell->findJobIndustryTableViewCellGetDataWithEntity(industrydatasource_.at(path.row), tableViewType_);
+        QX_FindJobSchoolEntity row = industrydatasource_.at(path.row);
+        if (isAllIndustries(row) && currentSelected_.isEmpty()) {
+            row.ifMakeFlage = false;  // shown ticked: nothing narrows the industries
+        }
+        cell->findJobIndustryTableViewCellGetDataWithEntity(row, tableViewType_);
     }
     return cell;
 }
@@ -103,6 +114,14 @@ void QX_FindJobChooseIndustryView::didSelectRow(TableView *tableView, const Inde
         return;
     }
     QX_FindJobSchoolEntity &row = industrydatasource_[path.row];
+    if (isAllIndustries(row)) {
+        for (const int index : std::as_const(currentSelected_)) {
+            industrydatasource_[index].ifMakeFlage = true;
+        }
+        currentSelected_.clear();
+        tableView->reloadData();
+        return;
+    }
     if (!row.ifMakeFlage) {
         // Unticking is never limited, also for a heading that came in chosen.
         row.ifMakeFlage = true;

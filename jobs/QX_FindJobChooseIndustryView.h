@@ -53,6 +53,7 @@ private:
     void addTitlELabelActionWithDatasource(const QStringList &hints, const QRect &makeLabelFrame);
     void addIndustryTableViewActionWithDatasource(const QRect &tableFrame);
     [[nodiscard]] bool canChoose(const QX_FindJobSchoolEntity &row) const;
+    [[nodiscard]] bool isAllIndustries(const QX_FindJobSchoolEntity &row) const;
 
     QList<QX_FindJobSchoolEntity> industrydatasource_;
     unsigned tableViewType_ = kIndustryType;

@@ -16,8 +16,11 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
+#include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QIcon>
@@ -30,6 +33,8 @@ const QString kEditorLoadFailed = QStringLiteral("数据加载失败，请稍后
 const QString kEditorRequestFailed = QStringLiteral("数据请求失败！");
 constexpr int kIntroductionLimit = 200;
 constexpr int kTutorPopDelayMs = 1000;
+// As long as a screen's own notice.
+constexpr double kNoticeBeyondPopSeconds = 2.0;
 
 QString editorUser() {
     return AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
@@ -140,12 +145,23 @@ void QX_FindJobEditMyResumeController::addNotification() {
 }
 
 void QX_FindJobEditMyResumeController::keyboardWillShown(const QRect &keyboard) {
+    // Only the list's own introduction moves it: a keyboard of a screen opened from here (a field
+    // of a section's edit screen) leaves the list where the user left it.
+    const QWidget *input = Keyboard::shared().input();
+    if (!input || !editTableView_->isAncestorOf(input)) {
+        return;
+    }
+    shrunk_ = true;
     const QSize screen = screenSize();
     editTableView_->setGeometry(0, 64, screen.width(), screen.height() - keyboard.height() - 60);
     editTableView_->scrollToEnd();
 }
 
 void QX_FindJobEditMyResumeController::keyboardWillBeHidden() {
+    if (!shrunk_) {
+        return;
+    }
+    shrunk_ = false;
     const QSize screen = screenSize();
     editTableView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
 }
@@ -421,18 +437,11 @@ void QX_FindJobEditMyResumeController::tutorSucceeded(bool tutorResume) {
 // ---- helpers ----
 
 void QX_FindJobEditMyResumeController::showNoticeBeyondPop(const QString &text) {
-    // A screen's notice goes with the screen; this one must stay readable after the pop, so the
-    // screen beneath shows it.
-    NavigationController *nav = navigationController();
-    const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>{};
-    const qsizetype at = stack.indexOf(this);
-    if (at > 0) {
-        if (auto *beneath = qobject_cast<QX_BaseViewController *>(stack.at(at - 1))) {
-            beneath->showNoticeView(text);
-            return;
-        }
+    // A screen's notice goes with the screen; this one must stay readable after the pop, so it
+    // belongs to the window (the screen beneath, covered until the pop, shows no notice).
+    if (QWidget *host = Application::shared().keyWindow()) {
+        NoticeView::showText(host, text, kNoticeBeyondPopSeconds);
     }
-    showNoticeView(text);
 }
 
 void QX_FindJobEditMyResumeController::push(ViewController *screen) {

@@ -85,4 +85,6 @@ private:
     std::unique_ptr<QX_FindJobServers> servers_;
     QX_FindJobMyResumeEntity editEntity_;
     WeakDelegate<QX_FindJobEditMyResumeControllerDelegate> delegate_;
+    // The list ends above the keyboard of its introduction.
+    bool shrunk_ = false;
 };

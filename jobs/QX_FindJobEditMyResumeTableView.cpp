@@ -2,8 +2,8 @@
 
 #include "core/refdb/QX_TypeExchange.h"
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
-#include "uikit/QX_FieldButton.h"
 #include "platform/ui/Keyboard.h"
+#include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KeyboardInputView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
@@ -107,6 +107,9 @@ public:
         button_ = new QPushButton(QStringLiteral("确认"), this);
         button_->setObjectName(QStringLiteral("ensureButton"));
         button_->setStyleSheet(kConfirmStyle);
+        // A press must not take the focus from the introduction: that would close the keyboard
+        // under the finger, the list would grow and move the button away before the release.
+        button_->setFocusPolicy(Qt::NoFocus);
     }
 
     [[nodiscard]] QX_PlaceholderTextView *textView() const { return textView_; }
@@ -157,6 +160,9 @@ QX_FindJobEditMyResumeTableView::QX_FindJobEditMyResumeTableView(const QRect &fr
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A tap on the list (its confirm button) leaves the introduction's keyboard up: the press
+    // would otherwise give the list the focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void QX_FindJobEditMyResumeTableView::setMessageWithDatasource(const QX_FindJobEditResumeModel &rows,
@@ -327,6 +333,8 @@ QWidget *QX_FindJobEditMyResumeTableView::footerView(QWidget *parent) {
     QPushButton *button = footer->button();
     button->setEnabled(confirmEnabled_);
     connect(button, &QPushButton::clicked, this, [this] {
+        // One tap ends the editing and confirms.
+        Keyboard::shared().dismiss();
         if (auto *delegate = editDelegate_.get()) {
             delegate->ensureButtonActionWithString(getFooterTextViewText());
         }

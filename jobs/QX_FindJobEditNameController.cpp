@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_PopRemind.h"
+#include "uikit/QX_SearchTapOverlay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,9 @@ void QX_FindJobEditNameController::layoutSubviews() {
     textFileds_->setText(name_);
     connect(textFileds_, &QLineEdit::returnPressed, textFileds_, &QWidget::clearFocus);
     strip->show();
+    // While the name is edited, a tap on the page below it (above the keyboard) ends the editing.
+    const int below = strip->geometry().bottom() + 1;
+    new QX_SearchTapOverlay(textFileds_, QRect(0, below, screenSize().width(), screenSize().height() - below), this);
 }
 
 void QX_FindJobEditNameController::backClick() {

@@ -96,6 +96,10 @@ void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
                 self->showNoticeView(QStringLiteral("没有您搜索的内容"));
             }
             self->endRefreshing();
+            // Each load asks for the whole list so far: fewer jobs than asked for are all there are.
+            if (LoadMoreFooter *footer = self->listTableView_->loadMoreFooter()) {
+                footer->setHasMoreData(jobs.size() >= self->pageCount_);
+            }
         },
         [self] {
             if (!self) {

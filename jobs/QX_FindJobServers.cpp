@@ -415,7 +415,9 @@ void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url) {
         [this](const QJsonValue &reply) {
             const QX_ReplyEnvelope envelope(reply);
             if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
-                delegate->backIfShieldSucceedMsg(envelope.msg(), envelope.isSuccess());
+                // A refusal that says nothing still says the unshield failed.
+                delegate->backIfShieldSucceedMsg(
+                    envelope.isSuccess() ? envelope.msg() : envelope.msgOr(kShieldRequestFailed), envelope.isSuccess());
             }
         },
         [this] {

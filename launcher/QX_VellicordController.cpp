@@ -69,6 +69,20 @@ void QX_VellicordController::viewDidLoad() {
     checkNetworkStatus();
 }
 
+void QX_VellicordController::viewWillAppear(bool animated) {
+    QX_BaseViewController::viewWillAppear(animated);
+    if (NavigationController *nav = navigationController()) {
+        nav->setInteractivePopGestureEnabled(false);
+    }
+}
+
+void QX_VellicordController::viewWillDisappear(bool animated) {
+    QX_BaseViewController::viewWillDisappear(animated);
+    if (NavigationController *nav = navigationController()) {
+        nav->setInteractivePopGestureEnabled(true);
+    }
+}
+
 void QX_VellicordController::layoutSubviews() {
     const QSize screen = screenSize();
     auto *strip = new QWidget(this);

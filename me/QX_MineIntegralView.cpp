@@ -158,7 +158,7 @@ void QX_MineIntegralView::setIntegralValueWithDataArr(const QList<QX_MineIntegra
     }
     integralTab_->reloadData();
     if (LoadMoreFooter *footer = integralTab_->loadMoreFooter()) {
-        footer->endLoading();
+        footer->setHasMoreData(pageCounter_ < pageTotal_);
     }
 }
 

@@ -48,6 +48,10 @@ void showFromTop(TableView *table) {
     }
 }
 
+void showPaging(TableView *table, const QX_FindTrainPaging &paging) {
+    table->loadMoreFooter()->setHasMoreData(paging.pageNow < paging.pageCount);
+}
+
 void pullDown(TableView *table, const std::function<void()> &reload) {
     table->loadMoreFooter()->endLoading();
     reload();

@@ -27,6 +27,9 @@ TableView *makeTable(QWidget *owner, const QRect &frame, const QString &cellId,
 // for a second page nobody pulled for.
 void showFromTop(TableView *table);
 
+// After a page has come: the footer says there is no more once the last page is shown.
+void showPaging(TableView *table, const QX_FindTrainPaging &paging);
+
 // A pull-down: the footer stops, `reload` runs, the header stops at once.
 void pullDown(TableView *table, const std::function<void()> &reload);
 // A pull-up: the header stops, `more` gets the next page while there is one, the footer stops.

@@ -29,6 +29,7 @@ void QX_FindTrainMyListView::getValueMyListView(const QList<QX_FindTrainMyEntity
         QX_FindTrainListTable::showFromTop(tab_);
     }
     tab_->reloadData();
+    QX_FindTrainListTable::showPaging(tab_, paging_);
 }
 
 void QX_FindTrainMyListView::cleanMyListView() {

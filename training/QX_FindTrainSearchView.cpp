@@ -62,6 +62,7 @@ void QX_FindTrainSearchView::getValueSearchFindTrainEntitys(const QList<QX_FindT
         QX_FindTrainListTable::showFromTop(findTrainTab_);
     }
     findTrainTab_->reloadData();
+    QX_FindTrainListTable::showPaging(findTrainTab_, paging_);
 }
 
 void QX_FindTrainSearchView::cleanSearchFindTrainView() {

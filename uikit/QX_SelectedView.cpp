@@ -69,6 +69,23 @@ protected:
     }
 };
 
+// A list of the sheet. As on a phone's wheel, a tap on a row in view turns the list to that row.
+class ListScrollView final : public ScrollView {
+public:
+    ListScrollView(std::function<void(int row)> tapped, QWidget *parent)
+        : ScrollView(parent), tapped_(std::move(tapped)) {}
+
+    void tapAt(const QPoint &point) override {
+        const int y = point.y() + contentOffset().y() - kTableTop;
+        if (y >= 0 && tapped_) {
+            tapped_(y / QX_SelectedView::kRowHeight);
+        }
+    }
+
+private:
+    std::function<void(int row)> tapped_;
+};
+
 QX_KitButton *makeDimmingButton(QWidget *parent, const QRect &frame) {
     auto *button = new QX_KitButton(parent);
     button->setObjectName(QStringLiteral("sheetDimming"));
@@ -207,7 +224,13 @@ void QX_SelectedView::addListTableViewsWithViewType(quint64 viewType, quint64 mo
         static const int kScrollTags[3][3] = {{100, 0, 0}, {220, 221, 0}, {330, 331, 332}};
         static const int kTableTags[3][3] = {{110, 0, 0}, {210, 211, 0}, {310, 311, 312}};
         for (int i = 0; i < lists; ++i) {
-            auto *scrollView = new ScrollView(listArea);
+            auto *scrollView = new ListScrollView(
+                [this, i](int row) {
+                    if (row < rows_[i].size()) {
+                        scrollListToRow(i, row, true);
+                    }
+                },
+                listArea);
             const int x = qRound(i * listViewWidth_);
             const int columnWidth = qRound((i + 1) * listViewWidth_) - x;
             scrollView->setGeometry(x, 0, columnWidth, kPanelHeight);

@@ -27,7 +27,8 @@ QX_ReplyEnvelope::Handlers QX_JudgedRequest::judged(Accepted accepted, Failed fa
                 accepted(envelope, whole);
             }
         } else if (failed) {
-            failed(texts.refusedWithMsg ? envelope.msg() : texts.refused);
+            const QString failureText = texts.refused.isNull() ? texts.unreachable : texts.refused;
+            failed(texts.refusedWithMsg ? envelope.msgOr(failureText) : texts.refused);
         }
     };
     handlers.fail = [failed = std::move(failed), unreachable = texts.unreachable] {

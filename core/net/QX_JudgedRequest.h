@@ -33,7 +33,8 @@ public:
         QString refused;
         // For a failed request and a reply that is no JSON object.
         QString unreachable;
-        // A refusal passes the reply's "msg" on as it came (null when absent) instead of `refused`.
+        // A refusal passes the reply's "msg" on as it came instead of `refused`; a "msg" that is
+        // absent or only blanks gives `refused`, or `unreachable` when that is left out.
         bool refusedWithMsg = false;
     };
 

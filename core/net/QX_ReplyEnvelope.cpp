@@ -23,7 +23,7 @@ QX_ReplyEnvelope::Handlers QX_ReplyEnvelope::handlers(const QString &requestFail
                 accepted(envelope);
             }
         } else if (refused) {
-            refused(envelope.msg());
+            refused(envelope.msgOr(requestFailure));
         }
     };
     out.fail = [requestFailure, refused = std::move(refused)] {
@@ -55,6 +55,11 @@ qint64 QX_ReplyEnvelope::status() const {
 
 QString QX_ReplyEnvelope::msg() const {
     return fillText(reply_, QStringLiteral("msg"));
+}
+
+QString QX_ReplyEnvelope::msgOr(const QString &fallback) const {
+    const QString text = msg();
+    return text.trimmed().isEmpty() ? fallback : text;
 }
 
 QJsonValue QX_ReplyEnvelope::data() const {

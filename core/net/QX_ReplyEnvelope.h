@@ -26,9 +26,9 @@ public:
 
     // How every service turns the outcome of a request into its own callbacks. `accepted` gets
     // the envelope of a reply whose "status" is 1; `refused` gets the reply's "msg" for any other
-    // status, and `requestFailure` (the service's fixed text) when the request failed or its
-    // reply was no envelope at all (not a JSON object). Exactly one of the two runs; either may
-    // be unset.
+    // status (`requestFailure` when that says nothing), and `requestFailure` (the service's fixed
+    // text) when the request failed or its reply was no envelope at all (not a JSON object).
+    // Exactly one of the two runs; either may be unset.
     [[nodiscard]] static Handlers handlers(const QString &requestFailure, Accepted accepted, Refused refused);
 
     // "status" as an integer: a number is truncated, a text gives its integer value (the rule of
@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool isSuccess() const { return status() == 1; }
     // "msg" as text (a number as its decimal text); absent gives a null text.
     [[nodiscard]] QString msg() const;
+    // The text a refusal shows: "msg", or `fallback` (the screen's failure text) when "msg" is
+    // absent or only blanks, so a refusal never shows an empty notice.
+    [[nodiscard]] QString msgOr(const QString &fallback) const;
     // "data" as it came: object, list, text or undefined.
     [[nodiscard]] QJsonValue data() const;
     // Shortcuts for the common shapes; a payload of another shape gives an empty one.

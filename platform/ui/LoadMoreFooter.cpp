@@ -77,6 +77,14 @@ void LoadMoreFooter::resetNoMoreData() {
     }
 }
 
+void LoadMoreFooter::setHasMoreData(bool hasMore) {
+    if (!hasMore) {
+        setState(State::NoMoreData);
+    } else if (state_ != State::Idle) {
+        setState(State::Idle);
+    }
+}
+
 void LoadMoreFooter::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }

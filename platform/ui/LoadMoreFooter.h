@@ -10,6 +10,9 @@ class QLabel;
 // action once; endLoading() makes it ready again; endLoadingWithNoMoreData() shows
 // "没有更多数据了" and stops triggering until resetNoMoreData(). Texts: "点击或上拉加载更多",
 // "正在加载更多的数据...". A hidden footer never triggers and takes no space.
+// A list tells it after each page it shows whether more may follow (setHasMoreData): after the
+// last page it says so and asks for nothing, and a new first page with more behind it makes it
+// ready again.
 class LoadMoreFooter final : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
     void endLoading();
     void endLoadingWithNoMoreData();
     void resetNoMoreData();
+    // Ready for the next pull (endLoading, resetNoMoreData) or, without more, "没有更多数据了".
+    void setHasMoreData(bool hasMore);
     [[nodiscard]] bool isLoading() const { return state_ == State::Loading; }
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] QString text() const;

@@ -10,10 +10,10 @@
 #include "schedule/calendar/QX_RunCreatActMoreTimeView.h"
 #include "schedule/calendar/QX_RunCreatActView.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
+#include "uikit/QX_KeyboardFormScroller.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_PopRemind.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -21,7 +21,6 @@
 namespace {
 constexpr double kCreatEditorHintSeconds = 2.0;
 constexpr int kCreatEditorHintBelowCentre = 180;
-constexpr int kCreatEditorKeyboardBar = 30;
 }  // namespace
 
 QX_RunCreatActivityController::QX_RunCreatActivityController(QWidget *parent) : QX_BaseViewController(parent) {}
@@ -64,7 +63,8 @@ void QX_RunCreatActivityController::layoutSubviews() {
     activityView_->setActDelegate(this);
     activityView_->setIsModify(isModify_);
     activityView_->getCreatActViewWith(hasCreatTime_ ? std::optional(creatTime_) : std::nullopt);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFieldVisible(now); });
+    // The field being edited and the row after it stay above the keyboard and its bar.
+    new QX_KeyboardFormScroller(activityView_);
 }
 
 void QX_RunCreatActivityController::viewWillAppear(bool animated) {
@@ -79,26 +79,6 @@ void QX_RunCreatActivityController::viewWillDisappear(bool animated) {
     if (activityView_) {
         activityView_->dismissInputKeyBoard();
     }
-}
-
-void QX_RunCreatActivityController::keepFieldVisible(QWidget *focused) {
-    if (!focused || !activityView_ || !activityView_->isAncestorOf(focused)) {
-        return;
-    }
-    const QRect field(focused->mapTo(activityView_, QPoint(0, 0)), focused->size());
-    const int visibleBottom = activityView_->height() - kCreatEditorKeyboardBar;
-    QPoint offset = activityView_->contentOffset();
-    if (field.bottom() >= visibleBottom) {
-        offset.ry() += field.bottom() + 1 - visibleBottom;
-    } else if (field.top() < 0) {
-        offset.ry() += field.top();
-    } else {
-        return;
-    }
-    const QPoint lowest = activityView_->minimumContentOffset();
-    const QPoint highest = activityView_->maximumContentOffset();
-    offset.setY(qBound(lowest.y(), offset.y(), qMax(lowest.y(), highest.y())));
-    activityView_->setContentOffset(offset, true);
 }
 
 // ---- Loading ------------------------------------------------------------------------------------

@@ -74,8 +74,6 @@ private:
     void saved(const QString &status);
     // Hint: a text at 180 points below the window's centre for 2 seconds.
     void showHint(const QString &text);
-    // Keeps the focused field of the form in sight above the keyboard bar.
-    void keepFieldVisible(QWidget *focused);
 
     bool isModify_ = false;
     QX_RunCreatTimeEntity creatTime_;

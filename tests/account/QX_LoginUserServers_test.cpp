@@ -118,7 +118,7 @@ TEST_F(Login, FailureTexts) {
     };
     for (const Case &c : {Case{"server says no", R"({"status":0,"msg":"密码错误"})", 200, QStringLiteral("密码错误")},
                           Case{"no status", R"({"msg":"维护中"})", 200, QStringLiteral("维护中")},
-                          Case{"no msg", R"({"status":2})", 200, QString()},
+                          Case{"no msg: the service's own text", R"({"status":2})", 200, QStringLiteral("网络异常")},
                           Case{"http error", R"({"status":1})", 500, QStringLiteral("网络异常")},
                           // A list is no envelope: the request counts as failed, as in every service.
                           Case{"no envelope", R"([{"status":1}])", 200, QStringLiteral("网络异常")},

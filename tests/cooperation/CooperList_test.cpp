@@ -1,5 +1,5 @@
 // The project list "技术合作": the query of every page (opening, search, cycle filter, pull-up),
-// paging that advances only on an arrived page, the rows with and without view counts, the
+// paging that advances only on an arrived page and ends after a short one, the failure text, the rows with and without view counts, the
 // cycle filter's titles and the menu to the collections and applications.
 
 #include "CooperationFixture.h"
@@ -110,46 +110,89 @@ TEST_F(CooperListTest, EveryPageCarriesItsQuery) {
     EXPECT_EQ(list_->projectCV()->cycleBtnTitle(), "项目周期-2个月");
 }
 
-// A further page that fails leaves the page number, so the next pull asks for it again; an empty
-// page appends nothing and counts as read.
-TEST_F(CooperListTest, PagingAdvancesOnlyOnAnArrivedPage) {
+// A further page that fails, is refused or comes in another shape leaves the page number and the
+// rows and says so, so the next pull asks for it again; a page shorter than ten rows is the last:
+// the footer says there is no more and a pull asks for nothing.
+TEST_F(CooperListTest, PagingAdvancesOnlyOnAnArrivedPageAndStopsAfterAShortOne) {
     serveCoop("queryprojectinfo.json", okArray(projects(1, 10)));
     open();
     ASSERT_EQ(rowNames().size(), 10);
+    EXPECT_EQ(list_->listTableView()->loadMoreFooter()->text(), "点击或上拉加载更多");
     struct Step {
         const char *what;
         QByteArray reply;
         int http;
         const char *pageAsked;
         int rows;
+        const char *notice;
     };
     const QList<Step> steps{
-        {"page 2", QJsonDocument(okArray(projects(11, 10))).toJson(), 200, "2", 20},
-        {"page 3 fails", R"({"status":1,"data":[]})", 500, "3", 20},
-        {"page 3 refused", R"({"status":0,"data":[]})", 200, "3", 20},
-        {"page 3 of another shape", R"({"status":1,"data":{"list":[]}})", 200, "3", 20},
-        {"page 3 empty", R"({"status":1,"data":[]})", 200, "3", 20},
+        {"page 2", QJsonDocument(okArray(projects(11, 10))).toJson(), 200, "2", 20, ""},
+        {"page 3 fails", R"({"status":1,"data":[]})", 500, "3", 20, "网络错误！"},
+        {"page 3 refused", R"({"status":0,"data":[]})", 200, "3", 20, "网络错误！"},
+        {"page 3 of another shape", R"({"status":1,"data":{"list":[]}})", 200, "3", 20, "网络错误！"},
+        {"page 3 short", QJsonDocument(okArray(projects(21, 2))).toJson(), 200, "3", 22, ""},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         serveCoopRaw("queryprojectinfo.json", step.reply, step.http);
         const qsizetype before = coopSent("queryprojectinfo.json").size();
         ui::pullUp(list_->listTableView());
-        // The bounce after the release may bring the footer into view once more (a second pull).
         ASSERT_TRUE(waitPages(int(before) + 1));
         const auto pages = coopSent("queryprojectinfo.json");
         EXPECT_EQ(QUrlQuery(pages.at(before).query).queryItemValue("pageNow"), QString::fromUtf8(step.pageAsked));
         EXPECT_EQ(rowNames().size(), step.rows);
-        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        EXPECT_EQ(ui::visibleNotices().join("|"), QString::fromUtf8(step.notice));
+        Clock::advance(2100);
+        ui::spin();
     }
-    // The empty page counted as read: the next pull asks for a later one and appends it.
-    serveCoop("queryprojectinfo.json", okArray(projects(21, 2)));
-    const qsizetype before = coopSent("queryprojectinfo.json").size();
-    ui::pullUp(list_->listTableView());
-    ASSERT_TRUE(waitPages(int(before) + 1));
-    EXPECT_GE(QUrlQuery(coopSent("queryprojectinfo.json").at(before).query).queryItemValue("pageNow").toInt(), 4);
     EXPECT_EQ(rowNames().first(), "项目1");
     EXPECT_EQ(rowNames().at(20), "项目21");
+    EXPECT_EQ(list_->listTableView()->loadMoreFooter()->text(), "没有更多数据了");
+    ui::screenshot("cooperation-list-no-more");
+    const qsizetype before = coopSent("queryprojectinfo.json").size();
+    ui::pullUp(list_->listTableView());
+    waitHandled();
+    EXPECT_EQ(coopSent("queryprojectinfo.json").size(), before) << "nothing more is asked";
+    // A new first page with more behind it makes the footer ready again.
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 10)));
+    search("项目");
+    ASSERT_TRUE(waitPages(int(before) + 1));
+    EXPECT_EQ(list_->listTableView()->loadMoreFooter()->text(), "点击或上拉加载更多");
+}
+
+// A list of nine rows is all there is: the footer says so and no pull asks for page 2 or 3.
+TEST_F(CooperListTest, AShortFirstPageIsTheWholeList) {
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 9)));
+    open();
+    ASSERT_EQ(rowNames().size(), 9);
+    EXPECT_EQ(list_->listTableView()->loadMoreFooter()->text(), "没有更多数据了");
+    for (int pull = 0; pull < 2; ++pull) {
+        ui::pullUp(list_->listTableView());
+        waitHandled();
+    }
+    EXPECT_EQ(coopSent("queryprojectinfo.json").size(), 1);
+}
+
+// A list that cannot be had says so instead of staying blank: at opening and on a search that
+// the server turns away (an over-long URL, 414), the rows shown before stay.
+TEST_F(CooperListTest, AFailedListSaysSoAndKeepsItsRows) {
+    serveCoopRaw("queryprojectinfo.json", "{}", 500);
+    list_ = new QX_CooperListController;
+    push(list_);
+    EXPECT_EQ(takeNotice(), "网络错误！");
+    EXPECT_TRUE(rowNames().isEmpty());
+    serveCoop("queryprojectinfo.json", okArray(projects(1, 3)));
+    search("");
+    ASSERT_TRUE(waitPages(2));
+    ASSERT_EQ(rowNames().size(), 3);
+    for (const auto &[body, http] : {std::pair<QByteArray, int>{"", 414}, {R"({"status":0})", 200}}) {
+        SCOPED_TRACE(http);
+        serveCoopRaw("queryprojectinfo.json", body, http);
+        search("软件");
+        EXPECT_EQ(takeNotice(), "网络错误！");
+        EXPECT_EQ(rowNames().size(), 3);
+    }
 }
 
 // Rows of 80 points: with views the time stands on the company line and "浏览%@次" ("0" when

@@ -194,7 +194,7 @@ TEST_F(CooperateApplyTest, CollectionsAndApplications) {
     waitHandled();
     EXPECT_EQ(QUrlQuery(coopSent("querycollect.json").at(before).query).queryItemValue("pageNow"), "2");
     EXPECT_EQ(collections->pageNow(), 1);
-    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    EXPECT_EQ(takeNotice(), "网络错误！");
 
     // Page 1 again when a detail changes the collection, also while it covers the list.
     serveCoop("querycollect.json", okArray(projects(1, 3)));

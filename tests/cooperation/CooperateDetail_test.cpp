@@ -5,12 +5,14 @@
 
 #include "CooperationFixture.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "cooperation/QX_CooperateApplyMessageController.h"
 #include "cooperation/QX_CooperateDetailController.h"
 #include "app/QX_AppRoutes.h"
 #include "core/QX_AppRouteTable.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_PlaceholderTextView.h"
 
 #include "tests/support/DialPrompt.h"
 #include <QLabel>
@@ -148,7 +150,7 @@ TEST_F(CooperateDetailTest, TheCompanyProfileStaysInsideItsBlock) {
 }
 
 // An expired project offers the collect button alone; a failed project request leaves the pages
-// and the bar empty, without a word.
+// and the bar empty and says the project could not be had.
 TEST_F(CooperateDetailTest, ExpiredAndFailedProjects) {
     QX_CooperateDetailController *expired = openLoaded(projectDetail("25", "1", "1"));
     EXPECT_EQ(expired->acnButtons()->applBtn(), nullptr);
@@ -183,14 +185,14 @@ TEST_F(CooperateDetailTest, ExpiredAndFailedProjects) {
         EXPECT_EQ(detail->acnButtons()->collectBtn(), nullptr);
         EXPECT_EQ(detail->scrollView()->pDetailView(), nullptr);
         EXPECT_TRUE(sent("companydetails.json").isEmpty());
-        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        EXPECT_EQ(takeNotice(), "网络错误！");
         nav_->popToRootViewController(false);
         ui::spin();
     }
 }
 
 // Collecting and uncollecting post their forms and "cooperateCollectionRefA" after a success
-// only; a refused request changes nothing.
+// only; a refused or failed request changes nothing and says so (the server's words first).
 TEST_F(CooperateDetailTest, CollectionNotificationOnlyAfterASuccess) {
     int posted = 0;
     QObject observer;
@@ -204,13 +206,16 @@ TEST_F(CooperateDetailTest, CollectionNotificationOnlyAfterASuccess) {
         int http;
         const char *title;
         int posted;
+        const char *notice;
     };
     const QList<Step> steps{
-        {"refused", "addcollect.json", R"({"status":0})", 200, "收藏", 0},
-        {"failed", "addcollect.json", R"({"status":1})", 500, "收藏", 0},
-        {"collected", "addcollect.json", R"({"status":1})", 200, "取消收藏", 1},
-        {"uncollect refused", "delcollect.json", R"({"status":"0"})", 200, "取消收藏", 1},
-        {"uncollected", "delcollect.json", R"({"status":"1"})", 200, "收藏", 2},
+        {"refused", "addcollect.json", R"({"status":0})", 200, "收藏", 0, "收藏失败！"},
+        {"refused with the server's words", "addcollect.json", R"({"status":0,"msg":"项目已下线"})", 200, "收藏", 0,
+         "项目已下线"},
+        {"failed", "addcollect.json", R"({"status":1})", 500, "收藏", 0, "收藏失败！"},
+        {"collected", "addcollect.json", R"({"status":1})", 200, "取消收藏", 1, ""},
+        {"uncollect refused", "delcollect.json", R"({"status":"0"})", 200, "取消收藏", 1, "取消失败！"},
+        {"uncollected", "delcollect.json", R"({"status":"1"})", 200, "收藏", 2, ""},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -225,7 +230,9 @@ TEST_F(CooperateDetailTest, CollectionNotificationOnlyAfterASuccess) {
         EXPECT_EQ(asked.first().form, (QList<QPair<QString, QString>>{{"userId", "12"}, {"projectId", "7"}}));
         EXPECT_EQ(detail->acnButtons()->collectBtn()->title(), QString::fromUtf8(step.title));
         EXPECT_EQ(posted, step.posted);
-        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+        EXPECT_EQ(ui::visibleNotices().join("|"), QString::fromUtf8(step.notice));
+        Clock::advance(2100);
+        ui::spin();
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
 }
@@ -365,6 +372,67 @@ TEST_F(CooperateDetailTest, TheCardsRouteOpensTheSameProject) {
         std::unique_ptr<QX_BaseViewController> none(QX_AppRouteTable::screenForRouteAddress(QString::fromUtf8(refused)));
         EXPECT_EQ(none, nullptr);
     }
+}
+
+// A project the user has applied for says so on its bar; a second application is refused with the
+// server's own words, and one the server takes marks the bar at once.
+TEST_F(CooperateDetailTest, TheBarShowsAnApplicationAndARefusalGivesTheServersWords) {
+    QJsonObject applied = projectDetail();
+    applied.insert("isApply", "1");
+    QX_CooperateDetailController *detail = openLoaded(applied);
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "已申请");
+    ui::screenshot("cooperation-project-applied");
+    nav_->popToRootViewController(false);
+    ui::spin();
+
+    detail = openLoaded(projectDetail());
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "申请");
+    serveCoop("queryprojectsupplement.json", QJsonObject{{"status", 1}, {"data", QJsonObject{{"supplement", "计划"}}}});
+    serveCoop("updateprojectsupplement.json", QJsonObject{{"status", 1}});
+    serveCoop("addapplynew.json", QJsonObject{{"status", 0}, {"msg", "不能重复申请"}});
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->applBtn()));
+    ui::spin();
+    auto *apply = qobject_cast<QX_CooperateApplyMessageController *>(top());
+    ASSERT_NE(apply, nullptr);
+    waitHandled();
+    ASSERT_EQ(apply->messageView()->textView()->text(), "计划");
+    ASSERT_TRUE(ui::tap(apply->messageView()->applyBtn()));
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    EXPECT_EQ(takeNotice(), "不能重复申请");
+    EXPECT_EQ(top(), apply);
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "申请");
+
+    serveCoop("addapplynew.json", QJsonObject{{"status", 1}});
+    ASSERT_TRUE(ui::tap(apply->messageView()->applyBtn()));
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    EXPECT_EQ(takeNotice(), "申请成功！");
+    ASSERT_TRUE(ui::waitFor([&] { return top() == detail; }, 5000, "back on the detail"));
+    EXPECT_EQ(detail->acnButtons()->applBtn()->title(), "已申请");
+}
+
+// The company's picture is nowhere on the pages: a host that never answers for it holds nothing
+// up. The loading view ends and both pages show as soon as the two replies are here.
+TEST_F(CooperateDetailTest, ThePagesShowWithoutWaitingForTheCompanysPicture) {
+    const QString picture = server_.moduleUrl("files") + "logo.png";
+    serveHeldIn("files", "logo.png", "x");
+    gate_->hold("logo.png");
+    QJsonObject company = companyDetail();
+    company.insert("conductFilePath", picture);
+    serveCoop("projectdetails.json", okData(projectDetail()));
+    serve("companydetails.json", okData(company));
+    auto *detail = new QX_CooperateDetailController;
+    detail->setProjectId("7");
+    detail->setCompanyId("31");
+    push(detail);
+    ASSERT_TRUE(ui::waitFor([&] { return sent("companydetails.json").size() == 1; }));
+    EXPECT_TRUE(ui::waitFor([&] { return detail->scrollView()->cDetailView() != nullptr; }, 5000, "company page"));
+    EXPECT_FALSE(loadingShown(detail));
+    gate_->release("logo.png");
+    waitHandled();
+    EXPECT_TRUE(server_.requests("files", "logo.png").isEmpty()) << "the picture is not fetched at all";
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_TRUE(ui::visibleTexts().contains("行业：计算机软件"));
 }
 
 }  // namespace

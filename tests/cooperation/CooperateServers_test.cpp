@@ -30,6 +30,7 @@ protected:
         bool failed = false;
         QList<QX_CooperateEntity> records;
         QJsonObject object;
+        QString msg;  // a refused POST's "msg"
     };
     enum class Op { List, Detail, Company, Collect, Apply, SaveSupplement, Supplement };
 
@@ -45,14 +46,18 @@ protected:
             outcome.object = reply;
         };
         auto failed = [&] { outcome.failed = true; };
+        auto refused = [&](const QString &msg) {
+            outcome.failed = true;
+            outcome.msg = msg;
+        };
         const QX_FormParameters form = QX_CooperateServers::projectForm("12", "5");
         switch (op) {
         case Op::List: servers.requestCooperateListDateWithURL(url, records, failed); break;
         case Op::Detail: servers.requestCooperateDetailDateWithURL(url, records, failed); break;
         case Op::Company: servers.requestCooperateCommpanyDetailDateWithURL(url, records, failed); break;
-        case Op::Collect: servers.upLoadCollectionCooperateCommpanyDetailDateWithURL(url, form, object, failed); break;
-        case Op::Apply: servers.upLoadApplyCooperateCommpanyDetailDateWithURL(url, form, object, failed); break;
-        case Op::SaveSupplement: servers.uplaodApplyMessageWithURL(url, form, object, failed); break;
+        case Op::Collect: servers.upLoadCollectionCooperateCommpanyDetailDateWithURL(url, form, object, refused); break;
+        case Op::Apply: servers.upLoadApplyCooperateCommpanyDetailDateWithURL(url, form, object, refused); break;
+        case Op::SaveSupplement: servers.uplaodApplyMessageWithURL(url, form, object, refused); break;
         case Op::Supplement: servers.requestApplyMessageWithURL(url, object, failed); break;
         }
         EXPECT_TRUE(ui::waitFor([&] { return outcome.succeeded || outcome.failed; }, 5000, "reply"));
@@ -134,6 +139,17 @@ TEST_F(CooperateServersTest, ListOrderAndPostReplies) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.last().method, "POST");
     EXPECT_EQ(sent.last().form, (QList<QPair<QString, QString>>{{"userId", "12"}, {"projectId", "5"}}));
+
+    // A refused POST hands on what the server said; a failed one nothing.
+    server_.on(kCoop, "addapplynew.json", QJsonObject{{"status", 0}, {"msg", "不能重复申请"}});
+    EXPECT_EQ(run(servers, Op::Apply, "addapplynew.json?").msg, "不能重复申请");
+    server_.on(kCoop, "addcollect.json", QJsonObject{{"status", 0}}, 500);
+    const Outcome failed = run(servers, Op::Collect, "addcollect.json");
+    EXPECT_TRUE(failed.failed);
+    EXPECT_TRUE(failed.msg.isNull());
+    EXPECT_EQ(QX_CooperateServers::refusalText("不能重复申请", "申请失败"), "不能重复申请");
+    EXPECT_EQ(QX_CooperateServers::refusalText(" ", "申请失败"), "申请失败");
+    EXPECT_EQ(QX_CooperateServers::refusalText(QString(), "申请失败"), "申请失败");
 }
 
 // Today's project shows its time ("HH:mm" in a list, " HH:mm" in a detail), any other its date;

@@ -52,7 +52,7 @@ protected:
                 ok = true;
                 done = true;
             },
-            [&] { done = true; });
+            [&](const QString &) { done = true; });
         EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "post"));
         return ok;
     }

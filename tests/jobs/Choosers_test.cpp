@@ -138,8 +138,7 @@ TEST_F(ChoosersTest, IndustryLimitAndOrderOfThePostedNames) {
     EXPECT_EQ(heard_.at(0).names, "互联网/IT,电子/通信/硬件,物流/运输");
 }
 
-// A heading (code below 100) is blue and cannot be ticked; the row 100 looks like an industry
-// but cannot be ticked either; 101 can.
+// A heading (code below 100) is blue and cannot be ticked; 101 can.
 TEST_F(ChoosersTest, HeadingsAndTheRow100CannotBeTicked) {
     auto *chooser = new QX_FindJobChooseIndustryController;
     open(chooser, "refreshIndustryAction");
@@ -152,8 +151,7 @@ TEST_F(ChoosersTest, HeadingsAndTheRow100CannotBeTicked) {
         bool highlights;
         bool ticks;
     };
-    for (const Case &c : {Case{"全部行业", QColor(51, 51, 51), true, false},
-                          Case{"信息技术", QColor(52, 141, 254), false, false},
+    for (const Case &c : {Case{"信息技术", QColor(52, 141, 254), false, false},
                           Case{"互联网/IT", QColor(51, 51, 51), true, true}}) {
         SCOPED_TRACE(c.row);
         QX_FindJobIndustryTableViewCell *cell = cellNamed(QString::fromUtf8(c.row));
@@ -169,6 +167,39 @@ TEST_F(ChoosersTest, HeadingsAndTheRow100CannotBeTicked) {
     // A heading given as chosen can still be unticked.
     EXPECT_TRUE(QX_FindJobIndustryTableViewCell::isHeading({"信息技术", "01", {}, true}, 0));
     EXPECT_FALSE(QX_FindJobIndustryTableViewCell::isHeading({"信息技术", "01", {}, true}, 1));
+}
+
+// "全部行业" stands for no limit: it shows the tick while no industry is chosen, a tap on it unticks
+// every industry (so "完成" posts "不限"), and ticking an industry takes its tick away.
+TEST_F(ChoosersTest, AllIndustriesUnticksEveryIndustry) {
+    auto *chooser = new QX_FindJobChooseIndustryController;
+    chooser->setCurrentString("教育/培训,互联网/IT");
+    open(chooser, "refreshIndustryAction");
+    ASSERT_EQ(tickedNames().size(), 2);
+    QX_FindJobIndustryTableViewCell *all = cellNamed("全部行业");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->nameTitleLabel()->palette().color(QPalette::WindowText), QColor(51, 51, 51));
+    EXPECT_EQ(all->selectionStyle(), TableViewCell::SelectionStyle::Default);
+    EXPECT_FALSE(all->makeImageView()->isVisible());
+    ASSERT_TRUE(tapRow("全部行业"));
+    EXPECT_TRUE(tickedNames().isEmpty());
+    all = cellNamed("全部行业");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->makeImageView()->isVisible());
+    QX_FindJobIndustryTableViewCell *internet = cellNamed("互联网/IT");
+    ASSERT_NE(internet, nullptr);
+    EXPECT_FALSE(internet->makeImageView()->isVisible());
+    EXPECT_FALSE(ui::screenshot("jobs_industry_chooser_all").isEmpty());
+    ASSERT_TRUE(tapRow("互联网/IT"));
+    EXPECT_EQ(tickedNames(), QStringList{"互联网/IT"});
+    all = cellNamed("全部行业");
+    ASSERT_NE(all, nullptr);
+    EXPECT_FALSE(all->makeImageView()->isVisible());
+    ASSERT_TRUE(tapRow("全部行业"));
+    ASSERT_TRUE(tapDone());
+    ASSERT_TRUE(waitForDepth(nav_, 1, "chooser popped"));
+    ASSERT_EQ(heard_.size(), 1);
+    EXPECT_EQ(heard_.at(0).names, "不限");
 }
 
 TEST_F(ChoosersTest, BackPostsNothing) {

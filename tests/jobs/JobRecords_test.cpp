@@ -35,6 +35,20 @@ protected:
         push(screen);
         return screen;
     }
+    // The collection's first row opened: the detail of a collected job whose uncollect the
+    // server takes, once it has loaded.
+    QX_FindJobJACDatailController *openCollectedJob(QX_FindJobRecordListController *collection) {
+        serve("jobdetails.json", okData(QJsonObject{{"jobId", "700"}, {"isCollect", "1"}}));
+        serve("companydetails.json", okData(QJsonObject{}));
+        serve("companyjob.json", okList({}));
+        serve("deljoborcollection.json", QJsonObject{{"status", 1}, {"msg", "取消收藏成功"}});
+        EXPECT_TRUE(ui::tap(collection->listTableView()->TableView::cellForRow({0, 0})));
+        ui::spin();
+        auto *detail = qobject_cast<QX_FindJobJACDatailController *>(nav_->topViewController());
+        EXPECT_TRUE(detail && ui::waitFor([&] { return detail->isCellected(); }));
+        EXPECT_TRUE(server_.waitUntilAllArrived());
+        return detail;
+    }
     void waitIdle(QX_FindJobRecordListController *screen) {
         EXPECT_TRUE(server_.waitUntilAllArrived());
         ui::waitFor([&] { return !loadingShown(screen); }, 5000, "loading ends");
@@ -111,16 +125,8 @@ TEST_F(JobRecordsTest, TheCollectionReloadsOnEveryCollectionChangeEvenWhileCover
     ASSERT_EQ(collection->listTableView()->TableView::numberOfRows(0), 1);
 
     // Covered by a job detail that uncollects the only job.
-    serve("jobdetails.json", okData(QJsonObject{{"jobId", "700"}, {"isCollect", "1"}}));
-    serve("companydetails.json", okData(QJsonObject{}));
-    serve("companyjob.json", okList({}));
-    serve("deljoborcollection.json", QJsonObject{{"status", 1}, {"msg", "取消收藏成功"}});
-    ASSERT_TRUE(ui::tap(collection->listTableView()->TableView::cellForRow({0, 0})));
-    ui::spin();
-    auto *detail = qobject_cast<QX_FindJobJACDatailController *>(nav_->topViewController());
+    QX_FindJobJACDatailController *detail = openCollectedJob(collection);
     ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(ui::waitFor([&] { return detail->isCellected(); }));
-    EXPECT_TRUE(server_.waitUntilAllArrived());
     gate_->hold("querycollection.json");
     serve("querycollection.json", okList({}));
     ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
@@ -142,6 +148,33 @@ TEST_F(JobRecordsTest, TheCollectionReloadsOnEveryCollectionChangeEvenWhileCover
     ui::spin();
     EXPECT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(sent("querycollection.json").size(), 3);
+}
+
+// The list covered by the detail reloads empty while the detail's own notice shows: only the
+// screen in front speaks. Back in front, the list says it is empty again.
+TEST_F(JobRecordsTest, ACoveredListShowsNoNoticeOverTheScreenInFront) {
+    serve("querycollection.json", okList(rows(1)));
+    auto *collection = open<QX_FindJobCollectionListController>();
+    waitIdle(collection);
+    QX_FindJobJACDatailController *detail = openCollectedJob(collection);
+    ASSERT_NE(detail, nullptr);
+
+    serve("querycollection.json", okList({}));
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return sent("querycollection.json").size() == 2; }));
+    // The list has taken the empty answer: its reply came and went.
+    ASSERT_TRUE(ui::waitFor([&] { return collection->listTableView()->TableView::numberOfRows(0) == 0; }));
+    EXPECT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"取消收藏成功"});
+    EXPECT_FALSE(ui::screenshot("job-collection-covered-notice").isEmpty());
+
+    nav_->popViewController(false);
+    ui::spin();
+    Clock::advance(3000);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshFJCAction"));
+    EXPECT_EQ(takeNotice(), "暂无收藏记录");
 }
 
 }  // namespace

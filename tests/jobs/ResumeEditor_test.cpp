@@ -469,6 +469,39 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
 }
 
+// A section's edit screen that saves with one of its fields focused: its keyboard comes and goes
+// while the editor is covered, and the editor reloads where the user left it.
+TEST_F(ResumeTest, TheEditorKeepsItsPlaceAfterASaveInASectionScreen) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 400);
+    list->verticalScrollBar()->setValue(300);
+    ui::spin();
+
+    // A stand-in for a section's edit screen: a field with the keyboard up, then its save.
+    auto *section = new ViewController;
+    auto *field = new QLineEdit(section);
+    field->setGeometry(15, 100, 300, 44);
+    nav_->pushViewController(section, false);
+    ui::spin();
+    ASSERT_TRUE(ui::tap(field));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    server_.clearRequests();
+    nav_->popViewController(false);
+    NotificationCenter::defaultCenter().post("editRefresh");
+    ASSERT_EQ(sentCount(kHrModule, "queryownresume.json"), 1);
+    ASSERT_TRUE(ui::waitFor([] { return !ui::find<QPushButton>("loadingCover"); }, 5000, "reload done"));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 300);
+}
+
 // Skills and hobbies as tags in "Helvetica-Bold" 14 (a Chinese character is 14 points wide in
 // it): each tag coloured by its place in the row, the 32nd taking the first colour again; a tag
 // that would not leave 10 points before the right edge (x + width + 10 >= 375) starts a new
@@ -771,6 +804,36 @@ TEST_F(ResumeTest, TheTutorResumeChecksItsIntroduction) {
     EXPECT_EQ(delegate.student, 0);
 }
 
+// While the introduction is edited, one tap on "确认" ends the editing and confirms: the press
+// does not take the keyboard away under the finger.
+TEST_F(ResumeTest, OneTapConfirmsWhileTheIntroductionIsEdited) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    server_.on(kHrModule, "insertTutorApplyInfo.json", ok());
+    TutorDelegate delegate;
+    auto *editor = openEditor(1);
+    editor->setDelegate(&delegate);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
+    ASSERT_TRUE(ui::tap(reveal(list, introduction)));
+    ASSERT_TRUE(ui::type(introduction, "十年教学"));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    // A finger's tap: the screen takes in the press before the finger lifts.
+    QPushButton *confirm = list->findChild<QPushButton *>("ensureButton");
+    const QPoint pressedAt = confirm->mapToGlobal(QPoint(0, 0));
+    ASSERT_TRUE(ui::press(confirm));
+    ui::spin();
+    EXPECT_EQ(confirm->mapToGlobal(QPoint(0, 0)), pressedAt) << "the button stays under the finger";
+    ui::release();
+    ASSERT_TRUE(ui::waitFor([&] { return delegate.teacher == 1; }, 5000, "confirmed"));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    const auto sent = server_.requests(kHrModule, "insertTutorApplyInfo.json");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().form, (QList<QPair<QString, QString>>{{"accountId", "25"}, {"supplement", "十年教学"}}));
+}
+
 TEST_F(ResumeTest, TheTutorGuidanceApplication) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
     server_.on(kHrModule, "insertTutorGuideApplyInfo.json", QJsonObject{{"status", 0}});
@@ -859,6 +922,31 @@ TEST_F(ResumeTest, TheNameEditorSavesAndAsksBeforeDiscarding) {
               (QList<QPair<QString, QString>>{{"userId", "25"}, {"fullName", " 周 远"}}));
     // "editRefresh" reloads the editor underneath.
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "queryownresume.json").size() == 1; }));
+}
+
+// While the name is edited, a tap on the page above the keyboard closes it; the name stays.
+TEST_F(ResumeTest, ATapAboveTheKeyboardClosesItInTheNameEditor) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    auto *rows = editor->editTableView()->findChild<QX_FindJobAllKindView *>("nameSexRows");
+    ASSERT_TRUE(ui::tap(rows->rowWithTag(QX_FindJobAllKindView::kAddressTag)));
+    ASSERT_TRUE(waitForDepth(nav_, 3, "name editor"));
+    auto *name = qobject_cast<QX_FindJobEditNameController *>(nav_->viewControllers().last());
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(ui::tap(name->textFileds()));
+    ASSERT_TRUE(ui::type(name->textFileds(), "华"));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const QRect keys = Keyboard::shared().frame();
+    ASSERT_TRUE(ui::tap(name, QPoint(187, keys.top() - 40)));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(name->textFileds()->text(), "周远华");
+    EXPECT_EQ(nav_->viewControllers().size(), 3);
+    // The field itself still takes the focus again.
+    ASSERT_TRUE(ui::tap(name->textFileds()));
+    EXPECT_TRUE(Keyboard::shared().isVisible());
 }
 
 // ---- the job intention form ----

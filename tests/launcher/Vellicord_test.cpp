@@ -281,4 +281,25 @@ TEST_F(VellicordHostTest, TheBackBarComesWithANetworkDropAndStays) {
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "host closed"));
 }
 
+// The back swipe is off while the host shows and on again once it has gone.
+TEST_F(VellicordHostTest, TheBackSwipeIsOffWhileTheHostShows) {
+    QX_VellicordController *host = openHost();
+    const auto swipeBack = [](QWidget *screen) {
+        const QPoint start = screen->mapFrom(screen->window(), QPoint(5, 300));
+        ui::drag(screen, start, start + QPoint(245, 0), 12);
+        ui::spin();
+    };
+    swipeBack(host);
+    EXPECT_EQ(nav_->topViewController(), host) << "the swipe does not close the host";
+    EXPECT_FALSE(nav_->interactivePopGestureRecognizer()->isEnabled());
+    nav_->popViewController(false);
+    ui::spin();
+    EXPECT_TRUE(nav_->interactivePopGestureRecognizer()->isEnabled());
+    auto *next = new ViewController;
+    nav_->pushViewController(next, false);
+    ui::spin();
+    swipeBack(next);
+    EXPECT_TRUE(ui::waitFor([&] { return nav_->topViewController() != next; }, 5000, "swiped back"));
+}
+
 }  // namespace vellicordtest

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-layers on a small tree: it reports the one include that runs up a floor, with
-file and line, and accepts includes down, within a floor, beside the file and from the tests."""
+file and line, and accepts includes down, within a floor, beside the file and from the tests; it
+reports a call of Clock::schedule outside the platform and accepts one inside it or in the tests."""
 import os
 import shutil
 import subprocess
@@ -57,6 +58,23 @@ class CheckLayers(unittest.TestCase):
         status, lines = check(self.tree)
         self.assertEqual(status, 1)
         self.assertCountEqual(lines, [report for _, _, report in cases])
+
+    def test_only_the_platform_may_call_clock_schedule(self):
+        self.write('uikit/Label.cpp', '#include "Label.h"\n')
+        self.write('platform/Dispatch.cpp', 'void after() { Clock::schedule(now + ms, work); }\n')
+        self.write('tests/ClockCheck.cpp', 'void check() { Clock::schedule(5, {}); }\n')
+        self.write('schedule/Reminder.cpp', '// Dispatch::after, never Clock::schedule(...), for the reminder.\n'
+                                            'void later() { Dispatch::after(500, work); }\n')
+        self.assertEqual(check(self.tree), (0, []))
+        self.write('chat/Typing.cpp', 'void later() {\n    Clock::schedule (Clock::nowMs() + 500,\n'
+                                      '                    work);\n}\n')
+        self.write('app/Start.h', 'inline void start() { quint64 id = Clock::schedule(0, run); }\n')
+        status, lines = check(self.tree)
+        self.assertEqual(status, 1)
+        self.assertCountEqual(lines, [
+            'chat/Typing.cpp:2: calls Clock::schedule, which only the platform may call (elsewhere Dispatch::after)',
+            'app/Start.h:1: calls Clock::schedule, which only the platform may call (elsewhere Dispatch::after)',
+        ])
 
 
 if __name__ == '__main__':

@@ -13,6 +13,7 @@
 #include "me/QX_MineRootController.h"
 #include "me/QX_MineRootView.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/ui/LoadMoreFooter.h"
 #include "platform/web/WebView.h"
 
 #include <QJsonArray>
@@ -120,8 +121,21 @@ TEST_F(MineIntegralTest, HistoryPagesUpToTheServersCount) {
     // Below the last row there is the section's own footer at most, not an empty screen.
     TableView *table = view()->integralTab();
     EXPECT_LT(table->contentSize().height() - table->rectForRow({0, 22}).bottom(), 40);
+    EXPECT_EQ(view()->integralTab()->loadMoreFooter()->text(), QStringLiteral("没有更多数据了"));
+    EXPECT_FALSE(ui::screenshot("points-history-no-more").isEmpty());
     pullUp();
     EXPECT_EQ(pagesAsked(), (QStringList{"1", "2", "3"})) << "past the last page nothing is asked";
+}
+
+// A history of one page says at once that there is no more; a pull-down that finds more pages
+// makes the footer ready again.
+TEST_F(MineIntegralTest, AOnePageHistorySaysThereIsNoMore) {
+    serveHistory(7);
+    open(ok(QJsonObject{{"reserve01", "70"}}), 7);
+    EXPECT_EQ(view()->integralTab()->loadMoreFooter()->text(), QStringLiteral("没有更多数据了"));
+    serveHistory(12);
+    pullDown(10);
+    EXPECT_EQ(view()->integralTab()->loadMoreFooter()->text(), QStringLiteral("点击或上拉加载更多"));
 }
 
 // A pull-down starts again from page 1, and the pages after it can be loaded again.

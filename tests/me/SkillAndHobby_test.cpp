@@ -461,7 +461,7 @@ TEST_F(SkillAndHobbyTest, ListRepliesOfOtherShapes) {
         {"list", R"({"status":1,"data":[{"skill":"a#eb6100","skillId":1},{"skill":2}]})", 200, 2, ""},
         {"data an object", R"({"status":1,"data":{"skill":"a"}})", 200, 0, ""},
         {"no data", R"({"status":"1"})", 200, 0, ""},
-        {"refused without msg", R"({"status":2})", 200, -1, ""},
+        {"refused without msg: the service's own text", R"({"status":2})", 200, -1, "数据请求失败！"},
         {"html", "<html></html>", 200, -1, "数据请求失败！"},
         {"server error", R"({"status":1,"data":[]})", 500, -1, "数据请求失败！"},
     };

@@ -1,6 +1,7 @@
 #include "RunCreatTestSupport.h"
 
 #include "core/refdb/QX_TypeExchange.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunCreatMoreChoiceView.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace rct = runcreattest;
 
@@ -84,6 +86,32 @@ protected:
 
 // Each type's picture: its name in the type row, the organisation row for management and
 // teaching, the "公开" row for teaching alone, and the date block below them.
+// The place being typed and the row after it ("更多选项") stay above the keyboard and the bar on its
+// keys; with the keyboard gone the form is back in its own range.
+TEST_F(RunCreatEditorTest, TheEditedPlaceAndTheNextRowStayAboveTheKeyboardAndItsBar) {
+    showCreate(kEditorSlot);
+    QLineEdit *place = mainPeriod()->addsField();
+    ASSERT_TRUE(rct::tapInForm(form(), place));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    rct::settle();
+    const int keysTop = Keyboard::shared().frame().top();
+    EXPECT_EQ(keysTop, 667 - 216 - 30);
+    const auto bottomInWindow = [&](QWidget *widget) {
+        return widget->mapTo(widget->window(), QPoint(0, widget->height())).y();
+    };
+    EXPECT_LE(bottomInWindow(place), keysTop);
+    EXPECT_LE(bottomInWindow(mainPeriod()->bottomView()), keysTop) << "the next row shows too";
+    EXPECT_GE(place->mapTo(place->window(), QPoint(0, 0)).y(), 64) << "below the navigation bar";
+    ui::screenshot("run_creat_editor_place_above_keyboard");
+    ASSERT_TRUE(ui::type(place, t("图书馆")));
+    form()->dismissInputKeyBoard();
+    rct::settle();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(form()->contentInset().bottom(), 0);
+    EXPECT_LE(form()->contentOffset().y(), form()->maximumContentOffset().y());
+    EXPECT_EQ(place->text(), t("图书馆"));
+}
+
 TEST_F(RunCreatEditorTest, ScreenshotsOfEachEventType) {
     struct Case {
         const char *type;

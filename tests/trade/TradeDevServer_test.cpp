@@ -88,7 +88,8 @@ TEST_F(TradeDevServerTest, ListsFilterByTypeAndAreaAndPage) {
         {"asks of 北京市", "userId=10001&typeId=2&place=11&pageNow=1&pageSize=10", 0, 0, ""},
         {"a page past the end", "userId=10001&typeId=1&place=61&pageNow=3&pageSize=10", 0, 2, ""},
         {"every area", "userId=10001&typeId=1&place=&pageNow=1&pageSize=20", 17, 1, "7"},
-        {"another user named", "userId=10002&typeId=1&place=61&pageNow=1&pageSize=10", 0, 0, ""},
+        // Refused: no page at all (the home keeps its rows and says it failed).
+        {"another user named", "userId=10002&typeId=1&place=61&pageNow=1&pageSize=10", 0, -1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -229,20 +229,48 @@ TEST_F(TradeHomeTest, EachListPagesUntilItsPageCountAndAsksAFailedPageAgain) {
         ASSERT_TRUE(waitForRows(index, 20));
         pullUpWhileHeld(kind + "-3");
         ASSERT_TRUE(waitForRows(index, 30));
+        EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "没有更多数据了");
         ui::pullUp(view()->tradeTable());
         ASSERT_TRUE(server_.waitUntilAllArrived());
         EXPECT_EQ(pagesAsked(), QStringList({type + "-2", type + "-2", type + "-3"}));
         EXPECT_EQ(view()->tradeTable()->numberOfRows(0), 30);
         EXPECT_EQ(index == 0 ? home_->sellPageNow() : home_->buyPageNow(), 3);
     }
-    // Kept as specified: after an empty answer with page count 0 a pull-up asks for page 2.
+    // An empty answer with page count 0 is the whole list: the footer says so and asks nothing.
     server_.on(kTradeModule, kList, QJsonDocument(listReply({}, 0)).toJson());
     ui::pullDown(view()->tradeTable());
     ASSERT_TRUE(waitForRows(1, 0));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     server_.clearRequests();
     pullUpShortList();
-    ASSERT_TRUE(server_.waitForRequests(1));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(pagesAsked().isEmpty());
+    EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "没有更多数据了");
+}
+
+// A list of one page says at once that there is no more, and each list's footer speaks for itself:
+// switching to a list with pages left makes it ready again.
+TEST_F(TradeHomeTest, TheFooterSaysNoMoreAfterTheLastPageOfTheListShown) {
+    answerLists(1, 2);
+    open();
+    ASSERT_TRUE(waitForRows(0, 10));
+    ASSERT_TRUE(waitForRows(1, 10));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    LoadMoreFooter *footer = view()->tradeTable()->loadMoreFooter();
+    EXPECT_EQ(footer->text(), "没有更多数据了");
+    EXPECT_FALSE(ui::screenshot("trade-home-no-more").isEmpty());
+    server_.clearRequests();
+    ui::pullUp(view()->tradeTable());
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(pagesAsked().isEmpty());
+    tapSegment(1);
+    EXPECT_EQ(footer->text(), "点击或上拉加载更多");
+    ui::pullUp(view()->tradeTable());
+    ASSERT_TRUE(waitForRows(1, 20));
     EXPECT_EQ(pagesAsked(), QStringList({"2-2"}));
+    EXPECT_EQ(footer->text(), "没有更多数据了");
+    tapSegment(0);
+    EXPECT_EQ(footer->text(), "没有更多数据了");
 }
 
 TEST_F(TradeHomeTest, APageOnItsWayIsAskedOnceAndDroppedWhenTheListIsLoadedAgain) {
@@ -448,8 +476,8 @@ TEST_F(TradeHomeTest, TheMenuTilesSearchBarAndRowsOpenTheirScreens) {
     ASSERT_TRUE(server_.waitUntilAllArrived());
 }
 
-// Replies of the wrong shape: a failed page keeps the rows with the failure text; a replacing
-// answer without rows empties the list, as a list answer is shown whatever its status.
+// Replies of the wrong shape or refused: the page failed, the rows stay and the failure text shows
+// (a refused page never empties the list); an accepted answer without rows empties it.
 TEST_F(TradeHomeTest, BadListRepliesEndInTheFailureTextOrAnEmptyPage) {
     answerLists(3, 3);
     open();
@@ -465,8 +493,12 @@ TEST_F(TradeHomeTest, BadListRepliesEndInTheFailureTextOrAnEmptyPage) {
     } cases[] = {
         {"HTTP 500", "{}", 500, true, 10},
         {"not JSON", "<html>", 200, true, 10},
-        {"data a list", R"({"status":1,"page":{"pageCount":3},"data":[{"commodityId":"1"}]})", 200, false, 0},
-        {"an error status", R"({"status":-1,"msg":"error"})", 200, false, 0},
+        {"data a list", R"({"status":1,"page":{"pageCount":3},"data":[{"commodityId":"1"}]})", 200, true, 10},
+        {"an error status", R"({"status":-1,"msg":"error"})", 200, true, 10},
+        {"an error status as text", R"({"status":"0","page":{"pageCount":0},"data":{"list":[]}})", 200, true, 10},
+        {"list an object", R"({"status":1,"page":{"pageCount":1},"data":{"list":{"commodityId":"1"}}})", 200, true,
+         10},
+        {"an accepted empty page", R"({"status":1,"page":{"pageCount":0},"data":{"list":[]}})", 200, false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,6 +520,23 @@ TEST_F(TradeHomeTest, BadListRepliesEndInTheFailureTextOrAnEmptyPage) {
         EXPECT_EQ(view()->tradeSellArr().size(), c.rowsAfter);
         EXPECT_EQ(view()->tradeBuyArr().size(), 10) << "the other list is untouched";
     }
+    // A refused further page is asked for again, never skipped or followed by later pages.
+    answerLists(3, 3);
+    NotificationCenter::defaultCenter().post("reloadSellData");
+    ASSERT_TRUE(waitForRows(0, 10));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    Clock::advance(3000);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    server_.clearRequests();
+    server_.on(kTradeModule, kList, R"({"status":-1,"msg":"error"})");
+    pullUpShortList();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(view()->tradeSellArr().size(), 10);
+    answerLists(3, 3);
+    pullUpShortList();
+    ASSERT_TRUE(waitForRows(0, 20));
+    EXPECT_EQ(pagesAsked(), QStringList({"1-2", "1-2"}));
 }
 
 }  // namespace

@@ -217,4 +217,31 @@ TEST_F(TradeMyBuyTest, AFailedPullUpIsAskedAgain) {
     EXPECT_EQ(pages, QStringList({"1", "2", "2"}));
 }
 
+// One request per page while it is on its way; a refused page is a failure, never "暂无数据"; after
+// the last page the footer says so.
+TEST_F(TradeMyBuyTest, APageIsAskedOnceARefusalFailsAndTheLastPageSaysSo) {
+    answerPosts(15);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    gate_.hold("list");
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(server_.waitForRequests(2));
+    view()->myBuyTab()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    gate_.release("list");
+    ASSERT_TRUE(waitForRows(15));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(server_.requests(kTradeModule, kMyBuyList).size(), 2);
+    EXPECT_EQ(view()->myBuyArray().size(), 15);
+    EXPECT_EQ(view()->myBuyTab()->loadMoreFooter()->text(), "没有更多数据了");
+
+    noticeGone();
+    server_.on(kTradeModule, kMyBuyList, R"({"status":0,"msg":"服务器错误"})");
+    view()->myBuyTab()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"网络错误！"});
+    EXPECT_EQ(view()->myBuyArray().size(), 15);
+}
+
 }  // namespace

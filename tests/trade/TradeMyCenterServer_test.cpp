@@ -111,8 +111,9 @@ TEST_F(TradeMyCenterServerTest, OwnPostRowsAreFilledByKeyWithNumbersAsText) {
     EXPECT_TRUE(buys.dataDict.mySellArr.isEmpty());
 }
 
-// Every shape of list reply is a page (the status is not judged); only a failed request fails.
-TEST_F(TradeMyCenterServerTest, ListRepliesOfEveryShapeAreAPageAndOnlyAFailedRequestFails) {
+// An own-posts page is a page when it is accepted and has a list page's shape; a refusal, another
+// shape and a failed request fail, so the screen keeps its rows and never says "暂无数据" for them.
+TEST_F(TradeMyCenterServerTest, OnlyAnAcceptedListPageIsAPage) {
     const struct {
         const char *what;
         QByteArray body;
@@ -122,7 +123,9 @@ TEST_F(TradeMyCenterServerTest, ListRepliesOfEveryShapeAreAPageAndOnlyAFailedReq
         QString totalCount;
         int rows;
     } cases[] = {
-        {"status 0 without a page", R"({"status":0,"msg":"失败"})", 200, false, "0", "0", 0},
+        {"status 0 without a page", R"({"status":0,"msg":"失败"})", 200, true, "", "", 0},
+        {"status -1 with an empty page", R"({"status":-1,"page":{"pageCount":0,"totalCount":0},"data":{"list":[]}})",
+         200, true, "", "", 0},
         {"counts as text", R"({"page":{"pageCount":"3","totalCount":"25"},"data":{"list":[{}]}})", 200, false, "3",
          "25", 1},
         {"counts as fractions", R"({"page":{"pageCount":2.7,"totalCount":"13.9"},"data":{"list":[]}})", 200, false,
@@ -130,12 +133,12 @@ TEST_F(TradeMyCenterServerTest, ListRepliesOfEveryShapeAreAPageAndOnlyAFailedReq
         {"counts as words", R"({"page":{"pageCount":"many","totalCount":null}})", 200, false, "0", "0", 0},
         {"page inside data", R"({"data":{"list":[{}],"page":{"pageCount":4,"totalCount":40}}})", 200, false, "0",
          "0", 1},
-        {"page a number", R"({"page":7,"data":{"list":[]}})", 200, false, "0", "0", 0},
-        {"data a list", R"({"page":{"pageCount":1,"totalCount":1},"data":[{"onSaleId":"1"}]})", 200, false, "1",
-         "1", 0},
-        {"list an object", R"({"data":{"list":{"onSaleId":"1"}}})", 200, false, "0", "0", 0},
+        {"page a number", R"({"page":7,"data":{"list":[]}})", 200, true, "", "", 0},
+        {"data a list", R"({"page":{"pageCount":1,"totalCount":1},"data":[{"onSaleId":"1"}]})", 200, true, "", "",
+         0},
+        {"list an object", R"({"data":{"list":{"onSaleId":"1"}}})", 200, true, "", "", 0},
         {"rows not objects", R"({"data":{"list":[3,"x",null]}})", 200, false, "0", "0", 3},
-        {"a reply that is no object", R"([1,2])", 200, false, "0", "0", 0},
+        {"a reply that is no object", R"([1,2])", 200, true, "", "", 0},
         {"HTTP 500", R"({"page":{"pageCount":1,"totalCount":1}})", 500, true, "", "", 0},
         {"not JSON", "<html>", 200, true, "", "", 0},
     };
@@ -176,6 +179,14 @@ TEST_F(TradeMyCenterServerTest, ACollectionsPageCarriesItsStatusAsTextAndTradeRo
         EXPECT_EQ(out.dataDict.status, c.status);
         EXPECT_EQ(out.dataDict.totalCount, c.totalCount);
         EXPECT_EQ(out.dataDict.dataArr.size(), c.rows);
+    }
+    // A collections page of another shape is no page: it fails as a failed request does.
+    for (const QByteArray &body : {QByteArray(R"({"status":1,"data":[1,2]})"), QByteArray(R"([1])"),
+                                  QByteArray(R"({"status":1,"data":{"list":"x"}})")}) {
+        SCOPED_TRACE(body.toStdString());
+        const Outcome misshapen = ask("querycollection.json", body, myCollects());
+        EXPECT_EQ(misshapen.failed, 1);
+        EXPECT_EQ(misshapen.answered, 0);
     }
     const Outcome out = ask("querycollection.json", QJsonDocument(listReply(rows(2, 57), 1)).toJson(), myCollects());
     ASSERT_EQ(out.dataDict.dataArr.size(), 2);

@@ -194,13 +194,13 @@ TEST_F(TradeMyCollectTest, BadRepliesEndInTheTablesTextsAndKeepTheRows) {
         {"sell: rows with fields missing", 0,
          R"({"status":1,"page":{"pageCount":1,"totalCount":2},"data":{"list":[{},{"commodityName":"灯"}]}})", 200, "",
          {"", ""}},
-        {"sell: data of another type", 0, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1,2]})", 200, "",
-         {}},
+        {"sell: data of another type", 0, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1,2]})", 200,
+         "网络错误！", {"1000", "1001", "1002"}},
         {"buy: HTTP 500", 1, "{}", 500, "网络错误！", {"2000", "2001", "2002"}},
         {"buy: error status", 1, R"({"status":0})", 200, "加载错误！", {"2000", "2001", "2002"}},
         {"buy: status as text, refused", 1, R"({"status":"2"})", 200, "加载错误！", {"2000", "2001", "2002"}},
-        {"buy: data of another type", 1, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":"x"})", 200, "",
-         {}},
+        {"buy: data of another type", 1, R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":"x"})", 200,
+         "网络错误！", {"2000", "2001", "2002"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +287,29 @@ TEST_F(TradeMyCollectTest, AFailedPullUpIsAskedAgain) {
         }
     }
     EXPECT_EQ(pages, QStringList({"1", "2", "2"}));
+}
+
+// Each tab asks a page once while it is on its way, and says when its last page is shown.
+TEST_F(TradeMyCollectTest, EachTabAsksAPageOnceAndSaysWhenItHasNoMore) {
+    answerCollections(15, 5);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10 && view()->buyArray().size() == 5; }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(view()->sellTableView()->loadMoreFooter()->text(), "点击或上拉加载更多");
+    EXPECT_EQ(view()->buyTableView()->loadMoreFooter()->text(), "没有更多数据了");
+    gate_.hold("lists");
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(server_.waitForRequests(3));
+    view()->sellTableView()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    gate_.release("lists");
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 15; }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(asked(kCollectList).size(), 3);
+    EXPECT_EQ(view()->sellArray().size(), 15);
+    EXPECT_EQ(view()->pageNow(0), 2);
+    EXPECT_EQ(view()->sellTableView()->loadMoreFooter()->text(), "没有更多数据了");
 }
 
 }  // namespace

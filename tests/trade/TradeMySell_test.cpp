@@ -1,7 +1,7 @@
 // "我的出售": pages of ten, the empty first load, each row's buttons by its status, the take-off
 // and put-on following the answer's "msg", delete through the sheet over the dimmed window,
-// refresh writing the new date, edit and detail, the failure notices, and paging that stops at
-// the last page.
+// refresh writing the new date, edit and detail, the failure notices (a refused page is a failure,
+// never "暂无数据"), paging that stops at the last page and asks each page once.
 
 #include "TradeFixture.h"
 
@@ -29,8 +29,9 @@ protected:
     // The own sell posts the server holds: `count` posts, ids from 100, the first `takenOff` of
     // them taken off sale; pages of ten.
     void answerPosts(int count, int takenOff = 0) {
-        server_.on(kTradeModule, kMySellList, [count, takenOff](const TestServer::Request &request) {
+        server_.on(kTradeModule, kMySellList, [this, count, takenOff](const TestServer::Request &request) {
             const int page = request.queryValue("pageNow").toInt();
+            gate_.waitWhileHeld(QStringLiteral("page-%1").arg(page));
             QJsonArray list;
             for (int i = (page - 1) * 10; i < qMin(count, page * 10); ++i) {
                 list.append(QJsonObject{{"onSaleId", QString::number(100 + i)},
@@ -385,6 +386,73 @@ TEST_F(TradeMySellTest, AFailedPullUpIsAskedAgain) {
     EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "2"}));
     EXPECT_EQ(view()->sellPageNow(), 2);
     EXPECT_EQ(screen_->mySellArray().size(), 20) << "screen and view read one row list";
+}
+
+// A refused or misshapen page is a failed one: the rows stay and the failure text shows, never
+// "暂无数据" as for a list that is really empty.
+TEST_F(TradeMySellTest, ARefusedPageSaysItFailedAndKeepsTheRows) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    for (const QByteArray &body : {QByteArray(R"({"status":0,"msg":"服务器错误"})"), QByteArray(R"({"status":-1})"),
+                                  QByteArray(R"({"status":1,"page":{"pageCount":1,"totalCount":3},"data":[1]})"),
+                                  QByteArray("<html>")}) {
+        SCOPED_TRACE(body.toStdString());
+        noticeGone();
+        server_.on(kTradeModule, kMySellList, body);
+        ui::pullDown(view()->mySellTab());
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_EQ(ui::visibleNotices(), QStringList{"数据请求失败！"});
+        EXPECT_EQ(view()->mySellArray().size(), 10);
+        EXPECT_EQ(view()->mySellTab()->numberOfRows(0), 10);
+    }
+}
+
+// A second pull while page 2 is on its way asks nothing more: one request per page, its rows once.
+// A pull-down meanwhile drops the old list's page 2. After the last page the footer says so.
+TEST_F(TradeMySellTest, APageOnItsWayIsAskedOnceAndTheLastPageSaysSo) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    EXPECT_EQ(view()->mySellTab()->loadMoreFooter()->text(), "点击或上拉加载更多");
+    gate_.hold("page-2");
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([&] { return pagesAsked().size() == 2; }));
+    ui::spin();
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ui::spin();
+    gate_.release("page-2");
+    ASSERT_TRUE(waitForRows(20));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2"}));
+    EXPECT_EQ(view()->sellPageNow(), 2);
+
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(waitForRows(25));
+    EXPECT_EQ(view()->sellPageNow(), 3);
+    EXPECT_EQ(view()->mySellTab()->loadMoreFooter()->text(), "没有更多数据了");
+    EXPECT_FALSE(ui::screenshot("trade-my-sell-no-more").isEmpty());
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "3"}));
+
+    // Page 2 of the old list, answered after a pull-down, is not added to the new rows.
+    ui::pullDown(view()->mySellTab());
+    ASSERT_TRUE(waitForRows(10));
+    gate_.hold("page-2");
+    view()->mySellTab()->loadMoreFooter()->beginLoading();
+    ASSERT_TRUE(ui::waitFor([&] { return pagesAsked().size() == 5; }));
+    ui::pullDown(view()->mySellTab());
+    ASSERT_TRUE(ui::waitFor([&] { return pagesAsked().size() == 6; }));
+    gate_.release("page-2");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(pagesAsked().mid(3), QStringList({"1", "2", "1"}));
+    EXPECT_EQ(view()->mySellArray().size(), 10);
+    EXPECT_EQ(view()->sellPageNow(), 1);
 }
 
 }  // namespace

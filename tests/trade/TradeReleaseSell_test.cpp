@@ -284,6 +284,19 @@ TEST_F(TradeReleaseSellTest, TheTitleBudgetTheNoBreakSpaceAndThePriceRule) {
     EXPECT_TRUE(ui::visibleNotices().contains("您最多只能输入200字的简介！"));
 }
 
+// On the running clock, as in the app: the description's limit notice comes on the real timer.
+TEST_F(TradeReleaseSellTest, TheDescriptionLimitNoticeComesOnTheRunningClock) {
+    open();
+    Clock::useSystemClock();
+    form()->introduceTv()->setFocus();
+    form()->introduceTv()->setText(QString(199, QChar('a')));
+    form()->introduceTv()->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(ui::type(form()->introduceTv(), "bc"));
+    EXPECT_EQ(form()->introduceTv()->text(), QString(199, QChar('a')) + "b");
+    EXPECT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("您最多只能输入200字的简介！"); }, 5000,
+                            "the limit notice"));
+}
+
 TEST_F(TradeReleaseSellTest, ABatchIsShownInPickOrderWhateverTheAnswerOrder) {
     open();
     const QStringList names = nextNames(3);

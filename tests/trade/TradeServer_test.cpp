@@ -116,9 +116,9 @@ TEST_F(TradeServerTest, AListReplyGivesItsRowsInOrderAndTheTopLevelPageCount) {
     EXPECT_TRUE(out.rows.at(1).commodityName.isEmpty());
 }
 
-// Replies of every shape reach the success callback (the status is not read) with what they
-// carry; only a failed request reaches the failure callback.
-TEST_F(TradeServerTest, ListRepliesOfEveryShapeAreAPageAndOnlyAFailedRequestFails) {
+// A list page reaches the success callback with what it carries; a refused page, one of another
+// shape and a failed request reach the failure callback, so the screen keeps its rows.
+TEST_F(TradeServerTest, OnlyAnAcceptedListPageIsAPage) {
     const struct {
         const char *what;
         QByteArray body;
@@ -131,13 +131,14 @@ TEST_F(TradeServerTest, ListRepliesOfEveryShapeAreAPageAndOnlyAFailedRequestFail
          false, 1, 0},
         {"empty list, page count 0", R"({"status":1,"page":{"pageCount":0},"data":{"list":[]}})", 200, false, 0, 0},
         {"page count as text", R"({"page":{"pageCount":"5"},"data":{"list":[]}})", 200, false, 0, 5},
-        {"status 0 without data", R"({"status":0,"msg":"失败"})", 200, false, 0, 0},
+        {"status 0 without data", R"({"status":0,"msg":"失败"})", 200, true, 0, -1},
+        {"status -1 with a page", R"({"status":-1,"page":{"pageCount":0},"data":{"list":[]}})", 200, true, 0, -1},
         {"status as text", R"({"status":"1","page":{"pageCount":2},"data":{"list":[{}]}})", 200, false, 1, 2},
-        {"data a list", R"({"status":1,"page":{"pageCount":2},"data":[{"commodityId":"1"}]})", 200, false, 0, 2},
-        {"list an object", R"({"status":1,"data":{"list":{"commodityId":"1"}}})", 200, false, 0, 0},
+        {"data a list", R"({"status":1,"page":{"pageCount":2},"data":[{"commodityId":"1"}]})", 200, true, 0, -1},
+        {"list an object", R"({"status":1,"data":{"list":{"commodityId":"1"}}})", 200, true, 0, -1},
         {"rows not objects", R"({"status":1,"data":{"list":[3,"x",null]}})", 200, false, 3, 0},
-        {"page a number", R"({"page":7,"data":{"list":[]}})", 200, false, 0, 0},
-        {"a reply that is no object", R"([1,2])", 200, false, 0, 0},
+        {"page a number", R"({"page":7,"data":{"list":[]}})", 200, true, 0, -1},
+        {"a reply that is no object", R"([1,2])", 200, true, 0, -1},
         {"HTTP 500", R"({"status":1})", 500, true, 0, -1},
         {"not JSON", "<html>", 200, true, 0, -1},
     };

@@ -174,6 +174,10 @@ void QX_TradeRootView::refreshTradeTableViewWith(qint64 index, bool isAddMore) {
     segmentIndex_ = index;
     tradeArr_ = index == 1 ? tradeBuyArr_ : tradeSellArr_;
     tradeTable_->reloadData();
+    // The one footer speaks for the list shown: after its last page there is no more to pull.
+    if (LoadMoreFooter *footer = tradeTable_->loadMoreFooter()) {
+        footer->setHasMoreData(index == 1 ? buyPageNow_ < buyPageCount_ : sellPageNow_ < sellPageCount_);
+    }
 }
 
 void QX_TradeRootView::loadTradeRefreshData() {
@@ -195,7 +199,7 @@ void QX_TradeRootView::loadMoreTradeRefreshData() {
     const qint64 pageNow = segmentIndex_ == 0 ? sellPageNow_ : buyPageNow_;
     const qint64 pageCount = segmentIndex_ == 0 ? sellPageCount_ : buyPageCount_;
     QX_TradeRootViewDelegate *delegate = delegate_.get();
-    if (pageNow != pageCount && delegate) {
+    if (pageNow < pageCount && delegate) {
         delegate->loadMoreTradeRefreshDataWithSegmentIndex(segmentIndex_, true, pageNow + 1);
     }
     if (LoadMoreFooter *footer = tradeTable_->loadMoreFooter()) {

@@ -39,8 +39,8 @@ public:
 // The content of the trade home below its navigation bar: the city button and a search bar that
 // never takes focus, then a table whose header holds the eight category tiles and whose rows are
 // the shown list. It keeps both lists' rows, page counts and page numbers; a pull-up asks for the
-// next page while the list's page number differs from its page count, and the page number moves
-// on when that page has arrived.
+// next page while the list's page number is below its page count, and the page number moves on
+// when that page has arrived; after the last page the footer says there is no more.
 class QX_TradeRootView final : public QWidget,
                                public TableViewDataSource,
                                public TableViewDelegate,

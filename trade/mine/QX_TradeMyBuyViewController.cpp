@@ -55,21 +55,31 @@ void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
         }
         isShowLoad_ = false;
     }
+    const quint64 generation = isAddMore ? myBuyView_->generation() : myBuyView_->listReloading();
     myBuyServer_->requestMyBuyDataWithUrl(
         url,
-        [this, isAddMore](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
             if (QX_CustomProgressView *loading = viewDataLoading()) {
                 loading->stopAnimation();
             }
+            if (!myBuyView_->isCurrent(generation)) {
+                return;  // a page of the rows before the list was loaded again
+            }
             if (dataDict.totalCount.toLongLong() == 0) {
+                if (isAddMore) {
+                    myBuyView_->pageFailed();
+                }
                 showNoticeView(QStringLiteral("暂无数据"));
                 return;
             }
             myBuyView_->getValueMyBuyDataWithDataArr(dataDict.myBuyArr, dataDict.pageCount.toLongLong(), isAddMore);
         },
-        [this] {
+        [this, isAddMore, generation] {
             if (QX_CustomProgressView *loading = viewDataLoading()) {
                 loading->stopAnimation();
+            }
+            if (isAddMore && myBuyView_->isCurrent(generation)) {
+                myBuyView_->pageFailed();
             }
             showNoticeView(QStringLiteral("网络错误！"));
         });

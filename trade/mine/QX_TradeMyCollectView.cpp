@@ -90,13 +90,21 @@ void QX_TradeMyCollectView::rowsArrived(qint64 index, const QList<QX_TradeEntity
         t.rows.append(rows);
         // The page the pull-up asked for has come.
         ++t.pageNow;
+        t.pageOnItsWay = false;
     } else {
         t.rows = rows;
         t.pageNow = 1;
     }
     if (t.table) {
         t.table->reloadData();
+        t.table->loadMoreFooter()->setHasMoreData(t.pageNow < t.pageCount);
     }
+}
+
+quint64 QX_TradeMyCollectView::listReloading(qint64 index) {
+    Tab &t = tab(index);
+    t.pageOnItsWay = false;
+    return ++t.generation;
 }
 
 void QX_TradeMyCollectView::leadButtonClick(qint64 index) {
@@ -132,7 +140,8 @@ void QX_TradeMyCollectView::loadMoreCollectData(qint64 index) {
     }
     Tab &t = tab(index);
     QX_TradeMyCollectViewDelegate *delegate = delegate_.get();
-    if (t.pageCount != t.pageNow && delegate) {
+    if (t.pageNow < t.pageCount && !t.pageOnItsWay && delegate) {
+        t.pageOnItsWay = true;
         delegate->refreshMyCollectDataWithPageNow(t.pageNow + 1, index);
     }
     if (t.table) {

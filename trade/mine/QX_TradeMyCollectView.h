@@ -24,8 +24,9 @@ public:
 
 // The two tabs of the collections, "出售" and "求购", each its own table sliding in over 0.3
 // seconds. Each tab keeps its rows, its page count and its page counter; a pull-up asks for the
-// next page while the counter differs from the page count, and the counter moves on only once
-// that page has come.
+// next page while the counter is below the page count, one request per page (a second pull while
+// it is on its way asks nothing), and the counter moves on only once that page has come; after
+// the last page the tab's footer says there is no more.
 class QX_TradeMyCollectView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -40,6 +41,13 @@ public:
     void loadMoreCollectData(qint64 index);
     // The sell table goes (the screen is left from the ask-to-buy tab).
     void removeSellTable();
+    // The screen loads a tab's first page again: a page still on its way belongs to the old rows.
+    // Returns the load's generation; an answer of an older one is not shown (isCurrent).
+    quint64 listReloading(qint64 index);
+    [[nodiscard]] quint64 generation(qint64 index) const { return tab(index).generation; }
+    [[nodiscard]] bool isCurrent(qint64 index, quint64 generation) const { return tab(index).generation == generation; }
+    // The page asked by the tab's last pull-up failed: the next pull asks for it again.
+    void pageFailed(qint64 index) { tab(index).pageOnItsWay = false; }
 
     [[nodiscard]] qint64 currentIndex() const { return currentIndex_; }
     [[nodiscard]] const QList<QX_TradeEntity> &sellArray() const { return tab(0).rows; }
@@ -61,6 +69,8 @@ private:
         QList<QX_TradeEntity> rows;
         qint64 pageNow = 1;
         qint64 pageCount = 0;
+        quint64 generation = 0;
+        bool pageOnItsWay = false;
         TableView *table = nullptr;
     };
     [[nodiscard]] const Tab &tab(qint64 index) const { return index == 1 ? buy_ : sell_; }

@@ -71,11 +71,18 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
         }
     };
     QX_TradeMyCenterServer *server = index == 1 ? buyServer_.get() : sellServer_.get();
+    const quint64 generation = isAddMore ? myCollectView_->generation(index) : myCollectView_->listReloading(index);
     server->requestMyCollectDataWithUrl(
         url,
-        [this, index, isAddMore, stopLoading](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, index, isAddMore, generation, stopLoading](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
+            if (!myCollectView_->isCurrent(index, generation)) {
+                return;  // a page of the rows before the tab was loaded again
+            }
             const bool accepted = dataDict.status.toLongLong() == 1;
+            if (!accepted && isAddMore) {
+                myCollectView_->pageFailed(index);
+            }
             if (index == 0) {
                 if (!accepted) {
                     showNoticeView(QStringLiteral("网络错误！"));
@@ -97,8 +104,11 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
             isFirst_ = false;
             myCollectView_->getValueMyCollectViewBuys(dataDict.dataArr, dataDict.pageCount.toLongLong(), isAddMore);
         },
-        [this, stopLoading] {
+        [this, index, isAddMore, generation, stopLoading] {
             stopLoading();
+            if (isAddMore && myCollectView_->isCurrent(index, generation)) {
+                myCollectView_->pageFailed(index);
+            }
             showNoticeView(QStringLiteral("网络错误！"));
         });
 }

@@ -67,19 +67,29 @@ void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {
         startLoading();
         isShowLoad_ = false;
     }
+    const quint64 generation = isAddMore ? mySellView_->generation() : mySellView_->listReloading();
     mySellServer_->requestMySellDataWithUrl(
         url,
-        [this, isAddMore](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
+            if (!mySellView_->isCurrent(generation)) {
+                return;  // a page of the rows before the list was loaded again
+            }
             if (dataDict.totalCount.toLongLong() == 0) {
+                if (isAddMore) {
+                    mySellView_->pageFailed();
+                }
                 showNoticeView(QStringLiteral("暂无数据"));
                 return;
             }
             mySellView_->getValueMySellDataWithDataArr(dataDict.mySellArr, dataDict.pageCount.toLongLong(),
                                                        isAddMore);
         },
-        [this] {
+        [this, isAddMore, generation] {
             stopLoading();
+            if (isAddMore && mySellView_->isCurrent(generation)) {
+                mySellView_->pageFailed();
+            }
             showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }

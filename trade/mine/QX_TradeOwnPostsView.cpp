@@ -33,13 +33,25 @@ QX_TradeOwnPostsView::QX_TradeOwnPostsView(const QRect &frame, const Look &look,
 
 void QX_TradeOwnPostsView::pageArrived(qint64 pageCount, bool isAddMore, bool rowsChanged) {
     pageCount_ = pageCount;
-    if (!rowsChanged) {
-        return;
+    if (isAddMore) {
+        pageOnItsWay_ = false;
     }
-    // The page the pull-up asked for has come.
-    pageNow_ = isAddMore ? pageNow_ + 1 : 1;
-    table_->reloadData();
+    if (rowsChanged) {
+        // The page the pull-up asked for has come.
+        pageNow_ = isAddMore ? pageNow_ + 1 : 1;
+        table_->reloadData();
+    }
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->setHasMoreData(pageNow_ < pageCount_);
+    }
 }
+
+quint64 QX_TradeOwnPostsView::listReloading() {
+    pageOnItsWay_ = false;
+    return ++generation_;
+}
+
+void QX_TradeOwnPostsView::pageFailed() { pageOnItsWay_ = false; }
 
 void QX_TradeOwnPostsView::loadRefreshData() {
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
@@ -55,7 +67,8 @@ void QX_TradeOwnPostsView::loadMoreRefreshData() {
     if (RefreshHeader *header = table_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (pageNow_ != pageCount_) {
+    if (pageNow_ < pageCount_ && !pageOnItsWay_) {
+        pageOnItsWay_ = true;
         pageAsked(pageNow_ + 1);
     }
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {

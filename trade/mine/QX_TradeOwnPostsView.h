@@ -8,8 +8,10 @@
 
 // What the lists of the user's own sell and ask-to-buy posts share: the plain table with its
 // pull controls and "暂无数据" for no rows, the page counter and page count (a pull-up asks for
-// the next page while they differ; the counter moves on only once that page has come), the
-// deselect of a tapped row, and the delete confirmation of the row stored when it was asked.
+// the next page while the counter is below the count, one request per page: a second pull while
+// it is on its way asks nothing; the counter moves on only once that page has come; after the
+// last page the footer says there is no more), the deselect of a tapped row, and the delete
+// confirmation of the row stored when it was asked.
 class QX_TradeOwnPostsView : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -26,6 +28,13 @@ public:
     void loadMoreRefreshData();
     // The confirmation for the delete of row `row`.
     void askDelete(qint64 row);
+    // The screen loads the first page again: a page still on its way belongs to the old rows.
+    // Returns the load's generation; an answer of an older one is not shown (isCurrent).
+    quint64 listReloading();
+    [[nodiscard]] quint64 generation() const { return generation_; }
+    [[nodiscard]] bool isCurrent(quint64 generation) const { return generation == generation_; }
+    // The page asked by the last pull-up failed: the next pull asks for it again.
+    void pageFailed();
 
     [[nodiscard]] TableView *table() const { return table_; }
     [[nodiscard]] qint64 pageNow() const { return pageNow_; }
@@ -59,5 +68,7 @@ private:
     qint64 pageNow_ = 1;
     qint64 pageCount_ = 0;
     qint64 deleteRow_ = -1;
+    quint64 generation_ = 0;
+    bool pageOnItsWay_ = false;
     QX_TradeDeleteConfirm deleteConfirm_;
 };

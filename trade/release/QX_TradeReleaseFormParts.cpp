@@ -5,6 +5,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_KeyboardFormScroller.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
 
@@ -66,6 +67,9 @@ QX_TradeReleaseDescriptionLift::QX_TradeReleaseDescriptionLift(ScrollView *form,
             keyH_ = end.top() + end.height() / 2.0;
         });
     description->installEventFilter(this);
+    // The typed rows keep to the forms' rule: the row edited and the next one above the keyboard.
+    auto *rows = new QX_KeyboardFormScroller(form);
+    rows->leaveAlone(description);
 }
 
 QX_TradeReleaseDescriptionLift::~QX_TradeReleaseDescriptionLift() {

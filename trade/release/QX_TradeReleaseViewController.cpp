@@ -1,7 +1,7 @@
 #include "trade/release/QX_TradeReleaseViewController.h"
 
 #include "core/refdb/QX_SchoolEntity.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr qint64 kBeyondNoticeDelayMs = 500;
+constexpr int kBeyondNoticeDelayMs = 500;
 }  // namespace
 
 QX_TradeReleaseViewController::QX_TradeReleaseViewController(QWidget *parent) : QX_BaseViewController(parent) {}
@@ -110,13 +110,14 @@ void QX_TradeReleaseViewController::showPriceError() { showNoticeView(QStringLit
 
 void QX_TradeReleaseViewController::showIntroduceBeyondLater() {
     QPointer<QX_TradeReleaseViewController> self(this);
-    Clock::schedule(Clock::nowMs() + kBeyondNoticeDelayMs,
-                    [self] {
-                        if (self) {
-                            self->showNoticeView(QStringLiteral("您最多只能输入200字的简介！"));
-                        }
-                    },
-                    this);
+    Dispatch::after(
+        kBeyondNoticeDelayMs,
+        [self] {
+            if (self) {
+                self->showNoticeView(QStringLiteral("您最多只能输入200字的简介！"));
+            }
+        },
+        this);
 }
 
 QString QX_TradeReleaseViewController::placeParameter() const {

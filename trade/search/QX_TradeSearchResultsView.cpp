@@ -72,6 +72,9 @@ void QX_TradeSearchResultsView::showPage(const QList<QX_TradeEntity> &entitys, b
     pageCount_ = pageCount;
     table_->show();
     table_->reloadData();
+    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+        footer->setHasMoreData(pageNow_ < pageCount_);
+    }
 }
 
 void QX_TradeSearchResultsView::cleanRows() {
@@ -99,7 +102,7 @@ void QX_TradeSearchResultsView::loadMoreTradeRefreshData() {
     if (RefreshHeader *header = table_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (pageNow_ != pageCount_ && !pageOnItsWay_) {
+    if (pageNow_ < pageCount_ && !pageOnItsWay_) {
         pageOnItsWay_ = true;
         pageAsked(pageNow_ + 1);
     }

@@ -54,15 +54,16 @@ void QX_TradeMyCenterServer::fillChange(DataDict &dataDict, const QJsonValue &re
 }
 
 void QX_TradeMyCenterServer::requestMySellDataWithUrl(const QString &url, Success success, Failed failed) {
-    listRequest(url, &fillMySellList, std::move(success), std::move(failed));
+    listRequest(url, &fillMySellList, &QX_TradeServer::isUsableListReply, std::move(success), std::move(failed));
 }
 
 void QX_TradeMyCenterServer::requestMyBuyDataWithUrl(const QString &url, Success success, Failed failed) {
-    listRequest(url, &fillMyBuyList, std::move(success), std::move(failed));
+    listRequest(url, &fillMyBuyList, &QX_TradeServer::isUsableListReply, std::move(success), std::move(failed));
 }
 
 void QX_TradeMyCenterServer::requestMyCollectDataWithUrl(const QString &url, Success success, Failed failed) {
-    listRequest(url, &fillMyCollectList, std::move(success), std::move(failed));
+    // The collections screen judges the status itself (its refusal texts differ by tab).
+    listRequest(url, &fillMyCollectList, &QX_TradeServer::hasListShape, std::move(success), std::move(failed));
 }
 
 void QX_TradeMyCenterServer::changeMySellStatesWithUrl(const QString &url, const QX_FormParameters &parameters,
@@ -76,16 +77,22 @@ void QX_TradeMyCenterServer::changeMyBuyStatesWithUrl(const QString &url, const 
 }
 
 void QX_TradeMyCenterServer::listRequest(const QString &url, void (*fill)(DataDict &, const QJsonValue &),
-                                         Success success, Failed failed) {
+                                         bool (*usable)(const QJsonValue &), Success success, Failed failed) {
     network()->JSONDataWithUrl(
         url,
-        [this, fill, success = std::move(success)](const QJsonValue &reply) {
+        [this, fill, usable, success = std::move(success), failed](const QJsonValue &reply) {
+            if (!usable(reply)) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
             fill(dataDict_, reply);
             if (success) {
                 success(dataDict_);
             }
         },
-        std::move(failed));
+        failed);
 }
 
 void QX_TradeMyCenterServer::changeRequest(const QString &url, const QX_FormParameters &parameters,

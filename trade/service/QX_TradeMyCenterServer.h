@@ -45,8 +45,9 @@ public:
 
     [[nodiscard]] static std::unique_ptr<QX_TradeMyCenterServer> defaultTradeMyCenterServer();
 
-    // GETs of "queryonsale.json", "querybuy.json" and "querycollection.json" pages. The list
-    // replies reach `success` whatever their "status": a refusal without a page is an empty page.
+    // GETs of "queryonsale.json", "querybuy.json" and "querycollection.json" pages. A reply of
+    // another shape than a list page reaches `failed`, as a failed request does, and so does a
+    // refused page of the own posts; a collections page reaches `success` with its "status".
     void requestMySellDataWithUrl(const QString &url, Success success, Failed failed);
     void requestMyBuyDataWithUrl(const QString &url, Success success, Failed failed);
     void requestMyCollectDataWithUrl(const QString &url, Success success, Failed failed);
@@ -65,8 +66,8 @@ public:
     static void fillChange(DataDict &dataDict, const QJsonValue &reply);
 
 private:
-    void listRequest(const QString &url, void (*fill)(DataDict &, const QJsonValue &), Success success,
-                     Failed failed);
+    void listRequest(const QString &url, void (*fill)(DataDict &, const QJsonValue &),
+                     bool (*usable)(const QJsonValue &), Success success, Failed failed);
     void changeRequest(const QString &url, const QX_FormParameters &parameters, Success success, Failed failed);
 
     DataDict dataDict_;

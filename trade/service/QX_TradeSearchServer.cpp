@@ -16,27 +16,6 @@ const QString QX_TradeSearchServer::kSearchArrKey = QStringLiteral("searchArr");
 
 namespace {
 const QString kAllSchools = QStringLiteral("全部院校");
-
-// An answer the screens can take: an object whose "status", where it has one, accepts, and whose
-// "page", "data" and "list", where present, have their shapes. Anything else is a failed search, so
-// the rows already shown stay instead of giving way to an empty or wrong result.
-bool isUsableAnswer(const QJsonValue &reply) {
-    if (!reply.isObject()) {
-        return false;
-    }
-    const QJsonObject object = reply.toObject();
-    const QJsonValue status = object.value(QStringLiteral("status"));
-    if (!status.isUndefined() && QX_TradeServer::integerOf(status) != 1) {
-        return false;
-    }
-    const QJsonValue page = object.value(QStringLiteral("page"));
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    if ((!page.isUndefined() && !page.isObject()) || (!data.isUndefined() && !data.isObject())) {
-        return false;
-    }
-    const QJsonValue list = data.toObject().value(QStringLiteral("list"));
-    return list.isUndefined() || list.isArray();
-}
 }  // namespace
 
 std::unique_ptr<QX_TradeSearchServer> QX_TradeSearchServer::defaultTradeSearchServer() {
@@ -56,7 +35,9 @@ void QX_TradeSearchServer::requestSearchDataWithUrl(const QString &url, Success 
     network()->JSONDataWithUrl(
         url,
         [this, success = std::move(success), failed](const QJsonValue &reply) {
-            if (!isUsableAnswer(reply)) {
+            // A refused or misshapen page is a failed search: the rows already shown stay instead of
+            // giving way to an empty or wrong result.
+            if (!QX_TradeServer::isUsableListReply(reply)) {
                 if (failed) {
                     failed(kSearchFailedText);
                 }

@@ -26,6 +26,28 @@ qint64 QX_TradeServer::pageCountOfListReply(const QJsonValue &reply) {
     return integerOf(reply.toObject().value(QStringLiteral("page")).toObject().value(QStringLiteral("pageCount")));
 }
 
+bool QX_TradeServer::hasListShape(const QJsonValue &reply) {
+    if (!reply.isObject()) {
+        return false;
+    }
+    const QJsonObject object = reply.toObject();
+    const QJsonValue page = object.value(QStringLiteral("page"));
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if ((!page.isUndefined() && !page.isObject()) || (!data.isUndefined() && !data.isObject())) {
+        return false;
+    }
+    const QJsonValue list = data.toObject().value(QStringLiteral("list"));
+    return list.isUndefined() || list.isArray();
+}
+
+bool QX_TradeServer::isUsableListReply(const QJsonValue &reply) {
+    if (!hasListShape(reply)) {
+        return false;
+    }
+    const QJsonValue status = reply.toObject().value(QStringLiteral("status"));
+    return status.isUndefined() || integerOf(status) == 1;
+}
+
 QX_NetworkHandle::Success QX_TradeServer::answered(std::function<void(const QJsonValue &reply)> handle) {
     // The object counts as finished only once the caller's callback has returned: a caller that
     // sends its next request from inside the callback must not drop this one while it runs.
@@ -45,12 +67,16 @@ QX_NetworkHandle::Fail QX_TradeServer::failure(Failed failed) {
 }
 
 void QX_TradeServer::requestTradeDataWithUrl(const QString &url, ListSuccess success, Failed failed) {
-    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
-                                   if (success) {
+    network()->JSONDataWithUrl(url, answered([success, failed](const QJsonValue &reply) {
+                                   if (!isUsableListReply(reply)) {
+                                       if (failed) {
+                                           failed();
+                                       }
+                                   } else if (success) {
                                        success(rowsOfListReply(reply), pageCountOfListReply(reply));
                                    }
                                }),
-                               failure(std::move(failed)));
+                               failure(failed));
 }
 
 void QX_TradeServer::requestSellDetailDataWithUrl(const QString &url, SellDetailSuccess success, Failed failed) {

@@ -15,9 +15,10 @@
 
 // The requests of the trade home lists, the two post details and collecting a post. The
 // screens build the URLs; the service sends them through its own handle and calls back on the
-// main thread. A list or detail reply reaches `success` whatever its "status" (the screens judge
-// it); a collect or uncollect reply reaches `success` with its "msg" only for "status" 1.
-// Failure callbacks take nothing.
+// main thread. A list reply reaches `success` only when it is usable (isUsableListReply): a
+// refused or misshapen page is a failed one, so the rows shown stay; a detail reply reaches
+// `success` whatever its "status" (the screens judge it); a collect or uncollect reply reaches
+// `success` with its "msg" only for "status" 1. Failure callbacks take nothing.
 //
 // One object serves one request (`defaultTradeServer` makes a new one each time): the caller
 // keeps it until its answer has come, and destroying it drops the answer.
@@ -47,6 +48,11 @@ public:
     // The parsed parts of the replies, for the service and the fuzz target.
     [[nodiscard]] static QList<QX_TradeEntity> rowsOfListReply(const QJsonValue &reply);
     [[nodiscard]] static qint64 pageCountOfListReply(const QJsonValue &reply);
+    // Whether a list reply has the shapes the lists read: an object whose "page" and "data",
+    // where present, are objects and whose "data"."list", where present, is a list.
+    [[nodiscard]] static bool hasListShape(const QJsonValue &reply);
+    // The same, and its "status", where it has one, accepts: a page the lists may show.
+    [[nodiscard]] static bool isUsableListReply(const QJsonValue &reply);
     // A count of a reply as an integer: a number truncated, a text by its integer value, else 0.
     [[nodiscard]] static qint64 integerOf(const QJsonValue &value);
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/TabBarController.h"
 
 #include <QFile>
 #include <QLabel>
@@ -91,6 +92,47 @@ TEST_F(BaseScreen, TwoScreensShowTheirNoticesTogetherAndTheLoadingNoticeIsAlways
     EXPECT_EQ(ui::visibleNotices(), (QStringList{"加载一", "加载二"}));
     Clock::advance(1000);
     EXPECT_TRUE(ui::visibleNotices().isEmpty());
+}
+
+// Only the screen the user sees speaks: one covered by a pushed screen, one in a tab not chosen
+// and one under a full-screen presentation show nothing; an alert over a screen leaves it in front.
+TEST_F(BaseScreen, AScreenNotInFrontShowsNoNotice) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
+    auto *below = new RoutedScreen;
+    auto *otherTab = new RoutedScreen;
+    auto *tabs = new TabBarController;
+    tabs->setViewControllers({new NavigationController(below), new NavigationController(otherTab)});
+    window_->setRootViewController(tabs);
+    ui::processEvents();
+    auto *front = new RoutedScreen;
+    below->navigationController()->pushViewController(front, false);
+    ui::processEvents();
+
+    below->showNoticeView("被盖住");
+    otherTab->showNoticeView("另一个标签");
+    front->showNoticeView("在前面");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"在前面"});
+    Clock::advance(2000);
+
+    auto *sheet = new RoutedScreen;
+    sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::OverFullScreen);
+    front->presentViewController(sheet, false);
+    ui::processEvents();
+    front->showNoticeView("弹层之下");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"弹层之下"});
+    sheet->dismissViewController(false);
+    Clock::advance(2000);
+    front->presentViewController(new RoutedScreen, false);
+    ui::processEvents();
+    front->showNoticeView("全屏之下");
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    front->dismissViewController(false);
+    ui::processEvents();
+
+    below->navigationController()->popViewController(false);
+    ui::processEvents();
+    below->showNoticeView("回到前面");
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"回到前面"});
 }
 
 TEST_F(BaseScreen, ModuleAddressesAreReadOnEveryLoadWithNilForMissingKeys) {

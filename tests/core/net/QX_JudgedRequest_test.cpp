@@ -76,6 +76,8 @@ struct JudgedCase {
 const JudgedTexts kJudgedFixedTexts{.refused = QStringLiteral("修改失败"),
                                     .unreachable = QStringLiteral("网络异常")};
 const JudgedTexts kJudgedMsgTexts{.unreachable = QStringLiteral("网络异常"), .refusedWithMsg = true};
+const JudgedTexts kJudgedMsgFixedTexts{
+    .refused = QStringLiteral("修改失败"), .unreachable = QStringLiteral("网络异常"), .refusedWithMsg = true};
 
 // Sent with every request: a GET must leave it off the wire, a POST send it in this order.
 const QX_FormParameters kJudgedForm{{"userId", "12"}, {"realName", "周 远&"}, {"pageNow", "1"}};
@@ -97,8 +99,10 @@ TEST(JudgedRequest, EachReplyShapeReachesExactlyOneHandlerWithItsText) {
          kJudgedMsgTexts, nullptr, "服务器的话", "GET", ""},
         {"no status: the msg passed on", JudgedVerb::GetWithFormat, "nostatus.json", R"({"msg":"维护中"})", 200,
          kJudgedMsgTexts, nullptr, "维护中", "GET", "format=get"},
-        {"refused without msg: a null text", JudgedVerb::Post, "nomsg.json", R"({"status":0})", 200, kJudgedMsgTexts,
-         nullptr, "<null>", "POST", ""},
+        {"refused without msg: the failed request's text", JudgedVerb::Post, "nomsg.json", R"({"status":0})", 200,
+         kJudgedMsgTexts, nullptr, "网络异常", "POST", ""},
+        {"refused with a blank msg: the refusal's text", JudgedVerb::Get, "blankmsg.json", R"({"status":0,"msg":" "})",
+         200, kJudgedMsgFixedTexts, nullptr, "修改失败", "GET", ""},
         {"refused, no texts given: a null text", JudgedVerb::Get, "notexts.json", R"({"status":0,"msg":"x"})", 200,
          {}, nullptr, "<null>", "GET", ""},
         {"a list is no envelope: the failed request's text", JudgedVerb::Get, "list.json", R"([{"status":1}])", 200,

@@ -65,7 +65,9 @@ TEST(ReplyEnvelope, ServiceHandlersGiveTheEnvelopeTheMsgOrTheServicesText) {
         {"status as text", parse(R"({"status":"1"})"), true, {}},
         {"refused", parse(R"({"status":0,"msg":"密码错误"})"), false, QStringLiteral("密码错误")},
         {"no status", parse(R"({"msg":"维护中"})"), false, QStringLiteral("维护中")},
-        {"refused without msg", parse(R"({"status":2})"), false, QString()},
+        {"refused without msg: the service's text", parse(R"({"status":2})"), false, QStringLiteral("服务的文字")},
+        {"refused with a blank msg", parse(R"({"status":0,"msg":"  "})"), false, QStringLiteral("服务的文字")},
+        {"refused with a null msg", parse(R"({"status":0,"msg":null})"), false, QStringLiteral("服务的文字")},
         {"a list is no envelope", parse(R"([{"status":1}])"), false, QStringLiteral("服务的文字")},
         {"request failed", std::nullopt, false, QStringLiteral("服务的文字")},
     };

@@ -280,6 +280,16 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(table.loadMoreFooter()->text(), "没有更多数据了");
     ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
     EXPECT_EQ(loads, 1);
+    // A list that says whether more may follow after each page.
+    table.loadMoreFooter()->setHasMoreData(true);
+    EXPECT_EQ(table.loadMoreFooter()->text(), "点击或上拉加载更多");
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y() - 10));
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
+    EXPECT_EQ(loads, 2);
+    table.loadMoreFooter()->setHasMoreData(false);
+    EXPECT_EQ(table.loadMoreFooter()->text(), "没有更多数据了");
+    table.loadMoreFooter()->beginLoading();
+    EXPECT_EQ(loads, 2);
 }
 
 TEST_F(TableViewTest, APlainHeaderOrFooterViewTakesNoRoomUntilGivenASize) {

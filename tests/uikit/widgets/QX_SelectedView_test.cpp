@@ -183,6 +183,43 @@ TEST_F(SelectedViewTest, ThreeListsFollowTheProvinceAndCity) {
     EXPECT_EQ(results_.codes, QStringList{"330106"});
 }
 
+// A tap on a row in view chooses it, as on a phone's wheel: the list turns to it and its linked
+// lists follow; a tap on the middle row or below the last row changes nothing.
+TEST_F(SelectedViewTest, ATapOnAVisibleRowChoosesIt) {
+    QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 10), {"行3"}));
+    ScrollView *list = sheet->scrollViewWithTag(100);
+    ASSERT_EQ(list->contentOffset().y(), 120);
+    // The list area shows row 3 in its 80-120 band; rows 4 and 5 lie at 120-160 and 160-200.
+    kit::tap(list, QPoint(187, 175));
+    kit::spin();
+    EXPECT_EQ(sheet->chosenRowOfList(0), 5);
+    kit::tap(list, QPoint(187, 30));
+    kit::spin();
+    EXPECT_EQ(sheet->chosenRowOfList(0), 3);
+    kit::tap(list, QPoint(187, 100));
+    kit::spin();
+    EXPECT_EQ(sheet->chosenRowOfList(0), 3);
+    EXPECT_TRUE(sheet->completeButton()->isEnabled());
+    kit::tap(sheet->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"行3"});
+
+    results_ = {};
+    QPointer<QX_SelectedView> linked = show(new QX_SelectedView(2, 2, areas(), {}));
+    kit::tap(linked->scrollViewWithTag(330), QPoint(62, 140));
+    kit::spin();
+    EXPECT_EQ(linked->chosenRowOfList(0), 1);
+    EXPECT_EQ(linked->rowsOfList(1), (QStringList{"杭州市", "宁波市"}));
+    kit::tap(linked->scrollViewWithTag(331), QPoint(62, 140));
+    kit::spin();
+    EXPECT_EQ(linked->chosenRowOfList(1), 1);
+    EXPECT_EQ(linked->rowsOfList(2), (QStringList{"海曙区", "江北区"}));
+    kit::tap(linked->scrollViewWithTag(332), QPoint(62, 190));
+    kit::spin();
+    EXPECT_EQ(linked->chosenRowOfList(2), 0) << "below the last row";
+    kit::tap(linked->completeButton());
+    EXPECT_EQ(results_.texts, QStringList{"浙江省,宁波市,海曙区"});
+}
+
 TEST_F(SelectedViewTest, ThreeListsPreselectAndCompleteWithTheCurrentNames) {
     QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(2, 2, areas(), {"浙江省", "宁波市", "江北区"}));
     EXPECT_EQ(sheet->chosenRowOfList(0), 1);
