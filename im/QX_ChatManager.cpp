@@ -1,13 +1,17 @@
 #include "im/QX_ChatManager.h"
 
 #include "core/AppDelegate.h"
+#include "im/QX_ContactManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
+#include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 
@@ -69,6 +73,7 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         const QString senderId = QX_ChatMessageHelper::senderUserId(message);
         if (message->chatType != EMChatTypeChat) {
             if (message->chatType == EMChatTypeGroupChat) {
+                lookUpCircleMember(message);
                 circleChatDelegateWithMessage(message);
                 messageVCDelegatesWithMessage(message);
             }
@@ -134,7 +139,7 @@ void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message
     QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
     const QString senderId = QX_ChatMessageHelper::senderUserId(message);
     // An extension that names anyone but the service's sender says nothing about anybody.
-    if (!hasText(record.fromId) || record.fromId != senderId) {
+    if (!QX_ChatMessageHelper::extensionSpeaksForSender(message)) {
         return;
     }
     const QString fromId = senderId;
@@ -171,6 +176,61 @@ void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message
     record.fromToId = target;
     record.keyString = fromId + target;
     QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(record);
+}
+
+// ---- circle members nothing names ------------------------------------------------------------
+
+void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
+    const QString account = message->from;
+    if (!TextNumber::isDecimalId(account) || QX_MessageFormat::isSystemSender(account) ||
+        account == QX_MessageFormat::accountForUserId(QX_IMStoreSupport::currentUserId()) ||
+        lookedUp_.contains(account)) {
+        return;
+    }
+    const QString senderId = QX_MessageFormat::userIdForAccount(account);
+    const QString circle = message->to;
+    if (QX_ChatMessageHelper::extensionSpeaksForSender(message) &&
+        hasText(QX_EMMessageExtEntity::fromExt(message->ext).fromName)) {
+        return;
+    }
+    if (hasText(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(senderId + circle).fromName) ||
+        hasText(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderId).userId)) {
+        return;
+    }
+    lookedUp_.insert(account);
+    auto servers = std::make_shared<QX_EMSettingServers>();
+    lookUps_.append(servers);
+    const std::weak_ptr<QX_EMSettingServers> handle = servers;
+    QPointer<QX_ChatManager> self(this);
+    const auto finished = [self, handle] {
+        // Dropped after the reply's handling has returned.
+        Dispatch::async(
+            [self, handle] {
+                if (self) {
+                    self->lookUps_.removeIf([&](const auto &s) { return s == handle.lock(); });
+                }
+            },
+            self);
+    };
+    servers->requestEMFriendControllerWithUrl(
+        QX_ContactManager::searchFriendUrlWithAccount(account),
+        [finished, senderId, circle](const QList<QX_UserBookEntity> &records) {
+            finished();
+            const QX_UserBookEntity person = records.value(0);
+            // Only the person asked about: a reply about anyone else names nobody here.
+            if (person.userId != senderId || !hasText(person.userNameString())) {
+                return;
+            }
+            QX_EMMessageExtEntity row;
+            row.fromId = senderId;
+            row.fromName = person.userNameString();
+            row.fromImage = person.userImageString();
+            row.fromToId = circle;
+            row.keyString = senderId + circle;
+            QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+            NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+        },
+        [finished](const QString &) { finished(); });
 }
 
 // ---- the listener ----------------------------------------------------------------------------

@@ -3,8 +3,11 @@
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMSettingServers.h"
+#include "im/QX_EMUserBookDB.h"
 #include "im/QX_FriendFlagNotice.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -85,4 +88,22 @@ void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
             QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
         },
         [finished](const QString &) { finished(); });
+}
+
+void QX_ContactManager::_didReceiveDeletedFromUsername(const QString &username) {
+    // Only one of this system's accounts is a friend of the user book.
+    if (!TextNumber::isDecimalId(username) || QX_MessageFormat::isSystemSender(username)) {
+        return;
+    }
+    const QString userId = QX_MessageFormat::userIdForAccount(username);
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    const QX_UserBookEntity person = book->getOneUserBookModelWithUserId(userId);
+    if (!QX_IMStoreSupport::hasText(person.userId) || person.isFriends != QLatin1String("1")) {
+        return;
+    }
+    book->deleteObjectWithUserId(userId);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("refreshAddressList"));
+    center.post(QStringLiteral("refreshBlackListVC"));
+    QX_FriendFlagNotice::post(userId, QStringLiteral("0"));
 }
