@@ -45,6 +45,16 @@ bool MakerComponent::connectToServer(QString *error) {
         close();
         return false;
     };
+    {
+        // A component connected again starts from nothing of its earlier stream.
+        std::lock_guard lock(mutex_);
+        streamId_.clear();
+        handshaken_ = false;
+        failed_ = false;
+        replies_.clear();
+        presences_.clear();
+        echoes_.clear();
+    }
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
