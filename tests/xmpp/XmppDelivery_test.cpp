@@ -102,7 +102,11 @@ TEST_F(XmppDelivery, messagesCaughtUpOutOfOrderAreEachMarkedDelivered) {
     } wait;
     XmppEventLog annLog;
     EMClient *ann = signedIn(kDelAnn, &annLog);
-    EMClient *ben = signedIn(kDelBen);
+    XmppEventLog first;
+    EMClient *ben = signedIn(kDelBen, &first);
+    // The phone has read its archive up to here: its next sign-in catches up from this message.
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("早上好"))));
+    ASSERT_TRUE(waitFor([&] { return first.messages.size() == 1; }));
     settle(ben);
     ASSERT_FALSE(ben->logout(false));
 
