@@ -5,7 +5,6 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
-#include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
@@ -198,39 +197,20 @@ void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
         return;
     }
     lookedUp_.insert(account);
-    auto servers = std::make_shared<QX_EMSettingServers>();
-    lookUps_.append(servers);
-    const std::weak_ptr<QX_EMSettingServers> handle = servers;
-    QPointer<QX_ChatManager> self(this);
-    const auto finished = [self, handle] {
-        // Dropped after the reply's handling has returned.
-        Dispatch::async(
-            [self, handle] {
-                if (self) {
-                    self->lookUps_.removeIf([&](const auto &s) { return s == handle.lock(); });
-                }
-            },
-            self);
-    };
-    servers->requestEMFriendControllerWithUrl(
-        QX_ContactManager::searchFriendUrlWithAccount(account),
-        [finished, senderId, circle](const QList<QX_UserBookEntity> &records) {
-            finished();
-            const QX_UserBookEntity person = records.value(0);
-            // Only the person asked about: a reply about anyone else names nobody here.
-            if (person.userId != senderId || !hasText(person.userNameString())) {
-                return;
-            }
-            QX_EMMessageExtEntity row;
-            row.fromId = senderId;
-            row.fromName = person.userNameString();
-            row.fromImage = person.userImageString();
-            row.fromToId = circle;
-            row.keyString = senderId + circle;
-            QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
-            NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
-        },
-        [finished](const QString &) { finished(); });
+    QX_ContactManager::defaultContactManager()->lookUpAccount(account, [senderId, circle](const QX_UserBookEntity &person) {
+        // Only the person asked about: a reply about anyone else names nobody here.
+        if (person.userId != senderId || !hasText(person.userNameString())) {
+            return;
+        }
+        QX_EMMessageExtEntity row;
+        row.fromId = senderId;
+        row.fromName = person.userNameString();
+        row.fromImage = person.userImageString();
+        row.fromToId = circle;
+        row.keyString = senderId + circle;
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+    });
 }
 
 // ---- the listener ----------------------------------------------------------------------------

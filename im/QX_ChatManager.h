@@ -8,9 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <memory>
-
-class QX_EMSettingServers;
 
 // The one message listener of the incoming road (every method optional).
 class QX_ChatManagerMessageDelegate {
@@ -75,5 +72,4 @@ private:
     QX_ChatMessageHelper messageHelper_;
     QPointer<EMClient> client_;
     QSet<QString> lookedUp_;  // accounts looked up in this process
-    QList<std::shared_ptr<QX_EMSettingServers>> lookUps_;  // each kept until it answered
 };

@@ -57,7 +57,8 @@ QString QX_ContactManager::searchFriendUrlWithAccount(const QString &account) {
                                                });
 }
 
-void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
+void QX_ContactManager::lookUpAccount(const QString &account,
+                                      std::function<void(const QX_UserBookEntity &person)> found) {
     auto servers = std::make_shared<QX_EMSettingServers>();
     searches_.append(servers);
     const std::weak_ptr<QX_EMSettingServers> handle = servers;
@@ -73,21 +74,26 @@ void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
             self);
     };
     servers->requestEMFriendControllerWithUrl(
-        searchFriendUrlWithAccount(username),
-        [handle, finished](const QList<QX_UserBookEntity> &records) {
+        searchFriendUrlWithAccount(account),
+        [finished, found](const QList<QX_UserBookEntity> &records) {
             finished();
-            QX_UserBookEntity person = records.value(0);
-            if (!QX_IMStoreSupport::hasText(person.userId)) {
-                return;
+            if (found) {
+                found(records.value(0));
             }
-            person.isShield = QStringLiteral("0");
-            person.disturb = QStringLiteral("0");
-            if (const auto service = handle.lock()) {
-                service->addFriendEntityToDBWithFriendEntity(person);
-            }
-            QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
         },
         [finished](const QString &) { finished(); });
+}
+
+void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
+    lookUpAccount(username, [](QX_UserBookEntity person) {
+        if (!QX_IMStoreSupport::hasText(person.userId)) {
+            return;
+        }
+        person.isShield = QStringLiteral("0");
+        person.disturb = QStringLiteral("0");
+        QX_EMSettingServers().addFriendEntityToDBWithFriendEntity(person);
+        QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
+    });
 }
 
 void QX_ContactManager::_didReceiveDeletedFromUsername(const QString &username) {

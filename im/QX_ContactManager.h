@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
+
+struct QX_UserBookEntity;
 
 class QX_EMSettingServers;
 
@@ -32,6 +35,9 @@ public:
 
     // The friend search of an account: the chat module's URL for the signed-in user.
     [[nodiscard]] static QString searchFriendUrlWithAccount(const QString &account);
+    // Looks the account's person up ("searchfriends.json"); `found` gets the first record the
+    // reply gives (a blank one when it names nobody), nothing is called on a failure.
+    void lookUpAccount(const QString &account, std::function<void(const QX_UserBookEntity &person)> found);
 
 private:
     QX_ContactManager();

@@ -18,6 +18,23 @@ protected:
         }
         return false;
     }
+    // 林晓's phone, and Alice on a standard client of the test's server (alice@<domain>).
+    struct WithAlice {
+        Phone *lin = nullptr;
+        std::unique_ptr<XmppBareClient> alice;
+        QString address;
+    };
+    WithAlice linAndAlice() {
+        WithAlice both;
+        if (!prosody_->createAccount(QStringLiteral("alice"), QStringLiteral("secret"))) {
+            ADD_FAILURE() << "no account for Alice";
+            return both;
+        }
+        both.lin = &phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+        both.alice = outsideClient(QStringLiteral("alice"), QStringLiteral("secret"));
+        both.address = QStringLiteral("alice@") + prosody_->domain();
+        return both;
+    }
     // The ids the client's receipts named.
     static QStringList receiptsNamed(const XmppBareClient &client) {
         QStringList ids;
@@ -34,12 +51,11 @@ protected:
 // address, the chat opens titled by it, and 林晓's answer reaches her. Nothing is kept under a
 // number made from the address.
 TEST_F(TwoPhonesPeople, AChatWithAnAddressIsTitledByItAndAnswered) {
-    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("alice"), QStringLiteral("secret")));
-    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    const WithAlice both = linAndAlice();
     ASSERT_FALSE(HasFailure());
-    const std::unique_ptr<XmppBareClient> alice = outsideClient(QStringLiteral("alice"), QStringLiteral("secret"));
-    ASSERT_TRUE(alice);
-    const QString address = QStringLiteral("alice@") + prosody_->domain();
+    Phone &lin = *both.lin;
+    XmppBareClient *alice = both.alice.get();
+    const QString &address = both.address;
     alice->send(QStringLiteral("<message type='chat' to='110001@%1' id='a-1'><body>你好，我是爱丽丝</body></message>")
                     .arg(prosody_->domain()));
     ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + address, QStringLiteral("chat 1|你好，我是爱丽丝")));
@@ -64,12 +80,11 @@ TEST_F(TwoPhonesPeople, AChatWithAnAddressIsTitledByItAndAnswered) {
 
 // Alice sends 林晓 a text longer than the app itself sends: it arrives whole and is acknowledged.
 TEST_F(TwoPhonesPeople, ALongTextFromAnotherClientArrivesWhole) {
-    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("alice"), QStringLiteral("secret")));
-    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    const WithAlice both = linAndAlice();
     ASSERT_FALSE(HasFailure());
-    const std::unique_ptr<XmppBareClient> alice = outsideClient(QStringLiteral("alice"), QStringLiteral("secret"));
-    ASSERT_TRUE(alice);
-    const QString address = QStringLiteral("alice@") + prosody_->domain();
+    Phone &lin = *both.lin;
+    XmppBareClient *alice = both.alice.get();
+    const QString &address = both.address;
     alice->send(QStringLiteral("<message type='chat' to='110001@%1' id='long-1'><body>%2</body>"
                                "<request xmlns='urn:xmpp:receipts'/></message>")
                     .arg(prosody_->domain(), QString(70000, QLatin1Char('a'))));

@@ -22,6 +22,13 @@ protected:
         }
         return out;
     }
+    // Ann and Ben signed in, both in the circle's room.
+    void bothInTheCircle(XmppEventLog &annLog, XmppEventLog &benLog, EMClient **ann, EMClient **ben) {
+        *ann = signedIn(kRoomsAnn, &annLog);
+        *ben = signedIn(kRoomsBen, &benLog);
+        ASSERT_TRUE(maker().createCircle(kRoomsCircle, QStringLiteral("读书会"), {kRoomsAnn, kRoomsBen}));
+        ASSERT_TRUE(waitFor([&] { return annLog.has("joined " + kRoomsCircle) && benLog.has("joined " + kRoomsCircle); }));
+    }
     // One change of the room's member list by its owner, the maker's service (XEP-0045 admin).
     bool admin(const QString &itemAttributes, const QString &from = {}) {
         XmlElement iq(QStringLiteral("iq"));
@@ -40,10 +47,10 @@ protected:
 TEST_F(XmppRooms, aMemberPutOutOfTheRoomComesBackIn) {
     XmppEventLog annLog;
     XmppEventLog benLog;
-    EMClient *ann = signedIn(kRoomsAnn, &annLog);
-    EMClient *ben = signedIn(kRoomsBen, &benLog);
-    ASSERT_TRUE(maker().createCircle(kRoomsCircle, QStringLiteral("读书会"), {kRoomsAnn, kRoomsBen}));
-    ASSERT_TRUE(waitFor([&] { return annLog.has("joined " + kRoomsCircle) && benLog.has("joined " + kRoomsCircle); }));
+    EMClient *ann = nullptr;
+    EMClient *ben = nullptr;
+    bothInTheCircle(annLog, benLog, &ann, &ben);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Kicked by the room's owner (a moderator only while in the room): the membership stays, and
     // so does the circle.
@@ -67,10 +74,10 @@ TEST_F(XmppRooms, aMemberPutOutOfTheRoomComesBackIn) {
 TEST_F(XmppRooms, aMemberRefusedAtSignInComesInOnceLetIn) {
     XmppEventLog firstLog;
     XmppEventLog benLog;
-    EMClient *ann = signedIn(kRoomsAnn, &firstLog);
-    EMClient *ben = signedIn(kRoomsBen, &benLog);
-    ASSERT_TRUE(maker().createCircle(kRoomsCircle, QStringLiteral("读书会"), {kRoomsAnn, kRoomsBen}));
-    ASSERT_TRUE(waitFor([&] { return firstLog.has("joined " + kRoomsCircle) && benLog.has("joined " + kRoomsCircle); }));
+    EMClient *ann = nullptr;
+    EMClient *ben = nullptr;
+    bothInTheCircle(firstLog, benLog, &ann, &ben);
+    ASSERT_FALSE(HasFatalFailure());
     settle(ann);
     ASSERT_FALSE(ann->logout(false));
 
