@@ -426,7 +426,7 @@ void MessageInputView::sendTextStr() {
     if (text.isEmpty()) {
         return;
     }
-    // A receiver drops a longer text; the text stays in the field to be shortened.
+    // The server may not carry a longer text; the text stays in the field to be shortened.
     if (text.size() > EMTextMessageBody::kMaxLength) {
         NoticeView::showText(window(), kTextTooLong, 2.0);
         return;

@@ -12,7 +12,7 @@ QX_EMChatMTabCellSystemTypeView::QX_EMChatMTabCellSystemTypeView(const QRectF &f
 
 void QX_EMChatMTabCellSystemTypeView::setEMChatMessageTabCellViewWithMessage(const EMMessagePtr &message) {
     const QString text = QX_EMChatMessageRules::textOf(message);
-    const QX_EMChatMessageRules::TextKind kind = QX_EMChatMessageRules::textKindOf(text);
+    const QX_EMChatMessageRules::TextKind kind = QX_EMChatMessageRules::textKindOf(message);
     QString shown;
     double fontSize = 15;
     bool wraps = true;

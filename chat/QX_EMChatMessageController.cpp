@@ -291,7 +291,9 @@ void QX_EMChatMessageController::configureNavigation() {
     const QPixmap image = Images::named(isCircleChat() ? QStringLiteral("groupset") : QStringLiteral("friengset"));
     navigationButton_->setIcon(QIcon(image));
     navigationButton_->setIconSize(QSize(25, 25));
-    navigationButton_->setVisible(!(friendId == QLatin1String("0") || friendId == QLatin1String("-1")));
+    // No person screen for the system, nor for an address outside this system's accounts.
+    navigationButton_->setVisible(!(friendId == QLatin1String("0") || friendId == QLatin1String("-1") ||
+                                    QX_MessageFormat::isAddress(friendId)));
     navigationButton_->raise();
 }
 
@@ -466,7 +468,7 @@ void QX_EMChatMessageController::laodDataAction() {
 
 void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message) {
     const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
-    if (!body || QX_EMChatMessageRules::textKindOf(body->text) != QX_EMChatMessageRules::TextKind::Revoke) {
+    if (!body || QX_EMChatMessageRules::textKindOf(message) != QX_EMChatMessageRules::TextKind::Revoke) {
         return;
     }
     const QString revokedId = message->ext.value(QStringLiteral("msgId")).toString();

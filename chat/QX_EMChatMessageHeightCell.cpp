@@ -33,7 +33,7 @@ double QX_EMChatMessageHeightCell::cellHeightWithMessage(const EMMessagePtr &mes
             body = entries.size() == 1 ? 80 : double(entries.size()) * 60 + 20;
             break;
         }
-        switch (QX_EMChatMessageRules::textKindOf(text)) {
+        switch (QX_EMChatMessageRules::textKindOf(message)) {
         case Kind::Revoke:
             body = 20;
             break;

@@ -60,6 +60,16 @@ QX_EMChatMessageRules::TextKind QX_EMChatMessageRules::textKindOf(const QString 
     return TextKind::Plain;
 }
 
+QX_EMChatMessageRules::TextKind QX_EMChatMessageRules::textKindOf(const EMMessagePtr &message) {
+    const QString text = textOf(message);
+    const TextKind kind = textKindOf(text);
+    if ((kind == TextKind::Notice || kind == TextKind::Revoke) &&
+        !QX_MessageFormat::isSystemNoticeMessage(text, message->from, message->messageId)) {
+        return TextKind::Plain;
+    }
+    return kind;
+}
+
 QVariantList QX_EMChatMessageRules::richLinkEntries(const EMMessagePtr &message) {
     if (!message || textOf(message) != QX_MessageFormat::kRichLinkNotice) {
         return {};
@@ -82,9 +92,8 @@ quint64 QX_EMChatMessageRules::viewTypeOfMessage(const EMMessagePtr &message) {
     }
     switch (message->bodyType()) {
     case EMMessageBodyTypeText: {
-        const QString text = textOf(message);
         quint64 type = kViewText;
-        switch (textKindOf(text)) {
+        switch (textKindOf(message)) {
         case TextKind::VoiceCall:
         case TextKind::VideoCall:
         case TextKind::Transpond:

@@ -37,6 +37,11 @@ public:
     [[nodiscard]] static quint64 viewTypeOfMessage(const EMMessagePtr &message);
     // The kind of a text body, with the fewer-fields fallback to Plain.
     [[nodiscard]] static TextKind textKindOf(const QString &text);
+    // The kind a message's text is drawn as. A system notice's or a revocation's band comes only
+    // from whoever may put it there: a notice from a system account, a revocation notice from this
+    // device's own taking back of a message (QX_MessageFormat::isSystemNoticeMessage); the same
+    // text from anyone else is Plain, drawn as that person's text.
+    [[nodiscard]] static TextKind textKindOf(const EMMessagePtr &message);
     // The text split at ";".
     [[nodiscard]] static QStringList fieldsOf(const QString &text);
     // Field i of the text, empty when the text has fewer.

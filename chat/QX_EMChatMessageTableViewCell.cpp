@@ -187,7 +187,7 @@ QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessageP
         if (!entries.isEmpty()) {
             size = entries.size() == 1 ? QSizeF(0.65 * screenWidth, 65) : QSizeF(screenWidth - 20, 140);
         } else {
-            switch (QX_EMChatMessageRules::textKindOf(text)) {
+            switch (QX_EMChatMessageRules::textKindOf(message)) {
             case Kind::Revoke:
                 size = {chatCellTextWidth(QX_EMChatMessageRules::fieldsOf(text).constLast(), 15, screenWidth) + 20, 0};
                 break;
@@ -335,8 +335,7 @@ void QX_EMChatMessageTableViewCell::setEMChatMessageTableViewWithMessage(const E
     double top = timeOffset + nameOffset + 10;
     QRectF frame;
     if (band) {
-        if (QX_EMChatMessageRules::textKindOf(QX_EMChatMessageRules::textOf(message)) ==
-            QX_EMChatMessageRules::TextKind::Revoke) {
+        if (QX_EMChatMessageRules::textKindOf(message) == QX_EMChatMessageRules::TextKind::Revoke) {
             // A revocation notice's row is 20 points (plus the time): a one-line band inside it.
             top = timeOffset + kRevokeBandTop;
             size.setHeight(kRevokeBandHeight);

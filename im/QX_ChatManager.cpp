@@ -1,6 +1,7 @@
 #include "im/QX_ChatManager.h"
 
 #include "core/AppDelegate.h"
+#include "im/QX_ContactManager.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
@@ -8,6 +9,8 @@
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 
@@ -69,6 +72,7 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         const QString senderId = QX_ChatMessageHelper::senderUserId(message);
         if (message->chatType != EMChatTypeChat) {
             if (message->chatType == EMChatTypeGroupChat) {
+                lookUpCircleMember(message);
                 circleChatDelegateWithMessage(message);
                 messageVCDelegatesWithMessage(message);
             }
@@ -134,7 +138,7 @@ void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message
     QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
     const QString senderId = QX_ChatMessageHelper::senderUserId(message);
     // An extension that names anyone but the service's sender says nothing about anybody.
-    if (!hasText(record.fromId) || record.fromId != senderId) {
+    if (!QX_ChatMessageHelper::extensionSpeaksForSender(message)) {
         return;
     }
     const QString fromId = senderId;
@@ -171,6 +175,42 @@ void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message
     record.fromToId = target;
     record.keyString = fromId + target;
     QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(record);
+}
+
+// ---- circle members nothing names ------------------------------------------------------------
+
+void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
+    const QString account = message->from;
+    if (!TextNumber::isDecimalId(account) || QX_MessageFormat::isSystemSender(account) ||
+        account == QX_MessageFormat::accountForUserId(QX_IMStoreSupport::currentUserId()) ||
+        lookedUp_.contains(account)) {
+        return;
+    }
+    const QString senderId = QX_MessageFormat::userIdForAccount(account);
+    const QString circle = message->to;
+    if (QX_ChatMessageHelper::extensionSpeaksForSender(message) &&
+        hasText(QX_EMMessageExtEntity::fromExt(message->ext).fromName)) {
+        return;
+    }
+    if (hasText(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(senderId + circle).fromName) ||
+        hasText(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderId).userId)) {
+        return;
+    }
+    lookedUp_.insert(account);
+    QX_ContactManager::defaultContactManager()->lookUpAccount(account, [senderId, circle](const QX_UserBookEntity &person) {
+        // Only the person asked about: a reply about anyone else names nobody here.
+        if (person.userId != senderId || !hasText(person.userNameString())) {
+            return;
+        }
+        QX_EMMessageExtEntity row;
+        row.fromId = senderId;
+        row.fromName = person.userNameString();
+        row.fromImage = person.userImageString();
+        row.fromToId = circle;
+        row.keyString = senderId + circle;
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+    });
 }
 
 // ---- the listener ----------------------------------------------------------------------------

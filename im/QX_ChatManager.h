@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 // The one message listener of the incoming road (every method optional).
 class QX_ChatManagerMessageDelegate {
@@ -26,6 +27,12 @@ public:
 // The sender is who the messaging service says (`from`): the extension's names and avatars are
 // taken only when its sender id is that account's user id, and a circle is renamed only by its
 // owner's messages.
+//
+// A circle member whose message names nobody (another client's) and whom neither the user book
+// nor an earlier message names is looked up once ("searchfriends.json" with the account): the
+// name and picture found are kept as that member's row for the circle (the extension store), and
+// the open chat lays itself out again ("refreshMessageAction"). Until then, or when the look-up
+// finds nobody, the chat shows the member's number.
 class QX_ChatManager final : public QObject, public QX_EMChatManagerChatManagerDelegate {
     Q_OBJECT
 public:
@@ -58,8 +65,11 @@ private:
     [[nodiscard]] EMClient *client() const;
     // Marks the message read and deletes it from every conversation of the client.
     void hideMessage(const EMMessagePtr &message);
+    // Looks up a circle member nothing here names (see above).
+    void lookUpCircleMember(const EMMessagePtr &message);
 
     WeakDelegate<QX_ChatManagerMessageDelegate> messageDelegates_;
     QX_ChatMessageHelper messageHelper_;
     QPointer<EMClient> client_;
+    QSet<QString> lookedUp_;  // accounts looked up in this process
 };

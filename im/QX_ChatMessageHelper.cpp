@@ -97,7 +97,8 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, Summar
             {QX_MessageFormat::kNoticeTag, QStringLiteral("[通知]")},
         };
         for (const auto &[name, summary] : tags) {
-            if (tag == name) {
+            // A notice is the system's only: the same text from anyone else is what they wrote.
+            if (tag == name && (name != QX_MessageFormat::kNoticeTag || QX_MessageFormat::isSystemSender(message->from))) {
                 return summary;
             }
         }
@@ -151,6 +152,10 @@ QString QX_ChatMessageHelper::getFriendOrGroupShowNameWith(const QString &id, in
         if (hasText(row.fromName)) {
             result = row.fromName;
         }
+    }
+    // An address outside this system's accounts goes by that address.
+    if (result.isEmpty() && kind == 0 && QX_MessageFormat::isAddress(id)) {
+        return id;
     }
     if (result.isEmpty() || result == QLatin1String("100000")) {
         return kBrandName;
@@ -297,6 +302,11 @@ bool QX_ChatMessageHelper::extensionSpeaksForSender(const EMMessagePtr &message)
     if (!message) {
         return false;
     }
+    // A client outside this system (an address for its account) has no user id its extension
+    // could speak for.
+    if (QX_MessageFormat::isAddress(message->from)) {
+        return false;
+    }
     const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
     return hasText(record.fromId) && record.fromId == senderUserId(message);
 }
@@ -336,6 +346,11 @@ bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account, con
     }
     if (!ifSetResiveStrangerMessageShows()) {
         return false;
+    }
+    // An address outside this system's accounts is no person of the chat module: nothing to
+    // remember it under but the conversation itself.
+    if (QX_MessageFormat::isAddress(userId)) {
+        return true;
     }
     // A stranger let through is remembered: under the id the service vouches for, with the name
     // and avatar only when the extension speaks for that sender.

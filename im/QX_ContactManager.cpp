@@ -3,8 +3,11 @@
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMSettingServers.h"
+#include "im/QX_EMUserBookDB.h"
 #include "im/QX_FriendFlagNotice.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_MessageFormat.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -54,7 +57,8 @@ QString QX_ContactManager::searchFriendUrlWithAccount(const QString &account) {
                                                });
 }
 
-void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
+void QX_ContactManager::lookUpAccount(const QString &account,
+                                      std::function<void(const QX_UserBookEntity &person)> found) {
     auto servers = std::make_shared<QX_EMSettingServers>();
     searches_.append(servers);
     const std::weak_ptr<QX_EMSettingServers> handle = servers;
@@ -70,19 +74,42 @@ void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
             self);
     };
     servers->requestEMFriendControllerWithUrl(
-        searchFriendUrlWithAccount(username),
-        [handle, finished](const QList<QX_UserBookEntity> &records) {
+        searchFriendUrlWithAccount(account),
+        [finished, found](const QList<QX_UserBookEntity> &records) {
             finished();
-            QX_UserBookEntity person = records.value(0);
-            if (!QX_IMStoreSupport::hasText(person.userId)) {
-                return;
+            if (found) {
+                found(records.value(0));
             }
-            person.isShield = QStringLiteral("0");
-            person.disturb = QStringLiteral("0");
-            if (const auto service = handle.lock()) {
-                service->addFriendEntityToDBWithFriendEntity(person);
-            }
-            QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
         },
         [finished](const QString &) { finished(); });
+}
+
+void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {
+    lookUpAccount(username, [](QX_UserBookEntity person) {
+        if (!QX_IMStoreSupport::hasText(person.userId)) {
+            return;
+        }
+        person.isShield = QStringLiteral("0");
+        person.disturb = QStringLiteral("0");
+        QX_EMSettingServers().addFriendEntityToDBWithFriendEntity(person);
+        QX_FriendFlagNotice::post(person.userId, QStringLiteral("1"));
+    });
+}
+
+void QX_ContactManager::_didReceiveDeletedFromUsername(const QString &username) {
+    // Only one of this system's accounts is a friend of the user book.
+    if (!TextNumber::isDecimalId(username) || QX_MessageFormat::isSystemSender(username)) {
+        return;
+    }
+    const QString userId = QX_MessageFormat::userIdForAccount(username);
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    const QX_UserBookEntity person = book->getOneUserBookModelWithUserId(userId);
+    if (!QX_IMStoreSupport::hasText(person.userId) || person.isFriends != QLatin1String("1")) {
+        return;
+    }
+    book->deleteObjectWithUserId(userId);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("refreshAddressList"));
+    center.post(QStringLiteral("refreshBlackListVC"));
+    QX_FriendFlagNotice::post(userId, QStringLiteral("0"));
 }

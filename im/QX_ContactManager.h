@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
+
+struct QX_UserBookEntity;
 
 class QX_EMSettingServers;
 
@@ -12,6 +15,11 @@ class QX_EMSettingServers;
 // chat module ("searchfriends.json" with the friend's account), stored in the user book (not
 // shielded, not silenced) and announced with `QX_FriendFlagNotice` (friend flag "1"). A search
 // that finds nobody stores and announces nothing.
+//
+// A friendship the messaging service says has ended (the other side deleted it, here or while
+// this phone was away) leaves the user book as the person screen's own deletion does: the friend's
+// row goes, the address book and black list read again ("refreshAddressList",
+// "refreshBlackListVC") and `QX_FriendFlagNotice` tells of friend flag "0". The chat stays.
 class QX_ContactManager final : public QObject, public QX_EMChatManagerContactManagerDelegate {
     Q_OBJECT
 public:
@@ -23,9 +31,13 @@ public:
     void addContactMangerDelegate();
 
     void _didReceiveAddedFromUsername(const QString &username) override;
+    void _didReceiveDeletedFromUsername(const QString &username) override;
 
     // The friend search of an account: the chat module's URL for the signed-in user.
     [[nodiscard]] static QString searchFriendUrlWithAccount(const QString &account);
+    // Looks the account's person up ("searchfriends.json"); `found` gets the first record the
+    // reply gives (a blank one when it names nobody), nothing is called on a failure.
+    void lookUpAccount(const QString &account, std::function<void(const QX_UserBookEntity &person)> found);
 
 private:
     QX_ContactManager();

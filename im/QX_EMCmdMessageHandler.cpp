@@ -174,7 +174,7 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
     auto notice = EMMessage::create(conversationId, command->from, command->to,
                                     EMTextMessageBody::initWithText(QX_MessageFormat::revokeNoticeText(name)),
                                     noticeExt);
-    notice->messageId = Uuid::create();
+    notice->messageId = QX_MessageFormat::revokeNoticeKey();
     notice->chatType = command->chatType;
     notice->direction = EMMessageDirectionReceive;
     notice->status = EMMessageStatusSucceed;

@@ -154,6 +154,9 @@ QString QX_EMMessageNotice::noticeName(const EMMessagePtr &message, const QStrin
     if (hasText(person.userId) && (!userBookFriendsOnly || person.isFriends == QLatin1String("1"))) {
         name = person.userChatNameString();
     }
+    if (!hasText(name) && QX_MessageFormat::isAddress(senderUserId)) {
+        name = senderUserId;
+    }
     if (!hasText(name) || name == QLatin1String("100000")) {
         name = QX_ChatMessageHelper::kBrandName;
     }

@@ -2,6 +2,7 @@
 
 #include "im/QX_IMStoreSupport.h"
 #include "platform/foundation/TextNumber.h"
+#include "platform/foundation/Uuid.h"
 
 
 const QString QX_MessageFormat::kFromId = QStringLiteral("fromId");
@@ -22,11 +23,21 @@ const QString QX_MessageFormat::kRevokeTag = QStringLiteral("REVOKE_FLAG");
 const QString QX_MessageFormat::kBlackboardTag = QStringLiteral("dzhb@dzhb");
 const QString QX_MessageFormat::kRichLinkNotice = QStringLiteral("温馨提示,本版本不支持此类型消息,请升级至最新版本");
 
+bool QX_MessageFormat::isAddress(const QString &account) {
+    return account.contains(QLatin1Char('@'));
+}
+
 QString QX_MessageFormat::accountForUserId(const QString &userId) {
+    if (isAddress(userId)) {
+        return userId;
+    }
     return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(userId), 100000));
 }
 
 QString QX_MessageFormat::userIdForAccount(const QString &account) {
+    if (isAddress(account)) {
+        return account;
+    }
     return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(account), -100000));
 }
 
@@ -133,6 +144,25 @@ QString QX_MessageFormat::circleCardText(const QString &circleId, const QString 
 
 QString QX_MessageFormat::revokeNoticeText(const QString &fromName) {
     return kRevokeTag + ';' + field(fromName) + QStringLiteral("回撤一条消息");
+}
+
+QString QX_MessageFormat::revokeNoticeKey() {
+    return QStringLiteral("revoked/") + Uuid::create();
+}
+
+bool QX_MessageFormat::isRevokeNoticeKey(const QString &messageId) {
+    return messageId.startsWith(QLatin1String("revoked/"));
+}
+
+bool QX_MessageFormat::isSystemNoticeMessage(const QString &text, const QString &from, const QString &messageId) {
+    const QString tag = tagOf(text);
+    if (tag == kNoticeTag) {
+        return isSystemSender(from);
+    }
+    if (tag == kRevokeTag) {
+        return isRevokeNoticeKey(messageId);
+    }
+    return false;
 }
 
 QString QX_MessageFormat::voiceCallText(const QString &duration) {

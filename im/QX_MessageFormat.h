@@ -37,8 +37,13 @@ public:
     // the integer value of the text. An id so large (or so small) that the sum leaves the 64-bit
     // range gives the nearest end of the range, as the integer value of such a text does. Every
     // place that turns ids into accounts and back goes through these.
+    // Someone outside this system's accounts (a standard client's "alice@example.org") has no
+    // number: the address is both its account and its user id, so a chat with it is kept, titled
+    // and answered under that address.
     [[nodiscard]] static QString accountForUserId(const QString &userId);
     [[nodiscard]] static QString userIdForAccount(const QString &account);
+    // Whether the account (or user id) is such an address.
+    [[nodiscard]] static bool isAddress(const QString &account);
     [[nodiscard]] static QString circleNumberForCircleId(const QString &circleId);
     // The system senders "100000" and "100100".
     [[nodiscard]] static bool isSystemSender(const QString &account);
@@ -72,6 +77,16 @@ public:
     [[nodiscard]] static QString friendCardText(const QString &userId, const QString &avatar, const QString &name);
     [[nodiscard]] static QString circleCardText(const QString &circleId, const QString &icon, const QString &name);
     [[nodiscard]] static QString revokeNoticeText(const QString &fromName);
+    // The key of a revocation notice, which only this device puts in place of a message it took
+    // back for its sender: no received message is kept under a key of this form (those keep the
+    // sender's plain id or get a fresh UUID), so a text that only looks like a notice is told
+    // apart from one.
+    [[nodiscard]] static QString revokeNoticeKey();
+    [[nodiscard]] static bool isRevokeNoticeKey(const QString &messageId);
+    // Whether the message is drawn as the system's or a revocation's band: a notice text
+    // ("xtxx@xtxx") that a system account sent, or a revocation notice put here by this device.
+    // The same text from anyone else is that person's text.
+    [[nodiscard]] static bool isSystemNoticeMessage(const QString &text, const QString &from, const QString &messageId);
     [[nodiscard]] static QString voiceCallText(const QString &duration);
     [[nodiscard]] static QString videoCallText(const QString &duration);
     [[nodiscard]] static QString transpondText(const QString &resourcesId, const QString &resTitle);

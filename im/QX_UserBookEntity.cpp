@@ -73,7 +73,8 @@ QX_UserBookEntity QX_UserBookEntity::fromReply(const QJsonObject &reply) {
 }
 
 QString QX_UserBookEntity::memberNumber() const {
-    return QX_MessageFormat::accountForUserId(userId);
+    // A row without a person (none stored) has no number: the empty id's would be the system's.
+    return hasText(userId) ? QX_MessageFormat::accountForUserId(userId) : QString(QLatin1String(""));
 }
 
 QString QX_UserBookEntity::userNameString() const {

@@ -43,7 +43,7 @@ struct QX_UserBookEntity {
     void setValuesForKeysWithDictionary(const QJsonObject &reply);
     [[nodiscard]] static QX_UserBookEntity fromReply(const QJsonObject &reply);
 
-    // The member number: decimal text of (integer value of userId + 100000).
+    // The member number: decimal text of (integer value of userId + 100000); empty without a userId.
     [[nodiscard]] QString memberNumber() const;
 
     [[nodiscard]] QString userNameString() const;

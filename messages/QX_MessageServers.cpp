@@ -59,7 +59,8 @@ QString conversationClaimedSender(const QVariantMap &ext) {
 // The user id of the account that sent the message, as the messaging service reports it; the
 // extension's claim only for a message without such an account.
 QString conversationSender(const EMMessage &message) {
-    if (QX_UrlQuery::isDecimalId(message.from)) {
+    // An address outside this system's accounts is its own user id, whatever its extension says.
+    if (QX_UrlQuery::isDecimalId(message.from) || QX_MessageFormat::isAddress(message.from)) {
         return QX_MessageFormat::userIdForAccount(message.from);
     }
     return conversationClaimedSender(message.ext);
@@ -263,6 +264,10 @@ QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr 
     }
     const QString sender = conversationSender(*message);
     if (message->chatType != EMChatTypeChat && !hasText(name)) {
+        // A message that names no circle (another client's) is of the circle it came through.
+        if (!hasText(target)) {
+            target = message->to;
+        }
         const QX_EMMessageExtEntity row =
             QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + target);
         if (hasText(row.fromName)) {
@@ -273,6 +278,10 @@ QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr 
         }
         if (!hasText(name)) {
             name = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender).userNameString();
+        }
+        // Nobody here names the member: their number (the account the service says sent it).
+        if (!hasText(name)) {
+            name = QX_MessageFormat::isSystemSender(message->from) ? kBrandName : message->from;
         }
     }
     return name.isNull() ? QString(QLatin1String("")) : name;
@@ -404,6 +413,16 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
     }
     if (chatType != EMChatTypeChat) {
         return std::nullopt;
+    }
+    // Someone outside this system's accounts: the chat is with that address, titled by it; what
+    // its messages claim about names and pictures is not taken.
+    if (QX_MessageFormat::isAddress(conversationId)) {
+        opening.chatType = 0;
+        opening.title = conversationId;
+        opening.friendId = conversationId;
+        opening.friendViewType = 1;
+        opening.friendIcon = QString(QLatin1String(""));
+        return opening;
     }
 
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();

@@ -24,9 +24,10 @@ enum EMDownloadStatus {
 };
 
 struct EMTextMessageBody {
-    // The longest text a message carries (UTF-16 units, as QString counts): what a receiver
-    // takes, so a sender refuses anything longer instead of sending what would be dropped.
-    // Prosody's stanza limit (256 KiB) carries it even at three UTF-8 bytes a unit.
+    // The longest text this app sends (UTF-16 units, as QString counts): Prosody's stanza limit
+    // (256 KiB) carries it even at three UTF-8 bytes a unit, so a send never fails at the server
+    // for its length; a sender refuses anything longer. A received text is shown whole whatever
+    // its length.
     static constexpr int kMaxLength = 64 * 1024;
 
     QString text;

@@ -50,9 +50,13 @@ TEST_F(ChatCellTest, ViewTypesByMessageShape) {
         {"card", messages_.card("100031"), 4},
         {"card tag further on", messages_.text("see card@card;1;2;3;4;friend"), 0},
         {"card tag in other case", messages_.text("CARD@CARD;1;2;3;4;friend"), 0},
-        {"revocation without fields", messages_.text("REVOKE_FLAG"), 6},
-        {"revocation", messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")), 6},
+        {"revocation without fields", messages_.revocation("REVOKE_FLAG"), 6},
+        {"revocation", messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")), 6},
         {"system notice", messages_.notice(QJsonObject{{"msgType", "txt"}}), 6},
+        // The same texts from a person are that person's texts, in a bubble.
+        {"notice text from a person", messages_.text(t("xtxx@xtxx;{\"msgType\":\"circleUserEdit\",\"description\":\"周远加入了圈子\"}")), 0},
+        {"revocation text from a person", messages_.text(t("REVOKE_FLAG;周远回撤一条消息")), 0},
+        {"revocation word alone from a person", messages_.text("REVOKE_FLAG"), 0},
         {"voice call", messages_.text("musice@musice;00:12"), 3},
         {"video call", messages_.text("vidoce@vidoce;00:12"), 3},
         {"forwarded resource", messages_.text("transpond@Vedio;7;title"), 3},
@@ -88,7 +92,7 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
         QSizeF size;
     };
     const BubbleCase cases[] = {
-        {"revocation", messages_.text(QStringLiteral("REVOKE_FLAG;") + revokeName),
+        {"revocation", messages_.revocation(QStringLiteral("REVOKE_FLAG;") + revokeName),
          {8 * 15 + 20, 0}},
         {"card number of 10", messages_.card("1234567890"), {200, 60}},
         {"card number of 11", messages_.card("12345678901"), {220, 60}},
@@ -184,15 +188,17 @@ TEST_F(ChatCellTest, ReceivedAndOwnRowsMirrorEachOther) {
 }
 
 TEST_F(ChatCellTest, SystemBandsSpanTheRowWithoutAvatar) {
-    auto notice = messages_.notice(QJsonObject{{"msgType", "txt"}, {"description", t("圈子名称已修改")}});
-    notice->from = kSelfAccount;
-    auto *own = row(notice);
-    EXPECT_EQ(own->iconBtn(), nullptr);
-    EXPECT_TRUE(own->cellView()->isBand());
-    EXPECT_EQ(own->cellView()->geometry().x(), 15);
-    EXPECT_EQ(own->cellView()->width(), 345);
+    auto *band = row(messages_.notice(QJsonObject{{"msgType", "txt"}, {"description", t("圈子名称已修改")}}));
+    EXPECT_EQ(band->iconBtn(), nullptr);
+    EXPECT_TRUE(band->cellView()->isBand());
+    EXPECT_EQ(band->cellView()->geometry().x(), 15);
+    EXPECT_EQ(band->cellView()->width(), 345);
+    // The same text as the user's own is the user's text, in a bubble beside the avatar.
+    auto *own = row(messages_.text(t("xtxx@xtxx;{\"msgType\":\"txt\",\"description\":\"圈子名称已修改\"}"), true));
+    EXPECT_NE(own->iconBtn(), nullptr);
+    EXPECT_FALSE(own->cellView()->isBand());
 
-    auto *revoke = row(messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")), QStringLiteral("10:00"));
+    auto *revoke = row(messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")), QStringLiteral("10:00"));
     EXPECT_EQ(revoke->cellView()->geometry(), QRect(15, 22, 345, 16));
     EXPECT_LE(revoke->cellView()->geometry().bottom(), revoke->height());
 

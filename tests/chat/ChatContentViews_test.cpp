@@ -324,7 +324,7 @@ TEST_F(ChatContentViewTest, SystemNoticesShowTheirDescriptionOrTheRevocation) {
     }
 
     auto *revoke = place<QX_EMChatMTabCellSystemTypeView>(QRectF(15, 300, kContentS - 30, 16), false,
-                                                          messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")));
+                                                          messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")));
     EXPECT_EQ(revoke->contentLabel()->text(), t("李雷回撤一条消息"));
     EXPECT_EQ(revoke->contentLabel()->font().pixelSize(), 12);
     EXPECT_FALSE(revoke->contentLabel()->wordWrap());
@@ -375,7 +375,7 @@ TEST_F(ChatContentViewTest, RowHeightsByKind) {
         double height;
     };
     const RowHeightCase cases[] = {
-        {"revocation", messages_.text(t("REVOKE_FLAG;李雷回撤一条消息")), 20},
+        {"revocation", messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")), 20},
         {"card", messages_.card("100031"), 80},
         {"voice call", messages_.text(t("musice@musice;00:42")), 60},
         {"video call", messages_.text(t("vidoce@vidoce;00:42")), 60},

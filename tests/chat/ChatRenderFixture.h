@@ -85,6 +85,12 @@ public:
         return text(QStringLiteral("card@card;31;;") + t("王小明") + QLatin1Char(';') + number + QLatin1Char(';') + kind,
                     own);
     }
+    // A revocation notice as the hub puts it in place of a revoked message (under a key of its own).
+    EMMessagePtr revocation(const QString &text) {
+        auto message = this->text(text);
+        message->messageId = QX_MessageFormat::revokeNoticeKey();
+        return message;
+    }
     EMMessagePtr notice(const QJsonObject &json) {
         auto message = text(QStringLiteral("xtxx@xtxx;") +
                             QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));

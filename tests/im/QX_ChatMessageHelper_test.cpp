@@ -119,7 +119,9 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
         {"forward", EMTextMessageBody{"transpond@Vedio;7;课件"}, {}, t("[转发]"), t("[转发]")},
         {"voice call", EMTextMessageBody{t("musice@musice;语音时长：01:05")}, {}, t("[语音通话]"), t("[语音通话]")},
         {"video call", EMTextMessageBody{t("vidoce@vidoce;没有响应")}, {}, t("[视频通话]"), t("[视频通话]")},
-        {"notice", EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"}, {}, t("[通知]"), t("[通知]")},
+        // A notice is the system's: from anyone else (here account "1") it is what they wrote.
+        {"notice from a person", EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"}, {},
+         "xtxx@xtxx;{\"msgType\":\"txt\"}", "xtxx@xtxx;{\"msgType\":\"txt\"}"},
         {"blackboard", EMTextMessageBody{"dzhb@dzhb;x"}, {}, t("[电子黑板]"), "dzhb@dzhb;x"},
         {"blackboard with a rich-link list", EMTextMessageBody{"dzhb@dzhb;x"}, {{"fmt@fmt", richLink}},
          t("[电子黑板]"), t("[消息]")},
@@ -147,6 +149,12 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
         const EMMessagePtr message = EMMessage::create("1", "1", "2", c.body, c.ext);
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(message, Reader::ChatTable), c.chatTable);
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(message, Reader::ConversationList), c.conversationList);
+    }
+    for (const char *system : {"100000", "100100"}) {
+        const EMMessagePtr notice =
+            EMMessage::create("1", system, "2", EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"});
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ChatTable), t("[通知]")) << system;
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ConversationList), t("[通知]")) << system;
     }
     // Nothing to summarise: a command, or no message.
     const EMMessagePtr command = EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"});

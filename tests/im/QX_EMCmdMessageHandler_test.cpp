@@ -87,6 +87,8 @@ TEST_F(CommandMessages, TheSendersRevocationReplacesItsMessageWithANotice) {
     EXPECT_EQ(notice->from, kPeer);
     EXPECT_EQ(notice->chatType, EMChatTypeChat);
     EXPECT_NE(notice->messageId, id);
+    // Kept under the key only a notice put here has: the chat draws it as a band.
+    EXPECT_TRUE(QX_MessageFormat::isRevokeNoticeKey(notice->messageId)) << qPrintable(notice->messageId);
 }
 
 TEST_F(CommandMessages, ARevocationByAnyoneButTheMessagesSenderChangesNothing) {

@@ -152,3 +152,34 @@ TEST_F(CircleContactEvents, ASearchThatFindsNobodyStoresAndAnnouncesNothing) {
 }
 
 }  // namespace
+
+// The messaging service says a friendship ended (the other side deleted it): the friend's row
+// leaves the user book, the address book reads again and the friend flag "0" is told. A row that
+// is no friend's, the system, and an address outside the system's accounts change nothing.
+TEST_F(CircleContactEvents, AFriendshipEndedElsewhereLeavesTheUserBook) {
+    QX_UserBookEntity friendRow;
+    friendRow.userId = "25";
+    friendRow.name = t("周远");
+    friendRow.isFriends = "1";
+    book()->insertUserBookEntity(friendRow);
+    QX_UserBookEntity stranger;
+    stranger.userId = "26";
+    stranger.isFriends = "0";
+    book()->insertUserBookEntity(stranger);
+    QStringList reloads;
+    NotificationCenter::defaultCenter().addObserver(&observer_, "refreshAddressList",
+                                                    [&](const Notification &) { reloads << "address book"; });
+
+    service_->raiseContactEvent(kMe, EMContactEventKind::Deleted, "100026");
+    hub_->didReceiveDeletedFromUsername("100000");
+    hub_->didReceiveDeletedFromUsername("alice@example.org");
+    service_->raiseContactEvent(kMe, EMContactEventKind::Deleted, kPeer);
+    settle();
+
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("25").userId.isEmpty());
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("26").userId, "26");
+    EXPECT_EQ(reloads, QStringList{"address book"});
+    ASSERT_EQ(posted_.size(), 1);
+    EXPECT_EQ(posted_.first().name, "addFrendNoctcRefreshActions");
+    EXPECT_EQ(posted_.first().userInfo, (QVariantMap{{"friendUserId", "25"}, {"friendFlage", "0"}}));
+}

@@ -574,7 +574,9 @@ TEST_F(IMStores, UserBookRecordFillsAndNamesAsDisplayed) {
     idOnly.name = "   ";
     EXPECT_EQ(idOnly.userNameString(), "100025");
     EXPECT_EQ(idOnly.userChatNameString(), "100025");
-    EXPECT_EQ(QX_UserBookEntity{}.userNameString(), "100000");
+    // A row without a person has no number (the empty id's would be the system's).
+    EXPECT_EQ(QX_UserBookEntity{}.userNameString(), "");
+    EXPECT_EQ(QX_UserBookEntity{}.memberNumber(), "");
     EXPECT_EQ(QX_UserBookEntity{}.userChatNameString(), "");
 
     QX_UserBookEntity images;

@@ -41,3 +41,48 @@ TEST(MessageFormatIdentities, IdsAtTheEndsOfTheRangeStayThere) {
         EXPECT_EQ(ext.fromToId, QLatin1String(c.userOfAccount));
     }
 }
+
+// Someone outside this system's accounts has no number: the address is its account and user id
+// both ways, so nothing is kept, titled or answered under a number made from it.
+TEST(MessageFormatIdentities, AnAddressIsItsOwnAccountAndUserId) {
+    for (const char *address : {"alice@localhost", "bob@example.org", "100000@elsewhere"}) {
+        SCOPED_TRACE(address);
+        const QString text = QString::fromLatin1(address);
+        EXPECT_TRUE(QX_MessageFormat::isAddress(text));
+        EXPECT_EQ(QX_MessageFormat::accountForUserId(text), text);
+        EXPECT_EQ(QX_MessageFormat::userIdForAccount(text), text);
+        EXPECT_FALSE(QX_MessageFormat::isSystemSender(text));
+    }
+    EXPECT_FALSE(QX_MessageFormat::isAddress(QStringLiteral("110001")));
+}
+
+// A band is drawn only for whoever may put it there: the system's notice from a system account, a
+// revocation notice under the key this device gives the ones it puts in place of a revoked
+// message (no received message is kept under such a key).
+TEST(MessageFormatIdentities, SystemBandsComeOnlyFromWhoMayGiveThem) {
+    const QString notice = QStringLiteral("xtxx@xtxx;{\"msgType\":\"txt\"}");
+    const QString revocation = QStringLiteral("REVOKE_FLAG;周远回撤一条消息");
+    const QString made = QX_MessageFormat::revokeNoticeKey();
+    EXPECT_TRUE(QX_MessageFormat::isRevokeNoticeKey(made));
+    EXPECT_NE(made, QX_MessageFormat::revokeNoticeKey());
+    struct Case {
+        const char *what;
+        QString text;
+        QString from;
+        QString key;
+        bool band;
+    };
+    const Case cases[] = {
+        {"notice from 100000", notice, "100000", "m1", true},
+        {"notice from 100100", notice, "100100", "m1", true},
+        {"notice from a member", notice, "110002", "m1", false},
+        {"notice from an address", notice, "100000@elsewhere", "m1", false},
+        {"revocation put here", revocation, "110002", made, true},
+        {"revocation text from a member", revocation, "110002", "m1", false},
+        {"revocation text from the system, not put here", revocation, "100000", "m1", false},
+        {"plain text", QStringLiteral("你好"), "100000", made, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(QX_MessageFormat::isSystemNoticeMessage(c.text, c.from, c.key), c.band) << c.what;
+    }
+}

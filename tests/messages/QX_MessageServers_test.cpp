@@ -234,7 +234,8 @@ TEST_F(ConversationList, SummariesForEveryTagAndBodyKind) {
         {"forward", text("transpond@Vedio;57;课件"), {}, "[转发]"},
         {"voice call", text("musice@musice;语音时长：01:05"), {}, "[语音通话]"},
         {"video call", text("vidoce@vidoce;没有响应"), {}, "[视频通话]"},
-        {"notice", text("xtxx@xtxx;{\"msgType\":\"txt\"}"), {}, "[通知]"},
+        // Only the system's notice reads "[通知]": a person's text shaped like it is that text.
+        {"notice from a person", text("xtxx@xtxx;{\"msgType\":\"txt\"}"), {}, "xtxx@xtxx;{\"msgType\":\"txt\"}"},
         {"rich link notice", text("温馨提示,本版本不支持此类型消息,请升级至最新版本"), {}, "[消息]"},
         {"rich link list", text("看看这个"), {{"fmt@fmt", richLink}}, "[消息]"},
         {"empty rich link list", text("看看这个"), {{"fmt@fmt", QVariantList{}}}, "看看这个"},
@@ -425,6 +426,17 @@ TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
     add("100029", "100029", kConvMe, text("xtxx@xtxx;{\"msgType\":\"txt\"}"));
     opening = servers_->chatOpeningForConversation(conversation("100029"));
     EXPECT_NE(opening->title, "Brevanto") << "only the system accounts speak as the brand";
+
+    // An address outside the system's accounts: the chat is with that address, titled by it,
+    // whatever its message claims.
+    add("alice@example.org", "alice@example.org", kConvMe, text("hi"),
+        {{"fromId", "124"}, {"fromName", "钱多"}, {"fromImage", "http://x/a.png"}});
+    opening = servers_->chatOpeningForConversation(conversation("alice@example.org"));
+    EXPECT_EQ(opening->chatType, 0);
+    EXPECT_EQ(opening->title, "alice@example.org");
+    EXPECT_EQ(opening->friendId, "alice@example.org");
+    EXPECT_EQ(opening->friendIcon, "");
+    EXPECT_EQ(opening->friendViewType, 1);
 
     int pushes = 0;
     int made = 0;

@@ -198,4 +198,60 @@ TEST_F(ChatMirrorTest, CircleChangesArePostedIntoTheRoomByTheSystem) {
     EXPECT_EQ(circle->members, QStringList{kMirrorLin});
 }
 
+// The room's owner takes the system's nickname back: a member who held it (in a room whose
+// reservation was gone) is put out, and the notice reaches the room.
+TEST_F(ChatMirrorTest, ANoticeReachesTheRoomThoughAMemberHeldTheSystemsNickname) {
+    XmppEventLog linLog;
+    EMClient *lin = signedIn(kMirrorLin, &linLog);
+    settle(lin);
+    open(kMirrorZhou);
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001", "10002"})));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
+    // The component gives its reservation up (as in a room made before it reserved anything).
+    XmlElement unregister(QStringLiteral("iq"));
+    unregister.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    unregister.setAttr(QStringLiteral("to"), kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain());
+    unregister.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:register")).addChild(QStringLiteral("remove"));
+    ASSERT_TRUE(maker().request(unregister));
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kMirrorZhou, EMAccountRule::passwordForAccount(kMirrorZhou)));
+    const QString occupant = kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain() + QStringLiteral("/100000");
+    script.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(occupant));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", occupant).isEmpty(); }));
+    ASSERT_NE(script.received("presence", "from", occupant).first().attr(QStringLiteral("type")), QStringLiteral("error"));
+
+    EXPECT_TRUE(mirror().apply(circleChange(ChatChange::Kind::Renamed, "10001", {"10001", "10002"}, QStringLiteral("晨读社"))));
+    EXPECT_TRUE(waitFor([&] {
+        return systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('|')).contains(QStringLiteral("圈子名称已改为“晨读社”"));
+    })) << qPrintable(systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('\n')));
+    // The script was put out of the room.
+    bool putOut = false;
+    for (const XmlElement &p : script.received("presence", "from", occupant)) {
+        putOut = putOut || p.attr(QStringLiteral("type")) == QLatin1String("unavailable");
+    }
+    EXPECT_TRUE(putOut);
+}
+
+// A notice the messaging server could not take (the maker's component is not connected) is kept,
+// and posted once it can be.
+TEST_F(ChatMirrorTest, ANoticeThatCouldNotBePostedIsKeptAndPostedLater) {
+    XmppEventLog linLog;
+    EMClient *lin = signedIn(kMirrorLin, &linLog);
+    settle(lin);
+    ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001"})));
+    ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
+
+    maker().close();
+    ChatChange handedOver = circleChange(ChatChange::Kind::OwnerChanged, "10001", {"10001", "10002"});
+    handedOver.owner = QStringLiteral("10002");
+    EXPECT_FALSE(mirror().apply(handedOver));
+    EXPECT_EQ(mirror().retryNotices(), 1);
+    QString error;
+    ASSERT_TRUE(waitFor([&] { return maker().connectToServer(&error); })) << qPrintable(error);
+    EXPECT_EQ(mirror().retryNotices(), 0);
+    EXPECT_TRUE(waitFor([&] {
+        return systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('|')).contains(QStringLiteral("林晓将圈主转让给了周远"));
+    })) << qPrintable(systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('\n')));
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tests/xmpp/XmppFixture.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/im/xmpp/XmppMessageHandler.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,47 @@ TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedA
     EXPECT_EQ(delStoredTexts(later, kDelAnn).size(), 5);
 }
 
+// While Ben's phone is away his tablet (another client) takes a message: it is archived, not kept
+// for the phone. The next one finds no device of his online and waits in offline storage too. The
+// phone signs in: offline storage hands over the newer one, the archive then the older; both are
+// taken in within the receipts' wait, and Ann sees each delivered.
+TEST_F(XmppDelivery, messagesCaughtUpOutOfOrderAreEachMarkedDelivered) {
+    struct LongReceiptWait {
+        LongReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(ui::scaledMs(3000)); }
+        ~LongReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(100); }
+    } wait;
+    XmppEventLog annLog;
+    EMClient *ann = signedIn(kDelAnn, &annLog);
+    XmppEventLog first;
+    EMClient *ben = signedIn(kDelBen, &first);
+    // The phone has read its archive up to here: its next sign-in catches up from this message.
+    ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("早上好"))));
+    ASSERT_TRUE(waitFor([&] { return first.messages.size() == 1; }));
+    settle(ben);
+    ASSERT_FALSE(ben->logout(false));
+
+    XmppBareClient tablet;
+    ASSERT_TRUE(tablet.connect(settings_, kDelBen, EMAccountRule::passwordForAccount(kDelBen), QStringLiteral("tablet")));
+    const EMMessagePtr older = text(kDelAnn, kDelBen, QStringLiteral("平板收到的"));
+    ASSERT_FALSE(sendAndWait(ann, older));
+    ASSERT_TRUE(waitFor([&] { return !tablet.received(QStringLiteral("message"), QStringLiteral("id"), older->messageId).isEmpty(); }));
+    // Away; the server answering the tablet's next request shows it took that in.
+    tablet.send(QStringLiteral("<presence type='unavailable'/>"));
+    tablet.send(QStringLiteral("<iq type='get' id='away' to='localhost'><ping xmlns='urn:xmpp:ping'/></iq>"));
+    ASSERT_TRUE(waitFor([&] { return !tablet.received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("away")).isEmpty(); }));
+    const EMMessagePtr newer = text(kDelAnn, kDelBen, QStringLiteral("都不在时发的"));
+    ASSERT_FALSE(sendAndWait(ann, newer));
+
+    XmppEventLog phoneLog;
+    EMClient *phone = client(&phoneLog);
+    ASSERT_FALSE(phone->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_TRUE(waitFor([&] { return phoneLog.messages.size() == 2; }));
+    EXPECT_EQ(delTexts(phoneLog.messages), (QStringList{QStringLiteral("都不在时发的"), QStringLiteral("平板收到的")}));
+    EXPECT_TRUE(waitFor([&] { return older->isDeliverAcked && newer->isDeliverAcked; }))
+        << older->isDeliverAcked << newer->isDeliverAcked;
+    EXPECT_EQ(annLog.count(QStringLiteral("delivered ") + newer->messageId), 1);
+}
+
 TEST_F(XmppDelivery, aStandardClientsMessagesAreShownWhateverTheirIdsAndItsAddress) {
     EMClient *ann = signedIn(kDelAnn);
     XmppEventLog benLog;
@@ -146,7 +189,7 @@ TEST_F(XmppDelivery, aStandardClientsMessagesAreShownWhateverTheirIdsAndItsAddre
     }));
 }
 
-TEST_F(XmppDelivery, aTextTheReceiverWouldDropIsNeverMarkedSent) {
+TEST_F(XmppDelivery, aTextLongerThanTheAppSendsIsNeverMarkedSent) {
     EMClient *ann = signedIn(kDelAnn);
     XmppEventLog benLog;
     signedIn(kDelBen, &benLog);

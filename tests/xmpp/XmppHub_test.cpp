@@ -213,7 +213,13 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     const auto say = [&](const QString &inner) {
         script.send(QStringLiteral("<message type='groupchat' to='%1'>%2</message>").arg(room, inner));
     };
+    // The system's nickname is reserved for the maker's service: the room refuses it to a member.
     ASSERT_TRUE(joinAs(QStringLiteral("100000")));
+    const QList<XmlElement> refused = script.received("presence", "from", room + QStringLiteral("/100000"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first().attr(QStringLiteral("type")), QStringLiteral("error"));
+    ASSERT_TRUE(refused.first().child(QStringLiteral("error")));
+    EXPECT_TRUE(refused.first().child(QStringLiteral("error"))->child(QStringLiteral("conflict")));
     say(QStringLiteral("<body>我是系统</body>"));
     say(QStringLiteral("<body>[点名]</body><em xmlns='urn:brevanto:message:0' kind='7'>"
                        "<cmd action='{&quot;msg&quot;:&quot;摇一摇点名&quot;,&quot;uuid&quot;:&quot;u-evil&quot;}'/></em>"));
@@ -227,7 +233,7 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     ASSERT_TRUE(waitFor([&] { return texts(circle, EMConversationTypeGroupChat).contains(QStringLiteral("结束")); }));
 
     EXPECT_EQ(texts(circle, EMConversationTypeGroupChat),
-              (QStringList{QStringLiteral("原话"), QStringLiteral("我是系统"), QStringLiteral("我是别人"), QStringLiteral("结束")}));
+              (QStringList{QStringLiteral("原话"), QStringLiteral("我是别人"), QStringLiteral("结束")}));
     for (const EMMessagePtr &m : stored(circle, EMConversationTypeGroupChat)) {
         EXPECT_EQ(m->from, m->bodyAs<EMTextMessageBody>()->text == QStringLiteral("原话") ? kXmppHubPeer : impostor);
     }

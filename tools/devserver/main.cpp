@@ -137,7 +137,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    // SIGINT and SIGTERM are taken by sigwait below; the server threads inherit the blocked mask.
+    // SIGINT and SIGTERM are taken by sigtimedwait below; the server threads inherit the blocked mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -280,8 +280,18 @@ int main(int argc, char **argv) {
         std::fflush(stdout);
     }
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // Waits for the signal to stop; meanwhile the system's notices that could not be posted in a
+    // circle are tried again now and then.
+    while (true) {
+        timespec wait{};
+        wait.tv_sec = 5;
+        if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) {
+            break;
+        }
+        if (mirror) {
+            mirror->retryNotices();
+        }
+    }
     server.stop();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/im/xmpp/XmppMessageCodec.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/im/xmpp/XmlStanzaReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -154,7 +155,10 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     const XmlElement *own = stanza.child(QStringLiteral("em"), kOwnNs);
     const QString bodyText = stanza.childText(QStringLiteral("body"));
     if (!own && bodyText.isEmpty()) return nullptr;
-    if (bodyText.size() > kMaxTextLength) return nullptr;
+    // A text of any length is shown whole (what the server lets through is bounded by its stanza
+    // limit). Only a text as long as the reader takes of one element may have been cut there, and
+    // a cut text is never shown as if whole.
+    if (bodyText.size() >= XmlStanzaReader::kMaxText) return nullptr;
 
     QString id;
     if (const XmlElement *origin = stanza.child(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")))

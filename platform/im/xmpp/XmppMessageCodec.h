@@ -20,7 +20,8 @@
 namespace XmppMessageCodec {
 
 inline const QString kOwnNs = QStringLiteral("urn:brevanto:message:0");
-// The longest text body a receiver takes.
+// The longest text this client sends (any text of it fits the server's stanza limit whatever its
+// characters); a received text is taken whole whatever its length.
 constexpr int kMaxTextLength = EMTextMessageBody::kMaxLength;
 
 struct Addressing {
@@ -36,7 +37,7 @@ struct Addressing {
 [[nodiscard]] XmlElement encode(const EMMessage &message, const Addressing &addressing);
 
 // A message read from a stanza; null when the stanza carries no message this client shows or
-// acts on (no body and no element of ours, an unknown kind, a text over the limit). The
+// acts on (no body and no element of ours, an unknown kind, a text the reader may have cut). The
 // sender's id is kept in `wireId` (empty when missing or absurdly long); `messageId` is that
 // id when it is plain text, else empty (the receiver gives it a key of its own).
 // `from` and `to` are the accounts (or the room id) the caller worked out from the addresses.

@@ -36,7 +36,7 @@ int gReceiptWaitMs = 100;
 
 XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session) {
     receiptTimer_.setSingleShot(true);
-    QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(); });
+    QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(false); });
     const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
     for (const QJsonValue &v : seen) seenCommands_.append(v.toString());
 }
@@ -80,7 +80,8 @@ void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress
 }
 
 void XmppMessageHandler::transmit(const EMMessagePtr &message, const EMTransport::SendDone &done) {
-    // A receiver drops a longer text: such a send fails here instead of counting as sent.
+    // A longer text might not fit the server's stanza limit: such a send fails here, whole,
+    // instead of going out and failing there.
     if (const auto *text = message->bodyAs<EMTextMessageBody>(); text && text->text.size() > XmppMessageCodec::kMaxTextLength) {
         const EMTransport::SendDone finish = done;
         QMetaObject::invokeMethod(&receiptTimer_, [finish] {
@@ -217,12 +218,17 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     }
     chats->receiveMessage(m);
     if (wantsReceipt && !(archived && archiveFirstRun_)) {
-        // Messages arrive in order, so for our own client one receipt for the newest of a burst
-        // covers the burst (it takes it so). Any other client marks only the message a receipt
-        // names: each of its messages gets its own. Receipts go out a moment after the first
-        // message that wants one, together.
-        if (fromOurClient) burstReceipts_.insert(from, m->wireId);
-        else messageReceipts_.append({from, m->wireId});
+        // The live stream delivers in order, so for our own client one receipt for the newest
+        // message of a burst covers the burst (it takes it so). What waited at the server comes
+        // in no order the receiver can tell (offline storage first, then the archive's part,
+        // which may be older), so each such message is named. Any other client marks only the
+        // message a receipt names: each of its messages gets its own. Receipts go out a moment
+        // after the first message that wants one, together, and not before this session has
+        // read the archive to its end: a receipt counts for every earlier message too, and an
+        // earlier one may still be on its way from the archive.
+        const bool waited = archived || timestamp > 0;
+        if (fromOurClient && !waited) burstReceipts_.insert(from, m->wireId);
+        else messageReceipts_.append({from, m->wireId, fromOurClient});
         if (!receiptTimer_.isActive()) receiptTimer_.start(gReceiptWaitMs);
     }
 }
@@ -245,13 +251,20 @@ void XmppMessageHandler::setReceiptWaitForTesting(int ms) {
 }
 
 void XmppMessageHandler::flushReceipts() {
-    if (receiptTimer_.isActive()) sendReceipts();
+    sendReceipts(true);
 }
 
-void XmppMessageHandler::sendReceipts() {
+void XmppMessageHandler::sendReceipts(bool evenBeforeCaughtUp) {
     receiptTimer_.stop();
+    // Until the archive is read, what is still to come may be older than what was taken in: the
+    // receipts wait for it (the catch-up sends them when it ends).
+    if (archivePending_ && !evenBeforeCaughtUp) return;
     for (auto it = burstReceipts_.cbegin(); it != burstReceipts_.cend(); ++it) sendReceipt(it.key(), it.value());
-    for (const auto &[to, id] : std::as_const(messageReceipts_)) sendReceipt(to, id);
+    for (const PendingReceipt &r : std::as_const(messageReceipts_)) {
+        // Our client's newest live message covers what waited for it at the server.
+        if (r.ourClient && burstReceipts_.contains(r.to)) continue;
+        sendReceipt(r.to, r.id);
+    }
     burstReceipts_.clear();
     messageReceipts_.clear();
 }
@@ -278,6 +291,7 @@ bool XmppMessageHandler::seenCommand(const QString &id) {
 
 void XmppMessageHandler::sessionStarting() {
     caughtUp_ = false;
+    archivePending_ = true;
 }
 
 void XmppMessageHandler::catchUp() {
@@ -300,7 +314,14 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
     session_.sendIq(iq, [this, firstRun, after](const XmlElement &reply, bool ok) {
         if (!ok) {
             // The position is no longer in the archive (expired): start from the newest page.
-            if (!after.isEmpty()) queryArchive(QString(), true);
+            if (!after.isEmpty()) {
+                queryArchive(QString(), true);
+                return;
+            }
+            // No archive to read (a server without one): receipts need not wait for it. The
+            // position stays where it was, so the next session reads from there.
+            archiveFirstRun_ = false;
+            archiveEnded();
             return;
         }
         const XmlElement *fin = reply.child(QStringLiteral("fin"), kXmppNsMam);
@@ -315,7 +336,14 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
         }
         archiveFirstRun_ = false;
         caughtUp_ = true;
+        archiveEnded();
     });
+}
+
+void XmppMessageHandler::archiveEnded() {
+    archivePending_ = false;
+    // Receipts whose wait ran out while the archive was read go now; the others at their time.
+    if ((!burstReceipts_.isEmpty() || !messageReceipts_.isEmpty()) && !receiptTimer_.isActive()) sendReceipts(false);
 }
 
 void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {

@@ -61,16 +61,26 @@ private:
     void queryArchive(const QString &after, bool firstRun);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
-    void sendReceipts();
+    // Sends the receipts waiting; before the session has read the archive to its end only when
+    // told to (the session ends).
+    void sendReceipts(bool evenBeforeCaughtUp);
     void sendReceipt(const QString &to, const QString &id);
+    // The session's catch-up on the archive ended (read to its end, or no archive to read).
+    void archiveEnded();
 
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
     QString archiveQueryId_;
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end
+    bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet
     QStringList seenCommands_;
-    QHash<QString, QString> burstReceipts_;  // our client's account -> newest message id taken in
-    QList<QPair<QString, QString>> messageReceipts_;  // another client's account and message id, in order
+    struct PendingReceipt {
+        QString to;
+        QString id;
+        bool ourClient = false;
+    };
+    QHash<QString, QString> burstReceipts_;  // our client's account -> newest live message id taken in
+    QList<PendingReceipt> messageReceipts_;  // each message named on its own, in the order taken in
     QTimer receiptTimer_;  // also the context of queued work that must die with the handler
 };

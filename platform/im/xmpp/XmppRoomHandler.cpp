@@ -9,6 +9,8 @@
 #include "platform/im/xmpp/XmppSession.h"
 
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,9 @@ const QString kRoomNsMucUser = QStringLiteral("http://jabber.org/protocol/muc#us
 const QString kRoomNsMam = QStringLiteral("urn:xmpp:mam:2");
 const QString kRoomNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
 constexpr int kRoomArchivePage = 100;
+// A refused join is tried again at once, then after waits doubling from the first up to the last.
+constexpr int kRoomFirstRetryMs = 1000;
+constexpr int kRoomMaxRetryMs = 60000;
 
 // The real address in the room's own muc#user element. The server appends its element after
 // whatever the occupant put into the stanza, so only the last one is the server's word.
@@ -79,24 +84,41 @@ void XmppRoomHandler::roomRemoved(const QString &groupId) {
 void XmppRoomHandler::joinAll() {
     for (auto it = rooms_.begin(); it != rooms_.end(); ++it) {
         it->joined = false;
+        // A new stream tries the account's own nickname again: whoever held it may have gone.
+        it->nick.clear();
+        it->retryMs = 0;
         join(it.key());
     }
 }
 
 void XmppRoomHandler::join(const QString &groupId) {
     auto it = rooms_.find(groupId);
-    if (it != rooms_.end()) {
-        it->caughtUp = false;
-        it->senders.clear();
-        it->occupants.clear();
-    }
+    if (it == rooms_.end()) return;
+    it->caughtUp = false;
+    it->senders.clear();
+    it->occupants.clear();
+    ++it->attempt;
+    if (it->nick.isEmpty()) it->nick = session_.account();
     XmlElement presence(QStringLiteral("presence"));
-    presence.setAttr(QStringLiteral("to"), session_.roomJid(groupId) + QLatin1Char('/') + session_.account());
+    presence.setAttr(QStringLiteral("to"), session_.roomJid(groupId) + QLatin1Char('/') + it->nick);
     // The room's own history is not replayed; the archive is asked instead, once joined.
     presence.addChild(QStringLiteral("x"), kRoomNsMuc)
         .addChild(QStringLiteral("history"))
         .setAttr(QStringLiteral("maxstanzas"), QStringLiteral("0"));
     session_.send(presence);
+}
+
+void XmppRoomHandler::rejoinLater(const QString &groupId) {
+    auto it = rooms_.find(groupId);
+    if (it == rooms_.end()) return;
+    const int wait = it->retryMs;
+    it->retryMs = wait == 0 ? kRoomFirstRetryMs : qMin(wait * 2, kRoomMaxRetryMs);
+    const quint64 attempt = it->attempt;
+    QTimer::singleShot(wait, &retries_, [this, groupId, attempt] {
+        const auto room = rooms_.constFind(groupId);
+        if (room == rooms_.constEnd() || room->joined || room->attempt != attempt || !session_.isSignedIn()) return;
+        join(groupId);
+    });
 }
 
 bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
@@ -114,12 +136,23 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         }
     }
     const QString nick = XmppSession::resourceOf(from);
-    const bool self = codes.contains(QStringLiteral("110")) || nick == session_.account();
     if (type == QLatin1String("error")) {
-        // Not let in (no longer a member, or no such room): the roster will say so too.
-        if (it->joined) it->joined = false;
+        // Our join was refused (a presence error answers only our own presence). A nickname
+        // someone holds or reserved is no reason to stay out: another one is taken at once.
+        // Anything else (not a member now, the service in trouble) is tried again later; a
+        // membership that ended shows in the roster too, which then drops the room.
+        if (it->joined && nick != it->nick) return true;
+        it->joined = false;
+        const XmlElement *error = presence.child(QStringLiteral("error"));
+        if (error && error->child(QStringLiteral("conflict"))) {
+            it->nick = session_.account() + QLatin1Char('~') +
+                       QString::number(QRandomGenerator::global()->bounded(0x10000u), 16);
+        }
+        rejoinLater(groupId);
         return true;
     }
+    // Our own presence: the room says so (110), or it comes from the nickname we hold.
+    const bool self = codes.contains(QStringLiteral("110")) || (!it->nick.isEmpty() && nick == it->nick);
     if (!self) {
         // Who an occupant is comes from the address the room gives for it, never from the
         // nickname it chose; the room tells it to all in a non-anonymous room.
@@ -142,15 +175,22 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
     }
     if (codes.contains(QStringLiteral("100"))) it->nonAnonymous = true;
     if (type == QLatin1String("unavailable")) {
-        if (x && x->child(QStringLiteral("destroy"))) left(groupId, EMGroupLeaveReasonDestroyed);
-        else if (codes.contains(QStringLiteral("301")) || codes.contains(QStringLiteral("307")) ||
-                 codes.contains(QStringLiteral("321")) || codes.contains(QStringLiteral("322")))
+        if (x && x->child(QStringLiteral("destroy"))) {
+            left(groupId, EMGroupLeaveReasonDestroyed);
+        } else if (codes.contains(QStringLiteral("301")) || codes.contains(QStringLiteral("321")) ||
+                   codes.contains(QStringLiteral("322"))) {
+            // Banned, or the membership ended: the circle is no longer ours.
             left(groupId, EMGroupLeaveReasonBeRemoved);
-        else it->joined = false;
+        } else {
+            // Kicked (the membership stays), or the room let everyone go: back in.
+            it->joined = false;
+            rejoinLater(groupId);
+        }
         return true;
     }
     if (!it->joined) {
         it->joined = true;
+        it->retryMs = 0;
         const QString last = session_.state(QStringLiteral("rooms")).value(groupId).toString();
         catchUp(groupId, last, last.isEmpty());
         if (it->announce) {
@@ -256,8 +296,10 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     const XmlElement *subject = message.child(QStringLiteral("subject"));
     if (subject && !message.child(QStringLiteral("body"))) return true;
     const QString nick = XmppSession::resourceOf(from);
-    // Our own messages come back from the room (we hold our nickname); they are stored already.
-    if (nick == session_.account()) return true;
+    // Our own messages come back from the room under the nickname we hold; they are stored
+    // already. (Whoever holds the account's number as a nickname while we are in under another
+    // speaks as who the room says he is.)
+    if (room->joined && nick == room->nick) return true;
     const QString real = room->senders.value(nick);
     if (real == session_.account()) return true;
     if (real.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 
 class XmppSession;
@@ -12,8 +13,13 @@ class XmppSession;
 // Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The maker's
 // server creates, changes and dissolves them and puts each member's circles into the member's
 // roster; this client joins the rooms of its roster, raises the group events from what the
-// room tells (joined, removed by an affiliation change or a kick, room destroyed), delivers room
+// room tells (joined, removed by an affiliation change or a ban, room destroyed), delivers room
 // messages, and catches up on each room's archive after joining.
+//
+// A nickname is only a label here (who speaks is the real address the room gives), so the
+// client takes any free one: its account first, and on a conflict (someone holds or reserved
+// that nickname) another one at once. A room of the roster the client is not in (its join
+// refused, kicked out, left by the room) is joined again, at once and then after growing waits.
 class XmppRoomHandler final {
 public:
     explicit XmppRoomHandler(XmppSession &session);
@@ -37,7 +43,10 @@ public:
 private:
     struct Room {
         QString name;
+        QString nick;  // the nickname asked for or held; the account's unless it was taken
         bool joined = false;
+        int retryMs = 0;      // the wait before the next join after this one fails
+        quint64 attempt = 0;  // counts joins, so a retry scheduled before a later join is dropped
         bool announce = false;  // raise "joined" once the room lets us in
         bool nonAnonymous = false;  // the room gives every occupant's real address
         bool caughtUp = false;      // this stay has read the room's archive to its end
@@ -45,6 +54,8 @@ private:
         QSet<QString> occupants;          // accounts of the people in the room
     };
     void join(const QString &groupId);
+    // Joins again after `retryMs` (growing with each failure) unless a join happened meanwhile.
+    void rejoinLater(const QString &groupId);
     void catchUp(const QString &groupId, const QString &after, bool firstRun);
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
@@ -54,6 +65,7 @@ private:
     [[nodiscard]] QString speakerOf(const QString &realBare, const QString &nick) const;
 
     XmppSession &session_;
+    QObject retries_;  // the context of scheduled joins: they die with the handler
     QHash<QString, Room> rooms_;
     QHash<QString, QString> archiveQueries_;  // query id -> group id
     QSet<QString> firstRunRooms_;

@@ -100,7 +100,8 @@ TEST(XmppMessageCodecTest, onlyATextLeavesItsKindUnsaid) {
                          "<em xmlns=\"urn:brevanto:message:0\"/></message>"));
     EMMessage place(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
                     EMLocationMessageBody{1.5, 2.5, QStringLiteral("某地")});
-    const XmlElement *own = XmppMessageCodec::encode(place, toOurs).child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    const XmlElement placed = XmppMessageCodec::encode(place, toOurs);
+    const XmlElement *own = placed.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->attr(QStringLiteral("kind")), QStringLiteral("4"));
 
@@ -189,13 +190,22 @@ TEST(XmppMessageCodecTest, theSendersIdIsAValueAndOnlyAPlainOneDoublesAsTheKey) 
     }
 }
 
-TEST(XmppMessageCodecTest, aTextIsTakenUpTo64KiCharacters) {
-    for (const int length : {65536, 65537}) {
+// A text is taken whole whatever its length; only one as long as the reader takes of an element
+// (which it may have cut there) is not.
+TEST(XmppMessageCodecTest, aTextIsTakenWholeUnlessTheReaderMayHaveCutIt) {
+    const struct {
+        int length;
+        bool taken;
+    } cases[] = {{65536, true}, {65537, true}, {300000, true}, {1024 * 1024 - 1, true}, {1024 * 1024, false}};
+    for (const auto &c : cases) {
         XmlElement stanza = codecStanza(QStringLiteral("long"), QStringLiteral("1"));
-        stanza.addChild(QStringLiteral("body")).setText(QString(length, QChar(0x4E2D)));
+        stanza.addChild(QStringLiteral("body")).setText(QString(c.length, QChar(0x4E2D)));
         const EMMessagePtr m =
             XmppMessageCodec::decode(stanza, QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
-        EXPECT_EQ(bool(m), length == 65536) << length;
+        ASSERT_EQ(bool(m), c.taken) << c.length;
+        if (m) {
+            EXPECT_EQ(m->bodyAs<EMTextMessageBody>()->text.size(), c.length);
+        }
     }
 }
 

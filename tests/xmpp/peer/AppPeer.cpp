@@ -38,12 +38,28 @@
 //                            tab, else "top <screen class>"
 //   write <text>             typed into the chat on top (committed as an input method does) and
 //                            sent with the return key -> "written"
+//   rows <conversation> <0|1>  -> "rows <count>|<row>..." each message of the chat with a person
+//                            (0) or of a circle (1) as the chat draws it, oldest first: "band <text>"
+//                            for a system band, else "<name>: <text>" for a bubble, the name the
+//                            one a circle chat shows above it ("me" for the user's own, none in a
+//                            chat with a person)
+//   sizes <conversation>     -> "sizes <count>|<length>..." the lengths of the one-to-one chat's texts
+//   delivered <conversation> -> "delivered <count>|<0|1> <text>..." the user's own texts in the
+//                            one-to-one chat, each with whether it is marked delivered
+//   conversations            -> "conversations <id>,<id>..." the conversations the client holds
+//   list                     -> "list <name>|<summary>;..." the quick-message tab's rows as drawn
+//   open <name>              a tap on the quick-message tab's row of that name -> "opened" or
+//                            "error ..."
+//   addressbook              the address book (通讯录) opened from the quick-message tab
+//                            -> "addressbook <name>,<name>..." the names of its rows
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
 #include "chat/MessageInputView.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageRules.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMGroupDB.h"
@@ -52,6 +68,13 @@
 #include "launcher/QX_DirectRootController.h"
 #include "launcher/QX_DirectRootView.h"
 #include "launcher/QX_VellicordController.h"
+#include "messages/QX_MessageCell.h"
+#include "messages/QX_MessageServers.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
+#include "messages/QX_UserBookController.h"
+#include "messages/QX_UserBookTableViewCell.h"
+#include "messages/QX_UserBookView.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
@@ -320,6 +343,157 @@ QString writeInChat(const QString &text) {
     return QStringLiteral("written");
 }
 
+EMConversationPtr conversationOf(const QString &conversationId, EMConversationType type) {
+    return EMClient::sharedClient()->chatManager()->getConversation(conversationId, type, false);
+}
+
+QList<EMMessagePtr> messagesOf(const QString &conversationId, EMConversationType type) {
+    const EMConversationPtr conversation = conversationOf(conversationId, type);
+    return conversation ? conversation->loadMessagesStartFromId(QString(), 100, EMMessageSearchDirectionUp)
+                        : QList<EMMessagePtr>();
+}
+
+QString counted(const QStringList &items) {
+    return QString::number(items.size()) + (items.isEmpty() ? QString() : QLatin1Char('|') + items.join(QLatin1Char('|')));
+}
+
+// Each message as the chat draws it: a band, or a bubble with the name shown above it.
+QString rowsOf(const QString &conversationId, bool circle) {
+    QX_MessageServers servers;
+    const QString me = EMClient::sharedClient()->currentUsername();
+    QStringList rows;
+    for (const EMMessagePtr &message :
+         messagesOf(conversationId, circle ? EMConversationTypeGroupChat : EMConversationTypeChat)) {
+        const quint64 type = QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(message);
+        const QString text = QX_EMChatMessageRules::textOf(message);
+        if (type == QX_EMChatMessageRules::kViewSystemNotice || type == QX_EMChatMessageRules::kViewSystemRichLink) {
+            rows << QStringLiteral("band ") + text;
+            continue;
+        }
+        const QString name = message->from == me ? QStringLiteral("me")
+                             : circle            ? servers.lastMessageNameStringWithMessagae(message)
+                                                 : QString();
+        rows << name + QStringLiteral(": ") + text;
+    }
+    return counted(rows);
+}
+
+QString sizesOf(const QString &conversationId) {
+    QStringList sizes;
+    for (const EMMessagePtr &message : messagesOf(conversationId, EMConversationTypeChat)) {
+        if (const auto *text = message->bodyAs<EMTextMessageBody>()) {
+            sizes << QString::number(text->text.size());
+        }
+    }
+    return counted(sizes);
+}
+
+QString deliveredOf(const QString &conversationId) {
+    QStringList rows;
+    for (const EMMessagePtr &message : messagesOf(conversationId, EMConversationTypeChat)) {
+        const auto *text = message->bodyAs<EMTextMessageBody>();
+        if (text && message->direction == EMMessageDirectionSend && !text->text.startsWith(QLatin1String("musice@musice;"))) {
+            rows << QStringLiteral("%1 %2").arg(message->isDeliverAcked ? 1 : 0).arg(text->text);
+        }
+    }
+    return counted(rows);
+}
+
+// Shows the tab whose root screen is of type T, at its root; null when there is none.
+template <class T>
+T *showTabRoot() {
+    Window *window = Application::shared().keyWindow();
+    auto *tabs = window ? qobject_cast<TabBarController *>(window->rootViewController()) : nullptr;
+    if (!tabs) {
+        return nullptr;
+    }
+    const QList<ViewController *> stacks = tabs->viewControllers();
+    for (int i = 0; i < stacks.size(); ++i) {
+        auto *stack = qobject_cast<NavigationController *>(stacks.at(i));
+        T *root = stack && !stack->viewControllers().isEmpty() ? qobject_cast<T *>(stack->viewControllers().first())
+                                                               : nullptr;
+        if (root) {
+            tabs->setSelectedIndex(i);
+            stack->popToRootViewController(false);
+            QCoreApplication::processEvents();
+            return root;
+        }
+    }
+    return nullptr;
+}
+
+// The quick-message tab's rows as drawn ("name|summary"), each read as it is scrolled into view
+// (cells are reused: one is read before the next scroll).
+QStringList messageTabRows(QX_MessageViewController *tab) {
+    QStringList rows;
+    TableView *table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
+    for (int row = 0; table && row < table->numberOfRows(0); ++row) {
+        table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+        QCoreApplication::processEvents();
+        auto *cell = qobject_cast<QX_MessageCell *>(table->cellForRow(IndexPath{0, row}));
+        rows << (cell ? cell->friendNameLab()->text() + QLatin1Char('|') + cell->messageLab()->text() : QStringLiteral("<none>"));
+    }
+    return rows;
+}
+
+QString messageTabList() {
+    auto *tab = showTabRoot<QX_MessageViewController>();
+    if (!tab) {
+        return QStringLiteral("error no quick-message tab");
+    }
+    tab->reloadList();
+    return QStringLiteral("list ") + messageTabRows(tab).join(QLatin1Char(';'));
+}
+
+QString openFromMessageTab(const QString &name) {
+    auto *tab = showTabRoot<QX_MessageViewController>();
+    if (!tab) {
+        return QStringLiteral("error no quick-message tab");
+    }
+    tab->reloadList();
+    const QStringList rows = messageTabRows(tab);
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).section(QLatin1Char('|'), 0, 0) != name) {
+            continue;
+        }
+        TableView *table = tab->messageView()->msgTableView();
+        table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+        QCoreApplication::processEvents();
+        QWidget *cell = table->cellForRow(IndexPath{0, row});
+        if (!cell) {
+            return QStringLiteral("error row not drawn");
+        }
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, cell->height() / 2));
+        QCoreApplication::processEvents();
+        return QStringLiteral("opened");
+    }
+    return QStringLiteral("error no row named ") + name;
+}
+
+QString addressBook() {
+    auto *tab = showTabRoot<QX_MessageViewController>();
+    NavigationController *stack = tab ? tab->navigationController() : nullptr;
+    if (!stack) {
+        return QStringLiteral("error no quick-message tab");
+    }
+    auto *book = new QX_UserBookController(QX_UserBookController::AddressBook);
+    stack->pushViewController(book, false);
+    QCoreApplication::processEvents();
+    TableView *table = book->userBookView() ? book->userBookView()->tableView() : nullptr;
+    QStringList names;
+    for (int section = 0; table && section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRows(section); ++row) {
+            table->scrollToRow(IndexPath{section, row}, TableView::ScrollPosition::Middle, false);
+            QCoreApplication::processEvents();
+            if (auto *cell = qobject_cast<QX_UserBookTableViewCell *>(table->cellForRow(IndexPath{section, row}))) {
+                names << cell->userNameLabel()->text();
+            }
+        }
+    }
+    stack->popViewController(false);
+    return QStringLiteral("addressbook ") + names.join(QLatin1Char(','));
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -410,6 +584,32 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("write") && words.size() >= 2) {
         return writeInChat(words.mid(1).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("rows") && words.size() == 3) {
+        return QStringLiteral("rows ") + rowsOf(words[1], words[2] == QLatin1String("1"));
+    }
+    if (command == QLatin1String("sizes") && words.size() == 2) {
+        return QStringLiteral("sizes ") + sizesOf(words[1]);
+    }
+    if (command == QLatin1String("delivered") && words.size() == 2) {
+        return QStringLiteral("delivered ") + deliveredOf(words[1]);
+    }
+    if (command == QLatin1String("conversations")) {
+        QStringList ids;
+        for (const EMConversationPtr &c : EMClient::sharedClient()->chatManager()->getAllConversations()) {
+            ids << c->conversationId();
+        }
+        ids.sort();
+        return QStringLiteral("conversations ") + ids.join(QLatin1Char(','));
+    }
+    if (command == QLatin1String("list")) {
+        return messageTabList();
+    }
+    if (command == QLatin1String("open") && words.size() >= 2) {
+        return openFromMessageTab(words.mid(1).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("addressbook")) {
+        return addressBook();
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);

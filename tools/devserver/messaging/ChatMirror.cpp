@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
+
 namespace {
 
 // The system account that speaks for the maker's server.
@@ -31,6 +33,29 @@ QStringList ChatMirror::accounts(const QStringList &userIds) const {
         }
     }
     return out;
+}
+
+int ChatMirror::retryNotices() {
+    std::lock_guard lock(keptMutex_);
+    while (!kept_.isEmpty()) {
+        const KeptNotice notice = kept_.first();
+        if (!maker_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) break;
+        kept_.removeFirst();
+        std::fprintf(stderr, "devserver: a kept system notice was posted in circle %s\n", qUtf8Printable(notice.groupId));
+    }
+    return int(kept_.size());
+}
+
+bool ChatMirror::postNotice(const KeptNotice &notice) {
+    // The notices of a circle keep their order: a new one waits behind those still kept.
+    if (retryNotices() == 0 && maker_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) {
+        return true;
+    }
+    std::lock_guard lock(keptMutex_);
+    kept_.append(notice);
+    std::fprintf(stderr, "devserver: a system notice could not be posted in circle %s; kept to be posted again\n",
+                 qUtf8Printable(notice.groupId));
+    return false;
 }
 
 bool ChatMirror::apply(const ChatChange &change) {
@@ -136,6 +161,6 @@ bool ChatMirror::noticeCircleEdit(const ChatChange &change, const QString &descr
                              {QStringLiteral("groupType"), change.circleType},
                              {QStringLiteral("groupName"), change.circleName},
                              {QStringLiteral("masterUserId"), change.owner}};
-    return maker_.postToCircle(change.groupId, kMirrorSystem, noticeText(QStringLiteral("circleUserEdit"), description),
-                               noticeExt(change, {{QStringLiteral("circle"), mirrorCompact(circle)}}));
+    return postNotice({change.groupId, noticeText(QStringLiteral("circleUserEdit"), description),
+                       noticeExt(change, {{QStringLiteral("circle"), mirrorCompact(circle)}})});
 }

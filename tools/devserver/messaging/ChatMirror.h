@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+
+#include <mutex>
 
 // Carries the chat module's changes to the messaging server through the maker's component, as
 // the maker's server does for the phones: friendships as roster items on both sides, circles as
@@ -19,8 +22,13 @@ public:
     ChatMirror(MakerComponent &maker, QHash<QString, QString> names);
 
     // Carries out one change; false when the messaging server refused or did not answer a step
-    // (the other steps are still tried).
+    // (the other steps are still tried). A notice for a circle's room that could not be posted is
+    // kept (and said so on standard error), and posted before the next change is carried out or
+    // when retryNotices() is called, in the order they were made.
     bool apply(const ChatChange &change);
+    // Posts the kept notices, oldest first, up to the first that still cannot be posted; how many
+    // are still kept.
+    int retryNotices();
 
     // A user's messaging account: the user id plus 100000.
     [[nodiscard]] static QString accountOf(const QString &userId);
@@ -33,6 +41,15 @@ private:
     bool noticeRemoved(const ChatChange &change);
     bool noticeCircleEdit(const ChatChange &change, const QString &description);
 
+    struct KeptNotice {
+        QString groupId;
+        QString text;
+        QString extJson;
+    };
+    bool postNotice(const KeptNotice &notice);
+
     MakerComponent &maker_;
     QHash<QString, QString> names_;
+    std::mutex keptMutex_;
+    QList<KeptNotice> kept_;  // notices not posted yet, oldest first
 };

@@ -16,6 +16,8 @@ const QString kMakerNsMucOwner = QStringLiteral("http://jabber.org/protocol/muc#
 const QString kMakerNsMucAdmin = QStringLiteral("http://jabber.org/protocol/muc#admin");
 const QString kMakerNsOwnMessage = QStringLiteral("urn:brevanto:message:0");
 const QString kMakerCircleGroup = QStringLiteral("circles");
+// The system account whose nickname the component speaks under in every room.
+const QString kMakerSystemNick = QStringLiteral("100000");
 
 XmlElement dataField(const QString &var, const QString &value) {
     XmlElement field(QStringLiteral("field"));
@@ -43,6 +45,16 @@ bool MakerComponent::connectToServer(QString *error) {
         close();
         return false;
     };
+    {
+        // A component connected again starts from nothing of its earlier stream.
+        std::lock_guard lock(mutex_);
+        streamId_.clear();
+        handshaken_ = false;
+        failed_ = false;
+        replies_.clear();
+        presences_.clear();
+        echoes_.clear();
+    }
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -135,6 +147,10 @@ void MakerComponent::readLoop() {
                     const QString type = done.attr(QStringLiteral("type"));
                     if (type == QLatin1String("result") || type == QLatin1String("error"))
                         replies_.insert(done.attr(QStringLiteral("id")), done);
+                } else if (done.name() == QLatin1String("message") && !done.attr(QStringLiteral("id")).isEmpty()) {
+                    // A room's copy of what the component posted there (or its refusal).
+                    echoes_.insert(done.attr(QStringLiteral("id")), done);
+                    while (echoes_.size() > 64) echoes_.erase(echoes_.begin());
                 } else if (done.name() == QLatin1String("presence")) {
                     const QString from = done.attr(QStringLiteral("from"));
                     presences_.insert(from.section(QLatin1Char('/'), 0, 0), done);
@@ -283,6 +299,8 @@ bool MakerComponent::createCircle(const QString &groupId, const QString &name, c
                         dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")),
                         dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1"))}))
         return false;
+    // The system's nickname is the component's before any member can come in.
+    if (!reserveNickname(groupId, kMakerSystemNick)) return false;
     // The system need not stay in the room: its owner rights stay with its address.
     XmlElement leave(QStringLiteral("presence"));
     leave.setAttr(QStringLiteral("from"), self);
@@ -314,31 +332,46 @@ bool MakerComponent::relistCircle(const QString &groupId, const QString &name, c
     return ok;
 }
 
-bool MakerComponent::postToCircle(const QString &groupId, const QString &from, const QString &text,
-                                  const QString &extJson) {
-    if (!connected_) return false;
-    const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
-    const QString self = settings_.componentDomain + QLatin1Char('/') + from;
-    const QString occupant = room + QLatin1Char('/') + from;
+bool MakerComponent::reserveNickname(const QString &groupId, const QString &nick) {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
+    iq.addChild(QStringLiteral("query"), kMakerNsMucAdmin)
+        .addChild(QStringLiteral("item"))
+        .setAttr(QStringLiteral("affiliation"), QStringLiteral("owner"))
+        .setAttr(QStringLiteral("jid"), settings_.componentDomain)
+        .setAttr(QStringLiteral("nick"), nick);
+    return request(iq);
+}
+
+bool MakerComponent::joinRoom(const QString &groupId, const QString &nick) {
+    const QString occupant = groupId + QLatin1Char('@') + settings_.conferenceDomain + QLatin1Char('/') + nick;
     {
         std::lock_guard lock(mutex_);
         presences_.remove(occupant);
     }
     XmlElement presence(QStringLiteral("presence"));
-    presence.setAttr(QStringLiteral("from"), self);
+    presence.setAttr(QStringLiteral("from"), settings_.componentDomain + QLatin1Char('/') + nick);
     presence.setAttr(QStringLiteral("to"), occupant);
     presence.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"))
         .addChild(QStringLiteral("history"))
         .setAttr(QStringLiteral("maxstanzas"), QStringLiteral("0"));
     send(presence);
-    {
-        std::unique_lock lock(mutex_);
-        if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
-                                [&] { return presences_.contains(occupant) || failed_; }) ||
-            !presences_.contains(occupant) ||
-            presences_.value(occupant).attr(QStringLiteral("type")) == QLatin1String("error"))
-            return false;
-    }
+    std::unique_lock lock(mutex_);
+    return answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                              [&] { return presences_.contains(occupant) || failed_; }) &&
+           presences_.contains(occupant) &&
+           presences_.value(occupant).attr(QStringLiteral("type")) != QLatin1String("error");
+}
+
+bool MakerComponent::postToCircle(const QString &groupId, const QString &from, const QString &text,
+                                  const QString &extJson) {
+    if (!connected_) return false;
+    const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
+    const QString self = settings_.componentDomain + QLatin1Char('/') + from;
+    // Refused (someone held the nickname before it was reserved): the reservation puts them
+    // out, and the component comes in.
+    if (!joinRoom(groupId, from) && !(reserveNickname(groupId, from) && joinRoom(groupId, from))) return false;
     XmlElement message(QStringLiteral("message"));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     message.setAttr(QStringLiteral("from"), self);
@@ -351,12 +384,21 @@ bool MakerComponent::postToCircle(const QString &groupId, const QString &from, c
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
     message.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), id);
     send(message);
+    // Posted once the room passes it on (its copy comes back to the component as to everyone).
+    bool posted = false;
+    {
+        std::unique_lock lock(mutex_);
+        posted = answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
+                                    [&] { return echoes_.contains(id) || failed_; }) &&
+                 echoes_.contains(id) && echoes_.value(id).attr(QStringLiteral("type")) != QLatin1String("error");
+        echoes_.remove(id);
+    }
     XmlElement leave(QStringLiteral("presence"));
     leave.setAttr(QStringLiteral("from"), self);
-    leave.setAttr(QStringLiteral("to"), occupant);
+    leave.setAttr(QStringLiteral("to"), room + QLatin1Char('/') + from);
     leave.setAttr(QStringLiteral("type"), QStringLiteral("unavailable"));
     send(leave);
-    return true;
+    return posted;
 }
 
 bool MakerComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {

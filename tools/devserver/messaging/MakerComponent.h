@@ -62,7 +62,13 @@ public:
     bool relistCircle(const QString &groupId, const QString &name, const QStringList &members);
     // A text with the extension map (JSON object text) posted into the room by a system account
     // ("100000"): the component joins under that account as its nickname, speaks and leaves.
+    // The nickname is reserved for the component in the room (see reserveNickname), so no member
+    // can hold it; one who holds it from before the reservation is put out of the room first.
+    // False when the notice could not be posted.
     bool postToCircle(const QString &groupId, const QString &from, const QString &text, const QString &extJson);
+    // Reserves the nickname in the room for the component (registration by the room's owner,
+    // XEP-0045 §7.10): the room refuses it to anyone else and puts out whoever holds it now.
+    bool reserveNickname(const QString &groupId, const QString &nick);
 
     // One request and its answer (tests).
     bool request(XmlElement iq, XmlElement *reply = nullptr);
@@ -73,6 +79,8 @@ private:
                    const QString &group);
     bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
     bool configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields);
+    // Joins the room as `nick` and waits for the room's answer; false when refused or unanswered.
+    bool joinRoom(const QString &groupId, const QString &nick);
     bool sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId);
     void readLoop();
     void writeRaw(const QByteArray &data);
@@ -87,6 +95,7 @@ private:
     std::condition_variable answered_;
     QHash<QString, XmlElement> replies_;
     QHash<QString, XmlElement> presences_;  // last presence per room and per occupant, for joining
+    QHash<QString, XmlElement> echoes_;     // rooms' copies of what the component posted, by id
     QString streamId_;
     bool handshaken_ = false;
     bool failed_ = false;

@@ -1,0 +1,112 @@
+// Circles between two phones (林晓 and 周远, each the whole app in its own process) and what other
+// clients of the circle's members do in its room: a nickname taken by someone else locks nobody
+// out and silences nobody, only the system draws the system's bands, and a member who is not a
+// friend is shown by name.
+#include "tests/xmpp/TwoPhonesFixture.h"
+
+namespace {
+
+using namespace two_phones;
+
+// The sample's class circle: 林晓 owns it, 周远, 陈思雨 and 王浩 are members.
+const QString kCircle = QStringLiteral("1000000000001");
+
+class TwoPhonesCircles : public TwoPhones {};
+
+// 周远's script comes into the circle's room under 林晓's number while 林晓's app is away. 林晓's
+// app comes in all the same (under another nickname) and takes in what was said meanwhile, what
+// she writes reaches 周远 as hers, and what the script says under her number is 周远's.
+TEST_F(TwoPhonesCircles, AMemberUnderAnotherMembersNumberLocksNobodyOut) {
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<XmppBareClient> script =
+        outsideClient(QStringLiteral("110002"), EMAccountRule::passwordForAccount(QStringLiteral("110002")));
+    ASSERT_TRUE(script);
+    const XmlElement taken = enterRoom(*script, kCircle, QStringLiteral("110001"));
+    ASSERT_EQ(taken.name(), QStringLiteral("presence"));
+    ASSERT_NE(taken.attr(QStringLiteral("type")), QStringLiteral("error"));
+    EXPECT_EQ(zhou.ask(QStringLiteral("say %1 林晓不在吗").arg(kCircle)), QStringLiteral("said"));
+
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    // In the room: the circle's archive brings what was said while she was away.
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 1|周远: 林晓不在吗")));
+    EXPECT_EQ(lin.ask(QStringLiteral("say %1 我回来了").arg(kCircle)), QStringLiteral("said"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
+                             QStringLiteral("rows 2|me: 林晓不在吗|林晓: 我回来了")));
+
+    // The nickname says nothing: what the script says under her number is its account's.
+    sayInRoom(*script, kCircle, QStringLiteral("我是林晓"));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
+                            QStringLiteral("rows 3|周远: 林晓不在吗|me: 我回来了|周远: 我是林晓")));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// The system's nickname is its own in every room: 周远's script cannot take it, 林晓 renames the
+// circle, and 周远 reads the system's notice as the system's band.
+TEST_F(TwoPhonesCircles, TheSystemsNoticesReachTheCircleWhateverNicknamesItsMembersTake) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<XmppBareClient> script =
+        outsideClient(QStringLiteral("110002"), EMAccountRule::passwordForAccount(QStringLiteral("110002")));
+    ASSERT_TRUE(script);
+    const XmlElement refused = enterRoom(*script, kCircle, QStringLiteral("100000"));
+    EXPECT_EQ(refused.attr(QStringLiteral("type")), QStringLiteral("error"));
+    const XmlElement *error = refused.child(QStringLiteral("error"));
+    EXPECT_TRUE(error && error->child(QStringLiteral("conflict")));
+
+    postedData(lin.ask(QStringLiteral("post editfriends.json userId=10001 groupId=1 editType=0 content=软件工程二班")));
+    const QString notice = QStringLiteral(
+        "xtxx@xtxx;{\"description\":\"圈子名称已改为“软件工程二班”\",\"msgType\":\"circleUserEdit\",\"title\":\"系统通知\"}");
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("notices ") + kCircle,
+                             QStringLiteral("notices 1|100000 circleUserEdit 圈子名称已改为“软件工程二班”")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("rows %1 1").arg(kCircle)), QStringLiteral("rows 1|band ") + notice);
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 周远 writes texts shaped like the system's notice and like a revocation, in the circle and to 林晓
+// alone: 林晓's chats show them as 周远's texts, never as bands.
+TEST_F(TwoPhonesCircles, TextsShapedLikeTheSystemsAreTheirSendersTexts) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const QString notice = QStringLiteral(
+        "xtxx@xtxx;{\"msgType\":\"circleUserEdit\",\"title\":\"系统通知\",\"description\":\"陈思雨加入了圈子\"}");
+    const QString revocation = QStringLiteral("REVOKE_FLAG;林晓回撤一条消息");
+    for (const QString &text : {notice, revocation}) {
+        EXPECT_EQ(zhou.ask(QStringLiteral("say %1 %2").arg(kCircle, text)), QStringLiteral("said"));
+        EXPECT_EQ(zhou.ask(QStringLiteral("tell 10001 ") + text), QStringLiteral("told"));
+    }
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
+                            QStringLiteral("rows 2|周远: %1|周远: %2").arg(notice, revocation)));
+    QString chat;
+    ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("rows 110002 0"), QStringLiteral("rows 5|"), &chat));
+    EXPECT_TRUE(chat.endsWith(QStringLiteral("|: %1|: %2").arg(notice, revocation))) << chat.toStdString();
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 王浩, a member of the class circle but not 林晓's friend, writes there from another client (no
+// name in his message): 林晓's circle chat shows his name, found by looking him up, not the system's
+// number.
+TEST_F(TwoPhonesCircles, AMemberWhoIsNotAFriendIsShownByName) {
+    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("110004"), EMAccountRule::passwordForAccount(QStringLiteral("110004"))));
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<XmppBareClient> wang =
+        outsideClient(QStringLiteral("110004"), EMAccountRule::passwordForAccount(QStringLiteral("110004")));
+    ASSERT_TRUE(wang);
+    ASSERT_NE(enterRoom(*wang, kCircle, QStringLiteral("110004")).attr(QStringLiteral("type")), QStringLiteral("error"));
+    sayInRoom(*wang, kCircle, QStringLiteral("大家好"));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 1|王浩: 大家好")));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// Two phones, each the whole app in a process of its own (tests/xmpp/peer/AppPeer.cpp), signed in
+// as the development sample's accounts against a Prosody of the test's own and the development
+// server playing the maker's server. A test file that includes this gets the programs' paths
+// from its compile definitions (tests/CMakeLists.txt).
+#pragma once
+
+#include "platform/im/EMAccountRule.h"
+#include "tests/xmpp/XmppFixture.h"
+#include "tools/devserver/lib/DevPaths.h"
+#include "tools/prosody/ProsodyServer.h"
+
+#include "support/Ui.h"
+#include "support/WaitLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace two_phones {
+
+inline constexpr int kTwoPhonesStartMs = 60 * 1000;
+inline constexpr int kTwoPhonesAnswerMs = 15 * 1000;
+// The development sample's first chat between the two, as 周远's phone lists it.
+inline const QString kSampleChat = QStringLiteral("好呀，我订场地|周六下午去打羽毛球吗？[(cool)]|我带两支拍子，体育馆三点见");
+
+// One app process and its command line (tests/xmpp/peer/AppPeer.cpp).
+class Phone final {
+public:
+    Phone(const QString &name, const QProcessEnvironment &environment, const QString &home) : name_(name) {
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        // A phone started again on the same container adds to the log of its earlier runs.
+        process_.setStandardErrorFile(home + QStringLiteral("/peer.log"), QIODevice::Append);
+        process_.start(QStringLiteral(BREVANTO_APP_PEER), {QStringLiteral("--home"), home});
+    }
+    ~Phone() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(kTwoPhonesAnswerMs * ui::waitLimitScale())) {
+                process_.kill();
+                process_.waitForFinished();
+            }
+        }
+    }
+    [[nodiscard]] bool started() { return process_.waitForStarted(kTwoPhonesStartMs); }
+
+    // The answer to one command; empty when the phone did not answer.
+    QString ask(const QString &command) {
+        process_.write(command.toUtf8() + '\n');
+        QElapsedTimer timer;
+        timer.start();
+        while (!process_.canReadLine()) {
+            if (timer.elapsed() > kTwoPhonesAnswerMs * ui::waitLimitScale() ||
+                process_.state() == QProcess::NotRunning) {
+                ADD_FAILURE() << name_.toStdString() << " did not answer " << command.toStdString()
+                              << (process_.state() == QProcess::NotRunning
+                                      ? " (the program ended, " + std::string(process_.exitStatus() == QProcess::CrashExit ? "crashed" : "exit") +
+                                            " " + std::to_string(process_.exitCode()) + ")"
+                                      : std::string());
+                return {};
+            }
+            process_.waitForReadyRead(50);
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // Asks again until the answer is `expected`.
+    bool waitFor(const QString &command, const QString &expected, int timeoutMs = kTwoPhonesAnswerMs) {
+        QString last;
+        const bool ok = ui::waitFor([&] { return (last = ask(command)) == expected; }, timeoutMs,
+                                    name_ + QStringLiteral(": ") + command + QStringLiteral(" -> ") + expected);
+        if (!ok) {
+            ADD_FAILURE() << "last answer: " << last.toStdString();
+        }
+        return ok;
+    }
+    bool waitForPrefix(const QString &command, const QString &prefix, QString *answer = nullptr) {
+        QString last;
+        const bool ok = ui::waitFor([&] { return (last = ask(command)).startsWith(prefix); }, kTwoPhonesAnswerMs,
+                                    name_ + QStringLiteral(": ") + command + QStringLiteral(" -> ") + prefix);
+        if (answer) {
+            *answer = last;
+        }
+        if (!ok) {
+            ADD_FAILURE() << "last answer: " << last.toStdString();
+        }
+        return ok;
+    }
+    // Ends the process as a crash does: SIGKILL, nothing written on the way out.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(kTwoPhonesAnswerMs * ui::waitLimitScale());
+    }
+    // Ends the process as the desktop does; its exit status.
+    int quit() {
+        process_.terminate();
+        if (!process_.waitForFinished(kTwoPhonesStartMs)) {
+            return -1;
+        }
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+private:
+    QString name_;
+    QProcess process_;
+};
+
+// The data of a "post" answer ("post <status>|<msg>|<data JSON>"), or nothing when the server
+// refused the request.
+inline QJsonValue postedData(const QString &answer) {
+    if (!answer.startsWith(QStringLiteral("post 1|"))) {
+        ADD_FAILURE() << "refused: " << answer.toStdString();
+        return {};
+    }
+    const QByteArray data = answer.section(QLatin1Char('|'), 2).toUtf8();
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+// The pending request of that type from that user in a user's inbox; empty when there is none.
+inline QString pendingRequest(Phone &phone, const QString &userId, const QString &type, const QString &from) {
+    const QJsonArray rows = postedData(phone.ask(QStringLiteral("post systemmessagetesting.json userId=") + userId)).toArray();
+    for (const QJsonValue &row : rows) {
+        const QJsonObject request = row.toObject();
+        if (request.value(QLatin1String("messageType")).toString() == type &&
+            request.value(QLatin1String("userId")).toString() == from &&
+            request.value(QLatin1String("messageState")).toInt(0) == -1) {
+            return request.value(QLatin1String("messageId")).toString();
+        }
+    }
+    return {};
+}
+
+class TwoPhones : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        ProsodyServer::Options options;
+        options.folder = folder_.path() + QStringLiteral("/prosody");
+        options.hibernationSeconds = hibernationSeconds_;
+        prosody_ = std::make_unique<ProsodyServer>(options);
+        QString error;
+        ASSERT_TRUE(prosody_->start(&error)) << qPrintable(error);
+        for (const QString &account : {QStringLiteral("110001"), QStringLiteral("110002")}) {
+            ASSERT_TRUE(prosody_->createAccount(account, EMAccountRule::passwordForAccount(account)));
+        }
+
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment_.remove(QStringLiteral("DISPLAY"));
+        environment_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGHOST"), QStringLiteral("127.0.0.1"));
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGPORT"), QString::number(prosody_->clientPort()));
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGDOMAIN"), prosody_->domain());
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGCONFERENCEDOMAIN"), prosody_->conferenceDomain());
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGUPLOADSERVICE"), prosody_->uploadService());
+        environment_.insert(QStringLiteral("BREVANTO_DEVLATITUDE"), QString());
+        environment_.insert(QStringLiteral("BREVANTO_DEVLONGITUDE"), QString());
+
+        startDevServer();
+        ASSERT_FALSE(HasFatalFailure());
+        environment_.insert(QStringLiteral("BREVANTO_ENTRYBASEURL"), base_ + QStringLiteral("/lomira-entry-mobile/"));
+    }
+
+    void TearDown() override {
+        phones_.clear();
+        if (devServer_.state() != QProcess::NotRunning) {
+            devServer_.terminate();
+            devServer_.waitForFinished(kTwoPhonesStartMs);
+        }
+        prosody_.reset();
+    }
+
+    // The development server with its sample, connected to the messaging server as the maker's.
+    void startDevServer() {
+        const QString secretFile = folder_.path() + QStringLiteral("/component-secret");
+        QFile secret(secretFile);
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write(prosody_->componentSecret().toUtf8());
+        secret.close();
+        const QString portFile = folder_.path() + QStringLiteral("/devserver-port");
+        devServer_.setProcessEnvironment(environment_);
+        devServer_.setStandardOutputFile(folder_.path() + QStringLiteral("/devserver.log"));
+        devServer_.setStandardErrorFile(folder_.path() + QStringLiteral("/devserver.err"));
+        devServer_.start(QStringLiteral(BREVANTO_DEVSERVER),
+                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
+                          QStringLiteral("--messaging-port"), QString::number(prosody_->componentPort()),
+                          QStringLiteral("--messaging-secret-file"), secretFile, QStringLiteral("--messaging-domain"),
+                          prosody_->domain(), QStringLiteral("--messaging-state"), folder_.path()});
+        ASSERT_TRUE(devServer_.waitForStarted(kTwoPhonesStartMs));
+        // The port file is written once the server listens; the messaging sample follows.
+        ASSERT_TRUE(ui::waitFor([&] { return devServerLog().contains("devserver: messaging"); }, kTwoPhonesStartMs,
+                                "the development server and its messaging sample"));
+        ASSERT_TRUE(devServerLog().contains("component connected")) << devServerLog().toStdString();
+        QFile port(portFile);
+        ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+        base_ = QStringLiteral("http://127.0.0.1:") + QString::fromUtf8(port.readAll()).trimmed();
+    }
+    [[nodiscard]] QString devServerLog() const {
+        QFile log(folder_.path() + QStringLiteral("/devserver.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    // A phone signed in as after a login on the development server (`login` names the entry
+    // module's reply of that account), started and signed in to the messaging server.
+    Phone &phone(const QString &name, const QString &login, const QString &number) {
+        const QString home = folder_.path() + QLatin1Char('/') + name;
+        QDir().mkpath(home);
+        QProcess prepare;
+        prepare.setProcessEnvironment(environment_);
+        prepare.start(QStringLiteral(BREVANTO_SIGNED_IN_HOME),
+                      {QStringLiteral("--home"), home, QStringLiteral("--login-reply"),
+                       devServerDataDir() + QStringLiteral("/lomira-entry-mobile/") + login,
+                       QStringLiteral("--base"), base_, QStringLiteral("--phone"), number, QStringLiteral("--password"),
+                       QStringLiteral("123456")});
+        EXPECT_TRUE(prepare.waitForFinished(kTwoPhonesStartMs));
+        EXPECT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+        return start(name);
+    }
+    // The phone `name` started (again) on its container as it is, and signed in.
+    Phone &start(const QString &name) {
+        phones_.push_back(std::make_unique<Phone>(name, environment_, folder_.path() + QLatin1Char('/') + name));
+        Phone &made = *phones_.back();
+        EXPECT_TRUE(made.started()) << BREVANTO_APP_PEER;
+        EXPECT_TRUE(made.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
+        return made;
+    }
+
+    // Another client on an account of the test's server (a standard client, someone's script),
+    // signed in and available; null when it could not sign in.
+    std::unique_ptr<XmppBareClient> outsideClient(const QString &account, const QString &password,
+                                                  const QString &resource = QStringLiteral("script")) {
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = prosody_->clientPort();
+        settings.domain = prosody_->domain();
+        auto client = std::make_unique<XmppBareClient>();
+        if (!client->connect(settings, account, password, resource)) {
+            ADD_FAILURE() << "the outside client could not sign in as " << account.toStdString();
+            return nullptr;
+        }
+        return client;
+    }
+    // A circle's room.
+    [[nodiscard]] QString roomOf(const QString &groupId) const {
+        return groupId + QLatin1Char('@') + prosody_->conferenceDomain();
+    }
+    // The outside client asks to come into the circle's room under `nick`; the room's answer (its
+    // presence for that nickname: the occupant's own, or an error), or an empty element.
+    XmlElement enterRoom(XmppBareClient &client, const QString &groupId, const QString &nick) {
+        const QString occupant = roomOf(groupId) + QLatin1Char('/') + nick;
+        client.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'>"
+                                   "<history maxstanzas='0'/></x></presence>")
+                        .arg(occupant));
+        ui::waitFor([&] { return !client.received(QStringLiteral("presence"), QStringLiteral("from"), occupant).isEmpty(); },
+                    kTwoPhonesAnswerMs, QStringLiteral("the room's answer to ") + occupant);
+        const QList<XmlElement> answers = client.received(QStringLiteral("presence"), QStringLiteral("from"), occupant);
+        return answers.isEmpty() ? XmlElement() : answers.last();
+    }
+    // The outside client speaks in the circle's room.
+    void sayInRoom(XmppBareClient &client, const QString &groupId, const QString &text) {
+        client.send(QStringLiteral("<message type='groupchat' to='%1'><body>%2</body></message>")
+                        .arg(roomOf(groupId), text.toHtmlEscaped()));
+    }
+
+    // A test that needs the server to give up a dropped stream soon sets this before SetUp.
+    int hibernationSeconds_ = 60;
+    QTemporaryDir folder_;
+    std::unique_ptr<ProsodyServer> prosody_;
+    QProcessEnvironment environment_;
+    QProcess devServer_;
+    QString base_;
+    std::vector<std::unique_ptr<Phone>> phones_;
+};
+
+}  // namespace two_phones

@@ -1,0 +1,121 @@
+// One-to-one between the phones (林晓 and 周远, each the whole app in its own process) and with a
+// standard client's address: an address's chat is titled by it and answered, a long text arrives
+// whole, and a friend's deletion reaches the other side's address book.
+#include "tests/xmpp/TwoPhonesFixture.h"
+
+namespace {
+
+using namespace two_phones;
+
+class TwoPhonesPeople : public TwoPhones {
+protected:
+    // Whether the client got a message with that body.
+    static bool gotBody(const XmppBareClient &client, const QString &body) {
+        for (const XmlElement &e : client.got) {
+            if (e.name() == QLatin1String("message") && e.childText(QStringLiteral("body")) == body) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // 林晓's phone, and Alice on a standard client of the test's server (alice@<domain>).
+    struct WithAlice {
+        Phone *lin = nullptr;
+        std::unique_ptr<XmppBareClient> alice;
+        QString address;
+    };
+    WithAlice linAndAlice() {
+        WithAlice both;
+        if (!prosody_->createAccount(QStringLiteral("alice"), QStringLiteral("secret"))) {
+            ADD_FAILURE() << "no account for Alice";
+            return both;
+        }
+        both.lin = &phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+        both.alice = outsideClient(QStringLiteral("alice"), QStringLiteral("secret"));
+        both.address = QStringLiteral("alice@") + prosody_->domain();
+        return both;
+    }
+    // The ids the client's receipts named.
+    static QStringList receiptsNamed(const XmppBareClient &client) {
+        QStringList ids;
+        for (const XmlElement &e : client.got) {
+            if (const XmlElement *r = e.child(QStringLiteral("received"), QStringLiteral("urn:xmpp:receipts"))) {
+                ids << r->attr(QStringLiteral("id"));
+            }
+        }
+        return ids;
+    }
+};
+
+// Alice writes to 林晓 from a standard client: the quick-message tab lists the chat under her
+// address, the chat opens titled by it, and 林晓's answer reaches her. Nothing is kept under a
+// number made from the address.
+TEST_F(TwoPhonesPeople, AChatWithAnAddressIsTitledByItAndAnswered) {
+    const WithAlice both = linAndAlice();
+    ASSERT_FALSE(HasFailure());
+    Phone &lin = *both.lin;
+    XmppBareClient *alice = both.alice.get();
+    const QString &address = both.address;
+    alice->send(QStringLiteral("<message type='chat' to='110001@%1' id='a-1'><body>你好，我是爱丽丝</body></message>")
+                    .arg(prosody_->domain()));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + address, QStringLiteral("chat 1|你好，我是爱丽丝")));
+
+    EXPECT_TRUE(lin.ask(QStringLiteral("list")).contains(address + QStringLiteral("|你好，我是爱丽丝")));
+    EXPECT_EQ(lin.ask(QStringLiteral("open ") + address), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|%1|||0|0|%1").arg(address));
+    EXPECT_EQ(lin.ask(QStringLiteral("write 收到，你好")), QStringLiteral("written"));
+    EXPECT_TRUE(ui::waitFor([&] { return gotBody(*alice, QStringLiteral("收到，你好")); }, kTwoPhonesAnswerMs,
+                            QStringLiteral("林晓's answer at Alice's client")));
+    EXPECT_EQ(lin.ask(QStringLiteral("chat ") + address), QStringLiteral("chat 2|你好，我是爱丽丝|收到，你好"));
+
+    const QStringList conversations =
+        lin.ask(QStringLiteral("conversations")).section(QLatin1Char(' '), 1).split(QLatin1Char(','));
+    EXPECT_TRUE(conversations.contains(address));
+    EXPECT_FALSE(conversations.contains(QStringLiteral("0")));
+    EXPECT_EQ(lin.ask(QStringLiteral("friend -100000")), QStringLiteral("friend none"));
+    EXPECT_EQ(lin.ask(QStringLiteral("friend ") + address), QStringLiteral("friend none"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// Alice sends 林晓 a text longer than the app itself sends: it arrives whole and is acknowledged.
+TEST_F(TwoPhonesPeople, ALongTextFromAnotherClientArrivesWhole) {
+    const WithAlice both = linAndAlice();
+    ASSERT_FALSE(HasFailure());
+    Phone &lin = *both.lin;
+    XmppBareClient *alice = both.alice.get();
+    const QString &address = both.address;
+    alice->send(QStringLiteral("<message type='chat' to='110001@%1' id='long-1'><body>%2</body>"
+                               "<request xmlns='urn:xmpp:receipts'/></message>")
+                    .arg(prosody_->domain(), QString(70000, QLatin1Char('a'))));
+    EXPECT_TRUE(ui::waitFor([&] { return receiptsNamed(*alice).contains(QStringLiteral("long-1")); }, kTwoPhonesAnswerMs,
+                            QStringLiteral("the receipt for the long text")));
+    EXPECT_EQ(lin.ask(QStringLiteral("sizes ") + address), QStringLiteral("sizes 1|70000"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// 林晓 deletes 周远 as a friend: 周远's address book no longer lists her, at once while his app is
+// running; the chat with her stays.
+TEST_F(TwoPhonesPeople, AFriendsDeletionLeavesTheOtherSidesAddressBook) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
+    const QString before = zhou.ask(QStringLiteral("addressbook"));
+    // 周远 calls 林晓 "小林" (his remark for her).
+    ASSERT_EQ(before, QStringLiteral("addressbook 安然,静静,小林,唐糖,王浩,张伟"));
+
+    // As the person screen deletes: the chat module, then the row on the deleting phone.
+    postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
+    lin.ask(QStringLiteral("forget 10002"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend none")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("addressbook")), QStringLiteral("addressbook 安然,静静,唐糖,王浩,张伟"));
+    // The chat with her stays.
+    EXPECT_TRUE(zhou.ask(QStringLiteral("chat 110001")).startsWith(QStringLiteral("chat 3|")));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+}  // namespace
