@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """scripts/check-layers on a small tree: it reports the one include that runs up a floor, with
-file and line, and accepts includes down, within a floor, beside the file and from the tests; it
+file and line, in both include forms, and accepts includes down, within a floor, beside the file and from the tests; it
 reports a call of Clock::schedule outside the platform and accepts one inside it or in the tests."""
 import os
 import shutil
@@ -37,7 +37,8 @@ class CheckLayers(unittest.TestCase):
                          (1, ['uikit/Label.cpp:4: includes "app/Session.h" (floor 6 app) from floor 2 uikit']))
 
     def test_a_tree_that_keeps_the_floors_passes(self):
-        self.write('uikit/Label.cpp', '#include "Label.h"\n\n#include "platform/Clock.h"\n')
+        self.write('uikit/Label.cpp', '#include "Label.h"\n\n#include "platform/Clock.h"\n'
+                                      '#include <platform/Clock.h>\n#include <QLabel>\n#include <sys/types.h>\n')
         self.assertEqual(check(self.tree), (0, []))
 
     def test_upward_includes_of_every_kind_are_reported(self):
@@ -50,6 +51,10 @@ class CheckLayers(unittest.TestCase):
              'platform/Timer.cpp:1: includes "uikit/Label.h" (floor 2 uikit) from floor 1 platform'),
             ('app/Main.cpp', '#include "tests/SessionCheck.cpp"\n',
              'app/Main.cpp:1: includes "tests/SessionCheck.cpp" (floor any) from floor 6 app'),
+            ('schedule/DayView.cpp', '#include <QWidget>\n#include <app/Session.h>\n',
+             'schedule/DayView.cpp:2: includes <app/Session.h> (floor 6 app) from floor 5 areas'),
+            ('uikit/Badge.cpp', '#include <memory>\n#  include <tests/SessionCheck.cpp>\n',
+             'uikit/Badge.cpp:2: includes <tests/SessionCheck.cpp> (floor any) from floor 2 uikit'),
             ('jobs/JobList.cpp', '#include "platform/Clock.h"\n',
              'jobs/: C++ files in a folder that floors.txt gives no floor'),
         ]
