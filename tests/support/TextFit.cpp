@@ -206,6 +206,9 @@ bool scrollsItsContent(const QWidget *widget) {
            qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()) != nullptr;
 }
 
+// A wheel's rows turn away under its edges, as a list's rows scroll out of it.
+bool turnsItsRows(const QWidget *widget) { return widget->inherits("QX_KitPickerView"); }
+
 // The part of `widget` that shows, in its own coordinates: its rectangle cut by every container
 // up to the nearest one that scrolls (whose content may lie outside it on purpose).
 QRectF shownRect(const QWidget *widget, const QWidget **clipper) {
@@ -235,6 +238,16 @@ bool fitsInside(const QRectF &ink, const QRectF &box) {
            ink.right() <= box.right() + kInkSlack && ink.bottom() <= box.bottom() + kInkSlack;
 }
 
+QRectF fitInk(const QList<Run> &runs) {
+    QRectF ink;
+    for (const Run &run : runs) {
+        if (!run.ink.isNull()) {
+            ink |= run.ink;
+        }
+    }
+    return ink;
+}
+
 struct Drawn {
     QWidget *widget = nullptr;
     QRectF ink;  // in the window's coordinates, as far as it shows
@@ -253,15 +266,7 @@ QString drawnText(QWidget *widget) {
 }
 
 QRectF drawnInk(QWidget *widget) {
-    QRectF ink;
-    if (widget) {
-        for (const Run &run : recordedRuns(widget)) {
-            if (!run.ink.isNull()) {
-                ink |= run.ink;
-            }
-        }
-    }
-    return ink;
+    return widget ? fitInk(recordedRuns(widget)) : QRectF();
 }
 
 QStringList textFitProblems(QWidget *root) {
@@ -282,22 +287,28 @@ QStringList textFitProblems(QWidget *root) {
     QStringList problems;
     QList<Drawn> drawn;
     for (QWidget *widget : widgets) {
-        if (skipped(widget)) {
+        if (skipped(widget) || turnsItsRows(widget)) {
             continue;
         }
         const QList<Run> runs = recordedRuns(widget);
         QString intended;
         const bool says = intendedText(widget, &intended);
+        const QWidget *clipper = nullptr;
+        const QRectF shown = shownRect(widget, &clipper);
+        if (shown.isEmpty()) {
+            continue;  // parked outside what shows (a panel waiting below the window)
+        }
         if (runs.isEmpty()) {
-            if (says && !readable(intended).isEmpty() && widget->width() > 0 && widget->height() > 0) {
+            // A button may leave its text to a label inside it.
+            const bool leftToChild = qobject_cast<QAbstractButton *>(widget) &&
+                                     !widget->findChildren<QLabel *>().isEmpty();
+            if (says && !leftToChild && !readable(intended).isEmpty()) {
                 problems.append(QStringLiteral("%1 draws nothing of \"%2\"")
                                     .arg(fitWidgetName(widget), fitExcerpt(intended)));
             }
             continue;
         }
         const QString lines = linesOf(runs).join(u'\n');
-        const QWidget *clipper = nullptr;
-        const QRectF shown = shownRect(widget, &clipper);
         QRectF ink;
         bool cut = false;
         for (const Run &run : runs) {
@@ -317,20 +328,29 @@ QStringList textFitProblems(QWidget *root) {
             ink |= run.ink & shown;
         }
         if (cut) {
-            problems.append(QStringLiteral("%1 \"%2\" is cut off by %3 (%4x%5 at %6,%7)")
+            const QRectF inkAll = fitInk(runs);
+            problems.append(QStringLiteral("%1 \"%2\" is cut off by %3 (%4x%5 at %6,%7; its glyphs reach %8..%9 across, %10..%11 down)")
                                 .arg(fitWidgetName(widget), fitExcerpt(lines),
                                      clipper == widget ? QStringLiteral("its own edge")
                                                        : QString::fromLatin1(clipper->metaObject()->className()))
                                 .arg(widget->width())
                                 .arg(widget->height())
                                 .arg(widget->x())
-                                .arg(widget->y()));
+                                .arg(widget->y())
+                                .arg(inkAll.left(), 0, 'f', 1)
+                                .arg(inkAll.right(), 0, 'f', 1)
+                                .arg(inkAll.top(), 0, 'f', 1)
+                                .arg(inkAll.bottom(), 0, 'f', 1));
         }
         if (says) {
             const QString want = readable(intended);
             const QString got = readable(lines);
             const bool whole = got == want;
-            const bool elided = got.endsWith(QChar(0x2026)) && want.startsWith(got.chopped(1));
+            QString kept = got;
+            while (kept.endsWith(QChar(0x2026))) {
+                kept.chop(1);
+            }
+            const bool elided = kept.size() < got.size() && want.startsWith(kept);
             if (!whole && !elided) {
                 problems.append(QStringLiteral("%1 draws \"%2\" for \"%3\"")
                                     .arg(fitWidgetName(widget), fitExcerpt(lines), fitExcerpt(intended)));
