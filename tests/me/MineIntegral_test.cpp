@@ -250,7 +250,9 @@ TEST_F(MineIntegralTest, RowShowsTheEntryWithItsTimeCut) {
         EXPECT_EQ(cell->timeLabel()->text(), c.time);
         EXPECT_EQ(cell->scoresLabel()->text(), c.credit);
         EXPECT_EQ(cell->titleLabel()->geometry(), QRect(20, 10, 225, 20));
-        EXPECT_EQ(cell->timeLabel()->geometry(), QRect(20, 40, 295, 10));
+        // The time's 14-point line (22 high) stands on the middle of the 10-point-high row the
+        // design gives it, whole.
+        EXPECT_EQ(cell->timeLabel()->geometry(), QRect(20, 34, 295, 22));
         EXPECT_EQ(cell->scoresLabel()->geometry(), QRect(245, 15, 110, 20));
         EXPECT_EQ(cell->scoresLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
