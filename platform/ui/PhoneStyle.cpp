@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTextBoundaryFinder>
@@ -23,6 +25,48 @@ constexpr double kLineOverhang = 1.0;
 constexpr double kWidthSlack = 0.01;
 
 const QChar kEllipsis(0x2026);
+
+// A text field at rest (not being edited) shows its text as a label does: whole, or ending in
+// "…" where it is wider than the field, instead of scrolled to a cut through a glyph.
+class RestingFieldText final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (event->type() != QEvent::Paint || !field || field->hasFocus() ||
+            field->echoMode() != QLineEdit::Normal || field->text().isEmpty()) {
+            return false;
+        }
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->contentsRect();
+        option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        if (field->isReadOnly()) {
+            option.state |= QStyle::State_ReadOnly;
+        }
+        // Where the field puts its text: its contents less its text margins and the small inner
+        // margin line edits keep.
+        QRect box = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        box = box.marginsRemoved(field->textMargins()).adjusted(2, 1, -2, -1);
+        const QFontMetricsF metrics(field->font());
+        if (metrics.horizontalAdvance(field->text()) <= box.width()) {
+            return false;
+        }
+        QPainter painter(field);
+        field->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, field);
+        const QPalette::ColorGroup group = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        painter.setPen(field->palette().color(group, QPalette::Text));
+        painter.setFont(field->font());
+        const Qt::Alignment across = QStyle::visualAlignment(field->layoutDirection(), field->alignment()) & Qt::AlignHorizontal_Mask;
+        painter.drawText(box, int(across | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         metrics.elidedText(field->text(), Qt::ElideRight, box.width()));
+        return true;
+    }
+};
 
 QStringList paragraphsOf(const QString &text) {
     QString unified = text;
@@ -123,6 +167,11 @@ void PhoneStyle::polish(QWidget *widget) {
     // Only a screen that builds its own markup asks for rich text; everything else is plain.
     if (auto *label = qobject_cast<QLabel *>(widget); label && label->textFormat() == Qt::AutoText) {
         label->setTextFormat(Qt::PlainText);
+    }
+    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        static RestingFieldText *const restingText = new RestingFieldText(qApp);
+        field->removeEventFilter(restingText);
+        field->installEventFilter(restingText);
     }
     QProxyStyle::polish(widget);
 }

@@ -13,7 +13,8 @@ class QFont;
 // - text is drawn as the phone draws a label: wrapped lines break at word boundaries and
 //   anywhere inside a word too long for the line, and a text that does not fit its box ends in
 //   "…" on its last visible line instead of being cut; "&" is a character like any other (a
-//   phone has no keyboard shortcuts to underline);
+//   phone has no keyboard shortcuts to underline); a text field not being edited shows its text
+//   the same way, not scrolled to a cut through a glyph;
 // - a scroll area shows a thin indicator over its content instead of a desktop scroll bar that
 //   takes width from it.
 class PhoneStyle final : public QProxyStyle {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +109,28 @@ TEST_F(PhoneStyleTest, TextThatDoesNotFitEndsInAnEllipsis) {
     EXPECT_TRUE(ui::drawnText(button).startsWith(QStringLiteral("R&D")));
     EXPECT_TRUE(ui::drawnText(button).endsWith(kEllipsis));
     EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+}
+
+// A field not being edited shows a long value from its start, ending in "…"; while edited it
+// scrolls as a field does.
+TEST_F(PhoneStyleTest, AFieldAtRestShowsItsTextWholeOrEndingInAnEllipsis) {
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight}) {
+        auto *field = new QLineEdit(QStringLiteral("陕西省西安市雁塔区科技路10号创业广场"), &screen);
+        field->setAlignment(alignment | Qt::AlignVCenter);
+        field->setFrame(false);
+        field->setGeometry(10, 10, 150, 30);
+        field->setEnabled(false);
+        field->show();
+        ui::spin();
+        const QString drawn = ui::drawnText(field);
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("陕西省西安市"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(kEllipsis)) << drawn.toStdString();
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        field->setText(QStringLiteral("雁塔区"));
+        ui::spin();
+        EXPECT_EQ(ui::drawnText(field), QStringLiteral("雁塔区"));
+        delete field;
+    }
 }
 
 // A scroll area's bar lies over its content, thin, and takes no width from it.
