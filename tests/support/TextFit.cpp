@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintDevice>
@@ -123,7 +124,11 @@ private:
 
 // Widgets whose text scrolls inside them (editors) or that draw through other means.
 bool skipped(const QWidget *widget) {
-    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractScrollArea *>(widget) ||
+    // A field being edited scrolls its text under the cursor; one at rest is read as a label.
+    if (auto *field = qobject_cast<const QLineEdit *>(widget)) {
+        return field->hasFocus() || field->echoMode() != QLineEdit::Normal;
+    }
+    if (qobject_cast<const QAbstractScrollArea *>(widget) ||
         qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)) {
         return true;
     }
@@ -138,7 +143,17 @@ bool skipped(const QWidget *widget) {
 
 QList<Run> recordedRuns(QWidget *widget) {
     RecordingDevice device(widget->size());
+    // An effect (a fading opacity) paints the widget into a picture first: without it the text
+    // reaches the recorder, where it lies the same.
+    QGraphicsEffect *effect = widget->graphicsEffect();
+    const bool effectOn = effect && effect->isEnabled();
+    if (effectOn) {
+        effect->setEnabled(false);
+    }
     widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    if (effectOn) {
+        effect->setEnabled(true);
+    }
     return device.runs();
 }
 
@@ -173,6 +188,10 @@ bool intendedText(const QWidget *widget, QString *text) {
         // Only a screen's own markup reads as what it marks up; any other text reads as typed.
         *text = label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                                                     : label->text();
+        return true;
+    }
+    if (auto *field = qobject_cast<const QLineEdit *>(widget)) {
+        *text = field->text().isEmpty() ? field->placeholderText() : field->text();
         return true;
     }
     if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
@@ -299,9 +318,18 @@ QStringList textFitProblems(QWidget *root) {
             continue;  // parked outside what shows (a panel waiting below the window)
         }
         if (runs.isEmpty()) {
-            // A button may leave its text to a label inside it.
-            const bool leftToChild = qobject_cast<QAbstractButton *>(widget) &&
-                                     !widget->findChildren<QLabel *>().isEmpty();
+            // A button may leave its text to a label inside it or beside it.
+            bool leftToChild = false;
+            if (qobject_cast<QAbstractButton *>(widget)) {
+                QList<QLabel *> labels = widget->findChildren<QLabel *>();
+                if (QWidget *parent = widget->parentWidget()) {
+                    labels += parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+                }
+                for (const QLabel *label : labels) {
+                    leftToChild = leftToChild || (label->isVisible() && label->text() == intended);
+                }
+                leftToChild = leftToChild || !widget->findChildren<QLabel *>().isEmpty();
+            }
             if (says && !leftToChild && !readable(intended).isEmpty()) {
                 problems.append(QStringLiteral("%1 draws nothing of \"%2\"")
                                     .arg(fitWidgetName(widget), fitExcerpt(intended)));

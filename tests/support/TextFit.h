@@ -17,11 +17,12 @@ namespace ui {
 // The union of the glyphs `widget` draws, in its own coordinates; empty when it draws no text.
 [[nodiscard]] QRectF drawnInk(QWidget *widget);
 
-// Every visible widget under `root` (default: every visible window) that draws text is checked,
-// and each fault is one line of the answer (empty when all is well):
+// Every visible widget under `root` (default: every visible window) that draws text is checked
+// (a text field only while it is not being edited), and each fault is one line of the answer
+// (empty when all is well):
 // - a glyph reaches past the widget, or past a container that clips it (a row, a bar; content
 //   scrolled out of a list is not counted), so part of the text is cut off;
-// - a label or button draws something other than its text: neither the whole text (wrapped or
+// - a label, button or field draws something other than its text: neither the whole text (wrapped or
 //   not) nor its beginning followed by "…" (markup drawn as rich text, a text cut without a sign,
 //   a lost "&");
 // - its text runs over the text of a sibling (or of its parent or child).
