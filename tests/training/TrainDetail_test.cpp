@@ -191,7 +191,8 @@ TEST_F(TrainDetailTest, TheCoursePageRestacksItsRowsWithAndWithoutAVideo) {
         EXPECT_EQ(rows.at(16)->y(), bottomOf(rows.at(15)) + 10);
         EXPECT_GT(rows.at(16)->height(), 30) << "the details take the lines they need";
         EXPECT_EQ(rows.at(17)->y(), bottomOf(rows.at(16)) + 10);
-        EXPECT_EQ(rows.at(17)->height(), 16);
+        // The heading is as high as its 16-point line (24), not the 16 points that cut its feet.
+        EXPECT_EQ(rows.at(17)->height(), 24);
         if (video) {
             EXPECT_EQ(rows.at(17)->text(), "试听视频");
             QPushButton *play = page->playButton();
