@@ -15,6 +15,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextItem>
 
@@ -132,8 +133,14 @@ bool skipped(const QWidget *widget) {
         qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)) {
         return true;
     }
-    if (qobject_cast<const QAbstractScrollArea *>(widget->parentWidget())) {
-        return true;  // a scroll area's viewport and bars: its own painting
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget())) {
+        // A scroll area's viewport and bars: its own painting. What a screen puts over it (a
+        // placeholder) is read as any label.
+        if (widget == area->viewport() || qobject_cast<const QScrollBar *>(widget) ||
+            qstrcmp(widget->metaObject()->className(), "QAbstractScrollAreaScrollBarContainer") == 0 ||
+            widget->findChild<QScrollBar *>()) {
+            return true;
+        }
     }
     const QString name = QString::fromLatin1(widget->metaObject()->className());
     return widget->testAttribute(Qt::WA_NativeWindow) || name.startsWith(QLatin1String("QWebEngine")) ||
