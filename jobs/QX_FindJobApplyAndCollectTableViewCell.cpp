@@ -72,7 +72,9 @@ void QX_FindJobApplyAndCollectTableViewCell::FindJobApplyListTableViewCellGetDat
     const double companyWidth = measureJobRowText(company, 12, width - 45 - placeSize.width()).width();
     companyNLabel_ = label(company, 12, kJobRowGrey102);
     const double companyTop = jobTitleLabel_->geometry().bottom() + 1 + (cellType == 0 ? 0 : 5);
-    companyNLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(10, companyTop, companyWidth, 15)));
+    // The company line is 15 points on the design's grid; its label is as high as its font's line
+    // on the same middle, so no glyph loses its feet.
+    companyNLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(10, companyTop, companyWidth, 15), companyNLabel_->font()));
     const double companyBottom = companyTop + 15;
 
     double timeTop = 0;
@@ -92,17 +94,22 @@ void QX_FindJobApplyAndCollectTableViewCell::FindJobApplyListTableViewCellGetDat
 
     if (!entity.browseCnt.trimmed().isEmpty()) {
         browseLabel_ = label(QStringLiteral("浏览%1次").arg(entity.browseCnt.trimmed()), 12, kJobRowGrey102);
+        const double browseWidth = rightColumnText(browseLabel_->text(), 12, width).width();
         if (cellType == 0) {
-            browseLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(pleaceLabel_->x(), timeTop, 100, 15)));
+            // On the time line, ending where the place ends (at the place's own x it ran off the
+            // row behind a short place).
+            browseLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(width - 35 - browseWidth, timeTop, browseWidth, 15),
+                                                              browseLabel_->font()));
         } else {
             // Without a time line the count shares the company line, ending 10 before the place:
             // on top of the row it would stand over the salary.
-            const double browseWidth = measureJobRowText(browseLabel_->text(), 12, width).width();
             const double browseX = pleaceLabel_->x() - 10 - browseWidth;
-            browseLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(browseX, companyTop, browseWidth, 15)));
+            browseLabel_->setGeometry(
+                QX_KitScreen::lineFrame(QRectF(browseX, companyTop, browseWidth, 15), browseLabel_->font()));
             const double companyRoom = std::max(0.0, browseX - 10 - 10);
             if (companyNLabel_->width() > companyRoom) {
-                companyNLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(10, companyTop, companyRoom, 15)));
+                companyNLabel_->setGeometry(
+                    QX_KitScreen::lineFrame(QRectF(10, companyTop, companyRoom, 15), companyNLabel_->font()));
             }
         }
     }
