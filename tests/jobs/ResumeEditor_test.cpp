@@ -493,7 +493,7 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
     auto *confirm = list->findChild<QPushButton *>("ensureButton");
-    // Wholly inside the list's visible part (its scroll bar aside).
+    // Wholly inside the list's visible part.
     const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
     EXPECT_TRUE(shown.contains(QRect(confirm->mapToGlobal(QPoint(0, 0)), confirm->size())));
     EXPECT_TRUE(shown.contains(QRect(introduction->mapToGlobal(QPoint(0, 0)), introduction->size())));
