@@ -3,6 +3,7 @@
 // row's time cut, and the rules page of the configured web host.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 #include "ReplyGate.h"
 #include "ScrollGestures.h"
 
@@ -256,6 +257,7 @@ TEST_F(MineIntegralTest, RowShowsTheEntryWithItsTimeCut) {
         EXPECT_EQ(cell->scoresLabel()->geometry(), QRect(245, 15, 110, 20));
         EXPECT_EQ(cell->scoresLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     EXPECT_EQ(view()->integralTab()->rectForRow({0, 0}).height(), 70);
     EXPECT_EQ(QX_MineIntegralCell::shownTime(QStringLiteral("2026-11-02 08:30:15.0")), QStringLiteral("2026-11-02 08:30:15"));
     EXPECT_EQ(QX_MineIntegralCell::shownTime(QStringLiteral("2026-11-02 08:30")), QStringLiteral("2026-11-02 08:30"));
