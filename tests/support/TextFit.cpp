@@ -2,7 +2,9 @@
 
 #include "Ui.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewAnimation.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -232,6 +234,23 @@ bool scrollsItsContent(const QWidget *widget) {
            qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()) != nullptr;
 }
 
+// A widget that is moving or growing (a banner sliding in) is read once it has come to rest.
+bool inMotion(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        for (const ViewAnimation *animation : w->findChildren<ViewAnimation *>(Qt::FindDirectChildrenOnly)) {
+            if (animation->isRunning()) {
+                return true;
+            }
+        }
+        for (const QAbstractAnimation *animation : w->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly)) {
+            if (animation->state() == QAbstractAnimation::Running) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A wheel's rows turn away under its edges, as a list's rows scroll out of it.
 bool turnsItsRows(const QWidget *widget) { return widget->inherits("QX_KitPickerView"); }
 
@@ -313,7 +332,7 @@ QStringList textFitProblems(QWidget *root) {
     QStringList problems;
     QList<Drawn> drawn;
     for (QWidget *widget : widgets) {
-        if (skipped(widget) || turnsItsRows(widget)) {
+        if (skipped(widget) || turnsItsRows(widget) || inMotion(widget)) {
             continue;
         }
         const QList<Run> runs = recordedRuns(widget);

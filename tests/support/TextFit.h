@@ -18,7 +18,8 @@ namespace ui {
 [[nodiscard]] QRectF drawnInk(QWidget *widget);
 
 // Every visible widget under `root` (default: every visible window) that draws text is checked
-// (a text field only while it is not being edited), and each fault is one line of the answer
+// (a text field only while it is not being edited, a widget only while no animation moves it or
+// a container of it), and each fault is one line of the answer
 // (empty when all is well):
 // - a glyph reaches past the widget, or past a container that clips it (a row, a bar; content
 //   scrolled out of a list is not counted), so part of the text is cut off;
