@@ -13,6 +13,7 @@
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/FontFallback.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_SelectedView.h"
@@ -269,6 +270,7 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     QApplication::setOrganizationName("Brevanto");
     QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
     FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
+    PhoneStyle::install();
 
     std::unique_ptr<AppDelegate> session = startApplication(options);
     TerminationSignals::watch(&qtApp, [] { QCoreApplication::quit(); });

@@ -95,24 +95,28 @@ QWidget *ImagerViewHelper::addImageViews() {
     const double limit = width() - 16;
     const ImagerTextStyle style(14, kImagerGrey);
     double x = 0;
+    // The line ends before a picture or character would pass its limit, and the ellipsis takes the
+    // room left after the limit, so that it shows whole inside the line.
     for (const QString &part : std::as_const(parts_)) {
         if (NSString_ImagerHelper::isToken(part)) {
-            imagerPicture(view, part, x, 0, 18);
-            x += 18;
-            if (x >= limit) {
+            if (x + 18 > limit) {
                 imagerCharacter(view, kImagerEllipsis, x, 0, 14, style);
                 return view;
             }
+            imagerPicture(view, part, x, 0, 18);
+            x += 18;
             continue;
         }
-        // The line ends at its limit: a long text is walked only as far as it is shown.
+        // A long text is walked only as far as it is shown.
         bool full = false;
         NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
             const QString character = part.mid(start, length);
             const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, 14).width();
-            imagerCharacter(view, character, x, 2, w, style);
-            x += w;
-            full = x > limit;
+            full = x + w > limit;
+            if (!full) {
+                imagerCharacter(view, character, x, 2, w, style);
+                x += w;
+            }
             return !full;
         });
         if (full) {

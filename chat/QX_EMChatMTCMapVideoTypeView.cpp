@@ -64,7 +64,9 @@ void QX_EMChatMTCMapVideoTypeView::setEMChatMessageTabCellViewWithMessage(const 
         label->setText(QStringLiteral("  ") + location->address);
         const double x = sendFlage() ? 0 : 5;
         const double w = sendFlage() ? photoWidth_ : photoWidth_ - 5;
-        label->setGeometry(QX_KitScreen::pixelFrame(QRectF(x, frameHeight() - 13, w, 13)));
+        // The strip is as high as the address's line, so its glyphs stand whole on the picture.
+        const double strip = TextMeasure::pixelLineHeight(label->text(), label->font());
+        label->setGeometry(QX_KitScreen::pixelFrame(QRectF(x, frameHeight() - strip, w, strip)));
         label->show();
         positionLabel_ = label;
         return;

@@ -52,14 +52,14 @@ QX_EMGropView::QX_EMGropView(const QRect &frame, int viewType, const QX_EMGroupE
     numberLabel_->setObjectName(QStringLiteral("groupNumberLine"));
     numberLabel_->setFont(QX_KitScreen::systemFont(12));
     numberLabel_->setStyleSheet(QStringLiteral("color: rgb(102,102,102); background: transparent;"));
-    numberLabel_->setGeometry(textX, band - 25, width - textX - 10, 15);
+    numberLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(textX, band - 25, width - textX - 10, 15), numberLabel_->font()));
     if (viewType == 1) {
         // A member sees the introduction on two lines and no number.
         nameLabel_->setWordWrap(true);
         nameLabel_->setGeometry(textX, 5, width - textX - 10, band - 10);
         numberLabel_->hide();
     } else {
-        nameLabel_->setGeometry(textX, 12, width - textX - 10, 20);
+        nameLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(textX, 12, width - textX - 10, 20), nameLabel_->font()));
     }
 
     const int sectionTop = band + (viewType == 1 ? 5 : 0);

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kProjectLineColour(237, 236, 243);
@@ -34,7 +36,8 @@ QWidget *QX_CooperatePDetailView::whiteBlock(QWidget *parent) {
 
 void QX_CooperatePDetailView::configureLabel(QLabel *label, const QRectF &frame, const QString &text, double grey,
                                              int fontSize, bool wrapping) {
-    label->setGeometry(frame.toRect());
+    // Rounded outwards: a measured box rounded down wraps its last word onto a line it has no room for.
+    label->setGeometry(QX_KitScreen::pixelFrame(frame));
     label->setText(text);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(grey), float(grey), float(grey)));
@@ -74,7 +77,8 @@ void QX_CooperatePDetailView::cooperatePDetailViewGetDateWithEntity(const QX_Coo
 
 void QX_CooperatePDetailView::setFirstViewMessageWithEntity(const QX_CooperateEntity &entity) {
     const double w = QX_KitScreen::width();
-    const double d = QX_BaseEntity::getStringRectWithString(entity.releaseTime, 14, w).width();
+    // The release time keeps to a third of the row at most (a longer text ends in "…").
+    const double d = std::min(QX_BaseEntity::getStringRectWithString(entity.releaseTime, 14, w).width(), w / 3);
     configureLabel(projectSubTLabel_, QRectF(15, 0, w - 30, 40), entity.projectName, 0.2, 16);
     configureLabel(projectTitleLabel_, QRectF(15, 40, w - d - 45, 30), entity.companyName, 0.4, 14);
     configureLabel(projectTimeLabel_, QRectF(w - d - 15, 40, d, 30), entity.releaseTime, 0.4, 14);

@@ -165,9 +165,9 @@ void QX_BaseViewController::viewDidLoad() {
 
     titleLab = new QLabel(navView);
     titleLab->setObjectName("titleLab");
-    titleLab->setGeometry(50, 30, width - 100, 20);
-    titleLab->setAlignment(Qt::AlignCenter);
     titleLab->setFont(baseSystemFont(18));
+    titleLab->setGeometry(QX_KitScreen::lineFrame(QRectF(50, 30, width - 100, 20), titleLab->font()));
+    titleLab->setAlignment(Qt::AlignCenter);
     titleLab->setStyleSheet("color: white; background: transparent;");
 
     backBgBtn = new QPushButton(navView);

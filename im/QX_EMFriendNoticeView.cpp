@@ -34,7 +34,8 @@ void QX_EMFriendNoticeView::showView() {
     show();
     ViewAnimation::animate(this, "geometry", QRect(0, 0, width, 20), kOpenMs);
     ViewAnimation::animate(iconImage_, "geometry", QRect(2, 2, 16, 16), kOpenMs);
-    ViewAnimation::animate(titleLabels_, "geometry", QRect(22, 2, width - 24, 16), kOpenMs);
+    // The whole 20-point banner: a 16-point box cut the 14-point line's feet.
+    ViewAnimation::animate(titleLabels_, "geometry", QRect(22, 0, width - 24, 20), kOpenMs);
 
     QPointer<QX_EMFriendNoticeView> self(this);
     Dispatch::after(

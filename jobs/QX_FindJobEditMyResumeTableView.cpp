@@ -81,8 +81,8 @@ private:
 };
 
 // The footer after the last section of an application mode: the confirm button, and in the tutor
-// resume mode the introduction above it on a white panel. Its parts follow its width, which is the
-// list's width without its scroll bar.
+// resume mode the introduction above it on a white panel. Its parts follow its width, the list's
+// (its scroll indicator lies over the content and takes none).
 class EditResumeFooterView final : public QWidget {
 public:
     EditResumeFooterView(bool tutor, QWidget *parent) : QWidget(parent), tutor_(tutor) {

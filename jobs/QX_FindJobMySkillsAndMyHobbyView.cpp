@@ -1,6 +1,7 @@
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QPushButton>
@@ -13,6 +14,18 @@ QFont QX_FindJobMySkillsAndMyHobbyView::tagFont() {
     return font;
 }
 
+namespace {
+
+// A tag's box: its width measured in the tag font, its height the rows its line covers (the
+// title is drawn on whole pixel rows, so no part of a glyph falls outside the frame).
+QSizeF resumeTagSize(const QString &tag, double width) {
+    const QFont font = QX_FindJobMySkillsAndMyHobbyView::tagFont();
+    const QSizeF measured = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, font, width);
+    return QSizeF(measured.width(), measured.isEmpty() ? 0.0 : TextMeasure::pixelLineHeight(tag, font));
+}
+
+}  // namespace
+
 QX_FindJobMySkillsAndMyHobbyView::QX_FindJobMySkillsAndMyHobbyView(const QRect &frame, const QString &tags,
                                                                    QWidget *parent)
     : QWidget(parent) {
@@ -24,7 +37,7 @@ QX_FindJobMySkillsAndMyHobbyView::QX_FindJobMySkillsAndMyHobbyView(const QRect &
     double x = 15;
     double y = 10;
     for (const QString &tag : tags.split(QLatin1Char(','))) {
-        const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, tagFont(), w);
+        const QSizeF size = resumeTagSize(tag, w);
         if (x + size.width() + 10 >= w) {
             y += size.height() + 20;
             x = 15;
@@ -48,7 +61,7 @@ int QX_FindJobMySkillsAndMyHobbyView::getMyPreTCellMyHobbyTypeAndSkillsWithDataA
     double y = 10;
     QString last;
     for (const QString &tag : tags.split(QLatin1Char(','))) {
-        const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, tagFont(), w);
+        const QSizeF size = resumeTagSize(tag, w);
         if (x + size.width() + 10 >= w) {
             y += size.height() + 20;
             x = 15;
@@ -56,6 +69,5 @@ int QX_FindJobMySkillsAndMyHobbyView::getMyPreTCellMyHobbyTypeAndSkillsWithDataA
         x += size.width() + 10;
         last = tag;
     }
-    return qCeil(y + UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(last, tagFont(), w - 30).height() +
-                 20);
+    return qCeil(y + resumeTagSize(last, w - 30).height() + 20);
 }

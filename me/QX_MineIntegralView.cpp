@@ -54,7 +54,7 @@ void QX_MineIntegralCell::setIntegralValueWithIntegralEnity(const QX_MineIntegra
     titleLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(20, 10, 0.6 * s, 20)));
     titleLabel_->setText(entity.creditDetail);
     timeLabel_ = makeIntegralLabel(contentView(), kIntegralTimeGrey, 14, Qt::AlignLeft);
-    timeLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(20, 40, s - 80, 10)));
+    timeLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(20, 40, s - 80, 10), timeLabel_->font()));
     timeLabel_->setText(shownTime(entity.createTime));
     scoresLabel_ = makeIntegralLabel(contentView(), kIntegralRed, 16, Qt::AlignRight);
     scoresLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(0.6 * s + 20, 15, 0.4 * s - 40, 20)));

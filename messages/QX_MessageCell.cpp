@@ -19,8 +19,8 @@ QLabel *messageCellLabel(QWidget *parent, const QRect &frame, double fontSize, c
                          Qt::Alignment alignment, const char *name) {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(frame);
     label->setFont(QX_KitScreen::systemFont(fontSize));
+    label->setGeometry(frame.isEmpty() ? frame : QX_KitScreen::lineFrame(frame, label->font()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

@@ -53,7 +53,7 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
     if (friendRequest) {
         sentence_ = QStringLiteral("申请加你为好友，验证消息:");
         sentenceLabel_->setText(sentence_);
-        sentenceLabel_->setGeometry(10, top + 10, width - 20, 16);
+        sentenceLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(10, top + 10, width - 20, 16), sentenceFont));
     } else {
         const QString sender = QStringLiteral("%1(%2)").arg(
             msgEntity_.name, QX_MessageFormat::accountForUserId(msgEntity_.userId));

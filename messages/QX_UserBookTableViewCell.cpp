@@ -24,7 +24,8 @@ QLabel *QX_UserBookTableViewCell::userNameLabel() {
         userNameLabel_ = new QLabel(contentView());
         userNameLabel_->setObjectName(QStringLiteral("userNameLabel"));
         userNameLabel_->setFont(QX_KitScreen::systemFont(16));
-        userNameLabel_->setGeometry(65, 20, QX_KitScreen::width() - 140, 20);
+        userNameLabel_->setGeometry(
+            QX_KitScreen::lineFrame(QRectF(65, 20, QX_KitScreen::width() - 140, 20), userNameLabel_->font()));
         userNameLabel_->show();
     }
     return userNameLabel_;

@@ -7,10 +7,13 @@
 #include "training/QX_FindTrainCoureseEntity.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextMeasure.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +93,11 @@ QLabel *QX_FindTrainDetailCourseView::addRow(Kind kind, double width, double hei
     const int x = kind == Kind::Rule ? 10 : 20;
     label->setGeometry(x, 0, qCeil(width), qCeil(height));
     QPalette palette = label->palette();
+    if (kind != Kind::Rule && height > 0) {
+        // A text row is at least as high as a line of its font.
+        const QFont font = QX_KitScreen::systemFont(fontSize);
+        label->resize(label->width(), std::max(label->height(), qCeil(TextMeasure::pixelLineHeight(text, font))));
+    }
     if (kind == Kind::Rule) {
         label->setAutoFillBackground(true);
         palette.setColor(QPalette::Window, courseGrey(g));

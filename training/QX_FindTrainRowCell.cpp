@@ -3,7 +3,11 @@
 #include "core/QX_BaseViewController.h"
 #include "uikit/QX_KitScreen.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 const QColor kTitleGrey = QColor::fromRgbF(0.2f, 0.2f, 0.2f);
@@ -23,13 +27,7 @@ QLabel *QX_FindTrainRowCell::label(const QRect &frame, int fontSize, Qt::Alignme
     made->setFont(QX_KitScreen::systemFont(fontSize));
     // The rows' frames are shorter than a line of their font; the text stands centred on the
     // frame, as on the phone, rather than cut to it.
-    const int lineHeight = made->fontMetrics().height();
-    QRect shown = frame;
-    if (lineHeight > frame.height()) {
-        shown.setTop(frame.top() - (lineHeight - frame.height()) / 2);
-        shown.setHeight(lineHeight);
-    }
-    made->setGeometry(shown);
+    made->setGeometry(QX_KitScreen::lineFrame(frame, made->font()));
     made->setAlignment(alignment);
     made->show();
     return made;
@@ -51,8 +49,7 @@ void QX_FindTrainRowCell::fill(const Row &row) {
     const bool ended = row.isOverdue.trimmed().toLongLong() == 1;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     if (!titleLable_) {
-        titleLable_ = label(QRect(20, 9, w - 12, 16), 16);
-        titleLable_->setWordWrap(true);
+        titleLable_ = label(QRect(20, 9, w - 40, 16), 16);
         subtitleLable_ = label(QRect(20, 40, w - 30, 13), 14);
         typeLable_ = label(QRect(20, 61, 100, 13), 14);
         coursePriceLable_ = label(QRect(w - 200, priceY_, 185, 13), 14, right);
@@ -72,8 +69,20 @@ void QX_FindTrainRowCell::fill(const Row &row) {
     typeLable_->setText(row.classType);
     coursePriceLable_->setText(ended ? QStringLiteral("课程已结束") : QStringLiteral("¥%1元").arg(row.coursePrice));
     if (browseLable_) {
-        browseLable_->setText(QStringLiteral("浏览%1次").arg(row.browseCnt));
+        // No count, no "浏览次": the label stays empty.
+        const QString count = row.browseCnt.trimmed();
+        browseLable_->setText(count.isEmpty() ? QString() : QStringLiteral("浏览%1次").arg(count));
     }
+    // The name takes one line (ending in "…" when longer) and stops short of a price beside it.
+    QRect title = titleLable_->geometry();
+    const QRect price = coursePriceLable_->geometry();
+    if (price.top() < title.bottom()) {
+        const int priceWidth = qCeil(QFontMetricsF(coursePriceLable_->font()).horizontalAdvance(coursePriceLable_->text()));
+        title.setRight(std::min(w - 20, price.right() + 1 - priceWidth - 10) - 1);
+    } else {
+        title.setRight(w - 20 - 1);
+    }
+    titleLable_->setGeometry(title);
 }
 
 void QX_FindTrainRowCell::clearAction() {

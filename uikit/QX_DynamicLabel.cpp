@@ -4,6 +4,8 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double kMargin = 15;
 constexpr double kGap = 15;
@@ -39,11 +41,13 @@ void QX_DynamicLabel::layoutLabelViewWithTitles(const QStringList &titles) {
             x = kMargin;
             y = y_ + kDynamicTagHeight + kGap;
         }
-        button->setGeometry(qRound(x), qRound(y), qCeil(w), qRound(kDynamicTagHeight));
+        // No wider than a row between the margins: a longer keyword ends in "…" inside it.
+        const double shown = std::min(w, defaultFrame_.width() - 2 * kMargin);
+        button->setGeometry(qRound(x), qRound(y), qCeil(shown), qRound(kDynamicTagHeight));
         setGeometry(defaultFrame_.x(), defaultFrame_.y(), defaultFrame_.width(),
                     qRound(y + kDynamicTagHeight + kMargin));
         y_ = y;
-        x_ = x + w + kGap;
+        x_ = x + shown + kGap;
         connect(button, &QAbstractButton::clicked, this, [this, button] { keywordsClick(button); });
         button->show();
     }

@@ -1,6 +1,7 @@
 #include "uikit/QX_KitButton.h"
 
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextMeasure.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -141,7 +142,12 @@ void QX_KitButton::paintEvent(QPaintEvent *) {
     if (!img.isNull() && !imageRect.isEmpty()) {
         painter.drawPixmap(imageRect, img, QRectF(img.rect()));
     }
-    const QRectF titleRect = titleRectForContentRect(bounds);
+    QRectF titleRect = titleRectForContentRect(bounds);
+    // A title rectangle laid out lower than a line of the font still shows the line whole, on
+    // the rectangle's middle (as the phone draws a label taller than its frame).
+    if (const double line = TextMeasure::pixelLineHeight(text(), font()); !titleRect.isEmpty() && titleRect.height() < line) {
+        titleRect = QRectF(titleRect.x(), titleRect.center().y() - line / 2, titleRect.width(), line);
+    }
     if (!text().isEmpty() && !titleRect.isEmpty()) {
         QColor color = forState(titleColors_);
         if (!color.isValid()) {

@@ -35,6 +35,11 @@ namespace QX_KitScreen {
     return QRect(qRound(frame.x()), qRound(frame.y()), qCeil(frame.width()), qCeil(frame.height()));
 }
 
+// A one-line label's frame, made as tall as a line of `font` where the design drew it shorter
+// (a box shorter than the line cuts its glyphs), about the same middle; `text` joins the sample
+// the line is measured with (emoji make a line taller).
+[[nodiscard]] QRect lineFrame(const QRectF &frame, const QFont &font, const QString &text = QString());
+
 // A bundle picture by name (without extension); a null pixmap when the bundle has none.
 [[nodiscard]] QPixmap imageNamed(const QString &name);
 

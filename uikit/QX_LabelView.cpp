@@ -20,6 +20,7 @@ QX_LabelView::QX_LabelView(const QRect &frame, const QRectF &tagFrame, const QRe
 QLabel *QX_LabelView::creatLableWithFrame(const QRectF &frame, const QFont &font,
                                           QWidget *superView) {
     auto *label = new QLabel(superView);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

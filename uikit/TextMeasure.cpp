@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +85,20 @@ QSizeF TextMeasure::boundingSize(const QString &text, const QFont &font, const Q
     const QSizeF size = layOut(text, font, box, options);
     sizeCache().insert(key, new QSizeF(size));
     return size;
+}
+
+double TextMeasure::pixelLineHeight(const QString &text, const QFont &font) {
+    QTextLayout layout(withLineSeparators(text).section(QChar::LineSeparator, 0, 0), font);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return std::ceil(line.ascent()) + std::ceil(line.descent());
 }
 
 namespace {

@@ -38,6 +38,11 @@ public:
     [[nodiscard]] static QSizeF boundingSize(const QString &text, const QFont &font, const QSizeF &box,
                                              Options options);
     static void clearCache();
+
+    // Height of the one line `text` makes in `font`, on whole pixel rows: the rows its glyph boxes
+    // reach above the baseline and the rows they reach below it, each rounded up, so that a box
+    // of this height holds the line however its fonts' metrics fall between two pixels.
+    [[nodiscard]] static double pixelLineHeight(const QString &text, const QFont &font);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TextMeasure::Options)

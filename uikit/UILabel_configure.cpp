@@ -7,6 +7,7 @@
 QLabel *UILabel_configure::configureLabelWithFrame(const QRect &frame, const QColor &textColor,
                                                    Qt::Alignment textAlignment, float fontSize) {
     auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(frame);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, textColor);

@@ -45,8 +45,8 @@ void QX_AwardCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const int w = contentView()->width();
     image_->setGeometry(10, 10, 40, 40);
-    awardName_->setGeometry(60, 10, qMax(0, w - 90), 20);
-    awardUnit_->setGeometry(60, 30, qMax(0, w - 90), 20);
+    awardName_->setGeometry(QX_KitScreen::lineFrame(QRectF(60, 10, qMax(0, w - 90), 20), awardName_->font()));
+    awardUnit_->setGeometry(QX_KitScreen::lineFrame(QRectF(60, 30, qMax(0, w - 90), 20), awardUnit_->font()));
     arrow_->setGeometry(w - 25, 22, 15, 15);
 }
 

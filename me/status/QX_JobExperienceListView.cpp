@@ -25,16 +25,16 @@ QX_jobExperienceListCell::QX_jobExperienceListCell(QWidget *parent)
 
 void QX_jobExperienceListCell::setJobExpEntity(const QX_StatesDetailEntity &entity) {
     jobExpEntity_ = entity;
-    // One line: the text up to its first line break.
-    contentLab_->setText(entity.content.section(QLatin1Char('\n'), 0, 0));
+    // One line: the whole text, which ends in "…" where it runs longer or on past a line break.
+    contentLab_->setText(entity.content);
     timeLab_->setText(entity.time.left(10));
 }
 
 void QX_jobExperienceListCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const int w = contentView()->width();
-    contentLab_->setGeometry(10, 0, w - 20, 30);
-    timeLab_->setGeometry(w / 2, 30, w / 2 - 10, 30);
+    contentLab_->setGeometry(QX_KitScreen::lineFrame(QRectF(10, 0, w - 20, 30), contentLab_->font()));
+    timeLab_->setGeometry(QX_KitScreen::lineFrame(QRectF(w / 2, 30, w / 2 - 10, 30), timeLab_->font()));
 }
 
 QX_JobExperienceListView::QX_JobExperienceListView(const QRect &frame, bool isRead, QWidget *parent)

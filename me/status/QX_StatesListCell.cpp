@@ -91,16 +91,20 @@ void QX_StatesListCell::layoutSubviews() {
     const int top = kCardTop;
     timeLine_->setGeometry(44, top, 2, 120);
     timePoint_->setGeometry(35, top - 20, 20, 20);
-    badge_->setGeometry(10, top, 28, 28);
+    // The badge holds its day, month and year lines whole: each as high as its glyphs need,
+    // the badge as high as the lines it shows.
+    const bool yearShown = !shortTime_ && !yearLabel_->text().isEmpty();
+    badge_->setGeometry(10, top, 28, yearShown ? 40 : 30);
     if (shortTime_) {
-        dayLabel_->setGeometry(0, 0, 28, 28);
+        dayLabel_->setGeometry(0, 0, 28, 30);
     } else {
-        dayLabel_->setGeometry(5, 0, 20, 12);
+        dayLabel_->setGeometry(0, 1, 28, 18);
     }
-    monthLabel_->setGeometry(5, 12, 20, 8);
-    yearLabel_->setGeometry(0, 20, 28, 8);
+    monthLabel_->setGeometry(0, 17, 28, 12);
+    yearLabel_->setGeometry(0, 27, 28, 12);
     card_->setGeometry(70, top, w - 100, 120);
-    titleLabel_->setGeometry(80, top, w - 120, 40);
+    // The title stops short of the delete button while that shows.
+    titleLabel_->setGeometry(80, top, w - 120 - (isEdit_ && delBtn_->isVisibleTo(this) ? 35 : 0), 40);
     contentLabel_->setGeometry(80, top + 40, w - 120, 40);
     separator_->setGeometry(80, top + 79, w - 120, 1);
     caption_->setGeometry(80, top + 80, w - 120, 40);
@@ -142,6 +146,7 @@ void QX_StatesListCell::setIsEdit(bool isEdit) {
     const bool deletable = statesEntity_.deleteFlag != QLatin1String("0");
     delBtn_->setVisible(isEdit && deletable);
     switchBtn_->setEnabled(!isEdit);
+    layoutSubviews();
 }
 
 void QX_StatesListCell::stateDeleteBtnClicked() {

@@ -122,6 +122,7 @@ void AlertController::viewDidLoad() {
     top->setSpacing(6);
     if (!title_.isEmpty()) {
         auto *titleLabel = new QLabel(title_, box_);
+        titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setObjectName(QStringLiteral("alertTitle"));
         titleLabel->setAlignment(Qt::AlignCenter);
         titleLabel->setWordWrap(true);
@@ -130,6 +131,7 @@ void AlertController::viewDidLoad() {
     }
     if (!message_.isEmpty()) {
         auto *messageLabel = new QLabel(message_, box_);
+        messageLabel->setTextFormat(Qt::PlainText);
         messageLabel->setObjectName(QStringLiteral("alertMessage"));
         messageLabel->setAlignment(Qt::AlignCenter);
         messageLabel->setWordWrap(true);

@@ -34,6 +34,7 @@ void NavigationController::viewDidLoad() {
     pal.setColor(QPalette::Window, QColor(52, 141, 254));
     bar_->setPalette(pal);
     barTitle_ = new QLabel(bar_);
+    barTitle_->setTextFormat(Qt::PlainText);
     barTitle_->setAlignment(Qt::AlignCenter);
     barTitle_->setStyleSheet("color: white; font-size: 18px;");
     barBack_ = new QPushButton(bar_);

@@ -16,6 +16,7 @@ NoticeView::NoticeView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);
     label_->setObjectName(QStringLiteral("noticeText"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);

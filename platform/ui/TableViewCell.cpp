@@ -36,6 +36,7 @@ TableView *TableViewCell::tableView() const {
 QLabel *TableViewCell::textLabel() {
     if (!textLabel_) {
         textLabel_ = new QLabel(contentView_);
+        textLabel_->setTextFormat(Qt::PlainText);
         textLabel_->setFont(pixelFont(17));
         textLabel_->show();
         layoutCell();
@@ -46,6 +47,7 @@ QLabel *TableViewCell::textLabel() {
 QLabel *TableViewCell::detailTextLabel() {
     if (!detailLabel_) {
         detailLabel_ = new QLabel(contentView_);
+        detailLabel_->setTextFormat(Qt::PlainText);
         detailLabel_->setFont(pixelFont(style_ == Style::Subtitle ? 12 : 17));
         detailLabel_->setStyleSheet(QStringLiteral("color: rgb(142,142,147);"));
         if (style_ == Style::Value1) {

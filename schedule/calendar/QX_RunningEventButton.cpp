@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+
 QX_RunningEventButton::QX_RunningEventButton(QWidget *parent) : IndexPathButton(parent) {
     setFont(QX_KitScreen::systemFont(10));
     setCornerRadius(3);
@@ -21,6 +23,16 @@ void QX_RunningEventButton::setFrame(const QRectF &frame) {
 void QX_RunningEventButton::setTitleTopInset(double top) {
     titleTopInset_ = top;
     update();
+}
+
+void QX_RunningEventButton::setTitleBottomReserve(double reserve) {
+    if (titleBottomReserve_ != reserve) {
+        titleBottomReserve_ = reserve;
+        linesText_.clear();
+        lines_.clear();
+        linesSize_ = QSizeF();
+        update();
+    }
 }
 
 QStringList QX_RunningEventButton::shownLines() const {
@@ -38,7 +50,7 @@ QStringList QX_RunningEventButton::wrapLines() const {
         return {};
     }
     const QFontMetricsF metrics(font());
-    const int maxLines = int(frame_.height() / metrics.lineSpacing());
+    const int maxLines = int(std::max(0.0, frame_.height() - titleBottomReserve_) / metrics.lineSpacing());
     if (maxLines <= 0) {
         return {};
     }
@@ -91,7 +103,7 @@ void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
     const QFontMetricsF metrics(font());
     const double blockHeight = lines.size() * metrics.lineSpacing();
     // A negative top inset lifts the centred text by half of it.
-    double y = (bounds.height() - blockHeight) / 2 + titleTopInset_ / 2;
+    double y = (bounds.height() - titleBottomReserve_ - blockHeight) / 2 + titleTopInset_ / 2;
     painter.setClipPath(shape);
     painter.setFont(font());
     painter.setPen(Qt::black);

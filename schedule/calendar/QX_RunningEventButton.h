@@ -20,6 +20,8 @@ public:
     void setTag(int tag) { tag_ = tag; }
     // The title's top inset in points (negative: the text sits higher).
     void setTitleTopInset(double top);
+    // Points at the bottom that the text keeps clear of (a count label lies there).
+    void setTitleBottomReserve(double reserve);
     // The lines shown, after wrapping and cutting (empty for a button without text).
     [[nodiscard]] QStringList shownLines() const;
 
@@ -36,4 +38,5 @@ private:
     mutable QSizeF linesSize_;
     int tag_ = 0;
     double titleTopInset_ = 0;
+    double titleBottomReserve_ = 0;
 };

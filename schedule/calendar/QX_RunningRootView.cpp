@@ -282,6 +282,7 @@ void QX_RunningRootView::setRunEventArr(const QList<QX_RunningRootEntity> &event
         const QX_RunningEventLayout::Placement &placement = placements[p];
         QX_RunningEventButton *button = dequeueEventButton(placement.allDay);
         configureEventButtonWithFrame(button, placement.frame, events[p], !placement.titled);
+        button->setTitleBottomReserve(0);
         if (placement.allDay) {
             button->setTag(kRunAllDayTagBase + int(p));
             button->setTitleTopInset(-5);
@@ -313,6 +314,13 @@ void QX_RunningRootView::setRunEventArr(const QList<QX_RunningRootEntity> &event
         label->setFont(QX_RunningGeometry::boldFont(8));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->show();
+        // The day's event in the folded row keeps its text above the count.
+        for (QX_RunningEventButton *button : allDaysEventArr_) {
+            const QRectF frame = button->frame();
+            if (frame.y() < c && frame.x() < c * (i + 2) - 1 && frame.right() > c * (i + 1) + 1) {
+                button->setTitleBottomReserve(12);
+            }
+        }
     }
     allDayMaxCount_ = layout.calculateAllDaysMaxCount();
     QX_ButtonInButton *cell0 = runningView_->allDayEventBtnArr().value(0);

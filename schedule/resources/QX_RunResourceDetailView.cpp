@@ -5,10 +5,13 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextMeasure.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,13 +89,15 @@ void QX_RunResourceDetailView::layoutDetailVeiw() {
     const int introTop = lineTop + kResDetailLineHeight + 1 + 7;  // 7.5 below the line, on whole points
     const int captionW = screenW / 5 + 10;
     introLab_ = resDetailLabel(content, 14, darkGrey, Qt::AlignLeft | Qt::AlignTop);
-    introLab_->setGeometry(kResDetailMargin, introTop, captionW, 15);
+    // As high as its line, from the same top: a 15-point box cut the caption's feet.
+    introLab_->setGeometry(kResDetailMargin, introTop, captionW, qCeil(TextMeasure::pixelLineHeight(QStringLiteral("课程介绍："), introLab_->font())));
     introLab_->setText(QStringLiteral("课程介绍："));
     introDetailLab_ = resDetailLabel(content, 14, lightGrey, Qt::AlignLeft | Qt::AlignTop);
     introDetailLab_->setWordWrap(true);
     introDetailLab_->setObjectName(QStringLiteral("introDetailLab"));
     introDetailLab_->setGeometry(kResDetailMargin + captionW, introTop, screenW - kResDetailMargin - captionW, 15);
-    scrollView_->setContentSize(QSize(w, introDetailLab_->geometry().bottom() + 1 + 10));
+    scrollView_->setContentSize(
+        QSize(w, std::max(introLab_->geometry().bottom(), introDetailLab_->geometry().bottom()) + 1 + 10));
 }
 
 QString QX_RunResourceDetailView::publishText(const QString &uploadTime) {
@@ -133,7 +138,8 @@ void QX_RunResourceDetailView::showCommon(const QString &uploadTime, const QStri
     const int screenW = QX_BaseViewController::screenSize().width();
     const QRectF measured = QX_BaseEntity::getStringRectWithString(intro, 14, screenW - frame.x());
     introDetailLab_->setGeometry(frame.x(), frame.y(), qCeil(measured.width()), qCeil(measured.height()));
-    scrollView_->setContentSize(QSize(width(), introDetailLab_->geometry().bottom() + 1 + 10));
+    scrollView_->setContentSize(
+        QSize(width(), std::max(introLab_->geometry().bottom(), introDetailLab_->geometry().bottom()) + 1 + 10));
 }
 
 void QX_RunResourceDetailView::playBtnClicked() {

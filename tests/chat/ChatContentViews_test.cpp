@@ -168,7 +168,9 @@ TEST_F(ChatContentViewTest, LocationShowsTheStaticMapOfThePlaceWithItsAddress) {
     auto *own = place<QX_EMChatMTCMapVideoTypeView>(frame, true, messages_.location(t("西安市雁塔区"), true));
     EXPECT_EQ(own->positionLabel()->geometry().x(), 0);
     EXPECT_EQ(own->positionLabel()->width(), received->positionLabel()->width() + 5);
-    EXPECT_EQ(own->positionLabel()->geometry().y(), qRound(frame.height() - 13));
+    // As high as the address's 12-point line (18), on the picture's bottom edge.
+    EXPECT_EQ(own->positionLabel()->geometry().y(), qRound(frame.height() - 18));
+    EXPECT_EQ(own->positionLabel()->height(), 18);
 
     ui::tap(own->contentView());
     EXPECT_EQ(spy_.taps, 1);

@@ -1,5 +1,6 @@
 #include "tests/im/HubFixture.h"
 
+#include "TextFit.h"
 #include "chat/MessageInputView.h"
 #include "chat/MessageInputViewAddMore.h"
 #include "chat/QX_EMChatMessageController.h"
@@ -294,6 +295,22 @@ TEST_F(ChatScreenTest, MessagesOfTheOpenChatAreShownAndReadOthersAreLeftAlone) {
     EXPECT_EQ(other->unreadMessagesCount(), 1);
     const EMConversationPtr mine = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
     EXPECT_EQ(mine->unreadMessagesCount(), 0);
+}
+
+// Messages and a friend's name as people wrote them, markup-shaped or long (a 10,000-character
+// paste among them): the title and every bubble show them as typed, wrapped or ending in "…".
+TEST_F(ChatScreenTest, LongAndMarkupShapedTextsShowAsTyped) {
+    QX_EMChatMessageController *chat =
+        openSingle(QStringLiteral("25"), QStringLiteral("<b>王小明</b>欧阳王小明欧阳王小明欧阳王小明欧阳王小明"));
+    QStringList texts = ui::markupShapedTexts();
+    texts << QString(300, QLatin1Char('x')) << QString(10000, QChar(0x597d));
+    for (const QString &text : texts) {
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("<i>陈伟</i>")));
+    }
+    settle();
+    EXPECT_EQ(shownTexts(chat).size(), texts.size());
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("ChatScreen_long_texts"));
 }
 
 TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {

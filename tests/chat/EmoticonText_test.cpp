@@ -99,7 +99,9 @@ TEST_F(EmoticonTextTest, OneLineEndsWithOneEllipsisWhateverCrossesTheLimit) {
             ellipses += label->text() == QStringLiteral("...");
         }
         EXPECT_EQ(ellipses, 1);
-        EXPECT_GE(last->geometry().x(), 120 - 16);
+        // The line runs up to its limit (width − 16) and the ellipsis stands whole inside it.
+        EXPECT_GT(last->geometry().x(), 120 - 16 - 18);
+        EXPECT_LE(last->geometry().right() + 1, 120);
     }
 }
 

@@ -1,6 +1,7 @@
 // The circle list: rows from the local circle store, the search, the openings by view type from
 // the address book's circle entry, the card pick, circle creation and the reloads.
 
+#include "TextFit.h"
 #include "tests/messages/PersonScreenFixture.h"
 
 #include "circles/QX_EMGropController.h"
@@ -110,6 +111,28 @@ TEST_F(CircleListTest, TheListLeavesOutCirclesLearnedFromMessagesButTheSearchFin
     spin();
     EXPECT_FALSE(search->hasFocus());
     EXPECT_EQ(list->listView()->board(), nullptr);
+}
+
+// Circle names as their owners typed them, markup-shaped or long: shown as typed, whole or
+// ending in "…"; a tap on a name opens the circle.
+TEST_F(CircleListTest, NamesShowAsTypedAndATapOnANameOpensTheCircle) {
+    QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
+    const QStringList shapes = ui::markupShapedTexts();
+    for (int i = 0; i < shapes.size(); ++i) {
+        store->insertGroupModel(circleListRow(QString::number(50 + i), shapes.at(i), "12"));
+    }
+    store->insertGroupModel(circleListRow("70", QString(10000, QChar(0x5708)), "12"));
+    QX_GroupListController *list = openFromAddressBook();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("circle_list_long_names");
+    auto *cell = qobject_cast<QX_EMTableViewCell *>(table(list)->cellForRow(IndexPath{0, 0}));
+    ASSERT_NE(cell, nullptr);
+    QLabel *name = cell->userNameLabel();
+    const QString before = name->text();
+    ASSERT_TRUE(ui::tap(name, ui::drawnInk(name).center().toPoint()));
+    spin();
+    EXPECT_NE(top(), list) << before.toStdString() << " opened";
 }
 
 TEST_F(CircleListTest, ARowOpensTheCircleAsOwnerOrMember) {

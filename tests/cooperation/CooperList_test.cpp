@@ -3,6 +3,7 @@
 // cycle filter's titles and the menu to the collections and applications.
 
 #include "CooperationFixture.h"
+#include "TextFit.h"
 #include "cooperation/QX_CooperListController.h"
 #include "cooperation/QX_CooperateDetailController.h"
 #include "cooperation/QX_CooperateTableViewCell.h"
@@ -230,6 +231,31 @@ TEST_F(CooperListTest, RowsWithAndWithoutViews) {
     EXPECT_EQ(bare->projectTimeLabel()->geometry().y(), 56);
     EXPECT_EQ(bare->projectTimeLabel()->geometry().right() + 1, 365);
     EXPECT_FALSE(ui::textOf(&plain).contains("浏览"));
+}
+
+// Project names, companies and budgets as the server wrote them, markup-shaped or long: each
+// shows as typed on its row, whole or ending in "…", and a tap on a name opens its project.
+TEST_F(CooperListTest, RowTextsShowAsTypedAndATapOnTheNameOpensTheProject) {
+    QJsonArray rows;
+    const QStringList shapes = ui::markupShapedTexts();
+    for (int i = 0; i < shapes.size(); ++i) {
+        QJsonObject row = project(10 + i, shapes.at(i), "123456789");
+        row["companyName"] = shapes.at(shapes.size() - 1 - i);
+        row["budget"] = i == 0 ? QStringLiteral("<s>100</s>") : QStringLiteral("99999999999999999999");
+        rows.append(row);
+    }
+    rows.append(project(30, QStringLiteral("智能灌溉系统与农田物联网数据平台建设项目（一期）及配套设施"), "1"));
+    serveCoop("queryprojectinfo.json", okArray(rows));
+    open();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("cooperation-list-long-texts");
+    auto *cell = qobject_cast<QX_CooperateTableViewCell *>(list_->listTableView()->cellForRow({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(ui::drawnText(cell->projectSubLabel()), shapes.at(1));
+    serveCoop("projectdetails.json", okData(project(11, shapes.at(1))));
+    ASSERT_TRUE(ui::tap(cell->projectSubLabel(), ui::drawnInk(cell->projectSubLabel()).center().toPoint()));
+    ui::spin();
+    EXPECT_NE(nav_->topViewController(), list_) << "the project opened";
 }
 
 // A row opens the project with its ids; the menu opens the collections and the applications and

@@ -4,6 +4,7 @@
 // the card carries, which opens the same project again.
 
 #include "CooperationFixture.h"
+#include "TextFit.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "cooperation/QX_CooperateApplyMessageController.h"
 #include "cooperation/QX_CooperateDetailController.h"
@@ -122,6 +123,27 @@ TEST_F(CooperateDetailTest, TheProjectAndCompanyPagesAsTheUserSeesThem) {
     ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(0).center().toPoint()));
     ui::spin();
     EXPECT_FALSE(detail->acnButtons()->isHidden());
+}
+
+// A project and company written with markup and at length: every text shows as typed, whole
+// (wrapped) or ending in "…", on both pages and in the bar; no headline, strike-through, link or
+// picture is drawn.
+TEST_F(CooperateDetailTest, MarkupAndLongTextsShowAsTyped) {
+    QJsonObject record = projectDetail();
+    record["projectName"] = QStringLiteral("<h1 style='color:red'>智能</h1>灌溉系统与农田物联网数据平台建设项目（一期）");
+    record["budget"] = QStringLiteral("<s>100</s>");
+    record["companyName"] = QStringLiteral("<a href='http://example.com/'>西安云启科技有限公司</a>第一分公司高新区办事处");
+    record["projectCycle"] = QStringLiteral("<img src='/etc/hosts'>");
+    record["introduction"] = QString(200, QLatin1Char('x')) + QStringLiteral("<b>结束</b>");
+    QX_CooperateDetailController *detail = openLoaded(record);
+    QX_CooperatePDetailView *page = detail->scrollView()->pDetailView();
+    EXPECT_EQ(ui::drawnText(page->projectInputLabel()), QStringLiteral("预算投入：<s>100</s>元"));
+    EXPECT_EQ(ui::drawnLines(page->projectDLabel()).join(QString()), record["introduction"].toString());
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("cooperation-project-page-long-texts");
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
 }
 
 // A long profile makes the page scroll, its every line inside the white block; a short one gets a

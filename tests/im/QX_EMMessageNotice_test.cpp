@@ -1,3 +1,4 @@
+#include "TextFit.h"
 #include "tests/im/HubFixture.h"
 
 #include "core/QX_BaseViewController.h"
@@ -87,7 +88,9 @@ TEST_F(MessageNotices, TheBannerGrowsOverTheStatusBarAndFoldsAway) {
     Clock::advance(500);
     EXPECT_EQ(shown->geometry(), QRect(0, 0, 375, 20));
     EXPECT_EQ(shown->iconImage()->geometry(), QRect(2, 2, 16, 16));
-    EXPECT_EQ(shown->titleLabels()->geometry(), QRect(22, 2, 351, 16));
+    // The text takes the banner's whole height, so its 14-point line stands whole.
+    EXPECT_EQ(shown->titleLabels()->geometry(), QRect(22, 0, 351, 20));
+    EXPECT_EQ(ui::textFitProblems(shown), QStringList());
     ui::screenshot("hub_new_message_banner");
     Clock::advance(700);
     EXPECT_EQ(shown->geometry(), QRect(0, 0, 0, 0));

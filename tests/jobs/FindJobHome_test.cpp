@@ -3,6 +3,7 @@
 // the keyboard's search key), a tap above the keyboard that only closes it, and the icons.
 
 #include "JobsFixture.h"
+#include "TextFit.h"
 
 #include "jobs/QX_FindJobAllImageLView.h"
 #include "jobs/QX_FindJobAllKindView.h"
@@ -224,6 +225,19 @@ TEST_F(FindJobHomeTest, FiltersFromSheetsAndTheIndustryChooser) {
     ASSERT_TRUE(ui::tap(chooser->findChild<QPushButton *>("buttonDone")));
     ASSERT_TRUE(waitForDepth(nav_, 2, "chooser popped"));
     EXPECT_EQ(rows()->showFindJobProfessionNowNameAction(), "互联网/IT,教育/培训");
+}
+
+// Many industries chosen: the row shows the list from its start and ends in "…", no glyph cut
+// at either end; nothing else on the screen is cut.
+TEST_F(FindJobHomeTest, ALongIndustryListEndsInAnEllipsis) {
+    open("陕西省", "西安市");
+    rows()->rowWithTag(189)->rightTf()->setText(QStringLiteral("教育/培训,互联网/IT,计算机软件,计算机硬件,通信/电信/网络设备,电子技术/半导体"));
+    ui::spin();
+    QLineEdit *value = rows()->rowWithTag(189)->rightTf();
+    const QString drawn = ui::drawnText(value);
+    EXPECT_TRUE(drawn.startsWith(QStringLiteral("教育/培训,互联网/IT"))) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(QStringLiteral("…"))) << drawn.toStdString();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
 }
 
 // A chooser opened elsewhere (another tab's screen) does not change this screen's industry row.

@@ -3,6 +3,7 @@
 // salary, place, company, time and view count.
 
 #include "JobsFixture.h"
+#include "TextFit.h"
 
 #include "ClientRequests.h"
 #include "ScrollGestures.h"
@@ -123,6 +124,30 @@ TEST_F(FindJobListTest, PagesGrowByTenAtPageOneAndRepliesReplaceTheRows) {
     ASSERT_TRUE(waitForLoads(7));
     EXPECT_EQ(takeNotice(), "没有您搜索的内容");
     EXPECT_TRUE(list_->listTableView()->dataSourceArray().isEmpty());
+}
+
+// Rows of long and markup-shaped texts: each text whole or ending in "…", the view count clear
+// of the salary and the place, nothing cut.
+TEST_F(FindJobListTest, LongTextsStayWithinTheirRows) {
+    QJsonArray list;
+    const QStringList shapes = ui::markupShapedTexts();
+    for (int i = 0; i < 8; ++i) {
+        list.append(QJsonObject{{"jobTitle", i == 0 ? QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")
+                                                    : shapes.value(i)},
+                                {"site", i == 0 ? QStringLiteral("陕西省西安市雁塔区科技路10号创业广场B座十二层") : shapes.value(i)},
+                                {"salaryRange", i == 0 ? QStringLiteral("15000-25000元") : shapes.value(i)},
+                                {"companyName", i == 0 ? QStringLiteral("陕西省西安市高新技术产业开发区云启智能物联网科技股份有限公司")
+                                                       : shapes.value(i)},
+                                {"createTime", "2026-03-01 09:00:00"},
+                                {"browseCnt", "123456789"},
+                                {"jobId", QString::number(1000 + i)}});
+    }
+    server_.on(kHrModule, "searchjob.json",
+               QJsonDocument(QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", list}}}}).toJson());
+    open();
+    ASSERT_TRUE(waitForLoads(1));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("job-list-long-texts");
 }
 
 TEST_F(FindJobListTest, RowTapOpensTheDetailWithItsRecord) {

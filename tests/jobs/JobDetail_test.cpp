@@ -3,6 +3,7 @@
 // the route that opens the screen; the pages' texts and tags.
 
 #include "JobDetailFixture.h"
+#include "TextFit.h"
 
 #include "core/QX_AppRouteTable.h"
 #include "jobs/QX_FindJobCompanyDetailView.h"
@@ -180,6 +181,49 @@ TEST_F(JobDetailTest, TheJobAndCompanyPagesAsTheUserSeesThem) {
     nav_->popViewController(false);
     ui::spin();
     EXPECT_EQ(detail->backScrollView()->contentOffset(), QPoint(375, 0));
+}
+
+// Long and markup-shaped texts of a job and its company show as typed and whole (wrapped, or on
+// one line ending in "…") on both pages and in the company's job rows; nothing runs over the
+// salary or another text.
+TEST_F(JobDetailTest, LongAndMarkupShapedTextsShowWholeOnBothPages) {
+    const QString longName = QStringLiteral("陕西省西安市高新技术产业开发区云启智能物联网科技股份有限公司第一分公司");
+    QJsonObject job = jobDetail();
+    job["jobTitle"] = QStringLiteral("<h1>高级</h1>嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）");
+    job["companyName"] = longName;
+    job["salaryRange"] = QStringLiteral("15000-25000元");
+    job["site"] = QStringLiteral("陕西省西安市雁塔区科技路10号创业广场B座十二层1201室");
+    job["otherBenefits"] = QStringLiteral("五险一金,双休,<b>带薪年假</b>,年终奖金与项目奖金及股票期权激励计划,定期体检");
+    job["responsibilities"] = QStringLiteral("设计<br/><a href='x:y'>编码</a></br>") + QString(200, QLatin1Char('x'));
+    job["requirements"] = QStringLiteral("熟悉C++ & Qt <img src='/etc/hosts'>");
+    serve("jobdetails.json", okData(job));
+    QJsonObject firm = company();
+    firm["companyName"] = longName;
+    firm["industry"] = QStringLiteral("<i>计算机软件</i>");
+    firm["companyStreets"] = QStringLiteral("陕西省西安市雁塔区科技路10号创业广场B座十二层1201室");
+    firm["website"] = QStringLiteral("https://www.yunqi-iot-technology-example-company.example.com/careers/index.html");
+    firm["companyProfile"] = QString(300, QChar(0x4e13));
+    serve("companydetails.json", okData(firm));
+    QJsonArray jobs;
+    for (int i = 0; i < 3; ++i) {
+        jobs.append(QJsonObject{{"jobId", QString::number(800 + i)},
+                                {"companyId", "31"},
+                                {"jobTitle", QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师%1").arg(i)},
+                                {"salaryRange", i == 0 ? QStringLiteral("面议") : QStringLiteral("15000-25000元")},
+                                {"companyName", longName},
+                                {"browseCnt", "123456"},
+                                {"site", "陕西省西安市雁塔区科技路10号创业广场"}});
+    }
+    serve("companyjob.json", okList(jobs));
+    QX_FindJobJACDatailController *detail = openRow();
+    waitLoaded(detail);
+    ui::spin();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("job-detail-long-texts"));
+    ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("job-company-long-texts"));
 }
 
 TEST_F(JobDetailTest, TheCompanyPageShowsTheLoadingViewWhileItsJobsAreOutstanding) {

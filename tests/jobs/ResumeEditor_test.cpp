@@ -3,6 +3,7 @@
 // submissions, the name editor, and the remembered pass of the check across sign-out.
 
 #include "JobsFixture.h"
+#include "TextFit.h"
 
 #include "core/AppDelegate.h"
 #include "core/QX_UserLoginEntity.h"
@@ -428,6 +429,41 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
 }
 
+// Long and markup-shaped values in every section show as typed, whole or ending in "…" on their
+// rows, with no half glyph at either end of a value, all the way down the list.
+TEST_F(ResumeTest, LongValuesShowWholeOrEndInAnEllipsisDownTheList) {
+    QJsonObject resume = completeResume();
+    QJsonObject person = resume["spinfoBean"].toObject();
+    person["name"] = QStringLiteral("<b>欧阳</b>周远远远远远远远远远远远远远远远远远远远远");
+    person["currentAddress"] = QStringLiteral("陕西省西安市雁塔区科技路10号创业广场B座十二层1201室");
+    resume["spinfoBean"] = person;
+    QJsonObject intention = resume["jobBean"].toObject();
+    intention["job"] = QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师");
+    intention["industryName"] = QStringLiteral("互联网/IT,计算机软件,计算机硬件,通信/电信/网络设备,电子技术/半导体");
+    resume["jobBean"] = intention;
+    resume["educationList"] = QJsonArray{QJsonObject{{"beginTime", "2016-09-01"},
+                                                     {"school", "西北大学<i>信息科学与技术学院</i>计算机科学与技术系"},
+                                                     {"statusCategory", "1"},
+                                                     {"vitaeId", "41"}}};
+    resume["skillStrs"] = QStringLiteral("C++,Qt & QML,<b>Linux</b>,") + QString(60, QLatin1Char('x'));
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    auto *editor = openEditor(1);
+    ASSERT_TRUE(waitForRows(editor, "西北大学<i>信息科学与技术学院</i>计算机科学与技术系"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    QScrollBar *bar = list->verticalScrollBar();
+    for (int value = 0;; value = std::min(bar->maximum(), value + list->viewport()->height() / 2)) {
+        bar->setValue(value);
+        ui::spin();
+        EXPECT_EQ(ui::textFitProblems(), QStringList()) << value;
+        if (value == bar->maximum()) {
+            break;
+        }
+    }
+    bar->setValue(0);
+    ui::spin();
+    ui::screenshot("resume-editor-long-values");
+}
+
 // The tutor resume's introduction sits at the end of the list: while it is edited the list ends
 // above the keyboard (its keys and the introduction's bar), scrolled to that end, and the bar's
 // button closes the keyboard and gives the list its full height back.
@@ -443,6 +479,11 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
     ASSERT_TRUE(introduction);
     EXPECT_EQ(introduction->placeholderLabel()->text(), "请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）");
+    // Its lines break where the label's own font puts them: "（200字以内）" is never split as
+    // "（20" and "字以内）".
+    EXPECT_EQ(ui::drawnLines(introduction->placeholderLabel()).join(QString()),
+              "请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）");
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     ASSERT_TRUE(ui::tap(reveal(list, introduction)));
     ASSERT_TRUE(Keyboard::shared().isVisible());
     EXPECT_EQ(Keyboard::shared().frame(), QRect(0, 667 - 216 - 30, 375, 246));
@@ -452,7 +493,7 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
     auto *confirm = list->findChild<QPushButton *>("ensureButton");
-    // Wholly inside the list's visible part (its scroll bar aside).
+    // Wholly inside the list's visible part.
     const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
     EXPECT_TRUE(shown.contains(QRect(confirm->mapToGlobal(QPoint(0, 0)), confirm->size())));
     EXPECT_TRUE(shown.contains(QRect(introduction->mapToGlobal(QPoint(0, 0)), introduction->size())));

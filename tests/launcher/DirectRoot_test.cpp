@@ -1,6 +1,7 @@
 // The launcher tab's root: the advert request and its bad replies, the carousel on the project's
 // clock, the area buttons and what they open, and what an advert tap opens.
 
+#include "TextFit.h"
 #include "LauncherFixture.h"
 
 #include "app/QX_AppRoutes.h"
@@ -221,6 +222,7 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
     showRoot();
     ASSERT_TRUE(waitForAdverts());
     // The trade home and the training entry show the located province on their city buttons.
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     session_->locModel.provinceStr = QStringLiteral("陕西省");
     struct Case {
         int tag;

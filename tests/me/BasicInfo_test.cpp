@@ -3,6 +3,7 @@
 // leave check.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 
 #include "me/profile/QX_AddressController.h"
 #include "me/profile/QX_BasicInfoController.h"
@@ -13,6 +14,8 @@
 #include "uikit/QX_SelectedView.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -139,6 +142,29 @@ TEST_F(BasicInfoTest, LoadedRecordShowsAndSavesUnchanged) {
                                        "birthStreet=南大街 1号"}));
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "closed"));
     EXPECT_EQ(heard, (QStringList{"editRefresh", "queryPersonalInfo"}));
+}
+
+// Long and markup-shaped values show from their start on their rows, ending in "…" where they
+// are longer, with no half glyph at either end; the whole form scrolled through.
+TEST_F(BasicInfoTest, LongValuesShowFromTheirStartOnTheirRows) {
+    QJsonObject record = basicRecord();
+    record["mail"] = QStringLiteral("lin.xiao.<b>student</b>.computer-science@northwest-university.example.edu.cn");
+    record["liveStreet"] = QStringLiteral("长安街一号院东城区政务服务中心旁边的胡同里第三个院子北屋");
+    record["birthStreet"] = QStringLiteral("<a href='x:y'>南大街</a> 1号钟楼饭店后面家属院十二号楼四单元五层");
+    openScreen(ok(record));
+    QX_BasicInfoView *view = form();
+    QScrollArea *area = view->basicInfoScrollView();
+    for (int value = 0;; value = std::min(area->verticalScrollBar()->maximum(), value + area->viewport()->height() / 2)) {
+        area->verticalScrollBar()->setValue(value);
+        ui::spin();
+        EXPECT_EQ(ui::textFitProblems(), QStringList()) << value;
+        if (value == area->verticalScrollBar()->maximum()) {
+            break;
+        }
+    }
+    area->verticalScrollBar()->setValue(0);
+    ui::spin();
+    EXPECT_FALSE(ui::screenshot("basic_info_long_values").isEmpty());
 }
 
 // A cleared form shows a later record alone: rows that record leaves out are empty, not what the

@@ -4,6 +4,7 @@
 
 #include "MeFixture.h"
 #include "ReplyGate.h"
+#include "TextFit.h"
 
 #include "me/honours/QX_AwardController.h"
 #include "me/honours/QX_AwardDetailController.h"
@@ -159,13 +160,45 @@ TEST_F(HonoursTest, ListShowsTheHonoursInReplyOrder) {
     EXPECT_EQ(first->awardUnit()->text(), QStringLiteral("北京大学"));
     EXPECT_EQ(second->awardName()->text(), QStringLiteral("奖学金"));
     EXPECT_EQ(second->awardUnit()->text(), QString()) << "a blank unit leaves the label empty";
-    EXPECT_EQ(first->awardName()->geometry(), QRect(60, 10, 375 - 90, 20));
+    // The name's line (24 high in its 16-point font) on the middle of its 20-point row.
+    EXPECT_EQ(first->awardName()->geometry(), QRect(60, 8, 375 - 90, 24));
     EXPECT_EQ(list_->addButton()->geometry(), QRect(375 - 35, 30, 25, 25));
     EXPECT_FALSE(ui::screenshot("honours_list").isEmpty());
 
     // A reused cell given a record without unit shows none.
     first->setEntity(QX_AwardEntity{});
     EXPECT_EQ(first->awardUnit()->text(), QString());
+}
+
+// Names and units as the user wrote them, markup-shaped or long: drawn as typed (a long one
+// ending in "…"), nothing cut; a tap on a row's name opens that honour.
+TEST_F(HonoursTest, NamesShowAsTypedAndATapOnTheNameOpensTheRow) {
+    QStringList names = ui::markupShapedTexts();
+    names << QStringLiteral("全国大学生数学建模竞赛陕西赛区一等奖暨全国总决赛二等奖");
+    QJsonArray rows;
+    for (int i = 0; i < names.size(); ++i) {
+        rows.append(QJsonObject{{"grantId", QString::number(i + 1)},
+                                {"grantName", names.at(i)},
+                                {"grantUnits", names.at(names.size() - 1 - i)}});
+    }
+    openList(listOf(rows));
+    TableView *table = list_->awardView()->awardTab();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("honours_list_markup_and_long").isEmpty());
+    server_.on(kPersonalModule, "querygrantbyid.json", ok(honour("1", "x", "y")));
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto *cell = qobject_cast<QX_AwardCell *>(table->cellForRow({0, row}));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(ui::drawnText(cell->awardName()), names.at(row));
+        ASSERT_TRUE(ui::tap(cell->awardName(), ui::drawnInk(cell->awardName()).center().toPoint()));
+        ui::spin();
+        auto *opened = qobject_cast<QX_AwardDetailController *>(nav_->topViewController());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->grantId(), QString::number(row + 1));
+        nav_->popViewController(false);
+        ui::spin();
+    }
 }
 
 TEST_F(HonoursTest, EmptyOrFailedListShowsNoRows) {

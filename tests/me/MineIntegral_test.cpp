@@ -3,6 +3,7 @@
 // row's time cut, and the rules page of the configured web host.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 #include "ReplyGate.h"
 #include "ScrollGestures.h"
 
@@ -264,10 +265,13 @@ TEST_F(MineIntegralTest, RowShowsTheEntryWithItsTimeCut) {
         EXPECT_EQ(cell->timeLabel()->text(), c.time);
         EXPECT_EQ(cell->scoresLabel()->text(), c.credit);
         EXPECT_EQ(cell->titleLabel()->geometry(), QRect(20, 10, 225, 20));
-        EXPECT_EQ(cell->timeLabel()->geometry(), QRect(20, 40, 295, 10));
+        // The time's 14-point line (22 high) stands on the middle of the 10-point-high row the
+        // design gives it, whole.
+        EXPECT_EQ(cell->timeLabel()->geometry(), QRect(20, 34, 295, 22));
         EXPECT_EQ(cell->scoresLabel()->geometry(), QRect(245, 15, 110, 20));
         EXPECT_EQ(cell->scoresLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     EXPECT_EQ(view()->integralTab()->rectForRow({0, 0}).height(), 70);
     EXPECT_EQ(QX_MineIntegralCell::shownTime(QStringLiteral("2026-11-02 08:30:15.0")), QStringLiteral("2026-11-02 08:30:15"));
     EXPECT_EQ(QX_MineIntegralCell::shownTime(QStringLiteral("2026-11-02 08:30")), QStringLiteral("2026-11-02 08:30"));

@@ -3,6 +3,7 @@
 
 #include "MeFixture.h"
 #include "ReplyGate.h"
+#include "TextFit.h"
 
 #include "account/QX_SetupController.h"
 #include "me/QX_MineIntegralController.h"
@@ -211,6 +212,41 @@ TEST_F(MineRootTest, ClearedSummaryForgetsTheRecordAndItsLatePortrait) {
     for (const char *gone : {"林晓", "好好学习", "80%\n个人资料完成度", "120\n积分"}) {
         EXPECT_FALSE(texts.contains(QString::fromUtf8(gone))) << gone;
     }
+}
+
+// The record's name and signature are drawn as typed, markup-shaped or not; a signature as long
+// as the editor allows (30 characters) ends in "…" on its line, and nothing on the tab is cut.
+TEST_F(MineRootTest, NameAndSignatureAreDrawnAsTypedAndWhole) {
+    answer(ok(QJsonObject{{"userId", "25"}, {"fullName", "<b>林晓</b>"}, {"signature", "<i>好好学习</i>"}}));
+    showRoot();
+    ASSERT_TRUE(waitForRecord(1));
+    EXPECT_EQ(ui::drawnText(view()->name()), QStringLiteral("<b>林晓</b>"));
+    EXPECT_EQ(ui::drawnText(view()->signature()), QStringLiteral("<i>好好学习</i>"));
+    for (const QString &typed : ui::markupShapedTexts()) {
+        SCOPED_TRACE(typed.toStdString());
+        QX_MineEntity record;
+        record.userId = QStringLiteral("25");
+        record.fullName = typed;
+        record.signature = typed;
+        view()->mineViewGetValueWithEntity(record);
+        ui::spin();
+        EXPECT_EQ(ui::drawnText(view()->name()), typed);
+        EXPECT_EQ(ui::drawnText(view()->signature()), typed);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+
+    QX_MineEntity longOnes;
+    longOnes.userId = QStringLiteral("25");
+    longOnes.fullName = QStringLiteral("欧阳林晓欧阳林晓欧阳林晓欧阳林晓欧阳林晓");
+    longOnes.signature = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    view()->mineViewGetValueWithEntity(longOnes);
+    ui::spin();
+    EXPECT_TRUE(ui::drawnText(view()->name()).startsWith(QStringLiteral("欧阳林晓欧阳林晓"))) << ui::drawnText(view()->name()).toStdString();
+    EXPECT_TRUE(ui::drawnText(view()->name()).endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(ui::drawnText(view()->signature()).startsWith(QStringLiteral("一二三四五六七八九十")));
+    EXPECT_TRUE(ui::drawnText(view()->signature()).endsWith(QStringLiteral("…")));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("me_tab_long_values").isEmpty());
 }
 
 // A session user id that is not a decimal id never reaches the server.

@@ -3,6 +3,7 @@
 // delete and show-or-hide with their notifications, failures, and the reload on a saved status.
 
 #include "StatusFixture.h"
+#include "TextFit.h"
 
 #include "me/status/QX_EducationController.h"
 #include "me/status/QX_JobController.h"
@@ -94,6 +95,48 @@ TEST_F(StatesTimelineTest, CardsShowTheDateBadgeTitleContentAndSwitch) {
     EXPECT_EQ(cell(0)->titleLabel()->geometry(), QRect(80, 20, 375 - 120, 40));
     EXPECT_EQ(cell(0)->switchBtn()->geometry().topLeft(), QPoint(375 - 90, 20 + 85));
     EXPECT_FALSE(ui::screenshot("status_timeline").isEmpty());
+}
+
+// What the user and the server wrote shows as typed on the cards, whole or ending in "…", the
+// date badge whole, in and out of edit mode; a tap on a card's title (markup-shaped or not)
+// opens its editor.
+TEST_F(StatesTimelineTest, CardsShowTextsAsTypedAndATapOnTheTitleOpensTheEntry) {
+    const QStringList texts = ui::markupShapedTexts();
+    QJsonArray named;
+    for (int i = 0; i < texts.size(); ++i) {
+        QJsonObject o = entry("0", "3", i % 2 ? "2014-12-25" : "2026-02-03", "", "", "1", "1");
+        o["sId"] = QString::number(20 + i);
+        o["name"] = texts.at(i);
+        o["logContent"] = i == 0 ? QStringLiteral("负责校园二手交易平台后端接口设计与实现，完成订单、支付与消息推送三个模块，"
+                                                  "日均处理请求十万次以上，并带领三人小组完成性能优化")
+                                 : texts.at(texts.size() - 1 - i);
+        named.append(o);
+    }
+    named.append(entry("40", "3", "2026-0", "中国西部科技创新港智慧学镇管理委员会办公室综合科", "x", "1", "1"));
+    openTimeline(named);
+    for (int row = 0; row < named.size(); ++row) {
+        SCOPED_TRACE(row);
+        scrollTo(row);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        if (row < texts.size()) {
+            EXPECT_EQ(ui::drawnText(cell(row)->titleLabel()), texts.at(row));
+        }
+    }
+    EXPECT_FALSE(ui::screenshot("status_timeline_long_texts").isEmpty());
+    ASSERT_TRUE(ui::tap(timeline_->editButton()));
+    ui::spin();
+    scrollTo(named.size() - 1);
+    EXPECT_EQ(ui::textFitProblems(), QStringList()) << "the delete buttons take their room";
+    ASSERT_TRUE(ui::tap(timeline_->editButton()));
+    ui::spin();
+
+    scrollTo(0);
+    QLabel *title = cell(0)->titleLabel();
+    ASSERT_TRUE(ui::tap(title, ui::drawnInk(title).center().toPoint()));
+    ui::spin();
+    auto *opened = qobject_cast<QX_JobController *>(nav_->topViewController());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->statusId(), QStringLiteral("20"));
 }
 
 TEST_F(StatesTimelineTest, EditModeShowsDeleteButtonsAndSendsNothing) {

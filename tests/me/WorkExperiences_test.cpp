@@ -3,6 +3,7 @@
 // "queryWorkExperienceList", a refused delete, leaving.
 
 #include "StatusFixture.h"
+#include "TextFit.h"
 
 #include "me/status/QX_JobExperienceDetailController.h"
 #include "me/status/QX_JobExperienceListController.h"
@@ -57,7 +58,7 @@ TEST_F(WorkExperiencesTest, TheListShowsTheExperiencesAndAddsOne) {
     EXPECT_TRUE(list_->addButton()->isVisible());
     EXPECT_EQ(list_->addButton()->text(), QStringLiteral("新增"));
     ASSERT_EQ(table()->numberOfRows(0), 2);
-    EXPECT_EQ(cell(0)->contentLab()->text(), QStringLiteral("上线第一版"));
+    EXPECT_EQ(ui::drawnText(cell(0)->contentLab()), QStringLiteral("上线第一版…")) << "more lines follow";
     EXPECT_EQ(cell(0)->timeLab()->text(), QStringLiteral("2016-08-01"));
     EXPECT_EQ(cell(1)->timeLab()->text(), QStringLiteral("2016")) << "a short time shows whole";
     EXPECT_FALSE(ui::screenshot("status_experiences").isEmpty());
@@ -93,6 +94,27 @@ TEST_F(WorkExperiencesTest, TheListShowsTheExperiencesAndAddsOne) {
     ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() == list_; }, 5000, "back on the list"));
     EXPECT_EQ(posted_, QStringList{"queryWorkExperienceList"});
     ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 3; }, 5000, "reloaded"));
+}
+
+// What the user wrote shows as typed on its one line, a long text ending in "…"; a tap on the
+// text opens its experience.
+TEST_F(WorkExperiencesTest, ContentShowsAsTypedAndATapOnItOpensTheExperience) {
+    QJsonArray rows;
+    const QStringList contents = ui::markupShapedTexts();
+    for (int i = 0; i < contents.size(); ++i) {
+        rows.append(QJsonObject{{"eId", QString::number(90 + i)}, {"time", "2016-08-01"}, {"content", contents.at(i)}});
+    }
+    rows.append(experience("99", "2016-08-01", "负责校园二手交易平台后端接口设计与实现，完成订单、支付与消息推送三个模块"));
+    openList(rows);
+    for (int row = 0; row < contents.size(); ++row) {
+        EXPECT_EQ(ui::drawnText(cell(row)->contentLab()), contents.at(row)) << row;
+    }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    server_.on(kPersonalModule, "queryworkexpressbyid.json", ok(experience("90", "2016-08-01", "x")));
+    QLabel *content = cell(0)->contentLab();
+    ASSERT_TRUE(ui::tap(content, ui::drawnInk(content).center().toPoint()));
+    ui::spin();
+    ASSERT_NE(detail(), nullptr);
 }
 
 TEST_F(WorkExperiencesTest, AnExperienceIsUpdatedByItsIdWithoutTheWorkId) {

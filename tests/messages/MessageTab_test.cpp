@@ -3,6 +3,7 @@
 // while the address data is incomplete; opening, deleting; the header entries and bar buttons.
 
 #include "tests/im/HubFixture.h"
+#include "TextFit.h"
 
 #include "Text.h"
 #include "chat/ImagerViewHelper.h"
@@ -158,6 +159,20 @@ TEST_F(MessageTabTest, RowsInTheAppsOrderWithNamesSummariesTimesAndBadges) {
 }
 
 // Unread counts and the system avatar, as one row shows them.
+// Names and messages as people wrote them, markup-shaped or long: each row shows them as typed,
+// whole or ending in "…", clear of the time; nothing on the tab is cut.
+TEST_F(MessageTabTest, LongAndMarkupShapedTextsShowAsTyped) {
+    deliver(kPeer, kMe, QString(10000, QChar(0x597d)),
+            singleExt("25", QStringLiteral("<b>周远</b>欧阳周远欧阳周远欧阳周远欧阳周远欧阳周远")));
+    deliver(kOther, kMe, QStringLiteral("<a href='x:y'>链接</a> <img src='/etc/hosts'> 周六打球[(cool)]") +
+                             QString(40, QChar(0x597d)),
+            singleExt("26", QStringLiteral("<h1>王芳</h1>")));
+    openTab();
+    ASSERT_NE(tab_->messageView(), nullptr);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("messagetab-long-texts");
+}
+
 TEST_F(MessageTabTest, BadgesAndTheSystemPicture) {
     const struct {
         qint64 count;

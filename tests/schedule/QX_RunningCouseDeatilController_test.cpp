@@ -1,5 +1,6 @@
 #include "ScheduleTestSupport.h"
 
+#include "TextFit.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"
@@ -228,6 +229,27 @@ TEST_F(RunCouseTest, ALongTitleMakesItsRowTallerAndCentresTheButton) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(list()->rectForRow(IndexPath{0, 0}).height(), qCeil(longTitle + 60));
     EXPECT_EQ(QX_RunningGeometry::frameOf(cell->applyButton()), QRectF(375 - 80, (longTitle + 30) / 2, 70, 30));
+}
+
+// Course names, teachers and schools as the server wrote them, markup-shaped or very long: the
+// rows show them as typed, wrapped or ending in "…", nothing cut or run over the button.
+TEST_F(RunCouseTest, LongAndMarkupShapedTextsShowAsTyped) {
+    serveWeeks({});
+    QJsonArray rows;
+    const QStringList shapes = ui::markupShapedTexts();
+    for (int i = 0; i < shapes.size(); ++i) {
+        rows.append(QJsonObject{{"eventId", QString::number(i + 1)},
+                                {"eventName", shapes.at(i)},
+                                {"realName", shapes.at(shapes.size() - 1 - i)},
+                                {"eventUnit", QString(60, QChar(0x5b66))},
+                                {"isApply", i % 2 ? "1" : "0"}});
+    }
+    rows.prepend(QJsonObject{{"eventId", "99"}, {"eventName", QString(300, QLatin1Char('x'))}, {"isApply", "0"}});
+    server_.on(kModule, kCouseList, QJsonObject{{"status", 1}, {"data", QJsonObject{{"list", rows}}}});
+    openSearch();
+    ASSERT_TRUE(waitForRows(int(rows.size())));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("schedule_course_search_long_texts");
 }
 
 TEST_F(RunCouseTest, ApplyingConfirmsPostsAndMarksTheRow) {

@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 #include "app/AppWiring.h"
 #include "platform/ui/FontFallback.h"
+#include "platform/ui/PhoneStyle.h"
 #include "uikit/TextMeasure.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     // The app's own font, so text measures the same in every test run.
     QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
     FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
+    PhoneStyle::install();
     ::testing::InitGoogleTest(&argc, argv);
     Sandbox::install();
     // The session and the messaging core reach the screens above them as in the app.

@@ -2,6 +2,7 @@
 // post, the bar that acts only on a loaded post, collecting and uncollecting with the answer table,
 // contacting the publisher with the post's card, and the card's route back to the same post.
 
+#include "TextFit.h"
 #include "TradeFixture.h"
 
 #include "app/QX_AppRoutes.h"
@@ -135,7 +136,8 @@ TEST_F(TradeDetailTest, ASellPostShowsItsPhotosFieldsAndBlocksGrowingWithTheirTe
     EXPECT_EQ(plain(view->contactLabel()), "联系人：王同学");
     EXPECT_EQ(plain(view->schoolLabel()), "学校：西安交通大学");
     EXPECT_EQ(plain(view->addressLabel()), "地址：陕西省西安市碑林区咸宁西路28号");
-    EXPECT_TRUE(view->categoryLabel()->text().contains("#666666"));
+    EXPECT_EQ(view->categoryLabel()->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66));
+    EXPECT_EQ(ui::drawnText(view->categoryLabel()), "类别：小家电");
 
     // Geometry: the carousel, then the blocks 10 apart, the description's block grown.
     ASSERT_NE(view->carousel(), nullptr);
@@ -208,7 +210,7 @@ TEST_F(TradeDetailTest, FieldsReadAsTheirTablesSay) {
         EXPECT_EQ(plain(view->categoryLabel()), c.category);
         EXPECT_EQ(plain(view->contactLabel()), c.contact);
         EXPECT_EQ(view->titleLabel()->textFormat(), Qt::PlainText);
-        EXPECT_FALSE(view->contactLabel()->text().contains("<b>")) << "markup of the server shown as text";
+        EXPECT_EQ(ui::drawnText(view->contactLabel()), c.contact) << "markup of the server shown as text";
         nav_->popViewController(false);
         ui::spin();
     }
@@ -284,6 +286,45 @@ TEST_F(TradeDetailTest, AnAskToBuyPostShowsItsExpectedPriceDateAndATitleOverSeve
     EXPECT_EQ(view->contactBlock()->y(), view->block2()->geometry().bottom() + 1 + 10);
     EXPECT_EQ(view->scrollView()->contentSize().height(), view->contactBlock()->geometry().bottom() + 1 + 10);
     EXPECT_FALSE(ui::screenshot("trade-buy-detail").isEmpty());
+}
+
+// Long and markup-shaped texts of a post show as typed and whole: a 200-character description
+// without a space wraps within the screen, a long address and school wrap in their block, and
+// nothing on either detail screen is cut or runs over other text.
+TEST_F(TradeDetailTest, LongTextsWrapWithinTheScreenAndMarkupStaysText) {
+    const QString description = QString(200, QLatin1Char('x'));
+    const QString address = QStringLiteral("陕西省西安市碑林区友谊西路127号西北工业大学友谊校区东门对面学生公寓十二号楼四单元五层五零三宿舍");
+    QJsonObject buy = buyPost();
+    buy["commodityDetails"] = description;
+    buy["address"] = address;
+    buy["realName"] = QStringLiteral("<b>李同学</b>");
+    buy["school"] = QStringLiteral("<a href='x:y'>西北工业大学</a>");
+    auto *screen = openBuy(reply(buy));
+    QX_TradeBuyDetailView *view = screen->buyDetailView();
+    ASSERT_TRUE(loaded(view));
+    ui::spin();
+    const QStringList lines = ui::drawnLines(view->descriptionLabel());
+    EXPECT_GT(lines.size(), 3) << "the description wraps inside its one long word";
+    EXPECT_EQ(lines.join(QString()), description);
+    EXPECT_EQ(ui::drawnLines(view->addressLabel()).join(QString()), QStringLiteral("地址：") + address);
+    EXPECT_EQ(ui::drawnText(view->contactLabel()), QStringLiteral("联系人：<b>李同学</b>"));
+    EXPECT_EQ(ui::drawnText(view->schoolLabel()), QStringLiteral("学校：<a href='x:y'>西北工业大学</a>"));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("trade-buy-detail-long-texts").isEmpty());
+    nav_->popViewController(false);
+    ui::spin();
+
+    QJsonObject sell = sellPost(photoBase());
+    sell["commodityName"] = QString(10000, QChar(0x8f66));
+    sell["introduce"] = description;
+    sell["address"] = address;
+    sell["quality"] = QStringLiteral("<i>9成新</i>");
+    auto *sellScreen = openSell(reply(sell));
+    ASSERT_TRUE(loaded(sellScreen->sellDetailView()));
+    ui::spin();
+    EXPECT_EQ(ui::drawnText(sellScreen->sellDetailView()->qualityLabel()), QStringLiteral("成色：<i>9成新</i>"));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("trade-sell-detail-long-texts").isEmpty());
 }
 
 // 收藏 and 联系 do nothing before a post has loaded, nor after its load failed.

@@ -4,6 +4,7 @@
 // leave questions.
 
 #include "TradeFixture.h"
+#include "TextFit.h"
 #include "TradeReleaseFixture.h"
 
 #include "core/QX_UserLoginEntity.h"
@@ -225,6 +226,27 @@ TEST_F(TradeReleaseBuyTest, CoordinatesGoOutWithEveryDigitTheyCameWith) {
     ASSERT_TRUE(ui::waitFor([&] { return asked("addbuy.json").size() == 1; }));
     EXPECT_EQ(asked("addbuy.json").at(0).value("longitude"), "108.9835971");
     EXPECT_EQ(asked("addbuy.json").at(0).value("latitude"), "34.263161");
+}
+
+// A post opened for editing with long and markup-shaped values: the rows show them from their
+// start, ending in "…" where they are longer (the long school address too), nothing cut.
+TEST_F(TradeReleaseBuyTest, LongValuesShowFromTheirStartEndingInAnEllipsis) {
+    const QString address = QStringLiteral("陕西省西安市碑林区太白北路229号西北大学太白校区东门对面学生公寓十二号楼四单元");
+    server_.on(kTradeModule, "querybuydetails.json",
+               QJsonObject{{"data", QJsonObject{{"commodityName", "<b>台灯</b>护眼学习用LED可调光折叠款带充电宝功能"},
+                                                {"price", "35"}, {"commodityCategory", "4"},
+                                                {"school", "西北大学<i>太白校区</i>信息科学与技术学院"},
+                                                {"address", address}, {"place", "西安市"},
+                                                {"commodityDetails", QString(200, QLatin1Char('x'))},
+                                                {"latitude", 34.1}, {"longitude", 108.9}}}});
+    open("9");
+    ASSERT_TRUE(ui::waitFor([&] { return form()->schoolAddsField()->text() == address; }));
+    ui::spin();
+    const QString drawn = ui::drawnText(form()->schoolAddsField());
+    EXPECT_TRUE(drawn.startsWith(QStringLiteral("陕西省西安市"))) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(QStringLiteral("…"))) << drawn.toStdString();
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("trade-release-buy-long-values").isEmpty());
 }
 
 TEST_F(TradeReleaseBuyTest, FailuresOfTheEditRoadShowTheirTexts) {

@@ -3,6 +3,7 @@
 // its results leaving the order, and 清空搜索记录 clears labels and store at once.
 
 #include "TradeFixture.h"
+#include "TextFit.h"
 
 #include "trade/search/QX_TradeSearchBuyViewController.h"
 #include "trade/search/QX_TradeSearchSellViewController.h"
@@ -127,6 +128,24 @@ TEST_F(TradeSearchEntryTest, HistoryShowsEachKeywordOnceAndALabelOpensItsResults
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->keyWords(), "B");
     EXPECT_EQ(stored(), QStringList({"B", "A"})) << "a label tap leaves the order";
+}
+
+// A very long keyword kept in the history (10,000 characters pasted once) shows in a label no
+// wider than the screen, ending in "…"; markup-shaped keywords show as typed.
+TEST_F(TradeSearchEntryTest, LongAndMarkupShapedKeywordsStayOnTheScreen) {
+    const auto store = QX_TradeSearchServer::defaultTradeSearchServer();
+    store->searchKeyWordsSaveWith(QString(10000, QChar(0x4e66)));
+    for (const QString &keyword : ui::markupShapedTexts()) {
+        store->searchKeyWordsSaveWith(keyword);
+    }
+    open(0);
+    const QList<QX_KitButton *> buttons = entry_->tradeSearchView()->historyView()->keywordButtons();
+    ASSERT_EQ(buttons.size(), ui::markupShapedTexts().size() + 1);
+    for (QX_KitButton *button : buttons) {
+        EXPECT_LE(button->geometry().right(), 375 - 15) << button->title().left(20).toStdString();
+    }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("trade-search-entry-long-keywords").isEmpty());
 }
 
 TEST_F(TradeSearchEntryTest, ClearingRemovesTheLabelsAndTheStoredHistory) {

@@ -5,6 +5,7 @@
 // trial video played full screen from its rewritten address.
 
 #include "TrainFixture.h"
+#include "TextFit.h"
 
 #include "tests/support/DialPrompt.h"
 #include "chat/QX_EMChatMessageController.h"
@@ -191,7 +192,8 @@ TEST_F(TrainDetailTest, TheCoursePageRestacksItsRowsWithAndWithoutAVideo) {
         EXPECT_EQ(rows.at(16)->y(), bottomOf(rows.at(15)) + 10);
         EXPECT_GT(rows.at(16)->height(), 30) << "the details take the lines they need";
         EXPECT_EQ(rows.at(17)->y(), bottomOf(rows.at(16)) + 10);
-        EXPECT_EQ(rows.at(17)->height(), 16);
+        // The heading is as high as its 16-point line (24), not the 16 points that cut its feet.
+        EXPECT_EQ(rows.at(17)->height(), 24);
         if (video) {
             EXPECT_EQ(rows.at(17)->text(), "试听视频");
             QPushButton *play = page->playButton();
@@ -572,6 +574,29 @@ TEST_F(TrainDetailTest, TheOrganisationPageStacksItsFacts) {
     ui::spin();
     EXPECT_FALSE(detail->courseView()->isHidden());
     EXPECT_TRUE(detail->orgView()->isHidden());
+}
+
+// A course and an organisation written with markup and at length: both pages show every text
+// as typed, wrapped within the screen or ending in "…", nothing cut or drawn over another.
+TEST_F(TrainDetailTest, MarkupAndLongTextsShowAsTypedOnBothPages) {
+    const QJsonObject course = detailCourseReply(
+        {{"courseName", "<font color=red>注册会计师</font>全科精讲班（含历年真题解析与模拟考试）暨职业规划指导"},
+         {"teacherName", "<b>王老师</b>"},
+         {"classroom", "陕西省西安市雁塔区科技路10号创业广场B座十二层一千二百零一室（地铁三号线旁）"},
+         {"courseDetail", QString(200, QLatin1Char('x'))},
+         {"coursePrice", "99999999"}});
+    const QJsonObject org = detailOrgReply({{"companyName", "<i>西安启航</i>职业技能培训学校高新分校第一教学点"},
+                                            {"industry", "<i>教育培训</i>"},
+                                            {"website", "https://www.qihang-training-school-example.example.com/index.html"},
+                                            {"companyProfile", QString(300, QChar(0x4e13))}});
+    QX_FIndTrainDetailViewCotroller *detail = open(course, org);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("training-course-page-long-texts");
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_EQ(ui::drawnText(detail->orgView()->factRows().at(0)->titleLabel()), QStringLiteral("<i>教育培训</i>"));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("training-organisation-page-long-texts");
 }
 
 TEST_F(TrainDetailTest, AnOrganisationWithoutNameOrProfile) {

@@ -103,7 +103,10 @@ TEST_F(TrainLeadButtonsTest, OneOpenFilterAndTheTicks) {
     ASSERT_TRUE(ui::tap(button(1)));
     EXPECT_EQ(shownOptions(), (QStringList{"不限", "价格从低到高*", "价格从高到低"}));
     choose("不限");
-    EXPECT_EQ(button(1)->text(), "不限");
+    EXPECT_EQ(button(1)->text(), "价格") << "a filter set to no choice shows its name";
+    ASSERT_TRUE(ui::tap(button(1)));
+    EXPECT_EQ(shownOptions(), (QStringList{"不限*", "价格从低到高", "价格从高到低"}));
+    choose("不限");
     EXPECT_EQ(recorder_.calls.last(), (QStringList{"地区", "不限", "班型", "开课时间"}));
 }
 

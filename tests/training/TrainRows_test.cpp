@@ -2,6 +2,7 @@
 // (U+00A5) or, for an ended course, "课程已结束" with every text in grey; the view count on the
 // search row only; no picture; a reused row painted for its new course.
 
+#include "TextFit.h"
 #include "TrainSearchFixture.h"
 #include "training/QX_FindTrainCell.h"
 #include "training/QX_FindTrainMyCell.h"
@@ -47,16 +48,19 @@ TEST_F(TrainRowsTest, EndedAndRunningCoursesOnBothRows) {
     EXPECT_EQ(search.size(), QSize(375, 80));
     search.getValueForFindTrainCell(ended);
     mine.getValueForFindTrainCell(myEnded);
+    // The name keeps inside the row, and on the search row clear of the price beside it
+    // ("课程已结束" is 70 wide, ending at 360).
     struct Case {
         const char *what;
         QX_FindTrainRowCell *cell;
         QRect priceFrame;
+        QRect titleFrame;
     };
-    for (const Case &c : {Case{"search row", &search, QRect(175, 20, 185, 13)},
-                          Case{"my row", &mine, QRect(175, 58, 185, 13)}}) {
+    for (const Case &c : {Case{"search row", &search, QRect(175, 20, 185, 13), QRect(20, 9, 260, 16)},
+                          Case{"my row", &mine, QRect(175, 58, 185, 13), QRect(20, 9, 335, 16)}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.cell->titleLable()->text(), "会计实务");
-        expectOnFrame(c.cell->titleLable(), QRect(20, 9, 363, 16));
+        expectOnFrame(c.cell->titleLable(), c.titleFrame);
         EXPECT_EQ(c.cell->subtitleLable()->text(), "西安启航职业培训学校");
         expectOnFrame(c.cell->subtitleLable(), QRect(20, 40, 345, 13));
         EXPECT_EQ(c.cell->typeLable()->text(), "周末班");
@@ -90,8 +94,48 @@ TEST_F(TrainRowsTest, EndedAndRunningCoursesOnBothRows) {
         EXPECT_EQ(colourOf(cell->subtitleLable()), QColor::fromRgbF(0.4f, 0.4f, 0.4f));
         EXPECT_EQ(colourOf(cell->typeLable()), QColor::fromRgbF(0.4f, 0.4f, 0.4f));
     }
-    EXPECT_EQ(search.browseLable()->text(), "浏览次") << "a missing count";
+    EXPECT_EQ(search.browseLable()->text(), "") << "a missing count shows nothing";
     EXPECT_EQ(colourOf(search.browseLable()), QColor::fromRgbF(0.4f, 0.4f, 0.4f));
+}
+
+// Whatever the server wrote, a row shows it as typed and within the row: a long course name
+// ends in "…" before the price, markup stays text, and no text runs over another.
+TEST_F(TrainRowsTest, LongAndMarkupShapedTextsStayWholeOrEndInAnEllipsis) {
+    QWidget screen;
+    screen.resize(375, 160);
+    auto *search = new QX_FindTrainCell(QStringLiteral("cellID"));
+    auto *mine = new QX_FindTrainMyCell(QStringLiteral("myApplyCell"));
+    search->setParent(&screen);
+    mine->setParent(&screen);
+    search->setGeometry(0, 0, 375, 80);
+    mine->setGeometry(0, 80, 375, 80);
+    screen.show();
+    QStringList names = ui::markupShapedTexts();
+    names << QStringLiteral("注册会计师全科精讲班（含历年真题解析与模拟考试）") << QString(10000, QChar(0x73ed));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        QX_FindTrainEntity row = QX_FindTrainEntity::fromReply(course(1, "x"));
+        row.courseName = name;
+        row.companyName = name;
+        row.classType = name;
+        row.coursePrice = QStringLiteral("99999999");
+        row.browseCnt = QStringLiteral("123456789");
+        QX_FindTrainMyEntity myRow = QX_FindTrainMyEntity::fromReply(course(1, "x"));
+        myRow.courseName = name;
+        myRow.companyName = name;
+        myRow.classType = name;
+        myRow.coursePrice = QStringLiteral("99999999");
+        search->getValueForFindTrainCell(row);
+        mine->getValueForFindTrainCell(myRow);
+        ui::spin();
+        for (QX_FindTrainRowCell *cell : {static_cast<QX_FindTrainRowCell *>(search), static_cast<QX_FindTrainRowCell *>(mine)}) {
+            const QString drawn = ui::drawnText(cell->titleLable());
+            EXPECT_TRUE(drawn == name || (drawn.endsWith(QStringLiteral("…")) && name.startsWith(drawn.chopped(1))))
+                << drawn.toStdString();
+        }
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+    }
+    EXPECT_FALSE(ui::screenshot(QStringLiteral("training-rows-long-values"), &screen).isEmpty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the empty and failed answers, and a row opening the course.
 
 #include "TrainSearchFixture.h"
+#include "TextFit.h"
 #include "platform/ui/RefreshHeader.h"
 #include "trade/search/QX_TradeSearchButtonCell.h"
 #include "training/QX_FIndTrainDetailViewCotroller.h"
@@ -129,6 +130,8 @@ TEST_F(TrainSearchTest, EveryRequestCarriesItsCodes) {
         EXPECT_EQ(rowNames().value(0), QString::fromUtf8(step.firstRow));
         EXPECT_FALSE(bar()->isOpen());
         EXPECT_FALSE(loadingShown(search_));
+        // "价格从高到低" and the other choices show whole or ending in "…" on their buttons.
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
     }
     EXPECT_EQ(bar()->currentTitles(), (QStringList{"不限", "不限", "晚班", "开课时间"}));
 }

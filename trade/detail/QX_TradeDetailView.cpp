@@ -54,6 +54,13 @@ QString QX_TradeDetailView::mutableAttributedStringWithOldString(const QString &
 
 void QX_TradeDetailView::setLabelled(QLabel *label, const QString &text, qint64 prefixLength, const QColor &colour) {
     label->setProperty("plainText", text);
+    // Markup only where the value has a colour of its own (the price); a name, school or address
+    // in the prefix's colour is plain text, which also breaks a word too long for its line.
+    if (colour == QX_TradeCellStyle::kGrey) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        return;
+    }
     label->setTextFormat(Qt::RichText);
     label->setText(mutableAttributedStringWithOldString(text, QX_TradeCellStyle::kGrey, prefixLength, colour));
 }

@@ -8,6 +8,8 @@ namespace {
 const QString kClosedArrow = QStringLiteral("trade_filter_gray_down");
 const QString kOpenArrow = QStringLiteral("求购--搜索结果2");
 constexpr int kOptionHeight = 35;
+// The option that filters nothing: a button set to it shows its own name, not "不限".
+const QString kNoFilter = QStringLiteral("不限");
 }  // namespace
 
 QX_DropDownButtonsView::QX_DropDownButtonsView(const QRect &barFrame, int viewHeight,
@@ -46,6 +48,8 @@ QX_DropDownButtonsView::QX_DropDownButtonsView(const QRect &barFrame, int viewHe
         connect(button, &QAbstractButton::clicked, this, [this, button] { buttonClick(button); });
         button->show();
         buttons_.append(button);
+        names_.append(buttonTitleArr.at(i));
+        values_.append(buttonTitleArr.at(i));
         chosen_.append(false);
     }
     optionsTab_ = new TableView(TableView::Style::Plain, this);
@@ -119,19 +123,13 @@ void QX_DropDownButtonsView::replaceClasses(qint64 index, const QStringList &opt
     }
 }
 
-QStringList QX_DropDownButtonsView::currentTitles() const {
-    QStringList titles;
-    for (const QX_ImageButton *button : buttons_) {
-        titles.append(button->title());
-    }
-    return titles;
-}
+QStringList QX_DropDownButtonsView::currentTitles() const { return values_; }
 
 bool QX_DropDownButtonsView::isTicked(int row) const {
     if (currentIndex_ < 0 || currentIndex_ >= buttons_.size() || row < 0 || row >= shownOptions_.size()) {
         return false;
     }
-    const QString title = buttons_.at(currentIndex_)->title();
+    const QString title = values_.at(currentIndex_);
     return shownOptions_.at(row) == title || (row == 0 && firstOptionStandsFor(currentIndex_, title));
 }
 
@@ -154,7 +152,8 @@ void QX_DropDownButtonsView::didSelectRow(TableView *, const IndexPath &path) {
     setGeometry(look_.closedFrame);
     chosen_[currentIndex_] = true;
     QX_ImageButton *button = buttons_.at(currentIndex_);
-    button->setTitle(option);
+    values_[currentIndex_] = option;
+    button->setTitle(option == kNoFilter ? names_.at(currentIndex_) : option);
     closeButton(button);
     const QStringList titles = currentTitles();
     shownOptions_.clear();

@@ -22,7 +22,7 @@ public:
     // Where button `index` stands in the strip, in points, unrounded.
     [[nodiscard]] QRectF buttonFrame(qint64 index) const;
     [[nodiscard]] QStringList classes(qint64 index) const { return classesArray_.value(index); }
-    // Every button's current text, in button order.
+    // What every button stands for, in button order: its name, or the option chosen with it.
     [[nodiscard]] QStringList currentTitles() const;
     [[nodiscard]] qint64 currentIndex() const { return currentIndex_; }
     [[nodiscard]] bool isOpen() const { return !optionsTab_->isHidden(); }
@@ -62,7 +62,7 @@ protected:
 
     // Whether the first option shows as ticked while button `index` reads `title`.
     [[nodiscard]] virtual bool firstOptionStandsFor(qint64 index, const QString &title) const = 0;
-    // After a choice, with every button's text.
+    // After a choice, with what every button stands for (its name, or the option chosen).
     virtual void didChoose(const QStringList &titles) = 0;
 
 private:
@@ -74,6 +74,8 @@ private:
     QList<QStringList> classesArray_;
     QStringList shownOptions_;
     QList<QX_ImageButton *> buttons_;
+    QStringList names_;   // each button's own name
+    QStringList values_;  // what each button stands for: its name until an option is chosen
     QList<bool> chosen_;
     TableView *optionsTab_ = nullptr;
     qint64 currentIndex_ = 0;

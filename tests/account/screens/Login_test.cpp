@@ -1,5 +1,6 @@
 #include "tests/app/shell/ShellFixture.h"
 
+#include "TextFit.h"
 #include "ReplyGate.h"
 
 #include "account/QX_LoginController.h"
@@ -66,6 +67,7 @@ TEST_F(LoginScreen, LayoutAndPrefilledFields) {
     EXPECT_EQ(ui::find<QWidget>("登录")->geometry(), QRect(10, 231, 355, 50));
     EXPECT_EQ(ui::find<QWidget>("立即注册")->geometry(), QRect(10, 296, 60, 20));
     EXPECT_EQ(ui::find<QWidget>("忘记密码")->geometry(), QRect(305, 296, 60, 20));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     ui::screenshot("login_screen");
 }
 

@@ -1,3 +1,4 @@
+#include "TextFit.h"
 #include "SettingsFixture.h"
 
 #include "account/QX_AccountController.h"
@@ -29,6 +30,7 @@ TEST_F(SettingsScreen, ReachedFromTheMeTabWithItsRowsAndHiddenTabBar) {
     auto *root = qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
     EXPECT_TRUE(root->isTabBarHidden());
     ui::screenshot("settings_screen");
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
 
     ASSERT_TRUE(ui::tap("关于"));
     auto *about = qobject_cast<QX_AboutController *>(meNav_->topViewController());
@@ -37,6 +39,7 @@ TEST_F(SettingsScreen, ReachedFromTheMeTabWithItsRowsAndHiddenTabBar) {
     for (const char *text : {"关于Brevanto", "Brevanto：1.0.0", "分享给好友", "邀请好友", "意见反馈", "关于我们"}) {
         EXPECT_TRUE(aboutTexts.contains(QString::fromUtf8(text))) << text;
     }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     EXPECT_EQ(about->aboutView()->geometry(), QRect(0, 64, 375, 603));
     EXPECT_TRUE(root->isTabBarHidden());
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("backBgBtn")));

@@ -1,5 +1,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
+#include "TextFit.h"
+
 #include "core/QX_BaseViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
@@ -53,13 +55,29 @@ TEST_F(BaseScreen, OwnBarAndGreyPage) {
     auto *nav = screen->findChild<QWidget *>("navView");
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->geometry(), QRect(0, 0, 375, 64));
-    EXPECT_EQ(screen->findChild<QLabel *>("titleLab")->geometry(), QRect(50, 30, 275, 20));
+    // The title is as high as a line of its 18-point font (27), on the middle of the bar's
+    // title row (30 to 50), so no glyph is cut at its foot.
+    EXPECT_EQ(screen->findChild<QLabel *>("titleLab")->geometry(), QRect(50, 27, 275, 27));
     EXPECT_EQ(screen->findChild<QWidget *>("backBgBtn")->geometry(), QRect(0, 20, 44, 44));
     EXPECT_FALSE(screen->findChild<QWidget *>("cancelBtn")->isVisible());
     EXPECT_EQ(screen->findChild<QWidget *>("buttonDone")->geometry(), QRect(320, 25, 45, 30));
     EXPECT_EQ(screen->palette().color(QPalette::Window), QColor(237, 236, 243));
     EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
     EXPECT_FALSE(screen->viewDataLoading()->isVisible());
+}
+
+// Any title, a screen's or one a server named, shows whole, or on one line ending in "…".
+TEST_F(BaseScreen, TitlesShowWholeOrEndInAnEllipsis) {
+    RoutedScreen *screen = showScreen();
+    auto *title = screen->findChild<QLabel *>("titleLab");
+    for (const QString &text : QStringList{QStringLiteral("好友设置"), QStringLiteral("<b>王同学</b>"),
+                                           QStringLiteral("西安市第一中学高三年级二班家长委员会通知群聊天")}) {
+        SCOPED_TRACE(text.toStdString());
+        title->setText(text);
+        ui::processEvents();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+    EXPECT_EQ(ui::drawnText(title), QStringLiteral("西安市第一中学高三年级二班家…"));
 }
 
 TEST_F(BaseScreen, SecondNoticeWithinTwoSecondsIsDropped) {

@@ -1,3 +1,4 @@
+#include "TextFit.h"
 #include "Ui.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/AlertController.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,6 +27,32 @@ protected:
     Window window;
     ViewController *root = new ViewController;
 };
+
+// A server's failure text may look like markup: alerts and notices show it as typed, whole.
+TEST_F(AlertNoticeTest, AlertsAndNoticesShowOutsideTextsAsTyped) {
+    QStringList texts = ui::markupShapedTexts();
+    texts << QStringLiteral("服务器繁忙，请稍后再试。如果问题一直存在，请联系管理员并提供错误代码 E-10086-XYZ");
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto *alert = AlertController::alertControllerWithTitle(text, text);
+        alert->addAction("确定", AlertController::ActionStyle::Default);
+        root->presentViewController(alert, false);
+        ui::spin();
+        EXPECT_EQ(ui::drawnLines(alert->findChild<QLabel *>("alertTitle")).join(QString()).remove(u' '),
+                  QString(text).remove(u' '));
+        EXPECT_EQ(ui::drawnLines(alert->findChild<QLabel *>("alertMessage")).join(QString()).remove(u' '),
+                  QString(text).remove(u' '));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ASSERT_TRUE(ui::tapAlertAction("确定"));
+        ui::spin();
+        NoticeView *notice = NoticeView::showText(&window, text, 1.0);
+        ui::spin();
+        EXPECT_EQ(ui::drawnLines(notice->findChild<QLabel *>("noticeText")).join(QString()).remove(u' '),
+                  QString(text).remove(u' '));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        delete notice;
+    }
+}
 
 TEST_F(AlertNoticeTest, AlertIsReadAndTappedFromATest) {
     QStringList ran;

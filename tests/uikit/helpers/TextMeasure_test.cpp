@@ -26,6 +26,16 @@ TEST(TextMeasure, UsesTheNotoSansCjkSystemFontAtPixelSizes) {
     EXPECT_EQ(TextMeasure::boldSystemFont(16).pixelSize(), 16);
 }
 
+// A line on whole pixel rows: the part above the baseline and the part below it each rounded up
+// (Noto Sans CJK at 14 reaches 16.23 above and 4.03 below), never less than the line itself; only
+// the first line counts.
+TEST(TextMeasure, PixelLineHeightCoversTheRowsTheLineReaches) {
+    const QFont font = TextMeasure::systemFont(14);
+    EXPECT_EQ(TextMeasure::pixelLineHeight(t("中"), font), 22);
+    EXPECT_EQ(TextMeasure::pixelLineHeight(t("中\n中\n中"), font), 22);
+    EXPECT_GE(TextMeasure::pixelLineHeight(t("中"), font), oneLine(font));
+}
+
 TEST(TextMeasure, ChineseWrapsPerCharacterWithinTheWidth) {
     const QFont font = TextMeasure::systemFont(14);
     const double line = oneLine(font);

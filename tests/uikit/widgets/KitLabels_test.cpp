@@ -1,3 +1,4 @@
+#include "TextFit.h"
 #include "KitTestSupport.h"
 
 #include "uikit/NSString_Common.h"
@@ -67,11 +68,17 @@ TEST_F(KitLabelsTest, FourKeywordsOfAHundredAndEighteenPointsMakeTwoRows) {
 
 TEST_F(KitLabelsTest, KeywordWiderThanTheViewStartsOnTheSecondRow) {
     QX_DynamicLabel label(QRect(0, 0, 300, 0), screen_.get());
-    label.layoutLabelViewWithTitles({QString(30, QChar(u'长'))});
+    label.layoutLabelViewWithTitles({QString(30, QChar(u'长')), QString(10000, QChar(u'长'))});
+    label.show();
     const auto buttons = label.keywordButtons();
-    ASSERT_EQ(buttons.size(), 1);
+    ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->pos(), QPoint(15, 55));
-    EXPECT_EQ(label.height(), 95);
+    // As wide as a row between the margins, the keyword ending in "…" inside it.
+    EXPECT_EQ(buttons[0]->width(), 270);
+    EXPECT_EQ(buttons[1]->geometry(), QRect(15, 95, 270, 25));
+    EXPECT_TRUE(ui::drawnText(buttons[1]).endsWith(QStringLiteral("…")));
+    EXPECT_EQ(ui::textFitProblems(screen_.get()), QStringList());
+    EXPECT_EQ(label.height(), 135);
 }
 
 TEST_F(KitLabelsTest, KeywordTapReportsItsTextOnlyToADelegate) {

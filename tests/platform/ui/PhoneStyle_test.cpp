@@ -1,0 +1,193 @@
+// How Qt's widgets draw text and scroll bars in the app: plain text unless a screen asks for its
+// own markup, wrapping at word boundaries and inside over-long words, "…" where text is left over,
+// thin indicators over scroll areas' content, and rows that open wherever their text is tapped.
+
+#include "TextFit.h"
+#include "Ui.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+class PhoneStyleTest : public ::testing::Test {
+protected:
+    PhoneStyleTest() {
+        screen.resize(375, 667);
+        // The app's text: Noto Sans CJK SC, 14 pixels high.
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(14);
+        screen.setFont(font);
+        screen.show();
+    }
+    QLabel *label(const QString &text, const QRect &frame, bool wrap = false) {
+        auto *made = new QLabel(text, &screen);
+        made->setGeometry(frame);
+        made->setWordWrap(wrap);
+        made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        made->show();
+        ui::spin();
+        return made;
+    }
+    QWidget screen;
+};
+
+// Labels the app makes without choosing a format draw what they are given as typed; a screen's
+// own markup (rich text chosen on purpose) is still drawn as markup.
+TEST_F(PhoneStyleTest, LabelsDrawTheirTextAsTypedUnlessMarkupIsChosen) {
+    for (const QString &typed : ui::markupShapedTexts()) {
+        SCOPED_TRACE(typed.toStdString());
+        QLabel *shown = label(typed, QRect(10, 10, 355, 30));
+        EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+        EXPECT_EQ(ui::drawnText(shown), typed);
+        delete shown;
+    }
+    QLabel *marked = new QLabel(&screen);
+    marked->setTextFormat(Qt::RichText);
+    marked->setText(QStringLiteral("<b>粗体</b>"));
+    marked->setGeometry(10, 50, 200, 30);
+    marked->show();
+    ui::spin();
+    EXPECT_EQ(marked->textFormat(), Qt::RichText);
+    EXPECT_EQ(ui::drawnText(marked), QStringLiteral("粗体"));
+    EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+}
+
+// A text wider than its one-line box, or longer than its wrapping box holds, ends in "…" on the
+// last line that fits; a word too long for a line breaks inside; "&" is a character.
+TEST_F(PhoneStyleTest, TextThatDoesNotFitEndsInAnEllipsis) {
+    struct Case {
+        const char *what;
+        QString text;
+        QRect frame;
+        bool wrap;
+        QStringList drawn;  // empty: checked by its shape below
+    };
+    const QString noSpaces = QString(200, QLatin1Char('x'));
+    const Case cases[] = {
+        {"fits", QStringLiteral("价格从高到低"), QRect(0, 0, 100, 22), false, {QStringLiteral("价格从高到低")}},
+        {"one line, too wide", QStringLiteral("一二三四五六七八九十"), QRect(0, 0, 100, 22), false,
+         {QStringLiteral("一二三四五六…")}},
+        {"wraps at words", QStringLiteral("ab cd ef"), QRect(0, 0, 25, 100), true,
+         {QStringLiteral("ab "), QStringLiteral("cd "), QStringLiteral("ef")}},
+        {"two lines of three", QStringLiteral("一二三四五六七八九十一二三四五六七八九十"), QRect(0, 0, 100, 44), true,
+         {QStringLiteral("一二三四五六七"), QStringLiteral("八九十一二三…")}},
+        {"a line break in a one-line box", QStringLiteral("第一行\n第二行"), QRect(0, 0, 100, 22), false,
+         {QStringLiteral("第一行…")}},
+        {"an ampersand", QStringLiteral("R&D"), QRect(0, 0, 100, 22), false, {QStringLiteral("R&D")}},
+        {"a long word", noSpaces, QRect(0, 0, 100, 66), true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QLabel *shown = label(c.text, c.frame, c.wrap);
+        const QStringList drawn = ui::drawnLines(shown);
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(drawn, c.drawn);
+        } else {
+            ASSERT_EQ(drawn.size(), 3);
+            EXPECT_TRUE(drawn.at(0).startsWith(QStringLiteral("xxxxxxxxxx")));
+            EXPECT_TRUE(drawn.at(2).endsWith(kEllipsis));
+        }
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        delete shown;
+    }
+
+    auto *button = new QPushButton(QStringLiteral("R&D 价格从高到低价格从高到低"), &screen);
+    button->setGeometry(0, 0, 100, 30);
+    button->show();
+    ui::spin();
+    EXPECT_TRUE(ui::drawnText(button).startsWith(QStringLiteral("R&D")));
+    EXPECT_TRUE(ui::drawnText(button).endsWith(kEllipsis));
+    EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+}
+
+// A field not being edited shows a long value from its start, ending in "…"; while edited it
+// scrolls as a field does.
+TEST_F(PhoneStyleTest, AFieldAtRestShowsItsTextWholeOrEndingInAnEllipsis) {
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight}) {
+        auto *field = new QLineEdit(QStringLiteral("陕西省西安市雁塔区科技路10号创业广场"), &screen);
+        field->setAlignment(alignment | Qt::AlignVCenter);
+        field->setFrame(false);
+        field->setGeometry(10, 10, 150, 30);
+        field->setEnabled(false);
+        field->show();
+        ui::spin();
+        const QString drawn = ui::drawnText(field);
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("陕西省西安市"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(kEllipsis)) << drawn.toStdString();
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        field->setText(QStringLiteral("雁塔区"));
+        ui::spin();
+        EXPECT_EQ(ui::drawnText(field), QStringLiteral("雁塔区"));
+        delete field;
+    }
+}
+
+// A scroll area's bar lies over its content, thin, and takes no width from it.
+TEST_F(PhoneStyleTest, ScrollAreasShowAThinIndicatorOverTheirContent) {
+    auto *area = new QScrollArea(&screen);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setGeometry(0, 0, 375, 300);
+    auto *content = new QWidget;
+    content->resize(375, 1000);
+    area->setWidget(content);
+    area->show();
+    auto *text = new QTextEdit(&screen);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setGeometry(0, 300, 375, 100);
+    text->setPlainText(QStringLiteral("行\n").repeated(40));
+    text->show();
+    ui::spin();
+    EXPECT_EQ(area->viewport()->width(), 375);
+    EXPECT_EQ(text->viewport()->width(), 375);
+    EXPECT_LE(area->verticalScrollBar()->width(), 6);
+}
+
+// The text of a row is no target of its own: a tap on it selects the row, whatever the text.
+TEST_F(PhoneStyleTest, ATapOnARowsTextOpensTheRow) {
+    struct Rows final : TableViewDataSource, TableViewDelegate {
+        QList<int> selected;
+        int numberOfRows(TableView *, int) override { return int(ui::markupShapedTexts().size()); }
+        TableViewCell *cellForRow(TableView *table, const IndexPath &path) override {
+            TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("row"));
+            if (!cell) {
+                cell = new TableViewCell(QStringLiteral("row"));
+            }
+            cell->textLabel()->setText(ui::markupShapedTexts().at(path.row));
+            return cell;
+        }
+        int heightForRow(TableView *, const IndexPath &) override { return 44; }
+        void didSelectRow(TableView *, const IndexPath &path) override { selected.append(path.row); }
+    } rows;
+    TableView table(TableView::Style::Plain, &screen);
+    table.setGeometry(screen.rect());
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.show();
+    ui::spin();
+    QList<int> expected;
+    for (TableViewCell *cell : table.visibleCells()) {
+        const int row = table.indexPathForCell(cell).row;
+        SCOPED_TRACE(row);
+        QLabel *title = cell->textLabel();
+        EXPECT_EQ(ui::drawnText(title), ui::markupShapedTexts().at(row));
+        const QRectF ink = ui::drawnInk(title);
+        ASSERT_FALSE(ink.isEmpty());
+        ASSERT_TRUE(ui::tap(title, ink.center().toPoint()));
+        ui::spin();
+        expected.append(row);
+    }
+    EXPECT_EQ(rows.selected, expected);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What the user reads: the text a widget draws, recorded while it paints (its own painting, not
+// its children's), and whether it shows whole.
+namespace ui {
+
+// The lines of text `widget` itself draws, top to bottom (runs on one baseline joined).
+[[nodiscard]] QStringList drawnLines(QWidget *widget);
+// The same lines joined with "\n".
+[[nodiscard]] QString drawnText(QWidget *widget);
+// The union of the glyphs `widget` draws, in its own coordinates; empty when it draws no text.
+[[nodiscard]] QRectF drawnInk(QWidget *widget);
+
+// Every visible widget under `root` (default: every visible window) that draws text is checked
+// (a text field only while it is not being edited, a widget only while no animation moves it or
+// a container of it), and each fault is one line of the answer
+// (empty when all is well):
+// - a glyph reaches past the widget, or past a container that clips it (a row, a bar; content
+//   scrolled out of a list is not counted), so part of the text is cut off;
+// - a label, button or field draws something other than its text: neither the whole text (wrapped or
+//   not) nor its beginning followed by "…" (markup drawn as rich text, a text cut without a sign,
+//   a lost "&");
+// - its text runs over the text of a sibling (or of its parent or child).
+[[nodiscard]] QStringList textFitProblems(QWidget *root = nullptr);
+
+// Texts shaped like markup, as users and servers may write them (tags, entities, a link, a
+// picture of a local file, emoji, quotes, "&"); each one is to be shown as typed.
+[[nodiscard]] QStringList markupShapedTexts();
+
+}  // namespace ui
