@@ -25,6 +25,17 @@ QRect keyboardFrameBelow(const QWidget *window, const QRect &frame) {
     return QRect(0, window ? window->height() : frame.bottom() + 1, frame.width(), frame.height());
 }
 
+// A widget deleting its children empties each child's place in its list before deleting it: a
+// widget with an empty place at or above it is going with a deletion under way.
+bool isAmongWidgetsBeingDeleted(const QObject *widget) {
+    for (const QObject *o = widget; o; o = o->parent()) {
+        if (o->children().contains(nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Keyboard &Keyboard::shared() {
@@ -38,7 +49,19 @@ Keyboard &Keyboard::shared() {
 
 Keyboard::Keyboard() : QObject(qApp) {
     setObjectName(QStringLiteral("keyboard"));
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!isTextInput(now) && (isAmongWidgetsBeingDeleted(input_) || isAmongWidgetsBeingDeleted(old))) {
+            // The focus leaves because the input goes with a widget that is deleting its children
+            // (or, in the same turn, moves on from there to the window),
+            // and screens lay themselves out again when the keyboard goes: Qt's walks of the
+            // widget tree would meet the places already emptied. The keyboard goes on the next
+            // turn of the event loop, for whatever has the focus then.
+            QMetaObject::invokeMethod(
+                this, [this] { focusChanged(QApplication::focusWidget()); }, Qt::QueuedConnection);
+            return;
+        }
+        focusChanged(now);
+    });
     focusChanged(QApplication::focusWidget());
 }
 

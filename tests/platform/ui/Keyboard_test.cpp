@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -268,6 +269,29 @@ TEST_F(KeyboardTest, ScreensLayOutAgainstTheReportedFrame) {
     ui::screenshot(QStringLiteral("platform-keyboard-up"), window.get());
     screen->notes->clearFocus();
     EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 667 - 64));
+}
+
+// A focused input deleted with the row around it (a list made again): a screen that lays itself
+// out when the keyboard goes walks its widgets, and must not meet the row's half-emptied children.
+TEST_F(KeyboardTest, AnInputDeletedWithItsRowHidesTheKeyboardOnceTheRowIsGone) {
+    auto *row = new QWidget(screen);
+    row->setGeometry(0, 420, 375, 80);
+    new QWidget(row);  // deleted first, so the field goes while its row's list has an empty place
+    auto *field = new QTextEdit(row);
+    field->setGeometry(10, 10, 200, 60);
+    row->show();
+    QPointer<QWidget> watched(row);
+    QList<bool> rowAliveAtHide;
+    NotificationCenter::defaultCenter().addObserver(&owner_, Keyboard::kWillHideNotification, [&](const Notification &) {
+        rowAliveAtHide.append(!watched.isNull());
+        (void)screen->findChildren<QWidget *>();  // what a layout pass may do
+    });
+    focus(field);
+    events.clear();
+    delete row;
+    ASSERT_TRUE(ui::waitFor([&] { return names() == kKeyboardWillHide; }));
+    EXPECT_EQ(rowAliveAtHide, QList<bool>{false});
+    EXPECT_EQ(Keyboard::shared().input(), nullptr);
 }
 
 TEST_F(KeyboardTest, FocusFollowsThePhonesFirstResponder) {
