@@ -345,6 +345,50 @@ TEST_F(RunResourcesCellTest, AFileCutShortWithoutALengthIsAPartEvenAfterTheListI
     EXPECT_TRUE(owner_.opened.isEmpty());
 }
 
+// Neither the record nor the reply says how big the file is, and the connection ends: that end
+// may be a cut. The row offers to go on (继续), never to view a part (查看), until the server
+// answers a request from the end that nothing follows.
+TEST_F(RunResourcesCellTest, AFileOfUnknownSizeCutWithoutALengthIsOfferedToGoOnUntilItsEndIsConfirmed) {
+    const QByteArray part(1000, 'w');
+    bool confirms = false;
+    RawReplyServer server(
+        [&confirms, part](const QByteArray &request) -> QByteArray {
+            if (confirms && RawReplyServer::header(request, "Range") == "bytes=1000-") {
+                return "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */1000\r\nContent-Length: 0\r\n\r\n";
+            }
+            return RawReplyServer::reply200("Connection: close\r\n", part);
+        },
+        true);
+    QX_RunResourcesEntity record = courseware(server.url("files/handout.pdf"), t("讲义.pdf"));
+    record.fileSize.clear();
+    QX_RunResourcesCell *cell = courseRow(record);
+    ASSERT_EQ(title(cell), t("下载"));
+    ASSERT_TRUE(ui::tap(cell->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(cell) != t("暂停"); }, 10000, "end of the download"));
+    EXPECT_EQ(title(cell), t("继续"));
+    EXPECT_TRUE(ui::visibleNotices().contains(t("下载失败！")));
+    EXPECT_FALSE(cell->breakPointDownloadMgr()->isCompletion(record.downloadPath));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(RawReplyServer::header(server.requests()[1], "Range"), "bytes=1000-") << "the end asked about";
+    delete cell;
+
+    // The list opened again: still a part, and its button hands nothing over.
+    QX_RunResourcesCell *again = courseRow(record);
+    EXPECT_EQ(title(again), t("继续"));
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(again) == t("继续"); }, 10000, "the second try's end"));
+    EXPECT_TRUE(owner_.opened.isEmpty());
+
+    // The server now says nothing follows the 1000 bytes: the file is whole.
+    confirms = true;
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(again) == t("查看"); }, 10000, "the confirmed end"));
+    EXPECT_TRUE(again->breakPointDownloadMgr()->isCompletion(record.downloadPath));
+    EXPECT_EQ(QX_DonwloadManager().fileTotalLength(record.downloadPath), 1000u);
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    EXPECT_EQ(owner_.opened.size(), 1);
+}
+
 TEST_F(RunResourcesCellTest, AStalledDownloadFailsAfter30SecondsAndCanBeContinued) {
     Clock::setNow(schedtest::at(2016, 10, 1, 9, 0));
     RawReplyServer server(RawReplyServer::reply200("Content-Length: 5000\r\n", QByteArray(1000, 's')), false);
