@@ -100,7 +100,8 @@ TEST(XmppMessageCodecTest, onlyATextLeavesItsKindUnsaid) {
                          "<em xmlns=\"urn:brevanto:message:0\"/></message>"));
     EMMessage place(QStringLiteral("110002"), QStringLiteral("110001"), QStringLiteral("110002"),
                     EMLocationMessageBody{1.5, 2.5, QStringLiteral("某地")});
-    const XmlElement *own = XmppMessageCodec::encode(place, toOurs).child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+    const XmlElement placed = XmppMessageCodec::encode(place, toOurs);
+    const XmlElement *own = placed.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->attr(QStringLiteral("kind")), QStringLiteral("4"));
 
