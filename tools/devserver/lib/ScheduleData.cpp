@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QTime>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,9 +24,60 @@ QString scheduleColorOfType(const QString &type) {
     return QStringLiteral("#FFCB41");
 }
 
+// A stored time ("yyyy-MM-dd HH:mm:ss", as scheduleStoredTime writes it) read by position into
+// its date and time: QDateTime's parser, with a look at the time zone for each, took most of a
+// busy week's reply.
+struct ScheduleMoment {
+    QDate date;
+    QTime time;
+};
+
+std::optional<ScheduleMoment> scheduleMoment(const QString &text) {
+    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') ||
+        text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':')) {
+        return std::nullopt;
+    }
+    const auto number = [&text](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (const QChar c : QStringView(text).mid(at, length)) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return -1;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return ScheduleMoment{date, time};
+}
+
 QString scheduleStamp(const QDate &day, const QTime &time) {
     return QString::number(QDateTime(day, time).toMSecsSinceEpoch());
 }
+
+// The stamps of one reply's occurrences. Each local time asks the C library about the time zone
+// (which reads the zone file again each time), two for every occurrence of a busy week: a day's
+// local midnight is made once, and the time of day added to it where the day keeps one offset.
+class ScheduleStamps final {
+public:
+    QString of(const QDate &day, const QTime &time) {
+        auto found = midnights_.constFind(day);
+        if (found == midnights_.cend()) {
+            const QDateTime midnight = day.startOfDay();
+            const bool oneOffset = midnight.offsetFromUtc() == day.addDays(1).startOfDay().offsetFromUtc() &&
+                                   midnight.time() == QTime(0, 0);
+            found = midnights_.insert(day, oneOffset ? std::optional<qint64>(midnight.toMSecsSinceEpoch()) : std::nullopt);
+        }
+        return *found ? QString::number(**found + time.msecsSinceStartOfDay()) : scheduleStamp(day, time);
+    }
+
+private:
+    QHash<QDate, std::optional<qint64>> midnights_;
+};
 
 ScheduleData::Period scheduleWeekly(const QDate &from, const QDate &to, const QString &days, const QTime &begin,
                                     const QTime &end, const QString &place) {
@@ -404,20 +456,29 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
         QJsonObject json;
     };
     QList<Row> rows;
+    // Stored times begin with "yyyy-MM-dd", so their dates compare as text: a period wholly before
+    // or after the asked days (most of a semester's) is passed over before its times are read.
+    const QString firstAsked = from.toString(kScheduleDate);
+    const QString lastAsked = to.toString(kScheduleDate);
+    ScheduleStamps stamps;
     {
         const std::lock_guard lock(mutex_);
         seedLocked(userId);
         for (const Event *shown : visibleLocked(userId)) {
             const Event &e = *shown;
             for (const Period &p : e.periods) {
-                const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
-                const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
-                if (!begin.isValid() || !end.isValid()) {
+                const QStringView lastDay = QStringView(p.cycleValue.isEmpty() ? p.beginDate : p.endDate).left(10);
+                if (QStringView(p.beginDate).left(10) > QStringView(lastAsked) || lastDay < QStringView(firstAsked)) {
+                    continue;
+                }
+                const std::optional<ScheduleMoment> begin = scheduleMoment(p.beginDate);
+                const std::optional<ScheduleMoment> end = scheduleMoment(p.endDate);
+                if (!begin || !end) {
                     continue;
                 }
                 const QStringList cycle = p.cycleValue.split(QLatin1Char(','), Qt::SkipEmptyParts);
-                const QDate first = std::max(from, begin.date());
-                const QDate last = cycle.isEmpty() ? std::min(to, begin.date()) : std::min(to, end.date());
+                const QDate first = std::max(from, begin->date);
+                const QDate last = cycle.isEmpty() ? std::min(to, begin->date) : std::min(to, end->date);
                 for (QDate d = first; d <= last; d = d.addDays(1)) {
                     if (!cycle.isEmpty() && !cycle.contains(QString::number(d.dayOfWeek() % 7))) {
                         continue;
@@ -425,7 +486,7 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                     Row row;
                     row.runDate = d.toString(kScheduleDate);
                     row.allDay = p.isAllDay == QLatin1String("1");
-                    row.beginTime = begin.time().toString(QStringLiteral("HH:mm"));
+                    row.beginTime = begin->time.toString(QStringLiteral("HH:mm"));
                     row.json = QJsonObject{
                         {"eventId", e.eventId},
                         {"eventTimeId", p.eventTimeId},
@@ -434,7 +495,7 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                         {"color", e.color},
                         {"runDate", row.runDate},
                         {"beginTime", row.beginTime},
-                        {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
+                        {"endTime", end->time.toString(QStringLiteral("HH:mm"))},
                         {"isAllDay", p.isAllDay},
                         {"eventPlace", p.eventPlace},
                         {"eventUnit", e.eventUnit},
@@ -445,8 +506,8 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                         {"cycleValue", p.cycleValue},
                         {"accountId", e.accountId},
                         {"isSystem", e.isSystem},
-                        {"begingStamp", scheduleStamp(d, begin.time())},
-                        {"endStamp", scheduleStamp(d, end.time())},
+                        {"begingStamp", stamps.of(d, begin->time)},
+                        {"endStamp", stamps.of(d, end->time)},
                     };
                     rows.append(row);
                 }
