@@ -1,6 +1,7 @@
 #include "schedule/calendar/QX_RunActNotificationManager.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/WallClockText.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 
@@ -37,26 +38,11 @@ RunRemindClock runRemindClock() {
     return {ms - ((ms % 1000) + 1000) % 1000, QTimeZone::systemTimeZone()};
 }
 
-// The moment of a local "yyyy-MM-dd HH:mm:ss" text in the zone; the text in that very form is read
-// by position, any other goes through Qt's parser.
+// The moment of a local "yyyy-MM-dd HH:mm:ss" text in the zone; text of another form goes through
+// Qt's parser.
 std::optional<qint64> runRemindBeginMs(const QString &text, const QTimeZone &zone) {
-    const auto digits = [&text](qsizetype at, qsizetype length) {
-        int value = 0;
-        for (const QChar c : QStringView(text).mid(at, length)) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                return -1;
-            }
-            value = value * 10 + (c.unicode() - '0');
-        }
-        return value;
-    };
-    if (text.size() == 19 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') &&
-        text[10] == QLatin1Char(' ') && text[13] == QLatin1Char(':') && text[16] == QLatin1Char(':')) {
-        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
-        if (date.isValid() && time.isValid()) {
-            return QDateTime(date, time, zone).toMSecsSinceEpoch();
-        }
+    if (const std::optional<WallClockText> read = readWallClockText(text)) {
+        return QDateTime(read->date, read->time, zone).toMSecsSinceEpoch();
     }
     QDateTime begin = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!begin.isValid()) {

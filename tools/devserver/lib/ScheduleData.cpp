@@ -1,5 +1,7 @@
 #include "tools/devserver/lib/ScheduleData.h"
 
+#include "platform/foundation/WallClockText.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTime>
@@ -22,37 +24,6 @@ QString scheduleColorOfType(const QString &type) {
         return QStringLiteral("#F67A7A");
     }
     return QStringLiteral("#FFCB41");
-}
-
-// A stored time ("yyyy-MM-dd HH:mm:ss", as scheduleStoredTime writes it) read by position into
-// its date and time: QDateTime's parser, with a look at the time zone for each, took most of a
-// busy week's reply.
-struct ScheduleMoment {
-    QDate date;
-    QTime time;
-};
-
-std::optional<ScheduleMoment> scheduleMoment(const QString &text) {
-    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') ||
-        text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':')) {
-        return std::nullopt;
-    }
-    const auto number = [&text](qsizetype at, qsizetype length) {
-        int value = 0;
-        for (const QChar c : QStringView(text).mid(at, length)) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                return -1;
-            }
-            value = value * 10 + (c.unicode() - '0');
-        }
-        return value;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (!date.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    return ScheduleMoment{date, time};
 }
 
 QString scheduleStamp(const QDate &day, const QTime &time) {
@@ -471,8 +442,8 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                 if (QStringView(p.beginDate).left(10) > QStringView(lastAsked) || lastDay < QStringView(firstAsked)) {
                     continue;
                 }
-                const std::optional<ScheduleMoment> begin = scheduleMoment(p.beginDate);
-                const std::optional<ScheduleMoment> end = scheduleMoment(p.endDate);
+                const std::optional<WallClockText> begin = readWallClockText(p.beginDate);
+                const std::optional<WallClockText> end = readWallClockText(p.endDate);
                 if (!begin || !end) {
                     continue;
                 }
