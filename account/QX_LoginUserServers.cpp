@@ -65,10 +65,29 @@ private:
     QByteArray recordBytes_;
 };
 
+// Whether a reply that says yes carries a session the app can work with: a user id (a text that
+// is not blank, or a number), a certificate text and a module list. Anything else stored would
+// leave a signed-in state whose every request fails.
+bool isUsableLogin(const QJsonValue &data) {
+    if (!data.isObject()) {
+        return false;
+    }
+    const QJsonObject fields = data.toObject();
+    const QJsonValue userId = fields.value(QStringLiteral("userId"));
+    const bool idUsable = (userId.isString() && !userId.toString().trimmed().isEmpty()) || userId.isDouble();
+    return idUsable && fields.value(kCertKey).isString() && fields.value(QStringLiteral("modules")).isArray();
+}
+
 void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const QString &password,
                 const QX_LoginUserServers::LoginSuccess &success,
                 const QX_LoginUserServers::Failed &failed) {
     const QJsonValue data = envelope.data();
+    if (!isUsableLogin(data)) {
+        if (failed) {
+            failed(QX_LoginUserServers::kLoginFailure);
+        }
+        return;
+    }
     const QJsonObject fields = data.toObject();
     const AccountSnapshot before;
 

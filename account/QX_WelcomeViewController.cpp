@@ -111,7 +111,7 @@ void QX_WelcomeViewController::viewDidLoad() {
 }
 
 bool QX_WelcomeViewController::isLogin() {
-    return QX_UserLoginEntity::unarchive().has_value();
+    return AppDelegate::resumableUser().has_value();
 }
 
 void QX_WelcomeViewController::EnterIndex() {

@@ -1,5 +1,6 @@
 // Cold start of the app shell: the launch to the first painted login screen, and the launch of a
-// stored user to the first painted tab root. Each iteration is a fresh container and process state.
+// stored user to the tab root painted (its tab bar and its selected tab). Each iteration is a
+// fresh container and process state.
 #include "account/QX_LoginController.h"
 #include "app/AppWiring.h"
 #include "app/QX_RootTabBarController.h"
@@ -15,6 +16,7 @@
 #include "platform/share/SocialShare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 
 #include "BenchRun.h"
@@ -22,24 +24,47 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace {
 
-// Notes the first paint of a widget.
+// Notes the first paints of the widgets of one screen. A screen is seen once each of its parts
+// (the screen itself, or for the tab root its tab bar and its selected tab) or a widget inside it
+// has painted: a widget whose children cover it gets no paint of its own, so the screen itself
+// may never paint.
 class PaintWatch final : public QObject {
 public:
-    bool painted = false;
+    explicit PaintWatch(const QList<QWidget *> &parts) {
+        for (QWidget *part : parts) {
+            parts_.append(part);
+            painted_.append(false);
+        }
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    [[nodiscard]] bool seen() const { return !painted_.contains(false); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            painted = true;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
+            return false;
+        }
+        const auto *widget = static_cast<QWidget *>(watched);
+        for (qsizetype i = 0; i < parts_.size(); ++i) {
+            if (parts_[i] && (parts_[i] == widget || parts_[i]->isAncestorOf(widget))) {
+                painted_[i] = true;
+            }
         }
         return false;
     }
+
+private:
+    QList<QPointer<QWidget>> parts_;
+    QList<bool> painted_;
 };
 
 struct FreshProcess {
@@ -67,13 +92,24 @@ void storeUser() {
 }
 
 template <typename Screen>
-QWidget *firstScreen(AppDelegate &session) {
+Screen *firstScreen(AppDelegate &session) {
     ViewController *root = session.window->rootViewController();
     if (auto *nav = qobject_cast<NavigationController *>(root)) {
         return qobject_cast<Screen *>(nav->topViewController());
     }
     return qobject_cast<Screen *>(root);
 }
+
+// What the user sees of the first screen.
+QList<QWidget *> seenParts(QX_LoginController *login) {
+    return {login};
+}
+QList<QWidget *> seenParts(QX_RootTabBarController *tabs) {
+    return {tabs->tabBar(), tabs->selectedViewController()};
+}
+
+// Longer than any start, however loaded the machine: a screen not painted by then never will be.
+constexpr qint64 kStartupBenchLimitMs = 20 * 1000;
 
 template <typename Screen>
 void launchUntilPainted(benchmark::State &state, bool signedIn) {
@@ -83,18 +119,28 @@ void launchUntilPainted(benchmark::State &state, bool signedIn) {
         if (signedIn) {
             storeUser();
         }
-        PaintWatch watch;
         state.ResumeTiming();
 
         auto session = std::make_unique<AppDelegate>();
         session->didFinishLaunchingWithOptions();
-        QWidget *screen = firstScreen<Screen>(*session);
+        Screen *screen = firstScreen<Screen>(*session);
         if (!screen) {
             state.SkipWithError("unexpected first screen");
             return;
         }
-        screen->installEventFilter(&watch);
-        while (!watch.painted) {
+        const QList<QWidget *> parts = seenParts(screen);
+        if (parts.contains(nullptr)) {
+            state.SkipWithError("the first screen has nothing to show");
+            return;
+        }
+        PaintWatch watch(parts);
+        QElapsedTimer waited;
+        waited.start();
+        while (!watch.seen()) {
+            if (waited.elapsed() > kStartupBenchLimitMs) {
+                state.SkipWithError("the first screen was not painted within 20 s");
+                return;
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
 

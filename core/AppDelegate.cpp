@@ -33,6 +33,8 @@ namespace {
 const QString kLoginDatePattern = QStringLiteral("MM-dd HH:mm");
 const QString kUnreadNotification = QStringLiteral("unreadMssageNAction");
 const QString kPersonalModule = QStringLiteral("lomira-personal-mobile2");
+// The last phone number submitted; the sign-in screen's phone field shows it.
+const QString kUserNameKey = QStringLiteral("userName");
 
 qint64 messagingUnreadTotal() {
     qint64 sum = 0;
@@ -214,8 +216,26 @@ bool AppDelegate::isFirstUseApp() const {
     return !UserDefaults::standard().objectForKey(QStringLiteral("welcome")).isValid();
 }
 
+std::optional<QX_UserLoginEntity> AppDelegate::resumableUser() {
+    auto record = QX_UserLoginEntity::unarchive();
+    if (!record) {
+        return std::nullopt;
+    }
+    const std::optional<QX_ModuleTable::Table> table = QX_ModuleTable::read();
+    if (table && !table->isEmpty()) {
+        return record;
+    }
+    UserDefaults &settings = UserDefaults::standard();
+    const QString number = record->acountNum.trimmed();
+    if (settings.stringForKey(kUserNameKey).isEmpty() && !number.isEmpty() && number != QLatin1String("(null)")) {
+        settings.setString(kUserNameKey, record->acountNum);
+        settings.synchronize();
+    }
+    return std::nullopt;
+}
+
 bool AppDelegate::isLogin() {
-    const auto record = QX_UserLoginEntity::unarchive();
+    const auto record = resumableUser();
     if (!record) {
         return false;
     }

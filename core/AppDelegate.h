@@ -80,8 +80,14 @@ public:
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
 
     [[nodiscard]] bool isFirstUseApp() const;
-    // Unarchives the user record; when there is one copies name, portrait, id and account number
-    // into the session.
+    // The stored user when a session can go on from the files: the user record unarchives and
+    // the module table reads to at least one module. A record whose table cannot be read (missing,
+    // damaged, empty) is no session, since none of its requests could go anywhere: the sign-in
+    // screen shows instead, its phone field filled with the record's number where the settings keep
+    // no last number.
+    [[nodiscard]] static std::optional<QX_UserLoginEntity> resumableUser();
+    // resumableUser(); when there is one copies name, portrait, id and account number into the
+    // session.
     bool isLogin();
 
     // A login's session fields: id, name, portrait, account number and the login time.

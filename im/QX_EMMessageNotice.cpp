@@ -198,6 +198,13 @@ void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QS
         if (bannerMade) {
             showBanner(text);
         }
+        // A window without the focus: the desktop shows the notice as well, also for the chat
+        // open behind it, and the gate counts it as a notice given.
+        if (!session->ifBackGround &&
+            UserNotificationCenter::current().showBesideTheWindow(name + QLatin1Char(':'), kNoticeText) &&
+            !bannerMade && !localForm) {
+            session->lastPlaySoundDate = now;
+        }
         if (localForm) {
             session->notification().soundName = kSoundName;
             session->lastPlaySoundDate = now;

@@ -103,6 +103,7 @@ void DownloadTask::resume() {
     }
     error_ = Error::None;
     state_ = State::Running;
+    confirming_ = false;
     const quint64 run = ++run_;
     if (!isDownloadableUrl(url_)) {
         QTimer::singleShot(0, this, [this, run] {
@@ -120,18 +121,21 @@ void DownloadTask::startRequest() {
     written_ = 0;
     status_ = 0;
     responseHeaders_.clear();
+    endKnown_ = false;
     const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
-    if (!usesRange_ && info.exists()) {
+    // A confirmation asks from the end of what this run wrote, ranges or not.
+    const bool continues = usesRange_ || confirming_;
+    if (!continues && info.exists()) {
         QFile::resize(path_, 0);
     }
-    offset_ = usesRange_ && info.exists() ? info.size() : 0;
+    offset_ = continues && info.exists() ? info.size() : 0;
 
     QNetworkRequest request(url_);
     for (auto it = headers_.cbegin(); it != headers_.cend(); ++it) {
         request.setRawHeader(it.key(), it.value());
     }
-    if (usesRange_) {
+    if (continues) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(offset_) + '-');
     }
     // The file is the cache; a cached copy must not stand in for the bytes asked for.
@@ -175,9 +179,10 @@ bool DownloadTask::acceptResponse() {
         responseHeaders_.insert(pair.first, pair.second);
     }
     const auto range = downloadContentRange(responseHeader("Content-Range"));
-    if (status_ == 416 && usesRange_) {
+    if (status_ == 416 && (usesRange_ || confirming_)) {
         if (range.total >= 0 && range.total == offset_) {
             expected_ = offset_;
+            endKnown_ = true;
             accepted_ = true;
             return true;
         }
@@ -189,7 +194,17 @@ bool DownloadTask::acceptResponse() {
         fail(status_ == 0 ? Error::Network : Error::HttpStatus);
         return false;
     }
-    bool restart = !usesRange_;
+    bool ok = false;
+    const qint64 length = responseHeader("Content-Length").trimmed().toLongLong(&ok);
+    const bool hasLength = ok && length >= 0;
+    const bool chunked = responseHeader("Transfer-Encoding").toLower().contains("chunked");
+    if (confirming_ && status_ != 206 && !hasLength && !chunked) {
+        // The whole file again, and again without a length: the end still cannot be told, and
+        // the bytes already here are no worse than these.
+        fail(Error::Incomplete);
+        return false;
+    }
+    bool restart = !usesRange_ && !confirming_;
     if (status_ == 206) {
         if (range.start != offset_) {
             QFile::resize(path_, 0);
@@ -207,9 +222,7 @@ bool DownloadTask::acceptResponse() {
         fail(Error::File);
         return false;
     }
-    bool ok = false;
-    const qint64 length = responseHeader("Content-Length").trimmed().toLongLong(&ok);
-    if (ok && length >= 0) {
+    if (hasLength) {
         expected_ = offset_ + length;
     } else if (status_ == 206 && range.total >= 0) {
         expected_ = range.total;
@@ -219,6 +232,8 @@ bool DownloadTask::acceptResponse() {
     } else {
         expected_ = -1;
     }
+    // A chunked body ends with a chunk of its own; a cut before it is a transport error.
+    endKnown_ = expected_ >= 0 || chunked;
     accepted_ = true;
     if (response_) {
         const ResponseHandler handler = response_;
@@ -301,10 +316,24 @@ void DownloadTask::finished() {
         end(State::Failed, Error::Network);
     } else if (expected_ >= 0 && onDisk != expected_) {
         end(State::Failed, Error::Incomplete);
+    } else if (!endKnown_) {
+        confirmEnd();
     } else {
         expected_ = onDisk;
         end(State::Completed, Error::None);
     }
+}
+
+void DownloadTask::confirmEnd() {
+    if (confirming_) {
+        end(State::Failed, Error::Incomplete);
+        return;
+    }
+    // The body ended with its connection, which a cut connection does too: only the server can
+    // say whether anything follows. A request from the end answered 416 says nothing does; a 206
+    // brings the rest.
+    confirming_ = true;
+    startRequest();
 }
 
 void DownloadTask::stopTransfer() {

@@ -28,7 +28,11 @@ class RepeatingTimer;
 // failed or cancelled; a pause is not an end). A run that ends short of the expected length fails
 // with Incomplete. A reply that states no length (a body that ends when the connection closes) is
 // measured against the whole size the caller knows from its own record, where it knows one: a
-// close before that size is a failure (Incomplete), not a complete file. A transfer that receives
+// close before that size is a failure (Incomplete), not a complete file. Where nothing tells the
+// end (no length, no range total, not chunked, no size from the caller), the file is not called
+// complete until a request from its end (Range, also for a task that otherwise sends none) is
+// answered 416 with the file's size as the total; a 206 there goes on with the rest, and any other
+// answer fails with Incomplete, the bytes kept for a later resume. A transfer that receives
 // nothing for kStallMs (on the project's clock) fails with Network. A paused, failed or cancelled
 // task can be resumed; it starts a new request from the file's size.
 class DownloadTask final : public QObject {
@@ -86,6 +90,8 @@ private:
     bool acceptResponse();
     void readAvailable();
     void finished();
+    // Asks the server whether anything follows a body whose end nothing told.
+    void confirmEnd();
     void stopTransfer();
     void fail(Error error);
     void end(State state, Error error);
@@ -113,6 +119,10 @@ private:
     State state_ = State::Ready;
     Error error_ = Error::None;
     bool accepted_ = false;
+    // Whether the accepted reply tells where it ends (a length, a range total, chunks).
+    bool endKnown_ = false;
+    // The request under way asks whether anything follows the bytes on disk.
+    bool confirming_ = false;
     bool reading_ = false;
     bool usesRange_ = true;
 };

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/StepTimes.h"
+
 #include "platform/net/DownloadTask.h"
 
 #include <QCoreApplication>
@@ -98,7 +100,11 @@ const QByteArray kHttpFormContentType = "application/x-www-form-urlencoded";
 // A finished reply handed to the caller as parsed JSON, or as a failure.
 std::function<void(QNetworkReply *)> jsonOutcome(HttpClient::Success success, HttpClient::Failure failure) {
     return [success = std::move(success), failure = std::move(failure)](QNetworkReply *reply) {
+        if (StepTimes::enabled()) {
+            StepTimes::mark(QStringLiteral("reply in: ") + reply->url().path().section(QLatin1Char('/'), 1, 1));
+        }
         const auto json = isSuccess(reply) ? jsonOf(reply, reply->readAll()) : std::nullopt;
+        StepTimes::mark(QStringLiteral("reply parsed"));
         if (json) {
             if (success) {
                 success(*json);

@@ -210,16 +210,31 @@ void UserNotificationCenter::wake() {
     armWake();
 }
 
+namespace {
+// Posts a notice to the desktop's service unless the app's window has the focus: in the
+// background the desktop plays the phone's banner, and a window on screen without the focus is
+// one the user is not looking at (another window is in front), as desktop messengers take it.
+void showOnDesktopUnlessFocused(const QString &title, const QString &body) {
+    if (Application::shared().applicationState() == Application::State::Active || (title.isEmpty() && body.isEmpty())) {
+        return;
+    }
+    DesktopNotifications::shared().show(title.isEmpty() ? QCoreApplication::applicationName() : title, body);
+}
+}  // namespace
+
+bool UserNotificationCenter::showBesideTheWindow(const QString &title, const QString &body) {
+    if (Application::shared().applicationState() != Application::State::Inactive) {
+        return false;
+    }
+    showOnDesktopUnlessFocused(title, body);
+    return true;
+}
+
 void UserNotificationCenter::deliverNotification(const LocalNotification &notification) {
     delivered_.append(notification);
-    // Away (in the background) the system shows the notice, as a phone shows its banner; on
-    // screen the app decides (willPresentNotification).
-    if (Application::shared().applicationState() == Application::State::Background &&
-        (!notification.alertTitle.isEmpty() || !notification.alertBody.isEmpty())) {
-        DesktopNotifications::shared().show(notification.alertTitle.isEmpty() ? QCoreApplication::applicationName()
-                                                                              : notification.alertTitle,
-                                            notification.alertBody);
-    }
+    // Away or unfocused the desktop shows the notice too; on screen the app also decides
+    // (willPresentNotification).
+    showOnDesktopUnlessFocused(notification.alertTitle, notification.alertBody);
     UserNotificationCenterDelegate *target = delegate_.get();
     if (!target) {
         return;

@@ -65,7 +65,9 @@ public:
 // Local notifications fire at their fire date on the app's clock (in virtual time while the clock
 // is fixed, see Clock.h), earliest first, one scheduled with the same identifier replacing the
 // earlier one and its time. However far ahead the date lies, nothing fires before it. Fired ones
-// stay "delivered" until removed by identifier.
+// stay "delivered" until removed by identifier. A delivered notification goes to the desktop's
+// notification service whenever the app's window does not have the focus (inactive or in the
+// background); on screen, focused or not, the delegate presents it in the app as well.
 class UserNotificationCenter final : public QObject {
     Q_OBJECT
 public:
@@ -103,6 +105,11 @@ public:
     // Delivers a notification that was never scheduled (a test or a push turned into a notice).
     void deliverNotification(const LocalNotification &notification);
     [[nodiscard]] QList<LocalNotification> deliveredNotifications() const { return delivered_; }
+    // For a notice the app shows in its own window (a banner): a window on screen without the
+    // focus also posts it to the desktop's notification service, at once. Focused, or in the
+    // background (where the app shows nothing of its own), nothing happens here. True when it
+    // went to the desktop.
+    bool showBesideTheWindow(const QString &title, const QString &body);
     void removeDeliveredNotificationsWithIdentifiers(const QStringList &identifiers);
     void removeAllDeliveredNotifications() { delivered_.clear(); }
 

@@ -68,11 +68,12 @@ void Application::reset() {
 }
 
 Window *Application::keyWindow() const {
-    return keyWindow_;
+    // A window being destroyed is no key window any more.
+    return qobject_cast<Window *>(keyWindow_.data());
 }
 
 void Application::setKeyWindow(Window *window) {
-    if (keyWindow_ == window) {
+    if (keyWindow_.data() == static_cast<QWidget *>(window)) {
         return;
     }
     watchKeyWindow(false);

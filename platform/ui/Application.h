@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QUrl>
 #include <functional>
 #include <map>
@@ -118,7 +119,9 @@ private:
     bool showDialPrompt(const QUrl &url);
 
     WeakDelegate<ApplicationDelegate> delegate_;
-    QPointer<Window> keyWindow_;
+    // Held as a widget: the window's own events (its hide among them) still arrive while it is
+    // destroyed, when it is only a widget any more and no longer a Window to cast to.
+    QPointer<QWidget> keyWindow_;
     std::map<QString, UrlHandler> handlers_;
     UrlHandler desktopOpener_;
     QList<QUrl> opened_;

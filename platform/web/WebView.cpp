@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // The one object the page sees through the channel; it forwards calls to its view.
@@ -77,6 +78,10 @@ WebView::WebView(QWidget *parent) : QWidget(parent) {
     channel_->registerObject(kChannelObject, bridge_);
     view_->page()->setWebChannel(channel_, QWebEngineScript::MainWorld);
     view_->page()->setBackgroundColor(Qt::white);
+    // No screen shows a page's icon, so none is fetched (a server without one logs a 404 for
+    // every page otherwise).
+    view_->page()->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    view_->page()->settings()->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     installBridgeScript();
 
     connect(view_, &QWebEngineView::loadStarted, this, [this] {

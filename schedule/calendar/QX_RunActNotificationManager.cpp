@@ -1,6 +1,7 @@
 #include "schedule/calendar/QX_RunActNotificationManager.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/WallClockText.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 
@@ -23,6 +24,53 @@ QString runRemindDateOfKey(const QString &key) {
     const qsizetype cut = key.lastIndexOf(QLatin1Char('_'));
     return cut < 0 ? QString() : key.mid(cut + 1);
 }
+
+// What reminders count from, read once for a whole week's reminders: each local time read or made
+// asks the C library about the time zone, which reads the zone file again every time, and that was
+// most of a busy week's handling.
+struct RunRemindClock {
+    qint64 nowMs = 0;  // now, to the second
+    QTimeZone zone;
+};
+
+RunRemindClock runRemindClock() {
+    const qint64 ms = Clock::nowMs();
+    return {ms - ((ms % 1000) + 1000) % 1000, QTimeZone::systemTimeZone()};
+}
+
+// The moment of a local "yyyy-MM-dd HH:mm:ss" text in the zone; text of another form goes through
+// Qt's parser.
+std::optional<qint64> runRemindBeginMs(const QString &text, const QTimeZone &zone) {
+    if (const std::optional<WallClockText> read = readWallClockText(text)) {
+        return QDateTime(read->date, read->time, zone).toMSecsSinceEpoch();
+    }
+    QDateTime begin = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!begin.isValid()) {
+        return std::nullopt;
+    }
+    begin.setTimeZone(zone);
+    return begin.toMSecsSinceEpoch();
+}
+
+std::optional<LocalNotification> runReminder(const RunRemindClock &clock, const QString &beginTime,
+                                             const QString &activityId, const QString &activityTypStr,
+                                             const QString &remindContent) {
+    // Both moments are read to the second, as local wall-clock texts.
+    const std::optional<qint64> beginMs = runRemindBeginMs(beginTime, clock.zone);
+    const double untilBegin = beginMs ? qMax(0.0, double(*beginMs - clock.nowMs) / 1000.0) : 0;
+    const double wait = untilBegin - QX_RunActNotificationManager::getTimeIntervalWithActiType(activityTypStr);
+    if (wait <= 0) {
+        return std::nullopt;
+    }
+    LocalNotification notification;
+    notification.identifier = activityId;
+    notification.alertTitle = QStringLiteral("Brevanto");
+    notification.alertBody = remindContent;
+    notification.soundName = QStringLiteral("default");
+    notification.userInfo = {{kRunRemindKey, activityId}};
+    notification.fireDate = QDateTime::fromMSecsSinceEpoch(clock.nowMs + static_cast<qint64>(wait * 1000));
+    return notification;
+}
 }  // namespace
 
 QString QX_RunActNotificationManager::remindContentWithBeginTime(const QString &beginTime) {
@@ -44,27 +92,7 @@ std::optional<LocalNotification> QX_RunActNotificationManager::reminderWithBegin
                                                                                    const QString &activityId,
                                                                                    const QString &activityTypStr,
                                                                                    const QString &remindContent) {
-    // Both moments are read to the second, as local wall-clock texts.
-    QDateTime now = Clock::now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    QDateTime begin = QDateTime::fromString(beginTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    double untilBegin = 0;
-    if (begin.isValid()) {
-        begin.setTimeZone(QTimeZone::systemTimeZone());
-        untilBegin = qMax(0.0, now.msecsTo(begin) / 1000.0);
-    }
-    const double wait = untilBegin - getTimeIntervalWithActiType(activityTypStr);
-    if (wait <= 0) {
-        return std::nullopt;
-    }
-    LocalNotification notification;
-    notification.identifier = activityId;
-    notification.alertTitle = QStringLiteral("Brevanto");
-    notification.alertBody = remindContent;
-    notification.soundName = QStringLiteral("default");
-    notification.userInfo = {{kRunRemindKey, activityId}};
-    notification.fireDate = now.addMSecs(static_cast<qint64>(wait * 1000));
-    return notification;
+    return runReminder(runRemindClock(), beginTime, activityId, activityTypStr, remindContent);
 }
 
 void QX_RunActNotificationManager::addAcitvityNotificationWithActivityBeginTime(const QString &beginTime,
@@ -130,6 +158,7 @@ void QX_RunActNotificationManager::addEventRemindWithEventArr(const QList<QX_Run
     QSet<QString> cancelled;
     QStringList shownGone;
     QList<LocalNotification> scheduled;
+    const RunRemindClock clock = runRemindClock();
     for (const QX_RunningRootEntity &entity : events) {
         const QString key = reminderKeyWithEntity(entity);
         loadedKeys.insert(key);
@@ -144,7 +173,7 @@ void QX_RunActNotificationManager::addEventRemindWithEventArr(const QList<QX_Run
         }
         const QString begin = entity.runDate + QLatin1Char(' ') + entity.beginTime + QStringLiteral(":00");
         if (auto notification =
-                reminderWithBeginTime(begin, key, entity.remindWay, remindContentWithBeginTime(entity.beginTime))) {
+                runReminder(clock, begin, key, entity.remindWay, remindContentWithBeginTime(entity.beginTime))) {
             scheduled << *notification;
         }
     }

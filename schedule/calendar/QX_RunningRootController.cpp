@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StepTimes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunActNotificationManager.h"
@@ -121,6 +122,7 @@ void QX_RunningRootController::runningRootDataRequest() {
     const QString url = QX_RunningRootServers::eventInfoListByWeekUrl(
         ipRunAddress, session ? session->idUser : QString(), startDate, endDate);
     QPointer<QX_RunningRootController> self(this);
+    StepTimes::mark(QStringLiteral("week: request"));
     runServers().requestRunningEventDataWithUrl(
         url,
         [self, startDate](const QList<QX_RunningRootEntity> &events) {
@@ -147,10 +149,14 @@ void QX_RunningRootController::weekLoaded(const QString &startDate, const QList<
     if (startDate != runRootView_->runningView()->topDateArr().value(0)) {
         return;
     }
+    StepTimes::mark(QStringLiteral("week: %1 records").arg(events.size()));
     runRootView_->removeEventBtnFromSuperview();
     runRootView_->runningView()->reloadGrid();
     runRootView_->setRunEventArr(events);
+    StepTimes::mark(QStringLiteral("week: laid out"));
     runActNiti().addEventRemindWithEventArr(events, runRootView_->runningView()->topDateArr());
+    StepTimes::mark(QStringLiteral("week: reminders set"));
+    StepTimes::markAfterNextPaint(window(), QStringLiteral("week: on screen"));
 }
 
 void QX_RunningRootController::weekFailed(const QString &startDate, const QString &text) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/StepTimes.h"
 #include "schedule/calendar/QX_RunningEventButton.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
 #include "schedule/calendar/QX_RunningGridView.h"
@@ -24,15 +25,26 @@ const QString kRunDateFormat = QStringLiteral("yyyy-MM-dd");
 // rather than adding every button's rectangle to the dirty region one by one.
 class QX_RunningBatchUpdates final {
 public:
-    explicit QX_RunningBatchUpdates(std::initializer_list<QWidget *> widgets) {
+    // Hiding buttons needs no more. Showing them does: a button shown in a window on screen makes
+    // Qt ask the window system where the pointer is (for its enter and leave events), one round
+    // trip to the X server per button, 300 for a busy week. With `showsMany` the containers are out
+    // of sight meanwhile: a button shown in a hidden container comes up with it, which asks once.
+    QX_RunningBatchUpdates(std::initializer_list<QWidget *> widgets, bool showsMany) {
         for (QWidget *widget : widgets) {
             if (widget && widget->updatesEnabled()) {
                 widget->setUpdatesEnabled(false);
                 widgets_.append(widget);
             }
+            if (showsMany && widget && widget->isVisible()) {
+                widget->hide();
+                hidden_.append(widget);
+            }
         }
     }
     ~QX_RunningBatchUpdates() {
+        for (QWidget *widget : hidden_) {
+            widget->show();
+        }
         for (QWidget *widget : widgets_) {
             widget->setUpdatesEnabled(true);
         }
@@ -42,6 +54,7 @@ public:
 
 private:
     QList<QWidget *> widgets_;
+    QList<QWidget *> hidden_;
 };
 
 // The "+ n" count of a day's further all-day items: a 2-point grey frame, the text centred in
@@ -201,6 +214,7 @@ void QX_RunningRootView::pagerCameToRest() {
     if (!(x > 1.5 * w || x < 0.5 * w)) {
         return;
     }
+    StepTimes::mark(QStringLiteral("week: page turned"));
     runningView_->hiddenAddButton();
     removeEventBtnFromSuperview();
     takeAllDaysEventBack();
@@ -276,7 +290,7 @@ void QX_RunningRootView::setRunEventArr(const QList<QX_RunningRootEntity> &event
     notAllDayEventBtnArr_.clear();
     const QX_RunningEventLayout layout(events, runningView_->topDateArr(), unit_);
     QWidget *strip = runningView_->allDayBgView();
-    const QX_RunningBatchUpdates batch{strip, runningView_->eventColView()};
+    const QX_RunningBatchUpdates batch({strip, runningView_->eventColView()}, events.size() > 1);
     const QList<QX_RunningEventLayout::Placement> &placements = layout.placements();
     for (qsizetype p = 0; p < events.size(); ++p) {
         const QX_RunningEventLayout::Placement &placement = placements[p];
@@ -360,7 +374,7 @@ QX_RunningEventButton *QX_RunningRootView::dequeueEventButton(bool allDay) {
 
 void QX_RunningRootView::removeEventBtnFromSuperview() {
     QWidget *strip = runningView_->allDayBgView();
-    const QX_RunningBatchUpdates batch{strip, runningView_->eventColView()};
+    const QX_RunningBatchUpdates batch({strip, runningView_->eventColView()}, false);
     for (QObject *child : strip->children()) {
         if (auto *label = qobject_cast<QLabel *>(child)) {
             label->hide();

@@ -221,6 +221,42 @@ TEST_F(MessageNotices, InTheBackgroundTheNoticeShowsOnTheDesktop) {
     EXPECT_EQ(service.notices[0].body, t("发来一条新消息"));
 }
 
+// A message while the window is on screen without the focus (the user looks at another window):
+// the banner shows in the window and the desktop's notification service shows the notice too.
+// Nothing is scheduled for later: the notice goes out as the message arrives.
+TEST_F(MessageNotices, InAWindowWithoutTheFocusTheNoticeAlsoShowsOnTheDesktop) {
+    const PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon (scripts/install-deps) did not start";
+    StandInNotificationService service({QStringLiteral("body")});
+    ASSERT_TRUE(service.serve(bus.address()));
+    DesktopNotifications::shared().useBus(bus.address());
+
+    Application::shared().resignActive();
+    ASSERT_FALSE(session_.ifBackGround);
+    say(kPeer, "25");
+    EXPECT_EQ(bannerText(), t("周远:发来一条新消息"));
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_TRUE(banner()->isVisible());
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_TRUE(ui::waitFor([&] { return !service.notices.isEmpty(); }, 10000, "the desktop notice"));
+
+    // Focused again, the window keeps its notices to itself: the one after it is the only other.
+    Application::shared().enterForeground();
+    Clock::advance(5000);
+    say("100027", "27");
+    Application::shared().resignActive();
+    Clock::advance(5000);
+    say(kPeer, "25");
+    ui::waitFor([&] { return service.notices.size() >= 2; }, 10000, "the second desktop notice");
+    ui::processEvents(10);
+    DesktopNotifications::shared().useBus({});
+    Application::shared().enterForeground();
+    ASSERT_EQ(service.notices.size(), 2);
+    EXPECT_EQ(service.notices[0].summary, t("周远:"));
+    EXPECT_EQ(service.notices[0].body, t("发来一条新消息"));
+    EXPECT_EQ(service.notices[1].summary, t("周远:")) << "王浩's, in the focused window, stayed there";
+}
+
 TEST_F(MessageNotices, MessagesFromBeforeTheLoginRaiseNothingAndTheYearCounts) {
     struct Case {
         const char *name;

@@ -289,7 +289,8 @@ TEST_F(DonwloadManagerTest, FailuresEndAsFailedAndContinueCarriesOn) {
 }
 
 // A reply without Content-Length leaves the expected size unknown: the fraction stays 0 (never a
-// division by zero) and the finished file then counts as complete with its real size.
+// division by zero), and once the server says nothing follows the bytes that came (416 to a
+// request from their end) the file counts as complete with its real size.
 TEST_F(DonwloadManagerTest, AnUnknownSizeNeverDividesByZero) {
     const QByteArray data = downloadSample(3000, 'z');
     QTcpServer plain;
@@ -297,11 +298,17 @@ TEST_F(DonwloadManagerTest, AnUnknownSizeNeverDividesByZero) {
     QObject::connect(&plain, &QTcpServer::newConnection, [&] {
         QTcpSocket *socket = plain.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, data] {
-            if (!socket->readAll().contains("\r\n\r\n")) {
+            const QByteArray request = socket->readAll();
+            if (!request.contains("\r\n\r\n")) {
                 return;
             }
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n\r\n");
-            socket->write(data);
+            if (request.contains("Range: bytes=3000-")) {
+                socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */3000\r\n"
+                              "Content-Length: 0\r\n\r\n");
+            } else {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n\r\n");
+                socket->write(data);
+            }
             socket->disconnectFromHost();
         });
     });

@@ -191,11 +191,14 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
     const Case cases[] = {
         {"ready size text", "2.5MB", "0", true, "7", "5", "2016-09-05 10:20:00", "2.5MB", false, "浏览7次", "下载：5",
          "2016-09-05", "pdfpdf"},
-        {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "", "2016-09-05", "pdfpdf"},
+        // No download yet is a count like any other (a photo just added shows it as the rows
+        // beside it show theirs).
+        {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "下载：0", "2016-09-05",
+         "pdfpdf"},
         {"no size", "0", "0", true, " ", nullptr, "2016", "", false, "浏览0次", "", "2016", "pdfpdf"},
         // The id read as every number from the server is: its leading digits.
         {"an id with text after its digits", "2048", "3 (共享)", false, "7", "0", "2016-09-05", "2.00KB", true,
-         "浏览0次", "", "2016-09-05", "pdfpdf"},
+         "浏览0次", "下载：0", "2016-09-05", "pdfpdf"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +242,12 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
     EXPECT_EQ(homework->downloadCountLabel()->text(), "");
     EXPECT_EQ(homework->timeLabel()->text(), "");
     EXPECT_FALSE(homework->isPublicImageView()->isVisible());
+
+    file.downloadCnt = "0";
+    file.downloadCntIsText = true;
+    QX_RunResourcesCell *notYet = homeworkRow(file);
+    EXPECT_EQ(notYet->downloadCountLabel()->text(), t("下载：0"));
+    ui::screenshot("resource_rows_with_no_download_yet", host_);
 }
 
 // 下载 → 暂停 → 继续 → 暂停 → 查看 once the whole file is there, then 查看 opens it; the start is
@@ -343,6 +352,50 @@ TEST_F(RunResourcesCellTest, AFileCutShortWithoutALengthIsAPartEvenAfterTheListI
     EXPECT_EQ(title(again), t("继续"));
     EXPECT_DOUBLE_EQ(again->progressView()->progress(), 0.25);
     EXPECT_TRUE(owner_.opened.isEmpty());
+}
+
+// Neither the record nor the reply says how big the file is, and the connection ends: that end
+// may be a cut. The row offers to go on (继续), never to view a part (查看), until the server
+// answers a request from the end that nothing follows.
+TEST_F(RunResourcesCellTest, AFileOfUnknownSizeCutWithoutALengthIsOfferedToGoOnUntilItsEndIsConfirmed) {
+    const QByteArray part(1000, 'w');
+    bool confirms = false;
+    RawReplyServer server(
+        [&confirms, part](const QByteArray &request) -> QByteArray {
+            if (confirms && RawReplyServer::header(request, "Range") == "bytes=1000-") {
+                return "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */1000\r\nContent-Length: 0\r\n\r\n";
+            }
+            return RawReplyServer::reply200("Connection: close\r\n", part);
+        },
+        true);
+    QX_RunResourcesEntity record = courseware(server.url("files/handout.pdf"), t("讲义.pdf"));
+    record.fileSize.clear();
+    QX_RunResourcesCell *cell = courseRow(record);
+    ASSERT_EQ(title(cell), t("下载"));
+    ASSERT_TRUE(ui::tap(cell->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(cell) != t("暂停"); }, 10000, "end of the download"));
+    EXPECT_EQ(title(cell), t("继续"));
+    EXPECT_TRUE(ui::visibleNotices().contains(t("下载失败！")));
+    EXPECT_FALSE(cell->breakPointDownloadMgr()->isCompletion(record.downloadPath));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(RawReplyServer::header(server.requests()[1], "Range"), "bytes=1000-") << "the end asked about";
+    delete cell;
+
+    // The list opened again: still a part, and its button hands nothing over.
+    QX_RunResourcesCell *again = courseRow(record);
+    EXPECT_EQ(title(again), t("继续"));
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(again) == t("继续"); }, 10000, "the second try's end"));
+    EXPECT_TRUE(owner_.opened.isEmpty());
+
+    // The server now says nothing follows the 1000 bytes: the file is whole.
+    confirms = true;
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return title(again) == t("查看"); }, 10000, "the confirmed end"));
+    EXPECT_TRUE(again->breakPointDownloadMgr()->isCompletion(record.downloadPath));
+    EXPECT_EQ(QX_DonwloadManager().fileTotalLength(record.downloadPath), 1000u);
+    ASSERT_TRUE(ui::tap(again->downloadBtn()));
+    EXPECT_EQ(owner_.opened.size(), 1);
 }
 
 TEST_F(RunResourcesCellTest, AStalledDownloadFailsAfter30SecondsAndCanBeContinued) {

@@ -115,7 +115,24 @@ TEST(ScheduleDevData, EachUserHasAStoreThatChangesForTheRun) {
     stored->periods.first().cycleValue = "2,4";
     stored->periods.first().endDate = "2016-09-30 20:00:00";
     ASSERT_TRUE(data.updateEvent("10001", *stored));
-    EXPECT_EQ(data.occurrences("10001", kDevSunday, kDevSunday.addDays(6)).size(), before + 2);
+    const QJsonArray repeated = data.occurrences("10001", kDevSunday, kDevSunday.addDays(6));
+    EXPECT_EQ(repeated.size(), before + 2);
+    // Each occurrence's stamps are its own day's local begin and end.
+    QStringList stamped;
+    for (const QJsonValue &row : repeated) {
+        const QJsonObject o = row.toObject();
+        if (o.value("eventId").toString() != id) {
+            continue;
+        }
+        const QDate day = QDate::fromString(o.value("runDate").toString(), "yyyy-MM-dd");
+        stamped << o.value("runDate").toString();
+        EXPECT_EQ(o.value("begingStamp").toString(),
+                  QString::number(QDateTime(day, QTime(19, 0)).toMSecsSinceEpoch()));
+        EXPECT_EQ(o.value("endStamp").toString(), QString::number(QDateTime(day, QTime(20, 0)).toMSecsSinceEpoch()));
+        EXPECT_EQ(o.value("beginTime").toString(), "19:00");
+        EXPECT_EQ(o.value("endTime").toString(), "20:00");
+    }
+    EXPECT_EQ(stamped, (QStringList{"2016-09-13", "2016-09-15"}));
     ASSERT_TRUE(data.removePeriods("10001", id, {stored->periods.first().eventTimeId}));
     EXPECT_EQ(data.occurrences("10001", kDevSunday, kDevSunday.addDays(6)).size(), before);
     ASSERT_TRUE(data.removeEvent("10001", id));

@@ -1,5 +1,6 @@
 #include "platform/im/xmpp/XmppSession.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -376,8 +377,21 @@ QString XmppSession::stateFile() const {
 }
 
 void XmppSession::loadState() {
-    QFile file(stateFile());
-    state_ = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.read(4 * 1024 * 1024)).object() : QJsonObject();
+    const QString path = stateFile();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state_ = QJsonObject();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(4 * 1024 * 1024), &error);
+    file.close();
+    state_ = document.object();
+    if (file.size() > 0 && (error.error != QJsonParseError::NoError || !document.isObject())) {
+        // The session starts from nothing and writes its state anew; what could not be read is
+        // kept beside it for inspection, as a damaged message store is.
+        QFile::rename(path, path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs()));
+    }
 }
 
 void XmppSession::saveState() {

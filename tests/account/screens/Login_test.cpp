@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -276,4 +277,76 @@ TEST_F(LoginScreen, ALoginTheServerNeverAnswersEndsWithTheNetworkFailureText) {
     EXPECT_EQ(ui::visibleNotices(), QStringList{"网络异常"});
     EXPECT_FALSE(login->viewDataLoading()->isVisible());
     EXPECT_EQ(ui::topViewControllerAs<QX_LoginController>(), login);
+}
+
+// A reply that says yes but whose user id, certificate or module list is not of its kind signs
+// nobody in: the screen shows the sign-in failure text, stays, and nothing of it is stored.
+TEST_F(LoginScreen, AMalformedReplyShowsTheFailureTextAndStoresNothing) {
+    const QJsonObject good = loginReply(server_).value("data").toObject();
+    struct Case {
+        const char *what;
+        const char *key;
+        QJsonValue value;  // undefined: the key is left out
+    };
+    const Case cases[] = {
+        {"user id a list", "userId", QJsonArray{10001}},
+        {"user id an object", "userId", QJsonObject{{"id", "10001"}}},
+        {"user id empty", "userId", ""},
+        {"no user id", "userId", QJsonValue(QJsonValue::Undefined)},
+        {"modules a text", "modules", "lomira-schedule-mobile2"},
+        {"modules an object", "modules", QJsonObject{{"symbol", "lomira-chat-mobile2"}}},
+        {"no modules", "modules", QJsonValue(QJsonValue::Undefined)},
+        {"cert an object", "cert", QJsonObject{{"value", "CERT-1"}}},
+        {"cert a number", "cert", 42},
+        {"no cert", "cert", QJsonValue(QJsonValue::Undefined)},
+        {"all three at once", nullptr, {}},
+        {"data a list", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each reply on a screen of its own, so each shows its own notice.
+        session_.reset();
+        freshProcess();
+        QX_LoginController *login = show();
+        ASSERT_NE(login, nullptr);
+        QJsonObject data = good;
+        QJsonObject reply{{"status", 1}, {"msg", "登录成功"}};
+        if (!c.key) {
+            data.insert("userId", QJsonArray{10001});
+            data.insert("modules", "lomira-schedule-mobile2");
+            data.insert("cert", QJsonObject{{"value", "CERT-1"}});
+            reply.insert("data", data);
+        } else if (QString(c.key).isEmpty()) {
+            reply.insert("data", QJsonArray{data});
+        } else {
+            if (c.value.isUndefined()) {
+                data.remove(c.key);
+            } else {
+                data.insert(c.key, c.value);
+            }
+            reply.insert("data", data);
+        }
+        server_.on(kEntry, "applogin.json", reply);
+        server_.clearRequests();
+        phone()->clear();
+        ui::type(phone(), "13800000000");
+        password()->clear();
+        ui::type(password(), "123456");
+        ASSERT_TRUE(ui::tap("登录"));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("登录异常"); }, 5000, "the failure text"));
+        EXPECT_EQ(server_.requests().size(), 1);
+        EXPECT_EQ(nav_->topViewController(), login) << "still on the sign-in screen";
+        EXPECT_EQ(phone()->text(), "13800000000");
+        EXPECT_FALSE(QFile::exists(QX_UserLoginEntity::archivePath()));
+        EXPECT_FALSE(QFile::exists(QX_ModuleTable::path()));
+        EXPECT_FALSE(UserDefaults::standard().contains("cert"));
+        EXPECT_TRUE(session_->idUser.isNull());
+    }
+    // And a well-formed reply still signs in from the same screen.
+    QX_LoginController *login = qobject_cast<QX_LoginController *>(nav_->topViewController());
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != login; }, 5000, "signed in"));
+    EXPECT_EQ(session_->idUser, "10001");
+    EXPECT_EQ(QX_UserLoginEntity::unarchive()->userId, "10001");
 }

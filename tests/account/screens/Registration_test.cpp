@@ -234,6 +234,7 @@ TEST_F(Registration, Step2ChecksThenRegistersAndLogsInToTheTabRoot) {
     QJsonObject login{{"status", 1},
                       {"data", QJsonObject{{"userId", "20002"},
                                            {"name", "王小明"},
+                                           {"cert", "CERT-20002"},
                                            {"modules", QJsonArray{QJsonObject{
                                                            {"symbol", "lomira-chat-mobile2"},
                                                            {"apiUrl", server_.moduleUrl("lomira-chat-mobile2")}}}}}}};

@@ -6,6 +6,7 @@
 #include "core/QX_BaseViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -15,6 +16,8 @@
 #include "platform/map/MapManager.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <functional>
 #include <QTimeZone>
 
 namespace {
@@ -79,6 +82,51 @@ TEST_F(Launch, DamagedUserRecordCountsAsSignedOut) {
     file.close();
     AppDelegate *session = launch();
     EXPECT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
+}
+
+// Without a module table no request of the session can go anywhere: a stored user whose table
+// cannot be read (or holds nothing) signs in again, the number filled in, as with a damaged record.
+TEST_F(Launch, AStoredUserWhoseModuleTableCannotBeReadGetsTheLoginScreenWithTheNumberFilledIn) {
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+        QString userName;  // the settings' last number; null: none
+        QString shown;
+    };
+    const auto writeTable = [](const QByteArray &bytes) {
+        QFile file(QX_ModuleTable::path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const Case cases[] = {
+        {"no table", [] { QFile::remove(QX_ModuleTable::path()); }, QString(), "13800000000"},
+        {"an empty file", [&] { writeTable(QByteArray()); }, QString(), "13800000000"},
+        {"damaged bytes", [&] { writeTable("bplist00\xde\xad\xbe\xef not a table"); }, QString(), "13800000000"},
+        {"a property list of another kind",
+         [] { ASSERT_TRUE(PropertyList::writeFile(QX_ModuleTable::path(), QVariantList{"lomira-chat-mobile2"})); },
+         QString(), "13800000000"},
+        {"a table without modules", [] { ASSERT_TRUE(QX_ModuleTable::write({})); }, QString(), "13800000000"},
+        {"the last number tried kept", [&] { writeTable("garbage"); }, "13911112222", "13911112222"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        session_.reset();
+        freshProcess();
+        UserDefaults::standard().removeObjectForKey("userName");
+        if (!c.userName.isNull()) {
+            UserDefaults::standard().setString("userName", c.userName);
+        }
+        markLoginScreenSeen();
+        storeSignedInUser("10001");
+        c.damage();
+        AppDelegate *session = launch();
+        auto *login = navRoot<QX_LoginController>(rootOf(session));
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(ui::find<QLineEdit>("手机号")->text(), c.shown);
+        EXPECT_TRUE(session->idUser.isNull());
+        EXPECT_EQ(session->window->findChild<QX_RootTabBarController *>(), nullptr);
+        ui::screenshot("launch_unreadable_module_table");
+    }
 }
 
 TEST_F(Launch, StartsTheSdksInOrderWithTheDeploymentKeys) {

@@ -304,24 +304,44 @@ TEST_F(DownloadTaskTest, UnreachableOrInvalidAddressesFailLater) {
     }
 }
 
-TEST_F(DownloadTaskTest, ABodyWithoutALengthIsWholeOnlyAtTheSizeTheCallerKnows) {
-    // 1000 bytes, then the server closes: without a length that is an end like any other.
-    const QByteArray part = downloadPayload(1000);
+// A body that ends when its connection closes looks the same whole or cut: it is whole only at
+// the size the caller knows, or once a request from its end is answered that nothing follows.
+TEST_F(DownloadTaskTest, ABodyWithoutALengthIsWholeOnlyWhenItsEndIsKnownOrConfirmed) {
+    const QByteArray whole = downloadPayload(1500);
+    const QByteArray part = whole.left(1000);
+    const QByteArray lengthless = RawReplyServer::reply200("Connection: close\r\n", part);
+    const QByteArray confirmed = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */1000\r\n"
+                                 "Content-Length: 0\r\n\r\n";
+    const QByteArray rest = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-1499/1500\r\n"
+                            "Content-Length: 500\r\n\r\n" + whole.mid(1000);
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                   "Transfer-Encoding: chunked\r\n\r\n";
     struct Case {
         const char *what;
         qint64 known;
+        QList<QByteArray> answers;  // to the first request, the second...
         DownloadTask::Error error;
-        DownloadTask::State state;
+        QList<QByteArray> ranges;   // asked for, in order
+        QByteArray fileAfter;
     };
     const Case cases[] = {
-        {"cut short of the record's size", 4000, DownloadTask::Error::Incomplete, DownloadTask::State::Failed},
-        {"the record's size exactly", 1000, DownloadTask::Error::None, DownloadTask::State::Completed},
-        {"no size to compare with", 0, DownloadTask::Error::None, DownloadTask::State::Completed},
+        {"cut short of the record's size", 4000, {lengthless}, DownloadTask::Error::Incomplete, {"bytes=0-"}, part},
+        {"the record's size exactly", 1000, {lengthless}, DownloadTask::Error::None, {"bytes=0-"}, part},
+        {"no size, nothing follows its end", 0, {lengthless, confirmed}, DownloadTask::Error::None,
+         {"bytes=0-", "bytes=1000-"}, part},
+        {"no size, the rest follows its end", 0, {lengthless, rest}, DownloadTask::Error::None,
+         {"bytes=0-", "bytes=1000-"}, whole},
+        {"no size, the server ignores ranges", 0, {lengthless, lengthless}, DownloadTask::Error::Incomplete,
+         {"bytes=0-", "bytes=1000-"}, part},
+        {"chunked to its last chunk", 0, {chunkedHead + RawReplyServer::chunked(part, 300, false)},
+         DownloadTask::Error::None, {"bytes=0-"}, part},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(target());
-        RawReplyServer server(RawReplyServer::reply200("Connection: close\r\n", part), true);
+        const QList<QByteArray> answers = c.answers;
+        int asked = 0;
+        RawReplyServer server([&asked, answers](const QByteArray &) { return answers.value(asked++); }, true);
         DownloadRun run;
         DownloadTask task(server.url(), target());
         task.setKnownTotalLength(c.known);
@@ -329,11 +349,33 @@ TEST_F(DownloadTaskTest, ABodyWithoutALengthIsWholeOnlyAtTheSizeTheCallerKnows) 
         task.resume();
         ASSERT_TRUE(run.waitForEnd());
         EXPECT_EQ(run.completions, QList<DownloadTask::Error>{c.error});
-        EXPECT_EQ(task.state(), c.state);
-        EXPECT_EQ(downloadFileContent(target()), part) << "the bytes that came are kept";
+        EXPECT_EQ(task.state(), c.error == DownloadTask::Error::None ? DownloadTask::State::Completed
+                                                                     : DownloadTask::State::Failed);
+        EXPECT_EQ(downloadFileContent(target()), c.fileAfter) << "the bytes that came are kept";
+        QList<QByteArray> ranges;
+        for (const QByteArray &request : server.requests()) {
+            ranges << RawReplyServer::header(request, "Range");
+        }
+        EXPECT_EQ(ranges, c.ranges);
         ASSERT_FALSE(run.responses.isEmpty());
         EXPECT_EQ(run.responses.first(), c.known > 0 ? c.known : -1);
     }
+}
+
+// A chunked body cut before its last chunk is no whole file, and what came stays to go on from.
+TEST_F(DownloadTaskTest, AChunkedBodyCutBeforeItsLastChunkIsNotWhole) {
+    const QByteArray part = downloadPayload(900);
+    RawReplyServer server("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n" + RawReplyServer::chunked(part, 300, true),
+                          true);
+    DownloadRun run;
+    DownloadTask task(server.url(), target());
+    run.attach(task);
+    task.resume();
+    ASSERT_TRUE(run.waitForEnd());
+    ASSERT_EQ(run.completions.size(), 1);
+    EXPECT_NE(run.completions.first(), DownloadTask::Error::None);
+    EXPECT_EQ(task.state(), DownloadTask::State::Failed);
 }
 
 TEST_F(DownloadTaskTest, ATransferThatReceivesNothingFor30SecondsFails) {

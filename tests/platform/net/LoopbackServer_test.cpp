@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QRegularExpression>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QTcpSocket>
 
 #include "NetTestSupport.h"
 #include "TestServer.h"
@@ -170,4 +173,41 @@ TEST(LoopbackServerTest, FormParsingDecodesPlusAndPercentEscapes) {
     const QList<QPair<QString, QString>> expected = {
         {"a", "1 2"}, {"b", "林+"}, {"empty", ""}, {"flag", ""}, {"", "v"}};
     EXPECT_EQ(fields, expected);
+}
+
+// The server runs on loopback, where compressing a reply costs more time than the bytes it saves:
+// a client that accepts brotli or gzip gets every reply as it is, with its length.
+TEST(LoopbackServerTest, RepliesGoOutUncompressedWhateverTheClientAccepts) {
+    TestServer server;
+    QJsonArray rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.append(QJsonObject{{"eventId", QString::number(1000 + i)}, {"eventName", QStringLiteral("课程%1").arg(i)}});
+    }
+    const QByteArray week = QJsonDocument(QJsonObject{{"status", 1}, {"data", rows}}).toJson(QJsonDocument::Compact);
+    server.on(kLoopbackModule, QStringLiteral("week.json"), week);
+    server.on(kLoopbackModule, QStringLiteral("rules.html"), QByteArray("<html><body>") + QByteArray(20000, 'r') + "</body></html>",
+              200, "text/html; charset=utf-8");
+    for (const char *endpoint : {"week.json", "rules.html"}) {
+        SCOPED_TRACE(endpoint);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write("GET /" + kLoopbackModule.toLatin1() + '/' + endpoint +
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: br, gzip, deflate\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+            answer += socket.readAll();
+        }
+        answer += socket.readAll();
+        const qsizetype split = answer.indexOf("\r\n\r\n");
+        ASSERT_GT(split, 0);
+        const QByteArray head = answer.left(split).toLower();
+        const QByteArray body = answer.mid(split + 4);
+        EXPECT_FALSE(head.contains("content-encoding")) << head.toStdString();
+        const QByteArray expected = std::string(endpoint) == "week.json"
+                                        ? week
+                                        : QByteArray("<html><body>") + QByteArray(20000, 'r') + "</body></html>";
+        EXPECT_TRUE(head.contains("content-length: " + QByteArray::number(expected.size())));
+        EXPECT_EQ(body, expected);
+    }
 }

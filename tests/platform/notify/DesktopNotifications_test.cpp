@@ -93,3 +93,41 @@ TEST_F(DesktopNoticesTest, WithoutAServiceNothingIsShownAndALaterServiceIsFound)
     QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
 }
 
+
+namespace {
+// Keeps what the app was asked to show in its own window.
+struct InAppNotices final : UserNotificationCenterDelegate {
+    void willPresentNotification(UserNotificationCenter *, const LocalNotification &notification,
+                                 const std::function<void(int)> &completion) override {
+        presented << notification.alertBody;
+        completion(0);
+    }
+    QStringList presented;
+};
+}  // namespace
+
+// On a desktop a window without the focus is one the user is not looking at: a notice goes to the
+// desktop's service then too, and still shows in the window. Only the focused window keeps it to
+// itself; a window off screen leaves it to the desktop alone.
+TEST_F(DesktopNoticesTest, AWindowWithoutTheFocusAlsoPostsToTheDesktop) {
+    StandInNotificationService service({QStringLiteral("body")});
+    ASSERT_TRUE(service.serve(bus_.address()));
+    InAppNotices app;
+    UserNotificationCenter::current().setDelegate(&app);
+
+    Application::shared().enterForeground();
+    deliver(QStringLiteral("林晓:"), QStringLiteral("窗口在前"));
+    Application::shared().resignActive();
+    ASSERT_EQ(Application::shared().applicationState(), Application::State::Inactive);
+    deliver(QStringLiteral("林晓:"), QStringLiteral("窗口没有焦点"));
+    Application::shared().enterBackground();
+    deliver(QStringLiteral("林晓:"), QStringLiteral("窗口最小化"));
+    ASSERT_TRUE(ui::waitFor([&] { return service.notices.size() >= 2; }, 10000, "the notices"));
+    ui::processEvents(10);
+    ASSERT_EQ(service.notices.size(), 2);
+    EXPECT_EQ(service.notices[0].summary, "林晓:");
+    EXPECT_EQ(service.notices[0].body, "窗口没有焦点");
+    EXPECT_EQ(service.notices[1].body, "窗口最小化");
+    EXPECT_EQ(app.presented, (QStringList{"窗口在前", "窗口没有焦点"}));
+    UserNotificationCenter::current().setDelegate(nullptr);
+}

@@ -1,4 +1,5 @@
 #include "platform/web/WebView.h"
+#include "TestServer.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +106,29 @@ TEST(WebView, aFunctionRegisteredLaterReachesTheOpenPageAndLaterPages) {
 
     view.unregisterFunction("late");
     EXPECT_EQ(evaluate(view, "typeof late").toString(), "undefined");
+}
+
+// The app shows no site icons: a page it shows (the rules, a document preview) makes no request
+// for one, so the server logs no "favicon.ico" it does not have.
+TEST(WebView, pagesAskForNoSiteIcon) {
+    TestServer server;
+    const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>规则</title></head>"
+                            "<body>规则</body></html>";
+    server.on("lomira-schedule-web", "rules.html", page, 200, "text/html; charset=utf-8");
+    server.on("lomira-schedule-web", "aboutus.html", page, 200, "text/html; charset=utf-8");
+    WebView view;
+    view.resize(375, 603);
+    view.show();
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.loadUrl(QUrl(server.moduleUrl("lomira-schedule-web") + "rules.html"));
+    ASSERT_TRUE(ui::waitUntil([&] { return finished.size() == 1; }, 30000));
+    // A second page after it: what the first page asked for has reached the server by then.
+    view.loadUrl(QUrl(server.moduleUrl("lomira-schedule-web") + "aboutus.html"));
+    ASSERT_TRUE(ui::waitUntil([&] { return finished.size() == 2; }, 30000));
+    EXPECT_EQ(evaluate(view, "document.title").toString(), "规则");
+    QStringList asked;
+    for (const TestServer::Request &request : server.requests()) {
+        asked << QString::fromUtf8(request.rawPath);
+    }
+    EXPECT_EQ(asked, (QStringList{"/lomira-schedule-web/rules.html", "/lomira-schedule-web/aboutus.html"}));
 }

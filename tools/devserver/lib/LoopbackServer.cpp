@@ -8,7 +8,9 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -455,8 +457,19 @@ bool LoopbackServer::start(int port) {
                 return true;
             };
             sendStream(out, whole, reply.contentType, stopping_);
+        } else if (reply.body.isEmpty()) {
+            out.set_content(std::string(), toStd(reply.contentType));
         } else {
-            out.set_content(toStd(reply.body), toStd(reply.contentType));
+            // On loopback compressing costs more than the bytes it saves (brotli at its slowest
+            // took a quarter of a second for a busy week's 126 KB): httplib compresses only bodies
+            // it holds whole, so each goes out as it is through a provider of known length.
+            auto body = std::make_shared<const std::string>(toStd(reply.body));
+            out.set_content_provider(
+                body->size(), toStd(reply.contentType),
+                [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                    return offset < body->size() &&
+                           sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                });
         }
     };
     const auto plain = [serve](const httplib::Request &in, httplib::Response &out) {

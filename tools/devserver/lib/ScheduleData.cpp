@@ -1,9 +1,12 @@
 #include "tools/devserver/lib/ScheduleData.h"
 
+#include "platform/foundation/WallClockText.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTime>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -26,6 +29,26 @@ QString scheduleColorOfType(const QString &type) {
 QString scheduleStamp(const QDate &day, const QTime &time) {
     return QString::number(QDateTime(day, time).toMSecsSinceEpoch());
 }
+
+// The stamps of one reply's occurrences. Each local time asks the C library about the time zone
+// (which reads the zone file again each time), two for every occurrence of a busy week: a day's
+// local midnight is made once, and the time of day added to it where the day keeps one offset.
+class ScheduleStamps final {
+public:
+    QString of(const QDate &day, const QTime &time) {
+        auto found = midnights_.constFind(day);
+        if (found == midnights_.cend()) {
+            const QDateTime midnight = day.startOfDay();
+            const bool oneOffset = midnight.offsetFromUtc() == day.addDays(1).startOfDay().offsetFromUtc() &&
+                                   midnight.time() == QTime(0, 0);
+            found = midnights_.insert(day, oneOffset ? std::optional<qint64>(midnight.toMSecsSinceEpoch()) : std::nullopt);
+        }
+        return *found ? QString::number(**found + time.msecsSinceStartOfDay()) : scheduleStamp(day, time);
+    }
+
+private:
+    QHash<QDate, std::optional<qint64>> midnights_;
+};
 
 ScheduleData::Period scheduleWeekly(const QDate &from, const QDate &to, const QString &days, const QTime &begin,
                                     const QTime &end, const QString &place) {
@@ -404,20 +427,29 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
         QJsonObject json;
     };
     QList<Row> rows;
+    // Stored times begin with "yyyy-MM-dd", so their dates compare as text: a period wholly before
+    // or after the asked days (most of a semester's) is passed over before its times are read.
+    const QString firstAsked = from.toString(kScheduleDate);
+    const QString lastAsked = to.toString(kScheduleDate);
+    ScheduleStamps stamps;
     {
         const std::lock_guard lock(mutex_);
         seedLocked(userId);
         for (const Event *shown : visibleLocked(userId)) {
             const Event &e = *shown;
             for (const Period &p : e.periods) {
-                const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
-                const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
-                if (!begin.isValid() || !end.isValid()) {
+                const QStringView lastDay = QStringView(p.cycleValue.isEmpty() ? p.beginDate : p.endDate).left(10);
+                if (QStringView(p.beginDate).left(10) > QStringView(lastAsked) || lastDay < QStringView(firstAsked)) {
+                    continue;
+                }
+                const std::optional<WallClockText> begin = readWallClockText(p.beginDate);
+                const std::optional<WallClockText> end = readWallClockText(p.endDate);
+                if (!begin || !end) {
                     continue;
                 }
                 const QStringList cycle = p.cycleValue.split(QLatin1Char(','), Qt::SkipEmptyParts);
-                const QDate first = std::max(from, begin.date());
-                const QDate last = cycle.isEmpty() ? std::min(to, begin.date()) : std::min(to, end.date());
+                const QDate first = std::max(from, begin->date);
+                const QDate last = cycle.isEmpty() ? std::min(to, begin->date) : std::min(to, end->date);
                 for (QDate d = first; d <= last; d = d.addDays(1)) {
                     if (!cycle.isEmpty() && !cycle.contains(QString::number(d.dayOfWeek() % 7))) {
                         continue;
@@ -425,7 +457,7 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                     Row row;
                     row.runDate = d.toString(kScheduleDate);
                     row.allDay = p.isAllDay == QLatin1String("1");
-                    row.beginTime = begin.time().toString(QStringLiteral("HH:mm"));
+                    row.beginTime = begin->time.toString(QStringLiteral("HH:mm"));
                     row.json = QJsonObject{
                         {"eventId", e.eventId},
                         {"eventTimeId", p.eventTimeId},
@@ -434,7 +466,7 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                         {"color", e.color},
                         {"runDate", row.runDate},
                         {"beginTime", row.beginTime},
-                        {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
+                        {"endTime", end->time.toString(QStringLiteral("HH:mm"))},
                         {"isAllDay", p.isAllDay},
                         {"eventPlace", p.eventPlace},
                         {"eventUnit", e.eventUnit},
@@ -445,8 +477,8 @@ QJsonArray ScheduleData::occurrences(const QString &userId, const QDate &from, c
                         {"cycleValue", p.cycleValue},
                         {"accountId", e.accountId},
                         {"isSystem", e.isSystem},
-                        {"begingStamp", scheduleStamp(d, begin.time())},
-                        {"endStamp", scheduleStamp(d, end.time())},
+                        {"begingStamp", stamps.of(d, begin->time)},
+                        {"endStamp", stamps.of(d, end->time)},
                     };
                     rows.append(row);
                 }

@@ -1,0 +1,85 @@
+// The session's kept state (Application Support/im/<account>/xmpp.json): a file that cannot be
+// read as the state is set aside for inspection before the session writes a new one, as a damaged
+// message store is. Played on the XMPP transport without a server.
+#include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+namespace {
+
+const QString kStateAccount = QStringLiteral("100012");
+
+QByteArray stateFileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) {
+    struct Case {
+        const char *what;
+        QByteArray bytes;  // null: no file
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"cut in the middle", R"({"roster":{"ver":"12)", true},
+        {"a list, not an object", R"(["roster"])", true},
+        {"binary garbage", QByteArray("\x00\xff\x13\x37 state", 10), true},
+        {"well formed", R"({"roster":{"ver":"12"}})", false},
+        {"empty", QByteArray(""), false},
+        {"no file", QByteArray(), false},
+    };
+    const QString folder = Container::appData() + QStringLiteral("/im/") + kStateAccount;
+    const QString stateFile = folder + QStringLiteral("/xmpp.json");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.bytes.isNull()) {
+            QFile file(stateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        XmppSession::setOfflineForFuzzing(true);
+        XmppSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.domain = QStringLiteral("im.example");
+        settings.conferenceDomain = QStringLiteral("rooms.im.example");
+        settings.uploadService = QStringLiteral("upload.im.example");
+        auto transport = std::make_unique<EMXmppTransport>(settings);
+        auto client = std::make_unique<EMClient>(transport.get());
+        ASSERT_FALSE(client->loginWithUsername(kStateAccount, EMAccountRule::passwordForAccount(kStateAccount)));
+        ASSERT_FALSE(client->logout(false));
+        ui::spin();
+        client.reset();
+        transport.reset();
+        XmppSession::setOfflineForFuzzing(false);
+
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("xmpp.json.damaged-*")}, QDir::Files);
+        if (c.keptAside) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(stateFileBytes(QDir(folder).filePath(aside.first())), c.bytes);
+            EXPECT_TRUE(QJsonDocument::fromJson(stateFileBytes(stateFile)).isObject()) << "a new state in its place";
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        if (c.what == std::string("well formed")) {
+            EXPECT_EQ(QJsonDocument::fromJson(stateFileBytes(stateFile)).object().value("roster").toObject().value("ver"),
+                      "12")
+                << "a good state is read and kept";
+        }
+    }
+}
