@@ -358,9 +358,7 @@ void QX_RunResourcesCell::setCourseDetail(const QX_RunResourcesEntity &courseDet
     browseCountLabel()->setText(courseDetail.browseCntIsText && resCellPresent(courseDetail.browseCnt)
                                     ? QStringLiteral("浏览%1次").arg(courseDetail.browseCnt)
                                     : QStringLiteral("浏览0次"));
-    // A count the record carries shows, none as well: a row whose label vanished at 0 (a photo just
-    // added) looked as if its count were missing, beside "浏览0次".
-    if (!courseDetail.downloadCnt.isNull()) {
+    if (!courseDetail.downloadCnt.isNull() && courseDetail.downloadCnt != QLatin1String("0")) {
         downloadCountLabel()->setText(QStringLiteral("下载：%1").arg(courseDetail.downloadCnt));
     } else {
         downloadCountLabel()->setText(QString());
@@ -386,7 +384,8 @@ void QX_RunResourcesCell::setHomeworkFile(const QX_RunHomeworkFileEntity &homewo
     browseCountLabel()->setText(homeworkFile.browseCntIsText && resCellPresent(homeworkFile.browseCnt)
                                     ? QStringLiteral("浏览%1次").arg(homeworkFile.browseCnt)
                                     : QStringLiteral("浏览0次"));
-    if (homeworkFile.downloadCntIsText && resCellPresent(homeworkFile.downloadCnt)) {
+    if (homeworkFile.downloadCntIsText && resCellPresent(homeworkFile.downloadCnt) &&
+        homeworkFile.downloadCnt != QLatin1String("0")) {
         downloadCountLabel()->setText(QStringLiteral("下载：%1").arg(homeworkFile.downloadCnt));
     } else {
         downloadCountLabel()->setText(QString());

@@ -191,14 +191,11 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
     const Case cases[] = {
         {"ready size text", "2.5MB", "0", true, "7", "5", "2016-09-05 10:20:00", "2.5MB", false, "浏览7次", "下载：5",
          "2016-09-05", "pdfpdf"},
-        // No download yet is a count like any other (a photo just added shows it as the rows
-        // beside it show theirs).
-        {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "下载：0", "2016-09-05",
-         "pdfpdf"},
+        {"bytes", "2048", "3", false, "7", "0", "2016-09-05", "2.00KB", true, "浏览0次", "", "2016-09-05", "pdfpdf"},
         {"no size", "0", "0", true, " ", nullptr, "2016", "", false, "浏览0次", "", "2016", "pdfpdf"},
         // The id read as every number from the server is: its leading digits.
         {"an id with text after its digits", "2048", "3 (共享)", false, "7", "0", "2016-09-05", "2.00KB", true,
-         "浏览0次", "下载：0", "2016-09-05", "pdfpdf"},
+         "浏览0次", "", "2016-09-05", "pdfpdf"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,12 +239,6 @@ TEST_F(RunResourcesCellTest, LabelsShowSizeDateCountsAndThePublicBadge) {
     EXPECT_EQ(homework->downloadCountLabel()->text(), "");
     EXPECT_EQ(homework->timeLabel()->text(), "");
     EXPECT_FALSE(homework->isPublicImageView()->isVisible());
-
-    file.downloadCnt = "0";
-    file.downloadCntIsText = true;
-    QX_RunResourcesCell *notYet = homeworkRow(file);
-    EXPECT_EQ(notYet->downloadCountLabel()->text(), t("下载：0"));
-    ui::screenshot("resource_rows_with_no_download_yet", host_);
 }
 
 // 下载 → 暂停 → 继续 → 暂停 → 查看 once the whole file is there, then 查看 opens it; the start is
