@@ -35,11 +35,12 @@ inline const QString kSampleChat = QStringLiteral("好呀，我订场地|周六�
 // One app process and its command line (tests/xmpp/peer/AppPeer.cpp).
 class Phone final {
 public:
-    Phone(const QString &name, const QProcessEnvironment &environment, const QString &home) : name_(name) {
+    Phone(const QString &name, const QProcessEnvironment &environment, const QString &home)
+        : name_(name), log_(home + QStringLiteral("/peer.log")) {
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         // A phone started again on the same container adds to the log of its earlier runs.
-        process_.setStandardErrorFile(home + QStringLiteral("/peer.log"), QIODevice::Append);
+        process_.setStandardErrorFile(log_, QIODevice::Append);
         process_.start(QStringLiteral(BREVANTO_APP_PEER), {QStringLiteral("--home"), home});
     }
     ~Phone() {
@@ -64,13 +65,26 @@ public:
                 ADD_FAILURE() << name_.toStdString() << " did not answer " << command.toStdString()
                               << (process_.state() == QProcess::NotRunning
                                       ? " (the program ended, " + std::string(process_.exitStatus() == QProcess::CrashExit ? "crashed" : "exit") +
-                                            " " + std::to_string(process_.exitCode()) + ")"
+                                            " " + std::to_string(process_.exitCode()) + "); its log ends:\n" + logTail()
                                       : std::string());
                 return {};
             }
             process_.waitForReadyRead(50);
         }
         return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // The end of what the program wrote on standard error (a sanitizer's report, a failed check), so a
+    // phone that ended says why in the test's own output.
+    std::string logTail() const {
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return "(no log)";
+        }
+        const qint64 keep = 6000;
+        if (file.size() > keep) {
+            file.seek(file.size() - keep);
+        }
+        return file.readAll().toStdString();
     }
     // Asks again until the answer is `expected`.
     bool waitFor(const QString &command, const QString &expected, int timeoutMs = kTwoPhonesAnswerMs) {
@@ -110,6 +124,7 @@ public:
 
 private:
     QString name_;
+    QString log_;
     QProcess process_;
 };
 

@@ -92,6 +92,7 @@
 #include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -424,13 +425,18 @@ T *showTabRoot() {
 
 // The quick-message tab's rows as drawn ("name|summary"), each read as it is scrolled into view
 // (cells are reused: one is read before the next scroll).
+// The tab builds its list view anew when the address data ends (a look-up of a new sender ends it
+// too), so the table is asked for again after every turn of the event loop.
 QStringList messageTabRows(QX_MessageViewController *tab) {
     QStringList rows;
-    TableView *table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
-    for (int row = 0; table && row < table->numberOfRows(0); ++row) {
-        table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+    const auto currentTable = [tab]() -> TableView * {
+        return tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
+    };
+    for (int row = 0; currentTable() && row < currentTable()->numberOfRows(0); ++row) {
+        currentTable()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
         QCoreApplication::processEvents();
-        auto *cell = qobject_cast<QX_MessageCell *>(table->cellForRow(IndexPath{0, row}));
+        TableView *table = currentTable();
+        auto *cell = table ? qobject_cast<QX_MessageCell *>(table->cellForRow(IndexPath{0, row})) : nullptr;
         rows << (cell ? cell->friendNameLab()->text() + QLatin1Char('|') + cell->messageLab()->text() : QStringLiteral("<none>"));
     }
     return rows;
@@ -456,10 +462,16 @@ QString openFromMessageTab(const QString &name) {
         if (rows.at(row).section(QLatin1Char('|'), 0, 0) != name) {
             continue;
         }
-        TableView *table = tab->messageView()->msgTableView();
+        QPointer<TableView> table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
+        if (!table) {
+            return QStringLiteral("error no list");
+        }
         table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
         QCoreApplication::processEvents();
-        QWidget *cell = table->cellForRow(IndexPath{0, row});
+        if (!table) {
+            table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
+        }
+        QWidget *cell = table ? table->cellForRow(IndexPath{0, row}) : nullptr;
         if (!cell) {
             return QStringLiteral("error row not drawn");
         }
