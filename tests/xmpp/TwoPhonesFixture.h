@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <iostream>
 #include <memory>
 
 namespace two_phones {
@@ -119,7 +120,11 @@ public:
         if (!process_.waitForFinished(kTwoPhonesStartMs)) {
             return -1;
         }
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        const int status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        if (status != 0) {
+            std::cerr << name_.toStdString() << " ended with status " << status << "; its log ends:\n" << logTail() << '\n';
+        }
+        return status;
     }
 
 private:
