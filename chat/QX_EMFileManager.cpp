@@ -108,18 +108,18 @@ QString QX_EMFileManager::getNewPathIfRealExsistWithVideoMessageWithMessgeToId(c
 
 void QX_EMFileManager::asyncDownloadMessageAttachments(const EMMessagePtr &message, Succeed succeed, Failed failed,
                                                        Progress progress) {
-    EMClient *sdk = client();
+    EMClient *messaging = client();
     const bool kind = message && (message->bodyType() == EMMessageBodyTypeFile ||
                                   message->bodyType() == EMMessageBodyTypeVideo);
-    if (!sdk || !kind) {
+    if (!messaging || !kind) {
         if (failed) {
             failed(kFileManagerFailed);
         }
         return;
     }
     QPointer<QX_EMFileManager> self(this);
-    QPointer<EMClient> guard(sdk);
-    sdk->chatManager()->downloadMessageAttachment(
+    QPointer<EMClient> guard(messaging);
+    messaging->chatManager()->downloadMessageAttachment(
         message, std::move(progress),
         [self, guard, succeed = std::move(succeed), failed = std::move(failed)](const EMMessagePtr &m,
                                                                                const EMErrorOpt &error) {

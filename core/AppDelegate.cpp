@@ -68,7 +68,8 @@ ViewController *made(const std::function<ViewController *()> &maker) {
     return maker ? maker() : nullptr;
 }
 
-// The share vendor's platform settings come from the deployment; the keys name them.
+// Each share platform's settings (WeChat, QQ, Weibo ids and keys) come from the deployment; the
+// keys name them.
 void configureSharePlatform(int platform, QVariantMap &info) {
     switch (platform) {
     case SocialShare::QQ:
@@ -204,7 +205,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     EMOptions options = EMOptions::optionsWithAppkey(DeploymentConfig::value(DeploymentConfig::kChatAppKey));
     options.apnsCertName = QStringLiteral("push");
-    EMClient::sharedClient()->initializeSDKWithOptions(options);
+    EMClient::sharedClient()->initializeWithOptions(options);
 
     if (hooks().startMessaging) {
         hooks().startMessaging(*this);

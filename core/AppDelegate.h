@@ -129,7 +129,7 @@ public:
     // The main screen's size, the window's size.
     QSize screenSize{375, 667};
 
-    // Session record. A null QString stands for nil (nobody signed in).
+    // Session record. A null QString means nobody is signed in.
     QPointer<Window> window;
     QString idUser;
     QString myName;

@@ -325,7 +325,7 @@ void QX_EMCmdMessageHandler::uploadPostionWithVC(ViewController *chatScreen, con
 
 bool QX_EMCmdMessageHandler::uploadPostionWithVCForRichMediaMessage(ViewController *chatScreen,
                                                                     const EMMessagePtr &message) {
-    // Sign-in prompts are the maker's server's: from anyone else they are no prompt.
+    // Sign-in prompts come from the app's server: from anyone else they are no prompt.
     if (!message || !QX_MessageFormat::isSystemSender(message->from)) {
         return false;
     }

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <functional>
 
-// The circle sub-handler of the hub. The maker's server keeps the circles; the messaging
+// The circle sub-handler of the hub. The app's server keeps the circles; the messaging
 // service's group events only make the circle list be read again, and tell the screens:
 // "updateRunningRootData" when a circle was joined or left (at once, not after the reload),
 // "refreshGroupSet" when the list or a membership changed, `refreshBlock` after each reload that

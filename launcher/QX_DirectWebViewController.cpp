@@ -53,7 +53,7 @@ void QX_DirectWebViewController::layoutSubviews() {
 }
 
 void QX_DirectWebViewController::webViewDidFinishLoad() {
-    // The enciphered id goes only to the maker's own pages; a page of another origin that an
+    // The enciphered id goes only to the app's own web pages; a page of another origin that an
     // advert opens, or that the page navigated to, gets nothing.
     if (!isConfiguredHost(webView_->url())) {
         return;

@@ -6,7 +6,7 @@
 
 class WebView;
 
-// The points rules "积分规则": one page of the maker's web host, on the scheme the deployment
+// The points rules "积分规则": one page of the app's web host, on the scheme the deployment
 // configures for it. The page gets no native functions.
 class QX_MineIntegralRulesControll final : public QX_BaseViewController {
     Q_OBJECT

@@ -34,7 +34,7 @@ public:
     static void shareBtnClick(QWidget *button);
     static void cancelWithRemoveShareView();
 
-    // The share vendor's platform of a button tag; 0 for any other tag.
+    // The share platform of a button tag (SocialShare's platform code); 0 for any other tag.
     [[nodiscard]] static int platformForTag(int tag);
     // The message of the "分享失败" alert for the error's description.
     [[nodiscard]] static QString failureMessage(const QString &description);

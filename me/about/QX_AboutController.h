@@ -5,7 +5,7 @@
 
 // The about screen "关于Brevanto", pushed from the settings screen: the logo, the version and four
 // rows: "分享给好友" opens the share panel with the app's invitation, "邀请好友" the invitation
-// scan, "意见反馈" the feedback screen and "关于我们" the maker's about-us page. The tab bar
+// scan, "意见反馈" the feedback screen and "关于我们" the app's about-us page. The tab bar
 // stays hidden while it is shown.
 class QX_AboutController final : public QX_BaseViewController, public QX_AboutViewDelegate {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     // The shared invitation.
     static const QString kShareTitle;  // "把校园装进口袋"
     static const QString kShareText;
-    // Paths on the maker's web host.
+    // Paths on the app's web host.
     static const QString kShareImagePath;  // "lomira-entry-mobile/upload/brevantohomepage/brevantologo.png"
     static const QString kShareLinkPath;   // "lomira-schedule-web/appdownload.html"
 

@@ -4,7 +4,7 @@
 
 class QX_AboutUsView;
 
-// "关于我们": the maker's about-us page in a web view below the bar. The tab bar stays hidden
+// "关于我们": the app's about-us page in a web view below the bar. The tab bar stays hidden
 // while it is shown.
 class QX_AboutUsController final : public QX_BaseViewController {
     Q_OBJECT

@@ -5,7 +5,7 @@
 
 class WebView;
 
-// The about-us page of the maker's web host ("lomira-schedule-web/aboutus.html" below the
+// The about-us page of the app's web host ("lomira-schedule-web/aboutus.html" below the
 // configured web host), loaded once when the view is made. The page gets no native function; a
 // failed load leaves the view empty, without a notice, and a web host that is no http(s)
 // address loads nothing.

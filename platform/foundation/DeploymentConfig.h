@@ -12,7 +12,7 @@ public:
     static void setValue(const QString &key, const QString &value);  // tests and command line
     static void reset();
     [[nodiscard]] static QString value(const QString &key);
-    // An address on the web host of the maker's pages and pictures: `path` ("a/b.html", no
+    // An address on the web host of the app's pages and pictures: `path` ("a/b.html", no
     // leading "/") below the configured `webHost` root; empty when that is no http(s) address.
     [[nodiscard]] static QString webHostAddress(const QString &path);
 

@@ -59,7 +59,7 @@ void EMClient::resetSharedClient() {
     gSharedClient = nullptr;
 }
 
-EMErrorOpt EMClient::initializeSDKWithOptions(const EMOptions &options) {
+EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
     options_ = options;
     if (options.appkey.trimmed().isEmpty())
         return EMError{EMErrorInvalidAppkey, QStringLiteral("no application key")};

@@ -59,7 +59,7 @@ public:
 
     // Keeps the options; when the automatic sign-in was switched on for a signed-in account,
     // signs that account in again shortly after and reports didAutoLoginWithError.
-    EMErrorOpt initializeSDKWithOptions(const EMOptions &options);
+    EMErrorOpt initializeWithOptions(const EMOptions &options);
     [[nodiscard]] const EMOptions &options() const { return options_; }
 
     // Synchronous. The account must be decimal digits (it names the account's folder).

@@ -36,5 +36,5 @@ struct EMError {
     }
 };
 
-// "No error" is an empty optional, as the SDK's nil error.
+// "No error" is an empty optional.
 using EMErrorOpt = std::optional<EMError>;

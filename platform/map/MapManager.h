@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The map SDK's manager: started once with the deployment's access key. There is no map vendor
-// here, so starting only records the key; an empty key is refused.
+// The map's manager: started once with the deployment's access key ("mapKey"). The map is drawn
+// here (MapView) and needs no map service, so starting only records the key; an empty key is
+// refused.
 class MapManager final {
 public:
     MapManager() = default;

@@ -40,7 +40,7 @@ public:
     virtual void regionDidChange(MapView *mapView) { Q_UNUSED(mapView) }
 };
 
-// A map drawn here, standing in for the map vendor's view: a Web Mercator canvas of 256-point
+// The map canvas, drawn here without any map service: a Web Mercator canvas of 256-point
 // tiles at a zoom level (world width 256·2^zoom points), centred on a coordinate, with our own
 // styling (streets on a grid, parks, the known places of the geocoder's table by street name) and
 // a scale bar. Annotations are shown by annotation views (pins), selected with a tap (the callout

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Addresses of the map vendor's web services, at the deployment's host ("mapWebHost", ending in
-// "/") with its web-service key ("mapWebKey").
+// Addresses of the map web services (static pictures of a place) at the deployment's host
+// ("mapWebHost", ending in "/") with its web-service key ("mapWebKey").
 class MapWebService final {
 public:
     static constexpr int kStaticImageZoom = 17;

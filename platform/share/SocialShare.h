@@ -8,20 +8,20 @@
 #include <QVariantMap>
 #include <functional>
 
-// Social sharing to the platforms of the share vendor. Registration records what the app asked
-// for: the application key, the platform codes in order, the client libraries connected per code
-// and each platform's configuration (ids, keys, secrets, redirect address, authorisation type)
+// Social sharing to the share platforms (Weibo, QQ, WeChat). Registration records what the app
+// asked for: the application key, the platform codes in order, the client libraries connected per
+// code and each platform's configuration (ids, keys, secrets, redirect address, authorisation type)
 // exactly as the configuration hook set it.
 //
 // Sharing: share() reports Begin, then the outcome, from the event loop of the main thread. This
 // machine has no share client: every registered platform fails with kErrorClientNotInstalled and
-// the vendor's description "尚未安装客户端" ("尚未安装QQ或者QQ空间客户端" for the QQ family),
+// the description "尚未安装客户端" ("尚未安装QQ或者QQ空间客户端" for the QQ family),
 // unless a test stands in for the client (setClientForTesting). A platform that was not
 // registered, or a parameter set without an entry for it, fails with its own description. Every
 // call is recorded in shareRecords().
 class SocialShare final {
 public:
-    // Platform codes of the share vendor.
+    // The share platforms' codes.
     enum PlatformType {
         SinaWeibo = 1,
         QQSpace = 6,

@@ -199,7 +199,7 @@ TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
     QX_EMChatManager::reset();
     EMClient::resetSharedClient();
     server_.clearRequests();
-    EMClient::sharedClient()->initializeSDKWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
     hub_ = QX_EMChatManager::defaultQX_EMChatManager();
     hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));

@@ -103,10 +103,10 @@ TEST_F(ConversationList, NewestFirstWithEqualTimesInTheClientsOrderAndNoEmptyCon
     QX_MessageVCManager manager(&client_);
     const QStringList ordered = ids(manager.resortMessageSequence());
     ASSERT_EQ(manager.conversations().size(), 4);
-    const QStringList sdk = ids(manager.conversations());
+    const QStringList clientOrder = ids(manager.conversations());
     EXPECT_EQ(ordered.size(), 3) << "a conversation without a message is not listed";
     EXPECT_EQ(ordered.last(), "100021");
-    const bool bFirst = sdk.indexOf("100022") < sdk.indexOf("100023");
+    const bool bFirst = clientOrder.indexOf("100022") < clientOrder.indexOf("100023");
     EXPECT_EQ(ordered.mid(0, 2), bFirst ? QStringList({"100022", "100023"}) : QStringList({"100023", "100022"}))
         << "equal times keep the client's order";
 
@@ -130,15 +130,15 @@ TEST_F(ConversationList, PinnedFriendsAndCirclesHeadTheListInReverseOrder) {
 
     QX_MessageVCManager manager(&client_);
     const QStringList ordered = ids(manager.resortMessageSequence());
-    const QStringList sdk = ids(manager.conversations());
-    QStringList pinnedInSdkOrder;
-    for (const QString &id : sdk) {
+    const QStringList clientOrder = ids(manager.conversations());
+    QStringList pinnedInClientOrder;
+    for (const QString &id : clientOrder) {
         if (id == "100031" || id == "g3") {
-            pinnedInSdkOrder << id;
+            pinnedInClientOrder << id;
         }
     }
-    ASSERT_EQ(pinnedInSdkOrder.size(), 2);
-    EXPECT_EQ(ordered, (QStringList{pinnedInSdkOrder.at(1), pinnedInSdkOrder.at(0), "100032", "100033"}));
+    ASSERT_EQ(pinnedInClientOrder.size(), 2);
+    EXPECT_EQ(ordered, (QStringList{pinnedInClientOrder.at(1), pinnedInClientOrder.at(0), "100032", "100033"}));
 }
 
 // ---- rows ----------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The chat module's changes carried to a real Prosody through the maker's component, as each
-// person's messaging client sees them.
+// The chat module's changes carried to a real Prosody through the development server's messaging
+// component, as each person's messaging client sees them.
 #include "XmppFixture.h"
 
 #include "tools/devserver/lib/ChatData.h"
@@ -16,7 +16,7 @@ class ChatMirrorTest : public XmppFixture {
 protected:
     ChatMirror &mirror() {
         if (!mirror_) {
-            mirror_ = std::make_unique<ChatMirror>(maker(), QHash<QString, QString>{{"10001", "林晓"}, {"10002", "周远"}});
+            mirror_ = std::make_unique<ChatMirror>(component(), QHash<QString, QString>{{"10001", "林晓"}, {"10002", "周远"}});
         }
         return *mirror_;
     }
@@ -109,7 +109,7 @@ TEST_F(ChatMirrorTest, EachChangeReachesBothPeople) {
     ask.setAttr(QStringLiteral("type"), QStringLiteral("get"));
     ask.setAttr(QStringLiteral("to"), kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain());
     ask.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"));
-    ASSERT_TRUE(maker().request(ask, &info));
+    ASSERT_TRUE(component().request(ask, &info));
     EXPECT_TRUE(QString::fromUtf8(info.toXml()).contains(QStringLiteral("晚读会"))) << info.toXml().constData();
 
     // Removed by the owner: out of the room, told so by the system.
@@ -212,7 +212,7 @@ TEST_F(ChatMirrorTest, ANoticeReachesTheRoomThoughAMemberHeldTheSystemsNickname)
     unregister.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     unregister.setAttr(QStringLiteral("to"), kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain());
     unregister.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:register")).addChild(QStringLiteral("remove"));
-    ASSERT_TRUE(maker().request(unregister));
+    ASSERT_TRUE(component().request(unregister));
     XmppBareClient script;
     ASSERT_TRUE(script.connect(settings_, kMirrorZhou, EMAccountRule::passwordForAccount(kMirrorZhou)));
     const QString occupant = kMirrorCircle + QStringLiteral("@") + server_->conferenceDomain() + QStringLiteral("/100000");
@@ -232,7 +232,7 @@ TEST_F(ChatMirrorTest, ANoticeReachesTheRoomThoughAMemberHeldTheSystemsNickname)
     EXPECT_TRUE(putOut);
 }
 
-// A notice the messaging server could not take (the maker's component is not connected) is kept,
+// A notice the messaging server could not take (the messaging component is not connected) is kept,
 // and posted once it can be.
 TEST_F(ChatMirrorTest, ANoticeThatCouldNotBePostedIsKeptAndPostedLater) {
     XmppEventLog linLog;
@@ -241,13 +241,13 @@ TEST_F(ChatMirrorTest, ANoticeThatCouldNotBePostedIsKeptAndPostedLater) {
     ASSERT_TRUE(mirror().apply(circleChange(ChatChange::Kind::CircleMade, "10001", {"10001"})));
     ASSERT_TRUE(waitFor([&] { return linLog.has("joined " + kMirrorCircle); }));
 
-    maker().close();
+    component().close();
     ChatChange handedOver = circleChange(ChatChange::Kind::OwnerChanged, "10001", {"10001", "10002"});
     handedOver.owner = QStringLiteral("10002");
     EXPECT_FALSE(mirror().apply(handedOver));
     EXPECT_EQ(mirror().retryNotices(), 1);
     QString error;
-    ASSERT_TRUE(waitFor([&] { return maker().connectToServer(&error); })) << qPrintable(error);
+    ASSERT_TRUE(waitFor([&] { return component().connectToServer(&error); })) << qPrintable(error);
     EXPECT_EQ(mirror().retryNotices(), 0);
     EXPECT_TRUE(waitFor([&] {
         return systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('|')).contains(QStringLiteral("林晓将圈主转让给了周远"));

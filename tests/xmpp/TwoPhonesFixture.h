@@ -1,6 +1,6 @@
 // Two phones, each the whole app in a process of its own (tests/xmpp/peer/AppPeer.cpp), signed in
 // as the development sample's accounts against a Prosody of the test's own and the development
-// server playing the maker's server. A test file that includes this gets the programs' paths
+// server playing the app's server. A test file that includes this gets the programs' paths
 // from its compile definitions (tests/CMakeLists.txt).
 #pragma once
 
@@ -199,7 +199,7 @@ protected:
         prosody_.reset();
     }
 
-    // The development server with its sample, connected to the messaging server as the maker's.
+    // The development server with its sample, connected to the messaging server as the app's server.
     void startDevServer() {
         const QString secretFile = folder_.path() + QStringLiteral("/component-secret");
         QFile secret(secretFile);

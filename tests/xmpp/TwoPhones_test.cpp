@@ -1,6 +1,6 @@
 // Two phones, each the whole app in a process of its own, signed in as the development sample's
 // two accounts (林晓 10001 and 周远 10002, friends) against a Prosody of the test's own and the
-// development server playing the maker's server: what happens between two people happens between
+// development server playing the app's server: what happens between two people happens between
 // two programs here, as in the development run's two windows.
 #include "tests/xmpp/TwoPhonesFixture.h"
 

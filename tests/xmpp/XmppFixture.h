@@ -9,7 +9,7 @@
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppSession.h"
-#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
 #include "tests/support/Ui.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -139,7 +139,7 @@ inline bool waitUntilServerClosedStream(XmppBareClient &probe, const QString &de
 }
 
 // A Prosody of this test's own on free loopback ports, accounts made on demand, clients over
-// XMPP, and the maker's server's component.
+// XMPP, and the development server's messaging component.
 class XmppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,7 +160,7 @@ protected:
     }
 
     void TearDown() override {
-        maker_.reset();
+        component_.reset();
         clients_.clear();
         delete transport_;
         transport_ = nullptr;
@@ -206,19 +206,19 @@ protected:
         }
     }
 
-    MakerComponent &maker() {
-        if (!maker_) {
-            MakerComponent::Settings s;
+    MessagingComponent &component() {
+        if (!component_) {
+            MessagingComponent::Settings s;
             s.port = server_->componentPort();
             s.componentDomain = server_->componentDomain();
             s.secret = server_->componentSecret();
             s.domain = server_->domain();
             s.conferenceDomain = server_->conferenceDomain();
-            maker_ = std::make_unique<MakerComponent>(s);
+            component_ = std::make_unique<MessagingComponent>(s);
             QString error;
-            EXPECT_TRUE(maker_->connectToServer(&error)) << qPrintable(error);
+            EXPECT_TRUE(component_->connectToServer(&error)) << qPrintable(error);
         }
-        return *maker_;
+        return *component_;
     }
 
     // The harness's wait: its limit grows with BREVANTO_TEST_WAIT_SCALE (sanitizer runs).
@@ -249,5 +249,5 @@ protected:
     XmppSettings settings_;
     EMXmppTransport *transport_ = nullptr;
     std::vector<std::unique_ptr<EMClient>> clients_;
-    std::unique_ptr<MakerComponent> maker_;
+    std::unique_ptr<MessagingComponent> component_;
 };

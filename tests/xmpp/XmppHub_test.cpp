@@ -1,6 +1,6 @@
 // The messaging hub on one phone over a real Prosody: a second client's message travels the
-// incoming road (extension row, listener, badge), and the development server's commands (a
-// system notice, its revocation, a roll call) reach the phone through the maker's component.
+// incoming road (extension row, listener, badge), and the development server's commands (a system
+// notice, its revocation, a roll call) reach the phone through the messaging component.
 #include "tests/xmpp/XmppFixture.h"
 
 #include "calls/QX_CallManger.h"
@@ -161,7 +161,7 @@ TEST_F(XmppHub, TheContactRoadOpensAChatAndOnlyACardGoesOut) {
 }
 
 TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
-    DevMessagingCommands commands(maker(), {{"12", QStringLiteral("林晓")}});
+    DevMessagingCommands commands(component(), {{"12", QStringLiteral("林晓")}});
     const QJsonObject sent = commands.run("notice.json", {{"to", kXmppHubMe}, {"text", QStringLiteral("明天停课")}});
     ASSERT_EQ(sent.value("status").toInt(), 1) << sent.value("msg").toString().toStdString();
     ASSERT_TRUE(waitFor([&] { return texts("100000").size() == 1; }));
@@ -193,7 +193,7 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     EMClient *peer = signedIn(kXmppHubPeer, &peerLog);
     open(impostor);
     open(absent);
-    ASSERT_TRUE(maker().createCircle(circle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer, impostor, absent}));
+    ASSERT_TRUE(component().createCircle(circle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer, impostor, absent}));
     ASSERT_TRUE(waitFor([&] { return peerLog.has("joined " + circle) && EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1; }));
     auto original = EMMessage::create(circle, kXmppHubPeer, circle, EMTextMessageBody{QStringLiteral("原话")});
     original->chatType = EMChatTypeGroupChat;
@@ -213,7 +213,7 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     const auto say = [&](const QString &inner) {
         script.send(QStringLiteral("<message type='groupchat' to='%1'>%2</message>").arg(room, inner));
     };
-    // The system's nickname is reserved for the maker's service: the room refuses it to a member.
+    // The system's nickname is reserved for the messaging component: the room refuses it to a member.
     ASSERT_TRUE(joinAs(QStringLiteral("100000")));
     const QList<XmlElement> refused = script.received("presence", "from", room + QStringLiteral("/100000"));
     ASSERT_EQ(refused.size(), 1);

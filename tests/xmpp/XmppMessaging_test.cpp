@@ -285,7 +285,7 @@ TEST_F(XmppMessaging, messagesSentWhileAwayArriveOnceAtSignInAndNeverAgain) {
     EXPECT_TRUE(second.commands.isEmpty());
 }
 
-TEST_F(XmppMessaging, aSignInWithAWrongPasswordOrNoServerFailsWithTheSdksErrors) {
+TEST_F(XmppMessaging, aSignInWithAWrongPasswordOrNoServerFailsWithTheClientsErrors) {
     open(kMsgAnn);
     EMClient *c = client();
     const EMErrorOpt wrong = c->loginWithUsername(kMsgAnn, QStringLiteral("not-the-password"));
@@ -325,7 +325,7 @@ TEST_F(XmppMessaging, theClientSignsInByItselfAfterARestart) {
     EXPECT_FALSE(sendAndWait(ann, m));
     XmppEventLog log;
     EMClient *ben = client(&log);
-    EXPECT_FALSE(ben->initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("brevanto#dev"))));
+    EXPECT_FALSE(ben->initializeWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("brevanto#dev"))));
     ASSERT_TRUE(waitFor([&] { return log.has(QStringLiteral("auto login 0")); }));
     EXPECT_TRUE(ben->isLoggedIn());
     EXPECT_EQ(ben->currentUsername(), kMsgBen);

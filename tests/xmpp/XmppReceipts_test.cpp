@@ -204,7 +204,7 @@ TEST_P(XmppMessageForm, requestsGoOnlyWhereAnotherClientMayReadThem) {
     XmppEventLog benLog;
     EMClient *ann = signedIn(kRcpAnn, &annLog);
     EMClient *ben = c.benOnline ? signedIn(kRcpBen, &benLog) : (open(kRcpBen), nullptr);
-    ASSERT_TRUE(maker().makeFriends(kRcpAnn, kRcpBen));
+    ASSERT_TRUE(component().makeFriends(kRcpAnn, kRcpBen));
     const QString benAddress = kRcpBen + QStringLiteral("@localhost");
     XmppSession *annSession = transport_->sessionOf(ann);
     const int phones = c.benOnline ? 1 : 0;

@@ -26,10 +26,10 @@ protected:
     void bothInTheCircle(XmppEventLog &annLog, XmppEventLog &benLog, EMClient **ann, EMClient **ben) {
         *ann = signedIn(kRoomsAnn, &annLog);
         *ben = signedIn(kRoomsBen, &benLog);
-        ASSERT_TRUE(maker().createCircle(kRoomsCircle, QStringLiteral("读书会"), {kRoomsAnn, kRoomsBen}));
+        ASSERT_TRUE(component().createCircle(kRoomsCircle, QStringLiteral("读书会"), {kRoomsAnn, kRoomsBen}));
         ASSERT_TRUE(waitFor([&] { return annLog.has("joined " + kRoomsCircle) && benLog.has("joined " + kRoomsCircle); }));
     }
-    // One change of the room's member list by its owner, the maker's service (XEP-0045 admin).
+    // One change of the room's member list by its owner, the messaging component (XEP-0045 admin).
     bool admin(const QString &itemAttributes, const QString &from = {}) {
         XmlElement iq(QStringLiteral("iq"));
         iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
@@ -40,7 +40,7 @@ protected:
         for (const QString &pair : itemAttributes.split(QLatin1Char(' '))) {
             item.setAttr(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         }
-        return maker().request(iq);
+        return component().request(iq);
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(XmppRooms, aMemberPutOutOfTheRoomComesBackIn) {
     enter.setAttr(QStringLiteral("from"), moderator);
     enter.setAttr(QStringLiteral("to"), room + QStringLiteral("/system"));
     enter.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"));
-    maker().send(enter);
+    component().send(enter);
     ASSERT_TRUE(admin(QStringLiteral("nick=%1 role=none").arg(kRoomsAnn), moderator));
     ASSERT_FALSE(sendAndWait(ben, circleText(kRoomsBen, QStringLiteral("还在吗"))));
     ASSERT_TRUE(waitFor([&] { return textsOf(annLog) == QStringList{QStringLiteral("还在吗")}; }))

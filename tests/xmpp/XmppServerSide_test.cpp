@@ -15,15 +15,15 @@ const QString kSideCircle = QStringLiteral("1000000000101");
 
 using XmppServerSide = XmppFixture;
 
-TEST_F(XmppServerSide, aFriendshipMadeAndEndedByTheMakersServerRaisesTheContactEvents) {
+TEST_F(XmppServerSide, aFriendshipMadeAndEndedByTheAppsServerRaisesTheContactEvents) {
     XmppEventLog annLog;
     XmppEventLog benLog;
     EMClient *ann = signedIn(kSideAnn, &annLog);
     signedIn(kSideBen, &benLog);
-    ASSERT_TRUE(maker().makeFriends(kSideAnn, kSideBen, QStringLiteral("安"), QStringLiteral("本")));
+    ASSERT_TRUE(component().makeFriends(kSideAnn, kSideBen, QStringLiteral("安"), QStringLiteral("本")));
     ASSERT_TRUE(waitFor([&] { return annLog.has("added " + kSideBen) && benLog.has("added " + kSideAnn); }));
     EXPECT_EQ(ann->contactManager()->getContacts(), QStringList{kSideBen});
-    ASSERT_TRUE(maker().endFriendship(kSideAnn, kSideBen));
+    ASSERT_TRUE(component().endFriendship(kSideAnn, kSideBen));
     ASSERT_TRUE(waitFor([&] { return annLog.has("deleted " + kSideBen) && benLog.has("deleted " + kSideAnn); }));
     EXPECT_TRUE(ann->contactManager()->getContacts().isEmpty());
     EXPECT_EQ(annLog.count("added " + kSideBen), 1);
@@ -35,7 +35,7 @@ TEST_F(XmppServerSide, aFriendshipMadeWhileAwayIsReportedAtTheNextSignIn) {
     open(kSideCai);
     settle(ann);
     ASSERT_FALSE(ann->logout(false));
-    ASSERT_TRUE(maker().makeFriends(kSideAnn, kSideCai));
+    ASSERT_TRUE(component().makeFriends(kSideAnn, kSideCai));
     XmppEventLog second;
     EMClient *again = client(&second);
     ASSERT_FALSE(again->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
@@ -50,7 +50,7 @@ TEST_F(XmppServerSide, aCircleIsJoinedMessagedShrunkAndDissolvedWithTheEventsEac
     EMClient *ann = signedIn(kSideAnn, &annLog);
     EMClient *ben = signedIn(kSideBen, &benLog);
     signedIn(kSideCai, &caiLog);
-    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("读书会"), {kSideAnn, kSideBen, kSideCai}));
+    ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {kSideAnn, kSideBen, kSideCai}));
     ASSERT_TRUE(waitFor([&] {
         return annLog.has("joined " + kSideCircle) && benLog.has("joined " + kSideCircle) && caiLog.has("joined " + kSideCircle);
     }));
@@ -71,7 +71,7 @@ TEST_F(XmppServerSide, aCircleIsJoinedMessagedShrunkAndDissolvedWithTheEventsEac
     EXPECT_EQ(got->ext.value("groupName").toString(), QStringLiteral("读书会"));
     EXPECT_TRUE(annLog.messages.isEmpty());  // one's own message does not come back
 
-    ASSERT_TRUE(maker().removeCircleMember(kSideCircle, kSideCai));
+    ASSERT_TRUE(component().removeCircleMember(kSideCircle, kSideCai));
     ASSERT_TRUE(waitFor([&] { return caiLog.has(QStringLiteral("left %1 %2").arg(kSideCircle).arg(EMGroupLeaveReasonBeRemoved)); }));
     auto after = EMMessage::create(kSideCircle, kSideBen, kSideCircle, EMTextMessageBody{QStringLiteral("少了一个人")});
     after->chatType = EMChatTypeGroupChat;
@@ -79,7 +79,7 @@ TEST_F(XmppServerSide, aCircleIsJoinedMessagedShrunkAndDissolvedWithTheEventsEac
     ASSERT_TRUE(waitFor([&] { return annLog.messages.size() == 1; }));
     EXPECT_EQ(caiLog.messages.size(), 1);
 
-    ASSERT_TRUE(maker().dissolveCircle(kSideCircle, {kSideAnn, kSideBen}));
+    ASSERT_TRUE(component().dissolveCircle(kSideCircle, {kSideAnn, kSideBen}));
     const QString dissolved = QStringLiteral("left %1 %2").arg(kSideCircle).arg(EMGroupLeaveReasonDestroyed);
     ASSERT_TRUE(waitFor([&] { return annLog.has(dissolved) && benLog.has(dissolved); }));
     EXPECT_EQ(annLog.count(dissolved), 1);
@@ -91,7 +91,7 @@ TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
     EMClient *ann = signedIn(kSideAnn);
     XmppEventLog benFirst;
     EMClient *ben = signedIn(kSideBen, &benFirst);
-    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
+    ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
     XmppEventLog annLog;
     annLog.listen(ann);
     ASSERT_TRUE(waitFor([&] { return benFirst.has("joined " + kSideCircle); }));
@@ -131,10 +131,10 @@ TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
 TEST_F(XmppServerSide, systemNoticesAndRollCallsComeFromTheSystemAccounts) {
     XmppEventLog annLog;
     signedIn(kSideAnn, &annLog);
-    ASSERT_TRUE(maker().sendSystemText(QStringLiteral("100000"), kSideAnn, QStringLiteral("xtxx@xtxx;{\"msgType\":\"txt\"}"),
+    ASSERT_TRUE(component().sendSystemText(QStringLiteral("100000"), kSideAnn, QStringLiteral("xtxx@xtxx;{\"msgType\":\"txt\"}"),
                                        QStringLiteral("{\"fromId\":\"0\"}")));
     const QString rollCall = QStringLiteral("{\"msg\":\"摇一摇点名\",\"uuid\":\"u-1\"}");
-    ASSERT_TRUE(maker().sendSystemCommand(QStringLiteral("100100"), kSideAnn, rollCall));
+    ASSERT_TRUE(component().sendSystemCommand(QStringLiteral("100100"), kSideAnn, rollCall));
     ASSERT_TRUE(waitFor([&] { return annLog.messages.size() == 1 && annLog.commands.size() == 1; }));
     EXPECT_EQ(annLog.messages.first()->from, QStringLiteral("100000"));
     EXPECT_EQ(annLog.messages.first()->ext.value("fromId").toString(), QStringLiteral("0"));
@@ -315,9 +315,9 @@ TEST_F(XmppServerSide, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGi
                     .arg(room));
     ASSERT_TRUE(waitFor([&] { return !script.received("iq", "id", QStringLiteral("cfg")).isEmpty(); }));
     ASSERT_EQ(script.received("iq", "id", QStringLiteral("cfg")).first().attr(QStringLiteral("type")), QStringLiteral("result"));
-    // The maker's server puts the room into Ben's roster as it does with a circle (it may not
+    // The app's server puts the room into Ben's roster as it does with a circle (it may not
     // rename a room it does not own; the roster item is what counts here).
-    (void)maker().renameCircle(QStringLiteral("1000000000777"), QStringLiteral("匿名房"), {kSideBen});
+    (void)component().renameCircle(QStringLiteral("1000000000777"), QStringLiteral("匿名房"), {kSideBen});
     ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("joined 1000000000777")); }));
 
     const QString say = QStringLiteral("<message type='groupchat' to='%1'>%2</message>");
@@ -337,7 +337,7 @@ TEST_F(XmppServerSide, aFreshDeviceRestoresWhatTheAccountWroteInACircle) {
     EMClient *ann = signedIn(kSideAnn);
     XmppEventLog benLog;
     EMClient *ben = signedIn(kSideBen, &benLog);
-    ASSERT_TRUE(maker().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
+    ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("球队"), {kSideAnn, kSideBen}));
     ASSERT_TRUE(waitFor([&] { return benLog.has("joined " + kSideCircle); }));
     ASSERT_TRUE(waitFor([&] { return !ann->groupManager()->getJoinedGroups().isEmpty(); }));
     const auto inCircle = [](const QString &from, const QString &text) {

@@ -227,19 +227,19 @@ int main(int argc, char **argv) {
                 dataDir.toUtf8().constData());
     std::fflush(stdout);
 
-    // The maker's server toward the messaging server (friendships, circles, system notices): the
+    // The app's server toward the messaging server (friendships, circles, system notices): the
     // chat module's graph as it stands, then every change as it is made.
     QString messagingError;
-    const std::unique_ptr<MakerComponent> maker = MessagingSample::connect(messaging, dataDir, &messagingError);
+    const std::unique_ptr<MessagingComponent> component = MessagingSample::connect(messaging, dataDir, &messagingError);
     std::unique_ptr<ChatMirror> mirror;
     std::unique_ptr<DevMessagingCommands> commands;
-    if (maker) {
+    if (component) {
         QHash<QString, QString> names;
         const QHash<QString, QJsonObject> people = chat.people();
         for (auto it = people.constBegin(); it != people.constEnd(); ++it) {
             names.insert(it.key(), it.value().value(QLatin1String("name")).toString());
         }
-        mirror = std::make_unique<ChatMirror>(*maker, names);
+        mirror = std::make_unique<ChatMirror>(*component, names);
         int refused = 0;
         for (const ChatChange &change : chat.currentGraph()) {
             refused += mirror->apply(change) ? 0 : 1;
@@ -257,7 +257,7 @@ int main(int argc, char **argv) {
                              qUtf8Printable(change.groupId.isEmpty() ? change.user : change.groupId));
             }
         });
-        commands = std::make_unique<DevMessagingCommands>(*maker, names);
+        commands = std::make_unique<DevMessagingCommands>(*component, names);
         // An owner's roll call reaches the members' phones as the command of a system account.
         DevMessagingCommands *sender = commands.get();
         memberCentre.setRollCallStarted([sender](const QString &uuid, const QStringList &memberIds) {
@@ -275,7 +275,7 @@ int main(int argc, char **argv) {
     }
     installMessagingCommands(server, commands.get());
     if (messaging.port != 0) {
-        std::printf("devserver: messaging %s\n", maker ? "component connected, sample applied"
+        std::printf("devserver: messaging %s\n", component ? "component connected, sample applied"
                                                       : messagingError.toUtf8().constData());
         std::fflush(stdout);
     }

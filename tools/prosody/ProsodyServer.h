@@ -8,7 +8,7 @@
 // it listens on loopback only (free ports unless given), without TLS (plain text is allowed on
 // loopback only), with stream management, archives (also for rooms), a multi-user chat
 // service, HTTP file sharing and an external component with privileged roster and message
-// access (XEP-0356) for the maker's server. No system service is touched.
+// access (XEP-0356) for the app's server. No system service is touched.
 class ProsodyServer final {
 public:
     struct Options {
@@ -17,7 +17,9 @@ public:
         quint16 clientPort = 0;               // 0: a free port
         quint16 httpPort = 0;
         quint16 componentPort = 0;
-        QString componentName = QStringLiteral("maker");  // the component is <name>.<domain>
+        // The development server's messaging component is <name>.<domain>; the name is kept, as
+        // the rooms stored in a run folder name their owner by it.
+        QString componentName = QStringLiteral("maker");
         QString componentSecret;              // random when empty
         int hibernationSeconds = 60;          // how long a dropped stream waits to be resumed
     };
@@ -42,7 +44,7 @@ public:
     // hashed in place of the plain text written here).
     bool createAccount(const QString &user, const QString &password);
     // Gives an account that is not signed in `friends`, each with presence both ways (a
-    // benchmark's pair of friends; the app's friendships come from the maker's server).
+    // benchmark's pair of friends; the app's friendships come from the app's server).
     bool writeFriends(const QString &user, const QStringList &friends);
 
     [[nodiscard]] QString domain() const { return options_.domain; }

@@ -13,7 +13,7 @@ class QX_TradeBuyDetailController final : public QX_TradeDetailController, publi
     Q_PROPERTY(QString buyId READ buyId WRITE setBuyId)
 public:
     static const QString kRouteName;  // "QX_TradeBuyDetailController"
-    // Where the ask-to-buy card's picture lives on the maker's web server.
+    // Where the ask-to-buy card's picture lives on the app's web host.
     static const QString kWantedIconPath;  // "/lomira-mobile2/upload/brevantohomepage/iconwanted.png"
 
     explicit QX_TradeBuyDetailController(QWidget *parent = nullptr);

@@ -9,10 +9,10 @@
 
 class XmppSession;
 
-// The transport to a real XMPP server: one stream per signed-in client. Sign-in is
-// synchronous with the settings' time-out; a server that cannot be reached or does not answer
-// in time is the SDK's network error. The automatic sign-in after a restart derives the
-// password again from the account (EMAccountRule), so none is stored.
+// The transport to a real XMPP server: one stream per signed-in client. Sign-in is synchronous with
+// the settings' time-out; a server that cannot be reached or does not answer in time is the
+// messaging client's network error (EMErrorNetworkUnavailable). The automatic sign-in after a
+// restart derives the password again from the account (EMAccountRule), so none is stored.
 class EMXmppTransport final : public QObject, public EMTransport {
     Q_OBJECT
 public:

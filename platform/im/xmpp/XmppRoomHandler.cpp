@@ -316,9 +316,9 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
 QString XmppRoomHandler::speakerOf(const QString &realBare, const QString &nick) const {
     const QString person = session_.peerOf(realBare);
     if (!person.isEmpty()) return person;
-    // Only our own server's services have a bare domain under ours as their address; the maker's
-    // may already send as any account of the domain (privileged messages), so the nickname it
-    // speaks under adds nothing it could not do.
+    // Only our own server's services have a bare domain under ours as their address; the app's
+    // server's component may already send as any account of the domain (privileged messages), so
+    // the nickname it speaks under adds nothing it could not do.
     const QString domain = session_.settings().domain;
     const bool ownService = !domain.isEmpty() && !realBare.contains(QLatin1Char('@')) &&
                             realBare.endsWith(QLatin1Char('.') + domain) && realBare != session_.settings().conferenceDomain;

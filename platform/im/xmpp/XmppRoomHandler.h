@@ -10,7 +10,7 @@
 
 class XmppSession;
 
-// Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The maker's
+// Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The app's
 // server creates, changes and dissolves them and puts each member's circles into the member's
 // roster; this client joins the rooms of its roster, raises the group events from what the
 // room tells (joined, removed by an affiliation change or a ban, room destroyed), delivers room
@@ -33,7 +33,7 @@ public:
 
     bool handlePresence(const XmlElement &presence);
     bool handleMessage(const XmlElement &message);
-    // The maker's server listed a circle of ours again: the circle changed there (its name, its
+    // The app's server listed a circle of ours again: the circle changed there (its name, its
     // owner, its members). Raises the group-list update.
     void roomsChanged();
 
@@ -60,8 +60,8 @@ private:
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
     // The account an occupant speaks as, from the real address the room gives for it: a person's
-    // own account; for a service of our own server (the maker's, which posts the circles' system
-    // notices) the account its nickname names. Empty when neither.
+    // own account; for a service of our own server (the app's server's component, which posts the
+    // circles' system notices) the account its nickname names. Empty when neither.
     [[nodiscard]] QString speakerOf(const QString &realBare, const QString &nick) const;
 
     XmppSession &session_;

@@ -81,7 +81,7 @@ bool XmppRosterHandler::handleIq(const XmlElement &iq) {
         if (item.name() == QLatin1String("item")) roomRelisted = apply(item, true) || roomRelisted;
     }
     save();
-    // The maker's server lists a circle again when it changed there.
+    // The app's server lists a circle again when it changed there.
     if (roomRelisted) session_.rooms().roomsChanged();
     // A new friend learns of this device (and answers with its own) at once, not at the next
     // sign-in.

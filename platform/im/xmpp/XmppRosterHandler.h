@@ -8,7 +8,7 @@
 
 class XmppSession;
 
-// Contacts from the roster, which only the maker's server changes (through its privileged
+// Contacts from the roster, which only the app's server changes (through its privileged
 // component): an item that appears raises "added", one that goes raises "deleted"; presence
 // subscription requests and answers raise the request events. Changes made while this device
 // was away are found by comparing the roster with the copy kept from the last run. Items of

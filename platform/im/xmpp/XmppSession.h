@@ -23,7 +23,7 @@ class XmppUploadHandler;
 // One client's life on the XMPP server: the stream, sign-in, reconnection with back-off and
 // stream resumption, the request/answer bookkeeping of <iq/>, and the routing of every stanza
 // to the handler of its concern. Handlers speak XMPP; the client and its managers only get
-// the SDK's events from them. Main thread only.
+// the messaging client's events (the delegates' calls) from them. Main thread only.
 class XmppSession final : public QObject {
     Q_OBJECT
 public:

@@ -129,7 +129,7 @@ TEST_F(Launch, AStoredUserWhoseModuleTableCannotBeReadGetsTheLoginScreenWithTheN
     }
 }
 
-TEST_F(Launch, StartsTheSdksInOrderWithTheDeploymentKeys) {
+TEST_F(Launch, StartsTheMapMessagingAndShareServicesWithTheDeploymentKeys) {
     Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(8, 5), QTimeZone("Asia/Shanghai")));
     markLoginScreenSeen();
     AppDelegate *session = launch();

@@ -104,7 +104,7 @@ TEST_F(RootTabs, BadgeRuleOnTheQuickMessageItem) {
     }
     badge->setUnReadMessageNumberWithNumber("7");
     badge->setUnReadMessageNumberWithNumber(QString());
-    EXPECT_TRUE(badge->isVisible()) << "a nil text leaves the badge as it was";
+    EXPECT_TRUE(badge->isVisible()) << "a null text leaves the badge as it was";
     EXPECT_EQ(badge->text(), "7");
 }
 

@@ -32,7 +32,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
         AutoLoginRecorder events;
         EMClient offline(&service);
         offline.addDelegate(&events);
-        ASSERT_FALSE(offline.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
+        ASSERT_FALSE(offline.initializeWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
         ASSERT_TRUE(ui::waitUntil([&] { return !events.codes.isEmpty(); }, 10000));
         EXPECT_EQ(events.codes, QList<int>{EMErrorNetworkUnavailable});
         EXPECT_FALSE(offline.isLoggedIn());
@@ -41,7 +41,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
     AutoLoginRecorder events;
     EMClient again(&service);
     again.addDelegate(&events);
-    ASSERT_FALSE(again.initializeSDKWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
+    ASSERT_FALSE(again.initializeWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("org#app"))));
     ASSERT_TRUE(ui::waitUntil([&] { return !events.codes.isEmpty(); }, 10000));
     EXPECT_EQ(events.codes, QList<int>{0});
     EXPECT_TRUE(again.isLoggedIn());

@@ -599,7 +599,7 @@ TEST_F(IMTest, AutomaticSignInAfterARestart) {
     {
         EMClient bob(service_.get());
         bob.addDelegate(&events);
-        EXPECT_FALSE(bob.initializeSDKWithOptions(EMOptions{"org#app", "push"}));
+        EXPECT_FALSE(bob.initializeWithOptions(EMOptions{"org#app", "push"}));
         ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }));
         EXPECT_EQ(log, QStringList{"bob:autologin ok"});
         EXPECT_TRUE(bob.isLoggedIn());
@@ -616,14 +616,14 @@ TEST_F(IMTest, AutomaticSignInAfterARestart) {
     log.clear();
     EMClient bob(service_.get());
     bob.addDelegate(&events);
-    EXPECT_FALSE(bob.initializeSDKWithOptions(EMOptions{"org#app", "push"}));
+    EXPECT_FALSE(bob.initializeWithOptions(EMOptions{"org#app", "push"}));
     // A sign-in would be reported from the service's queue before this later event.
     bool markerRan = false;
     service_->post([&] { markerRan = true; });
     ASSERT_TRUE(waitFor([&] { return markerRan; }));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(bob.isLoggedIn());
-    EXPECT_EQ(bob.initializeSDKWithOptions(EMOptions{}) ->code, EMErrorInvalidAppkey);
+    EXPECT_EQ(bob.initializeWithOptions(EMOptions{}) ->code, EMErrorInvalidAppkey);
 }
 
 TEST_F(IMTest, MessagesWaitForAnAccountThatIsAwayAndCountAsPushes) {

@@ -32,7 +32,7 @@ std::optional<double> staticNumber(const QString &text) {
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// "lon,lat", as the vendor writes points.
+// "lon,lat", as the map web service writes points.
 std::optional<StaticPoint> staticPoint(const QString &text) {
     const auto parts = text.split(QLatin1Char(','));
     if (parts.size() != 2) {

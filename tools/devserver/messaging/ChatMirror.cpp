@@ -7,7 +7,7 @@
 
 namespace {
 
-// The system account that speaks for the maker's server.
+// The system account that speaks for the app's server.
 const QString kMirrorSystem = QStringLiteral("100000");
 
 QString mirrorCompact(const QJsonObject &object) {
@@ -16,7 +16,7 @@ QString mirrorCompact(const QJsonObject &object) {
 
 }  // namespace
 
-ChatMirror::ChatMirror(MakerComponent &maker, QHash<QString, QString> names) : maker_(maker), names_(std::move(names)) {}
+ChatMirror::ChatMirror(MessagingComponent &component, QHash<QString, QString> names) : component_(component), names_(std::move(names)) {}
 
 QString ChatMirror::accountOf(const QString &userId) {
     bool ok = false;
@@ -39,7 +39,7 @@ int ChatMirror::retryNotices() {
     std::lock_guard lock(keptMutex_);
     while (!kept_.isEmpty()) {
         const KeptNotice notice = kept_.first();
-        if (!maker_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) break;
+        if (!component_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) break;
         kept_.removeFirst();
         std::fprintf(stderr, "devserver: a kept system notice was posted in circle %s\n", qUtf8Printable(notice.groupId));
     }
@@ -48,7 +48,7 @@ int ChatMirror::retryNotices() {
 
 bool ChatMirror::postNotice(const KeptNotice &notice) {
     // The notices of a circle keep their order: a new one waits behind those still kept.
-    if (retryNotices() == 0 && maker_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) {
+    if (retryNotices() == 0 && component_.postToCircle(notice.groupId, kMirrorSystem, notice.text, notice.extJson)) {
         return true;
     }
     std::lock_guard lock(keptMutex_);
@@ -69,51 +69,51 @@ bool ChatMirror::apply(const ChatChange &change) {
             return false;
         }
         return change.kind == Kind::Befriended
-                   ? maker_.makeFriends(user, other, names_.value(change.user), names_.value(change.other))
-                   : maker_.endFriendship(user, other);
+                   ? component_.makeFriends(user, other, names_.value(change.user), names_.value(change.other))
+                   : component_.endFriendship(user, other);
     }
     case Kind::CircleMade:
-        return !change.groupId.isEmpty() && maker_.createCircle(change.groupId, change.circleName, accounts(change.members));
+        return !change.groupId.isEmpty() && component_.createCircle(change.groupId, change.circleName, accounts(change.members));
     case Kind::Joined: {
-        if (user.isEmpty() || !maker_.addCircleMember(change.groupId, change.circleName, user)) {
+        if (user.isEmpty() || !component_.addCircleMember(change.groupId, change.circleName, user)) {
             return false;
         }
         QStringList others = change.members;
         others.removeAll(change.user);
-        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(others));
+        const bool relisted = component_.relistCircle(change.groupId, change.circleName, accounts(others));
         return noticeCircleEdit(change, QStringLiteral("%1加入了圈子").arg(nameOf(change.user))) && relisted;
     }
     case Kind::Left: {
         if (user.isEmpty()) {
             return false;
         }
-        const bool removed = maker_.removeCircleMember(change.groupId, user);
-        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        const bool removed = component_.removeCircleMember(change.groupId, user);
+        const bool relisted = component_.relistCircle(change.groupId, change.circleName, accounts(change.members));
         return noticeCircleEdit(change, QStringLiteral("%1退出了圈子").arg(nameOf(change.user))) && removed && relisted;
     }
     case Kind::Removed: {
         if (user.isEmpty()) {
             return false;
         }
-        const bool removed = maker_.removeCircleMember(change.groupId, user);
+        const bool removed = component_.removeCircleMember(change.groupId, user);
         const bool told = noticeRemoved(change);
-        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        const bool relisted = component_.relistCircle(change.groupId, change.circleName, accounts(change.members));
         return noticeCircleEdit(change, QStringLiteral("%1被移出了圈子").arg(nameOf(change.user))) && removed && told &&
                relisted;
     }
     case Kind::OwnerChanged: {
         // Ownership is the chat module's: the room keeps its members as they are, and is listed
         // again so that the members' phones read who owns it now.
-        const bool relisted = maker_.relistCircle(change.groupId, change.circleName, accounts(change.members));
+        const bool relisted = component_.relistCircle(change.groupId, change.circleName, accounts(change.members));
         return noticeCircleEdit(change, QStringLiteral("%1将圈主转让给了%2").arg(nameOf(change.user), nameOf(change.owner))) &&
                relisted;
     }
     case Kind::Renamed: {
-        const bool renamed = maker_.renameCircle(change.groupId, change.circleName, accounts(change.members));
+        const bool renamed = component_.renameCircle(change.groupId, change.circleName, accounts(change.members));
         return noticeCircleEdit(change, QStringLiteral("圈子名称已改为“%1”").arg(change.circleName)) && renamed;
     }
     case Kind::Dissolved:
-        return maker_.dissolveCircle(change.groupId, accounts(change.members));
+        return component_.dissolveCircle(change.groupId, accounts(change.members));
     }
     return false;
 }
@@ -145,7 +145,7 @@ QString ChatMirror::noticeText(const QString &msgType, const QString &descriptio
 // The notice a removed member's phone reads as "removed from that circle" (it closes the circle's
 // chat when it is open): a system text whose attribute names the circle as its target.
 bool ChatMirror::noticeRemoved(const ChatChange &change) {
-    return maker_.sendSystemText(kMirrorSystem, accountOf(change.user),
+    return component_.sendSystemText(kMirrorSystem, accountOf(change.user),
                                  noticeText(QStringLiteral("removeUser"),
                                             QStringLiteral("您已被移出圈子“%1”").arg(change.circleName)),
                                  noticeExt(change));

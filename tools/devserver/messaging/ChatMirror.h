@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/devserver/lib/ChatChange.h"
-#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -10,8 +10,8 @@
 
 #include <mutex>
 
-// Carries the chat module's changes to the messaging server through the maker's component, as
-// the maker's server does for the phones: friendships as roster items on both sides, circles as
+// Carries the chat module's changes to the messaging server through the messaging component, as
+// the app's server does for the phones: friendships as roster items on both sides, circles as
 // rooms whose members are affiliated and have the room in their roster (under the circle's name),
 // the system's notice to a member who was removed, and the system's notices in a circle's room
 // when its members, name or owner changed ("circleUserEdit"). The component alone owns the rooms: a
@@ -19,7 +19,7 @@
 class ChatMirror final {
 public:
     // `names`: user id -> the name a roster item shows.
-    ChatMirror(MakerComponent &maker, QHash<QString, QString> names);
+    ChatMirror(MessagingComponent &component, QHash<QString, QString> names);
 
     // Carries out one change; false when the messaging server refused or did not answer a step
     // (the other steps are still tried). A notice for a circle's room that could not be posted is
@@ -48,7 +48,7 @@ private:
     };
     bool postNotice(const KeptNotice &notice);
 
-    MakerComponent &maker_;
+    MessagingComponent &component_;
     QHash<QString, QString> names_;
     std::mutex keptMutex_;
     QList<KeptNotice> kept_;  // notices not posted yet, oldest first

@@ -39,8 +39,8 @@ QString devCompact(const QJsonObject &object) {
 
 }  // namespace
 
-DevMessagingCommands::DevMessagingCommands(MakerComponent &maker, QHash<QString, QString> names)
-    : maker_(maker), names_(std::move(names)) {}
+DevMessagingCommands::DevMessagingCommands(MessagingComponent &component, QHash<QString, QString> names)
+    : component_(component), names_(std::move(names)) {}
 
 QJsonObject DevMessagingCommands::run(const QString &command, const QMap<QString, QString> &values) {
     if (!devAccount(values.value("to"))) {
@@ -78,7 +78,7 @@ QJsonObject DevMessagingCommands::notice(const QMap<QString, QString> &values) {
     const QString body = QStringLiteral("xtxx@xtxx;") +
                          devCompact({{"msgType", "txt"}, {"title", QStringLiteral("系统通知")}, {"description", text}});
     QString id;
-    if (!maker_.sendSystemText(from, to, body, senderExt(from), &id)) {
+    if (!component_.sendSystemText(from, to, body, senderExt(from), &id)) {
         return devRefuse(QStringLiteral("the messaging server did not take the notice"));
     }
     {
@@ -109,7 +109,7 @@ QJsonObject DevMessagingCommands::revoke(const QMap<QString, QString> &values) {
     if (!devAccount(from)) {
         return devRefuse(QStringLiteral("from: a messaging account (digits) is needed"));
     }
-    if (!maker_.sendSystemCommand(from, to, QStringLiteral("REVOKE_FLAG"), senderExt(from, {{"msgId", id}}))) {
+    if (!component_.sendSystemCommand(from, to, QStringLiteral("REVOKE_FLAG"), senderExt(from, {{"msgId", id}}))) {
         return devRefuse(QStringLiteral("the messaging server did not take the revocation"));
     }
     return devOk(QStringLiteral("撤回已发送"), {{"msgId", id}});
@@ -125,7 +125,7 @@ QJsonObject DevMessagingCommands::rollCall(const QMap<QString, QString> &values)
         uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     }
     const QString action = devCompact({{"msg", QStringLiteral("摇一摇点名")}, {"uuid", uuid}});
-    if (!maker_.sendSystemCommand(from, values.value("to"), action)) {
+    if (!component_.sendSystemCommand(from, values.value("to"), action)) {
         return devRefuse(QStringLiteral("the messaging server did not take the roll call"));
     }
     return devOk(QStringLiteral("点名已发送"), {{"uuid", uuid}});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <mutex>
 
-// Development commands that play the maker's server toward a signed-in phone over the messaging
+// Development commands that play the app's server toward a signed-in phone over the messaging
 // server, as the development server's routes "devmessaging/<command>.json" (clear URLs, loopback
 // only; `scripts/dev-send` calls them):
 //
@@ -26,7 +26,7 @@ public:
     static constexpr const char *kModule = "devmessaging";
 
     // `names`: user id -> display name, for the sender extension of a person's revocation.
-    DevMessagingCommands(MakerComponent &maker, QHash<QString, QString> names = {});
+    DevMessagingCommands(MessagingComponent &component, QHash<QString, QString> names = {});
 
     // The reply to one command (`command` is the endpoint, "notice.json"...; `values` the request's
     // fields). Any thread.
@@ -39,7 +39,7 @@ private:
     // The sender extension of an account: its user id and name.
     [[nodiscard]] QString senderExt(const QString &account, const QJsonObject &extra = {}) const;
 
-    MakerComponent &maker_;
+    MessagingComponent &component_;
     QHash<QString, QString> names_;
     std::mutex mutex_;
     QHash<QString, QPair<QString, QString>> lastNotice_;  // account -> (message id, system sender)

@@ -18,7 +18,7 @@ bool isMessagingAccount(const QString &text) {
 
 namespace MessagingSample {
 
-bool apply(MakerComponent &maker, const QString &samplePath, const QString &stateDir, QString *error) {
+bool apply(MessagingComponent &component, const QString &samplePath, const QString &stateDir, QString *error) {
     QFile file(samplePath);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("cannot read ") + samplePath;
@@ -43,7 +43,7 @@ bool apply(MakerComponent &maker, const QString &samplePath, const QString &stat
         if (!isMessagingAccount(from) || !isMessagingAccount(to)) continue;
         const QString ext = QString::fromUtf8(
             QJsonDocument(notice.value(QStringLiteral("ext")).toObject()).toJson(QJsonDocument::Compact));
-        ok = maker.sendSystemText(from, to, notice.value(QStringLiteral("text")).toString(), ext) && ok;
+        ok = component.sendSystemText(from, to, notice.value(QStringLiteral("text")).toString(), ext) && ok;
     }
     if (!marker.isEmpty()) {
         QDir().mkpath(stateDir);
@@ -74,7 +74,7 @@ bool Options::consume(const QStringList &args, qsizetype &i) {
     return true;
 }
 
-std::unique_ptr<MakerComponent> connect(const Options &options, const QString &dataDir, QString *error) {
+std::unique_ptr<MessagingComponent> connect(const Options &options, const QString &dataDir, QString *error) {
     if (options.port == 0) return nullptr;
     // The secret comes from a file, so it shows in no process list.
     QFile secret(options.secretFile);
@@ -82,16 +82,18 @@ std::unique_ptr<MakerComponent> connect(const Options &options, const QString &d
         if (error) *error = QStringLiteral("cannot read the component secret file");
         return nullptr;
     }
-    MakerComponent::Settings settings;
+    MessagingComponent::Settings settings;
     settings.port = options.port;
     settings.domain = options.domain;
+    // The address stays "maker.<domain>": a run folder's messaging server has stored the circles'
+    // rooms with that address as their owner, and its configuration names the component so.
     settings.componentDomain = QStringLiteral("maker.") + options.domain;
     settings.conferenceDomain = QStringLiteral("conference.") + options.domain;
     settings.secret = QString::fromUtf8(secret.readAll()).trimmed();
-    auto maker = std::make_unique<MakerComponent>(settings);
-    if (!maker->connectToServer(error)) return nullptr;
-    if (!apply(*maker, dataDir + QStringLiteral("/messaging/sample.json"), options.stateDir, error)) return nullptr;
-    return maker;
+    auto component = std::make_unique<MessagingComponent>(settings);
+    if (!component->connectToServer(error)) return nullptr;
+    if (!apply(*component, dataDir + QStringLiteral("/messaging/sample.json"), options.stateDir, error)) return nullptr;
+    return component;
 }
 
 }  // namespace MessagingSample

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 // The development run's messaging sample (data/messaging/sample.json): the system's greetings and
-// the sample accounts' first chats, sent through the maker's component once per run folder (a
+// the sample accounts' first chats, sent through the messaging component once per run folder (a
 // marker file in `stateDir`). Friendships and circles are the chat module's (ChatMirror).
 namespace MessagingSample {
 
-bool apply(MakerComponent &maker, const QString &samplePath, const QString &stateDir, QString *error);
+bool apply(MessagingComponent &component, const QString &samplePath, const QString &stateDir, QString *error);
 
 // The development server's messaging options; `consume` takes "--messaging-*" arguments.
 struct Options {
@@ -22,8 +22,8 @@ struct Options {
     bool consume(const QStringList &args, qsizetype &i);
 };
 
-// Connects the maker's component and applies the sample (a null component when `options`
+// Connects the messaging component and applies the sample (a null component when `options`
 // name no port, or on failure with `error` set).
-std::unique_ptr<MakerComponent> connect(const Options &options, const QString &dataDir, QString *error);
+std::unique_ptr<MessagingComponent> connect(const Options &options, const QString &dataDir, QString *error);
 
 }  // namespace MessagingSample

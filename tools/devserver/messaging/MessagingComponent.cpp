@@ -1,4 +1,4 @@
-#include "tools/devserver/messaging/MakerComponent.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
 
 #include <QCryptographicHash>
 #include <QUuid>
@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString kMakerNsRoster = QStringLiteral("jabber:iq:roster");
-const QString kMakerNsMucOwner = QStringLiteral("http://jabber.org/protocol/muc#owner");
-const QString kMakerNsMucAdmin = QStringLiteral("http://jabber.org/protocol/muc#admin");
-const QString kMakerNsOwnMessage = QStringLiteral("urn:brevanto:message:0");
-const QString kMakerCircleGroup = QStringLiteral("circles");
+const QString kComponentNsRoster = QStringLiteral("jabber:iq:roster");
+const QString kComponentNsMucOwner = QStringLiteral("http://jabber.org/protocol/muc#owner");
+const QString kComponentNsMucAdmin = QStringLiteral("http://jabber.org/protocol/muc#admin");
+const QString kComponentNsOwnMessage = QStringLiteral("urn:brevanto:message:0");
+const QString kComponentCircleGroup = QStringLiteral("circles");
 // The system account whose nickname the component speaks under in every room.
-const QString kMakerSystemNick = QStringLiteral("100000");
+const QString kComponentSystemNick = QStringLiteral("100000");
 
 XmlElement dataField(const QString &var, const QString &value) {
     XmlElement field(QStringLiteral("field"));
@@ -28,18 +28,18 @@ XmlElement dataField(const QString &var, const QString &value) {
 
 }  // namespace
 
-MakerComponent::MakerComponent(Settings settings) : settings_(std::move(settings)) {}
+MessagingComponent::MessagingComponent(Settings settings) : settings_(std::move(settings)) {}
 
-MakerComponent::~MakerComponent() {
+MessagingComponent::~MessagingComponent() {
     close();
 }
 
-QString MakerComponent::nextId() {
+QString MessagingComponent::nextId() {
     std::lock_guard lock(mutex_);
-    return QStringLiteral("maker%1").arg(++counter_);
+    return QStringLiteral("component%1").arg(++counter_);
 }
 
-bool MakerComponent::connectToServer(QString *error) {
+bool MessagingComponent::connectToServer(QString *error) {
     auto fail = [&](const QString &text) {
         if (error) *error = text;
         close();
@@ -89,7 +89,7 @@ bool MakerComponent::connectToServer(QString *error) {
     return true;
 }
 
-void MakerComponent::close() {
+void MessagingComponent::close() {
     if (fd_ >= 0) {
         if (connected_) writeRaw("</stream:stream>");
         ::shutdown(fd_, SHUT_RDWR);
@@ -100,7 +100,7 @@ void MakerComponent::close() {
     connected_ = false;
 }
 
-void MakerComponent::writeRaw(const QByteArray &data) {
+void MessagingComponent::writeRaw(const QByteArray &data) {
     std::lock_guard lock(writeMutex_);
     qsizetype sent = 0;
     while (fd_ >= 0 && sent < data.size()) {
@@ -110,7 +110,7 @@ void MakerComponent::writeRaw(const QByteArray &data) {
     }
 }
 
-void MakerComponent::readLoop() {
+void MessagingComponent::readLoop() {
     QXmlStreamReader reader;
     QList<XmlElement> stack;
     char buffer[16384];
@@ -171,11 +171,11 @@ void MakerComponent::readLoop() {
     answered_.notify_all();
 }
 
-void MakerComponent::send(const XmlElement &stanza) {
+void MessagingComponent::send(const XmlElement &stanza) {
     writeRaw(stanza.toXml());
 }
 
-bool MakerComponent::request(XmlElement iq, XmlElement *reply) {
+bool MessagingComponent::request(XmlElement iq, XmlElement *reply) {
     if (!connected_) return false;
     const QString id = nextId();
     iq.setAttr(QStringLiteral("id"), id);
@@ -191,12 +191,12 @@ bool MakerComponent::request(XmlElement iq, XmlElement *reply) {
     return answer.attr(QStringLiteral("type")) == QLatin1String("result");
 }
 
-bool MakerComponent::rosterSet(const QString &owner, const QString &itemJid, const QString &subscription,
+bool MessagingComponent::rosterSet(const QString &owner, const QString &itemJid, const QString &subscription,
                                const QString &name, const QString &group) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("to"), owner + QLatin1Char('@') + settings_.domain);
-    XmlElement &item = iq.addChild(QStringLiteral("query"), kMakerNsRoster).addChild(QStringLiteral("item"));
+    XmlElement &item = iq.addChild(QStringLiteral("query"), kComponentNsRoster).addChild(QStringLiteral("item"));
     item.setAttr(QStringLiteral("jid"), itemJid);
     item.setAttr(QStringLiteral("subscription"), subscription);
     if (!name.isEmpty()) item.setAttr(QStringLiteral("name"), name);
@@ -204,19 +204,19 @@ bool MakerComponent::rosterSet(const QString &owner, const QString &itemJid, con
     return request(iq);
 }
 
-bool MakerComponent::makeFriends(const QString &a, const QString &b, const QString &nameOfA, const QString &nameOfB) {
+bool MessagingComponent::makeFriends(const QString &a, const QString &b, const QString &nameOfA, const QString &nameOfB) {
     const bool first = rosterSet(a, b + QLatin1Char('@') + settings_.domain, QStringLiteral("both"), nameOfB, {});
     const bool second = rosterSet(b, a + QLatin1Char('@') + settings_.domain, QStringLiteral("both"), nameOfA, {});
     return first && second;
 }
 
-bool MakerComponent::endFriendship(const QString &a, const QString &b) {
+bool MessagingComponent::endFriendship(const QString &a, const QString &b) {
     const bool first = rosterSet(a, b + QLatin1Char('@') + settings_.domain, QStringLiteral("remove"), {}, {});
     const bool second = rosterSet(b, a + QLatin1Char('@') + settings_.domain, QStringLiteral("remove"), {}, {});
     return first && second;
 }
 
-bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId) {
+bool MessagingComponent::sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId) {
     message.setAttr(QStringLiteral("from"), from + QLatin1Char('@') + settings_.domain);
     message.setAttr(QStringLiteral("to"), to + QLatin1Char('@') + settings_.domain);
     message.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
@@ -239,20 +239,20 @@ bool MakerComponent::sendPrivileged(const QString &from, const QString &to, XmlE
     return true;
 }
 
-bool MakerComponent::sendSystemText(const QString &from, const QString &to, const QString &text,
+bool MessagingComponent::sendSystemText(const QString &from, const QString &to, const QString &text,
                                     const QString &extJson, QString *messageId) {
     XmlElement message(QStringLiteral("message"));
     message.addChild(QStringLiteral("body")).setText(text);
-    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    XmlElement &own = message.addChild(QStringLiteral("em"), kComponentNsOwnMessage);
     own.setAttr(QStringLiteral("kind"), QStringLiteral("1"));
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
     return sendPrivileged(from, to, message, messageId);
 }
 
-bool MakerComponent::sendSystemCommand(const QString &from, const QString &to, const QString &action,
+bool MessagingComponent::sendSystemCommand(const QString &from, const QString &to, const QString &action,
                                        const QString &extJson, QString *messageId) {
     XmlElement message(QStringLiteral("message"));
-    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    XmlElement &own = message.addChild(QStringLiteral("em"), kComponentNsOwnMessage);
     own.setAttr(QStringLiteral("kind"), QStringLiteral("7"));
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
     own.addChild(QStringLiteral("cmd")).setAttr(QStringLiteral("action"), action);
@@ -260,18 +260,18 @@ bool MakerComponent::sendSystemCommand(const QString &from, const QString &to, c
     return sendPrivileged(from, to, message, messageId);
 }
 
-bool MakerComponent::setAffiliation(const QString &groupId, const QString &account, const QString &affiliation) {
+bool MessagingComponent::setAffiliation(const QString &groupId, const QString &account, const QString &affiliation) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
-    iq.addChild(QStringLiteral("query"), kMakerNsMucAdmin)
+    iq.addChild(QStringLiteral("query"), kComponentNsMucAdmin)
         .addChild(QStringLiteral("item"))
         .setAttr(QStringLiteral("affiliation"), affiliation)
         .setAttr(QStringLiteral("jid"), account + QLatin1Char('@') + settings_.domain);
     return request(iq);
 }
 
-bool MakerComponent::createCircle(const QString &groupId, const QString &name, const QStringList &members) {
+bool MessagingComponent::createCircle(const QString &groupId, const QString &name, const QStringList &members) {
     const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
     const QString self = settings_.componentDomain + QStringLiteral("/system");
     {
@@ -300,7 +300,7 @@ bool MakerComponent::createCircle(const QString &groupId, const QString &name, c
                         dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1"))}))
         return false;
     // The system's nickname is the component's before any member can come in.
-    if (!reserveNickname(groupId, kMakerSystemNick)) return false;
+    if (!reserveNickname(groupId, kComponentSystemNick)) return false;
     // The system need not stay in the room: its owner rights stay with its address.
     XmlElement leave(QStringLiteral("presence"));
     leave.setAttr(QStringLiteral("from"), self);
@@ -312,31 +312,31 @@ bool MakerComponent::createCircle(const QString &groupId, const QString &name, c
     return ok;
 }
 
-bool MakerComponent::configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields) {
+bool MessagingComponent::configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("from"), from);
     iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
-    XmlElement &form = iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
+    XmlElement &form = iq.addChild(QStringLiteral("query"), kComponentNsMucOwner).addChild(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
     form.setAttr(QStringLiteral("type"), QStringLiteral("submit"));
     form.addChild(dataField(QStringLiteral("FORM_TYPE"), QStringLiteral("http://jabber.org/protocol/muc#roomconfig")));
     for (const XmlElement &field : fields) form.addChild(field);
     return request(iq);
 }
 
-bool MakerComponent::relistCircle(const QString &groupId, const QString &name, const QStringList &members) {
+bool MessagingComponent::relistCircle(const QString &groupId, const QString &name, const QStringList &members) {
     bool ok = true;
     for (const QString &member : members)
         ok = rosterSet(member, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("none"), name,
-                       kMakerCircleGroup) && ok;
+                       kComponentCircleGroup) && ok;
     return ok;
 }
 
-bool MakerComponent::reserveNickname(const QString &groupId, const QString &nick) {
+bool MessagingComponent::reserveNickname(const QString &groupId, const QString &nick) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
-    iq.addChild(QStringLiteral("query"), kMakerNsMucAdmin)
+    iq.addChild(QStringLiteral("query"), kComponentNsMucAdmin)
         .addChild(QStringLiteral("item"))
         .setAttr(QStringLiteral("affiliation"), QStringLiteral("owner"))
         .setAttr(QStringLiteral("jid"), settings_.componentDomain)
@@ -344,7 +344,7 @@ bool MakerComponent::reserveNickname(const QString &groupId, const QString &nick
     return request(iq);
 }
 
-bool MakerComponent::joinRoom(const QString &groupId, const QString &nick) {
+bool MessagingComponent::joinRoom(const QString &groupId, const QString &nick) {
     const QString occupant = groupId + QLatin1Char('@') + settings_.conferenceDomain + QLatin1Char('/') + nick;
     {
         std::lock_guard lock(mutex_);
@@ -364,7 +364,7 @@ bool MakerComponent::joinRoom(const QString &groupId, const QString &nick) {
            presences_.value(occupant).attr(QStringLiteral("type")) != QLatin1String("error");
 }
 
-bool MakerComponent::postToCircle(const QString &groupId, const QString &from, const QString &text,
+bool MessagingComponent::postToCircle(const QString &groupId, const QString &from, const QString &text,
                                   const QString &extJson) {
     if (!connected_) return false;
     const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
@@ -379,7 +379,7 @@ bool MakerComponent::postToCircle(const QString &groupId, const QString &from, c
     message.setAttr(QStringLiteral("type"), QStringLiteral("groupchat"));
     message.setAttr(QStringLiteral("id"), id);
     message.addChild(QStringLiteral("body")).setText(text);
-    XmlElement &own = message.addChild(QStringLiteral("em"), kMakerNsOwnMessage);
+    XmlElement &own = message.addChild(QStringLiteral("em"), kComponentNsOwnMessage);
     own.setAttr(QStringLiteral("kind"), QStringLiteral("1"));
     if (!extJson.isEmpty()) own.addChild(QStringLiteral("ext")).setText(extJson);
     message.addChild(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")).setAttr(QStringLiteral("id"), id);
@@ -401,29 +401,29 @@ bool MakerComponent::postToCircle(const QString &groupId, const QString &from, c
     return posted;
 }
 
-bool MakerComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {
+bool MessagingComponent::renameCircle(const QString &groupId, const QString &name, const QStringList &members) {
     const bool configured = configureRoom(groupId, settings_.componentDomain,
                                           {dataField(QStringLiteral("muc#roomconfig_roomname"), name)});
     return relistCircle(groupId, name, members) && configured;
 }
 
-bool MakerComponent::addCircleMember(const QString &groupId, const QString &name, const QString &account) {
+bool MessagingComponent::addCircleMember(const QString &groupId, const QString &name, const QString &account) {
     if (!setAffiliation(groupId, account, QStringLiteral("member"))) return false;
     return relistCircle(groupId, name, {account});
 }
 
-bool MakerComponent::removeCircleMember(const QString &groupId, const QString &account) {
+bool MessagingComponent::removeCircleMember(const QString &groupId, const QString &account) {
     const bool demoted = setAffiliation(groupId, account, QStringLiteral("none"));
     const bool unlisted =
         rosterSet(account, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("remove"), {}, {});
     return demoted && unlisted;
 }
 
-bool MakerComponent::dissolveCircle(const QString &groupId, const QStringList &members) {
+bool MessagingComponent::dissolveCircle(const QString &groupId, const QStringList &members) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
-    iq.addChild(QStringLiteral("query"), kMakerNsMucOwner).addChild(QStringLiteral("destroy"));
+    iq.addChild(QStringLiteral("query"), kComponentNsMucOwner).addChild(QStringLiteral("destroy"));
     bool ok = request(iq);
     for (const QString &member : members)
         ok = rosterSet(member, groupId + QLatin1Char('@') + settings_.conferenceDomain, QStringLiteral("remove"), {},

@@ -10,29 +10,29 @@
 #include <mutex>
 #include <thread>
 
-// The maker's server toward the messaging server: an external component (XEP-0114) with
-// privileged roster and message access (XEP-0356). It makes and ends friendships (roster items
-// on both sides), sends system notices and commands as the system accounts, and runs the
-// circles' rooms as their owner (create, add and remove members, dissolve), putting each
-// member's circles into the member's roster. The component protocol's few steps (stream header,
-// SHA-1 handshake, stanzas) are spoken here on a plain socket. Calls block until the server
-// answered (or the time-out passed); they may come from any thread.
-class MakerComponent final {
+// The development server's messaging component: what the app's server does toward the messaging
+// server, as an external component (XEP-0114) with privileged roster and message access (XEP-0356).
+// It makes and ends friendships (roster items on both sides), sends system notices and commands as
+// the system accounts, and runs the circles' rooms as their owner (create, add and remove members,
+// dissolve), putting each member's circles into the member's roster. The component protocol's few
+// steps (stream header, SHA-1 handshake, stanzas) are spoken here on a plain socket. Calls block
+// until the server answered (or the time-out passed); they may come from any thread.
+class MessagingComponent final {
 public:
     struct Settings {
         QString host = QStringLiteral("127.0.0.1");
         quint16 port = 0;
-        QString componentDomain;   // maker.<domain>
+        QString componentDomain;   // "maker.<domain>" (see MessagingSample::connect)
         QString secret;
         QString domain;            // the accounts' domain
         QString conferenceDomain;  // the rooms' service
         int timeoutMs = 5000;
     };
 
-    explicit MakerComponent(Settings settings);
-    ~MakerComponent();
-    MakerComponent(const MakerComponent &) = delete;
-    MakerComponent &operator=(const MakerComponent &) = delete;
+    explicit MessagingComponent(Settings settings);
+    ~MessagingComponent();
+    MessagingComponent(const MessagingComponent &) = delete;
+    MessagingComponent &operator=(const MessagingComponent &) = delete;
 
     bool connectToServer(QString *error = nullptr);
     void close();
