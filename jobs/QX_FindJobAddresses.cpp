@@ -100,6 +100,7 @@ QString listFormOver(const QString &address, const QList<QX_CityEntity> &areas, 
     }
     return result;
 }
+}  // namespace
 
 QList<QX_FindJobEntity> QX_FindJobServers::jobsFromReply(const QJsonValue &reply, const QList<QX_CityEntity> &areas) {
     QList<QX_FindJobEntity> jobs;

@@ -1,5 +1,6 @@
 #include "jobs/QX_FindJobServers.h"
 
+#include "core/refdb/QX_SqliteManager.h"
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/foundation/TextNumber.h"
 
