@@ -3,7 +3,7 @@
 #include "cooperation/QX_CooperateACNButtons.h"
 #include "cooperation/QX_CooperateEntity.h"
 #include "cooperation/QX_CooperateScrollView.h"
-#include "cooperation/QX_CooperateSegment.h"
+#include "uikit/QX_CooperateSegment.h"
 #include "core/QX_BaseViewController.h"
 
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "core/QX_UserLoginEntity.h"
 
+#include "core/QX_PasswordHashCost.h"
 #include "core/RecordFill.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
@@ -14,10 +15,6 @@ namespace {
 const QString kClassName = QStringLiteral("QX_UserLoginEntity");
 const QString kAbsent = QStringLiteral("(null)");
 const QString kHashScheme = QStringLiteral("pbkdf2-sha256");
-// Work factor of new hashes; stored with each hash, so raising it later keeps old ones valid.
-constexpr int kIterations = 120000;
-// The work factor of new hashes: kIterations unless a fuzz target lowered it.
-int g_hashIterations = kIterations;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kMaxIterations = 10000000;
@@ -180,18 +177,16 @@ QString QX_UserLoginEntity::hashPassword(const QString &password) {
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1) {
         return QString();
     }
-    const std::optional<QByteArray> hash = pbkdf2(password, salt, g_hashIterations);
+    // The work factor is stored with each hash, so raising it later keeps old ones valid.
+    const int iterations = QX_PasswordHashCost::iterations();
+    const std::optional<QByteArray> hash = pbkdf2(password, salt, iterations);
     if (!hash) {
         return QString();
     }
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kHashScheme)
-        .arg(g_hashIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash->toBase64()));
-}
-
-void QX_UserLoginEntity::setHashIterationsForFuzzing(int iterations) {
-    g_hashIterations = qBound(1, iterations, kIterations);
 }
 
 bool QX_UserLoginEntity::isHashedPassword(const QString &stored) {

@@ -57,12 +57,9 @@ struct QX_UserLoginEntity {
     // The logout's write: an archive of an empty root, which reads as signed out.
     static bool archiveSignedOut(const QString &path = archivePath());
 
-    // The stored form of a password: PBKDF2-HMAC-SHA256 with a fresh random salt.
+    // The stored form of a password: PBKDF2-HMAC-SHA256 with a fresh random salt, at the cost
+    // of QX_PasswordHashCost.
     [[nodiscard]] static QString hashPassword(const QString &password);
-    // Lowers the work factor of new hashes (never above the app's own). Only the fuzz targets
-    // call it: they read thousands of clear-password records a second, and the rounds would be
-    // nearly all of their time while the input decides none of them.
-    static void setHashIterationsForFuzzing(int iterations);
     [[nodiscard]] static bool isHashedPassword(const QString &stored);
     // Whether `typed` is the password this record keeps. A record without a password ("(null)"
     // or absent) matches nothing.

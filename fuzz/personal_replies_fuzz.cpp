@@ -8,6 +8,9 @@
 #include "me/profile/QX_BasicInfoView.h"
 #include "me/profile/QX_PersonalServers.h"
 #include "me/profile/QX_PersonalView.h"
+#include "uikit/QX_FieldButton.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -33,7 +36,10 @@ void personalShowRecord(QX_PersonalServers &service, const QX_MineEntity &record
     FuzzReplies::touch(QX_MineRootView::accountNumberText(record.userId));
     screens.page.showEntity(record);
     QX_BasicInfoView &form = screens.form;
-    form.clearRows();
+    // Back to what the form shows before any record: every row empty.
+    for (int tag = QX_BasicInfoView::CertificateType; tag <= QX_BasicInfoView::BirthAddress; ++tag) {
+        form.row(tag)->rightTf()->clear();
+    }
     form.basicInfoViewGetValueWithEntity(record);
     FuzzReplies::touch(form.text(QX_BasicInfoView::LiveAddress) + form.text(QX_BasicInfoView::BirthAddress));
     FuzzReplies::touch(QX_PersonalServers::appendPersonalStringWithEntity(record));

@@ -11,8 +11,11 @@
 #include "me/status/QX_StatesListCell.h"
 #include "me/status/QX_StatesServers.h"
 #include "me/status/QX_TrainingStatesView.h"
+#include "uikit/QX_FieldButton.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -29,6 +32,16 @@ struct StatusScreens {
     QX_jobExperienceListCell experience;
     QX_JobExperienceDetailView experienceDetail{QRect(0, 64, 375, 603), true};
 };
+
+// Takes a form back to what it shows before any record: every row (and its text box) empty.
+void statusEmpty(QX_StatesFormView &form, QTextEdit *box = nullptr) {
+    for (QX_FieldButton *row : form.rows()) {
+        row->rightTf()->clear();
+    }
+    if (box) {
+        box->clear();
+    }
+}
 
 StatusScreens &statusScreens() {
     // Never destroyed: the process ends with libFuzzer's exit().
@@ -52,13 +65,13 @@ void statusShowEntries(const QList<QX_StatesEntity> &entries) {
 
 void statusShowDetail(const QX_StatesDetailEntity &record) {
     StatusScreens &screens = statusScreens();
-    screens.study.clearRows();
+    statusEmpty(screens.study);
     screens.study.eduDetailViewGetValueWithEntity(record);
     FuzzReplies::touch(QX_StatesServers::appendEduStringWithEduEntity(screens.study.entityOfRows()));
-    screens.training.clearRows();
+    statusEmpty(screens.training, screens.training.trainContentTv());
     screens.training.trainingDetailViewGetValueWithEntity(record);
     FuzzReplies::touch(QX_StatesServers::appendTrainingStringWithTrainingEntity(screens.training.entityOfRows()));
-    screens.work.clearRows();
+    statusEmpty(screens.work);
     screens.work.jobDetailViewGetValueWithEntity(record);
     FuzzReplies::touch(QX_StatesServers::appendJobStringWithJobEntity(screens.work.entityOfRows()));
     FuzzReplies::touch(QX_StatesServers::appendEduStringWithEduEntity(record) +
@@ -72,7 +85,7 @@ void statusShowExperiences(const QList<QX_StatesDetailEntity> &experiences) {
     for (const QX_StatesDetailEntity &experience : experiences) {
         screens.experience.setJobExpEntity(experience);
         FuzzReplies::touch(screens.experience.contentLab()->text() + screens.experience.timeLab()->text());
-        screens.experienceDetail.clearRows();
+        statusEmpty(screens.experienceDetail, screens.experienceDetail.jobExpContentTv());
         screens.experienceDetail.setEntity(experience);
         FuzzReplies::touch(QX_StatesServers::appendJobExperienceStringWithJobEntity(screens.experienceDetail.entityOfRows()));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cooperation/QX_CooperateACNButtons.h"
-#include "cooperation/QX_CooperateSegment.h"
+#include "uikit/QX_CooperateSegment.h"
 #include "core/QX_BaseViewController.h"
 #include "jobs/QX_FindJobCompanyDetailView.h"
 #include "jobs/QX_FindJobEntity.h"

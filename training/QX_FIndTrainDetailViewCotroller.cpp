@@ -1,6 +1,7 @@
 #include "training/QX_FIndTrainDetailViewCotroller.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_ContactRoad.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/VideoPlayerView.h"
@@ -91,7 +92,7 @@ void QX_FIndTrainDetailViewCotroller::requestCourse() {
                 return;
             }
             self->stopLoading();
-            if (dict.status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
                 self->showNoticeView(kTrainCourseFailed);
                 return;
             }
@@ -116,7 +117,7 @@ void QX_FIndTrainDetailViewCotroller::requestOrganisation() {
                 return;
             }
             self->stopLoading();
-            if (dict.status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
                 self->showNoticeView(kTrainOrgRefused);
                 return;
             }
@@ -150,7 +151,7 @@ void QX_FIndTrainDetailViewCotroller::operate(const QString &endpoint, const QX_
             if (!self) {
                 return;
             }
-            if (dict.status == QLatin1String("1")) {
+            if (QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
                 accepted(dict);
                 return;
             }

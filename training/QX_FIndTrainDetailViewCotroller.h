@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cooperation/QX_CooperateSegment.h"
+#include "uikit/QX_CooperateSegment.h"
 #include "core/QX_BaseViewController.h"
 #include "training/QX_FindTrainCoureseEntity.h"
 #include "training/QX_FindTrainDetailCourseView.h"

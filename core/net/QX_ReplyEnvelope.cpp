@@ -53,6 +53,11 @@ qint64 QX_ReplyEnvelope::status() const {
     }
 }
 
+bool QX_ReplyEnvelope::isSuccessStatus(const QString &status) {
+    // A text status reads as the envelope reads a text "status".
+    return isSuccessStatus(TextNumber::integerValue(status));
+}
+
 QString QX_ReplyEnvelope::msg() const {
     return fillText(reply_, QStringLiteral("msg"));
 }

@@ -34,7 +34,11 @@ public:
     // "status" as an integer: a number is truncated, a text gives its integer value (the rule of
     // TextNumber), true gives 1; anything else, or a reply that is not an object, 0.
     [[nodiscard]] qint64 status() const;
-    [[nodiscard]] bool isSuccess() const { return status() == 1; }
+    [[nodiscard]] bool isSuccess() const { return isSuccessStatus(status()); }
+    // The same judgement of a status a service passed on (as status() gives it, or as its decimal
+    // text, QString::number(status())): 1 is success, anything else is not.
+    [[nodiscard]] static bool isSuccessStatus(qint64 status) { return status == 1; }
+    [[nodiscard]] static bool isSuccessStatus(const QString &status);
     // "msg" as text (a number as its decimal text); absent gives a null text.
     [[nodiscard]] QString msg() const;
     // The text a refusal shows: "msg", or `fallback` (the screen's failure text) when "msg" is

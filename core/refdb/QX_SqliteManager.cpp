@@ -355,6 +355,15 @@ QString QX_SqliteManager::selectAreaCodeWithAreaName(const QString &namePrefix) 
     return result;
 }
 
+QString QX_SqliteManager::areaCodeOfPlace(const QString &name) const {
+    // A blank name begins every area name: it would give the table's last row.
+    if (name.trimmed().isEmpty()) {
+        return QString(QLatin1String(""));
+    }
+    const QString code = selectAreaCodeWithAreaName(name);
+    return code.isNull() ? QString(QLatin1String("")) : code;
+}
+
 QString QX_SqliteManager::selecCityNameFromCityCode(const QString &code) const {
     return lastValue("SELECT areaName FROM " + kCityCodeTable + " where areaCode=?", {code}, QString());
 }

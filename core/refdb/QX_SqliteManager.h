@@ -79,6 +79,9 @@ public:
     [[nodiscard]] QStringList selectAearNameWithCityName(const QString &codePrefix) const;
     // The code of the last area whose name begins with the text.
     [[nodiscard]] QString selectAreaCodeWithAreaName(const QString &namePrefix) const;
+    // The area code a place name stands for in the requests that filter by place (the same
+    // look-up); the empty text for a blank name or a name of no area.
+    [[nodiscard]] QString areaCodeOfPlace(const QString &name) const;
     [[nodiscard]] QString selecCityNameFromCityCode(const QString &code) const;  // nothing
     // Province, city and district names of a district code, as shown to the user.
     [[nodiscard]] QStringList selecProvinceAndCityAndDistrictNameFromDistrictCode(const QString &districtCode) const;

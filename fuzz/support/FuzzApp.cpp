@@ -5,7 +5,7 @@
 
 #include "app/AppWiring.h"
 #include "core/AppDelegate.h"
-#include "core/QX_UserLoginEntity.h"
+#include "core/QX_PasswordHashCost.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
@@ -488,7 +488,9 @@ void FuzzApp::start() {
     // keeps no statistics under a global lock. Both before SQLite starts.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
-    QX_UserLoginEntity::setHashIterationsForFuzzing(2);
+    // The inputs' clear-password records are hashed by the thousand a second, and the rounds
+    // would be nearly all of the time while the input decides none of them.
+    QX_PasswordHashCost::install(2);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
     tzset();

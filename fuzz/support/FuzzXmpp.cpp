@@ -2,6 +2,7 @@
 
 #include "FuzzApp.h"
 #include "FuzzNetwork.h"
+#include "XmppLoopbackStream.h"
 
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
@@ -28,8 +29,8 @@ struct FuzzXmppState {
 FuzzXmppState &fuzzXmppState() {
     static FuzzXmppState *state = [] {
         auto *made = new FuzzXmppState;
-        XmppSession::setOfflineForFuzzing(true);
         XmppSettings settings;
+        XmppLoopbackStream::install(settings);
         settings.host = QStringLiteral("127.0.0.1");
         settings.domain = FuzzXmpp::kDomain;
         settings.conferenceDomain = FuzzXmpp::kRooms;
@@ -41,9 +42,20 @@ FuzzXmppState &fuzzXmppState() {
     return *state;
 }
 
+// The stanza arrives at the session as the server's would (nothing when signed out).
+void fuzzXmppReceive(XmppSession &session, const XmlElement &stanza) {
+    if (XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream())) {
+        stream->receive(stanza);
+    }
+}
+
 // The id of the latest sent <iq/> holding `child` (any child when empty), or of its query.
 QString fuzzXmppLatest(const XmppSession &session, bool queryId) {
-    const QList<XmlElement> &sent = session.sentOffline();
+    const XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream());
+    if (!stream) {
+        return QString();
+    }
+    const QList<XmlElement> &sent = stream->sent();
     for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
         if (it->name() != QLatin1String("iq")) {
             continue;
@@ -113,9 +125,9 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
         XmlElement roster = fuzzXmppResult(fuzzXmppLatest(*session, false));
         roster.addChild(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"));
-        session->receiveOffline(roster);
+        fuzzXmppReceive(*session, roster);
         FuzzXmpp::settle();
-        session->receiveOffline(fuzzXmppResult(fuzzXmppLatest(*session, false)));
+        fuzzXmppReceive(*session, fuzzXmppResult(fuzzXmppLatest(*session, false)));
         FuzzXmpp::settle();
     }
     return session;
@@ -192,7 +204,7 @@ void FuzzXmpp::feed(XmppSession &session, const QByteArray &input) {
         if (element.isNull()) {
             continue;
         }
-        session.receiveOffline(element);
+        fuzzXmppReceive(session, element);
         settle();
         if (!session.isSignedIn()) {
             break;  // the input signed the client out (a conflict, a removed account)

@@ -104,12 +104,6 @@ void QX_BasicInfoView::basicInfoViewGetValueWithEntity(const QX_MineEntity &enti
     }
 }
 
-void QX_BasicInfoView::clearRows() {
-    for (QX_FieldButton *button : std::as_const(rows_)) {
-        button->rightTf()->clear();
-    }
-}
-
 void QX_BasicInfoView::resignTextFieldFirstResponder() {
     for (int tag : {CertificateNumber, PersonalPhone, Mail}) {
         row(tag)->rightTf()->clearFocus();

@@ -50,8 +50,6 @@ public:
 
     // Fills the rows whose fields hold text; the others keep theirs.
     void basicInfoViewGetValueWithEntity(const QX_MineEntity &entity);
-    // Empties every row, as the form shows before its first record.
-    void clearRows();
     void resignTextFieldFirstResponder();
     // A one-list sheet over the form; its choice goes into the row `chooseType` names.
     QX_SelectedView *basicInfoViewChooseType(const QStringList &datasource, const QStringList &current,

@@ -43,11 +43,6 @@ QX_StatesDetailEntity QX_JobExperienceDetailView::entityOfRows() const {
     return e;
 }
 
-void QX_JobExperienceDetailView::clearRows() {
-    QX_StatesFormView::clearRows();
-    jobExpContentTv_->clear();
-}
-
 void QX_JobExperienceDetailView::resignFormFirstResponder() {
     QX_StatesFormView::resignFormFirstResponder();
     if (jobExpContentTv_) {

@@ -25,7 +25,6 @@ public:
     [[nodiscard]] QTextEdit *jobExpContentTv() const { return jobExpContentTv_; }
     void setEntity(const QX_StatesDetailEntity &entity);
     [[nodiscard]] QX_StatesDetailEntity entityOfRows() const;
-    void clearRows() override;
     void resignFormFirstResponder() override;
 
 protected:

@@ -82,12 +82,6 @@ void QX_StatesFormView::setSelectView(QX_SelectedView *sheet) {
     sheet->raise();
 }
 
-void QX_StatesFormView::clearRows() {
-    for (QX_FieldButton *r : std::as_const(rows_)) {
-        r->rightTf()->clear();
-    }
-}
-
 void QX_StatesFormView::resignFormFirstResponder() {
     for (QX_FieldButton *r : rows_) {
         r->rightTf()->clearFocus();

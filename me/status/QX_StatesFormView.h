@@ -26,8 +26,6 @@ public:
     void setText(int tag, const QString &text);
     // Writes `value` into its row only when it is not blank (a blank value leaves the row as it is).
     void fillText(int tag, const QString &value);
-    // Empties every row (and the subclass's own inputs), as the form shows before any record.
-    virtual void clearRows();
 
     // The date-only sheet "选择时间", starting at the row's "yyyy-MM-dd" text (today when the row is
     // empty or unreadable); the picked date's first ten characters become the row's text.

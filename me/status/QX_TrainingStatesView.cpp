@@ -60,11 +60,6 @@ QX_StatesDetailEntity QX_TrainingStatesView::entityOfRows() const {
     return e;
 }
 
-void QX_TrainingStatesView::clearRows() {
-    QX_StatesFormView::clearRows();
-    trainContentTv_->clear();
-}
-
 void QX_TrainingStatesView::resignFormFirstResponder() {
     QX_StatesFormView::resignFormFirstResponder();
     if (trainContentTv_) {

@@ -28,7 +28,6 @@ public:
     [[nodiscard]] QX_StatesDetailEntity entityOfRows() const;
     QX_SelectedView *trainingViewChooseDateWithTitleText(const QString &title) { return chooseDateForRow(Time, title); }
     void resignTrainingViewFirstResponder() { resignFormFirstResponder(); }
-    void clearRows() override;
     void resignFormFirstResponder() override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "schedule/calendar/QX_RunCreatActivityController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -114,7 +115,7 @@ void QX_RunCreatActivityController::loadEvent() {
                 return;
             }
             self->stopLoading();
-            if (status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->showNoticeView(QStringLiteral("数据获取失败！"));
                 return;
             }
@@ -200,7 +201,7 @@ void QX_RunCreatActivityController::saveClicked() {
 void QX_RunCreatActivityController::saved(const QString &status) {
     saving_ = false;
     stopLoading();
-    if (status != QLatin1String("1")) {
+    if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
         showNoticeView(QStringLiteral("创建失败！"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "schedule/calendar/QX_RunSelectUnitController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "me/status/QX_StatesController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -53,7 +54,7 @@ void QX_RunSelectUnitController::dataRequest() {
             if (QX_CustomProgressView *loading = self->viewDataLoading()) {
                 loading->stopAnimation();
             }
-            if (status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
                 return;
             }

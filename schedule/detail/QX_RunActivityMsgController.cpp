@@ -1,6 +1,7 @@
 #include "schedule/detail/QX_RunActivityMsgController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
@@ -193,7 +194,7 @@ void QX_RunActivityMsgController::refreshEventDetail() {
 
 void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_RunEventTimeEntity &period) {
     stopLoading();
-    if (status != QLatin1String("1")) {
+    if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
         showNoticeView(kLoadFailed);
         return;
     }
@@ -245,7 +246,7 @@ void QX_RunActivityMsgController::requestResourcesDataIsAddMore(bool isAddMore) 
         QX_RunResourcesServer::findByResourcesPageListUrl(ipRunAddress, userId(), rootEntity_.eventId, paNow_,
                                                           pageSize_),
         [self, isAddMore](const QX_RunResListResult<QX_RunResourcesEntity> &result) {
-            if (!self || result.status != QLatin1String("1")) {
+            if (!self || !QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 return;
             }
             self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 0);
@@ -264,7 +265,7 @@ void QX_RunActivityMsgController::requestHomeworkDataIsAddMore(bool isAddMore) {
         QX_RunResourcesServer::queryEventFileTitlePageListUrl(ipRunAddress, userId(), rootEntity_.eventId,
                                                               homePaNow_),
         [self, isAddMore](const QX_RunResListResult<QX_RunResHomeworkEntity> &result) {
-            if (!self || result.status != QLatin1String("1")) {
+            if (!self || !QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 return;
             }
             self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 1);
@@ -718,7 +719,7 @@ void QX_RunActivityMsgController::deleteActTimeParts(const QStringList &timeIds)
                 return;
             }
             self->stopLoading();
-            if (status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->showNoticeView(kDeleteFailed);
                 return;
             }

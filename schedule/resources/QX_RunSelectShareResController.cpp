@@ -1,6 +1,7 @@
 #include "schedule/resources/QX_RunSelectShareResController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/ui/NavigationController.h"
@@ -69,7 +70,7 @@ void QX_RunSelectShareResController::dataRequestDataIsAddMore(bool isAddMore) {
                 return;
             }
             self->viewDataLoading()->stopAnimation();
-            if (result.status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 return;
             }
             self->shareResView_->setShareResWithEntityArr(result.data, int(TextNumber::integerValue(result.pageNow)),
@@ -117,7 +118,7 @@ void QX_RunSelectShareResController::addResources() {
                 return;
             }
             self->viewDataLoading()->stopAnimation();
-            if (result.status != QLatin1String("1")) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 self->showNoticeView(result.msg.value_or(QString()));
                 return;
             }

@@ -167,20 +167,12 @@ TEST_F(BasicInfoTest, LongValuesShowFromTheirStartOnTheirRows) {
     EXPECT_FALSE(ui::screenshot("basic_info_long_values").isEmpty());
 }
 
-// A cleared form shows a later record alone: rows that record leaves out are empty, not what the
-// earlier record had put there.
-TEST_F(BasicInfoTest, ClearedFormShowsOnlyTheNextRecord) {
+// The screen opened again shows the later record alone: rows that record leaves out are empty,
+// not what the earlier record had put there.
+TEST_F(BasicInfoTest, ScreenOpenedAgainShowsOnlyTheNextRecord) {
     openScreen(ok(basicRecord()));
     ASSERT_EQ(rowText(QX_BasicInfoView::Mail), QStringLiteral("linxiao@example.com"));
-    form()->clearRows();
-    for (int tag = QX_BasicInfoView::CertificateType; tag <= QX_BasicInfoView::BirthAddress; ++tag) {
-        EXPECT_EQ(rowText(tag), QString()) << tag;
-    }
-    QX_MineEntity later;
-    later.mail = QStringLiteral("lx@example.org");
-    later.birthStreet = QStringLiteral("北大街");
-    form()->basicInfoViewGetValueWithEntity(later);
-    ui::spin();
+    openScreen(ok(QJsonObject{{"userId", "25"}, {"mail", "lx@example.org"}, {"birthStreet", "北大街"}}));
     EXPECT_EQ(rowText(QX_BasicInfoView::Mail), QStringLiteral("lx@example.org"));
     EXPECT_EQ(rowText(QX_BasicInfoView::BirthAddress), QStringLiteral(" 北大街"));
     for (int tag : {QX_BasicInfoView::CertificateType, QX_BasicInfoView::CertificateNumber, QX_BasicInfoView::BirthDate,

@@ -44,7 +44,7 @@ protected:
 
     // The device ends as a killed process does: its socket closes with nothing said.
     void kill(EMClient *c) {
-        transport_->sessionOf(c)->breakConnectionForTesting();
+        static_cast<XmppConnection *>(transport_->sessionOf(c)->stream())->breakSocketForTesting();
         dropClient(c);
     }
 };

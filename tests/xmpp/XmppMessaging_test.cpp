@@ -339,7 +339,7 @@ TEST_F(XmppMessaging, aDroppedConnectionIsResumedWithoutLossOrDuplicates) {
     EMClient *ben = signedIn(kMsgBen, &benLog);
     EXPECT_FALSE(sendAndWait(ann, text(kMsgAnn, kMsgBen, QStringLiteral("之前"))));
     ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
-    transport_->sessionOf(ben)->breakConnectionForTesting();
+    static_cast<XmppConnection *>(transport_->sessionOf(ben)->stream())->breakSocketForTesting();
     ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("connection 1")); }));
     QStringList sent;
     for (int i = 0; i < 5; ++i) {

@@ -52,10 +52,10 @@ protected:
     // Keeps this thread (and its event loop) still until `c`'s stream has read `count` messages,
     // so the client takes them in as one burst once the loop runs again.
     bool holdUntilWaiting(EMClient *c, int count) {
-        XmppSession *session = transport_->sessionOf(c);
+        const auto *stream = static_cast<XmppConnection *>(transport_->sessionOf(c)->stream());
         QElapsedTimer elapsed;
         elapsed.start();
-        while (session->messagesWaitingForTesting() < count) {
+        while (stream->messagesWaitingForTesting() < count) {
             if (elapsed.elapsed() > ui::scaledMs(15000)) return false;
             QThread::msleep(1);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QX_BaseViewController.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_ContactRoad.h"
 
 #include <QPointer>
@@ -59,7 +60,7 @@ protected:
             if (!self) {
                 return;
             }
-            if (status != 1) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->postGone();
                 return;
             }

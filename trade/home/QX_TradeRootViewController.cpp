@@ -99,14 +99,9 @@ void QX_TradeRootViewController::cityChoose() {
 }
 
 QString QX_TradeRootViewController::placeOf(const QString &name) {
-    // A blank name begins every area name: it would give the table's last row.
-    if (!QX_ObjectJudge::isExistWithString(name)) {
-        return QString(QLatin1String(""));
-    }
     QX_SqliteManager *reader = QX_SqliteManager::shareSqliteManager();
     reader->createDataBase();
-    const QString code = reader->selectAreaCodeWithAreaName(name);
-    return code.isNull() ? QString(QLatin1String("")) : code;
+    return reader->areaCodeOfPlace(name);
 }
 
 QString QX_TradeRootViewController::listUrl(qint64 index, qint64 page) {

@@ -1,6 +1,7 @@
 #include "trade/release/QX_TradeMyReleaseSellViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/NSString_Common.h"
@@ -63,7 +64,7 @@ void QX_TradeMyReleaseSellViewController::dataRequest() {
                 return;
             }
             self->stopLoading();
-            if (answer.status != QLatin1String("1") || !answer.sellData) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(answer.status.value_or(QString())) || !answer.sellData) {
                 self->showNoticeView(QStringLiteral("数据获取失败！"));
                 return;
             }

@@ -1,5 +1,6 @@
 #include "trade/release/QX_TradeReleaseViewController.h"
 
+#include "core/net/QX_ReplyEnvelope.h"
 #include "core/refdb/QX_SchoolEntity.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -133,7 +134,7 @@ void QX_TradeReleaseViewController::sendRelease(ReleaseUpload upload, const QStr
         url, parameters,
         [self](const QX_TradeReleaseAnswer &answer) {
             if (self) {
-                self->saved(answer.status == QLatin1String("1"));
+                self->saved(QX_ReplyEnvelope::isSuccessStatus(answer.status.value_or(QString())));
             }
         },
         [self] {

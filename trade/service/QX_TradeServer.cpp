@@ -45,7 +45,7 @@ bool QX_TradeServer::isUsableListReply(const QJsonValue &reply) {
         return false;
     }
     const QJsonValue status = reply.toObject().value(QStringLiteral("status"));
-    return status.isUndefined() || integerOf(status) == 1;
+    return status.isUndefined() || QX_ReplyEnvelope::isSuccessStatus(integerOf(status));
 }
 
 QX_NetworkHandle::Success QX_TradeServer::answered(std::function<void(const QJsonValue &reply)> handle) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/im/xmpp/XmlElement.h"
+#include "platform/im/xmpp/XmppStream.h"
 
 #include <QObject>
 #include <QString>
@@ -22,44 +23,22 @@ struct _xmpp_conn_t;
 // the protocol thread, which wakes at once. Stream management (XEP-0198) is on: after a drop,
 // reconnect() resumes the stream when the server still holds it, and libstrophe sends again
 // what the server had not acknowledged.
-class XmppConnection final : public QObject {
+class XmppConnection final : public QObject, public XmppStream {
     Q_OBJECT
 public:
-    enum class Failure { None, Network, Authentication, Conflict, TimedOut, Closed };
-
-    struct Settings {
-        QString jid;       // bare JID
-        QString password;
-        QString resource;
-        QString host;      // where to connect; the JID's domain when empty
-        quint16 port = 0;  // 0 = the default
-        bool allowPlainOnLoopback = true;
-    };
-
     explicit XmppConnection(QObject *parent = nullptr);
     ~XmppConnection() override;
 
-    // Owner-thread callbacks.
-    std::function<void(const XmlElement &stanza)> onStanza;
-    // `resumed`: the server kept the stream (nothing was lost); otherwise a new session began.
-    std::function<void(bool resumed)> onConnected;
-    // The stream ended without being asked to (not after disconnect()).
-    std::function<void(Failure failure)> onDropped;
-    // Everything that arrived together is handed over in one turn of the owner's loop (one
-    // thread hop per burst, not per stanza); `run` hands it over, in arrival order, and the
-    // owner may wrap it (one store transaction for the burst). Unset: `run` is just called.
-    std::function<void(const std::function<void()> &run)> onBurst;
-
     // Opens the stream and waits for the session (bound resource) or a failure, at most
     // `timeoutMs`. Events that arrive meanwhile wait for the owner's event loop.
-    Failure connectAndWait(const Settings &settings, int timeoutMs);
+    Failure connectAndWait(const Settings &settings, int timeoutMs) override;
     // Opens the stream again after a drop, keeping the stream-management state (resumption).
-    void reconnect();
+    void reconnect() override;
     // Closes the stream politely and waits (briefly) for it to end.
-    void disconnect();
-    [[nodiscard]] bool isConnected() const { return connected_.load(); }
+    void disconnect() override;
+    [[nodiscard]] bool isConnected() const override { return connected_.load(); }
 
-    void send(const XmlElement &stanza);
+    void send(const XmlElement &stanza) override;
     void sendRaw(const QByteArray &xml);
 
     // Tests: cuts the socket as a network failure would, without closing the stream.

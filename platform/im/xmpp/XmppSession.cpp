@@ -6,6 +6,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppCallHandler.h"
+#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRoomHandler.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
@@ -24,10 +25,6 @@ constexpr int kSessionFirstRetryMs = 250;
 constexpr int kSessionMaxRetryMs = 30000;
 // Per-account state is written at most this often.
 constexpr int kSessionSaveDelayMs = 500;
-
-// See XmppSession::setOfflineForFuzzing.
-bool g_xmppOfflineForFuzzing = false;
-constexpr int kXmppOfflineSentKept = 64;
 
 }  // namespace
 
@@ -97,13 +94,14 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     if (signedIn_) signOut();
     account_ = account;
     password_ = password;
-    if (g_xmppOfflineForFuzzing) {
-        return takeAccount();
+    if (settings_.makeStream) {
+        connection_ = settings_.makeStream();
+    } else {
+        connection_ = std::make_unique<XmppConnection>();
     }
-    connection_ = std::make_unique<XmppConnection>();
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
-    connection_->onDropped = [this](XmppConnection::Failure failure) { onDropped(failure); };
+    connection_->onDropped = [this](XmppStream::Failure failure) { onDropped(failure); };
     connection_->onBurst = [this](const std::function<void()> &run) {
         // One store transaction for what arrived together.
         const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
@@ -111,18 +109,18 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
         run();
         if (store) store->endBatch();
     };
-    XmppConnection::Settings s;
+    XmppStream::Settings s;
     s.jid = jidOf(account);
     s.password = password;
     s.resource = settings_.resource;
     s.host = settings_.host;
     s.port = settings_.port;
-    const XmppConnection::Failure failure = connection_->connectAndWait(s, settings_.signInTimeoutMs);
-    if (failure != XmppConnection::Failure::None) {
+    const XmppStream::Failure failure = connection_->connectAndWait(s, settings_.signInTimeoutMs);
+    if (failure != XmppStream::Failure::None) {
         connection_.reset();
         account_.clear();
         password_.clear();
-        if (failure == XmppConnection::Failure::Authentication)
+        if (failure == XmppStream::Failure::Authentication)
             return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong account or password")};
         return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
     }
@@ -134,7 +132,7 @@ EMErrorOpt XmppSession::takeAccount() {
     reconnectDelayMs_ = 0;
     // A new stream carries no answer to an earlier one's requests.
     nextId_ = 1;
-    sentOffline_.clear();
+    connection_->sessionBegins();
     loadState();
     makeHandlers();
     return std::nullopt;
@@ -211,8 +209,8 @@ EMErrorOpt XmppSession::resetSession() {
     saveTimer_.stop();
     state_ = QJsonObject();
     QFile::remove(stateFile());
-    if (!connection_) nextId_ = 1;
-    sentOffline_.clear();
+    if (!connection_->bringsEarlierAnswers()) nextId_ = 1;
+    connection_->sessionBegins();
     signedIn_ = true;
     makeHandlers();
     return std::nullopt;
@@ -223,26 +221,13 @@ bool XmppSession::isConnected() const {
 }
 
 void XmppSession::send(const XmlElement &stanza) {
-    if (connection_) {
-        connection_->send(stanza);
-    } else if (g_xmppOfflineForFuzzing && signedIn_) {
-        if (sentOffline_.size() >= kXmppOfflineSentKept) sentOffline_.removeFirst();
-        sentOffline_.append(stanza);
-    }
-}
-
-void XmppSession::setOfflineForFuzzing(bool offline) {
-    g_xmppOfflineForFuzzing = offline;
-}
-
-void XmppSession::receiveOffline(const XmlElement &stanza) {
-    if (g_xmppOfflineForFuzzing && !connection_) dispatch(stanza);
+    if (connection_) connection_->send(stanza);
 }
 
 void XmppSession::sendIq(XmlElement iq, IqReply reply) {
     const QString id = QStringLiteral("q") + QString::number(nextId_++);
     iq.setAttr(QStringLiteral("id"), id);
-    if (!connection_ && !(g_xmppOfflineForFuzzing && signedIn_)) {
+    if (!connection_) {
         QMetaObject::invokeMethod(this, [reply] { if (reply) reply(XmlElement(), false); }, Qt::QueuedConnection);
         return;
     }
@@ -325,11 +310,11 @@ void XmppSession::onConnected(bool resumed) {
     if (started_ && !resumed) startStream();
 }
 
-void XmppSession::onDropped(XmppConnection::Failure failure) {
+void XmppSession::onDropped(XmppStream::Failure failure) {
     if (!signedIn_) return;
     messages_->streamLost();
     calls_->streamLost();
-    if (failure == XmppConnection::Failure::Conflict) {
+    if (failure == XmppStream::Failure::Conflict) {
         // Signed in on another device: this one is out, and does not come back by itself.
         QPointer<EMClient> client(client_);
         signOut();
@@ -353,14 +338,6 @@ void XmppSession::failPendingIqs() {
     const auto waiting = std::exchange(waitingForPing_, {});
     for (const auto &callback : waiting) callback(true);
     pingInFlight_ = false;
-}
-
-void XmppSession::breakConnectionForTesting() {
-    if (connection_) connection_->breakSocketForTesting();
-}
-
-int XmppSession::messagesWaitingForTesting() const {
-    return connection_ ? connection_->messagesWaitingForTesting() : 0;
 }
 
 QJsonObject XmppSession::state(const QString &key) const {

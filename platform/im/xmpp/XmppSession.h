@@ -2,8 +2,8 @@
 
 #include "platform/im/EMTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
-#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppSettings.h"
+#include "platform/im/xmpp/XmppStream.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -84,19 +84,8 @@ public:
     [[nodiscard]] const XmppRoomHandler &rooms() const { return *rooms_; }
     [[nodiscard]] const XmppRosterHandler &roster() const { return *roster_; }
 
-    // Tests: breaks the socket as a network failure would.
-    void breakConnectionForTesting();
-    // Tests: messages read from the stream that wait for this thread (see XmppConnection).
-    [[nodiscard]] int messagesWaitingForTesting() const;
-
-    // Fuzzing without a server (process-wide; nothing else sets it): signIn() takes any account
-    // at once without a stream, stanzas sent since the sign-in (or reset) are kept (the last 64,
-    // sentOffline()) and requests
-    // wait for their answers, which come in through receiveOffline() as a server's would.
-    static void setOfflineForFuzzing(bool offline);
-    void receiveOffline(const XmlElement &stanza);
-    [[nodiscard]] const QList<XmlElement> &sentOffline() const { return sentOffline_; }
-    void clearSentOffline() { sentOffline_.clear(); }
+    // What carries the stanzas (null when signed out).
+    [[nodiscard]] XmppStream *stream() const { return connection_.get(); }
 
 private:
     void dispatch(const XmlElement &stanza);
@@ -107,7 +96,7 @@ private:
     void makeHandlers();
     void dropHandlers();
     void onConnected(bool resumed);
-    void onDropped(XmppConnection::Failure failure);
+    void onDropped(XmppStream::Failure failure);
     void scheduleReconnect();
     void startStream();
     void failPendingIqs();
@@ -122,7 +111,7 @@ private:
     QString password_;
     bool signedIn_ = false;
     bool started_ = false;
-    std::unique_ptr<XmppConnection> connection_;
+    std::unique_ptr<XmppStream> connection_;
     std::unique_ptr<XmppMessageHandler> messages_;
     std::unique_ptr<XmppRoomHandler> rooms_;
     std::unique_ptr<XmppRosterHandler> roster_;
@@ -137,5 +126,4 @@ private:
     int reconnectDelayMs_ = 0;
     QTimer saveTimer_;
     QJsonObject state_;
-    QList<XmlElement> sentOffline_;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
+
+class XmppStream;
 
 // Where the XMPP transport connects and what the server's services are called; read from the
 // deployment settings ("messagingHost", "messagingPort", "messagingDomain",
@@ -13,6 +17,9 @@ struct XmppSettings {
     QString uploadService;     // the HTTP file upload service
     QString resource = QStringLiteral("brevanto");
     int signInTimeoutMs = 10000;
+    // What carries each session's stanzas: unset, a stream to the server at `host` (XmppConnection).
+    // A program with no server behind it installs its own.
+    std::function<std::unique_ptr<XmppStream>()> makeStream;
 
     [[nodiscard]] bool isComplete() const { return !host.isEmpty() && !domain.isEmpty() && port > 0; }
     // From the deployment settings; incomplete when "messagingHost" or "messagingDomain" is empty.

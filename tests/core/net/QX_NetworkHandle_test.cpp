@@ -40,6 +40,25 @@ TEST(ReplyEnvelope, StatusIsReadAsAnIntegerFromNumberOrText) {
     }
 }
 
+// A status a service passed on, as a number or as its text, is judged as the envelope judges
+// "status": the screens that get it read success the same way as the services.
+TEST(ReplyEnvelope, PassedOnStatusIsJudgedAsTheEnvelopeJudgesIt) {
+    struct Case {
+        const char *text;
+        bool success;
+    };
+    for (const Case &c : {Case{"1", true}, Case{" 1", true}, Case{"0", false}, Case{"2", false},
+                          Case{"-1", false}, Case{"", false}, Case{"ok", false}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QX_ReplyEnvelope::isSuccessStatus(QString::fromUtf8(c.text)), c.success);
+        const QJsonObject reply{{"status", QString::fromUtf8(c.text)}};
+        EXPECT_EQ(QX_ReplyEnvelope(reply).isSuccess(), c.success);
+    }
+    EXPECT_TRUE(QX_ReplyEnvelope::isSuccessStatus(qint64(1)));
+    EXPECT_FALSE(QX_ReplyEnvelope::isSuccessStatus(qint64(0)));
+    EXPECT_FALSE(QX_ReplyEnvelope::isSuccessStatus(qint64(2)));
+}
+
 TEST(ReplyEnvelope, MsgAndDataAsTheyCame) {
     const QX_ReplyEnvelope failed(parse(R"({"status":0,"msg":"密码错误"})"));
     EXPECT_EQ(failed.msg(), QStringLiteral("密码错误"));

@@ -108,6 +108,21 @@ TEST_F(ReferenceDatabase, NamePrefixLookupTakesTheLastMatchingRow) {
     EXPECT_EQ(db_->selectAreaCodeWithAreaName("不存在"), "");
 }
 
+// The place filter of the jobs and trade requests: a name's area code, and none for a blank name
+// (which begins every area name and would give the table's last row) or a name of no area.
+TEST_F(ReferenceDatabase, PlaceFilterGivesTheAreaCodeOfANameAndNoneForABlankOne) {
+    struct Case {
+        const char *name;
+        const char *code;
+    };
+    for (const Case &c : {Case{"西安", "6101"}, Case{"广州", "4401"}, Case{"吉林", "2202"}, Case{"不存在", ""},
+                          Case{"", ""}, Case{"   ", ""}, Case{"\t", ""}, Case{" \n ", ""}, Case{"%", ""}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(db_->areaCodeOfPlace(QString::fromUtf8(c.name)), QString::fromUtf8(c.code));
+    }
+    EXPECT_FALSE(db_->areaCodeOfPlace(QString()).isNull());
+}
+
 TEST_F(ReferenceDatabase, SingleValueLookupsTakeTheLastOfSeveralRowsAndListsKeepStoredOrder) {
     useBundleWith(
         "CREATE TABLE com_brevanto_mobile_personal_bean_certificate (id TEXT, display_name TEXT);"

@@ -1,3 +1,4 @@
+#include "core/QX_PasswordHashCost.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
@@ -71,6 +72,31 @@ TEST(UserRecord, EmptyArchiveMissingOrDamagedFileReadAsSignedOut) {
     file.write("bplist00 damaged");
     file.close();
     EXPECT_FALSE(QX_UserLoginEntity::unarchive());
+}
+
+// A program may lower the cost of new hashes for itself; each hash keeps its own count, so one
+// made at any cost still checks when the cost changed since, and the app's own stays 120000.
+TEST(UserRecord, AnInstalledHashCostAppliesToNewHashesOnly) {
+    EXPECT_EQ(QX_PasswordHashCost::iterations(), 120000);
+    const QString madeAtDefault = QX_UserLoginEntity::hashPassword("s3cret!");
+    struct Case {
+        int installed;
+        const char *stored;
+    };
+    for (const Case &c : {Case{2, "pbkdf2-sha256$2$"}, Case{0, "pbkdf2-sha256$1$"},
+                          Case{500000, "pbkdf2-sha256$120000$"}}) {
+        SCOPED_TRACE(c.installed);
+        QX_PasswordHashCost::install(c.installed);
+        QX_UserLoginEntity record;
+        record.passWord = QX_UserLoginEntity::hashPassword("s3cret!");
+        EXPECT_TRUE(record.passWord.startsWith(QLatin1String(c.stored))) << record.passWord.toStdString();
+        EXPECT_TRUE(record.checkPassword("s3cret!"));
+        record.passWord = madeAtDefault;
+        EXPECT_TRUE(record.checkPassword("s3cret!"));
+        EXPECT_FALSE(record.checkPassword("s3cret"));
+    }
+    QX_PasswordHashCost::install(QX_PasswordHashCost::kDefaultIterations);
+    EXPECT_TRUE(QX_UserLoginEntity::hashPassword("s3cret!").startsWith("pbkdf2-sha256$120000$"));
 }
 
 TEST(UserRecord, PasswordIsStoredAsASaltedSlowHashAndChecked) {

@@ -2,6 +2,7 @@
 // same first requests under the same ids, an empty store, and nothing of the ended session
 // acting on the new one. Played on the XMPP transport without a server (the session keeps what
 // it sends and takes answers handed to it), as the fuzz targets use it.
+#include "fuzz/support/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
@@ -42,8 +43,8 @@ struct StatusLog : EMChatManagerDelegate {
 class EMClientReset : public ::testing::Test {
 protected:
     void SetUp() override {
-        XmppSession::setOfflineForFuzzing(true);
         XmppSettings settings;
+        XmppLoopbackStream::install(settings);
         settings.host = QStringLiteral("127.0.0.1");
         settings.domain = QStringLiteral("im.example");
         settings.conferenceDomain = QStringLiteral("rooms.im.example");
@@ -55,25 +56,25 @@ protected:
     void TearDown() override {
         client_.reset();
         transport_.reset();
-        XmppSession::setOfflineForFuzzing(false);
     }
 
     XmppSession &session() { return *transport_->sessionOf(client_.get()); }
+    XmppLoopbackStream &stream() { return *XmppLoopbackStream::of(session().stream()); }
 
     // What the session sent since the last look, one line per stanza: its name, id and the
     // namespace of its first child.
     QStringList sentSinceLastLook() {
         QStringList lines;
-        for (const XmlElement &stanza : session().sentOffline()) {
+        for (const XmlElement &stanza : stream().sent()) {
             const QString child = stanza.children().isEmpty() ? QString() : stanza.children().first().xmlns();
             lines.append(QStringLiteral("%1 %2 %3").arg(stanza.name(), stanza.attr(QStringLiteral("id")), child));
         }
-        session().clearSentOffline();
+        stream().clearSent();
         return lines;
     }
 
     void receive(const QString &xml) {
-        session().receiveOffline(XmppConnection::elementFromXml(xml.toUtf8()));
+        stream().receive(XmppConnection::elementFromXml(xml.toUtf8()));
         ui::spin();
     }
 

@@ -1,6 +1,7 @@
 // The session's kept state (Application Support/im/<account>/xmpp.json): a file that cannot be
 // read as the state is set aside for inspection before the session writes a new one, as a damaged
 // message store is. Played on the XMPP transport without a server.
+#include "fuzz/support/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -53,8 +54,8 @@ TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) 
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes);
         }
-        XmppSession::setOfflineForFuzzing(true);
         XmppSettings settings;
+        XmppLoopbackStream::install(settings);
         settings.host = QStringLiteral("127.0.0.1");
         settings.domain = QStringLiteral("im.example");
         settings.conferenceDomain = QStringLiteral("rooms.im.example");
@@ -66,7 +67,6 @@ TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) 
         ui::spin();
         client.reset();
         transport.reset();
-        XmppSession::setOfflineForFuzzing(false);
 
         const QStringList aside = QDir(folder).entryList({QStringLiteral("xmpp.json.damaged-*")}, QDir::Files);
         if (c.keptAside) {

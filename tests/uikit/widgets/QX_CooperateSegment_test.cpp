@@ -1,6 +1,6 @@
 #include "uikit/widgets/KitTestSupport.h"
 
-#include "cooperation/QX_CooperateSegment.h"
+#include "uikit/QX_CooperateSegment.h"
 
 #include <QStringList>
 

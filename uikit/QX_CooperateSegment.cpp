@@ -1,4 +1,4 @@
-#include "cooperation/QX_CooperateSegment.h"
+#include "uikit/QX_CooperateSegment.h"
 
 #include "uikit/QX_KitScreen.h"
 

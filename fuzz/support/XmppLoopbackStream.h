@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/im/xmpp/XmppSettings.h"
+#include "platform/im/xmpp/XmppStream.h"
+
+#include <QList>
+#include <memory>
+
+// A stream with no server behind it, for the fuzz targets and the tests that play the server
+// themselves: sign-in takes any account at once, the stanzas sent since the session began are
+// kept (the last 64), requests wait for their answers, and what the program hands to receive()
+// arrives as a server's stanza would. It never connects, so the session counts as not
+// connected, and no answer to an ended session's requests can come (a new session numbers its
+// requests from the start again).
+class XmppLoopbackStream final : public XmppStream {
+public:
+    static constexpr int kSentKept = 64;
+
+    // Settings whose sessions run on this stream.
+    static void install(XmppSettings &settings) {
+        settings.makeStream = [] { return std::make_unique<XmppLoopbackStream>(); };
+    }
+    // The loopback stream of a session (null when signed out).
+    [[nodiscard]] static XmppLoopbackStream *of(XmppStream *stream) {
+        return dynamic_cast<XmppLoopbackStream *>(stream);
+    }
+
+    Failure connectAndWait(const Settings &, int) override { return Failure::None; }
+    void reconnect() override {}
+    void disconnect() override {}
+    [[nodiscard]] bool isConnected() const override { return false; }
+    void send(const XmlElement &stanza) override {
+        if (sent_.size() >= kSentKept) sent_.removeFirst();
+        sent_.append(stanza);
+    }
+    void sessionBegins() override { sent_.clear(); }
+    [[nodiscard]] bool bringsEarlierAnswers() const override { return false; }
+
+    void receive(const XmlElement &stanza) {
+        if (onStanza) onStanza(stanza);
+    }
+    [[nodiscard]] const QList<XmlElement> &sent() const { return sent_; }
+    void clearSent() { sent_.clear(); }
+
+private:
+    QList<XmlElement> sent_;
+};

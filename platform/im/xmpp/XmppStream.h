@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QString>
+#include <functional>
+
+// What carries a session's stanzas to its server and back: XmppConnection, a stream to a real
+// server, unless the settings name another (XmppSettings::makeStream: a program with no server
+// behind it plays the server itself). Owner thread only, callbacks included.
+class XmppStream {
+public:
+    enum class Failure { None, Network, Authentication, Conflict, TimedOut, Closed };
+
+    struct Settings {
+        QString jid;       // bare JID
+        QString password;
+        QString resource;
+        QString host;      // where to connect; the JID's domain when empty
+        quint16 port = 0;  // 0 = the default
+        bool allowPlainOnLoopback = true;
+    };
+
+    XmppStream() = default;
+    XmppStream(const XmppStream &) = delete;
+    XmppStream &operator=(const XmppStream &) = delete;
+    virtual ~XmppStream() = default;
+
+    std::function<void(const XmlElement &stanza)> onStanza;
+    // `resumed`: the server kept the stream (nothing was lost); otherwise a new session began.
+    std::function<void(bool resumed)> onConnected;
+    // The stream ended without being asked to (not after disconnect()).
+    std::function<void(Failure failure)> onDropped;
+    // Everything that arrived together is handed over in one turn of the owner's loop; `run`
+    // hands it over, in arrival order, and the owner may wrap it (one store transaction for the
+    // burst). Unset: `run` is just called.
+    std::function<void(const std::function<void()> &run)> onBurst;
+
+    // Opens the stream and waits for the session (bound resource) or a failure, at most
+    // `timeoutMs`.
+    virtual Failure connectAndWait(const Settings &settings, int timeoutMs) = 0;
+    // Opens the stream again after a drop, keeping what lets the server resume it.
+    virtual void reconnect() = 0;
+    // Closes the stream politely.
+    virtual void disconnect() = 0;
+    [[nodiscard]] virtual bool isConnected() const = 0;
+    virtual void send(const XmlElement &stanza) = 0;
+
+    // A new session begins on this stream (sign-in, or the session reset): nothing sent before
+    // belongs to it.
+    virtual void sessionBegins() {}
+    // Whether answers to an ended session's requests may still arrive (a server may still be
+    // working on them, and a resumed stream brings them): then a new session goes on numbering
+    // its requests rather than starting again, so that no such answer is taken for its own.
+    [[nodiscard]] virtual bool bringsEarlierAnswers() const { return true; }
+};
