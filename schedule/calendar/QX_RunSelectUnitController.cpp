@@ -32,17 +32,14 @@ void QX_RunSelectUnitController::configureNavigation() {
 }
 
 void QX_RunSelectUnitController::layoutSubviews() {
-    const QSize screen = screenSize();
-    unitView_ = new QX_RunSelectUnitView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    unitView_ = new QX_RunSelectUnitView(contentRect(), this);
     unitView_->setDelegate(this);
 }
 
 void QX_RunSelectUnitController::dataRequest() {
     const AppDelegate *session = appDelegate();
     const QString url = QX_RunCreatActivityServer::queryteachschoolUrl(ipRunAddress, session ? session->idUser : QString());
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_RunSelectUnitController> self(this);
     unitServer().requestUnitWithUrl(
         url,
@@ -50,9 +47,7 @@ void QX_RunSelectUnitController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             if (status != QLatin1String("1")) {
                 self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
                 return;
@@ -64,9 +59,7 @@ void QX_RunSelectUnitController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
         });
 }
