@@ -31,11 +31,11 @@ void QX_AccountChangeController::configureSaveNavigation(const QString &title, s
 }
 
 void QX_AccountChangeController::sendChange(const ChangeRequest &send) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_AccountChangeController> guard(this);
     const auto showReply = [guard](const QString &message) {
         if (guard) {
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(message);
         }
     };

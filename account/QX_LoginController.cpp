@@ -30,7 +30,7 @@ void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, c
     loginServers_ = std::make_unique<QX_LoginUserServers>();
     UserDefaults::standard().setString(QStringLiteral("userName"), phoneNum);
     UserDefaults::standard().synchronize();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
 
     QPointer<QX_LoginController> guard(this);
     loginServers_->loginWithipAddress(
@@ -39,7 +39,7 @@ void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, c
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             AppDelegate *session = guard->appDelegate();
             if (session) {
                 session->signInWithRecord(record);
@@ -61,7 +61,7 @@ void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, c
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(text);
         });
 }

@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kModifyNumViewTop = 64;
 }  // namespace
 
 QX_ModifyNumController::QX_ModifyNumController(QWidget *parent) : QX_AccountChangeController(parent) {}
@@ -21,10 +20,9 @@ void QX_ModifyNumController::configureNavigation() {
 }
 
 void QX_ModifyNumController::layoutSubviews() {
-    const QSize screen = screenSize();
     const QString phoneNumber = appDelegate() ? appDelegate()->phoneNumber : QString();
     modifyNumView_ =
-        new QX_ModifyNumView(QRect(0, kModifyNumViewTop, screen.width(), screen.height() - kModifyNumViewTop), phoneNumber, this);
+        new QX_ModifyNumView(contentRect(), phoneNumber, this);
     modifyNumView_->setDelegate(this);
 }
 
@@ -45,7 +43,7 @@ void QX_ModifyNumController::viewWillDisappear(bool animated) {
 
 void QX_ModifyNumController::modifyNumViewVertificateButtonClicked(QPushButton *button) {
     Q_UNUSED(button)
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_ModifyNumController> guard(this);
     setupServers().getVertificationCodeWithUrlString(
         ipLoginAddress + QStringLiteral("appgetcode.json"),
@@ -56,7 +54,7 @@ void QX_ModifyNumController::modifyNumViewVertificateButtonClicked(QPushButton *
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->code_ = code;
             guard->encryptStr_ = encryptStr;
         },
@@ -64,7 +62,7 @@ void QX_ModifyNumController::modifyNumViewVertificateButtonClicked(QPushButton *
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(message);
             guard->modifyNumView_->resetGetVerificateBtn();
         });

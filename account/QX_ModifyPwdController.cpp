@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kModifyPwdViewTop = 64;
 }  // namespace
 
 QX_ModifyPwdController::QX_ModifyPwdController(QWidget *parent) : QX_AccountChangeController(parent) {}
@@ -20,8 +19,7 @@ void QX_ModifyPwdController::configureNavigation() {
 }
 
 void QX_ModifyPwdController::layoutSubviews() {
-    const QSize screen = screenSize();
-    modifyPwdView_ = new QX_ModifyPwdView(QRect(0, kModifyPwdViewTop, screen.width(), screen.height() - kModifyPwdViewTop), this);
+    modifyPwdView_ = new QX_ModifyPwdView(contentRect(), this);
 }
 
 void QX_ModifyPwdController::modifyPwdSaveBtnClicked() {

@@ -13,9 +13,8 @@ void QX_ProtocolViewController::configureNavigation() {
 }
 
 void QX_ProtocolViewController::layoutSubviews() {
-    const QSize screen = screenSize();
     webView_ = new WebView(this);
-    webView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    webView_->setGeometry(contentRect());
     webView_->setPageBackgroundColor(Qt::white);
     const QString page = Container::bundleFile(QStringLiteral("html_protocol.htm"));
     if (!page.isEmpty()) {

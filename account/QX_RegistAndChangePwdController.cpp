@@ -27,9 +27,8 @@ void QX_RegistAndChangePwdController::configureNavigation() {
 }
 
 void QX_RegistAndChangePwdController::layoutSubviews() {
-    const QSize screen = screenSize();
     registOrChangeView_ =
-        new QX_RegistAndChangePwdView(QRect(0, 64, screen.width(), screen.height() - 64), ifChangePassWord_, this);
+        new QX_RegistAndChangePwdView(contentRect(), ifChangePassWord_, this);
     registOrChangeView_->setDelegate(this);
 }
 
@@ -51,7 +50,7 @@ void QX_RegistAndChangePwdController::getCodeClick(const QString &phone, const Q
                                                    const QString &moduleType) {
     UserDefaults::standard().setString(QStringLiteral("userName"), phone);
     UserDefaults::standard().synchronize();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RegistAndChangePwdController> guard(this);
     loginServerse().getCodeWithUrl(
         ipLoginAddress + QStringLiteral("appgetcode.json"),
@@ -62,7 +61,7 @@ void QX_RegistAndChangePwdController::getCodeClick(const QString &phone, const Q
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             const QJsonObject reply = data.toObject();
             guard->encryptStr_ = fillText(reply, QStringLiteral("encryptStr"));
             guard->code_ = fillText(reply, QStringLiteral("code"));
@@ -73,7 +72,7 @@ void QX_RegistAndChangePwdController::getCodeClick(const QString &phone, const Q
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(text);
         });
 }

@@ -24,8 +24,7 @@ void QX_SetPwdAndNameViewController::configureNavigation() {
 }
 
 void QX_SetPwdAndNameViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    formView_ = new QX_SetPwdAndNameView(QRect(0, 64, screen.width(), screen.height() - 64), isFindPassWord_, this);
+    formView_ = new QX_SetPwdAndNameView(contentRect(), isFindPassWord_, this);
     formView_->setDelegate(this);
     formView_->setPhoneNum(phoneNum_);
     formView_->setCert(cert_);
@@ -33,7 +32,7 @@ void QX_SetPwdAndNameViewController::layoutSubviews() {
 
 void QX_SetPwdAndNameViewController::registWithPhoneNum(const QString &phoneNum, const QString &password,
                                                         const QString &realName) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_SetPwdAndNameViewController> guard(this);
     loginserverse().registWithUrl(
         ipLoginAddress + QStringLiteral("appreg.json"),
@@ -45,14 +44,14 @@ void QX_SetPwdAndNameViewController::registWithPhoneNum(const QString &phoneNum,
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->login(phoneNum, password);
         },
         [guard](const QString &text) {
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(text);
         });
 }
@@ -60,7 +59,7 @@ void QX_SetPwdAndNameViewController::registWithPhoneNum(const QString &phoneNum,
 void QX_SetPwdAndNameViewController::login(const QString &phoneNum, const QString &password) {
     UserDefaults::standard().setString(QStringLiteral("userName"), phoneNum);
     UserDefaults::standard().synchronize();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_SetPwdAndNameViewController> guard(this);
     loginserverse().loginWithipAddress(
         ipLoginAddress, phoneNum, password,
@@ -68,7 +67,7 @@ void QX_SetPwdAndNameViewController::login(const QString &phoneNum, const QStrin
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             if (AppDelegate *session = guard->appDelegate()) {
                 session->signInWithRecord(record);
                 session->sendPointToSurvice();
@@ -82,14 +81,14 @@ void QX_SetPwdAndNameViewController::login(const QString &phoneNum, const QStrin
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(text);
         });
 }
 
 void QX_SetPwdAndNameViewController::changePasswordWithPhoneNum(const QString &phoneNum, const QString &password) {
     Q_UNUSED(phoneNum)
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_SetPwdAndNameViewController> guard(this);
     loginserverse().resetPassword(
         ipLoginAddress + QStringLiteral("appresetpwd.json"),
@@ -98,7 +97,7 @@ void QX_SetPwdAndNameViewController::changePasswordWithPhoneNum(const QString &p
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             if (NavigationController *nav = guard->navigationController()) {
                 nav->popToRootViewController(true);
             }
@@ -107,7 +106,7 @@ void QX_SetPwdAndNameViewController::changePasswordWithPhoneNum(const QString &p
             if (!guard) {
                 return;
             }
-            guard->viewDataLoading()->stopAnimation();
+            guard->stopLoading();
             guard->showNoticeView(text);
         });
 }

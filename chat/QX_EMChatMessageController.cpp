@@ -43,9 +43,8 @@ const QString QX_EMChatMessageController::kResignFirstResponderAction = QStringL
 
 namespace {
 
-// The navigation bar above and the input bar below the message list.
-constexpr int kChatScreenListTop = 64;
-constexpr int kChatScreenListChrome = 113;
+// The input bar below the message list.
+constexpr int kChatScreenInputBarHeight = 49;
 constexpr int kChatScreenSlideMs = 250;
 const QString kChatScreenResendTitle = QStringLiteral("重发");
 const QString kChatScreenResendMessage = QStringLiteral("确认重发该消息?");
@@ -184,18 +183,17 @@ void QX_EMChatMessageController::beginLayoutLoginTypeSubviews() {
 void QX_EMChatMessageController::addLoginTypeViewAction() {
     AppDelegate *session = appDelegate();
     if (session->loginType == 1) {
-        viewDataLoading()->startAnimation(this);
+        startLoading();
         return;
     }
-    const QSize screen = screenSize();
-    loginTypeView_ = new QX_EMloginTypeView(QRect(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListTop), this);
+    loginTypeView_ = new QX_EMloginTypeView(contentRect(), this);
     loginTypeView_->setDelegate(this);
     loginTypeView_->show();
     loginTypeView_->raise();
 }
 
 void QX_EMChatMessageController::_reqestIMDataWithmarkButtonAction() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     AppDelegate *session = appDelegate();
     const QX_EMChatManager::AddressDataUrls urls =
         QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
@@ -221,11 +219,10 @@ void QX_EMChatMessageController::layoutSubviews() {
     session->currentChatGFId = c;
     conversationIds_ = c;
     messageNumber_ = kPageSize;
-    const QSize screen = screenSize();
     const QList<EMMessagePtr> history =
         QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(c, messageNumber_);
     chatListView_ = new QX_EMChatMessageView(
-        QRectF(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListChrome), isCircleChat() ? 1 : 0,
+        QRectF(contentRect().adjusted(0, 0, 0, -kChatScreenInputBarHeight)), isCircleChat() ? 1 : 0,
         history, this);
     chatListView_->setObjectName(QStringLiteral("chatListView"));
     chatListView_->setAutoFillBackground(false);
@@ -387,7 +384,7 @@ void QX_EMChatMessageController::viewWillAppear(bool animated) {
     });
     messageServers()->setLoginTypeBlock([self] {
         if (self) {
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->beginLayoutLoginTypeSubviews();
         }
     });
@@ -508,9 +505,9 @@ void QX_EMChatMessageController::setListFrame(double bottomTaken, bool animated)
     if (!chatListView_) {
         return;
     }
-    const QSize screen = screenSize();
-    const QRect frame(0, kChatScreenListTop, screen.width(),
-                      qRound(screen.height() - bottomTaken - kChatScreenListChrome));
+    const QRect content = contentRect();
+    const QRect frame(0, content.top(), content.width(),
+                      qRound(content.height() - bottomTaken - kChatScreenInputBarHeight));
     if (animated) {
         ViewAnimation::animate(chatListView_, "geometry", frame, kChatScreenSlideMs);
     } else {
@@ -1036,7 +1033,7 @@ void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view
     delete fileMessageShow_.data();
     auto *overlay = new QWidget(this);
     overlay->setObjectName(QStringLiteral("fileMessageShow"));
-    overlay->setGeometry(0, kChatScreenListTop, screen.width(), screen.height() - kChatScreenListTop);
+    overlay->setGeometry(contentRect());
     overlay->setAutoFillBackground(true);
     QPalette palette = overlay->palette();
     palette.setColor(QPalette::Window, fileType == 4 ? QColor(237, 236, 243) : QColor(Qt::white));
@@ -1056,7 +1053,7 @@ void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view
         picture->setScaledContents(true);
         picture->setPixmap(QPixmap::fromImage(image));
         picture->setGeometry(QRectF((screen.width() - fitted.width()) / 2,
-                                    (screen.height() - kChatScreenListTop - fitted.height()) / 2, fitted.width(),
+                                    (contentRect().height() - fitted.height()) / 2, fitted.width(),
                                     fitted.height())
                                  .toRect());
     }

@@ -33,8 +33,7 @@ void QX_EMFileCenterController::layoutSubviews() {
                 self->showNoticeView(text);
             }
         });
-    const QSize screen = screenSize();
-    fileView_ = new QX_EMFileCenterView(QRect(0, 64, screen.width(), screen.height() - 64), listing, this);
+    fileView_ = new QX_EMFileCenterView(contentRect(), listing, this);
     fileView_->show();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/UIView_Common.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -485,9 +486,9 @@ QSizeF QX_MessageClickHandle::fittedImageSize(QSizeF image, QSizeF screen) {
                 h = sh;
             }
         }
-    } else if (h > sh - 64) {
-        w = (sh - 64) / h * w;
-        h = sh - 64;
+    } else if (h > sh - UIView_Common::kNavigationBarHeight) {
+        w = (sh - UIView_Common::kNavigationBarHeight) / h * w;
+        h = sh - UIView_Common::kNavigationBarHeight;
         if (w > s) {
             h = s / w * h;
             w = s;

@@ -33,10 +33,9 @@ void QX_PositionViewController::layoutSubviews() { (void)mapView(); }
 
 MapView *QX_PositionViewController::mapView() {
     if (!mapView_) {
-        const QSize screen = screenSize();
         auto *map = new MapView(this);
         map->setObjectName(QStringLiteral("positionMapView"));
-        map->setGeometry(0, 64, screen.width(), screen.height() - 64);
+        map->setGeometry(contentRect());
         map->setZoomLevel(kZoomLevel);
         map->setSingleTapAction([this](const QPoint &point) { tapPress(point); });
         map->show();
@@ -143,9 +142,7 @@ void QX_PositionViewController::sendPositionClick() {
         return;
     }
     delegate_->getPositionLatitude(latd, longt, positionName);
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_PositionViewController> self(this);
     Dispatch::after(
         kReturnDelayMs,
@@ -153,9 +150,7 @@ void QX_PositionViewController::sendPositionClick() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             if (NavigationController *nav = self->navigationController()) {
                 nav->popViewController(true);
             }

@@ -257,9 +257,7 @@ void QX_RecordVideoViewController::takeFinished(const QString &path, const QStri
         if (!result.ok()) {
             // The take stays where it is; nothing is sent.
             self->sendWanted_ = false;
-            if (self->viewDataLoading()) {
-                self->viewDataLoading()->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(kExportFailed);
             return;
         }
@@ -279,9 +277,7 @@ void QX_RecordVideoViewController::sendAction() {
     if (exporting_ || (recorder_ && recorder_->isRecording())) {
         // Sent as soon as the clip is finished.
         sendWanted_ = true;
-        if (viewDataLoading()) {
-            viewDataLoading()->startAnimation(this);
-        }
+        startLoading();
         return;
     }
     showNoticeView(kExportFailed);
@@ -292,9 +288,7 @@ void QX_RecordVideoViewController::deliver() {
         return;
     }
     delivered_ = true;
-    if (viewDataLoading()) {
-        viewDataLoading()->stopAnimation();
-    }
+    stopLoading();
     if (delegate_) {
         delegate_->getRecordVideoPath(sendURL_, kDisplayName);
     }

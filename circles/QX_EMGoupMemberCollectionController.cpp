@@ -46,7 +46,7 @@ void QX_EMGoupMemberCollectionController::configureNavigation() {
 
 void QX_EMGoupMemberCollectionController::layoutSubviews() {
     collectionView_ = new QX_EMGoupMemberCollectionView(
-        QRect(0, 64, QX_KitScreen::width(), QX_KitScreen::height() - 64), dataSource_, editings_, groupManagerId_, this);
+        contentRect(), dataSource_, editings_, groupManagerId_, this);
     collectionView_->setObjectName(QStringLiteral("memberCollectionView"));
     collectionView_->reloadData();
     collectionView_->setDelegate(this);
@@ -65,7 +65,7 @@ void QX_EMGoupMemberCollectionController::_deleteMemberWithCollectionView(Collec
     Q_UNUSED(view)
     Q_UNUSED(path)
     const QString url = QX_EMSettingServers::exitcirleRemoveMemberUrl(ipChatAddress, groupId_, me(), member.userId);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_EMGoupMemberCollectionController> self(this);
     const QString userId = member.userId;
     dataServers()->deleteGroupListMemberWithUrl(
@@ -74,7 +74,7 @@ void QX_EMGoupMemberCollectionController::_deleteMemberWithCollectionView(Collec
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             done(true);
             // The member that was tapped, wherever it stands in the list by now.
             for (qsizetype i = 0; i < self->dataSource_.size(); ++i) {
@@ -89,7 +89,7 @@ void QX_EMGoupMemberCollectionController::_deleteMemberWithCollectionView(Collec
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             done(false);
             self->showNoticeView(QStringLiteral("数据请求失败！"));
         });

@@ -4,6 +4,7 @@
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QFrame>
 
@@ -27,7 +28,7 @@ CollectionView *QX_EMGoupMemberCollectionView::memberView() {
         layout->minimumInteritemSpacing = 0;
         memberView_ = new CollectionView(layout, this);
         memberView_->setObjectName(QStringLiteral("memberCollectionGrid"));
-        memberView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
+        memberView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - UIView_Common::kNavigationBarHeight);
         memberView_->setBackgroundColor(Qt::white);
         memberView_->registerCell(kMemberGridCell, [] { return new QX_EMGroupMemberViewCell; });
         memberView_->setDelegate(this);

@@ -155,8 +155,7 @@ void QX_EMGropController::layoutSubviews() {
 
 void QX_EMGropController::buildGroupView() {
     delete groupView_;
-    const QSize screen = screenSize();
-    groupView_ = new QX_EMGropView(QRect(0, 64, screen.width(), screen.height() - 64), viewType_, groupEntity_, this);
+    groupView_ = new QX_EMGropView(contentRect(), viewType_, groupEntity_, this);
     groupView_->setDelegate(this);
     groupView_->show();
 }
@@ -173,14 +172,10 @@ void QX_EMGropController::viewWillAppear(bool animated) {
     }
 }
 
-void QX_EMGropController::stopLoading() {
-    viewDataLoading()->stopAnimation();
-}
-
 void QX_EMGropController::dataRequest() {
     const QString url = viewType_ == 4 ? QX_EMSettingServers::queryothercircleUrl(ipChatAddress, me(), groupId_)
                                        : QX_EMSettingServers::groupinfoUrl(ipChatAddress, me(), groupId_);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataServers()->requestEMGroupControllerWithUrl(
         url, [this](const QList<QX_EMGroupEntity> &records) { circleLoaded(records.value(0)); },
         [this](const QString &) {
@@ -326,7 +321,7 @@ void QX_EMGropController::setGroupChatStickAndgroupNewsDoNotDisturb(QX_EMBSwitch
     const QString chartTop = stickSwitch ? value : groupFlagOrZero(groupEntity_.stick);
     const QString chartMsgDisturb = stickSwitch ? groupFlagOrZero(groupEntity_.disturb) : value;
     QPointer<QX_EMBSwitch> guard(switchs);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataServers()->topAndDisturbGroupNewsWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("updategroupinfo.json?")),
         QX_EMSettingServers::updategroupinfoForm(me(), groupId_, chartTop, chartMsgDisturb),
@@ -390,7 +385,7 @@ void QX_EMGropController::deleteGroup(int deleteType, bool eventDissolve) {
     const QString url = deleteType == 0
                             ? QX_EMSettingServers::delcircleUrl(ipChatAddress, groupId_, me(), groupEntity_.easemobGroupId)
                             : QX_EMSettingServers::exitcirleLeaveUrl(ipChatAddress, groupId_, me());
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataServers()->deleteGroupWithUrl(
         url, deleteType,
         [this, eventDissolve](const QString &text) {
@@ -488,7 +483,7 @@ void QX_EMGropController::uploadIcon(const QImage &upright) {
     if (copy.open(QIODevice::WriteOnly)) {
         copy.write(data);
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataServers()->setGroupIconImageWithURLString(
         ipChatAddress + QStringLiteral("updategroupimage.json"), QX_EMSettingServers::updategroupimageForm(me(), groupId_),
         data, QStringLiteral("file"), fileName, QStringLiteral("jpg"),

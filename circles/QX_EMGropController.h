@@ -100,7 +100,6 @@ private:
     void returnAfterDelete(bool toRoot);
     void pictureChosen(const MediaImage &picture);
     void uploadIcon(const QImage &upright);
-    void stopLoading();
 
     int viewType_ = 0;
     QString groupId_;

@@ -2,6 +2,7 @@
 
 #include "circles/QX_EMGroupMTableViewCell.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 namespace {
 const QString kMemberListCell = QStringLiteral("memberKey");
@@ -15,7 +16,7 @@ QX_EMGroupMemberListView::QX_EMGroupMemberListView(const QRect &frame, int viewT
     setGeometry(frame);
     listView_ = new TableView(TableView::Style::Grouped, this);
     listView_->setObjectName(QStringLiteral("groupMemberListTable"));
-    listView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
+    listView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - UIView_Common::kNavigationBarHeight);
     listView_->setDataSource(this);
     listView_->setDelegate(this);
     listView_->show();

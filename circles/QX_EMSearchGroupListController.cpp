@@ -76,8 +76,7 @@ void QX_EMSearchGroupListController::configureNavigation() {
 }
 
 void QX_EMSearchGroupListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    listView_ = new QX_EMSearchGroupListView(QRect(0, 64, screen.width(), screen.height() - 64), dataArray_, this);
+    listView_ = new QX_EMSearchGroupListView(contentRect(), dataArray_, this);
     listView_->setDelegate(this);
     listView_->show();
 }

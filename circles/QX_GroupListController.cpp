@@ -54,7 +54,7 @@ void QX_GroupListController::configureNavigation() {
 }
 
 void QX_GroupListController::layoutSubviews() {
-    listView_ = new QX_GroupListview(QRect(0, 64, QX_KitScreen::width(), QX_KitScreen::height() - 64), vcTypes_, this);
+    listView_ = new QX_GroupListview(contentRect(), vcTypes_, this);
     listView_->setDelegate(this);
     listView_->show();
     addNotificationAction();

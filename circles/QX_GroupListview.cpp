@@ -3,6 +3,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_SearchTapOverlay.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLineEdit>
 
@@ -27,7 +28,7 @@ QX_GroupListview::QX_GroupListview(const QRect &frame, int vcTypes, QWidget *par
 
     listTableView_ = new QX_EMTableView(TableView::Style::Grouped, this);
     listTableView_->setObjectName(QStringLiteral("groupListTable"));
-    listTableView_->setGeometry(0, kSearchBarHeight, width, QX_KitScreen::height() - 64 - kSearchBarHeight);
+    listTableView_->setGeometry(0, kSearchBarHeight, width, QX_KitScreen::height() - UIView_Common::kNavigationBarHeight - kSearchBarHeight);
     listTableView_->setGroupDelegate(this);
 
     board_ = new QX_SearchTapOverlay(
@@ -65,7 +66,7 @@ void QX_GroupListview::keyboardWasShowns(int keyboardHeight) {
 
 void QX_GroupListview::keyboardWillBeHiddens() {
     board_->dismiss();
-    const QRect target(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - 64 - kSearchBarHeight);
+    const QRect target(0, kSearchBarHeight, QX_KitScreen::width(), QX_KitScreen::height() - UIView_Common::kNavigationBarHeight - kSearchBarHeight);
     ViewAnimation::animate(listTableView_, "geometry", target, 10);
 }
 

@@ -41,14 +41,14 @@ void QX_GroupMemberListController::configureNavigation() {
 }
 
 void QX_GroupMemberListController::layoutSubviews() {
-    listView_ = new QX_EMGroupMemberListView(QRect(0, 64, QX_KitScreen::width(), QX_KitScreen::height() - 64),
+    listView_ = new QX_EMGroupMemberListView(contentRect(),
                                              viewType_, shouldEditing_, shouldDelete_, this);
     listView_->setDelegate(this);
     listView_->show();
 }
 
 void QX_GroupMemberListController::dataRequest() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_GroupMemberListController> self(this);
     dataServers()->requestEMGroupMemberListDataSourceWithUrl(
         QX_EMSettingServers::groupmemberlistUrl(ipChatAddress, me(), groupId_),
@@ -56,7 +56,7 @@ void QX_GroupMemberListController::dataRequest() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->listArray_ = members;
             self->listView_->setMessageWithDataArray(self->listArray_);
         },
@@ -64,7 +64,7 @@ void QX_GroupMemberListController::dataRequest() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kMemberListFailed);
         });
 }
@@ -105,7 +105,7 @@ void QX_GroupMemberListController::tableViewSelectRowAtIndexPath(const IndexPath
 }
 
 void QX_GroupMemberListController::transferTo(const QX_EMGroupMemberEntity &member) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_GroupMemberListController> self(this);
     dataServers()->changeGroupManagerWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("transfergroup.json?")),
@@ -114,7 +114,7 @@ void QX_GroupMemberListController::transferTo(const QX_EMGroupMemberEntity &memb
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("转让圈主成功！"));
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshGroupSet"));
             const bool toRoot = self->popRootFlage_;
@@ -138,7 +138,7 @@ void QX_GroupMemberListController::transferTo(const QX_EMGroupMemberEntity &memb
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kMemberListFailed);
         });
 }

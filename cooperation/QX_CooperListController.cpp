@@ -36,7 +36,7 @@ void QX_CooperListController::layoutSubviews() {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
     const float s = float(w) * 2 / 3 + (w > 320 ? 30 : 20);
-    searchBut_ = new QX_UISearchBarAndButtonView(QRect(0, 64, w, 65), QRectF(15, 13, s, 40).toRect(),
+    searchBut_ = new QX_UISearchBarAndButtonView(QRect(0, contentRect().top(), w, 65), QRectF(15, 13, s, 40).toRect(),
                                                  QRectF(s + 30, 13, w - s - 45, 40).toRect(), this);
     searchBut_->setDelegate(this);
     searchBut_->show();
@@ -62,9 +62,7 @@ void QX_CooperListController::stopLoading() {
     if (LoadMoreFooter *footer = listTableView_ ? listTableView_->loadMoreFooter() : nullptr) {
         footer->endLoading();
     }
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
+    QX_BaseViewController::stopLoading();
 }
 
 void QX_CooperListController::requstDataAction() {
@@ -79,9 +77,7 @@ void QX_CooperListController::requstDataActionWithRefreshAction() { requestPage(
 
 void QX_CooperListController::requestPage(qint64 page, bool replacing) {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_CooperListController> self(this);
     manager()->requestCooperateListDateWithURL(
         QX_CooperateServers::projectListUrl(ipCooperateAddress, me, queryKeyWord_, queryCycle_, page),

@@ -61,6 +61,7 @@ protected:
 private:
     void chooseCycle(const QString &code);
     void requestPage(qint64 page, bool replacing);
+    // Ends the list's load-more as well as the loading view.
     void stopLoading();
 
     qint64 pageNow_ = 1;

@@ -42,17 +42,10 @@ void QX_CooperateApplyMessageController::configureNavigation() {
 }
 
 void QX_CooperateApplyMessageController::layoutSubviews() {
-    const QSize screen = screenSize();
-    messageView_ = new QX_CooperateApplyMessageView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    messageView_ = new QX_CooperateApplyMessageView(contentRect(), this);
     messageView_->setDelegate(this);
     messageView_->show();
     oldString_ = messageView_->textView()->text();
-}
-
-void QX_CooperateApplyMessageController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_CooperateApplyMessageController::refocusLater() {
@@ -70,9 +63,7 @@ void QX_CooperateApplyMessageController::refocusLater() {
 
 void QX_CooperateApplyMessageController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_CooperateApplyMessageController> self(this);
     dataSevers()->requestApplyMessageWithURL(
         QX_CooperateServers::supplementUrl(ipCooperateAddress, me, projectId_),
@@ -108,9 +99,7 @@ void QX_CooperateApplyMessageController::sendDescription(bool applying) {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     const QString text = messageView_->textView()->text();
     messageView_->textView()->clearFocus();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QX_FormParameters form = QX_CooperateServers::projectForm(me, projectId_);
     form.append(QStringLiteral("supplement"), text);
     QPointer<QX_CooperateApplyMessageController> self(this);

@@ -43,7 +43,6 @@ private:
     void sendDescription(bool applying);
     void sendApplication();
     void refocusLater();
-    void stopLoading();
 
     QString projectId_;
     QString oldString_;

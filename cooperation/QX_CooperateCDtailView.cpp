@@ -5,6 +5,7 @@
 #include "core/QX_BaseViewController.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 
@@ -88,9 +89,9 @@ void QX_CooperateCDtailView::setSencondViewMessageWithEntity(const QX_CooperateE
     // The block holds the whole profile (its caption and line take 11 points more than their
     // heights alone), so no line of a long profile is cut off.
     double secondHeight = profileBottom + 5;
-    if (firstHeight + secondHeight + 10 < h - 64) {
+    if (firstHeight + secondHeight + 10 < h - UIView_Common::kNavigationBarHeight) {
         // A short profile still reaches the bottom of the page.
-        secondHeight = h - 64 - 10 - firstHeight;
+        secondHeight = h - UIView_Common::kNavigationBarHeight - 10 - firstHeight;
     }
     sencondView_->setGeometry(QRectF(0, firstHeight + 10, w, secondHeight).toRect());
     // The content reaches the bottom of the second block: what lies beyond it would not show.

@@ -54,25 +54,13 @@ void QX_CooperateDetailController::configureNavigation() {
 void QX_CooperateDetailController::layoutSubviews() {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    scrollView_ = new QX_CooperateScrollView(QRect(0, 64, w, h - 64), this);
+    scrollView_ = new QX_CooperateScrollView(contentRect(), this);
     scrollView_->show();
     acnButtons_ = new QX_CooperateACNButtons(QRect(0, h - QX_CooperateACNButtons::kBarHeight, w,
                                                    QX_CooperateACNButtons::kBarHeight),
                                              this);
     acnButtons_->setDelegate(this);
     acnButtons_->show();
-}
-
-void QX_CooperateDetailController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_CooperateDetailController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_CooperateDetailController::dataRequest() {

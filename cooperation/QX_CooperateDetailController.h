@@ -65,9 +65,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void startLoading();
-    void stopLoading();
-
     QString projectId_;
     QString companyId_;
     std::optional<QX_CooperateEntity> entity_;

@@ -27,9 +27,7 @@ void QX_CooperateRecordListController::viewDidLoad() {
 
 void QX_CooperateRecordListController::layoutSubviews() {
     pageNow_ = 1;
-    const int w = QX_KitScreen::width();
-    const int h = QX_KitScreen::height();
-    tableView_ = new QX_CooperateTableView(QRect(0, 64, w, h - 64), TableView::Style::Grouped, false, this);
+    tableView_ = new QX_CooperateTableView(contentRect(), TableView::Style::Grouped, false, this);
     tableView_->setSelectedDelegate(this);
     tableView_->show();
 }
@@ -68,16 +66,12 @@ void QX_CooperateRecordListController::stopLoading(bool replacing) {
     } else if (LoadMoreFooter *footer = tableView_->loadMoreFooter()) {
         footer->endLoading();
     }
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
+    QX_BaseViewController::stopLoading();
 }
 
 void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_CooperateRecordListController> self(this);
     manager()->requestCooperateListDateWithURL(
         QX_CooperateServers::userListUrl(ipCooperateAddress, endpoint(), me, page),

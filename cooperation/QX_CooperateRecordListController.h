@@ -37,6 +37,7 @@ protected:
 
 private:
     void requestPage(qint64 page, bool replacing);
+    // Ends the list's refresh (replacing) or load-more as well as the loading view.
     void stopLoading(bool replacing);
 
     qint64 pageNow_ = 1;

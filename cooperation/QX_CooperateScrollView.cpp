@@ -1,6 +1,7 @@
 #include "cooperation/QX_CooperateScrollView.h"
 
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 QX_CooperateScrollView::QX_CooperateScrollView(const QRect &frame, QWidget *parent) : ScrollView(parent) {
     setGeometry(frame);
@@ -9,13 +10,13 @@ QX_CooperateScrollView::QX_CooperateScrollView(const QRect &frame, QWidget *pare
     // Both pages lie in the content, but only the title switch moves between them.
     setScrollEnabled(false);
     setBounces(false);
-    setContentSize(QSize(2 * QX_KitScreen::width(), QX_KitScreen::height() - 64));
+    setContentSize(QSize(2 * QX_KitScreen::width(), QX_KitScreen::height() - UIView_Common::kNavigationBarHeight));
 }
 
 void QX_CooperateScrollView::setProjectDetailSubScrollViewWithEntity(const QX_CooperateEntity &entity) {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    pDetailView_ = new QX_CooperatePDetailView(QRect(0, 0, w, h - 64 - 46), contentView());
+    pDetailView_ = new QX_CooperatePDetailView(QRect(0, 0, w, h - UIView_Common::kNavigationBarHeight - 46), contentView());
     pDetailView_->cooperatePDetailViewGetDateWithEntity(entity);
     pDetailView_->show();
 }
@@ -23,7 +24,7 @@ void QX_CooperateScrollView::setProjectDetailSubScrollViewWithEntity(const QX_Co
 void QX_CooperateScrollView::setCommanyDetailSubScrollViewWithEntity(const QX_CooperateEntity &entity) {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    cDetailView_ = new QX_CooperateCDtailView(QRect(w, 0, w, h - 64), contentView());
+    cDetailView_ = new QX_CooperateCDtailView(QRect(w, 0, w, h - UIView_Common::kNavigationBarHeight), contentView());
     cDetailView_->cooperateCDetailViewGetDateWithEntity(entity);
     cDetailView_->show();
 }

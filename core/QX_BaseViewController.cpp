@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -137,6 +138,24 @@ QSize QX_BaseViewController::screenSize() {
     return {375, 667};
 }
 
+QRect QX_BaseViewController::contentRect() {
+    const QSize screen = screenSize();
+    const int top = UIView_Common::kNavigationBarHeight;
+    return QRect(0, top, screen.width(), screen.height() - top);
+}
+
+void QX_BaseViewController::startLoading() {
+    if (viewDataLoading_) {
+        viewDataLoading_->startAnimation(this);
+    }
+}
+
+void QX_BaseViewController::stopLoading() {
+    if (viewDataLoading_) {
+        viewDataLoading_->stopAnimation();
+    }
+}
+
 AppDelegate *QX_BaseViewController::appDelegate() const {
     return AppDelegate::shared();
 }
@@ -157,7 +176,7 @@ void QX_BaseViewController::viewDidLoad() {
 
     navView = new QWidget(this);
     navView->setObjectName("navView");
-    navView->setGeometry(0, 0, width, 64);
+    navView->setGeometry(0, 0, width, UIView_Common::kNavigationBarHeight);
     navView->setAutoFillBackground(true);
     QPalette navPal = navView->palette();
     navPal.setColor(QPalette::Window, kBaseNavColor);

@@ -6,6 +6,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -37,8 +38,8 @@ private:
     QPointer<NoticeView> viewNetError_;
 };
 
-// Base of every full screen: grey page, its own 64-point navigation bar (title, back, cancel and
-// done), the module base URLs of the module table as stored at the last login, a loading view
+// Base of every full screen: grey page, its own navigation bar (title, back, cancel and done)
+// across the top, the module base URLs of the module table as stored at the last login, a loading view
 // and a 2-second error notice at the bottom of the key window.
 //
 // Loading builds the base's part, then runs the screen's hooks configureNavigation(),
@@ -67,6 +68,15 @@ public:
     // notice is visible is dropped, and so is one of a screen that is not in front (covered by a
     // pushed or presented screen, or in a tab not chosen).
     void showNoticeView(const QString &text);
+
+    // The area under the navigation bar that a screen's own views fill: the whole width, from the
+    // bar's foot to the bottom of the main screen ((0, 64, 375, 603) on a 375 x 667 screen).
+    [[nodiscard]] static QRect contentRect();
+
+    // Shows the loading view over this whole screen (bar included), swallowing taps, until
+    // stopLoading(); both may be called again, and before the screen has loaded they do nothing.
+    void startLoading();
+    void stopLoading();
 
     // Pushes `screen` on this screen's navigation stack; without one it cannot be shown and is
     // deleted.

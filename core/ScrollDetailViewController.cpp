@@ -8,7 +8,6 @@
 
 namespace {
 const QString kDefaultTitle = QStringLiteral("Brevanto");
-constexpr int kScrollDetailNavBarHeight = 64;
 }  // namespace
 
 ScrollDetailViewController::ScrollDetailViewController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -52,10 +51,9 @@ void ScrollDetailViewController::viewDidLoad() {
 }
 
 void ScrollDetailViewController::setupWebview() {
-    const QSize screen = screenSize();
     webView_ = new WebView(this);
     webView_->setObjectName(QStringLiteral("webView"));
-    webView_->setGeometry(0, kScrollDetailNavBarHeight, screen.width(), screen.height() - kScrollDetailNavBarHeight);
+    webView_->setGeometry(contentRect());
     webView_->setPageBackgroundColor(Qt::white);
     webView_->loadUrl(escapedUrl(webViewUrl_));
     webView_->show();

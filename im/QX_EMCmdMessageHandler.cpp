@@ -41,11 +41,6 @@ QString cmdUserId() {
     return session ? session->idUser : QString();
 }
 
-QX_CustomProgressView *cmdLoadingView(ViewController *screen) {
-    auto *base = qobject_cast<QX_BaseViewController *>(screen);
-    return base ? base->viewDataLoading() : nullptr;
-}
-
 void cmdScreenNotice(ViewController *screen, const QString &text) {
     if (auto *base = qobject_cast<QX_BaseViewController *>(screen)) {
         base->showNoticeView(text);
@@ -294,13 +289,13 @@ void QX_EMCmdMessageHandler::uploadPostionWithVC(ViewController *chatScreen, con
             if (!member) {
                 return;
             }
-            if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
-                loading->startAnimation(screen);
+            if (auto *base = qobject_cast<QX_BaseViewController *>(screen.data())) {
+                base->startLoading();
             }
             const std::weak_ptr<QX_RollCallPoster> handle = member;
             const auto finish = [self, handle, screen](const QString &text) {
-                if (QX_CustomProgressView *loading = cmdLoadingView(screen)) {
-                    loading->stopAnimation();
+                if (auto *base = qobject_cast<QX_BaseViewController *>(screen.data())) {
+                    base->stopLoading();
                 }
                 cmdScreenNotice(screen, text);
                 Dispatch::async(

@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "uikit/UIView_Common.h"
 
 #include <QFont>
 #include <QPushButton>
@@ -49,7 +50,7 @@ void QX_EMloginTypeView::layoutParts() {
     const double h = screen.height();
     const double imageWidth = w * 7.0 / 8.0;
     const double imageHeight = imageWidth / 2.0;
-    const double imageTop = (h - 64 - 44 - 200 - imageHeight / 2.0) / 2.0;
+    const double imageTop = (h - UIView_Common::kNavigationBarHeight - 44 - 200 - imageHeight / 2.0) / 2.0;
     markImage_->setGeometry(QRectF((w - imageWidth) / 2.0, imageTop, imageWidth, imageHeight).toRect());
     const double buttonWidth = w / 6.0;
     markButton_->setGeometry(

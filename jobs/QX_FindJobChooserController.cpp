@@ -29,7 +29,7 @@ void QX_FindJobChooserController::addIndustryViewAction() {
     const QSize screen = screenSize();
     const int width = screen.width();
     const int height = screen.height();
-    industryView_ = new QX_FindJobChooseIndustryView(QRect(0, 64, width, height - 64), QRect(0, 0, width, 44),
+    industryView_ = new QX_FindJobChooseIndustryView(contentRect(), QRect(0, 0, width, 44),
                                                      QRect(0, 44, width, height - 108), chooserContent(),
                                                      chooserType(), this);
     industryView_->setDelegate(this);

@@ -9,7 +9,7 @@
 class QX_FindJobServers;
 struct Notification;
 
-// What the industry and position choosers share: the body of choice rows under the 64-point bar,
+// What the industry and position choosers share: the body of choice rows under the navigation bar,
 // "完成" at the right of the bar, the limit notice, and on "完成" the chosen names posted and the
 // chooser popped. Back posts nothing.
 //

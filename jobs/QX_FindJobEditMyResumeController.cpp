@@ -77,9 +77,8 @@ void QX_FindJobEditMyResumeController::configureNavigation() {
 }
 
 void QX_FindJobEditMyResumeController::layoutSubviews() {
-    const QSize screen = screenSize();
     editTableView_ =
-        new QX_FindJobEditMyResumeTableView(QRect(0, 64, screen.width(), screen.height() - 64), editType, this);
+        new QX_FindJobEditMyResumeTableView(contentRect(), editType, this);
     editTableView_->setMessageWithDatasource(servers()->getFindJobEditMyResumeViewMessageWith({}),
                                              servers()->getFindJobEditMyResumeOldViewMessage());
     editTableView_->setEditDelegate(this);
@@ -153,7 +152,7 @@ void QX_FindJobEditMyResumeController::keyboardWillShown(const QRect &keyboard) 
     }
     shrunk_ = true;
     const QSize screen = screenSize();
-    editTableView_->setGeometry(0, 64, screen.width(), screen.height() - keyboard.height() - 60);
+    editTableView_->setGeometry(0, contentRect().top(), screen.width(), screen.height() - keyboard.height() - 60);
     editTableView_->scrollToEnd();
 }
 
@@ -162,8 +161,7 @@ void QX_FindJobEditMyResumeController::keyboardWillBeHidden() {
         return;
     }
     shrunk_ = false;
-    const QSize screen = screenSize();
-    editTableView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    editTableView_->setGeometry(contentRect());
 }
 
 // ---- the list's taps ----
@@ -448,14 +446,3 @@ void QX_FindJobEditMyResumeController::push(ViewController *screen) {
     pushController(screen);
 }
 
-void QX_FindJobEditMyResumeController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_FindJobEditMyResumeController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}

@@ -74,8 +74,6 @@ private:
     void addNotification();
     void keyboardWillShown(const QRect &keyboard);
     void keyboardWillBeHidden();
-    void startLoading();
-    void stopLoading();
     void tutorSucceeded(bool tutorResume);
     void push(ViewController *screen);
     void showNoticeBeyondPop(const QString &text);

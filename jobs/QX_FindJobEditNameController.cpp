@@ -35,7 +35,7 @@ void QX_FindJobEditNameController::configureNavigation() {
 
 void QX_FindJobEditNameController::layoutSubviews() {
     auto *strip = new QWidget(this);
-    strip->setGeometry(0, 64, screenSize().width(), 44);
+    strip->setGeometry(0, contentRect().top(), screenSize().width(), 44);
     strip->setStyleSheet(QStringLiteral("background:white;"));
     textFileds_ = new QLineEdit(strip);
     textFileds_->setObjectName(QStringLiteral("nameField"));
@@ -56,18 +56,14 @@ void QX_FindJobEditNameController::backClick() {
 
 void QX_FindJobEditNameController::saveButtonAction() {
     const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobEditNameController> self(this);
     servers()->upDateFindJobEditMyResumeDatechangeSexWithURLString(
         ipMineAddress + QStringLiteral("updatepersonmsg.json"),
         {{QStringLiteral("userId"), user}, {QStringLiteral("fullName"), QX_FormParameters::fieldText(textFileds_->text())}},
         [self](const QString &) {
             if (self) {
-                if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                    loading->stopAnimation();
-                }
+                self->stopLoading();
                 if (NavigationController *nav = self->navigationController()) {
                     nav->popViewController(true);
                 }
@@ -76,9 +72,7 @@ void QX_FindJobEditNameController::saveButtonAction() {
         },
         [self] {
             if (self) {
-                if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                    loading->stopAnimation();
-                }
+                self->stopLoading();
                 self->showNoticeView(QStringLiteral("数据请求失败！"));
             }
         });

@@ -68,24 +68,12 @@ void QX_FindJobJACDatailController::layoutSubviews() {
     acnButtons_->creatButtonWithEntity(nullptr);
     acnButtons_->show();
 
-    backScrollView_ = new QX_FindJobScrollView(QRect(0, 64, w, h - 64 - 44), this);
+    backScrollView_ = new QX_FindJobScrollView(contentRect().adjusted(0, 0, 0, -44), this);
     backScrollView_->setPositionDetailSubScrollView();
     backScrollView_->setCommanyDetailSubScrollView();
     backScrollView_->companyDetailView()->setDetailDelegate(this);
     backScrollView_->show();
     backScrollView_->stackUnder(acnButtons_);
-}
-
-void QX_FindJobJACDatailController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_FindJobJACDatailController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_FindJobJACDatailController::dataRequest() {
@@ -169,18 +157,14 @@ void QX_FindJobJACDatailController::viewWillAppear(bool animated) {
 }
 
 void QX_FindJobJACDatailController::segmentActionForIndexZeroWithSegments(QX_CooperateSegment *) {
-    const int w = QX_KitScreen::width();
-    const int h = QX_KitScreen::height();
     acnButtons_->show();
     backScrollView_->showPage(0);
-    backScrollView_->setGeometry(0, 64, w, h - 64 - 44);
+    backScrollView_->setGeometry(contentRect().adjusted(0, 0, 0, -44));
 }
 
 void QX_FindJobJACDatailController::segmentActionForIndexOneWithSegments(QX_CooperateSegment *) {
-    const int w = QX_KitScreen::width();
-    const int h = QX_KitScreen::height();
     acnButtons_->hide();
-    backScrollView_->setGeometry(0, 64, w, h - 64);
+    backScrollView_->setGeometry(contentRect());
     backScrollView_->showPage(1);
     if (!companyFlage_ && companyLoading_) {
         startLoading();

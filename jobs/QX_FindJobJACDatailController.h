@@ -69,8 +69,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void startLoading();
-    void stopLoading();
     // Apply and contact act only on a job detail that has arrived.
     [[nodiscard]] bool jobHasArrived();
 

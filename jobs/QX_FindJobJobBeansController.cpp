@@ -44,7 +44,7 @@ void QX_FindJobJobBeansController::configureNavigation() {
 
 void QX_FindJobJobBeansController::layoutSubviews() {
     const QList<QStringList> data = QX_FindJobServers::getFindJobJobBeanesViewDataWith(entity_);
-    allKindView_ = new QX_FindJobAllKindView(QRect(0, 64, screenSize().width(), kIntentionRows * QX_FindJobAllKindView::kRowHeight),
+    allKindView_ = new QX_FindJobAllKindView(QRect(0, contentRect().top(), screenSize().width(), kIntentionRows * QX_FindJobAllKindView::kRowHeight),
                                              data.at(0), data.at(1), this);
     allKindView_->setDelegate(this);
     allKindView_->show();
@@ -52,9 +52,7 @@ void QX_FindJobJobBeansController::layoutSubviews() {
 
 void QX_FindJobJobBeansController::dataRequest() {
     oldString_ = currentRows().join(QString());
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
     QPointer<QX_FindJobJobBeansController> self(this);
     dataServers()->requestFindJobBeansWithUrl(
@@ -85,9 +83,7 @@ void QX_FindJobJobBeansController::backClick() {
 
 void QX_FindJobJobBeansController::buttonDoneAction() {
     const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobJobBeansController> self(this);
     dataServers()->upLoadFindJobJobBeansWithURL(
         ipJobAddress + QStringLiteral("editjobintention.json"),
@@ -113,7 +109,7 @@ void QX_FindJobJobBeansController::openSheet(const QStringList &entries, const Q
     auto *sheet = new QX_SelectedView(0, 0, entries, {current}, this);
     sheet->setObjectName(QStringLiteral("optionSheet"));
     sheet->setViewTitleWithTitleString(QStringLiteral("选择类型"), QStringLiteral("完成"));
-    sheet->move(0, 64);
+    sheet->move(0, contentRect().top());
     QPointer<QX_FindJobAllKindView> target(allKindView_);
     sheet->getResultStringWithBlock([target, tag, cut](const QString &chosen) {
         if (!target) {
@@ -190,8 +186,3 @@ void QX_FindJobJobBeansController::findJobBeansButton(QX_FieldButton *button) {
     pushController(chooser);
 }
 
-void QX_FindJobJobBeansController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}

@@ -42,7 +42,6 @@ public:
 private:
     [[nodiscard]] QX_FindJobServers *dataServers();
     void openSheet(const QStringList &entries, const QString &current, int tag, int cut);
-    void stopLoading();
 
     QX_FindJobJobBeanEntity entity_;
     QString intentionId_;

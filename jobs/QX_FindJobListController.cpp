@@ -22,8 +22,7 @@ QX_FindJobServers *QX_FindJobListController::dataServers() {
 void QX_FindJobListController::configureNavigation() { titleLab->setText(QStringLiteral("职位列表")); }
 
 void QX_FindJobListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    listTableView_ = new QX_FindJobApplyAndCollectTableView(QRect(0, 64, screen.width(), screen.height() - 64),
+    listTableView_ = new QX_FindJobApplyAndCollectTableView(contentRect(),
                                                             TableView::Style::Grouped, this);
     listTableView_->setType(0);
     listTableView_->setSelectDelegate(this);
@@ -77,9 +76,7 @@ void QX_FindJobListController::endRefreshing() {
 void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
     const QString url = URLString_ + QStringLiteral("&pageIndex=%1&pageSize=%2").arg(QStringLiteral("1")).arg(pageCount_);
     if (!refresh) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
     }
     QPointer<QX_FindJobListController> self(this);
     dataServers()->requestFindJobApplyListWithURL(
@@ -88,9 +85,7 @@ void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {
                 self->showNoticeView(QStringLiteral("没有您搜索的内容"));
@@ -105,9 +100,7 @@ void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->endRefreshing();
             self->showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
         });

@@ -34,7 +34,7 @@ void QX_FindJobMyResumeController::configureNavigation() { titleLab->setText(QSt
 
 void QX_FindJobMyResumeController::layoutSubviews() {
     allKindViews_ = new QX_FindJobAllKindView(
-        QRect(0, 64, screenSize().width(), 3 * QX_FindJobAllKindView::kRowHeight),
+        QRect(0, contentRect().top(), screenSize().width(), 3 * QX_FindJobAllKindView::kRowHeight),
         {QStringLiteral("编辑简历"), QStringLiteral("预览简历"), QStringLiteral("公开简历")},
         {QString(), QString(), QString()}, this);
     allKindViews_->setDelegate(this);
@@ -47,9 +47,7 @@ void QX_FindJobMyResumeController::layoutSubviews() {
 }
 
 void QX_FindJobMyResumeController::dataRequest() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobMyResumeController> self(this);
     dataServers()->requestFindJobMyResumeIfPublicWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryjobintention.json"), hubUser()),
@@ -85,9 +83,7 @@ void QX_FindJobMyResumeController::findJobKindTypeButton(QX_FieldButton *button)
 
 void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_IndexPathSwitch *sender) {
     const bool on = sender->isOn();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobMyResumeController> self(this);
     dataServers()->upDateFindJobMyResumeIfPublicWithURL(
         ipJobAddress + QStringLiteral("isopenjob.json"),
@@ -111,8 +107,3 @@ void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_Ind
         });
 }
 
-void QX_FindJobMyResumeController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}

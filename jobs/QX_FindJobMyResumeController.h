@@ -27,7 +27,6 @@ public:
 
 private:
     [[nodiscard]] QX_FindJobServers *dataServers();
-    void stopLoading();
 
     QX_FindJobAllKindView *allKindViews_ = nullptr;
     std::unique_ptr<QX_FindJobServers> dataServers_;

@@ -24,8 +24,7 @@ void QX_FindJobPreviewMyResumeController::configureNavigation() {
 }
 
 void QX_FindJobPreviewMyResumeController::layoutSubviews() {
-    const QSize screen = screenSize();
-    preMyRTableView_ = new QX_FindJobMyResumeTableView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    preMyRTableView_ = new QX_FindJobMyResumeTableView(contentRect(), this);
     preMyRTableView_->setMessageWithDatasource(QX_FindJobServers::getFindJobPreViewMyResumeOldViewMessage(),
                                                QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
     preMyRTableView_->show();
@@ -33,9 +32,7 @@ void QX_FindJobPreviewMyResumeController::layoutSubviews() {
 
 void QX_FindJobPreviewMyResumeController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobPreviewMyResumeController> self(this);
     dataServers()->requestFindJobPreviewMyResumeDateWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), me),
@@ -43,9 +40,7 @@ void QX_FindJobPreviewMyResumeController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->preMyRTableView_->setMessageWithDatasource(
                 sections, QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
         },
@@ -54,8 +49,6 @@ void QX_FindJobPreviewMyResumeController::dataRequest() {
                 return;
             }
             self->showNoticeView(QStringLiteral("网络开小差"));
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
         });
 }

@@ -19,9 +19,8 @@ QX_FindJobServers *QX_FindJobRecordListController::dataServers() {
 }
 
 void QX_FindJobRecordListController::addpleastHolderView() {
-    const QSize screen = screenSize();
     pleastHolder_ = new QLabel(QStringLiteral("暂无数据"), this);
-    pleastHolder_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    pleastHolder_->setGeometry(contentRect());
     pleastHolder_->setFont(QX_KitScreen::systemFont(16));
     pleastHolder_->setAlignment(Qt::AlignCenter);
     QPalette palette = pleastHolder_->palette();
@@ -32,8 +31,7 @@ void QX_FindJobRecordListController::addpleastHolderView() {
 
 void QX_FindJobRecordListController::layoutSubviews() {
     addpleastHolderView();
-    const QSize screen = screenSize();
-    listTableView_ = new QX_FindJobApplyAndCollectTableView(QRect(0, 64, screen.width(), screen.height() - 64),
+    listTableView_ = new QX_FindJobApplyAndCollectTableView(contentRect(),
                                                             TableView::Style::Grouped, this);
     listTableView_->setType(listType());
     listTableView_->setSelectDelegate(this);
@@ -42,9 +40,7 @@ void QX_FindJobRecordListController::layoutSubviews() {
 
 void QX_FindJobRecordListController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_FindJobRecordListController> self(this);
     dataServers()->requestFindJobApplyListWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, endpoint(), me),
@@ -52,9 +48,7 @@ void QX_FindJobRecordListController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {
                 self->showNoticeView(self->emptyNotice());
@@ -64,9 +58,7 @@ void QX_FindJobRecordListController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
         });
 }

@@ -3,6 +3,7 @@
 #include "jobs/QX_FindJobCompanyDetailView.h"
 #include "jobs/QX_FindJobJobDetailView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 QX_FindJobScrollView::QX_FindJobScrollView(const QRect &frame, QWidget *parent) : ScrollView(parent) {
     setGeometry(frame);
@@ -12,20 +13,20 @@ QX_FindJobScrollView::QX_FindJobScrollView(const QRect &frame, QWidget *parent) 
     setBounces(false);
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    setContentSize(QSize(2 * w, h - 64));
+    setContentSize(QSize(2 * w, h - UIView_Common::kNavigationBarHeight));
 }
 
 void QX_FindJobScrollView::setPositionDetailSubScrollView() {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    jobDetailView_ = new QX_FindJobJobDetailView(QRect(0, 0, w, h - 64 - 44), contentView());
+    jobDetailView_ = new QX_FindJobJobDetailView(QRect(0, 0, w, h - UIView_Common::kNavigationBarHeight - 44), contentView());
     jobDetailView_->show();
 }
 
 void QX_FindJobScrollView::setCommanyDetailSubScrollView() {
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
-    companyDetailView_ = new QX_FindJobCompanyDetailView(QRect(w, 0, w, h - 64), contentView());
+    companyDetailView_ = new QX_FindJobCompanyDetailView(QRect(w, 0, w, h - UIView_Common::kNavigationBarHeight), contentView());
     companyDetailView_->show();
 }
 

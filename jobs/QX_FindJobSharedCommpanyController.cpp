@@ -20,8 +20,7 @@ void QX_FindJobSharedCommpanyController::configureNavigation() {
 void QX_FindJobSharedCommpanyController::layoutSubviews() {
     servers_ = std::make_unique<QX_FindJobServers>();
     servers_->setDelegate(this);
-    const QSize screen = screenSize();
-    view_ = new QX_FindJobShareCommpanyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    view_ = new QX_FindJobShareCommpanyView(contentRect(), this);
     view_->setDelegate(this);
     view_->show();
 }

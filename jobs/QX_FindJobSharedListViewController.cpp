@@ -16,8 +16,7 @@ void QX_FindJobSharedListViewController::configureNavigation() {
 }
 
 void QX_FindJobSharedListViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    sharedView_ = new QX_FindJobSharedListView(QRect(0, 64, screen.width(), screen.height() - 64),
+    sharedView_ = new QX_FindJobSharedListView(contentRect(),
                                                QX_FindJobServers::getMyResumeSharedMessage(), this);
     sharedView_->setDelegate(this);
     sharedView_->findJobSharedListViewAddListTableViewWithDatasource({});

@@ -159,7 +159,7 @@ void QX_FindJobViewController::openOptionSheet(const QVariantMap &message, int t
     sheet->setObjectName(QStringLiteral("optionSheet"));
     sheet->setViewTitleWithTitleString(message.value(QStringLiteral("title")).toString(), QStringLiteral("完成"));
     // The sheet fills the screen below the bar.
-    sheet->move(0, 64);
+    sheet->move(0, contentRect().top());
     QPointer<QX_FindJobAllKindView> target(rows);
     sheet->getResultStringWithBlock([target, tag](const QString &chosen) {
         if (!target) {

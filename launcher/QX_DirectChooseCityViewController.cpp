@@ -54,7 +54,7 @@ void QX_DirectChooseCityViewController::layoutSubviews() {
     const int width = screen.width();
     const int height = screen.height();
     locCityBtn_ = new QPushButton(this);
-    locCityBtn_->setGeometry(0, 64, width, 46);
+    locCityBtn_->setGeometry(0, contentRect().top(), width, 46);
     locCityBtn_->setStyleSheet(QStringLiteral(
         "QPushButton { background: white; border: 1px solid rgb(191,191,191); color: rgb(85,85,85);"
         " text-align: left; font-size: 16px; }"));

@@ -50,9 +50,7 @@ void QX_DirectRootController::dataRequest() { advertsPending_ = true; }
 void QX_DirectRootController::directScorllDataRequest() {
     directRequest_ = std::make_unique<QX_DirectRootServer>();
     const QString url = ipLoginAddress + QStringLiteral("queryadvertisement.json");
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_DirectRootController> self(this);
     directRequest_->requestDirectRootDataWithUrl(
         url,
@@ -60,18 +58,14 @@ void QX_DirectRootController::directScorllDataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->directRootView_->getValueScrollDataWith(adverts);
         },
         [self] {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }

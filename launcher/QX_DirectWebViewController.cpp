@@ -37,9 +37,8 @@ void QX_DirectWebViewController::configureNavigation() {
 }
 
 void QX_DirectWebViewController::layoutSubviews() {
-    const QSize screen = screenSize();
     webView_ = new WebView(this);
-    webView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    webView_->setGeometry(contentRect());
     webView_->setPageBackgroundColor(Qt::white);
     connect(webView_, &WebView::loadFinished, this, [this](bool) { webViewDidFinishLoad(); });
     webView_->show();

@@ -237,13 +237,11 @@ void QX_VellicordController::openPage(const QString &argument) {
         return;
     }
     if (page->chatType == 1) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         QPointer<QX_VellicordController> self(this);
         const auto stop = [self] {
-            if (self && self->viewDataLoading()) {
-                self->viewDataLoading()->stopAnimation();
+            if (self) {
+                self->stopLoading();
             }
         };
         const bool started = QX_ContactRoad::openChat(this, ipChatAddress, me, page->accountId, std::nullopt, stop,

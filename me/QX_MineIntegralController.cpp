@@ -62,8 +62,7 @@ void QX_MineIntegralController::configureNavigation() {
 }
 
 void QX_MineIntegralController::layoutSubviews() {
-    const QSize screen = screenSize();
-    integralView_ = new QX_MineIntegralView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    integralView_ = new QX_MineIntegralView(contentRect(), this);
     integralView_->setDelegate(this);
     integralView_->show();
     dataMineRequest();
@@ -74,9 +73,7 @@ void QX_MineIntegralController::dataMineRequest() {
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipMineAddress, QStringLiteral("querypersonalinformationv161111.json"),
         {{QStringLiteral("userId"), session ? session->idUser : QString(), QX_UrlQuery::Kind::Id}});
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     auto *request = new IntegralTotalRequest(QCoreApplication::instance());
     QPointer<QX_MineIntegralController> self(this);
     QPointer<QX_MineIntegralView> view(integralView_);
@@ -85,9 +82,7 @@ void QX_MineIntegralController::dataMineRequest() {
         [request, self, view, block = integralBlock_](const QX_MineEntity &entity) {
             request->deleteLater();
             if (self) {
-                if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                    loading->stopAnimation();
-                }
+                self->stopLoading();
             }
             if (!QX_ObjectJudge::isExistWithString(entity.reserve01)) {
                 return;
@@ -104,9 +99,7 @@ void QX_MineIntegralController::dataMineRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }
@@ -122,9 +115,7 @@ void QX_MineIntegralController::requestMineIntegralDataisAddMore(bool isAddMore)
         {{QStringLiteral("userId"), session ? session->idUser : QString(), QX_UrlQuery::Kind::Id},
          {QStringLiteral("pageNow"), QString::number(pageNow_), QX_UrlQuery::Kind::Id},
          {QStringLiteral("pageSize"), QString::fromLatin1(kPageSize), QX_UrlQuery::Kind::Id}});
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_MineIntegralController> self(this);
     integralServers()->requestMineIntegralDataWithUrl(
         url,
@@ -132,18 +123,14 @@ void QX_MineIntegralController::requestMineIntegralDataisAddMore(bool isAddMore)
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->integralView_->setIntegralValueWithDataArr(page.dataArr, page.totalPages.toLongLong(), isAddMore);
         },
         [self](const QString &text) {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->integralView_->integralPageFailed();
             self->showNoticeView(text);
         });

@@ -23,9 +23,8 @@ void QX_MineIntegralRulesControll::configureNavigation() {
 }
 
 void QX_MineIntegralRulesControll::layoutSubviews() {
-    const QSize screen = screenSize();
     webView_ = new WebView(this);
-    webView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+    webView_->setGeometry(contentRect());
     webView_->show();
     // Without a usable web host there is no page to show: the screen stays blank.
     const QString address = DeploymentConfig::webHostAddress(QString::fromLatin1(kRulesPath));

@@ -17,6 +17,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -62,8 +63,7 @@ void QX_MineRootController::configureNavigation() {
 }
 
 void QX_MineRootController::layoutSubviews() {
-    const QSize screen = screenSize();
-    mineView_ = new QX_MineRootView(QRect(0, 64, screen.width(), screen.height() - 64 - 49), this);
+    mineView_ = new QX_MineRootView(contentRect().adjusted(0, 0, 0, -UIView_Common::kTabBarHeight), this);
     mineView_->setDelegate(this);
     mineView_->show();
 }
@@ -75,9 +75,7 @@ void QX_MineRootController::dataRequest() {
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipMineAddress, QStringLiteral("querypersonalinformationv161111.json"),
         {{QStringLiteral("userId"), session ? session->idUser : QString(), QX_UrlQuery::Kind::Id}});
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_MineRootController> self(this);
     perServers()->requestMineRootDataWithUrl(
         url,
@@ -85,9 +83,7 @@ void QX_MineRootController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             if (AppDelegate *session = self->appDelegate()) {
                 session->myPortrait = entity.headPortrait;
                 session->myName = entity.fullName;
@@ -99,9 +95,7 @@ void QX_MineRootController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

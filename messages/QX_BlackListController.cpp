@@ -122,15 +122,14 @@ void QX_BlackListController::configureNavigation() {
 }
 
 void QX_BlackListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    auto *view = new QX_BlackListView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    auto *view = new QX_BlackListView(contentRect(), this);
     view->setDelegate(this);
     view->show();
     blackView_ = view;
 }
 
 void QX_BlackListController::dataRequest() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     AppDelegate *session = appDelegate();
     // A new service per load; a load still running is dropped with its service.
     menuServers_ = std::make_unique<QX_ChatMenuServers>();
@@ -145,14 +144,14 @@ void QX_BlackListController::dataRequest() {
             if (self->blackView_) {
                 self->blackView_->reloadTableView(people);
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
         },
         [self](const QString &) {
             if (!self) {
                 return;
             }
             // A refusal is not an empty list: the rows stay.
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kLoadFailed);
         });
 }

@@ -58,8 +58,7 @@ void QX_ChangeInfoController::configureNavigation() {
 }
 
 void QX_ChangeInfoController::layoutSubviews() {
-    const QSize screen = screenSize();
-    changeInfoView_ = new QX_ChangeInfoView(QRect(0, 64, screen.width(), screen.height() - 64), textFieldText_,
+    changeInfoView_ = new QX_ChangeInfoView(contentRect(), textFieldText_,
                                             addTypes_, editType_, this);
     changeInfoServers_ = std::make_unique<QX_ChatChangeInfoServers>();
 }
@@ -141,7 +140,7 @@ void QX_ChangeInfoController::buttonAction() {
 }
 
 void QX_ChangeInfoController::addFriendOrGroupShipWithUrl(const QString &url) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_ChangeInfoController> self(this);
     dateServers_->addFriendOrGroupShipRequiredMessageWithUrl(
         url, 0,
@@ -149,7 +148,7 @@ void QX_ChangeInfoController::addFriendOrGroupShipWithUrl(const QString &url) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
             self->goBackLater();
         },
@@ -157,18 +156,18 @@ void QX_ChangeInfoController::addFriendOrGroupShipWithUrl(const QString &url) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
             self->setDoneEnabled(true);
         });
 }
 
 void QX_ChangeInfoController::createGroupWithName(const QString &name) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     changeInfoServers_->dataRequestWithUrl(
         QX_ChatChangeInfoServers::creategroupUrl(ipChatAddress), QX_ChatChangeInfoServers::creategroupForm(userId(), name),
         [this](const QList<QX_EMGroupEntity> &records) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             auto *detail = new QX_EMGropController(0);
             detail->setIfCreatVCPush(true);
             detail->setIfChatVCPush(false);
@@ -176,7 +175,7 @@ void QX_ChangeInfoController::createGroupWithName(const QString &name) {
             pushController(detail);
         },
         [this](const QString &text) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(text);
             setDoneEnabled(true);
         });

@@ -114,8 +114,7 @@ void QX_EMFriendController::layoutSubviews() {
 
 void QX_EMFriendController::rebuildFriendView() {
     delete friendView_;
-    const QSize screen = screenSize();
-    friendView_ = new QX_EMFriendView(QRect(0, 64, screen.width(), screen.height() - 64), viewTypes_, this);
+    friendView_ = new QX_EMFriendView(contentRect(), viewTypes_, this);
     friendView_->setDelegate(this);
     friendView_->show();
 }
@@ -144,12 +143,8 @@ QString QX_EMFriendController::personUrl() {
     return QX_EMSettingServers::searchfriendsByMemberNumberUrl(ipChatAddress, me(), memberNumber, 100);
 }
 
-void QX_EMFriendController::stopLoading() {
-    viewDataLoading()->stopAnimation();
-}
-
 void QX_EMFriendController::dataRequest() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->requestEMFriendControllerWithUrl(
         personUrl(),
         [this](const QList<QX_UserBookEntity> &records) {
@@ -187,7 +182,7 @@ void QX_EMFriendController::loadedPerson(const QX_UserBookEntity &record) {
 void QX_EMFriendController::_shieldSwitchsAction(QX_EMBSwitch *switchs) {
     const bool on = switchs->isOn();
     QPointer<QX_EMBSwitch> guard(switchs);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->upLoadIsShieldListToDBWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("stangerseting.json?")),
         QX_EMSettingServers::stangersetingForm(me(), friendId_, on ? 1 : 0),
@@ -245,7 +240,7 @@ void QX_EMFriendController::saveFriendSetting(QX_EMBSwitch *switchs, int editTyp
         break;
     }
     QPointer<QX_EMBSwitch> guard(switchs);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->topAndDisturbAndBlackFriendShipWithUrl(
         url, form, editType, value,
         [this](int type, const QString &changeText) {
@@ -313,7 +308,7 @@ void QX_EMFriendController::questionFriend() {
         if (!self) {
             return;
         }
-        self->viewDataLoading()->startAnimation(self);
+        self->startLoading();
         self->dataSeverse()->questionFriendShipWithUrl(
             QX_EMSettingServers::postUrl(self->ipChatAddress, QStringLiteral("doubt.json?")),
             QX_EMSettingServers::doubtForm(self->me(), self->groupId_, self->friendId_),
@@ -369,7 +364,7 @@ void QX_EMFriendController::addFriendStep() {
     if (viewTypes_ != 1 && viewTypes_ != 3) {
         return;
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->requestEMFriendControllerWithUrl(
         personUrl(),
         [this](const QList<QX_UserBookEntity> &records) {
@@ -392,7 +387,7 @@ void QX_EMFriendController::addFriendStep() {
 }
 
 void QX_EMFriendController::addFriendWithoutVerification() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->addFriendOrGroupShipNotRequiredMessageWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("sendcheckmsg.json?")),
         QX_EMSettingServers::sendcheckmsgForm(me(), friendId_, QString(QLatin1String(""))), 0,
@@ -436,7 +431,7 @@ void QX_EMFriendController::offerDeletion() {
 }
 
 void QX_EMFriendController::deleteFriend() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->deleteFriendShipWithUrl(
         QX_EMSettingServers::frienddeleversion6Url(ipChatAddress, me(), friendId_), friendId_,
         [this] {

@@ -97,7 +97,6 @@ private:
     void addFriendWithoutVerification();
     void offerDeletion();
     void deleteFriend();
-    void stopLoading();
 
     int viewTypes_ = 0;
     QString friendId_;

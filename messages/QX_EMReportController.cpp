@@ -35,8 +35,7 @@ QX_EMSettingServers *QX_EMReportController::dataSeverse() {
 
 QX_EMReportView *QX_EMReportController::reportView() {
     if (!reportView_) {
-        const QSize screen = screenSize();
-        reportView_ = new QX_EMReportView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+        reportView_ = new QX_EMReportView(contentRect(), this);
     }
     return reportView_;
 }
@@ -78,12 +77,12 @@ void QX_EMReportController::upLoad(const QString &codes, const QString &content)
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     const QString groupId = reportTypes_ == 1 ? reportIdString_ : QString(QLatin1String(""));
     const QString friendId = reportTypes_ == 1 ? QString(QLatin1String("")) : reportIdString_;
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataSeverse()->upLoadReportMessageWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("reportfriends.json?")),
         QX_EMSettingServers::reportfriendsForm(me, groupId, friendId, codes, content),
         [this] {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(QStringLiteral("举报成功！"));
             Dispatch::after(
                 1000,
@@ -95,7 +94,7 @@ void QX_EMReportController::upLoad(const QString &codes, const QString &content)
                 this);
         },
         [this](const QString &) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }

@@ -29,8 +29,7 @@ void QX_EMSearchByNumberController::configureNavigation() {
 }
 
 void QX_EMSearchByNumberController::layoutSubviews() {
-    const QSize screen = screenSize();
-    searchView_ = new QX_EMSearchByNumberView(QRect(0, 64, screen.width(), screen.height() - 64), currentGMArray_, this);
+    searchView_ = new QX_EMSearchByNumberView(contentRect(), currentGMArray_, this);
     searchView_->setDelegate(this);
     searchView_->show();
     searchView_->becomeFirstResponders();
@@ -49,7 +48,7 @@ void QX_EMSearchByNumberController::_searchBtnAction() {
         settingServers_ = std::make_unique<QX_EMSettingServers>();
     }
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_EMSearchByNumberController> self(this);
     settingServers_->requestFriendDataFromTelNubOrBrevantoIdWithUrl(
         QX_EMSettingServers::searchfriendsByNumberUrl(ipChatAddress, me, searchView_->searchText()),
@@ -57,7 +56,7 @@ void QX_EMSearchByNumberController::_searchBtnAction() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             if (records.isEmpty()) {
                 // The rows of the earlier search stay.
                 self->showNoticeView(QStringLiteral("搜索的结果不存在！"));
@@ -70,7 +69,7 @@ void QX_EMSearchByNumberController::_searchBtnAction() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }

@@ -45,8 +45,7 @@ void QX_EMVerificationMessageController::configureNavigation() {
 }
 
 void QX_EMVerificationMessageController::layoutSubviews() {
-    const QSize screen = screenSize();
-    verificationView_ = new QX_EMVerificationMessageView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    verificationView_ = new QX_EMVerificationMessageView(contentRect(), this);
 }
 
 QString QX_EMVerificationMessageController::requestUrl(const QString &text) const {
@@ -73,16 +72,16 @@ void QX_EMVerificationMessageController::sendButtonAction() {
     if (!dataServers_) {
         dataServers_ = std::make_unique<QX_EMSettingServers>();
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataServers_->applyFriendAndapplyOrInviteNewShipOrGroupShipWithUrl(
         requestUrl(text), vcTypes_,
         [this](const QString &done) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(done);
             Dispatch::after(1000, [this] { returnAfterSending(); }, this);
         },
         [this](const QString &failure) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(failure);
             buttonDone->setEnabled(true);
         });

@@ -55,8 +55,7 @@ void QX_MayBeKnowController::configureNavigation() {
 }
 
 void QX_MayBeKnowController::layoutSubviews() {
-    const QSize screen = screenSize();
-    listView_ = new QX_MayBeKnowView(QRect(0, 64, screen.width(), screen.height() - 64), dataArray_, this);
+    listView_ = new QX_MayBeKnowView(contentRect(), dataArray_, this);
     listView_->setDelegate(this);
     listView_->show();
 }
@@ -66,7 +65,7 @@ void QX_MayBeKnowController::dataRequest() {
     if (hasDataArray_) {
         return;
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     menuServers()->getDataWithFriendURLString(
         QX_ChatMenuServers::searchfriendsSuggestedUrl(ipChatAddress, userId()), true,
         [this](const QList<QX_UserBookEntity> &people) {
@@ -75,14 +74,14 @@ void QX_MayBeKnowController::dataRequest() {
             pageNow_ = 1;
             listView_->setPageNow(1);
             pageCount_ = people.size() >= kSuggestionPageSize ? 2 : 1;
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             if (people.isEmpty()) {
                 showNoticeView(QStringLiteral("没有可能认识的人"));
             }
         },
         [this](const QString &) {
             showNoticeView(QStringLiteral("数据加载失败"));
-            viewDataLoading()->stopAnimation();
+            stopLoading();
         });
 }
 
@@ -140,12 +139,12 @@ void QX_MayBeKnowController::loadPage(int page, bool addMore) {
         form = QX_ChatMenuServers::searchfriendsPageForm(me, page);
     }
     pageLoading_ = true;
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     menuServers()->requestNameSearchWithUrl(
         url, form,
         [this, page, addMore](const QJsonValue &data, qint64 pageCount) {
             pageLoading_ = false;
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             listView_->endLoadMore();
             pageCount_ = int(pageCount);
             if (addMore && page > pageCount_) {
@@ -163,7 +162,7 @@ void QX_MayBeKnowController::loadPage(int page, bool addMore) {
         },
         [this](const QString &) {
             pageLoading_ = false;
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             listView_->endLoadMore();
             showNoticeView(QStringLiteral("数据请求失败！"));
         });
@@ -200,7 +199,7 @@ void QX_MayBeKnowController::maybeKnowAddButtonClicked(QX_IndexPathButton *butto
 }
 
 void QX_MayBeKnowController::addFriendNotNeedMessageActonWithBtn(QX_IndexPathButton *button, const QString &friendId) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_MayBeKnowController> self(this);
     QPointer<QX_IndexPathButton> pressed(button);
     settingServers()->addFriendOrGroupShipNotRequiredMessageWithUrl(
@@ -210,7 +209,7 @@ void QX_MayBeKnowController::addFriendNotNeedMessageActonWithBtn(QX_IndexPathBut
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             for (QX_UserBookEntity &row : self->listView_->rows()) {
                 if (row.userId == friendId) {
                     row.isFriends = QStringLiteral("1");
@@ -227,7 +226,7 @@ void QX_MayBeKnowController::addFriendNotNeedMessageActonWithBtn(QX_IndexPathBut
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(failure);
         });
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/TabBarController.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -92,8 +93,7 @@ void QX_MessageViewController::layoutSubviews() {
     }
     delete loginTypeView_;
     delete messageView_;
-    const QSize screen = screenSize();
-    auto *view = new QX_MessageView(QRect(0, 64, screen.width(), screen.height() - 113), this);
+    auto *view = new QX_MessageView(contentRect().adjusted(0, 0, 0, -UIView_Common::kTabBarHeight), this);
     view->setDelegate(this);
     view->setRedPointShown(redPoint_);
     view->show();
@@ -103,12 +103,11 @@ void QX_MessageViewController::layoutSubviews() {
 
 void QX_MessageViewController::addLoginTypeViewAction(unsigned loginType) {
     if (loginType == 1) {
-        viewDataLoading()->startAnimation(this);
+        startLoading();
         return;
     }
     delete loginTypeView_;
-    const QSize screen = screenSize();
-    auto *bar = new QX_EMloginTypeView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    auto *bar = new QX_EMloginTypeView(contentRect(), this);
     bar->setDelegate(this);
     bar->show();
     bar->raise();
@@ -132,7 +131,7 @@ void QX_MessageViewController::listenToAddressData() {
 }
 
 void QX_MessageViewController::addressDataEnded() {
-    viewDataLoading()->stopAnimation();
+    stopLoading();
     layoutSubviews();
 }
 
@@ -208,7 +207,7 @@ void QX_MessageViewController::messageViewTableViewDeleteRow(TableView *tableVie
 // ---- retry ----------------------------------------------------------------------------------------
 
 void QX_MessageViewController::_reqestIMDataWithmarkButtonAction() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     AppDelegate *session = appDelegate();
     const QX_EMChatManager::AddressDataUrls urls =
         QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
@@ -264,7 +263,7 @@ void QX_MessageViewController::viewWillDisappear(bool animated) {
     QX_BaseViewController::viewWillDisappear(animated);
     QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock({});
     messageServers()->setLoginTypeBlock({});
-    viewDataLoading()->stopAnimation();
+    stopLoading();
     recountBadge();
 }
 

@@ -39,8 +39,7 @@ void QX_NotifyMsgController::configureNavigation() {
 }
 
 void QX_NotifyMsgController::layoutSubviews() {
-    const QSize screen = screenSize();
-    notifyMsgView_ = new QX_NotifyMsgView(QRect(0, 64, screen.width(), screen.height() - 64), messageArray_, this);
+    notifyMsgView_ = new QX_NotifyMsgView(contentRect(), messageArray_, this);
     notifyMsgView_->setDelegate(this);
     notifyMsgView_->show();
 }
@@ -63,7 +62,7 @@ QString QX_NotifyMsgController::me() const {
 void QX_NotifyMsgController::messageOrNotifyButtonClick(int type) {
     typeNum_ = type;
     notifyMsgView_->setTagNum(type);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     const QPointer<QX_NotifyMsgController> self(this);
     notiMsgServers()->requestNotufyMsgDataWithUrl(
         QX_NotifyMsgServers::listUrl(ipChatAddress, me(), type),
@@ -72,14 +71,14 @@ void QX_NotifyMsgController::messageOrNotifyButtonClick(int type) {
                 return;
             }
             self->notifyMsgView_->renovateDataView(ids, records);
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
         },
         [self](const QString &text) {
             if (!self) {
                 return;
             }
             self->showNoticeView(text);
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
         });
 }
 
@@ -127,14 +126,14 @@ void QX_NotifyMsgController::notiMsgViewAgreeButtonClicked(QX_IndexPathButton *b
         return;
     }
     const QX_NotifyMsgEntity request = messageArray_->at(row);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     const QPointer<QX_NotifyMsgController> self(this);
     notiMsgServers()->requestNotifyTestWithUrl(
         QX_NotifyMsgServers::operationUrl(ipChatAddress),
         QX_NotifyMsgServers::operationForm(me(), request.messageId, QString::fromLatin1(QX_NotifyMsgServers::kAgree)),
         [self, request](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
             NotificationCenter::defaultCenter().post(QX_NotifyMsgServers::kUpdateNotice);
             QX_NotifyMsgServers::storeAgreedRequest(request);
@@ -143,7 +142,7 @@ void QX_NotifyMsgController::notiMsgViewAgreeButtonClicked(QX_IndexPathButton *b
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }
@@ -155,7 +154,7 @@ void QX_NotifyMsgController::notiMsgViewDeleteWithTableView(TableView *tableView
         return;
     }
     const QString messageId = records.at(path.row).messageId;
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     const QPointer<QX_NotifyMsgController> self(this);
     notiMsgServers()->requestNotifyTestWithUrl(
         QX_NotifyMsgServers::operationUrl(ipChatAddress),
@@ -164,14 +163,14 @@ void QX_NotifyMsgController::notiMsgViewDeleteWithTableView(TableView *tableView
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->removeRow(messageId);
         },
         [self](const QString &text) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

@@ -26,8 +26,7 @@ void QX_NotifyVerifyController::configureNavigation() {
 }
 
 void QX_NotifyVerifyController::layoutSubviews() {
-    const QSize screen = screenSize();
-    verifyView_ = new QX_NotifyVerifyView(QRect(0, 64, screen.width(), screen.height() - 64), msgEntity_, this);
+    verifyView_ = new QX_NotifyVerifyView(contentRect(), msgEntity_, this);
     verifyView_->setDelegate(this);
     verifyView_->show();
 }
@@ -48,14 +47,14 @@ void QX_NotifyVerifyController::notifyVerifyViewBottomButtonClicked(QX_KitButton
         QString::fromLatin1(agree ? QX_NotifyMsgServers::kAgree : QX_NotifyMsgServers::kRefuse);
     const QX_NotifyMsgEntity request = msgEntity_;
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     const QPointer<QX_NotifyVerifyController> self(this);
     msgServers()->requestNotifyTestWithUrl(
         QX_NotifyMsgServers::operationUrl(ipChatAddress),
         QX_NotifyMsgServers::operationForm(me, request.messageId, operation),
         [self, request, agree](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
             NotificationCenter::defaultCenter().post(QX_NotifyMsgServers::kUpdateNotice);
             if (agree) {
@@ -69,7 +68,7 @@ void QX_NotifyVerifyController::notifyVerifyViewBottomButtonClicked(QX_KitButton
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

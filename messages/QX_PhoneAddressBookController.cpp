@@ -31,8 +31,7 @@ void QX_PhoneAddressBookController::layoutSubviews() {
 }
 
 void QX_PhoneAddressBookController::buildView() {
-    const QSize screen = screenSize();
-    addressBookView_ = new QX_PhoneAddressBookView(QRect(0, 64, screen.width(), screen.height() - 64), personData_,
+    addressBookView_ = new QX_PhoneAddressBookView(contentRect(), personData_,
                                                    datasourceDict_, allKeys_, this);
     addressBookView_->setDelegate(this);
     addressBookView_->show();
@@ -76,7 +75,7 @@ void QX_PhoneAddressBookController::_addFriendButtonAction(QX_IndexPathButton *b
     const IndexPath path = button->indexPath();
     if (record.isVerify == QLatin1String("0")) {
         const QString me = appDelegate() ? appDelegate()->idUser : QString();
-        viewDataLoading()->startAnimation(this);
+        startLoading();
         const QPointer<QX_PhoneAddressBookController> self(this);
         dataServers()->addFriendOrGroupShipNotRequiredMessageWithUrl(
             QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("sendcheckmsg.json?")),
@@ -85,7 +84,7 @@ void QX_PhoneAddressBookController::_addFriendButtonAction(QX_IndexPathButton *b
                 if (!self) {
                     return;
                 }
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->setNewViewWithUserEntity(record, QStringLiteral("1"), path);
                 QX_FriendFlagNotice::post(record.userId, QStringLiteral("1"));
             },
@@ -93,7 +92,7 @@ void QX_PhoneAddressBookController::_addFriendButtonAction(QX_IndexPathButton *b
                 if (!self) {
                     return;
                 }
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(text);
             });
     } else if (record.isVerify == QLatin1String("1")) {

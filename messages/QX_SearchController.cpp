@@ -55,8 +55,7 @@ void QX_SearchController::configureNavigation() {
 }
 
 void QX_SearchController::layoutSubviews() {
-    const QSize screen = screenSize();
-    searchView_ = new QX_SearchView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    searchView_ = new QX_SearchView(contentRect(), this);
     searchView_->setIsSearchUser(true);
     searchView_->setDelegate(this);
     insertListFrame_ = searchView_->interestGroupTableView()->geometry();
@@ -98,17 +97,17 @@ void QX_SearchController::addNotification() {
 // ---- suggested circles --------------------------------------------------------------------------
 
 void QX_SearchController::knowGroupRequest() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     chatMenuServers_->dataRequestWithUrl(
         QX_ChatMenuServers::searchgroupSuggestedUrl(ipChatAddress, userId()),
         [this](const QList<QX_EMGroupEntity> &circles) {
             searchView_->renovateView(circles);
             mutArray_ = circles;
-            viewDataLoading()->stopAnimation();
+            stopLoading();
         },
         [this](const QString &) {
             showNoticeView(QStringLiteral("网络连接失败"));
-            viewDataLoading()->stopAnimation();
+            stopLoading();
         });
 }
 
@@ -160,12 +159,12 @@ void QX_SearchController::searchFriendActionWithSearchString(const QString &text
         showNoticeView(QStringLiteral("关键词不能为空！"));
         return;
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     chatMenuServers_->requestNameSearchWithUrl(
         QX_ChatMenuServers::postUrl(ipChatAddress, QStringLiteral("userexactquery.json")),
         QX_ChatMenuServers::userexactqueryForm(me, text, 1, QX_MayBeKnowController::kPersonSearchPageSize),
         [this, text](const QJsonValue &data, qint64 pageCount) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             if (data.isUndefined() || data.isNull()) {
                 showNoticeView(QStringLiteral("此人不存在或他已经是您好友！"));
                 return;
@@ -191,7 +190,7 @@ void QX_SearchController::searchFriendActionWithSearchString(const QString &text
             pushController(screen);
         },
         [this](const QString &) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }
@@ -199,11 +198,11 @@ void QX_SearchController::searchFriendActionWithSearchString(const QString &text
 void QX_SearchController::searchGroupActionWithSearchString(const QString &text) {
     searchView_->searchBar()->clearFocus();
     const QString me = userId();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     dataservers()->searchGroupWithUrl(
         QX_SearchServers::searchgroupUrl(ipChatAddress, me, text),
         [this, me](const QList<QX_EMGroupEntity> &circles) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             if (circles.size() == 1) {
                 const QX_EMGroupEntity &circle = circles.first();
                 openCircle(circle.groupId, circle.oldUserId == me ? 0 : 4);
@@ -215,7 +214,7 @@ void QX_SearchController::searchGroupActionWithSearchString(const QString &text)
             }
         },
         [this](const QString &failure) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(failure);
         });
 }
@@ -257,11 +256,11 @@ void QX_SearchController::pushNextVC(QPushButton *button) {
 }
 
 void QX_SearchController::getAllNumberFromPhone() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QString error;
     std::shared_ptr<AddressBook> book = AddressBook::create(&error);
     if (!book) {
-        viewDataLoading()->stopAnimation();
+        stopLoading();
         showAccessAlert();
         return;
     }
@@ -272,7 +271,7 @@ void QX_SearchController::getAllNumberFromPhone() {
         }
         if (!granted || !failure.isEmpty() ||
             AddressBook::authorizationStatus() != PrivacyAccess::Status::Authorized) {
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showAccessAlert();
             return;
         }
@@ -301,11 +300,11 @@ void QX_SearchController::filterContentForSearchFriend(const QList<PhoneContact>
     chatMenuServers_->getDataWithPhoneNumberURLString(
         urlStrings_, pairs, QX_ChatMenuServers::getphonenumqueryForm(userId(), numbers),
         [this, pairs](const QX_PhoneContactsResult &result) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             openPhoneContacts(pairs, result);
         },
         [this](const QString &failure) {
-            viewDataLoading()->stopAnimation();
+            stopLoading();
             showNoticeView(failure);
         });
 }

@@ -20,8 +20,7 @@ void QX_SetController::configureNavigation() {
 
 void QX_SetController::layoutSubviews() {
     AppDelegate *session = appDelegate();
-    const QSize screen = screenSize();
-    auto *view = new QX_SetView(QRect(0, 64, screen.width(), screen.height() - 64), ipChatAddress,
+    auto *view = new QX_SetView(contentRect(), ipChatAddress,
                                 session ? session->idUser : QString(), this);
     view->setDelegate(this);
     view->show();
@@ -29,7 +28,7 @@ void QX_SetController::layoutSubviews() {
 }
 
 void QX_SetController::dataRequest() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     menuServers_ = std::make_unique<QX_ChatMenuServers>();
     AppDelegate *session = appDelegate();
     QPointer<QX_SetController> self(this);
@@ -42,13 +41,13 @@ void QX_SetController::dataRequest() {
             if (self->setView_) {
                 self->setView_->renovateView();
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
         },
         [self](const QString &text) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

@@ -94,8 +94,7 @@ void QX_UserBookController::configureNavigation() {
 }
 
 void QX_UserBookController::layoutSubviews() {
-    const QSize screen = screenSize();
-    userBookView_ = new QX_UserBookView(QRect(0, 64, screen.width(), screen.height() - 64), vcTypes_, isShareRes_,
+    userBookView_ = new QX_UserBookView(contentRect(), vcTypes_, isShareRes_,
                                         oldMemberIds(), this);
     userBookView_->setDelegate(this);
     userBookView_->show();
@@ -210,7 +209,7 @@ void QX_UserBookController::insertMembers(const QString &accountIds) {
         memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
     }
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_UserBookController> self(this);
     memberServers_->addStuToClass(
         ipRunAddress + QStringLiteral("insertMemberByGroupInfo.json"),
@@ -222,7 +221,7 @@ void QX_UserBookController::insertMembers(const QString &accountIds) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshClassStu"));
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshActivityStuList"));
             if (NavigationController *nav = self->navigationController()) {
@@ -237,7 +236,7 @@ void QX_UserBookController::insertMembers(const QString &accountIds) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

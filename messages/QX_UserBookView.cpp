@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_SearchTapOverlay.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -205,7 +206,7 @@ void QX_UserBookView::keyboardWasShowns(int keyboardHeight) {
 
 void QX_UserBookView::keyboardWillBeHiddens() {
     tapOverlay_->dismiss();
-    tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - 64);
+    tableView_->setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - UIView_Common::kNavigationBarHeight);
 }
 
 void QX_UserBookView::clearSearch() {

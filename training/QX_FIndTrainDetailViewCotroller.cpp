@@ -56,24 +56,12 @@ void QX_FIndTrainDetailViewCotroller::configureNavigation() {
 }
 
 void QX_FIndTrainDetailViewCotroller::layoutSubviews() {
-    const QRect page(0, 64, QX_KitScreen::width(), QX_KitScreen::height() - 64);
+    const QRect page = contentRect();
     courseView_ = new QX_FindTrainDetailCourseView(page, isApplay_, isCollect_, this);
     courseView_->setDelegate(this);
     courseView_->show();
     orgView_ = new QX_FindTrainDetailOrgView(page, this);
     orgView_->hide();
-}
-
-void QX_FIndTrainDetailViewCotroller::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_FIndTrainDetailViewCotroller::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_FIndTrainDetailViewCotroller::dataRequest() {

@@ -83,8 +83,6 @@ public:
 
 private:
     [[nodiscard]] QX_FindTrainSearchServer *detailServer();
-    void startLoading();
-    void stopLoading();
     void requestCourse();
     void requestOrganisation();
     void operate(const QString &endpoint, const QX_FormParameters &form,

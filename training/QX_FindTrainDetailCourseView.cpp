@@ -9,6 +9,7 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QtMath>
@@ -40,7 +41,7 @@ QX_FindTrainDetailCourseView::QX_FindTrainDetailCourseView(const QRect &frame, b
     setGeometry(frame);
     const int w = QX_KitScreen::width();
     scrollView_ = new ScrollView(this);
-    scrollView_->setGeometry(0, 0, w, QX_KitScreen::height() - 64 - QX_FinaTrainDetailBottomButtons::kBarHeight);
+    scrollView_->setGeometry(0, 0, w, QX_KitScreen::height() - UIView_Common::kNavigationBarHeight - QX_FinaTrainDetailBottomButtons::kBarHeight);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setAutoFillBackground(true);
     QPalette white = scrollView_->palette();

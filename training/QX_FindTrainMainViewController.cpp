@@ -19,8 +19,7 @@ void QX_FindTrainMainViewController::viewDidLoad() {
 }
 
 void QX_FindTrainMainViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    findTrainView_ = new QX_FindTrainMainView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    findTrainView_ = new QX_FindTrainMainView(contentRect(), this);
     findTrainView_->setDelegate(this);
     findTrainView_->searchBarView()->setDelegate(this);
     findTrainView_->show();

@@ -26,8 +26,7 @@ void QX_FindTrainMyApplyController::viewDidLoad() {
 void QX_FindTrainMyApplyController::configureNavigation() { titleLab->setText(QStringLiteral("我预约的课程")); }
 
 void QX_FindTrainMyApplyController::layoutSubviews() {
-    const QSize screen = screenSize();
-    myApplyView_ = new QX_FindTrainMyApplyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myApplyView_ = new QX_FindTrainMyApplyView(contentRect(), this);
     myApplyView_->setDelegate(this);
     myApplyView_->show();
 }
@@ -42,9 +41,7 @@ QString QX_FindTrainMyApplyController::setupUrl() const {
 void QX_FindTrainMyApplyController::requestMyApplyDataWithUrl(const QString &url, bool isAddMore) {
     urlString_ = url;
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
     myApplyServer()->requestFindtrainMyDataWithUrl(url, myApplyView_->pageArrived(this, isAddMore),

@@ -31,8 +31,7 @@ void QX_FindTrainMyCollectController::viewDidLoad() {
 void QX_FindTrainMyCollectController::configureNavigation() { titleLab->setText(QStringLiteral("我收藏的课程")); }
 
 void QX_FindTrainMyCollectController::layoutSubviews() {
-    const QSize screen = screenSize();
-    myCollectView_ = new QX_FindTrainMyCollectView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myCollectView_ = new QX_FindTrainMyCollectView(contentRect(), this);
     myCollectView_->setDelegate(this);
     myCollectView_->show();
 }
@@ -40,9 +39,7 @@ void QX_FindTrainMyCollectController::layoutSubviews() {
 void QX_FindTrainMyCollectController::dataRequest() { requestMyCollectDataWithIsAddMore(false); }
 
 void QX_FindTrainMyCollectController::requestMyCollectDataWithIsAddMore(bool isAddMore) {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     const AppDelegate *session = appDelegate();
     myCollectServer()->requestFindtrainMyCollectDataWithUrl(
         ipTrainAddress + QStringLiteral("querycollect.json"),

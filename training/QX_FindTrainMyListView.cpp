@@ -65,9 +65,7 @@ std::function<void(const QX_FindTrainDataDict &)> QX_FindTrainMyListView::pageAr
         if (!host || !self) {
             return;
         }
-        if (QX_CustomProgressView *loading = host->viewDataLoading()) {
-            loading->stopAnimation();
-        }
+        host->stopLoading();
         if (dataDict.totalCount.toLongLong() == 0) {
             self->cleanMyListView();
             host->showNoticeView(QStringLiteral("暂无数据！"));
@@ -88,9 +86,7 @@ std::function<void()> QX_FindTrainMyListView::pageFailed(QX_BaseViewController *
             self->moreDataFailed();
         }
         host->showNoticeView(QStringLiteral("网络错误！"));
-        if (QX_CustomProgressView *loading = host->viewDataLoading()) {
-            loading->stopAnimation();
-        }
+        host->stopLoading();
     };
 }
 

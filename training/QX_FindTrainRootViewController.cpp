@@ -24,7 +24,7 @@ void QX_FindTrainRootViewController::viewWillAppear(bool animated) {
 void QX_FindTrainRootViewController::layoutMyFindTrainView() {
     if (!rootView_) {
         const QSize screen = screenSize();
-        rootView_ = new QX_FindTrainRootView(QRect(0, 64, screen.width(), screen.height()), this);
+        rootView_ = new QX_FindTrainRootView(QRect(0, contentRect().top(), screen.width(), screen.height()), this);
         rootView_->setDelegate(this);
     }
     rootView_->show();

@@ -25,8 +25,7 @@ void QX_FindTrainSearchViewController::viewDidLoad() {
 }
 
 void QX_FindTrainSearchViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    findTrainView_ = new QX_FindTrainSearchView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    findTrainView_ = new QX_FindTrainSearchView(contentRect(), this);
     findTrainView_->setDelegate(this);
     findTrainView_->searchBarView()->setDelegate(this);
     findTrainView_->findTrainLeadView()->setDelegate(this);
@@ -56,9 +55,7 @@ QString QX_FindTrainSearchViewController::setupRequestUrl() {
 
 void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QString &url, bool isAddMore) {
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
     if (!isAddMore) {
@@ -70,9 +67,7 @@ void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QSt
         if (!self) {
             return false;
         }
-        if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-            loading->stopAnimation();
-        }
+        self->stopLoading();
         if (self->generation_ != generation) {
             if (isAddMore) {
                 self->findTrainView_->moreDataFailed();

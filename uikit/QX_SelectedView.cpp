@@ -3,6 +3,7 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kNavigationBarHeight = 64;
+constexpr int kNavigationBarHeight = UIView_Common::kNavigationBarHeight;
 constexpr int kHeaderHeight = 40;
 constexpr int kDatePickerHeight = 200;
 // The list's first row sits this far down in its scroll area, so that a list at offset n × 40

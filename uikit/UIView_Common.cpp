@@ -129,7 +129,7 @@ float UIView_Common::autoHeight(const QString &text, QLabel *label, const QFont 
 
 QLineEdit *UIView_Common::addSearchBar() {
     auto *bar = new QLineEdit;
-    bar->setGeometry(0, static_cast<int>(kNavigationBarHeight), static_cast<int>(TextMeasure::screenWidth()), 50);
+    bar->setGeometry(0, kNavigationBarHeight, static_cast<int>(TextMeasure::screenWidth()), 50);
     bar->setPlaceholderText(QStringLiteral("搜索"));
     bar->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(246, 246, 246); }"));
     return bar;

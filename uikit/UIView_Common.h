@@ -16,8 +16,9 @@ public:
     UIView_Common() = delete;
 
     static constexpr qint64 kLineTag = 1007;
-    static constexpr double kNavigationBarHeight = 64;
-    static constexpr double kTabBarHeight = 49;
+    // The bar across the top of every screen and the tab bar at the foot of the tab screens.
+    static constexpr int kNavigationBarHeight = 64;
+    static constexpr int kTabBarHeight = 49;
 
     static void setX(QWidget *view, double x);
     static void setY(QWidget *view, double y);

@@ -153,10 +153,11 @@ void InviteFriendViewController::addScanViews() {
     const int h = screen.height();
     const double a = (h - 270) / 2.0;
     const double side = (w - kBoxSide) / 2.0;
-    mask_ = {creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(0, 64, w, a))),
+    const int top = contentRect().top();
+    mask_ = {creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(0, top, w, a))),
              creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(0, a + 264, w, h - (a + 264)))),
-             creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(0, a + 64, side, kBoxSide))),
-             creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(w - side, a + 64, side, kBoxSide)))};
+             creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(0, a + top, side, kBoxSide))),
+             creatHalfalphaViews(QX_KitScreen::pixelFrame(QRectF(w - side, a + top, side, kBoxSide)))};
     addBottomBar();
 }
 
@@ -317,15 +318,11 @@ void InviteFriendViewController::copyCourse(const QString &text) {
     }
     const AppDelegate *session = appDelegate();
     sending_ = true;
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<InviteFriendViewController> self(this);
     const auto stopLoading = [self] {
         self->sending_ = false;
-        if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-            loading->stopAnimation();
-        }
+        self->stopLoading();
     };
     postInvitation(
         *network(), ipMineAddress + QStringLiteral("addinvited.json"), session ? session->idUser : QString(), text,

@@ -39,7 +39,7 @@ void PrivateQRcodeViewController::layoutSubviews() {
 
 void PrivateQRcodeViewController::productQRcod() {
     const QSize screen = screenSize();
-    whiteView_ = creatViewWithFram(QRect((screen.width() - kSquareSide) / 2, (screen.height() - kSquareSide + 64) / 2,
+    whiteView_ = creatViewWithFram(QRect((screen.width() - kSquareSide) / 2, (screen.height() - kSquareSide + contentRect().top()) / 2,
                                          kSquareSide, kSquareSide),
                                    Qt::white);
     whiteView_->setObjectName(QStringLiteral("QRcodeWhiteView"));

@@ -29,8 +29,7 @@ void QX_AboutController::configureNavigation() {
 }
 
 void QX_AboutController::layoutSubviews() {
-    const QSize screen = screenSize();
-    aboutView_ = new QX_AboutView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    aboutView_ = new QX_AboutView(contentRect(), this);
     aboutView_->setDelegate(this);
     aboutView_->show();
 }

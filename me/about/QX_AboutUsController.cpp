@@ -18,7 +18,6 @@ void QX_AboutUsController::configureNavigation() {
 }
 
 void QX_AboutUsController::layoutSubviews() {
-    const QSize screen = screenSize();
-    aboutUsView_ = new QX_AboutUsView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    aboutUsView_ = new QX_AboutUsView(contentRect(), this);
     aboutUsView_->show();
 }

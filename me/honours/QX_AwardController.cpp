@@ -42,8 +42,7 @@ void QX_AwardController::configureNavigation() {
 }
 
 void QX_AwardController::layoutSubviews() {
-    const QSize screen = screenSize();
-    awardView_ = new QX_AwardView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    awardView_ = new QX_AwardView(contentRect(), this);
     awardView_->setDelegate(this);
     awardView_->show();
 }

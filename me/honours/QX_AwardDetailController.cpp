@@ -39,8 +39,7 @@ void QX_AwardDetailController::configureNavigation() {
 }
 
 void QX_AwardDetailController::layoutSubviews() {
-    const QSize screen = screenSize();
-    awardView_ = new QX_AwardDetailView(QRect(0, 64, screen.width(), screen.height() - 64), editFlage_, this);
+    awardView_ = new QX_AwardDetailView(contentRect(), editFlage_, this);
     awardView_->setDelegate(this);
     awardView_->show();
 }

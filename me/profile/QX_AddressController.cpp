@@ -33,8 +33,7 @@ void QX_AddressController::configureNavigation() {
 }
 
 void QX_AddressController::layoutSubviews() {
-    const QSize screen = screenSize();
-    addrView_ = new QX_AddressView(QRect(0, 64, screen.width(), screen.height() - 64), addrStr_, this);
+    addrView_ = new QX_AddressView(contentRect(), addrStr_, this);
     addrView_->setDelegate(this);
     addrView_->show();
 }

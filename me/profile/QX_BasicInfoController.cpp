@@ -29,8 +29,7 @@ void QX_BasicInfoController::configureNavigation() {
 }
 
 void QX_BasicInfoController::layoutSubviews() {
-    const QSize screen = screenSize();
-    basicInfoView_ = new QX_BasicInfoView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    basicInfoView_ = new QX_BasicInfoView(contentRect(), this);
     basicInfoView_->setDelegate(this);
     basicInfoView_->show();
 }

@@ -42,8 +42,7 @@ void QX_PersonalController::configureNavigation() {
 }
 
 void QX_PersonalController::layoutSubviews() {
-    const QSize screen = screenSize();
-    personalView_ = new QX_PersonalView(QRect(0, 64, screen.width(), screen.height() - 64), mineEntity_, this);
+    personalView_ = new QX_PersonalView(contentRect(), mineEntity_, this);
     personalView_->setDelegate(this);
     personalView_->show();
 }

@@ -30,18 +30,6 @@ QString QX_ProfileScreen::sessionUserId() const {
     return session ? session->idUser : QString();
 }
 
-void QX_ProfileScreen::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_ProfileScreen::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 std::function<void(const QString &)> QX_ProfileScreen::savedThenClose(std::function<void()> announce) {
     QPointer<QX_ProfileScreen> self(this);
     return [self, announce = std::move(announce)](const QString &) {

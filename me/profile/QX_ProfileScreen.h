@@ -25,8 +25,6 @@ protected:
 
     // The session's user id ("" when nobody is signed in).
     [[nodiscard]] QString sessionUserId() const;
-    void startLoading();
-    void stopLoading();
     // A save's success: the loading view stops, `announce` tells the other screens (its
     // notifications, in their order) and the screen closes. Nothing when the screen is gone.
     [[nodiscard]] std::function<void(const QString &)> savedThenClose(std::function<void()> announce);

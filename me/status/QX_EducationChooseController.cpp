@@ -44,8 +44,7 @@ void QX_EducationChooseController::configureNavigation() {
 }
 
 void QX_EducationChooseController::layoutSubviews() {
-    const QSize screen = screenSize();
-    chooseView_ = new QX_EduChooseView(QRect(0, 64, screen.width(), screen.height() - 64), historyStr_, chooseType_, this);
+    chooseView_ = new QX_EduChooseView(contentRect(), historyStr_, chooseType_, this);
     chooseView_->setDelegate(this);
     chooseView_->show();
     const QString place = historyPlace(chooseType_);

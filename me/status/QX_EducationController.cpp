@@ -21,8 +21,7 @@ void QX_EducationController::configureNavigation() {
 }
 
 void QX_EducationController::layoutSubviews() {
-    const QSize screen = screenSize();
-    eduView_ = new QX_EducationStatesView(QRect(0, 64, screen.width(), screen.height() - 64), editFlage_, this);
+    eduView_ = new QX_EducationStatesView(contentRect(), editFlage_, this);
     eduView_->setDelegate(this);
     eduView_->show();
     QPointer<QX_EducationController> self(this);
@@ -45,26 +44,25 @@ void QX_EducationController::layoutSubviews() {
 void QX_EducationController::viewWillAppear(bool animated) {
     QX_StatusEditorScreen::viewWillAppear(animated);
     if (eduView_) {
-        const QSize screen = screenSize();
-        eduView_->setGeometry(0, 64, screen.width(), screen.height() - 64);
+        eduView_->setGeometry(contentRect());
     }
 }
 
 void QX_EducationController::keyboardFrameChanged(const QRect &keyboard) {
-    const QSize screen = screenSize();
-    int y = 64;
+    const QRect content = contentRect();
+    int y = content.top();
     auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     // A keyboard going away ends below the window.
     const bool shown = !keyboard.isEmpty() && keyboard.top() < window()->height();
     if (shown && focused && eduView_->isAncestorOf(focused)) {
         // The row's bottom as it would be with the form in its place under the bar.
-        const int bottom = focused->mapTo(eduView_, QPoint(0, focused->height())).y() + 64;
+        const int bottom = focused->mapTo(eduView_, QPoint(0, focused->height())).y() + content.top();
         const QPoint top = mapFrom(window(), keyboard.topLeft());
         if (bottom > top.y()) {
-            y = 64 - (bottom - top.y());
+            y = content.top() - (bottom - top.y());
         }
     }
-    eduView_->setGeometry(0, y, screen.width(), screen.height() - 64);
+    eduView_->setGeometry(0, y, content.width(), content.height());
 }
 
 void QX_EducationController::dataRequest() {

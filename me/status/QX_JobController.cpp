@@ -26,8 +26,7 @@ void QX_JobController::configureNavigation() {
 }
 
 void QX_JobController::layoutSubviews() {
-    const QSize screen = screenSize();
-    jobView_ = new QX_JobStatesView(QRect(0, 64, screen.width(), screen.height() - 64), editFlage_, isRead_, this);
+    jobView_ = new QX_JobStatesView(contentRect(), editFlage_, isRead_, this);
     jobView_->setDelegate(this);
     jobView_->show();
 }

@@ -19,9 +19,8 @@ void QX_JobExperienceDetailController::configureNavigation() {
 }
 
 void QX_JobExperienceDetailController::layoutSubviews() {
-    const QSize screen = screenSize();
     jobExpDetailView_ =
-        new QX_JobExperienceDetailView(QRect(0, 64, screen.width(), screen.height() - 64), !editFlage_, this);
+        new QX_JobExperienceDetailView(contentRect(), !editFlage_, this);
     jobExpDetailView_->setDelegate(this);
     jobExpDetailView_->show();
     if (entity_) {

@@ -43,8 +43,7 @@ void QX_JobExperienceListController::configureNavigation() {
 }
 
 void QX_JobExperienceListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    jobExpView_ = new QX_JobExperienceListView(QRect(0, 64, screen.width(), screen.height() - 64), isRead_, this);
+    jobExpView_ = new QX_JobExperienceListView(contentRect(), isRead_, this);
     jobExpView_->setDelegate(this);
     jobExpView_->show();
 }

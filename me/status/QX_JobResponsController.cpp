@@ -18,8 +18,7 @@ void QX_JobResponsController::configureNavigation() {
 }
 
 void QX_JobResponsController::layoutSubviews() {
-    const QSize screen = screenSize();
-    jobResView_ = new QX_JobResponsView(QRect(0, 64, screen.width(), screen.height() - 64), responsStr_, read_, this);
+    jobResView_ = new QX_JobResponsView(contentRect(), responsStr_, read_, this);
     jobResView_->show();
 }
 

@@ -45,8 +45,7 @@ void QX_StatesController::configureNavigation() {
 }
 
 void QX_StatesController::layoutSubviews() {
-    const QSize screen = screenSize();
-    statesView_ = new QX_StatesView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    statesView_ = new QX_StatesView(contentRect(), this);
     statesView_->setDelegate(this);
     statesView_->show();
 }

@@ -16,8 +16,7 @@ void QX_TrainingController::configureNavigation() {
 }
 
 void QX_TrainingController::layoutSubviews() {
-    const QSize screen = screenSize();
-    trainView_ = new QX_TrainingStatesView(QRect(0, 64, screen.width(), screen.height() - 64), editFlage_, this);
+    trainView_ = new QX_TrainingStatesView(contentRect(), editFlage_, this);
     trainView_->setDelegate(this);
     trainView_->show();
 }

@@ -56,8 +56,7 @@ void QX_SkillAndHobbyController::configureNavigation() {
 }
 
 void QX_SkillAndHobbyController::layoutSubviews() {
-    const QSize screen = screenSize();
-    skillAndHobbyView_ = new QX_SkillAndHobbyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    skillAndHobbyView_ = new QX_SkillAndHobbyView(contentRect(), this);
     skillAndHobbyView_->setDelegate(this);
     skillAndHobbyView_->show();
 }

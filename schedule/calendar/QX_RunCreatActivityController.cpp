@@ -59,8 +59,7 @@ void QX_RunCreatActivityController::configureNavigation() {
 }
 
 void QX_RunCreatActivityController::layoutSubviews() {
-    const QSize screen = screenSize();
-    activityView_ = new QX_RunCreatActivityView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    activityView_ = new QX_RunCreatActivityView(contentRect(), this);
     activityView_->setActDelegate(this);
     activityView_->setIsModify(isModify_);
     activityView_->getCreatActViewWith(hasCreatTime_ ? std::optional(creatTime_) : std::nullopt);
@@ -87,18 +86,6 @@ void QX_RunCreatActivityController::viewWillDisappear(bool animated) {
 void QX_RunCreatActivityController::dataRequest() {
     if (isModify_) {
         loadEvent();
-    }
-}
-
-void QX_RunCreatActivityController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_RunCreatActivityController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
     }
 }
 

@@ -69,8 +69,6 @@ protected:
 private:
     QX_RunCreatActivityServer &creaActServer();
     void loadEvent();
-    void startLoading();
-    void stopLoading();
     void saved(const QString &status);
     // Hint: a text at 180 points below the window's centre for 2 seconds.
     void showHint(const QString &text);

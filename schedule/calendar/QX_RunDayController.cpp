@@ -38,8 +38,7 @@ void QX_RunDayController::showTitle() {
 }
 
 void QX_RunDayController::layoutSubviews() {
-    const QSize screen = screenSize();
-    dayView_ = new QX_RunDayView(QRect(0, 64, screen.width(), screen.height() - 64), dateString_, this);
+    dayView_ = new QX_RunDayView(contentRect(), dateString_, this);
     dayView_->setDelegate(this);
     for (QX_RunDayTabView *page : {dayView_->lastDayView(), dayView_->currentDayView(), dayView_->nextDayView()}) {
         page->setDelegates(this);

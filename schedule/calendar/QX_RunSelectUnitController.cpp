@@ -33,17 +33,14 @@ void QX_RunSelectUnitController::configureNavigation() {
 }
 
 void QX_RunSelectUnitController::layoutSubviews() {
-    const QSize screen = screenSize();
-    unitView_ = new QX_RunSelectUnitView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    unitView_ = new QX_RunSelectUnitView(contentRect(), this);
     unitView_->setDelegate(this);
 }
 
 void QX_RunSelectUnitController::dataRequest() {
     const AppDelegate *session = appDelegate();
     const QString url = QX_RunCreatActivityServer::queryteachschoolUrl(ipRunAddress, session ? session->idUser : QString());
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_RunSelectUnitController> self(this);
     unitServer().requestUnitWithUrl(
         url,
@@ -51,9 +48,7 @@ void QX_RunSelectUnitController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
                 return;
@@ -65,9 +60,7 @@ void QX_RunSelectUnitController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
         });
 }

@@ -37,8 +37,7 @@ void QX_RunningCouseDeatilController::configureNavigation() {
 }
 
 void QX_RunningCouseDeatilController::layoutSubviews() {
-    const QSize screen = screenSize();
-    couseView_ = new QX_RunningCouseDeatilView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    couseView_ = new QX_RunningCouseDeatilView(contentRect(), this);
     couseView_->setDelegate(this);
     couseView_->searchView()->setDelegate(this);
     TableView *list = couseView_->listTableView();
@@ -85,18 +84,6 @@ QX_NetworkHandle::Parameters QX_RunningCouseDeatilController::listParameters(con
             {QStringLiteral("pageNow"), pageNow},
             {QStringLiteral("pageSize"), pageSize},
             {QStringLiteral("keywords"), keywords()}};
-}
-
-void QX_RunningCouseDeatilController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_RunningCouseDeatilController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_RunningCouseDeatilController::stopRefreshControls() {

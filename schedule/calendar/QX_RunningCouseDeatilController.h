@@ -53,8 +53,6 @@ private:
     QX_RunningRootServers &dataServers();
     [[nodiscard]] QString keywords() const;
     [[nodiscard]] QX_NetworkHandle::Parameters listParameters(const QString &pageNow, const QString &pageSize) const;
-    void startLoading();
-    void stopLoading();
     void stopRefreshControls();
     void keyboardWillShow(const Notification &notification);
     void keyboardWillHide();

@@ -66,7 +66,7 @@ void QX_RunningRootController::configureNavigation() {
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(QString::fromUtf8(names[i]), this);
         label->setObjectName(QStringLiteral("weekdayLabel"));
-        label->setGeometry(QRectF(c * (i + 1), 64, c, 20).toRect());
+        label->setGeometry(QRectF(c * (i + 1), contentRect().top(), c, 20).toRect());
         label->setAlignment(Qt::AlignCenter);
         label->setFont(QX_RunningGeometry::boldFont(14));
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -76,7 +76,7 @@ void QX_RunningRootController::configureNavigation() {
 void QX_RunningRootController::layoutSubviews() {
     const QSize screen = screenSize();
     runRootView_ = new QX_RunningRootView(
-        QRect(0, kRunRootBarHeight, screen.width(), screen.height() - 64 - kRunRootTabBarHeight - 20), this);
+        QRect(0, kRunRootBarHeight, screen.width(), contentRect().height() - kRunRootTabBarHeight - 20), this);
     runRootView_->setDelegate(this);
     QPointer<QLabel> title(titleLab);
     runRootView_->getWeekFirstDateStringWithBlock([title](const QString &date) {
@@ -87,9 +87,7 @@ void QX_RunningRootController::layoutSubviews() {
 }
 
 void QX_RunningRootController::dataRequest() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     runningRootDataRequest();
 }
 
@@ -135,12 +133,6 @@ void QX_RunningRootController::runningRootDataRequest() {
                 self->weekFailed(startDate, text);
             }
         });
-}
-
-void QX_RunningRootController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_RunningRootController::weekLoaded(const QString &startDate, const QList<QX_RunningRootEntity> &events) {

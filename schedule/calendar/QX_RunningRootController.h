@@ -59,7 +59,6 @@ private:
     void pushCreateScreen(const QX_RunCreatTimeEntity &slot);
     void weekLoaded(const QString &startDate, const QList<QX_RunningRootEntity> &events);
     void weekFailed(const QString &startDate, const QString &text);
-    void stopLoading();
 
     QX_RunningRootView *runRootView_ = nullptr;
     std::unique_ptr<QX_RunningRootServers> runServers_;

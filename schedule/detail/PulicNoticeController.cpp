@@ -29,8 +29,7 @@ void PulicNoticeController::configureNavigation() {
 }
 
 void PulicNoticeController::layoutSubviews() {
-    const QSize screen = screenSize();
-    pulicNoticeView_ = new QX_RunPulicNoticeView(QRect(0, 64, screen.width(), screen.height() - 64), detailType_, this);
+    pulicNoticeView_ = new QX_RunPulicNoticeView(contentRect(), detailType_, this);
     pulicNoticeView_->setDelegate(this);
 }
 
@@ -39,40 +38,40 @@ void PulicNoticeController::dataRequest() {
 }
 
 void PulicNoticeController::requestNotices() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<PulicNoticeController> self(this);
     // Without an event id the URL is empty and the request fails like any failed request.
     memberServers()->getPublicNotice(
         QX_RunMemberCenterServers::findEventNoticeByeventIdListUrl(ipRunAddress, me(), eventId_),
         [self](const QList<QX_RunPublicNoticeEntity> &notices) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->pulicNoticeView_->reloadTableView(notices);
             }
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void PulicNoticeController::creatNotice(const QString &text) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<PulicNoticeController> self(this);
     memberServers()->creatPulicNotice(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertEventNoticeInfo.json")),
         QX_RunMemberCenterServers::insertEventNoticeInfoForm(me(), eventId_, text),
         [self] {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(QStringLiteral("发布成功"));
                 self->requestNotices();
             }
         },
         [self](const QString &failure) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(failure);
             }
         });
@@ -96,21 +95,21 @@ void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNo
 }
 
 void PulicNoticeController::deleteNotice(const QString &eventNoticeId, const IndexPath &indexPath) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<PulicNoticeController> self(this);
     memberServers()->deleteNoticeId(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("deleteEventNoticeInfo.json")),
         QX_RunMemberCenterServers::deleteEventNoticeInfoForm(me(), eventNoticeId),
         [self, indexPath] {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->pulicNoticeView_->removeNoticeAt(indexPath);
                 self->showNoticeView(QStringLiteral("删除成功!"));
             }
         },
         [self](const QString &failure) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(failure);
             }
         });

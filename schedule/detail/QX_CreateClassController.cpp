@@ -34,8 +34,7 @@ void QX_CreateClassController::configureNavigation() {
 }
 
 void QX_CreateClassController::layoutSubviews() {
-    const QSize screen = screenSize();
-    createClassView_ = new QX_CreateClassView(QRect(0, 64, screen.width(), screen.height() - 64), activityType_,
+    createClassView_ = new QX_CreateClassView(contentRect(), activityType_,
                                               titleStr_, this);
     createClassView_->setDelegate(this);
     if (!groupId_.isEmpty()) {
@@ -69,13 +68,13 @@ void QX_CreateClassController::saveClick() {
     }
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     const bool rename = !groupId_.isEmpty();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_CreateClassController> self(this);
     auto success = [self](const QString &) {
         if (!self) {
             return;
         }
-        self->viewDataLoading()->stopAnimation();
+        self->stopLoading();
         if (NavigationController *nav = self->navigationController()) {
             nav->popViewController(true);
         }
@@ -84,7 +83,7 @@ void QX_CreateClassController::saveClick() {
         if (!self) {
             return;
         }
-        self->viewDataLoading()->stopAnimation();
+        self->stopLoading();
         self->showNoticeView(rename ? text : QStringLiteral("创建%1失败！").arg(self->titleStr_));
     };
     if (rename) {

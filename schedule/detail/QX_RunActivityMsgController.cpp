@@ -120,9 +120,8 @@ void QX_RunActivityMsgController::configureNavigation() {
 }
 
 void QX_RunActivityMsgController::layoutSubviews() {
-    const QSize screen = screenSize();
     detailType_ = 2;
-    actDetailView_ = new QX_RunActivityDetailView(QRect(0, 64, screen.width(), screen.height() - 64),
+    actDetailView_ = new QX_RunActivityDetailView(contentRect(),
                                                   rootEntity_.eventType, userId(), this);
     actDetailView_->setDetailDelegate(this);
     actDetailView_->setDataResourcesDelegate(this);
@@ -153,18 +152,6 @@ QX_RunResourcesServer &QX_RunActivityMsgController::resServer() {
         resServer_ = QX_RunResourcesServer::defaultResourcesServer();
     }
     return *resServer_;
-}
-
-void QX_RunActivityMsgController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_RunActivityMsgController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_RunActivityMsgController::dataRequest() {
@@ -623,8 +610,7 @@ QX_RunActDetailMenuView *QX_RunActivityMsgController::shownMenu() const {
 }
 
 QX_RunActDetailMenuView *QX_RunActivityMsgController::menuForCurrentEvent() {
-    const QSize screen = screenSize();
-    const QRect frame(0, 64, screen.width(), screen.height() - 64);
+    const QRect frame = contentRect();
     if (ifSystmeCouse_) {
         if (!SyetmeDeleMView_) {
             SyetmeDeleMView_ = new QX_RunActDetailMenuView(frame, {QStringLiteral("删除")}, {QStringLiteral("shoucang")}, this);

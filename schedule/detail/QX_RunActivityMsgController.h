@@ -147,8 +147,6 @@ private:
     void deleteLocalCopy(const QString &address, bool eventMuster);
     void presentPhotoPicker(int photoType);
     void uploadImgResDataWithImgArr(const QList<QX_RunResImgDataEntity> &files);
-    void startLoading();
-    void stopLoading();
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
     void refreshEventDetail();
     void requestResourcesData();

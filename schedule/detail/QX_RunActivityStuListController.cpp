@@ -38,8 +38,7 @@ void QX_RunActivityStuListController::configureNavigation() {
 }
 
 void QX_RunActivityStuListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    stuListView_ = new QX_RunActivityStuListView(QRect(0, 64, screen.width(), screen.height() - 64),
+    stuListView_ = new QX_RunActivityStuListView(contentRect(),
                                                  activityType_ == 5 ? 1 : 2, this);
     stuListView_->setDelegate(this);
 }
@@ -56,38 +55,38 @@ void QX_RunActivityStuListController::dataRequest() {
 }
 
 void QX_RunActivityStuListController::requestMembers() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunActivityStuListController> self(this);
     memberServers()->requestStudentListWithUrl(
         QX_RunMemberCenterServers::findByMemberListUrl(ipRunAddress, me(), eventId_, groupId_),
         [self](const QList<QX_RunMemberStuEntity> &members) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->stuListView_->setStuArr(members);
                 self->currentArray_ = members;
             }
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void QX_RunActivityStuListController::deleteStuClick(const QString &accountIds) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunActivityStuListController> self(this);
     memberServers()->deleteClass(
         QX_RunMemberCenterServers::upadteMemberListUrl(ipRunAddress, me(), eventId_, groupId_, accountIds),
         [self] {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->requestMembers();
             }
         },
         [self] {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
@@ -103,7 +102,7 @@ void QX_RunActivityStuListController::moveStuClick(const QString &accountIds) {
 }
 
 void QX_RunActivityStuListController::moveStuClicksWithGroupIds(const QString &accountIds, const QString &groupId) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunActivityStuListController> self(this);
     memberServers()->addStuToClass(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertMemberByGroupInfo.json")),
@@ -112,13 +111,13 @@ void QX_RunActivityStuListController::moveStuClicksWithGroupIds(const QString &a
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshClassStu"));
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshActivityStuList"));
         },
         [self](const QString &text) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(text);
             }
         });

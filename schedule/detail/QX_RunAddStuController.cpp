@@ -30,8 +30,7 @@ void QX_RunAddStuController::configureNavigation() {
 }
 
 void QX_RunAddStuController::layoutSubviews() {
-    const QSize screen = screenSize();
-    addStuView_ = new QX_RunAddStuView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    addStuView_ = new QX_RunAddStuView(contentRect(), this);
     addStuView_->setDelegate(this);
 }
 
@@ -40,7 +39,7 @@ void QX_RunAddStuController::searchStuByNumAndNameClick(const QString &keyword, 
         showNoticeView(QStringLiteral("搜索关键字不能为空"));
         return;
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunAddStuController> self(this);
     // The keyword travels as one encoded query value: "&" or "=" in it cannot add parameters.
     memberServers()->searchStuWithUrl(
@@ -49,7 +48,7 @@ void QX_RunAddStuController::searchStuByNumAndNameClick(const QString &keyword, 
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->addStuView_->setPageTotalCount(result ? int(TextNumber::integerValue(result->totalPages)) : 0);
             if (!result || result->stuArr.isEmpty()) {
                 self->showNoticeView(QStringLiteral("未搜到符合条件的人"));
@@ -58,13 +57,13 @@ void QX_RunAddStuController::searchStuByNumAndNameClick(const QString &keyword, 
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void QX_RunAddStuController::addStuToClass(const QX_RunMemberStuEntity &student) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunAddStuController> self(this);
     memberServers()->addStuToClass(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertMemberByGroupInfo.json")),
@@ -74,7 +73,7 @@ void QX_RunAddStuController::addStuToClass(const QX_RunMemberStuEntity &student)
                 return;
             }
             // Status 1 is the success, whatever "msg" holds: the person is in the group.
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             NotificationCenter::defaultCenter().post(QStringLiteral("refreshClassStu"), nullptr,
                                                      {{QStringLiteral("groupId"), self->groupId_}});
             if (NavigationController *nav = self->navigationController()) {
@@ -83,7 +82,7 @@ void QX_RunAddStuController::addStuToClass(const QX_RunMemberStuEntity &student)
         },
         [self](const QString &text) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(text);
             }
         });

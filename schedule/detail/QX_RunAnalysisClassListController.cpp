@@ -17,8 +17,7 @@ void QX_RunAnalysisClassListController::configureNavigation() {
 }
 
 void QX_RunAnalysisClassListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    classListView_ = new QX_RunAnalysisResClassListView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    classListView_ = new QX_RunAnalysisResClassListView(contentRect(), this);
     classListView_->setDelegate(this);
 }
 
@@ -26,20 +25,20 @@ void QX_RunAnalysisClassListController::dataRequest() {
     if (!memberServers_) {
         memberServers_ = std::make_unique<QX_RunMemberCenterServers>();
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunAnalysisClassListController> self(this);
     memberServers_->requestMineRootDataWithUrl(
         QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, appDelegate() ? appDelegate()->idUser : QString(),
                                                       activityEntity_.eventId),
         [self](const QList<QX_RunClassEntity> &groups) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->classListView_->setClassArr(groups);
             }
         },
         [self](const QString &text) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->showNoticeView(text);
             }
         });

@@ -33,8 +33,7 @@ void QX_RunAnalysisResultController::configureNavigation() {
 }
 
 void QX_RunAnalysisResultController::layoutSubviews() {
-    const QSize screen = screenSize();
-    resultView_ = new QX_RunAnalysisRusultView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    resultView_ = new QX_RunAnalysisRusultView(contentRect(), this);
 }
 
 void QX_RunAnalysisResultController::dataRequest() {

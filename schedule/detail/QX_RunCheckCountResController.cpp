@@ -28,8 +28,7 @@ void QX_RunCheckCountResController::configureNavigation() {
 }
 
 void QX_RunCheckCountResController::layoutSubviews() {
-    const QSize screen = screenSize();
-    resView_ = new QX_RunCheckCountResView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    resView_ = new QX_RunCheckCountResView(contentRect(), this);
     resView_->setDelegate(this);
     resView_->show();
 }
@@ -57,9 +56,7 @@ bool QX_RunCheckCountResController::isPolling() const {
 void QX_RunCheckCountResController::dataRequest(const QString &groupId) {
     dataDic_.insert(QStringLiteral("classArr"), QVariant::fromValue(classArr_));
     const QString url = QX_RunMemberCenterServers::findByAttencePageListUrl(ipRunAddress, uuid_, groupId);
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_RunCheckCountResController> self(this);
     memberServers().queryCheckCountRes(
         url,
@@ -67,9 +64,7 @@ void QX_RunCheckCountResController::dataRequest(const QString &groupId) {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->dataDic_.insert(QStringLiteral("stuArr"), QVariant::fromValue(result.stuArr));
             const auto copy = [&](const QString &key, const QJsonValue &value) {
                 if (value.isUndefined()) {
@@ -88,9 +83,7 @@ void QX_RunCheckCountResController::dataRequest(const QString &groupId) {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }

@@ -75,8 +75,7 @@ void QX_RunClassListController::configureNavigation() {
 }
 
 void QX_RunClassListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    classListView_ = new QX_RunMemberClassListView(QRect(0, 64, screen.width(), screen.height() - 64), activityType_, this);
+    classListView_ = new QX_RunMemberClassListView(contentRect(), activityType_, this);
     classListView_->setDeletage(this);
 }
 
@@ -89,7 +88,7 @@ void QX_RunClassListController::viewWillAppear(bool animated) {
 // ---- requests ------------------------------------------------------------------------------------
 
 void QX_RunClassListController::requestClassList() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassListController> self(this);
     memberServers()->requestMineRootDataWithUrl(
         QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, me(), timeEntity_.eventId),
@@ -97,7 +96,7 @@ void QX_RunClassListController::requestClassList() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->classArray_ = groups;
             self->classListView_->setClassArr(groups);
         },
@@ -105,13 +104,13 @@ void QX_RunClassListController::requestClassList() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(text);
         });
 }
 
 void QX_RunClassListController::requestChatMembers() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassListController> self(this);
     dataServers()->requestEMGroupMemberListDataSourceWithUrl(
         QX_EMSettingServers::groupmemberlistUrl(ipChatAddress, me(), timeEntity_.circleId),
@@ -119,14 +118,14 @@ void QX_RunClassListController::requestChatMembers() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->classListView_->setStuArr(members);
         },
         [self](const QString &) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kClassListChatFailed);
         });
 }
@@ -172,7 +171,7 @@ void QX_RunClassListController::deleteClassWithTableView(TableView *tableView, c
         return;
     }
     const QX_RunClassEntity group = classArray.at(path.row);
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassListController> self(this);
     QPointer<TableView> table(tableView);
     memberServers()->deleteClass(
@@ -181,7 +180,7 @@ void QX_RunClassListController::deleteClassWithTableView(TableView *tableView, c
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             QList<QX_RunClassEntity> &shown = self->classListView_->classArr();
             const int row = shown.indexOf(group);
             if (row >= 0) {
@@ -197,7 +196,7 @@ void QX_RunClassListController::deleteClassWithTableView(TableView *tableView, c
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(QStringLiteral("删除失败！"));
         });
 }

@@ -83,8 +83,7 @@ void QX_RunClassStuListController::configureNavigation() {
 }
 
 void QX_RunClassStuListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    classStuListView_ = new QX_RunMemberClassStuListView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    classStuListView_ = new QX_RunMemberClassStuListView(contentRect(), this);
     classStuListView_->setDelegate(this);
 }
 
@@ -100,43 +99,43 @@ void QX_RunClassStuListController::dataRequest() {
 }
 
 void QX_RunClassStuListController::dataRequestClassStuData() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassStuListController> self(this);
     memberServers()->requestStudentListWithUrl(
         QX_RunMemberCenterServers::findByMemberListUrl(ipRunAddress, me(), eventId_, groupId_),
         [self](const QList<QX_RunMemberStuEntity> &members) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->classStuListView_->setClassStuArr(members);
             }
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void QX_RunClassStuListController::dataRequestUnConfirmedStuData() {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassStuListController> self(this);
     memberServers()->requestUnConfirmedStudentListWithUrl(
         QX_RunMemberCenterServers::queryconfirmpersonspageUrl(ipRunAddress, me(), eventId_, groupId_),
         [self](const QList<QX_RunMemberStuEntity> &members) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
                 self->classStuListView_->setUnConfirmedStuArr(members);
             }
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void QX_RunClassStuListController::afterChange() {
-    viewDataLoading()->stopAnimation();
+    stopLoading();
     classStuListView_->clearSelections();
     dataRequestClassStuData();
     dataRequestUnConfirmedStuData();
@@ -147,7 +146,7 @@ void QX_RunClassStuListController::confirmStuClick(const QString &accountIds) {
 }
 
 void QX_RunClassStuListController::moveStuClickWithGroupId(const QString &accountIds, const QString &groupId) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassStuListController> self(this);
     memberServers()->addStuToClass(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("insertMemberByGroupInfo.json")),
@@ -159,13 +158,13 @@ void QX_RunClassStuListController::moveStuClickWithGroupId(const QString &accoun
         },
         [self](const QString &) {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }
 
 void QX_RunClassStuListController::deleteStuClick(const QString &accountIds) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunClassStuListController> self(this);
     memberServers()->deleteClass(
         QX_RunMemberCenterServers::upadteMemberListUrl(ipRunAddress, me(), eventId_, groupId_, accountIds),
@@ -176,7 +175,7 @@ void QX_RunClassStuListController::deleteStuClick(const QString &accountIds) {
         },
         [self] {
             if (self) {
-                self->viewDataLoading()->stopAnimation();
+                self->stopLoading();
             }
         });
 }

@@ -16,8 +16,7 @@ void QX_RunRecodTimeListController::configureNavigation() {
 }
 
 void QX_RunRecodTimeListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    recodeListView_ = new QX_RunCheckRecodListView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    recodeListView_ = new QX_RunCheckRecodListView(contentRect(), this);
     recodeListView_->setDeletage(this);
 }
 

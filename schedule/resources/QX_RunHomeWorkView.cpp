@@ -2,6 +2,7 @@
 
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ QX_RunHomeWorkView::QX_RunHomeWorkView(const QRect &frame, bool canEditing, QWid
     const QSize screen = QX_KitScreen::size();
     homeworkTab_ = new TableView(TableView::Style::Plain, this);
     homeworkTab_->setObjectName(QStringLiteral("homeWorkViewTable"));
-    homeworkTab_->setGeometry(0, 0, screen.width(), screen.height() - 64);
+    homeworkTab_->setGeometry(0, 0, screen.width(), screen.height() - UIView_Common::kNavigationBarHeight);
     homeworkTab_->setBackgroundColor(QX_KitScreen::rgb(235, 234, 241));
     homeworkTab_->setTableHeaderView(setupTableHeaderView(true));
     homeworkTab_->setDataSource(this);

@@ -37,18 +37,6 @@ QX_RunResourcesServer &QX_RunHomeworkController::shareResServer() {
     return *shareResServer_;
 }
 
-void QX_RunHomeworkController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_RunHomeworkController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 // ---- Screen ------------------------------------------------------------------------------------
 
 void QX_RunHomeworkController::configureNavigation() {
@@ -64,8 +52,7 @@ void QX_RunHomeworkController::configureNavigation() {
 }
 
 void QX_RunHomeworkController::layoutSubviews() {
-    const QSize screen = screenSize();
-    homeworkView_ = new QX_RunCreatHomeworkView(QRect(0, 64, screen.width(), screen.height() - 64), canEditing_, view());
+    homeworkView_ = new QX_RunCreatHomeworkView(contentRect(), canEditing_, view());
     homeworkView_->setIsManger(isManger_);
     homeworkView_->setDelegate(this);
     homeworkView_->show();

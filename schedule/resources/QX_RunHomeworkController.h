@@ -79,8 +79,6 @@ protected:
 private:
     [[nodiscard]] QString userId() const;
     [[nodiscard]] QX_RunResourcesServer &shareResServer();
-    void startLoading();
-    void stopLoading();
     void requestHomeworkFiles();
 
     QString eventId_;

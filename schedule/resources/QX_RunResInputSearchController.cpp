@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kResInputNavHeight = 64;
 }  // namespace
 
 QX_RunResInputSearchController::QX_RunResInputSearchController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -30,9 +29,8 @@ void QX_RunResInputSearchController::configureNavigation() {
 }
 
 void QX_RunResInputSearchController::layoutSubviews() {
-    const QSize screen = screenSize();
     inputSearchView_ = new QX_RunResInputSearchView(
-        QRect(0, kResInputNavHeight, screen.width(), screen.height() - kResInputNavHeight), this);
+        contentRect(), this);
     inputSearchView_->setDelegate(this);
     inputSearchView_->searchBarView()->setDelegate(this);
     inputSearchView_->historyView()->setDelegate(this);

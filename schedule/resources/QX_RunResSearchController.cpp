@@ -14,8 +14,7 @@ void QX_RunResSearchController::configureNavigation() {
 }
 
 void QX_RunResSearchController::layoutSubviews() {
-    const QSize screen = screenSize();
-    searchView_ = new QX_RunResSearchView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    searchView_ = new QX_RunResSearchView(contentRect(), this);
     searchView_->setAutoFillBackground(true);
     QPalette white = searchView_->palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -11,9 +11,8 @@ void QX_RunResourcesController::configureNavigation() {
 }
 
 void QX_RunResourcesController::layoutSubviews() {
-    const QSize screen = screenSize();
     resourcesView_ = new QX_RunResourcesMangerView(
-        QRect(0, 64, screen.width(), screen.height() - 64),
+        contentRect(),
         {QStringLiteral("我的资源"), QStringLiteral("共享资源"), QStringLiteral("本地文件")}, this);
     resourcesView_->show();
 }

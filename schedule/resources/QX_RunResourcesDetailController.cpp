@@ -18,7 +18,6 @@ const QString QX_RunResourcesDetailController::kForwardButtonTitle = QStringLite
 const QString QX_RunResourcesDetailController::kRefreshMessageAction = QStringLiteral("refreshMessageAction");
 
 namespace {
-constexpr int kResDetailNavHeight = 64;
 }  // namespace
 
 QX_RunResourcesDetailController::QX_RunResourcesDetailController(QWidget *parent) : QX_BaseViewController(parent) {
@@ -63,9 +62,8 @@ void QX_RunResourcesDetailController::configureNavigation() {
 }
 
 void QX_RunResourcesDetailController::layoutSubviews() {
-    const QSize screen = screenSize();
     resourceDetailView_ = new QX_RunResourceDetailView(
-        QRect(0, kResDetailNavHeight, screen.width(), screen.height() - kResDetailNavHeight), this);
+        contentRect(), this);
     resourceDetailView_->setDelegate(this);
     showEntity();
     resourceDetailView_->show();
@@ -87,7 +85,7 @@ void QX_RunResourcesDetailController::dataRequest() {
         return;
     }
     const QString userId = appDelegate() ? appDelegate()->idUser : QString();
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunResourcesDetailController> self(this);
     resServer().requestRescourcesDetailWithResId(
         QX_RunResourcesServer::queryresourcesdetailsUrl(ipShareAddress, userId, resourcesId_),
@@ -95,7 +93,7 @@ void QX_RunResourcesDetailController::dataRequest() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->courseware_ = resource;
             self->resourceDetailView_->setResourceValueWithEntity(resource);
         },
@@ -103,7 +101,7 @@ void QX_RunResourcesDetailController::dataRequest() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(failure);
         });
 }

@@ -11,7 +11,6 @@ void QX_RunResourcesListController::configureNavigation() {
 }
 
 void QX_RunResourcesListController::layoutSubviews() {
-    const QSize screen = screenSize();
-    uploadTab_ = new QX_RunResourcesUploadView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    uploadTab_ = new QX_RunResourcesUploadView(contentRect(), this);
     uploadTab_->show();
 }

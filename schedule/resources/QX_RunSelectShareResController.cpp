@@ -14,7 +14,6 @@
 const QString QX_RunSelectShareResController::kUpdateEventResources = QStringLiteral("UpdateEventResources");
 
 namespace {
-constexpr int kSelectShareNavHeight = 64;
 const QString kSelectShareNetworkError = QStringLiteral("网络错误");
 const QString kSelectShareNothingTicked = QStringLiteral("至少选择一个资源添加");
 }  // namespace
@@ -45,9 +44,8 @@ void QX_RunSelectShareResController::configureNavigation() {
 }
 
 void QX_RunSelectShareResController::layoutSubviews() {
-    const QSize screen = screenSize();
     shareResView_ = new QX_RunSelectShareResView(
-        QRect(0, kSelectShareNavHeight, screen.width(), screen.height() - kSelectShareNavHeight), this);
+        contentRect(), this);
     shareResView_->setDelegate(this);
     shareResView_->show();
 }
@@ -60,7 +58,7 @@ void QX_RunSelectShareResController::dataRequest() {
 // ---- the list -------------------------------------------------------------------------------------
 
 void QX_RunSelectShareResController::dataRequestDataIsAddMore(bool isAddMore) {
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunSelectShareResController> self(this);
     // The keyword is one value of the query: "&" or "=" in it cannot add parameters.
     shareResServer().requestShareResDataWithUrl(
@@ -69,7 +67,7 @@ void QX_RunSelectShareResController::dataRequestDataIsAddMore(bool isAddMore) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 return;
             }
@@ -80,7 +78,7 @@ void QX_RunSelectShareResController::dataRequestDataIsAddMore(bool isAddMore) {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kSelectShareNetworkError);
         });
 }
@@ -107,7 +105,7 @@ void QX_RunSelectShareResController::addResources() {
         showNoticeView(kSelectShareNothingTicked);
         return;
     }
-    viewDataLoading()->startAnimation(this);
+    startLoading();
     QPointer<QX_RunSelectShareResController> self(this);
     shareResServer().uploadShareResToEventWithUrl(
         QX_RunResourcesServer::postUrl(ipRunAddress, QStringLiteral("insertEventShareResources.json")),
@@ -117,7 +115,7 @@ void QX_RunSelectShareResController::addResources() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
                 self->showNoticeView(result.msg.value_or(QString()));
                 return;
@@ -140,7 +138,7 @@ void QX_RunSelectShareResController::addResources() {
             if (!self) {
                 return;
             }
-            self->viewDataLoading()->stopAnimation();
+            self->stopLoading();
             self->showNoticeView(kSelectShareNetworkError);
         });
 }

@@ -9,8 +9,7 @@ void QX_RunShareResController::configureNavigation() {
 }
 
 void QX_RunShareResController::layoutSubviews() {
-    const QSize screen = screenSize();
-    shareResView_ = new QX_RunShareResView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    shareResView_ = new QX_RunShareResView(contentRect(), this);
     shareResView_->setDelegate(this);
     shareResView_->show();
 }

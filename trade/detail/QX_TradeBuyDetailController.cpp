@@ -38,8 +38,7 @@ QString QX_TradeBuyDetailController::wantedIconUrl() {
 void QX_TradeBuyDetailController::configureNavigation() { titleLab->setText(QStringLiteral("求购")); }
 
 void QX_TradeBuyDetailController::layoutSubviews() {
-    const QSize screen = screenSize();
-    buyDetailView_ = new QX_TradeBuyDetailView(QRect(0, 64, screen.width(), screen.height() - 64), false, this);
+    buyDetailView_ = new QX_TradeBuyDetailView(contentRect(), false, this);
     buyDetailView_->setDelegate(this);
     buyDetailView_->show();
 }

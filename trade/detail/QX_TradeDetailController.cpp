@@ -39,18 +39,6 @@ QX_TradeServer *QX_TradeDetailController::newServer() {
     return servers_.back().get();
 }
 
-void QX_TradeDetailController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_TradeDetailController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 void QX_TradeDetailController::postGone() {
     stopLoading();
     showNoticeView(kPostGone);

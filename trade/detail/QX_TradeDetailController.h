@@ -47,8 +47,6 @@ protected:
     [[nodiscard]] QString userId() const;
     // A service object for one request, kept until the screen goes.
     [[nodiscard]] QX_TradeServer *newServer();
-    void startLoading();
-    void stopLoading();
     // A post the server no longer has: the notice, and the screen closes itself a second later.
     void postGone();
     // The answer to the detail request: `show` gets a post of status 1; any other status means

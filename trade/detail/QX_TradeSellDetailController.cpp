@@ -27,9 +27,8 @@ QString QX_TradeSellDetailController::routeFor(const QString &sellId) {
 void QX_TradeSellDetailController::configureNavigation() { titleLab->setText(QStringLiteral("商品")); }
 
 void QX_TradeSellDetailController::layoutSubviews() {
-    const QSize screen = screenSize();
     // The contact button's fate is decided by the loaded record, whatever the opener said.
-    sellDetailView_ = new QX_TradeSellDetailView(QRect(0, 64, screen.width(), screen.height() - 64), false, this);
+    sellDetailView_ = new QX_TradeSellDetailView(contentRect(), false, this);
     sellDetailView_->setDelegate(this);
     sellDetailView_->show();
 }

@@ -9,6 +9,7 @@
 #include "trade/home/QX_TradeHeaderCell.h"
 #include "trade/home/QX_TradeSellCell.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/UIView_Common.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ bool QX_TradeRootView::eventFilter(QObject *watched, QEvent *event) {
 void QX_TradeRootView::setupTable() {
     const QSize screen = QX_BaseViewController::screenSize();
     tradeTable_ = new TableView(TableView::Style::Plain, this);
-    tradeTable_->setGeometry(0, 60, screen.width(), screen.height() - 64 - 60);
+    tradeTable_->setGeometry(0, 60, screen.width(), screen.height() - UIView_Common::kNavigationBarHeight - 60);
     tradeTable_->setBackgroundColor(Qt::transparent);
     tradeTable_->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
     tradeTable_->registerCell(kTradeSellCellId, [] { return new QX_TradeSellCell(kTradeSellCellId); });

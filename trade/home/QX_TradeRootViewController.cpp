@@ -70,8 +70,7 @@ void QX_TradeRootViewController::configureNavigation() {
 }
 
 void QX_TradeRootViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    const QRect frame(0, 64, screen.width(), screen.height() - 64);
+    const QRect frame = contentRect();
     tradeView_ = new QX_TradeRootView(frame, this);
     tradeView_->setDelegate(this);
     tradeView_->setCollectionDelegate(this);
@@ -128,9 +127,7 @@ void QX_TradeRootViewController::requestList(qint64 index, bool isAddMore) {
 
 void QX_TradeRootViewController::requestDataWithUrl(const QString &url, qint64 index, bool isAddMore) {
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
     ListState &state = list(index);
@@ -151,9 +148,7 @@ void QX_TradeRootViewController::requestDataWithUrl(const QString &url, qint64 i
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             ListState &state = self->list(index);
             if (state.generation != generation) {
                 return;
@@ -167,9 +162,7 @@ void QX_TradeRootViewController::requestDataWithUrl(const QString &url, qint64 i
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             ListState &state = self->list(index);
             if (isAddMore && state.generation == generation) {
                 // The page was not added: the next pull-up asks for it again.
@@ -202,11 +195,10 @@ void QX_TradeRootViewController::setupLocalButton() {
 }
 
 void QX_TradeRootViewController::buttonDoneClick() {
-    const QSize screen = screenSize();
     if (menuView_) {
         menuView_->disappear();
     }
-    menuView_ = new QX_MenuView(QRect(0, 64, screen.width(), screen.height() - 64), kTradeMenuTitles, kTradeMenuTitles, this);
+    menuView_ = new QX_MenuView(contentRect(), kTradeMenuTitles, kTradeMenuTitles, this);
     menuView_->setDelegagte(this);
     menuView_->show();
     menuView_->raise();

@@ -53,16 +53,12 @@ QPushButton *QX_TradeMineStyle::barButton(QWidget *bar, const QString &title, in
 void QX_TradeMineStyle::sendChange(QX_BaseViewController *screen, QX_TradeMyCenterServer *server, Change change,
                                    const QString &url, const QX_FormParameters &parameters, const QString &failText,
                                    std::function<void(const QX_TradeMyCenterServer::DataDict &dataDict)> done) {
-    if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
-        loading->startAnimation(screen);
-    }
+    screen->startLoading();
     // The server belongs to the screen: its answers never outlive it.
     (server->*change)(
         url, parameters,
         [screen, failText, done = std::move(done)](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            screen->stopLoading();
             if (dataDict.changeStatus() == 0) {
                 screen->showNoticeView(failText);
                 return;
@@ -71,9 +67,7 @@ void QX_TradeMineStyle::sendChange(QX_BaseViewController *screen, QX_TradeMyCent
         },
         [screen, failText] {
             screen->showNoticeView(failText);
-            if (QX_CustomProgressView *loading = screen->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            screen->stopLoading();
         });
 }
 

@@ -27,8 +27,7 @@ void QX_TradeMyBuyViewController::viewDidLoad() {
 void QX_TradeMyBuyViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的求购")); }
 
 void QX_TradeMyBuyViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    myBuyView_ = new QX_TradeMyBuyView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myBuyView_ = new QX_TradeMyBuyView(contentRect(), this);
     myBuyView_->setDelegate(this);
     myBuyView_->setCellSelectDelegate(this);
     myBuyView_->show();
@@ -50,18 +49,14 @@ void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
                                                       {QStringLiteral("pageNow"), QString::number(buyPageNow_)},
                                                       {QStringLiteral("pageSize"), QStringLiteral("10")}});
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
     const quint64 generation = isAddMore ? myBuyView_->generation() : myBuyView_->listReloading();
     myBuyServer_->requestMyBuyDataWithUrl(
         url,
         [this, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            if (QX_CustomProgressView *loading = viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            stopLoading();
             if (!myBuyView_->isCurrent(generation)) {
                 return;  // a page of the rows before the list was loaded again
             }
@@ -75,9 +70,7 @@ void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
             myBuyView_->getValueMyBuyDataWithDataArr(dataDict.myBuyArr, dataDict.pageCount.toLongLong(), isAddMore);
         },
         [this, isAddMore, generation] {
-            if (QX_CustomProgressView *loading = viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            stopLoading();
             if (isAddMore && myBuyView_->isCurrent(generation)) {
                 myBuyView_->pageFailed();
             }

@@ -36,8 +36,7 @@ void QX_TradeMyCollectViewController::viewDidLoad() {
 void QX_TradeMyCollectViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的收藏")); }
 
 void QX_TradeMyCollectViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    myCollectView_ = new QX_TradeMyCollectView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    myCollectView_ = new QX_TradeMyCollectView(contentRect(), this);
     myCollectView_->setDelegate(this);
     myCollectView_->show();
 }
@@ -60,21 +59,14 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
          {QStringLiteral("pageNow"), QString::number(index == 1 ? buyPageNow_ : sellPageNow_)},
          {QStringLiteral("pageSize"), QStringLiteral("10")}});
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
-    auto stopLoading = [this] {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->stopAnimation();
-        }
-    };
     QX_TradeMyCenterServer *server = index == 1 ? buyServer_.get() : sellServer_.get();
     const quint64 generation = isAddMore ? myCollectView_->generation(index) : myCollectView_->listReloading(index);
     server->requestMyCollectDataWithUrl(
         url,
-        [this, index, isAddMore, generation, stopLoading](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, index, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
             if (!myCollectView_->isCurrent(index, generation)) {
                 return;  // a page of the rows before the tab was loaded again
@@ -104,7 +96,7 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
             isFirst_ = false;
             myCollectView_->getValueMyCollectViewBuys(dataDict.dataArr, dataDict.pageCount.toLongLong(), isAddMore);
         },
-        [this, index, isAddMore, generation, stopLoading] {
+        [this, index, isAddMore, generation] {
             stopLoading();
             if (isAddMore && myCollectView_->isCurrent(index, generation)) {
                 myCollectView_->pageFailed(index);

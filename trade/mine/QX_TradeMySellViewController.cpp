@@ -29,8 +29,7 @@ void QX_TradeMySellViewController::viewDidLoad() {
 void QX_TradeMySellViewController::configureNavigation() { titleLab->setText(QStringLiteral("我的出售")); }
 
 void QX_TradeMySellViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    mySellView_ = new QX_TradeMySellView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    mySellView_ = new QX_TradeMySellView(contentRect(), this);
     mySellView_->setDelegate(this);
     mySellView_->setCellSelectDelegate(this);
     mySellView_->show();
@@ -44,18 +43,6 @@ void QX_TradeMySellViewController::dataRequest() {
 QString QX_TradeMySellViewController::userId() const {
     const AppDelegate *session = appDelegate();
     return session ? session->idUser : QString();
-}
-
-void QX_TradeMySellViewController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_TradeMySellViewController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
 }
 
 void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {

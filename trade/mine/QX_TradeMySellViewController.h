@@ -51,8 +51,6 @@ protected:
 private:
     [[nodiscard]] QString userId() const;
     [[nodiscard]] bool takeRow(qint64 row);
-    void startLoading();
-    void stopLoading();
 
     qint64 sellPageNow_ = 1;
     bool isShowLoad_ = true;

@@ -27,7 +27,7 @@ QLineEdit *QX_TradeMyReleaseBuyViewController::schoolAddsRow() const {
 }
 
 void QX_TradeMyReleaseBuyViewController::layoutSubviews() {
-    releaseBuyView_ = new QX_TradeMyReleaseBuyView(QRect(0, 64, screenSize().width(), 660), this);
+    releaseBuyView_ = new QX_TradeMyReleaseBuyView(QRect(0, contentRect().top(), screenSize().width(), 660), this);
     releaseBuyView_->setBuyDelegate(this);
     releaseBuyView_->show();
 }

@@ -33,8 +33,7 @@ void QX_TradeMyReleaseSellViewController::configureNavigation() {
 }
 
 void QX_TradeMyReleaseSellViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    releaseSellView_ = new QX_TradeMyReleaseSellView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    releaseSellView_ = new QX_TradeMyReleaseSellView(contentRect(), this);
     releaseSellView_->setSellDelegate(this);
     releaseSellView_->show();
 }

@@ -8,12 +8,13 @@
 #include "uikit/QX_KeyboardFormScroller.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
+#include "uikit/UIView_Common.h"
 
 #include <QEvent>
 #include <QLineEdit>
 
 namespace {
-constexpr int kNavigationBarHeight = 64;
+constexpr int kNavigationBarHeight = UIView_Common::kNavigationBarHeight;
 }  // namespace
 
 namespace QX_TradeReleaseFormParts {

@@ -33,7 +33,7 @@ QX_SelectedView *showListSheet(QLineEdit *field, const QStringList &entries, con
 }  // namespace QX_TradeReleaseFormParts
 
 // While the description is edited the form shrinks to end at the middle of the keyboard's last
-// announced frame (less the 64 points of the navigation bar), its content grows by 64 and the
+// announced frame (less the navigation bar's height), its content grows by that height and the
 // caption "商品描述" scrolls to the top, in a half-second animation; when editing ends it goes back
 // to the frame it was made with, its content ending at the description, scrolled to the top.
 class QX_TradeReleaseDescriptionLift final : public QObject {

@@ -52,18 +52,6 @@ void QX_TradeReleaseViewController::configureReleaseNavigation(const QString &ti
     connect(buttonDone, &QPushButton::clicked, this, [this] { saveButtonAction(); });
 }
 
-void QX_TradeReleaseViewController::startLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
-}
-
-void QX_TradeReleaseViewController::stopLoading() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->stopAnimation();
-    }
-}
-
 void QX_TradeReleaseViewController::schoolNameSellrcted(const std::optional<QX_SchoolEntity> &school) {
     QLineEdit *schoolField = schoolRow();
     QLineEdit *addsField = schoolAddsRow();

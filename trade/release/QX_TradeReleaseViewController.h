@@ -49,8 +49,6 @@ protected:
 
     QX_TradeMyReleaseServer &releaseServer();
     void configureReleaseNavigation(const QString &title);
-    void startLoading();
-    void stopLoading();
     void pushSchoolChooser(const QString &schoolName);
     void pushSchoolAddsChooser(const QString &schoolName);
     void showPriceError();

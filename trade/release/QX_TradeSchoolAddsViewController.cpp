@@ -84,16 +84,13 @@ void QX_TradeSchoolAddsViewController::setDelegate(QX_TradeSchoolAddsViewControl
 void QX_TradeSchoolAddsViewController::configureNavigation() { titleLab->setText(QStringLiteral("选择学校地址")); }
 
 void QX_TradeSchoolAddsViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    addsView_ = new QX_TradeSchoolAddsView(QRect(0, 64, screen.width(), screen.height() - 64), schoolName_, this);
+    addsView_ = new QX_TradeSchoolAddsView(contentRect(), schoolName_, this);
     addsView_->setDelegate(this);
     addsView_->show();
 }
 
 void QX_TradeSchoolAddsViewController::dataRequest() {
-    if (QX_CustomProgressView *loading = viewDataLoading()) {
-        loading->startAnimation(this);
-    }
+    startLoading();
     QPointer<QX_TradeSchoolAddsViewController> self(this);
     addsServer().requestSchoolAddsDataWithUrl(
         MapWebService::placeSearchUrl(schoolName_, schoolAreaName_),
@@ -101,9 +98,7 @@ void QX_TradeSchoolAddsViewController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             if (answer.total.value_or(QStringLiteral("0")) == QLatin1String("0") || !answer.results ||
                 answer.results->isEmpty()) {
                 self->notFound();
@@ -117,9 +112,7 @@ void QX_TradeSchoolAddsViewController::dataRequest() {
             if (!self) {
                 return;
             }
-            if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-                loading->stopAnimation();
-            }
+            self->stopLoading();
             self->notFound();
         });
 }

@@ -189,8 +189,7 @@ void QX_TradeSchoolViewController::configureNavigation() {
 }
 
 void QX_TradeSchoolViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    schoolView_ = new QX_TradeSchoolView(QRect(0, 64, screen.width(), screen.height() - 64), schoolString_, this);
+    schoolView_ = new QX_TradeSchoolView(contentRect(), schoolString_, this);
     schoolView_->setDelegate(this);
     schoolView_->show();
 }

@@ -77,8 +77,7 @@ void QX_TradeSearchShowController::layoutSubviews() {
     if (!categoryStr_.isEmpty()) {
         titleArray_[0] = NSString_Common::getCatalogueNumStringToChineseString(categoryStr_);
     }
-    const QSize screen = screenSize();
-    resultsView_ = makeResultsView(QRect(0, 64, screen.width(), screen.height() - 64), titleArray_, isDistanceSearch_);
+    resultsView_ = makeResultsView(contentRect(), titleArray_, isDistanceSearch_);
     resultsView_->setCellDelegate(this);
     resultsView_->show();
     NotificationCenter::defaultCenter().addObserver(this, kind_.reloadNotification,
@@ -146,9 +145,7 @@ void QX_TradeSearchShowController::send(bool isAddMore, qint64 page) {
 
 void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, bool isAddMore) {
     if (isShowLoad_) {
-        if (QX_CustomProgressView *loading = viewDataLoading()) {
-            loading->startAnimation(this);
-        }
+        startLoading();
         isShowLoad_ = false;
     }
     if (!searchServer_) {
@@ -157,18 +154,13 @@ void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, bool i
     const quint64 generation = generation_;
     const qint64 page = pageNow_;
     QPointer<QX_TradeSearchShowController> self(this);
-    auto stopLoading = [self] {
-        if (QX_CustomProgressView *loading = self->viewDataLoading()) {
-            loading->stopAnimation();
-        }
-    };
     searchServer_->requestSearchDataWithUrl(
         url,
-        [self, generation, isAddMore, page, stopLoading](const QX_TradeSearchServer::DataDict &dataDict) {
+        [self, generation, isAddMore, page](const QX_TradeSearchServer::DataDict &dataDict) {
             if (!self) {
                 return;
             }
-            stopLoading();
+            self->stopLoading();
             if (generation != self->generation_) {
                 // Asked for filters or a keyword that are no longer those shown.
                 return;
@@ -180,11 +172,11 @@ void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, bool i
                 self->resultsView_->cleanRows();
             }
         },
-        [self, generation, stopLoading](const QString &) {
+        [self, generation](const QString &) {
             if (!self) {
                 return;
             }
-            stopLoading();
+            self->stopLoading();
             if (generation == self->generation_) {
                 self->resultsView_->pageFailed();
             }
@@ -244,11 +236,10 @@ void QX_TradeSearchShowController::backClick() {
 }
 
 void QX_TradeSearchShowController::buttonDoneClick() {
-    const QSize screen = screenSize();
     if (menuView_) {
         menuView_->disappear();
     }
-    menuView_ = new QX_MenuView(QRect(0, 64, screen.width(), screen.height() - 64), kTradeMenuTitles,
+    menuView_ = new QX_MenuView(contentRect(), kTradeMenuTitles,
                                 kTradeMenuTitles, this);
     menuView_->setDelegagte(this);
     menuView_->show();

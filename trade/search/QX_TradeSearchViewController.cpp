@@ -35,8 +35,7 @@ void QX_TradeSearchViewController::configureNavigation() {
 }
 
 void QX_TradeSearchViewController::layoutSubviews() {
-    const QSize screen = screenSize();
-    tradeSearchView_ = new QX_TradeSearchView(QRect(0, 64, screen.width(), screen.height() - 64), this);
+    tradeSearchView_ = new QX_TradeSearchView(contentRect(), this);
     tradeSearchView_->setDelegate(this);
     tradeSearchView_->historyView()->setDelegate(this);
     tradeSearchView_->historyView()->layoutLabelViewWithTitles(searchServer().loadSearchKeyWords().value_or(QStringList()));

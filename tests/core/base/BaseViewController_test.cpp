@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 // A screen with one declared property, configured from dictionaries by app routes.
@@ -203,6 +204,54 @@ TEST_F(BaseScreen, BackPopsAnimated) {
     ui::processEvents();
     ASSERT_TRUE(ui::tap(pushed->findChild<QWidget *>("backBgBtn")));
     EXPECT_EQ(root->navigationController()->topViewController(), root);
+}
+
+// What a screen gets for its own views: the rest of the window under the bar, whatever the
+// window's size.
+TEST_F(BaseScreen, ContentAreaIsTheWindowUnderTheBar) {
+    showScreen();
+    EXPECT_EQ(QX_BaseViewController::contentRect(), QRect(0, 64, 375, 603));
+    window_->resize(320, 480);
+    EXPECT_EQ(QX_BaseViewController::contentRect(), QRect(0, 64, 320, 416));
+}
+
+// The loading view covers the whole screen, bar included, and takes the finger from what lies
+// under it until the screen stops it; starting or stopping before the screen loaded does nothing.
+TEST_F(BaseScreen, LoadingCoversTheScreenAndTakesTheFingerUntilStopped) {
+    auto unloaded = std::make_unique<RoutedScreen>();
+    unloaded->startLoading();
+    unloaded->stopLoading();
+    EXPECT_EQ(unloaded->viewDataLoading(), nullptr);
+
+    RoutedScreen *screen = showScreen();
+    auto *body = new QPushButton(QStringLiteral("正文"), screen);
+    body->setGeometry(QX_BaseViewController::contentRect());
+    body->show();
+    int taps = 0;
+    QObject::connect(body, &QPushButton::clicked, [&taps] { ++taps; });
+
+    screen->startLoading();
+    screen->startLoading();
+    ui::processEvents();
+    QX_CustomProgressView *loading = screen->viewDataLoading();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_TRUE(loading->isAnimating());
+    EXPECT_EQ(loading->parentWidget(), screen);
+    EXPECT_EQ(loading->geometry(), QRect(0, 0, 375, 667));
+    const QPoint onBody = body->geometry().center();
+    ASSERT_TRUE(ui::tap(loading, onBody));
+    ASSERT_TRUE(ui::tap(loading, QPoint(22, 42)));  // where the back button is
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+
+    screen->stopLoading();
+    screen->stopLoading();
+    ui::processEvents();
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(loading->isAnimating());
+    ASSERT_TRUE(ui::tap(body));
+    EXPECT_EQ(taps, 1);
 }
 
 // A telephone text as people write it reaches the dialler as its digits (a leading "+" kept);
