@@ -10,6 +10,7 @@
 #include "schedule/resources/QX_RunResourcesView.h"
 #include "schedule/resources/QX_RunShareResController.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {

@@ -19,9 +19,6 @@ namespace {
 
 using namespace tradetest;
 
-const QString kCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
-const QString kCert10002 = QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36");
-
 class TradeDevServerTest : public TradeTest {
 protected:
     void SetUp() override {

@@ -23,6 +23,9 @@
 namespace tradetest {
 
 inline const QString kTradeModule = QStringLiteral("lomira-trade-mobile2");
+// The development server's sign-in certificates of its sample users 10001 and 10002.
+inline const QString kCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
+inline const QString kCert10002 = QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36");
 
 // A list reply: rows under "data"."list", "page" at the top level.
 inline QJsonObject listReply(const QJsonArray &rows, int pageCount) {

@@ -21,8 +21,6 @@ namespace {
 
 using namespace tradetest;
 
-const QString kCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
-
 class TradeSearchDevServerTest : public TradeTest {
 protected:
     void SetUp() override {

@@ -9,7 +9,6 @@
 namespace {
 
 using namespace tradetest;
-using DataDict = QX_TradeSearchServer::DataDict;
 
 class TradeSearchServerTest : public TradeTest {
 protected:
@@ -17,7 +16,7 @@ protected:
         int answered = 0;
         int failed = 0;
         QString failText;
-        DataDict dataDict;
+        QX_TradeSearchServer::DataDict dataDict;
     };
 
     Outcome ask(const QByteArray &body, int http = 200) {
@@ -26,7 +25,7 @@ protected:
         Outcome out;
         service->requestSearchDataWithUrl(
             server_.moduleUrl(kTradeModule) + "querycommodityseach.json?userId=12&type=1&pageNow=1&pageSize=10",
-            [&](const DataDict &dataDict) {
+            [&](const QX_TradeSearchServer::DataDict &dataDict) {
                 ++out.answered;
                 out.dataDict = dataDict;
             },
@@ -38,7 +37,7 @@ protected:
         ui::spin();
         return out;
     }
-    static QStringList ids(const DataDict &dataDict) {
+    static QStringList ids(const QX_TradeSearchServer::DataDict &dataDict) {
         QStringList list;
         for (const QX_TradeEntity &entity : dataDict.dataArr) {
             list.append(entity.commodityId);
