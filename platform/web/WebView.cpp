@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -94,7 +93,12 @@ WebView::WebView(QWidget *parent) : QWidget(parent) {
     });
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    // The page runs its pending script callbacks as it is destroyed with the view's children, when
+    // this object is no longer a WebView: they must find it gone.
+    *alive_ = false;
+    disconnect(view_, nullptr, this, nullptr);
+}
 
 void WebView::loadUrl(const QUrl &url) {
     view_->load(url);
@@ -125,10 +129,9 @@ void WebView::evaluateJavaScript(const QString &script, std::function<void(const
         view_->page()->runJavaScript(script, QWebEngineScript::MainWorld);
         return;
     }
-    QPointer<WebView> self(this);
     view_->page()->runJavaScript(script, QWebEngineScript::MainWorld,
-                                 [self, result = std::move(result)](const QVariant &value) {
-                                     if (self)
+                                 [alive = alive_, result = std::move(result)](const QVariant &value) {
+                                     if (*alive)
                                          result(value);
                                  });
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QWebChannel;
 class QWebEngineView;
@@ -64,5 +65,7 @@ private:
     QWebChannel *channel_ = nullptr;
     WebBridge *bridge_ = nullptr;
     QMap<QString, NativeFunction> functions_;
+    // False once destruction has begun: checked by the callbacks of scripts still running.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool loading_ = false;
 };
