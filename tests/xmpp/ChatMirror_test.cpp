@@ -150,9 +150,9 @@ QStringList systemNoticesIn(const XmppEventLog &log, const QString &groupId) {
     return texts;
 }
 
-// A circle's changes reach its other members as the system's notices in the room (the development server's
-// messaging component speaks there as the system account), and each change lists the room again in the
-// members' rosters, so that their phones read the circle list anew.
+// A circle's changes reach its other members as the system's notices in the room (the development
+// server's messaging component speaks there as the system account), and each change lists the room
+// again in the members' rosters, so that their phones read the circle list anew.
 TEST_F(ChatMirrorTest, CircleChangesArePostedIntoTheRoomByTheSystem) {
     XmppEventLog linLog;
     XmppEventLog zhouLog;
