@@ -26,10 +26,11 @@
 
 const QString QX_TradeRootViewController::kReloadSellData = QStringLiteral("reloadSellData");
 const QString QX_TradeRootViewController::kReloadBuyData = QStringLiteral("reloadBuyData");
+const QStringList QX_TradeRootViewController::kMenuTitles{QStringLiteral("我的出售"), QStringLiteral("我的求购"),
+                                                          QStringLiteral("我的收藏")};
 
 namespace {
 const QString kTradeListEndpoint = QStringLiteral("querycommoditylist.json");
-const QStringList kTradeMenuTitles{QStringLiteral("我的出售"), QStringLiteral("我的求购"), QStringLiteral("我的收藏")};
 }  // namespace
 
 QX_TradeRootViewController::QX_TradeRootViewController(QWidget *parent) : QX_BaseViewController(parent) {}
@@ -198,7 +199,7 @@ void QX_TradeRootViewController::buttonDoneClick() {
     if (menuView_) {
         menuView_->disappear();
     }
-    menuView_ = new QX_MenuView(contentRect(), kTradeMenuTitles, kTradeMenuTitles, this);
+    menuView_ = new QX_MenuView(contentRect(), kMenuTitles, kMenuTitles, this);
     menuView_->setDelegagte(this);
     menuView_->show();
     menuView_->raise();

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ class QX_TradeRootViewController final : public QX_BaseViewController,
 public:
     static const QString kReloadSellData;  // "reloadSellData"
     static const QString kReloadBuyData;   // "reloadBuyData"
+    // The titles (and picture names) of the "my" menu, here and on the search screen.
+    static const QStringList kMenuTitles;
 
     explicit QX_TradeRootViewController(QWidget *parent = nullptr);
     ~QX_TradeRootViewController() override;

@@ -9,7 +9,8 @@
 
 #include <QLabel>
 
-using namespace QX_TradeCellStyle;
+// An alias, not a using-directive: the unity build compiles other files after this one.
+namespace tradeStyle = QX_TradeCellStyle;
 
 QX_TradeSellCell::QX_TradeSellCell(const QString &reuseIdentifier) : TableViewCell(reuseIdentifier) {
     const int width = QX_BaseViewController::screenSize().width();
@@ -18,10 +19,11 @@ QX_TradeSellCell::QX_TradeSellCell(const QString &reuseIdentifier) : TableViewCe
     imgView_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     imgView_->setStyleSheet(QStringLiteral("border: 0.5px solid #cccccc;"));
     imgView_->show();
-    titleLabel_ = label(contentView(), QRect(90, 5, width - 100, 20), 16, kDarkGrey);
-    schoolLabel_ = label(contentView(), QRect(90, 30, width / 2, 20), 12, kGrey);
-    priceLabel_ = label(contentView(), QRect(90, 55, width - 145, 20), 14, kPriceColour);
-    timeLabel_ = label(contentView(), QRect(width - 100, 55, 80, 20), 12, kGrey, Qt::AlignRight | Qt::AlignVCenter);
+    titleLabel_ = tradeStyle::label(contentView(), QRect(90, 5, width - 100, 20), 16, tradeStyle::kDarkGrey);
+    schoolLabel_ = tradeStyle::label(contentView(), QRect(90, 30, width / 2, 20), 12, tradeStyle::kGrey);
+    priceLabel_ = tradeStyle::label(contentView(), QRect(90, 55, width - 145, 20), 14, tradeStyle::kPriceColour);
+    timeLabel_ = tradeStyle::label(contentView(), QRect(width - 100, 55, 80, 20), 12, tradeStyle::kGrey,
+                                   Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QString QX_TradeSellCell::priceText(const QString &price) {

@@ -8,16 +8,18 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace QX_TradeCellStyle;
+// An alias, not a using-directive: the unity build compiles other files after this one.
+namespace tradeStyle = QX_TradeCellStyle;
 
 
 QX_TradeMyBuyCell::QX_TradeMyBuyCell(const QString &reuseIdentifier) : TableViewCell(reuseIdentifier) {
     const int width = QX_BaseViewController::screenSize().width();
     QWidget *panel = QX_TradeMineStyle::whitePanel(contentView(), QRect(0, 0, width, 70));
-    titleLabel_ = label(panel, QRect(15, 0, width - 30, 40), 14, kDarkGrey);
+    titleLabel_ = tradeStyle::label(panel, QRect(15, 0, width - 30, 40), 14, tradeStyle::kDarkGrey);
     titleLabel_->setWordWrap(true);
-    browseCntLabel_ = label(panel, QRect(15, 45, width / 2, 20), 13, QX_TradeMineStyle::kLightGrey);
-    timeLabel_ = label(panel, QRect(width - 100, 45, 80, 20), 13, QX_TradeMineStyle::kLightGrey, Qt::AlignRight | Qt::AlignVCenter);
+    browseCntLabel_ = tradeStyle::label(panel, QRect(15, 45, width / 2, 20), 13, QX_TradeMineStyle::kLightGrey);
+    timeLabel_ = tradeStyle::label(panel, QRect(width - 100, 45, 80, 20), 13, QX_TradeMineStyle::kLightGrey,
+                                   Qt::AlignRight | Qt::AlignVCenter);
     QWidget *bar = QX_TradeMineStyle::whitePanel(contentView(), QRect(0, 71, width, 30));
     deleteBtn_ = QX_TradeMineStyle::barButton(bar, QStringLiteral("删除"), width - 50);
     refreshBtn_ = QX_TradeMineStyle::barButton(bar, QStringLiteral("刷新"), width - 95);

@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace QX_TradeCellStyle;
+// An alias, not a using-directive: the unity build compiles other files after this one.
+namespace tradeStyle = QX_TradeCellStyle;
 using QX_TradeMineStyle::whitePanel;
 
 
@@ -34,10 +35,11 @@ QX_TradeMySellCell::QX_TradeMySellCell(const QString &reuseIdentifier) : TableVi
     imgView_->setGeometry(10, 5, 70, 70);
     imgView_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     imgView_->show();
-    titleLabel_ = label(panel, QRect(90, 5, width - 100, 20), 14, kDarkGrey);
-    priceLabel_ = label(panel, QRect(90, 30, width / 2, 20), 14, kPriceColour);
-    browseCntLabel_ = label(panel, QRect(90, 55, width / 2, 20), 13, QX_TradeMineStyle::kLightGrey);
-    timeLabel_ = label(panel, QRect(width - 100, 55, 80, 20), 13, QX_TradeMineStyle::kLightGrey, Qt::AlignRight | Qt::AlignVCenter);
+    titleLabel_ = tradeStyle::label(panel, QRect(90, 5, width - 100, 20), 14, tradeStyle::kDarkGrey);
+    priceLabel_ = tradeStyle::label(panel, QRect(90, 30, width / 2, 20), 14, tradeStyle::kPriceColour);
+    browseCntLabel_ = tradeStyle::label(panel, QRect(90, 55, width / 2, 20), 13, QX_TradeMineStyle::kLightGrey);
+    timeLabel_ = tradeStyle::label(panel, QRect(width - 100, 55, 80, 20), 13, QX_TradeMineStyle::kLightGrey,
+                                   Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void QX_TradeMySellCell::getValueMySellEntity(const QX_TradeMySellEntity &entity) {

@@ -18,7 +18,8 @@
 #include <QPushButton>
 
 namespace {
-using namespace QX_TradeReleaseFormParts;
+// An alias, not a using-directive: the unity build compiles other files after this one.
+namespace formParts = QX_TradeReleaseFormParts;
 
 constexpr int kStripMargin = 10;
 constexpr int kBadgeSide = 20;
@@ -69,22 +70,22 @@ QX_TradeMyReleaseSellView::QX_TradeMyReleaseSellView(const QRect &frame, QWidget
     addRow(3, kQualityTag, QStringLiteral("成色"), false);
     addRow(4, kSchoolTag, QStringLiteral("学校"), false);
     addRow(5, kSchoolAddsTag, QStringLiteral("地址"), false);
-    titleField()->setGeometry(w / 3 + 10, 0, 2 * w / 3 - 20, kRowHeight);
-    priceField()->setGeometry(w / 3, 0, 2 * w / 3 - 30, kRowHeight);
+    titleField()->setGeometry(w / 3 + 10, 0, 2 * w / 3 - 20, formParts::kRowHeight);
+    priceField()->setGeometry(w / 3, 0, 2 * w / 3 - 30, formParts::kRowHeight);
     priceField()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *unit = new QLabel(QStringLiteral("元"), rows_.at(1));
     unit->setFont(QX_KitScreen::systemFont(14));
-    unit->setGeometry(priceField()->geometry().right() + 1 + 5, 0, 20, kRowHeight);
+    unit->setGeometry(priceField()->geometry().right() + 1 + 5, 0, 20, formParts::kRowHeight);
 
     const int captionTop = rows_.constLast()->geometry().bottom() + 1;
     goodLabel_ = new QLabel(QStringLiteral("商品描述"), contentView());
     goodLabel_->setFont(QX_KitScreen::systemFont(14));
     goodLabel_->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); background: transparent;"));
-    goodLabel_->setGeometry(10, captionTop, w, kCaptionHeight);
-    introduceTv_ = new QX_PlaceholderTextView(QRect(0, captionTop + kCaptionHeight, w, kIntroduceHeight),
-                                              QStringLiteral("请介绍商品要求（200字以内)"), 14, contentView());
+    goodLabel_->setGeometry(10, captionTop, w, formParts::kCaptionHeight);
+    const QRect introduceFrame(0, captionTop + formParts::kCaptionHeight, w, formParts::kIntroduceHeight);
+    introduceTv_ = new QX_PlaceholderTextView(introduceFrame, QStringLiteral("请介绍商品要求（200字以内)"), 14, contentView());
     introduceTv_->setStyleSheet(QStringLiteral("QTextEdit { background: white; }"));
-    setContentSize(QSize(w, captionTop + kCaptionHeight + kIntroduceHeight));
+    setContentSize(QSize(w, captionTop + formParts::kCaptionHeight + formParts::kIntroduceHeight));
 
     for (QWidget *input : {static_cast<QWidget *>(titleField()), static_cast<QWidget *>(priceField()),
                            static_cast<QWidget *>(introduceTv_)}) {
@@ -112,9 +113,10 @@ double QX_TradeMyReleaseSellView::keyH() const { return lift_->keyH(); }
 
 void QX_TradeMyReleaseSellView::addRow(int index, int tag, const QString &title, bool typed) {
     const int w = defaultFrame_.width();
-    const int top = sellImgView_->geometry().bottom() + 2 + index * kRowPitch;
+    const int top = sellImgView_->geometry().bottom() + 2 + index * formParts::kRowPitch;
     QX_FieldButton *row =
-        makeRow(contentView(), QRect(0, top, w, kRowHeight), QRectF(10, 5, w / 3.0 - 20, 39), tag, title, typed);
+        formParts::makeRow(contentView(), QRect(0, top, w, formParts::kRowHeight), QRectF(10, 5, w / 3.0 - 20, 39), tag,
+                           title, typed);
     if (!typed) {
         connect(row, &QAbstractButton::clicked, this, [this, tag] { rowTapped(tag); });
     }
@@ -130,11 +132,11 @@ QX_FieldButton *QX_TradeMyReleaseSellView::row(int tag) const {
 void QX_TradeMyReleaseSellView::rowTapped(int tag) {
     dismissInputKeyBoard();
     if (tag == kClassTag) {
-        selectedView_ = showListSheet(classField(), QX_TradeMyReleaseBuyView::categoryNames(),
+        selectedView_ = formParts::showListSheet(classField(), QX_TradeMyReleaseBuyView::categoryNames(),
                                       QStringLiteral("请选择商品类别"));
         selectedView_->setObjectName(QStringLiteral("categorySheet"));
     } else if (tag == kQualityTag) {
-        selectedView_ = showListSheet(qualityField(), qualityNames(), QStringLiteral("请选择商品成色"));
+        selectedView_ = formParts::showListSheet(qualityField(), qualityNames(), QStringLiteral("请选择商品成色"));
         selectedView_->setObjectName(QStringLiteral("qualitySheet"));
     } else if (sellDelegate_ && (tag == kSchoolTag || tag == kSchoolAddsTag)) {
         // Both rows hand over the school, not the address.

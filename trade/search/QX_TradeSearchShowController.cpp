@@ -22,7 +22,6 @@
 namespace {
 const QString kBySchool = QStringLiteral("querycommodityseach.json");
 const QString kByDistance = QStringLiteral("querycommodityseachv7.json");
-const QStringList kTradeMenuTitles{QStringLiteral("我的出售"), QStringLiteral("我的求购"), QStringLiteral("我的收藏")};
 }  // namespace
 
 QX_TradeSearchShowController::QX_TradeSearchShowController(const Kind &kind, QWidget *parent)
@@ -239,8 +238,8 @@ void QX_TradeSearchShowController::buttonDoneClick() {
     if (menuView_) {
         menuView_->disappear();
     }
-    menuView_ = new QX_MenuView(contentRect(), kTradeMenuTitles,
-                                kTradeMenuTitles, this);
+    menuView_ = new QX_MenuView(contentRect(), QX_TradeRootViewController::kMenuTitles,
+                                QX_TradeRootViewController::kMenuTitles, this);
     menuView_->setDelegagte(this);
     menuView_->show();
     menuView_->raise();
