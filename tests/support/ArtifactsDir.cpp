@@ -9,4 +9,8 @@ QString artifactsDir() {
     return fromEnv.isEmpty() ? QStringLiteral(BREVANTO_TEST_ARTIFACTS) : fromEnv;
 }
 
+QString builtProgram(const QString &path) {
+    return QStringLiteral(BREVANTO_BUILD_DIR "/") + path;
+}
+
 }  // namespace ui

@@ -133,6 +133,9 @@ template <typename T>
 // Where screen tests save their pictures for review: $BREVANTO_TEST_ARTIFACTS, else
 // test-artifacts in the build folder.
 [[nodiscard]] QString artifactsDir();
+// A program of this build by its path in the build folder ("brevanto", "tests/brevanto_app_peer"):
+// the paths live in one small file, so the tests that start programs compile in their batches.
+[[nodiscard]] QString builtProgram(const QString &path);
 
 // Saves a picture of the key window (or `widget`) to artifactsDir()/<name>.png; the path
 // written, empty on failure.

@@ -1,7 +1,6 @@
 // Two phones, each the whole app in a process of its own (tests/xmpp/peer/AppPeer.cpp), signed in
 // as the development sample's accounts against a Prosody of the test's own and the development
-// server playing the app's server. A test file that includes this gets the programs' paths
-// from its compile definitions (tests/CMakeLists.txt).
+// server playing the app's server. The programs are this build's (ui::builtProgram).
 #pragma once
 
 #include "platform/im/EMAccountRule.h"
@@ -42,7 +41,7 @@ public:
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         // A phone started again on the same container adds to the log of its earlier runs.
         process_.setStandardErrorFile(log_, QIODevice::Append);
-        process_.start(QStringLiteral(BREVANTO_APP_PEER), {QStringLiteral("--home"), home});
+        process_.start(ui::builtProgram(QStringLiteral("tests/brevanto_app_peer")), {QStringLiteral("--home"), home});
     }
     ~Phone() {
         if (process_.state() != QProcess::NotRunning) {
@@ -210,7 +209,7 @@ protected:
         devServer_.setProcessEnvironment(environment_);
         devServer_.setStandardOutputFile(folder_.path() + QStringLiteral("/devserver.log"));
         devServer_.setStandardErrorFile(folder_.path() + QStringLiteral("/devserver.err"));
-        devServer_.start(QStringLiteral(BREVANTO_DEVSERVER),
+        devServer_.start(ui::builtProgram(QStringLiteral("devserver")),
                          {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
                           QStringLiteral("--messaging-port"), QString::number(prosody_->componentPort()),
                           QStringLiteral("--messaging-secret-file"), secretFile, QStringLiteral("--messaging-domain"),
@@ -236,7 +235,7 @@ protected:
         QDir().mkpath(home);
         QProcess prepare;
         prepare.setProcessEnvironment(environment_);
-        prepare.start(QStringLiteral(BREVANTO_SIGNED_IN_HOME),
+        prepare.start(ui::builtProgram(QStringLiteral("dev-signed-in-home")),
                       {QStringLiteral("--home"), home, QStringLiteral("--login-reply"),
                        devServerDataDir() + QStringLiteral("/lomira-entry-mobile/") + login,
                        QStringLiteral("--base"), base_, QStringLiteral("--phone"), number, QStringLiteral("--password"),
@@ -249,7 +248,7 @@ protected:
     Phone &start(const QString &name) {
         phones_.push_back(std::make_unique<Phone>(name, environment_, folder_.path() + QLatin1Char('/') + name));
         Phone &made = *phones_.back();
-        EXPECT_TRUE(made.started()) << BREVANTO_APP_PEER;
+        EXPECT_TRUE(made.started()) << ui::builtProgram(QStringLiteral("tests/brevanto_app_peer")).toStdString();
         EXPECT_TRUE(made.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
         return made;
     }

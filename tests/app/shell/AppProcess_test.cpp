@@ -69,8 +69,8 @@ protected:
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);
         });
-        app_->start(QStringLiteral(BREVANTO_APP_BINARY), QStringList{"--home", Sandbox::homePath()} + arguments);
-        EXPECT_TRUE(app_->waitForStarted(kAppProcessTimeoutMs)) << BREVANTO_APP_BINARY;
+        app_->start(ui::builtProgram(QStringLiteral("brevanto")), QStringList{"--home", Sandbox::homePath()} + arguments);
+        EXPECT_TRUE(app_->waitForStarted(kAppProcessTimeoutMs)) << ui::builtProgram(QStringLiteral("brevanto")).toStdString();
         return *app_;
     }
 
