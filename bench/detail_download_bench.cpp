@@ -214,6 +214,10 @@ BENCHMARK(BM_TenDownloadsManagerVsBareTask)->Unit(benchmark::kMillisecond)->UseM
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Widgets without a display, as every benchmark program runs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     Container::setHome(detailBenchDir().filePath(QStringLiteral("home")));
     AppDelegate session;
