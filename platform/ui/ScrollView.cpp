@@ -226,6 +226,10 @@ void ScrollView::applyOffset(const QPoint &offset) {
         layoutContent();
         return;
     }
+    // Only a move down the content brings the footer in to load more: content that shrinks under
+    // a list scrolled to its end (a first page loaded again) pulls the offset up to the footer,
+    // and the user asked for nothing.
+    const bool movedDown = offset.y() > offset_.y();
     offset_ = offset;
     layoutContent();
     emit didScroll();
@@ -235,7 +239,9 @@ void ScrollView::applyOffset(const QPoint &offset) {
     if (refreshHeader_ && dragging_) {
         refreshHeader_->pulled(minimumContentOffset().y() - offset_.y());
     }
-    checkLoadMore();
+    if (movedDown) {
+        checkLoadMore();
+    }
 }
 
 void ScrollView::checkLoadMore() {

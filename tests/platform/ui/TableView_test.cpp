@@ -292,6 +292,29 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(loads, 2);
 }
 
+// A first page loaded again under a list scrolled to its end: the rows shrink, the offset is pulled
+// up to the footer, and nothing more is asked until the user scrolls down to it.
+TEST_F(TableViewTest, RowsShrinkingUnderTheFooterLoadNothingUntilScrolledDown) {
+    Rows rows(30);
+    attach(rows);
+    int loads = 0;
+    table.setLoadMoreFooter(new LoadMoreFooter([&] { ++loads; }));
+    ui::dragScrollView(&table, QPoint(0, table.maximumContentOffset().y()));
+    ASSERT_EQ(loads, 1);
+    rows.count = 40;
+    table.reloadData();
+    table.loadMoreFooter()->endLoading();
+
+    rows.count = 15;
+    table.reloadData();
+    EXPECT_EQ(table.contentOffset().y(), 344) << "15 rows of 900 points and the footer, in 600";
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(table.loadMoreFooter()->isLoading());
+    ui::dragScrollView(&table, QPoint(0, 300));
+    ui::dragScrollView(&table, QPoint(0, 344));
+    EXPECT_EQ(loads, 2);
+}
+
 TEST_F(TableViewTest, APlainHeaderOrFooterViewTakesNoRoomUntilGivenASize) {
     Rows rows(2);
     attach(rows);
