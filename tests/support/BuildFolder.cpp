@@ -1,3 +1,5 @@
+// The one harness file that knows the build folder: the rest of the harness compiles the same in
+// every checkout.
 #include "Ui.h"
 
 #include "BuildPaths.h"
@@ -6,7 +8,7 @@ namespace ui {
 
 QString artifactsDir() {
     const QString fromEnv = qEnvironmentVariable("BREVANTO_TEST_ARTIFACTS");
-    return fromEnv.isEmpty() ? QStringLiteral(BREVANTO_TEST_ARTIFACTS) : fromEnv;
+    return fromEnv.isEmpty() ? QStringLiteral(BREVANTO_BUILD_DIR "/test-artifacts") : fromEnv;
 }
 
 QString builtProgram(const QString &path) {
