@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
 class QX_KitButton;
 class QX_TapGestureRecognizer;
 

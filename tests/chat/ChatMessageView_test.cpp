@@ -7,6 +7,7 @@
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMChatMessageView.h"
+#include "chat/QX_EMChatTextTypeView.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RefreshHeader.h"

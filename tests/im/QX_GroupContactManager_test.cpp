@@ -1,6 +1,7 @@
 #include "tests/im/HubFixture.h"
 
 #include "tests/support/Text.h"
+#include <QJsonDocument>
 
 #include <atomic>
 

@@ -6,6 +6,7 @@
 #include "core/refdb/QX_SchoolEntity.h"
 #include "tests/support/Ui.h"
 #include "trade/release/QX_TradeReleaseViewController.h"
+#include "uikit/QX_KitButton.h"
 #include "uikit/QX_SelectedView.h"
 
 #include <QJsonObject>

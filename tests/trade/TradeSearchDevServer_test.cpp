@@ -6,6 +6,7 @@
 
 #include "core/net/QX_UrlQuery.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/FileStore.h"

@@ -78,7 +78,7 @@ protected:
                                           const QJsonObject &org = detailOrgReply(), bool booked = false,
                                           bool collected = false) {
         server_.on(kTrainModule, "querycoursedetails.json", detailOk(course));
-        server_.on(kHrModule, "companydetails.json", detailOk(org));
+        server_.on(traintest::kHrModule, "companydetails.json", detailOk(org));
         auto *detail = openHeld(booked, collected);
         EXPECT_TRUE(server_.waitUntilAllArrived());
         waitHandled();
@@ -129,7 +129,7 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
         gate_.waitWhileHeld("course");
         return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
     });
-    server_.on(kHrModule, "companydetails.json", [this](const TestServer::Request &) {
+    server_.on(traintest::kHrModule, "companydetails.json", [this](const TestServer::Request &) {
         gate_.waitWhileHeld("org");
         return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
     });
@@ -148,7 +148,7 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
     const TestServer::Request course = asked("querycoursedetails.json").value(0);
     EXPECT_EQ(course.method, "GET");
     EXPECT_EQ(course.query, "userId=12&courseId=5");
-    const QList<TestServer::Request> org = server_.requests(kHrModule, "companydetails.json");
+    const QList<TestServer::Request> org = server_.requests(traintest::kHrModule, "companydetails.json");
     ASSERT_EQ(org.size(), 1);
     EXPECT_EQ(org.first().query, "companyId=31");
     const QStringList texts = ui::visibleTexts();
@@ -261,7 +261,7 @@ TEST_F(TrainDetailTest, TheBarTakesTheOpenersFlagsThenTheCourses) {
             return TestServer::Reply{200, "application/json",
                                      detailOk(detailCourseReply({{"isEnroll", c.isEnroll}, {"isCollect", c.isCollect}, {"collectId", "77"}}))};
         });
-        server_.on(kHrModule, "companydetails.json", detailOk(detailOrgReply()));
+        server_.on(traintest::kHrModule, "companydetails.json", detailOk(detailOrgReply()));
         QX_FIndTrainDetailViewCotroller *detail = openHeld(c.booked, c.collected);
         EXPECT_EQ(bar(detail)->applyButton()->title(), c.applyBefore);
         EXPECT_EQ(bar(detail)->collButton()->title(), c.collectBefore);
@@ -637,7 +637,7 @@ TEST_F(TrainDetailTest, BadRepliesEndInTheirTextsAndLeaveTheOtherPageUsable) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         server_.on(kTrainModule, "querycoursedetails.json", c.course, c.courseHttp);
-        server_.on(kHrModule, "companydetails.json", c.org, c.orgHttp);
+        server_.on(traintest::kHrModule, "companydetails.json", c.org, c.orgHttp);
         QX_FIndTrainDetailViewCotroller *detail = openHeld();
         EXPECT_TRUE(server_.waitUntilAllArrived());
         waitHandled();
