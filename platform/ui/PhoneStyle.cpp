@@ -68,57 +68,98 @@ protected:
     }
 };
 
-QStringList paragraphsOf(const QString &text) {
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar &c : unified) {
-        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            c = u'\n';
+// Where each paragraph of `text` lies: between line breaks of any kind ("\r\n" is one).
+struct Paragraph {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+QList<Paragraph> paragraphsOf(const QString &text) {
+    QList<Paragraph> paragraphs;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator) {
+            continue;
         }
+        paragraphs.append({start, i - start});
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            ++i;
+        }
+        start = i + 1;
     }
-    return unified.split(u'\n');
+    paragraphs.append({start, text.size() - start});
+    return paragraphs;
 }
 
-// The lines one paragraph wraps into at `width`: at word boundaries, and anywhere inside a word
-// that is wider than the line.
-QStringList wrapped(const QString &paragraph, const QFont &font, double width) {
-    if (paragraph.isEmpty()) {
-        return {QString()};
+// A line seldom holds more characters than this many per point of its width (the narrowest
+// glyphs of the app's fonts are about three points wide): a long paragraph is first laid out from
+// a prefix of this many characters per line wanted, twice as many again while that falls short.
+constexpr double kCharactersPerPoint = 0.5;
+constexpr qsizetype kMinimumPrefix = 256;
+
+// The first `most` lines (at most) that the paragraph of `text` at `paragraph` wraps into at
+// `width`: at word boundaries, and anywhere inside a word that is wider than the line. Each line
+// keeps its trailing spaces, so the lines of a paragraph put together are the paragraph; the
+// spaces take no room (a line is as wide as its last glyph). `more` tells whether the paragraph
+// goes on after them.
+QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const QFont &font, double width, int most,
+                         bool *more) {
+    *more = false;
+    if (paragraph.length == 0) {
+        return {paragraph};
     }
-    QTextLayout layout(paragraph, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.append(paragraph.mid(line.textStart(), line.textLength()));
+    // A long paragraph is laid out from a prefix that holds the lines wanted and one more: the
+    // lines before the prefix's last are those of the whole paragraph, and the layout's cost
+    // follows what is shown, not the paragraph's length.
+    qsizetype prefix =
+        std::max<qsizetype>(kMinimumPrefix, qsizetype(double(most + 1) * std::max(1.0, width) * kCharactersPerPoint));
+    for (;;) {
+        const bool whole = prefix >= paragraph.length;
+        const QString laidOut = text.mid(paragraph.start, whole ? paragraph.length : prefix);
+        QTextLayout layout(laidOut, font);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
+        QList<Paragraph> lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append({paragraph.start + line.textStart(), line.textLength()});
+            if (lines.size() > most) {
+                break;
+            }
+        }
+        layout.endLayout();
+        if (lines.size() > most) {
+            lines.resize(most);
+            *more = true;
+            return lines;
+        }
+        if (whole) {
+            return lines;
+        }
+        prefix *= 2;
     }
-    layout.endLayout();
-    return lines;
 }
 
-// `text` shortened at a character boundary so that it and a following "…" fit `width`.
-QString withEllipsis(QString text, const QFontMetricsF &metrics, double width) {
-    while (!text.isEmpty() && text.back().isSpace()) {
-        text.chop(1);
+// How many characters of `line` stay when it is shortened at a character boundary so that they
+// and a following "…" fit `width` (spaces before the "…" are dropped).
+qsizetype keptBeforeEllipsis(const QString &line, const QFontMetricsF &metrics, double width) {
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace()) {
+        --end;
     }
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = text.size();
-    while (end > 0 && metrics.horizontalAdvance(text.left(end) + kEllipsis) > width + kWidthSlack) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    while (end > 0 && metrics.horizontalAdvance(line.left(end) + kEllipsis) > width + kWidthSlack) {
         graphemes.setPosition(end);
-        end = graphemes.toPreviousBoundary();
-        if (end < 0) {
-            end = 0;
-        }
+        end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
     }
-    QString shown = text.left(end);
-    while (!shown.isEmpty() && shown.back().isSpace()) {
-        shown.chop(1);
+    while (end > 0 && line.at(end - 1).isSpace()) {
+        --end;
     }
-    return shown + kEllipsis;
+    return end;
 }
 
 }  // namespace
@@ -131,36 +172,59 @@ void PhoneStyle::install() {
     }
 }
 
-QStringList PhoneStyle::fittedLines(const QString &text, const QFont &font, const QSize &box, bool wrap) {
+QList<PhoneStyle::FittedLine> PhoneStyle::fittedTextLines(const QString &text, const QFont &font, const QSize &box,
+                                                         bool wrap) {
     const QFontMetricsF metrics(font);
     const double width = box.width();
-    QStringList lines;
-    for (const QString &paragraph : paragraphsOf(text)) {
-        if (wrap) {
-            lines.append(wrapped(paragraph, font, width));
-        } else {
-            lines.append(paragraph);
-        }
-    }
     const double lineHeight = metrics.height();
     const double leading = std::max(0.0, metrics.leading());
     const int room = std::max(1, int(std::floor((box.height() + kLineOverhang + leading) / (lineHeight + leading))));
-    const int shown = std::min<int>(room, int(lines.size()));
-    const bool leftOver = shown < lines.size();
-    QStringList out = lines.mid(0, shown);
-    QString &last = out.last();
-    if (leftOver) {
-        last = withEllipsis(last, metrics, width);
-    } else if (metrics.horizontalAdvance(last) > width + kWidthSlack) {
-        last = metrics.elidedText(last, Qt::ElideRight, width + kWidthSlack);
+
+    QList<FittedLine> out;
+    bool leftOver = false;
+    const QList<Paragraph> paragraphs = paragraphsOf(text);
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        if (out.size() == room) {
+            // A final line break starts no line of its own.
+            leftOver = p + 1 < paragraphs.size() || paragraphs.at(p).length > 0;
+            break;
+        }
+        QList<Paragraph> lines;
+        if (wrap) {
+            bool more = false;
+            lines = wrapped(text, paragraphs.at(p), font, width, room - int(out.size()), &more);
+            leftOver = more;
+        } else {
+            lines = {paragraphs.at(p)};
+        }
+        for (const Paragraph &line : lines) {
+            out.append({line.start, line.length, text.mid(line.start, line.length)});
+        }
+        if (leftOver) {
+            break;
+        }
     }
-    // Without wrapping, every line is as wide as its paragraph: each one is elided on its own.
-    for (int i = 0; i + 1 < out.size(); ++i) {
-        if (metrics.horizontalAdvance(out[i]) > width + kWidthSlack) {
-            out[i] = metrics.elidedText(out[i], Qt::ElideRight, width + kWidthSlack);
+    // A wrapped line fits its box by its making: only the last shown line may end in "…", where
+    // text is left over. A line that is not wrapped is as wide as its paragraph: each one that is
+    // wider than the box is shortened on its own.
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        FittedLine &line = out[i];
+        const bool last = i + 1 == out.size();
+        const bool tooWide = !wrap && metrics.horizontalAdvance(line.text) > width + kWidthSlack;
+        if ((last && leftOver) || tooWide) {
+            line.length = keptBeforeEllipsis(line.text, metrics, width);
+            line.text = line.text.left(line.length) + kEllipsis;
         }
     }
     return out;
+}
+
+QStringList PhoneStyle::fittedLines(const QString &text, const QFont &font, const QSize &box, bool wrap) {
+    QStringList lines;
+    for (const FittedLine &line : fittedTextLines(text, font, box, wrap)) {
+        lines.append(line.text);
+    }
+    return lines;
 }
 
 void PhoneStyle::polish(QWidget *widget) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProxyStyle>
 #include <QSize>
 #include <QStringList>
@@ -25,9 +26,22 @@ public:
     // Makes it the application's style. Call once, after the QApplication exists.
     static void install();
 
+    // One line of a fitted text: the characters of the text it shows and what it draws.
+    struct FittedLine {
+        qsizetype start = 0;   // where the line begins in the text
+        qsizetype length = 0;  // how many characters of the text it shows
+        QString text;          // those characters, followed by "…" where it was shortened
+    };
+
     // The lines a text of `font` is drawn in within a box of `box`: wrapped to the width when
-    // `wrap` is set, else one line per line break; as many as the box holds (at least one), the
-    // last of them elided with "…" when text is left over or it is too wide.
+    // `wrap` is set (at word boundaries, and inside a word too long for a line; a wrapped line
+    // keeps its trailing spaces, which take no room), else one line per line break; as many as
+    // the box holds (at least one). A wrapped line is never shortened: only the last shown line
+    // ends in "…", and only when text is left over. Without wrapping, each line wider than the
+    // box ends in "…" too.
+    [[nodiscard]] static QList<FittedLine> fittedTextLines(const QString &text, const QFont &font, const QSize &box,
+                                                           bool wrap);
+    // The texts of those lines.
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);
 

@@ -4,6 +4,7 @@
 
 #include "TextFit.h"
 #include "Ui.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -109,6 +111,64 @@ TEST_F(PhoneStyleTest, TextThatDoesNotFitEndsInAnEllipsis) {
     EXPECT_TRUE(ui::drawnText(button).startsWith(QStringLiteral("R&D")));
     EXPECT_TRUE(ui::drawnText(button).endsWith(kEllipsis));
     EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+}
+
+// The lines a text is drawn in keep every character of it in order, each line within the box,
+// and only the last line ends in "…", where text is left over: for Chinese, English and mixed
+// text, trailing spaces, one word longer than a line, line breaks, and boxes of several widths
+// and heights.
+TEST_F(PhoneStyleTest, FittedLinesKeepEveryCharacterAndEndInAnEllipsisOnlyWhereTextIsLeftOver) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(15);
+    const QFontMetricsF metrics(font);
+    const QString texts[] = {
+        QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running across the wide field"),
+        QStringLiteral("明天上午的课改到三楼报告厅，请大家提前十分钟到，带好课本和笔记本电脑。"),
+        QStringLiteral("hello from alice, a standard XMPP client 你好，这是一条中英混合的消息 OK?"),
+        QStringLiteral("trailing spaces   "),
+        QStringLiteral("   leading and   inner   spaces  "),
+        QStringLiteral("Supercalifragilisticexpialidocious_and_an_address_www.example.com/a/very/long/path"),
+        QStringLiteral("第一行 first line\nsecond 第二行\r\n\nafter an empty line 空行之后"),
+        QStringLiteral("R&D <b>x</b> &lt;tag&gt; A & B"),
+    };
+    const int widths[] = {20, 60, 100, 225, 355};
+    const int heights[] = {22, 44, 66, 1000};
+    for (const QString &text : texts) {
+        QString joined = text;  // the text without its line breaks
+        joined.remove(QStringLiteral("\r\n")).remove(u'\n');
+        for (const int width : widths) {
+            for (const int height : heights) {
+                SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(text).arg(width).arg(height).toStdString());
+                const QStringList lines = PhoneStyle::fittedLines(text, font, QSize(width, height), true);
+                ASSERT_FALSE(lines.isEmpty());
+                const int room = std::max(1, int((height + 1) / metrics.height()));
+                EXPECT_LE(lines.size(), room);
+                for (int i = 0; i + 1 < lines.size(); ++i) {
+                    EXPECT_FALSE(lines.at(i).endsWith(kEllipsis)) << "line " << i << ": " << lines.at(i).toStdString();
+                }
+                for (const QString &line : lines) {
+                    // A line is as wide as its glyphs (its trailing spaces take no room); only a
+                    // single character may be wider than a box narrower than it.
+                    const QString shown = QString(line).remove(QRegularExpression(QStringLiteral("\\s+$")));
+                    if (shown.size() > 1) {
+                        EXPECT_LE(metrics.horizontalAdvance(shown), width + 0.01) << line.toStdString();
+                    }
+                }
+                const QString drawn = lines.join(QString());
+                if (lines.last().endsWith(kEllipsis)) {
+                    const QString kept = drawn.chopped(1);
+                    EXPECT_TRUE(joined.startsWith(kept)) << drawn.toStdString();
+                    EXPECT_LT(kept.size(), joined.size());
+                } else {
+                    EXPECT_EQ(drawn, joined);
+                }
+            }
+        }
+    }
+    // Where it all fits, every line is there, none shortened.
+    EXPECT_EQ(PhoneStyle::fittedLines(texts[0], font, QSize(225, 1000), true),
+              (QStringList{QStringLiteral("The quick brown fox jumps over "), QStringLiteral("the lazy dog and keeps running "),
+                           QStringLiteral("across the wide field")}));
 }
 
 // A field not being edited shows a long value from its start, ending in "…"; while edited it
