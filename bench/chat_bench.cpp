@@ -1,6 +1,7 @@
 // The chat screen's message table with 1,000 mixed messages (twelve kinds from both sides: texts,
 // emoticon texts, links, pictures, voice, video, places, files, cards, call records, notices and
-// rich links): row heights and cell configuration, cold (the text measurer's and the picture
+// rich links; among the texts one of 100,000 characters and one of 914 Chinese characters, among
+// the links one of 100,000 characters): row heights and cell configuration, cold (the text measurer's and the picture
 // cache's memory emptied first) and cached, and a full scroll pass from the first row to the last
 // in frames of 40 points (a quick fling at 60 frames a second). Each frame moves the table, lets it
 // bring in and configure the rows that come into view, and repaints the window; the pass reports the
@@ -23,6 +24,8 @@
 #include "platform/ui/FontFallback.h"
 #include "platform/ui/TableView.h"
 #include "uikit/TextMeasure.h"
+
+#include "LongChatTexts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +56,11 @@ double chatBenchThreadCpuMs() {
 
 constexpr int kChatBenchMessages = 1000;
 constexpr int kChatBenchFrameStep = 40;
+// The rows of the long texts: a plain one of 100,000 characters, one of 914 Chinese characters and
+// a link text of 100,000 characters.
+constexpr int kChatBenchLongText = 480;
+constexpr int kChatBenchLongChinese = 492;
+constexpr int kChatBenchLongLink = 503;
 const QString kChatBenchSelf = QStringLiteral("100012");
 const QString kChatBenchPeer = QStringLiteral("100025");
 
@@ -115,7 +123,13 @@ private:
             EMMessagePtr m;
             switch (i % 12) {
             case 0:
-                m = message(EMTextMessageBody{QStringLiteral("第%1条消息：明天上午的课改到三楼报告厅，请大家提前十分钟到。").arg(i)}, own);
+                if (i == kChatBenchLongText) {
+                    m = message(EMTextMessageBody{LongChatTexts::document(false)}, own);
+                } else if (i == kChatBenchLongChinese) {
+                    m = message(EMTextMessageBody{LongChatTexts::chinese()}, own);
+                } else {
+                    m = message(EMTextMessageBody{QStringLiteral("第%1条消息：明天上午的课改到三楼报告厅，请大家提前十分钟到。").arg(i)}, own);
+                }
                 break;
             case 1:
                 m = message(EMTextMessageBody{QStringLiteral("好的[(smile)]收到%1[(like)]").arg(i)}, own);
@@ -172,7 +186,9 @@ private:
                                                                                       QStringLiteral("九成新"), "http://e.com")}}});
                 break;
             default:
-                m = message(EMTextMessageBody{QStringLiteral("资料在 www.campus%1.com 下载").arg(i)}, own);
+                m = message(EMTextMessageBody{i == kChatBenchLongLink ? LongChatTexts::document(true)
+                                                                      : QStringLiteral("资料在 www.campus%1.com 下载").arg(i)},
+                            own);
                 break;
             }
             messages_ << m;
@@ -368,19 +384,20 @@ void BM_ScrollPass1000Warm(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One very long text starting with an emoticon, as another client may send it: the chat's table is
-// built, laid out and painted with it and a short message after it. Every opening takes a text of
-// its own, so nothing measured before helps.
-void BM_OpenLongEmoticonText(benchmark::State &state) {
+// A chat of one very long text and a short message after it: the chat's table is built, laid out
+// and painted with them. Every opening takes a text of its own (`textOf` is given the opening's
+// number), so nothing measured before helps.
+template <typename TextOf>
+void openChatWithLongText(benchmark::State &state, TextOf textOf) {
     ChatBenchWorld world;
-    const int length = int(state.range(0));
     int opening = 0;
+    qsizetype characters = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<EMMessagePtr> messages;
-        auto text = EMMessage::create(kChatBenchPeer, kChatBenchPeer, kChatBenchSelf,
-                                      EMTextMessageBody{QStringLiteral("[(cool)]%1").arg(++opening) +
-                                                        QString(length, QChar(0x4E2D))});
+        const QString body = textOf(++opening);
+        characters = body.size();
+        auto text = EMMessage::create(kChatBenchPeer, kChatBenchPeer, kChatBenchSelf, EMTextMessageBody{body});
         text->messageId = QStringLiteral("long%1").arg(opening);
         text->timestamp = 1472695200000LL;
         auto after = EMMessage::create(kChatBenchPeer, kChatBenchSelf, kChatBenchPeer, EMTextMessageBody{QStringLiteral("收到")});
@@ -403,9 +420,35 @@ void BM_OpenLongEmoticonText(benchmark::State &state) {
         chatBenchFlush();
         state.ResumeTiming();
     }
-    state.counters["characters"] = length;
+    state.counters["characters"] = double(characters);
+}
+
+// One very long text starting with an emoticon, as another client may send it.
+void BM_OpenLongEmoticonText(benchmark::State &state) {
+    const int length = int(state.range(0));
+    openChatWithLongText(state, [length](int opening) {
+        return QStringLiteral("[(cool)]%1").arg(opening) + QString(length, QChar(0x4E2D));
+    });
 }
 BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pasted document of 100,000 characters, without a link (0) and with one (1).
+void BM_OpenLongText(benchmark::State &state) {
+    const bool withLink = state.range(0) == 1;
+    openChatWithLongText(state, [withLink](int opening) {
+        return QString::number(opening) + LongChatTexts::document(withLink);
+    });
+}
+BENCHMARK(BM_OpenLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A long Chinese message of 914 characters.
+void BM_OpenLongChineseText(benchmark::State &state) {
+    openChatWithLongText(state, [](int opening) {
+        const QString number = QString::number(opening);
+        return number + LongChatTexts::chinese(914 - number.size());
+    });
+}
+BENCHMARK(BM_OpenLongChineseText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Opening a chat whose conversation holds 100,000 stored messages (all read, or the newest 1,000 of
-// the friend's unread), from the push of the chat screen to its first painted screen with the
+// the friend's unread; among the newest 30 a text of 100,000 characters, a link text as long and
+// one of 914 Chinese characters), from the push of the chat screen to its first painted screen with the
 // newest 30 rows, against loading the same 30
 // messages from the store alone, in the same run. "added_ms" is what the screen adds to the load
 // (goal: under 20 ms); the store load, the screen's build before its list and the list's first
@@ -26,6 +27,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "uikit/TextMeasure.h"
+
+#include "LongChatTexts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,9 +87,16 @@ struct ChatOpenPhone {
         QList<EMMessagePtr> batch;
         for (int i = 0; i < kChatOpenStored; ++i) {
             const bool mine = i % 3 == 0;
+            QString text = QStringLiteral("第%1条消息，周三下午三点在图书馆见").arg(i);
+            if (i == kChatOpenStored - 5) {
+                text = LongChatTexts::document(false);
+            } else if (i == kChatOpenStored - 12) {
+                text = LongChatTexts::chinese();
+            } else if (i == kChatOpenStored - 20) {
+                text = LongChatTexts::document(true);
+            }
             auto m = EMMessage::create(kChatOpenPeer, mine ? kChatOpenMe : kChatOpenPeer,
-                                       mine ? kChatOpenPeer : kChatOpenMe,
-                                       EMTextMessageBody{QStringLiteral("第%1条消息，周三下午三点在图书馆见").arg(i)});
+                                       mine ? kChatOpenPeer : kChatOpenMe, EMTextMessageBody{text});
             m->messageId = QStringLiteral("bench%1").arg(i);
             m->direction = mine ? EMMessageDirectionSend : EMMessageDirectionReceive;
             m->status = EMMessageStatusSucceed;
