@@ -67,8 +67,7 @@ void QX_SkillAndHobbyView::drawIconsWithIconArray(const QList<QX_SkillAndHobbyEn
             y += kTagLineStep;
         }
         const int tag = kTagBase + static_cast<int>(i);
-        // "&" would mark a shortcut key on a button; the name shows as it is.
-        auto *label = new QPushButton(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+        auto *label = new QPushButton(name, this);
         label->setObjectName(QStringLiteral("tagLabel"));
         label->setProperty("tag", tag);
         label->setFont(font);

@@ -82,6 +82,17 @@ void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancel
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(limit == 1 ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The album covers the phone's screen, as a picker does on the phone, instead of opening at
+    // the desktop dialog's own size beside it. A picker shows pictures, not ways to view them or
+    // folders to make: without those tools of the desktop dialog its bar fits the phone's width.
+    for (const char *tool : {"newFolderButton", "listModeButton", "detailModeButton"}) {
+        if (auto *button = dialog->findChild<QWidget *>(QLatin1String(tool))) {
+            button->hide();
+        }
+    }
+    if (const QWidget *screen = parent ? parent->window() : nullptr) {
+        dialog->setGeometry(screen->geometry());
+    }
     // Exactly one report per pick: whichever of the two signals comes first wins.
     auto done = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,

@@ -26,6 +26,11 @@ constexpr double kWidthSlack = 0.01;
 
 const QChar kEllipsis(0x2026);
 
+// Qt's own dialogs: their texts mark shortcut keys with "&", which they draw underlined or not at
+// all, and they lay themselves out for Qt's way of drawing.
+constexpr const char *kQtDialogs[] = {"QFileDialog",  "QMessageBox",     "QInputDialog",  "QColorDialog",
+                                      "QFontDialog",  "QProgressDialog", "QErrorMessage", "QWizard"};
+
 // A text field at rest (not being edited) shows its text as a label does: whole, or ending in
 // "…" where it is wider than the field, instead of scrolled to a cut through a glyph.
 class RestingFieldText final : public QObject {
@@ -35,7 +40,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *field = qobject_cast<QLineEdit *>(watched);
-        if (event->type() != QEvent::Paint || !field || field->hasFocus() ||
+        if (event->type() != QEvent::Paint || !field || PhoneStyle::drawnAsQtMeans(field) || field->hasFocus() ||
             field->echoMode() != QLineEdit::Normal || field->text().isEmpty()) {
             return false;
         }
@@ -227,9 +232,19 @@ QStringList PhoneStyle::fittedLines(const QString &text, const QFont &font, cons
     return lines;
 }
 
+bool PhoneStyle::drawnAsQtMeans(const QWidget *widget) {
+    const QWidget *window = widget ? widget->window() : nullptr;
+    if (!window) {
+        return false;
+    }
+    return std::any_of(std::begin(kQtDialogs), std::end(kQtDialogs),
+                       [window](const char *dialog) { return window->inherits(dialog); });
+}
+
 void PhoneStyle::polish(QWidget *widget) {
     // Only a screen that builds its own markup asks for rich text; everything else is plain.
-    if (auto *label = qobject_cast<QLabel *>(widget); label && label->textFormat() == Qt::AutoText) {
+    if (auto *label = qobject_cast<QLabel *>(widget);
+        label && label->textFormat() == Qt::AutoText && !drawnAsQtMeans(label)) {
         label->setTextFormat(Qt::PlainText);
     }
     if (auto *field = qobject_cast<QLineEdit *>(widget)) {
@@ -242,6 +257,11 @@ void PhoneStyle::polish(QWidget *widget) {
 
 void PhoneStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
                               bool enabled, const QString &text, QPalette::ColorRole textRole) const {
+    // A widget paints itself: the painter's device is the widget whose text this is.
+    if (const auto *widget = dynamic_cast<const QWidget *>(painter->device()); widget && drawnAsQtMeans(widget)) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
     flags &= ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
     if (text.isEmpty() || rect.width() <= 0) {
         return;

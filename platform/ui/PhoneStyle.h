@@ -16,6 +16,8 @@ class QFont;
 //   "…" on its last visible line instead of being cut; "&" is a character like any other (a
 //   phone has no keyboard shortcuts to underline); a text field not being edited shows its text
 //   the same way, not scrolled to a cut through a glyph;
+// - Qt's own dialogs (the photo album is Qt's file dialog) are drawn as Qt means them: their
+//   texts mark shortcut keys with "&", and they lay themselves out for Qt's drawing;
 // - a scroll area shows a thin indicator over its content instead of a desktop scroll bar that
 //   takes width from it.
 class PhoneStyle final : public QProxyStyle {
@@ -44,6 +46,9 @@ public:
     // The texts of those lines.
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);
+
+    // Whether `widget` lies in one of Qt's own dialogs, whose texts are drawn as Qt means them.
+    [[nodiscard]] static bool drawnAsQtMeans(const QWidget *widget);
 
     void polish(QWidget *widget) override;
     using QProxyStyle::polish;

@@ -3,6 +3,7 @@
 // cut, a Chinese composition, an empty text), edit mode and deleting, failures and bad replies.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 
 #include "me/tags/QX_SkillAndHobbyController.h"
 #include "me/tags/QX_SkillAndHobbyServers.h"
@@ -187,6 +188,24 @@ TEST_F(SkillAndHobbyTest, ListShowsColouredLabelsOfEitherKind) {
         window_ = nullptr;
         ui::spin();
     }
+}
+
+// A tag shows as it was typed: "&" is a character, markup is text.
+TEST_F(SkillAndHobbyTest, TagsShowAsTyped) {
+    const QStringList names = {QStringLiteral("&lt;tag&gt;"), QStringLiteral("A & B"), QStringLiteral("<b>x</b>"),
+                               QStringLiteral("R&D 部门"), QStringLiteral("C++ & Qt")};
+    QJsonArray rows;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        rows.append(skill(QByteArray::number(i + 1).constData(), names.at(i) + QStringLiteral("#eb6100")));
+    }
+    open(0, ok(rows));
+    EXPECT_EQ(labelTexts(), names);
+    QStringList drawn;
+    for (QPushButton *label : view()->tagButtons()) {
+        drawn << ui::drawnText(label);
+    }
+    EXPECT_EQ(drawn, names);
+    EXPECT_EQ(ui::textFitProblems(view()), QStringList());
 }
 
 // A label that does not fit its line starts the next one 50 lower at x 10; the add button moves

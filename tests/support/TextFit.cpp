@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include "Ui.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -191,8 +192,32 @@ QString readable(const QString &text) {
     return out;
 }
 
+// A text of Qt's own dialogs as it reads: "&" marks the next character as a shortcut key, "&&"
+// is one "&".
+QString withoutMnemonics(const QString &text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
 // What the widget is meant to show, for widgets that say.
 bool intendedText(const QWidget *widget, QString *text) {
+    if (PhoneStyle::drawnAsQtMeans(widget)) {
+        if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            *text = withoutMnemonics(button->text());
+            return true;
+        }
+        // A label of Qt's marks its shortcut key only when it has a field to take the focus to.
+        if (auto *label = qobject_cast<const QLabel *>(widget); label && label->buddy()) {
+            *text = withoutMnemonics(label->text());
+            return true;
+        }
+    }
     if (auto *label = qobject_cast<const QLabel *>(widget)) {
         // Only a screen's own markup reads as what it marks up; any other text reads as typed.
         *text = label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
@@ -260,7 +285,8 @@ QRectF shownRect(const QWidget *widget, const QWidget **clipper) {
     QRectF shown = widget->rect();
     *clipper = nullptr;
     const QWidget *top = widget->window();
-    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+    // A window (a dialog over a screen) is not cut by the one it belongs to.
+    for (const QWidget *up = widget->isWindow() ? nullptr : widget->parentWidget(); up; up = up->parentWidget()) {
         if (scrollsItsContent(up)) {
             break;
         }

@@ -1,6 +1,8 @@
 #include "platform/media/Camera.h"
 #include "platform/media/MediaImage.h"
 #include "platform/media/PhotoAlbum.h"
+#include "TextFit.h"
+#include "Ui.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +109,40 @@ TEST_F(Media, theFileDialogReportsTheSelectedFilesInOrder) {
     QMetaObject::invokeMethod(dialog, "accept");  // the dialog's Open button
     ASSERT_TRUE(ui::waitUntil([&] { return !widths.isEmpty(); }, 5000));
     EXPECT_EQ(widths, (QList<int>{30, 10}));
+}
+
+// The album is Qt's file dialog, drawn as Qt means it: "&" marks a shortcut key there ("File
+// &name:" reads "File name:", "&Open" reads "Open", neither shortened), while the app's own texts
+// keep theirs. It covers the phone's screen instead of opening beside it.
+TEST_F(Media, theAlbumCoversTheScreenAndReadsAsQtWritesIt) {
+    QWidget screen;
+    screen.setGeometry(40, 30, 375, 667);
+    screen.show();
+    auto *own = new QPushButton(QStringLiteral("R&D A & B"), &screen);
+    own->setGeometry(10, 10, 200, 30);
+    own->show();
+    PhotoAlbum::pickImages(&screen, 1, {}, {});
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(ui::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }, 5000));
+    ui::spin();
+    EXPECT_EQ(dialog->geometry(), screen.geometry());
+    auto *fileName = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(), QStringLiteral("File &name:"));
+    EXPECT_EQ(ui::drawnText(fileName), QStringLiteral("File name:"));
+    QStringList buttons;
+    for (QPushButton *button : dialog->findChildren<QDialogButtonBox *>().value(0)->findChildren<QPushButton *>())
+        buttons << ui::drawnText(button);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open")}));
+    EXPECT_EQ(ui::textFitProblems(dialog), QStringList());
+    EXPECT_EQ(ui::drawnText(own), QStringLiteral("R&D A & B"));
+    dialog->reject();
 }
 
 TEST_F(Media, pictureFilesKeepTheirOrientationTag) {
