@@ -9,6 +9,9 @@
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DevPaths.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 const QString kChatDevCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
@@ -337,6 +340,37 @@ TEST_F(ChatDevSession, ACreatedCircleIsTheCreatorsAndListed) {
     ASSERT_FALSE(created->groupId.isEmpty());
     EXPECT_EQ(created->oldUserId, "10001");
     EXPECT_EQ(circle(created->groupId).groupName, t("新圈子"));
+}
+
+// A circle whose room the messaging server did not take is refused (the creation screen says the
+// request failed), is not listed, and leaves its id (and room) behind: the next circle has the one after.
+TEST_F(ChatDevSession, ACircleWhoseRoomTheMessagingServerDidNotTakeIsRefused) {
+    // The observer runs on the server's thread.
+    std::mutex mutex;
+    QStringList made;
+    std::atomic<bool> roomsTaken{false};
+    chat_.setChangeObserver([&](const ChatChange &change) {
+        if (change.kind == ChatChange::Kind::CircleMade) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            made << change.groupId;
+        }
+        return roomsTaken.load();
+    });
+    const auto create = [&](const QString &name) {
+        std::optional<QString> outcome;
+        changeInfo_.dataRequestWithUrl(
+            QX_ChatChangeInfoServers::creategroupUrl(chatBase()), QX_ChatChangeInfoServers::creategroupForm("10001", name),
+            [&](const QList<QX_EMGroupEntity> &rows) { outcome = "made " + rows.value(0).groupId; },
+            [&](const QString &text) { outcome = "refused " + text; });
+        EXPECT_TRUE(ui::waitFor([&] { return outcome.has_value(); }));
+        return outcome.value_or(QString());
+    };
+    EXPECT_EQ(create(t("新圈子")), t("refused 数据请求失败！"));
+    EXPECT_EQ(circle("9").groupName, "");
+    roomsTaken = true;
+    EXPECT_EQ(create(t("新圈子")), "made 10");
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(made, (QStringList{"1000000000009", "1000000000010"}));
 }
 
 }  // namespace

@@ -109,4 +109,31 @@ TEST_F(TwoPhonesCircles, AMemberWhoIsNotAFriendIsShownByName) {
     EXPECT_EQ(lin.quit(), 0);
 }
 
+// 陈思雨, in none of 林晓's circles, asks from her own client for the room the next circle will have
+// (circle ids go up by one) before 林晓 makes that circle: the server refuses her, and the circle
+// 林晓 then makes is the server's room, where 林晓 is heard.
+TEST_F(TwoPhonesCircles, NoAccountTakesTheRoomOfACircleBeforeItExists) {
+    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("110003"), EMAccountRule::passwordForAccount(QStringLiteral("110003"))));
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<XmppBareClient> chen =
+        outsideClient(QStringLiteral("110003"), EMAccountRule::passwordForAccount(QStringLiteral("110003")));
+    ASSERT_TRUE(chen);
+    const QString next = QStringLiteral("1000000000009");
+    const XmlElement refused = enterRoom(*chen, next, QStringLiteral("110003"));
+    ASSERT_EQ(refused.attr(QStringLiteral("type")), QStringLiteral("error"));
+    const XmlElement *error = refused.child(QStringLiteral("error"));
+    EXPECT_TRUE(error && error->child(QStringLiteral("not-allowed"))) << refused.toXml().constData();
+
+    const QJsonObject made =
+        postedData(lin.ask(QStringLiteral("post creategroup.json userId=10001 groupName=晨跑小组 circleType=1"))).toObject();
+    ASSERT_EQ(made.value(QLatin1String("easemobGroupId")).toString(), next);
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("circle ") + next, QStringLiteral("circle 晨跑小组")));
+    EXPECT_EQ(lin.ask(QStringLiteral("say %1 明早六点操场见").arg(next)), QStringLiteral("said"));
+    // The room is the circle's members' only.
+    EXPECT_EQ(enterRoom(*chen, next, QStringLiteral("chen")).attr(QStringLiteral("type")), QStringLiteral("error"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
 }  // namespace

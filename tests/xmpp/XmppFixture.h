@@ -147,6 +147,7 @@ protected:
         ProsodyServer::Options options;
         options.folder = folder_.path() + QStringLiteral("/prosody");
         options.hibernationSeconds = hibernationSeconds_;
+        options.anyoneCreatesRooms = anyoneCreatesRooms_;
         server_ = std::make_unique<ProsodyServer>(options);
         QString error;
         ASSERT_TRUE(server_->start(&error)) << qPrintable(error);
@@ -244,6 +245,9 @@ protected:
 
     // A test that needs the server to give up a dropped stream soon sets this before SetUp.
     int hibernationSeconds_ = 60;
+    // A test of rooms this system's server did not make (a server that lets every account make
+    // one) sets this before SetUp.
+    bool anyoneCreatesRooms_ = false;
     QTemporaryDir folder_;
     std::unique_ptr<ProsodyServer> server_;
     XmppSettings settings_;

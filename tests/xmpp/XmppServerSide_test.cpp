@@ -15,6 +15,55 @@ const QString kSideCircle = QStringLiteral("1000000000101");
 
 using XmppServerSide = XmppFixture;
 
+// A server that lets every account make a room (not this system's: there the messaging component
+// alone makes them), for what the client does in rooms that the app's server did not make.
+class XmppServerSideOpenRooms : public XmppFixture {
+protected:
+    void SetUp() override {
+        anyoneCreatesRooms_ = true;
+        XmppFixture::SetUp();
+    }
+};
+
+// Only the app's server makes rooms: an account asking for a room that does not exist yet (the
+// next circle's, say) is refused, and the circle's room is then made as the server's own.
+TEST_F(XmppServerSide, onlyTheAppsServerMakesRooms) {
+    open(kSideCai);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
+    const QString occupant = kSideCircle + QStringLiteral("@conference.localhost/") + kSideCai;
+    script.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'/></presence>").arg(occupant));
+    ASSERT_TRUE(waitFor([&] { return !script.received("presence", "from", occupant).isEmpty(); }));
+    const XmlElement refused = script.received("presence", "from", occupant).first();
+    EXPECT_EQ(refused.attr(QStringLiteral("type")), QStringLiteral("error"));
+    const XmlElement *error = refused.child(QStringLiteral("error"));
+    EXPECT_TRUE(error && error->child(QStringLiteral("not-allowed"))) << refused.toXml().constData();
+
+    XmppEventLog annLog;
+    signedIn(kSideAnn, &annLog);
+    ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {kSideAnn}));
+    EXPECT_TRUE(waitFor([&] { return annLog.has("joined " + kSideCircle); }));
+}
+
+// A room in which someone else holds rights (made before room creation was the app's server's
+// alone) is not taken as a circle's room.
+TEST_F(XmppServerSide, aRoomSomeoneElseOwnsIsNoCirclesRoom) {
+    open(kSideCai);
+    ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {}));
+    XmlElement grant(QStringLiteral("iq"));
+    grant.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+    grant.setAttr(QStringLiteral("to"), kSideCircle + QStringLiteral("@conference.localhost"));
+    grant.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/muc#admin"))
+        .addChild(QStringLiteral("item"))
+        .setAttr(QStringLiteral("affiliation"), QStringLiteral("owner"))
+        .setAttr(QStringLiteral("jid"), kSideCai + QStringLiteral("@localhost"));
+    ASSERT_TRUE(component().request(grant));
+    EXPECT_FALSE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {}));
+    // The component's own room is taken again as it is.
+    ASSERT_TRUE(component().createCircle(QStringLiteral("1000000000102"), QStringLiteral("球队"), {}));
+    EXPECT_TRUE(component().createCircle(QStringLiteral("1000000000102"), QStringLiteral("球队"), {}));
+}
+
 TEST_F(XmppServerSide, aFriendshipMadeAndEndedByTheAppsServerRaisesTheContactEvents) {
     XmppEventLog annLog;
     XmppEventLog benLog;
@@ -279,7 +328,7 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EXPECT_TRUE(ben->isConnected());
 }
 
-TEST_F(XmppServerSide, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise) {
+TEST_F(XmppServerSideOpenRooms, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise) {
     open(kSideCai);
     XmppBareClient script;
     ASSERT_TRUE(script.connect(settings_, kSideCai, EMAccountRule::passwordForAccount(kSideCai)));
@@ -297,7 +346,7 @@ TEST_F(XmppServerSide, aNewRoomShowsEveryOccupantsRealAddressUnlessMadeOtherwise
     EXPECT_TRUE(codes.contains(QStringLiteral("100"))) << codes.join(',').toStdString();  // non-anonymous
 }
 
-TEST_F(XmppServerSide, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGivesNoOrders) {
+TEST_F(XmppServerSideOpenRooms, inARoomThatHidesAddressesASenderIsNobodyInParticularAndGivesNoOrders) {
     XmppEventLog benLog;
     signedIn(kSideBen, &benLog);
     open(kSideCai);

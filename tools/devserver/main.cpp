@@ -252,10 +252,12 @@ int main(int argc, char **argv) {
                          refused);
         }
         chat.setChangeObserver([target = mirror.get()](const ChatChange &change) {
-            if (!target->apply(change)) {
+            const bool taken = target->apply(change);
+            if (!taken) {
                 std::fprintf(stderr, "devserver: the messaging server did not take a change of %s\n",
                              qUtf8Printable(change.groupId.isEmpty() ? change.user : change.groupId));
             }
+            return taken;
         });
         commands = std::make_unique<DevMessagingCommands>(*component, names);
         // An owner's roll call reaches the members' phones as the command of a system account.

@@ -181,6 +181,13 @@ bool ProsodyServer::writeConfig(QString *error) {
     // really is, which is what tells a member's message from one that only took their name.
     cfg += QStringLiteral("  muc_room_default_public_jids = true\n");
     cfg += QStringLiteral("  max_history_messages = 50\n");
+    if (!options_.anyoneCreatesRooms) {
+        // A circle's room is the app's server's: only its component may make one (it is the
+        // service's administrator), so no account can take a circle's room before the circle
+        // exists.
+        cfg += QStringLiteral("  restrict_room_creation = true\n");
+        cfg += QStringLiteral("  admins = { %1 }\n").arg(luaString(componentDomain()));
+    }
     cfg += QStringLiteral("Component %1 \"http_file_share\"\n").arg(luaString(uploadService()));
     cfg += QStringLiteral("  http_file_share_size_limit = 104857600\n");
     // Requests name the loopback address as their host.

@@ -8,7 +8,8 @@
 // it listens on loopback only (free ports unless given), without TLS (plain text is allowed on
 // loopback only), with stream management, archives (also for rooms), a multi-user chat
 // service, HTTP file sharing and an external component with privileged roster and message
-// access (XEP-0356) for the app's server. No system service is touched.
+// access (XEP-0356) for the app's server, which alone may create rooms. No system service is
+// touched.
 class ProsodyServer final {
 public:
     struct Options {
@@ -22,6 +23,9 @@ public:
         QString componentName = QStringLiteral("maker");
         QString componentSecret;              // random when empty
         int hibernationSeconds = 60;          // how long a dropped stream waits to be resumed
+        // Rooms are made by the messaging component alone; true lets every account make one, as
+        // a server without that restriction does (tests of rooms this system's server did not make).
+        bool anyoneCreatesRooms = false;
     };
 
     explicit ProsodyServer(Options options);

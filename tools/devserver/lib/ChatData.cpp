@@ -226,10 +226,18 @@ LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Req
     }
     if (observer) {
         for (const ChatChange &change : std::as_const(changes)) {
-            observer(change);
+            if (!observer(change) && change.kind == ChatChange::Kind::CircleMade) {
+                reply = undoCircle(change);
+            }
         }
     }
     return reply;
+}
+
+LoopbackServer::Reply ChatData::undoCircle(const ChatChange &made) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    circles_.remove(made.circleId);
+    return chatRefuse(QStringLiteral("创建圈子失败，请稍后再试"));
 }
 
 void ChatData::setChangeObserver(ChangeObserver observer) {
@@ -895,10 +903,13 @@ LoopbackServer::Reply ChatData::createGroup(const LoopbackServer::Request &reque
     if (name.trimmed().isEmpty()) {
         return chatRefuse(QStringLiteral("圈子名称不能为空"));
     }
-    qint64 next = 1;
+    // A circle taken back (its room could not be made) leaves its id behind: that room is
+    // not the next circle's either.
+    qint64 next = lastCircleId_ + 1;
     for (const Circle &circle : std::as_const(circles_)) {
         next = std::max(next, circle.circleId.toLongLong() + 1);
     }
+    lastCircleId_ = next;
     Circle circle;
     circle.circleId = QString::number(next);
     circle.name = name;

@@ -46,8 +46,10 @@ public:
 
     // Told of every change the messaging server must learn, after the request that made it was
     // served and before its reply goes, so the reply finds the messaging server up to date. Runs on
-    // the server's thread that served the request, outside this object's lock.
-    using ChangeObserver = std::function<void(const ChatChange &change)>;
+    // the server's thread that served the request, outside this object's lock. It answers whether
+    // the messaging server took the change; a new circle whose room it did not take is undone and
+    // its request refused (a circle without a room of the server's own is a dead one).
+    using ChangeObserver = std::function<bool(const ChatChange &change)>;
     void setChangeObserver(ChangeObserver observer);
     // The graph as it stands, as the changes that would build it from nothing: every friendship
     // and every circle with its members (the start of a run tells the messaging server all of it).
@@ -153,6 +155,8 @@ private:
     [[nodiscard]] bool sessionOwns(const Circle &circle) const;
     LoopbackServer::Reply editFriends(const LoopbackServer::Request &request);
     LoopbackServer::Reply createGroup(const LoopbackServer::Request &request);
+    // Takes back a new circle the messaging server did not take; the refusal its creator reads.
+    LoopbackServer::Reply undoCircle(const ChatChange &made);
 
     mutable std::mutex mutex_;
     LoopbackServer *server_ = nullptr;
@@ -166,6 +170,7 @@ private:
     QList<Request> requests_;
     QList<QJsonObject> reports_;
     int nextRequest_ = 1;
+    qint64 lastCircleId_ = 0;           // the highest circle id handed out, kept or not
     std::shared_ptr<DevSessions> sessions_;
     QString sessionActor_;              // the user of the request being served; empty without a session
     ChangeObserver changeObserver_;

@@ -274,20 +274,22 @@ bool MessagingComponent::setAffiliation(const QString &groupId, const QString &a
 bool MessagingComponent::createCircle(const QString &groupId, const QString &name, const QStringList &members) {
     const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
     const QString self = settings_.componentDomain + QStringLiteral("/system");
+    const QString occupant = room + QStringLiteral("/system");
     {
         std::lock_guard lock(mutex_);
-        presences_.remove(room);
+        presences_.remove(occupant);
     }
     XmlElement presence(QStringLiteral("presence"));
     presence.setAttr(QStringLiteral("from"), self);
-    presence.setAttr(QStringLiteral("to"), room + QStringLiteral("/system"));
+    presence.setAttr(QStringLiteral("to"), occupant);
     presence.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"));
     send(presence);
     {
         std::unique_lock lock(mutex_);
         if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
-                                [&] { return presences_.contains(room) || failed_; }) ||
-            !presences_.contains(room) || presences_.value(room).attr(QStringLiteral("type")) == QLatin1String("error"))
+                                [&] { return presences_.contains(occupant) || failed_; }) ||
+            !presences_.contains(occupant) ||
+            presences_.value(occupant).attr(QStringLiteral("type")) == QLatin1String("error"))
             return false;
     }
     // A persistent, members-only room whose members see each other's accounts, archived.
@@ -299,6 +301,9 @@ bool MessagingComponent::createCircle(const QString &groupId, const QString &nam
                         dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")),
                         dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1"))}))
         return false;
+    // A room someone else holds rights in (one made before room creation was the component's
+    // alone) is not the circle's: that owner could lock the members out.
+    if (!ownedByUsAlone(groupId)) return false;
     // The system's nickname is the component's before any member can come in.
     if (!reserveNickname(groupId, kComponentSystemNick)) return false;
     // The system need not stay in the room: its owner rights stay with its address.
@@ -310,6 +315,25 @@ bool MessagingComponent::createCircle(const QString &groupId, const QString &nam
     bool ok = true;
     for (const QString &member : members) ok = addCircleMember(groupId, name, member) && ok;
     return ok;
+}
+
+bool MessagingComponent::ownedByUsAlone(const QString &groupId) {
+    for (const QString &affiliation : {QStringLiteral("owner"), QStringLiteral("admin")}) {
+        XmlElement iq(QStringLiteral("iq"));
+        iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+        iq.setAttr(QStringLiteral("to"), groupId + QLatin1Char('@') + settings_.conferenceDomain);
+        iq.addChild(QStringLiteral("query"), kComponentNsMucAdmin)
+            .addChild(QStringLiteral("item"))
+            .setAttr(QStringLiteral("affiliation"), affiliation);
+        XmlElement reply;
+        if (!request(iq, &reply)) return false;
+        const XmlElement *query = reply.child(QStringLiteral("query"), kComponentNsMucAdmin);
+        for (const XmlElement &item : query ? query->children() : QList<XmlElement>()) {
+            if (item.name() == QLatin1String("item") && item.attr(QStringLiteral("jid")) != settings_.componentDomain)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool MessagingComponent::configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields) {

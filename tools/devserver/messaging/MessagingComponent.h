@@ -50,7 +50,9 @@ public:
     bool sendSystemCommand(const QString &from, const QString &to, const QString &action, const QString &extJson = {},
                            QString *messageId = nullptr);
 
-    // Circles (rooms named by the circle's messaging group id).
+    // Circles (rooms named by the circle's messaging group id). A circle's room is made anew, or
+    // taken as it is when the component alone holds rights in it (made by it before); false when
+    // it cannot be had so (another owner or administrator in it, or no answer).
     bool createCircle(const QString &groupId, const QString &name, const QStringList &members);
     bool addCircleMember(const QString &groupId, const QString &name, const QString &account);
     bool removeCircleMember(const QString &groupId, const QString &account);
@@ -79,6 +81,8 @@ private:
                    const QString &group);
     bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
     bool configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields);
+    // No owner or administrator in the room but the component itself.
+    bool ownedByUsAlone(const QString &groupId);
     // Joins the room as `nick` and waits for the room's answer; false when refused or unanswered.
     bool joinRoom(const QString &groupId, const QString &nick);
     bool sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId);
