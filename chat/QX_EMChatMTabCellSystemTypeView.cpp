@@ -1,6 +1,7 @@
 #include "chat/QX_EMChatMTabCellSystemTypeView.h"
 
 #include "chat/QX_EMChatMessageRules.h"
+#include "im/QX_MessageFormat.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
@@ -17,7 +18,7 @@ void QX_EMChatMTabCellSystemTypeView::setEMChatMessageTabCellViewWithMessage(con
     double fontSize = 15;
     bool wraps = true;
     if (kind == QX_EMChatMessageRules::TextKind::Revoke) {
-        shown = QX_EMChatMessageRules::fieldsOf(text).constLast();
+        shown = QX_MessageFormat::revokeNoticeWords(text);
         fontSize = 12;
         wraps = false;
     } else if (kind == QX_EMChatMessageRules::TextKind::Notice &&

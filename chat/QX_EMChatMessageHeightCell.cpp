@@ -35,7 +35,7 @@ double QX_EMChatMessageHeightCell::cellHeightWithMessage(const EMMessagePtr &mes
         }
         switch (QX_EMChatMessageRules::textKindOf(message)) {
         case Kind::Revoke:
-            body = 20;
+            body = revokeBand(timeHeight).rowHeight - timeHeight;
             break;
         case Kind::Card:
             body = 80;

@@ -28,7 +28,8 @@ namespace {
 const QColor kChatCellBackground(218, 226, 234);
 const QColor kChatTimeBackground(204, 204, 204);
 constexpr double kRevokeBandHeight = 16;
-constexpr double kRevokeBandTop = 2;
+constexpr double kRevokeBandMargin = 2;
+constexpr double kRevokeBandBelowTime = 5;
 
 // The time label: grey text on a light grey rounded plate.
 class ChatCellTimeLabel final : public QLabel {
@@ -157,6 +158,14 @@ void QX_EMChatMessageTableViewCell::clearnAction() {
     message_.reset();
 }
 
+QX_EMChatMessageTableViewCell::RevokeBand QX_EMChatMessageTableViewCell::revokeBand(double timeOffset) {
+    RevokeBand band;
+    band.top = timeOffset > 0 ? timeOffset + kRevokeBandBelowTime : kRevokeBandMargin;
+    band.height = kRevokeBandHeight;
+    band.rowHeight = band.top + band.height + kRevokeBandMargin;
+    return band;
+}
+
 QString QX_EMChatMessageTableViewCell::voiceDurationText(int seconds) {
     return QString::asprintf("%d\"", seconds);
 }
@@ -189,7 +198,7 @@ QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessageP
         } else {
             switch (QX_EMChatMessageRules::textKindOf(message)) {
             case Kind::Revoke:
-                size = {chatCellTextWidth(QX_EMChatMessageRules::fieldsOf(text).constLast(), 15, screenWidth) + 20, 0};
+                size = {chatCellTextWidth(QX_MessageFormat::revokeNoticeWords(text), 15, screenWidth) + 20, 0};
                 break;
             case Kind::Card:
                 size = {QX_EMChatMessageRules::fieldOf(text, 4).size() > 10 ? 220.0 : 200.0, 60};
@@ -336,9 +345,9 @@ void QX_EMChatMessageTableViewCell::setEMChatMessageTableViewWithMessage(const E
     QRectF frame;
     if (band) {
         if (QX_EMChatMessageRules::textKindOf(message) == QX_EMChatMessageRules::TextKind::Revoke) {
-            // A revocation notice's row is 20 points (plus the time): a one-line band inside it.
-            top = timeOffset + kRevokeBandTop;
-            size.setHeight(kRevokeBandHeight);
+            const RevokeBand revoke = revokeBand(timeOffset);
+            top = revoke.top;
+            size.setHeight(revoke.height);
         }
         frame = QRectF(15, top, screenWidth - 30, size.height());
     } else {

@@ -56,6 +56,15 @@ public:
     [[nodiscard]] static QSizeF contentViewSizeForMessage(const EMMessagePtr &message);
     // The size of a text's emoticon layout in a bubble.
     [[nodiscard]] static QSizeF getLabelSizeWithString(const QString &text);
+    // A revocation notice's one-line band in its row: 2 points under the row's top, or under a
+    // time label (`timeOffset` 20) the 5 points every row keeps below the time, so the two never
+    // touch. The row ends 2 points below the band.
+    struct RevokeBand {
+        double top = 0;
+        double height = 0;
+        double rowHeight = 0;  // the whole row's, the time's part included
+    };
+    [[nodiscard]] static RevokeBand revokeBand(double timeOffset);
     // "%d\"" of a voice message's seconds.
     [[nodiscard]] static QString voiceDurationText(int seconds);
 

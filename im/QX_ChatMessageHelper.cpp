@@ -89,6 +89,11 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, Summar
     case EMMessageBodyTypeText: {
         const QString text = message->bodyAs<EMTextMessageBody>()->text;
         const QString tag = QX_MessageFormat::tagOf(text);
+        // A revocation notice reads as its words; a person's text shaped like one is what they wrote.
+        if (tag == QX_MessageFormat::kRevokeTag &&
+            QX_MessageFormat::isSystemNoticeMessage(text, message->from, message->messageId)) {
+            return QX_MessageFormat::revokeNoticeWords(text);
+        }
         static const QList<QPair<QString, QString>> tags{
             {QX_MessageFormat::kCardTag, QStringLiteral("[名片]")},
             {QX_MessageFormat::kTranspondTag, QStringLiteral("[转发]")},

@@ -47,8 +47,8 @@ public:
     // the conversation list shows a blackboard text as it is and names a rich link "[消息]" (the
     // notice text, or any text with a rich-link list).
     enum class SummaryReader { ChatTable, ConversationList };
-    // "[名片]", "[图片]"... or the text itself, as `reader` shows it; a null text for a command
-    // and without a message.
+    // "[名片]", "[图片]"... a revocation notice's words, or the text itself, as `reader` shows it; a
+    // null text for a command and without a message.
     [[nodiscard]] static QString newMessageType(const EMMessagePtr &message, SummaryReader reader);
     // The title of a chat: kind 1 a circle (IM group id, see getCircleTitleWith), 0 a person
     // (user id); a person falls back to the name their last extension row carries, then to

@@ -146,6 +146,10 @@ QString QX_MessageFormat::revokeNoticeText(const QString &fromName) {
     return kRevokeTag + ';' + field(fromName) + QStringLiteral("回撤一条消息");
 }
 
+QString QX_MessageFormat::revokeNoticeWords(const QString &text) {
+    return fields(text).constLast();
+}
+
 QString QX_MessageFormat::revokeNoticeKey() {
     return QStringLiteral("revoked/") + Uuid::create();
 }

@@ -77,6 +77,9 @@ public:
     [[nodiscard]] static QString friendCardText(const QString &userId, const QString &avatar, const QString &name);
     [[nodiscard]] static QString circleCardText(const QString &circleId, const QString &icon, const QString &name);
     [[nodiscard]] static QString revokeNoticeText(const QString &fromName);
+    // The words a revocation notice shows ("周远回撤一条消息"): its last field, the tag itself when
+    // it has no other.
+    [[nodiscard]] static QString revokeNoticeWords(const QString &text);
     // The key of a revocation notice, which only this device puts in place of a message it took
     // back for its sender: no received message is kept under a key of this form (those keep the
     // sender's plain id or get a fresh UUID), so a text that only looks like a notice is told

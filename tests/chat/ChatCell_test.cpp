@@ -1,4 +1,5 @@
 #include "ChatRenderFixture.h"
+#include "TextFit.h"
 
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
@@ -199,7 +200,7 @@ TEST_F(ChatCellTest, SystemBandsSpanTheRowWithoutAvatar) {
     EXPECT_FALSE(own->cellView()->isBand());
 
     auto *revoke = row(messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")), QStringLiteral("10:00"));
-    EXPECT_EQ(revoke->cellView()->geometry(), QRect(15, 22, 345, 16));
+    EXPECT_EQ(revoke->cellView()->geometry(), QRect(15, 25, 345, 16));
     EXPECT_LE(revoke->cellView()->geometry().bottom(), revoke->height());
 
     // Bands of notices the row gives less room than their size are cut to the row.
@@ -208,6 +209,41 @@ TEST_F(ChatCellTest, SystemBandsSpanTheRowWithoutAvatar) {
     auto *twoLinks = row(messages_.richLink({Messages::linkEntry("a", "b"), Messages::linkEntry("c", "d")}));
     EXPECT_LE(twoLinks->cellView()->geometry().bottom() + 1, twoLinks->height());
     EXPECT_LE(twoLinks->cellView()->geometry().right() + 1, 375);
+}
+
+// A revocation band under a time keeps the room every row keeps below the time: the time's plate
+// and the band never touch, and both show their words whole.
+TEST_F(ChatCellTest, ARevocationBandNeverTouchesTheTimeAboveIt) {
+    struct Case {
+        const char *what;
+        QString revoker;
+        QString time;
+    };
+    const Case cases[] = {
+        {"today", t("李雷"), QStringLiteral("10:00")},
+        {"another day", t("李雷"), QStringLiteral("12-15 10:00")},
+        {"English", QStringLiteral("Brevanto"), QStringLiteral("09:05")},
+        {"mixed", t("Lily 李"), QStringLiteral("01-02 23:59")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *revoke = row(messages_.revocation(QStringLiteral("REVOKE_FLAG;") + c.revoker + t("回撤一条消息")), c.time);
+        ASSERT_NE(revoke->timeLabel(), nullptr);
+        const QRect time = revoke->timeLabel()->geometry();
+        const QRect band = revoke->cellView()->geometry();
+        // Five points between the time's plate and the band, as between the time and an avatar.
+        EXPECT_GE(band.top(), time.bottom() + 1 + 5);
+        EXPECT_LE(band.bottom() + 1, revoke->height());
+        const QRectF timeInk = ui::drawnInk(revoke->timeLabel()).translated(time.topLeft());
+        auto *words = revoke->cellView()->findChild<QLabel *>();
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(ui::drawnText(words), c.revoker + t("回撤一条消息"));
+        const QRectF wordsInk = ui::drawnInk(words).translated(words->mapTo(revoke, QPoint(0, 0)));
+        EXPECT_FALSE(timeInk.intersects(wordsInk));
+        EXPECT_EQ(ui::drawnText(revoke->timeLabel()), c.time);
+        EXPECT_EQ(ui::textFitProblems(revoke), QStringList());
+        delete revoke;
+    }
 }
 
 TEST_F(ChatCellTest, VoiceRowsShowDurationAndTheUnplayedDot) {

@@ -377,7 +377,6 @@ TEST_F(ChatContentViewTest, RowHeightsByKind) {
         double height;
     };
     const RowHeightCase cases[] = {
-        {"revocation", messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")), 20},
         {"card", messages_.card("100031"), 80},
         {"voice call", messages_.text(t("musice@musice;00:42")), 60},
         {"video call", messages_.text(t("vidoce@vidoce;00:42")), 60},
@@ -409,6 +408,10 @@ TEST_F(ChatContentViewTest, RowHeightsByKind) {
         EXPECT_NEAR(QX_EMChatMessageHeightCell::cellHeightWithMessage(c.message, time), c.height + 20, 1e-9)
             << c.what;
     }
+    // A revocation's band keeps under a time the room every row keeps there.
+    const EMMessagePtr revocation = messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息"));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::cellHeightWithMessage(revocation, QString()), 20);
+    EXPECT_EQ(QX_EMChatMessageHeightCell::cellHeightWithMessage(revocation, time), 43);
 }
 
 TEST_F(ChatContentViewTest, EmoticonRowsAreMeasuredByTheirLayout) {

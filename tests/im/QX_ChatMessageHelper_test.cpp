@@ -5,6 +5,7 @@
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
@@ -135,8 +136,9 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
          t("[名片]")},
         {"plain", EMTextMessageBody{t("明天见;别迟到")}, {}, t("明天见;别迟到"), t("明天见;别迟到")},
         {"tag inside a longer word", EMTextMessageBody{"card@cards;x"}, {}, "card@cards;x", "card@cards;x"},
-        {"revocation", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")}, {}, t("REVOKE_FLAG;周远回撤一条消息"),
-         t("REVOKE_FLAG;周远回撤一条消息")},
+        // A revocation notice is the hub's only: from a person it is what they wrote.
+        {"revocation text from a person", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")}, {},
+         t("REVOKE_FLAG;周远回撤一条消息"), t("REVOKE_FLAG;周远回撤一条消息")},
         {"image", image, {}, t("[图片]"), t("[图片]")},
         {"video", video, {}, t("[小视频]"), t("[小视频]")},
         {"location", EMLocationMessageBody{31.2, 121.4, "x"}, {}, t("[位置]"), t("[位置]")},
@@ -155,6 +157,12 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
             EMMessage::create("1", system, "2", EMTextMessageBody{"xtxx@xtxx;{\"msgType\":\"txt\"}"});
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ChatTable), t("[通知]")) << system;
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ConversationList), t("[通知]")) << system;
+    }
+    // The notice the hub put in place of a revoked message reads as its words.
+    const EMMessagePtr revoked = EMMessage::create("1", "1", "2", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")});
+    revoked->messageId = QX_MessageFormat::revokeNoticeKey();
+    for (const Reader reader : {Reader::ChatTable, Reader::ConversationList}) {
+        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(revoked, reader), t("周远回撤一条消息"));
     }
     // Nothing to summarise: a command, or no message.
     const EMMessagePtr command = EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"});

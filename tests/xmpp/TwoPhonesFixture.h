@@ -19,9 +19,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <iostream>
 #include <memory>
 
@@ -222,6 +226,20 @@ protected:
         QFile port(portFile);
         ASSERT_TRUE(port.open(QIODevice::ReadOnly));
         base_ = QStringLiteral("http://127.0.0.1:") + QString::fromUtf8(port.readAll()).trimmed();
+    }
+    // A command of the development server's messaging stand-in ("notice", "revoke", "rollcall"; see
+    // the server's README), as `scripts/dev-send` gives it; the server's answer, or an empty object.
+    QJsonObject devMessaging(const QString &command, const QList<QPair<QString, QString>> &fields) {
+        QUrlQuery form;
+        form.setQueryItems(fields);
+        QNetworkRequest request(QUrl(base_ + QStringLiteral("/devmessaging/") + command + QStringLiteral(".json")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+        ui::waitFor([reply] { return reply->isFinished(); }, kTwoPhonesAnswerMs, QStringLiteral("devmessaging ") + command);
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        delete reply;
+        return answer;
     }
     [[nodiscard]] QString devServerLog() const {
         QFile log(folder_.path() + QStringLiteral("/devserver.log"));

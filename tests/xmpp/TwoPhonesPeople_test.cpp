@@ -1,6 +1,7 @@
 // One-to-one between the phones (林晓 and 周远, each the whole app in its own process) and with a
 // standard client's address: an address's chat is titled by it and answered, a long text arrives
-// whole, and a friend's deletion reaches the other side's address book.
+// whole, a friend's deletion reaches the other side's address book, and a revocation is listed in
+// its words.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 namespace {
@@ -113,6 +114,33 @@ TEST_F(TwoPhonesPeople, AFriendsDeletionLeavesTheOtherSidesAddressBook) {
     EXPECT_EQ(zhou.ask(QStringLiteral("addressbook")), QStringLiteral("addressbook 安然,静静,唐糖,王浩,张伟"));
     // The chat with her stays.
     EXPECT_TRUE(zhou.ask(QStringLiteral("chat 110001")).startsWith(QStringLiteral("chat 3|")));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// The system sends 林晓 a notice and takes it back; 周远 writes her a text shaped like a
+// revocation. Her quick-message tab lists the revocation in its words ("Brevanto回撤一条消息"),
+// never the marker, and 周远's text as he typed it.
+TEST_F(TwoPhonesPeople, ARevocationIsListedInItsWordsAndATextShapedLikeOneAsTyped) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const QPair<QString, QString> toLin{QStringLiteral("to"), QStringLiteral("110001")};
+    const QJsonObject notice = devMessaging(QStringLiteral("notice"), {toLin, {QStringLiteral("text"), QStringLiteral("明天停课")}});
+    ASSERT_EQ(notice.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(notice).toJson().toStdString();
+    const QJsonObject revoke = devMessaging(QStringLiteral("revoke"), {toLin});
+    ASSERT_EQ(revoke.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(revoke).toJson().toStdString();
+    QString list;
+    EXPECT_TRUE(ui::waitFor([&] { return (list = lin.ask(QStringLiteral("list"))).contains(QStringLiteral("Brevanto|Brevanto回撤一条消息")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the revocation listed in its words")))
+        << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("REVOKE_FLAG"))) << list.toStdString();
+
+    ASSERT_EQ(zhou.ask(QStringLiteral("tell 10001 REVOKE_FLAG;周远回撤一条消息")), QStringLiteral("told"));
+    EXPECT_TRUE(ui::waitFor([&] { return (list = lin.ask(QStringLiteral("list"))).contains(QStringLiteral("周周|REVOKE_FLAG;周远回撤一条消息")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("周远's text listed as he typed it")))
+        << list.toStdString();
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
