@@ -1,6 +1,7 @@
 #include "account/QX_LoginUserServers.h"
 
 #include "core/QX_ModuleTable.h"
+#include "core/QX_SessionCheck.h"
 #include "core/RecordFill.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/UserDefaults.h"
@@ -65,24 +66,28 @@ private:
     QByteArray recordBytes_;
 };
 
-// Whether a reply that says yes carries a session the app can work with: a user id (a text that
-// is not blank, or a number), a certificate text and a module list. Anything else stored would
-// leave a signed-in state whose every request fails.
-bool isUsableLogin(const QJsonValue &data) {
-    if (!data.isObject()) {
-        return false;
-    }
+// The module table of a reply that says yes, when it carries a session the app can work with:
+// a user id (a text or a number), a certificate text and a module list that pass the session
+// check sign-in and resume share. Anything else stored would leave a signed-in state whose every
+// request fails.
+std::optional<QX_ModuleTable::Table> usableLogin(const QJsonValue &data) {
     const QJsonObject fields = data.toObject();
     const QJsonValue userId = fields.value(QStringLiteral("userId"));
-    const bool idUsable = (userId.isString() && !userId.toString().trimmed().isEmpty()) || userId.isDouble();
-    return idUsable && fields.value(kCertKey).isString() && fields.value(QStringLiteral("modules")).isArray();
+    const QJsonValue cert = fields.value(kCertKey);
+    std::optional<QX_ModuleTable::Table> modules = QX_ModuleTable::build(fields.value(QStringLiteral("modules")));
+    if (!data.isObject() || !(userId.isString() || userId.isDouble()) || !cert.isString() || !modules ||
+        !QX_SessionCheck::isUsable(fillText(userId), cert.toString(), *modules)) {
+        return std::nullopt;
+    }
+    return modules;
 }
 
 void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const QString &password,
                 const QX_LoginUserServers::LoginSuccess &success,
                 const QX_LoginUserServers::Failed &failed) {
     const QJsonValue data = envelope.data();
-    if (!isUsableLogin(data)) {
+    const std::optional<QX_ModuleTable::Table> modules = usableLogin(data);
+    if (!modules) {
         if (failed) {
             failed(QX_LoginUserServers::kLoginFailure);
         }
@@ -92,8 +97,7 @@ void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const
     const AccountSnapshot before;
 
     UserDefaults &settings = UserDefaults::standard();
-    const QString cert = fillText(fields, kCertKey);
-    settings.setObject(kCertKey, cert.isNull() ? QVariant() : QVariant(cert));
+    settings.setString(kCertKey, fields.value(kCertKey).toString());
     settings.synchronize();
 
     QX_UserLoginEntity record;
@@ -105,7 +109,7 @@ void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const
     // The record's own write does not decide the outcome.
     record.archive();
 
-    if (!QX_ModuleTable::write(QX_ModuleTable::build(fields.value(QStringLiteral("modules"))))) {
+    if (!QX_ModuleTable::write(*modules)) {
         before.restore();
         if (failed) {
             failed(QX_LoginUserServers::kLoginFailure);

@@ -19,9 +19,11 @@
 // (Documents/modulesFile.plist). Only the module table decides the outcome; when it cannot be
 // written the login reports "登录异常" and puts back the "cert" setting and the user record as
 // they were before, so a failed login never leaves a signed-in record behind. A reply with
-// "status" 1 whose "data" lacks a user id (a text that is not blank, or a number), a "cert" text
-// or a "modules" list stores nothing and reports "登录异常" as well. Filling the
-// session record is the caller's work, from the record handed to the success callback.
+// "status" 1 whose "data" fails the session check that a start also applies before it resumes
+// (QX_SessionCheck: a positive decimal user id, a "cert" text, a "modules" list of well-formed
+// entries with usable addresses holding the modules a start needs) stores nothing and reports
+// "登录异常" as well. Filling the session record is the caller's work, from the record handed
+// to the success callback.
 class QX_LoginUserServers final {
 public:
     using Failed = std::function<void(const QString &text)>;

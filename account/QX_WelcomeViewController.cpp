@@ -2,7 +2,7 @@
 
 #include "account/QX_LoginController.h"
 #include "core/AppDelegate.h"
-#include "core/QX_UserLoginEntity.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -111,7 +111,8 @@ void QX_WelcomeViewController::viewDidLoad() {
 }
 
 bool QX_WelcomeViewController::isLogin() {
-    return AppDelegate::resumableUser().has_value();
+    AppDelegate *session = appDelegate();
+    return session && session->isLogin();
 }
 
 void QX_WelcomeViewController::EnterIndex() {
@@ -119,6 +120,7 @@ void QX_WelcomeViewController::EnterIndex() {
     if (!nav) {
         return;
     }
+    UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
     if (isLogin()) {
         nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
     } else {

@@ -6,15 +6,18 @@
 class QPushButton;
 
 // The first-start pager: five full-screen pages, a skip button on the first and an invisible
-// start button on the last, both leading to the tab root (a stored user) or the login screen.
+// start button on the last, both leading to the tab root (a stored user whose whole session
+// resumes) or the login screen. Either way the pages count as seen, so the next start goes
+// straight on.
 class QX_WelcomeViewController final : public QX_BaseViewController, public ScrollViewDelegate {
     Q_OBJECT
 public:
     explicit QX_WelcomeViewController(QWidget *parent = nullptr);
 
     void EnterIndex();
-    // Whether a user record is stored; unlike the launch check it fills nothing.
-    [[nodiscard]] static bool isLogin();
+    // The launch's check: whether a stored session resumes whole, filling the session record when
+    // it does (AppDelegate::isLogin). A tab root without its user could ask nothing.
+    [[nodiscard]] bool isLogin();
     void pageControlClick();
 
     void scrollViewDidScroll(ScrollView *scrollView) override;

@@ -2,6 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
+#include "core/QX_SessionCheck.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
@@ -35,6 +36,8 @@ const QString kUnreadNotification = QStringLiteral("unreadMssageNAction");
 const QString kPersonalModule = QStringLiteral("lomira-personal-mobile2");
 // The last phone number submitted; the sign-in screen's phone field shows it.
 const QString kUserNameKey = QStringLiteral("userName");
+// The certificate of the last sign-in; every request carries it.
+const QString kCertKey = QStringLiteral("cert");
 
 qint64 messagingUnreadTotal() {
     qint64 sum = 0;
@@ -222,11 +225,11 @@ std::optional<QX_UserLoginEntity> AppDelegate::resumableUser() {
     if (!record) {
         return std::nullopt;
     }
+    UserDefaults &settings = UserDefaults::standard();
     const std::optional<QX_ModuleTable::Table> table = QX_ModuleTable::read();
-    if (table && !table->isEmpty()) {
+    if (table && QX_SessionCheck::isUsable(record->userId, settings.stringForKey(kCertKey), *table)) {
         return record;
     }
-    UserDefaults &settings = UserDefaults::standard();
     const QString number = record->acountNum.trimmed();
     if (settings.stringForKey(kUserNameKey).isEmpty() && !number.isEmpty() && number != QLatin1String("(null)")) {
         settings.setString(kUserNameKey, record->acountNum);

@@ -80,11 +80,12 @@ public:
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
 
     [[nodiscard]] bool isFirstUseApp() const;
-    // The stored user when a session can go on from the files: the user record unarchives and
-    // the module table reads to at least one module. A record whose table cannot be read (missing,
-    // damaged, empty) is no session, since none of its requests could go anywhere: the sign-in
-    // screen shows instead, its phone field filled with the record's number where the settings keep
-    // no last number.
+    // The stored user when a whole session can go on from the files: the user record unarchives,
+    // and its user id, the settings' "cert" and the stored module table pass the check a sign-in
+    // passed (QX_SessionCheck). A record without them (a missing or damaged module table or
+    // settings file, an id no request can carry) is no session, since none of its requests could
+    // go anywhere: the sign-in screen shows instead, its phone field filled with the record's
+    // number where the settings keep no last number.
     [[nodiscard]] static std::optional<QX_UserLoginEntity> resumableUser();
     // resumableUser(); when there is one copies name, portrait, id and account number into the
     // session.

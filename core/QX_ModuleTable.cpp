@@ -1,6 +1,5 @@
 #include "core/QX_ModuleTable.h"
 
-#include "core/RecordFill.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -9,20 +8,23 @@
 #include <QJsonObject>
 #include <cstdio>
 
-QX_ModuleTable::Table QX_ModuleTable::build(const QJsonValue &modules) {
+std::optional<QX_ModuleTable::Table> QX_ModuleTable::build(const QJsonValue &modules) {
+    if (!modules.isArray()) {
+        return std::nullopt;
+    }
     Table table;
-    const QJsonArray list = modules.toArray();
-    for (const QJsonValue &entry : list) {
+    for (const QJsonValue &entry : modules.toArray()) {
         const QJsonObject module = entry.toObject();
-        const QString symbol = fillText(module, QStringLiteral("symbol"));
-        if (symbol.isEmpty()) {
-            continue;
+        const QJsonValue symbol = module.value(QStringLiteral("symbol"));
+        const QJsonValue apiUrl = module.value(QStringLiteral("apiUrl"));
+        if (!entry.isObject() || !symbol.isString() || symbol.toString().trimmed().isEmpty() ||
+            !(apiUrl.isString() || apiUrl.isUndefined() || apiUrl.isNull())) {
+            return std::nullopt;
         }
-        const QString apiUrl = fillText(module, QStringLiteral("apiUrl"));
-        if (apiUrl.isNull()) {
-            table.remove(symbol);
+        if (apiUrl.isString()) {
+            table.insert(symbol.toString(), apiUrl.toString());
         } else {
-            table.insert(symbol, apiUrl);
+            table.remove(symbol.toString());
         }
     }
     return table;

@@ -15,9 +15,10 @@ public:
 
     // From the login reply's "modules": entries in list order, key "symbol", value "apiUrl".
     // A later entry with the same symbol replaces an earlier one; an entry without "apiUrl"
-    // removes its symbol; an entry without "symbol", or that is not an object, is skipped.
-    // Anything but a list gives an empty table.
-    [[nodiscard]] static Table build(const QJsonValue &modules);
+    // removes its symbol. Nothing is skipped without a word: anything but a list, or an entry
+    // that is not an object with a text "symbol" (not blank) and, where present, a text
+    // "apiUrl", gives nullopt (the reply carries no table).
+    [[nodiscard]] static std::optional<Table> build(const QJsonValue &modules);
 
     // Documents/modulesFile.plist.
     [[nodiscard]] static QString path();

@@ -1,9 +1,11 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/TextNumber.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -55,8 +57,16 @@ void UserDefaults::load() {
     loaded_ = true;
     path_ = Container::preferences() + QStringLiteral("/settings.plist");
     const auto stored = PropertyList::readFile(path_);
-    values_ = stored && stored->metaType().id() == QMetaType::QVariantMap ? stored->toMap()
-                                                                           : QVariantMap();
+    if (stored && stored->metaType().id() == QMetaType::QVariantMap) {
+        values_ = stored->toMap();
+        return;
+    }
+    values_.clear();
+    // What could not be read may still hold the certificate and the other keys: the next write
+    // must not replace it.
+    if (QFileInfo(path_).size() > 0) {
+        DamagedFile::setAside(path_);
+    }
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const {

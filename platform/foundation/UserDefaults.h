@@ -7,10 +7,11 @@
 #include <QString>
 
 // The user settings store: values by key, kept in memory and persisted to
-// Library/Preferences/settings.plist by synchronize() (also on every change). A damaged
-// file reads as empty and is replaced on the next write. The file is a binary property list
-// written through a temporary file and a rename. Values keep their types as far as a property
-// list can hold them (other integer types come back as qint64, QStringList as a list).
+// Library/Preferences/settings.plist by synchronize() (also on every change). A damaged file
+// (one that holds no dictionary) reads as empty and is set aside as the other stores set theirs
+// (DamagedFile), so the next write starts a new file beside it. The file is a binary property
+// list written through a temporary file and a rename. Values keep their types as far as a
+// property list can hold them (other integer types come back as qint64, QStringList as a list).
 class UserDefaults final {
 public:
     static UserDefaults &standard();

@@ -1,6 +1,6 @@
 #include "platform/im/EMMessageStore.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/TextNumber.h"
 
 #include <QCryptographicHash>
@@ -271,8 +271,8 @@ bool EMMessageStore::open(const QString &path) {
         }
         return false;
     }
-    const QString aside = path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs());
-    if (!QFile::rename(path, aside)) return false;
+    const QString aside = DamagedFile::setAside(path);
+    if (aside.isNull()) return false;
     if (keptWal) {
         QFile::remove(wal);
         QFile::rename(walKept, aside + QStringLiteral("-wal"));

@@ -30,7 +30,8 @@ QJsonObject loginReply(const QString &base) {
     return QJsonDocument::fromJson(QStringLiteral(R"({"status":1,"msg":"登录成功","data":{
         "name":"李雷","userId":10086,"portraitURL":"http://img/p.png","cert":"CERT-NEW",
         "modules":[{"symbol":"lomira-schedule-mobile2","apiUrl":"%1lomira-schedule-mobile2/"},
-                   {"symbol":"lomira-chat-mobile2","apiUrl":"%1lomira-chat-mobile2/"}]}})")
+                   {"symbol":"lomira-chat-mobile2","apiUrl":"%1lomira-chat-mobile2/"},
+                   {"symbol":"lomira-personal-mobile2","apiUrl":"%1lomira-personal-mobile2/"}]}})")
                                       .arg(base)
                                       .toUtf8())
         .object();
@@ -83,7 +84,8 @@ TEST_F(Login, SuccessStoresCertRecordAndModuleTable) {
 
     EXPECT_EQ(QX_ModuleTable::read(),
               (QX_ModuleTable::Table{{"lomira-schedule-mobile2", "http://10.0.0.8/lomira-schedule-mobile2/"},
-                                     {"lomira-chat-mobile2", "http://10.0.0.8/lomira-chat-mobile2/"}}));
+                                     {"lomira-chat-mobile2", "http://10.0.0.8/lomira-chat-mobile2/"},
+                                     {"lomira-personal-mobile2", "http://10.0.0.8/lomira-personal-mobile2/"}}));
 }
 
 TEST_F(Login, PasswordNeverReachesTheRecordFileInClear) {
@@ -100,13 +102,65 @@ TEST_F(Login, PasswordNeverReachesTheRecordFileInClear) {
     EXPECT_FALSE(stored->checkPassword("s3cret"));
 }
 
-TEST_F(Login, ReplyWithoutPortraitAndWithEmptyModulesStillSucceeds) {
-    server_.on(kEntry, "applogin.json",
-               QByteArray(R"({"status":"1","data":{"name":"n","userId":"7","cert":"C","modules":[]}})"));
+TEST_F(Login, ReplyWithoutPortraitWithANumberIdAndTextStatusStillSucceeds) {
+    QJsonObject reply = loginReply("http://h/");
+    QJsonObject data = reply.value("data").toObject();
+    data.remove("portraitURL");
+    data.insert("userId", 7);
+    reply.insert("data", data);
+    reply.insert("status", "1");
+    server_.on(kEntry, "applogin.json", reply);
     login();
     ASSERT_EQ(result_.successes, 1);
     EXPECT_EQ(QX_UserLoginEntity::unarchive()->portraitURL, "(null)");
-    EXPECT_EQ(QX_ModuleTable::read(), QX_ModuleTable::Table{});
+    EXPECT_EQ(QX_UserLoginEntity::unarchive()->userId, "7");
+}
+
+// A reply that says yes but carries values no session can work with stores nothing: the sign-in
+// fails with its own text, whatever the user or the table held before.
+TEST_F(Login, ValuesNoSessionCanUseStoreNothing) {
+    const QString good = QString::fromUtf8(QJsonDocument(loginReply("http://h/").value("data").toObject()
+                                                             .value("modules").toArray())
+                                               .toJson(QJsonDocument::Compact));
+    const struct {
+        const char *what;
+        QString userId;  // JSON
+        QString modules;  // JSON
+        QString cert = QStringLiteral(R"("C")");
+    } cases[] = {
+        {"no modules", "10001", "[]"},
+        {"modules of no shape", "10001", R"([1,"x",null])"},
+        {"symbol and address numbers", "10001", R"([{"symbol":5,"apiUrl":7}])"},
+        {"a needed module missing", "10001",
+         R"([{"symbol":"lomira-schedule-mobile2","apiUrl":"http://h/s/"},{"symbol":"lomira-chat-mobile2","apiUrl":"http://h/c/"}])"},
+        {"an address that is no URL", "10001", QString(good).replace("http://h/lomira-chat-mobile2/", "7")},
+        {"an address of another scheme", "10001",
+         QString(good).replace("http://h/lomira-schedule-mobile2/", "file:///etc/")},
+        {"an address without a host", "10001", QString(good).replace("http://h/lomira-personal-mobile2/", "http:///p/")},
+        {"a bad entry beside good ones", "10001", QString(good).replace("[{", R"([{"apiUrl":"http://h/x/"},{)")},
+        {"a letter in the id", R"("u10001")", good},
+        {"a fraction", "1.5", good},
+        {"a negative id", "-7", good},
+        {"a path for an id", R"("../../x")", good},
+        {"id zero", R"("0")", good},
+        {"an id too long for an account", R"("1234567890123456789")", good},
+        {"an id with a blank", R"(" 10001")", good},
+        {"a blank certificate", "10001", good, R"(" ")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kEntry, "applogin.json",
+                   QStringLiteral(R"({"status":1,"data":{"name":"n","userId":%1,"cert":%2,"modules":%3}})")
+                       .arg(c.userId, c.cert, c.modules)
+                       .toUtf8());
+        result_ = {};
+        login();
+        EXPECT_EQ(result_.successes, 0);
+        EXPECT_EQ(result_.failures, QStringList{QStringLiteral("登录异常")});
+        EXPECT_FALSE(QFile::exists(QX_UserLoginEntity::archivePath()));
+        EXPECT_FALSE(QFile::exists(QX_ModuleTable::path()));
+        EXPECT_FALSE(UserDefaults::standard().contains("cert"));
+    }
 }
 
 TEST_F(Login, FailureTexts) {

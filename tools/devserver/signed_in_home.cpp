@@ -55,7 +55,12 @@ int main(int argc, char **argv) {
     record.name = data.value(QStringLiteral("name")).toString();
     record.acountNum = phone;
     record.passWord = QX_UserLoginEntity::hashPassword(password);
-    if (!record.archive() || !QX_ModuleTable::write(QX_ModuleTable::build(data.value(QStringLiteral("modules"))))) {
+    const std::optional<QX_ModuleTable::Table> modules = QX_ModuleTable::build(data.value(QStringLiteral("modules")));
+    if (!modules) {
+        std::fprintf(stderr, "dev-signed-in-home: the sample sign-in reply holds no module table\n");
+        return 1;
+    }
+    if (!record.archive() || !QX_ModuleTable::write(*modules)) {
         std::fprintf(stderr, "dev-signed-in-home: cannot write the container %s\n", qPrintable(home));
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "platform/im/xmpp/XmppSession.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -367,7 +367,7 @@ void XmppSession::loadState() {
     if (file.size() > 0 && (error.error != QJsonParseError::NoError || !document.isObject())) {
         // The session starts from nothing and writes its state anew; what could not be read is
         // kept beside it for inspection, as a damaged message store is.
-        QFile::rename(path, path + QStringLiteral(".damaged-") + QString::number(Clock::nowMs()));
+        DamagedFile::setAside(path);
     }
 }
 

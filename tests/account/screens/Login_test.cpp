@@ -279,8 +279,10 @@ TEST_F(LoginScreen, ALoginTheServerNeverAnswersEndsWithTheNetworkFailureText) {
     EXPECT_EQ(ui::topViewControllerAs<QX_LoginController>(), login);
 }
 
-// A reply that says yes but whose user id, certificate or module list is not of its kind signs
-// nobody in: the screen shows the sign-in failure text, stays, and nothing of it is stored.
+// A reply that says yes but whose user id, certificate or module list is not of its kind, or of its
+// kind but of no use (no modules, modules without addresses, an id that is no positive decimal
+// number), signs nobody in: the screen shows the sign-in failure text, stays, and nothing of it is
+// stored.
 TEST_F(LoginScreen, AMalformedReplyShowsTheFailureTextAndStoresNothing) {
     const QJsonObject good = loginReply(server_).value("data").toObject();
     struct Case {
@@ -299,6 +301,16 @@ TEST_F(LoginScreen, AMalformedReplyShowsTheFailureTextAndStoresNothing) {
         {"cert an object", "cert", QJsonObject{{"value", "CERT-1"}}},
         {"cert a number", "cert", 42},
         {"no cert", "cert", QJsonValue(QJsonValue::Undefined)},
+        // The right kinds, but values no session can work with.
+        {"no modules", "modules", QJsonArray{}},
+        {"modules of no shape", "modules", QJsonArray{1, "x", QJsonValue::Null}},
+        {"symbol and address numbers", "modules", QJsonArray{QJsonObject{{"symbol", 5}, {"apiUrl", 7}}}},
+        {"only the schedule module", "modules",
+         QJsonArray{QJsonObject{{"symbol", "lomira-schedule-mobile2"}, {"apiUrl", "http://127.0.0.1:9/s/"}}}},
+        {"a letter in the user id", "userId", "u10001"},
+        {"a fractional user id", "userId", 1.5},
+        {"a negative user id", "userId", -7},
+        {"a path for a user id", "userId", "../../x"},
         {"all three at once", nullptr, {}},
         {"data a list", "", {}},
     };

@@ -231,13 +231,15 @@ TEST_F(Registration, Step2ChecksThenRegistersAndLogsInToTheTabRoot) {
     name->setText("王小明");
 
     server_.on(kEntry, "appreg.json", QJsonObject{{"status", 1}, {"msg", "注册成功"}});
+    QJsonArray modules;
+    for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2"}) {
+        modules.append(QJsonObject{{"symbol", module}, {"apiUrl", server_.moduleUrl(QString::fromLatin1(module))}});
+    }
     QJsonObject login{{"status", 1},
                       {"data", QJsonObject{{"userId", "20002"},
                                            {"name", "王小明"},
                                            {"cert", "CERT-20002"},
-                                           {"modules", QJsonArray{QJsonObject{
-                                                           {"symbol", "lomira-chat-mobile2"},
-                                                           {"apiUrl", server_.moduleUrl("lomira-chat-mobile2")}}}}}}};
+                                           {"modules", modules}}}};
     server_.on(kEntry, "applogin.json", login);
     server_.clearRequests();
     ASSERT_TRUE(ui::tap("提交"));

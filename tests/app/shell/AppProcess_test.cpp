@@ -32,10 +32,11 @@ protected:
         }
     }
 
-    // The container a user who signed in before has: the login screen seen, the user record and
-    // the module table in Documents, written the way the app writes them.
+    // The container a user who signed in before has: the login screen seen, the certificate, the
+    // user record and the module table in Documents, written the way the app writes them.
     void signIn() {
         UserDefaults::standard().setString("welcome", "logined");
+        UserDefaults::standard().setString("cert", "CERT-1");
         QX_UserLoginEntity record;
         record.userId = QStringLiteral("10001");
         record.name = QStringLiteral("林晓");

@@ -5,6 +5,7 @@
 #include "app/QX_RootTabBarController.h"
 #include "core/QX_BaseViewController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,6 +16,7 @@
 
 #include "platform/map/MapManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <functional>
@@ -126,6 +128,104 @@ TEST_F(Launch, AStoredUserWhoseModuleTableCannotBeReadGetsTheLoginScreenWithTheN
         EXPECT_TRUE(session->idUser.isNull());
         EXPECT_EQ(session->window->findChild<QX_RootTabBarController *>(), nullptr);
         ui::screenshot("launch_unreadable_module_table");
+    }
+}
+
+// A settings file that is gone or damaged took the certificate with it: the pages show as on a
+// first start, and leave for the sign-in screen with the stored number, never for tabs without a
+// user; the next start goes there at once. A damaged file is kept aside, not overwritten.
+TEST_F(Launch, AStoredUserWhoseSettingsAreGoneSignsInAgainWithTheNumberFilledIn) {
+    const QString settings = Container::preferences() + QStringLiteral("/settings.plist");
+    const QByteArray garbage("bplist00\xde\xad cert CERT-1 lost?", 30);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "removed");
+        session_.reset();
+        freshProcess();
+        markLoginScreenSeen();
+        storeSignedInUser("10001");
+        UserDefaults::reset();
+        QFile::remove(settings);
+        if (damaged) {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        AppDelegate *session = launch();
+        auto *nav = qobject_cast<NavigationController *>(rootOf(session));
+        ASSERT_NE(navRoot<QX_WelcomeViewController>(nav), nullptr);
+        ASSERT_TRUE(ui::tap("点击跳过"));
+        ui::processEvents();
+        EXPECT_NE(qobject_cast<QX_LoginController *>(nav->topViewController()), nullptr);
+        EXPECT_EQ(session->window->findChild<QX_RootTabBarController *>(), nullptr);
+        EXPECT_TRUE(session->idUser.isNull());
+        EXPECT_EQ(ui::find<QLineEdit>("手机号")->text(), "13800000000");
+        ui::screenshot("launch_settings_gone_login");
+
+        const QStringList aside =
+            QDir(Container::preferences()).entryList({QStringLiteral("settings.plist.damaged-*")}, QDir::Files);
+        if (damaged) {
+            ASSERT_EQ(aside.size(), 1);
+            QFile kept(QDir(Container::preferences()).filePath(aside.first()));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), garbage);
+            ASSERT_TRUE(kept.remove());
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+
+        // The next start: the sign-in screen at once, the number still there.
+        session_.reset();
+        freshProcess();
+        UserDefaults::reset();
+        session = launch();
+        ASSERT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
+        EXPECT_EQ(ui::find<QLineEdit>("手机号")->text(), "13800000000");
+        EXPECT_TRUE(session->idUser.isNull());
+    }
+}
+
+// A stored session resumes only when it passes the check a sign-in passes: a user id every
+// request can carry, the certificate and the modules a start needs at usable addresses. Otherwise
+// the sign-in screen shows with the number filled in.
+TEST_F(Launch, AStoredSessionThatFailsTheSignInCheckGetsTheLoginScreen) {
+    const auto writeModules = [](const QString &module, const QString &address) {
+        QX_ModuleTable::Table table = *QX_ModuleTable::read();
+        if (address.isNull()) {
+            table.remove(module);
+        } else {
+            table.insert(module, address);
+        }
+        ASSERT_TRUE(QX_ModuleTable::write(table));
+    };
+    const struct {
+        const char *what;
+        QString userId;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a letter in the id", "u10001", [] {}},
+        {"a fraction", "1.5", [] {}},
+        {"a negative id", "-7", [] {}},
+        {"a path", "../../x", [] {}},
+        {"id zero", "0", [] {}},
+        {"no certificate", "10001", [] { UserDefaults::standard().removeObjectForKey("cert"); }},
+        {"a blank certificate", "10001", [] { UserDefaults::standard().setString("cert", " "); }},
+        {"no chat module", "10001", [&] { writeModules("lomira-chat-mobile2", QString()); }},
+        {"an address that is no URL", "10001", [&] { writeModules("lomira-personal-mobile2", "7"); }},
+        {"an unusable address of another module", "10001", [&] { writeModules("lomira-trade-mobile2", "../../x"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        session_.reset();
+        freshProcess();
+        UserDefaults::standard().removeObjectForKey("userName");
+        markLoginScreenSeen();
+        storeSignedInUser(c.userId);
+        c.damage();
+        AppDelegate *session = launch();
+        ASSERT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
+        EXPECT_EQ(ui::find<QLineEdit>("手机号")->text(), "13800000000");
+        EXPECT_TRUE(session->idUser.isNull());
+        EXPECT_EQ(session->window->findChild<QX_RootTabBarController *>(), nullptr);
     }
 }
 

@@ -165,6 +165,11 @@ TEST_F(Welcome, PagingMovesTheDotsAndTheStartButtonOnTheLastPageLeadsToTheTabRoo
     EXPECT_TRUE(pager->jumpButton()->visibleRegion().isEmpty()) << "the skip button scrolled away";
     ASSERT_TRUE(ui::tap(pager->startBtn()));
     EXPECT_NE(qobject_cast<QX_RootTabBarController *>(nav->topViewController()), nullptr);
+    // The tabs come with their user, and the next start goes straight to them.
+    EXPECT_EQ(session_->idUser, "10001");
+    EXPECT_EQ(session_->myName, QStringLiteral("林晓"));
+    EXPECT_EQ(session_->phoneNumber, "13800000000");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("welcome"), "logined");
 }
 
 // ---- guide --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/notify/UserNotificationCenter.h"
@@ -55,8 +56,10 @@ protected:
         return session_.get();
     }
 
-    // What a successful login stores: the user record and a module table on the test server.
+    // What a successful login stores: the certificate, the user record and a module table on the
+    // test server.
     void storeSignedInUser(const QString &userId = "10001") {
+        UserDefaults::standard().setString("cert", "CERT-1");
         QX_UserLoginEntity record;
         record.userId = userId;
         record.name = QStringLiteral("林晓");

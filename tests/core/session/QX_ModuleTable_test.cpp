@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,14 +19,33 @@ TEST(ModuleTable, BuiltInListOrderLaterSymbolWins) {
         {"symbol":"lomira-chat-mobile2","apiUrl":"http://a/lomira-chat-mobile2/"},
         {"symbol":"lomira-schedule-mobile2","apiUrl":"http://b/lomira-schedule-mobile2/"},
         {"symbol":"lomira-chat-mobile2"},
-        {"apiUrl":"http://c/orphan/"},
-        "not an object",
+        {"symbol":"lomira-train-mobile2","apiUrl":null},
         {"symbol":"lomira-hr-mobile2","apiUrl":"http://a/lomira-hr-mobile2/","extra":1}])"));
     EXPECT_EQ(table, (QX_ModuleTable::Table{
                          {"lomira-schedule-mobile2", "http://b/lomira-schedule-mobile2/"},
                          {"lomira-hr-mobile2", "http://a/lomira-hr-mobile2/"}}));
-    EXPECT_TRUE(QX_ModuleTable::build(QJsonValue("oops")).isEmpty());
-    EXPECT_TRUE(QX_ModuleTable::build(QJsonValue()).isEmpty());
+    EXPECT_EQ(QX_ModuleTable::build(QJsonArray()), QX_ModuleTable::Table{});
+}
+
+// An entry the table cannot be built from is not skipped without a word: the list carries no table.
+TEST(ModuleTable, AListWithAnEntryOfNoShapeBuildsNoTable) {
+    const char *lists[] = {
+        R"([{"apiUrl":"http://c/orphan/"}])",
+        R"(["not an object"])",
+        R"([1,"x",null])",
+        R"([{"symbol":5,"apiUrl":7}])",
+        R"([{"symbol":"lomira-chat-mobile2","apiUrl":7}])",
+        R"([{"symbol":"lomira-chat-mobile2","apiUrl":["http://a/"]}])",
+        R"([{"symbol":"  ","apiUrl":"http://a/"}])",
+        R"([{"symbol":"lomira-chat-mobile2","apiUrl":"http://a/c/"},{"symbol":null,"apiUrl":"http://a/"}])",
+    };
+    for (const char *list : lists) {
+        SCOPED_TRACE(list);
+        EXPECT_FALSE(QX_ModuleTable::build(modules(list)));
+    }
+    EXPECT_FALSE(QX_ModuleTable::build(QJsonValue("oops")));
+    EXPECT_FALSE(QX_ModuleTable::build(QJsonValue()));
+    EXPECT_FALSE(QX_ModuleTable::build(QJsonObject{{"symbol", "lomira-chat-mobile2"}}));
 }
 
 TEST(ModuleTable, WrittenWholeAndReadBack) {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -103,15 +105,21 @@ TEST(UserDefaults, RemovingAKeyIsPersisted) {
     EXPECT_FALSE(defaults().contains("cert"));
 }
 
-TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
+// A damaged file may still hold the certificate and the other keys: it reads as empty, is kept
+// aside whole, and the next write starts a new file instead of replacing it.
+TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsKeptAsideFromTheNextWrite) {
     const QByteArray damaged[] = {
         QByteArray("bplist00\x01\x02garbage", 17),
         QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key>"),
         QByteArray("\xff\xfe\x00 not a plist", 15),
         QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>"),  // not a dictionary
     };
+    QDir folder(Container::preferences());
     for (const QByteArray &bytes : damaged) {
         SCOPED_TRACE(bytes.toStdString());
+        for (const QString &old : folder.entryList({"settings.plist.damaged-*"})) {
+            ASSERT_TRUE(folder.remove(old));
+        }
         writeRaw(bytes);
         UserDefaults::reset();
         EXPECT_FALSE(defaults().contains("a"));
@@ -120,7 +128,25 @@ TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
         defaults().setString("welcome", "1");
         UserDefaults::reset();
         EXPECT_EQ(defaults().stringForKey("welcome"), "1");
+        const QStringList aside = folder.entryList({"settings.plist.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QRegularExpression("^settings\\.plist\\.damaged-[0-9]+$").match(aside.first()).hasMatch())
+            << aside.first().toStdString();
+        QFile kept(folder.filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
     }
+    // A missing or empty file is no damage: nothing is set aside.
+    for (const QString &old : folder.entryList({"settings.plist.damaged-*"})) {
+        ASSERT_TRUE(folder.remove(old));
+    }
+    QFile::remove(settingsPath());
+    UserDefaults::reset();
+    EXPECT_FALSE(defaults().contains("welcome"));
+    writeRaw(QByteArray());
+    UserDefaults::reset();
+    EXPECT_FALSE(defaults().contains("welcome"));
+    EXPECT_TRUE(folder.entryList({"settings.plist.damaged-*"}).isEmpty());
 }
 
 // A settings file from elsewhere may hold any real: as an integer it is held to the 64-bit range.
