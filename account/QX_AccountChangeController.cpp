@@ -1,5 +1,7 @@
 #include "account/QX_AccountChangeController.h"
 
+#include "core/net/QX_ReplyEnvelope.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -44,7 +46,7 @@ void QX_AccountChangeController::sendChange(const ChangeRequest &send) {
         [showReply](const QString &message) {
             // The server has taken the change: the stored record no longer matches the account.
             QX_SetupServers::scheduleLogoutAfterAccountChange(kLogoutDelayMs);
-            showReply(message);
+            showReply(QX_ReplyEnvelope::textOr(message, QStringLiteral("修改成功")));
         },
         showReply);
 }

@@ -128,7 +128,7 @@ void QX_CooperateServers::uplaodApplyMessageWithURL(const QString &url, const QX
 }
 
 QString QX_CooperateServers::refusalText(const QString &msg, const QString &fallback) {
-    return QX_ObjectJudge::isExistWithString(msg) ? msg : fallback;
+    return QX_ReplyEnvelope::textOr(msg, fallback);
 }
 
 void QX_CooperateServers::requestApplyMessageWithURL(const QString &url, Reply success, Failed failed) {

@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/QX_AppRouteTable.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_ContactRoad.h"
 #include "jobs/QX_FindJobDetailController.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
@@ -18,6 +19,9 @@ namespace {
 
 const QString kDetailLoadFailed = QStringLiteral("数据连接失败，请稍后再试！");
 const QString kCollectFailed = QStringLiteral("数据加载失败，请稍后再试");
+// What a collect or its removal says when the server's answer has no words, as on the course page.
+const QString kCollected = QStringLiteral("收藏成功！");
+const QString kUncollected = QStringLiteral("取消成功！");
 const QString kLookUpFailed = QStringLiteral("数据请求失败！");
 const QString kAlreadyApplied = QStringLiteral("不能重复申请同一职位");
 const QString kApplied = QStringLiteral("已申请");
@@ -225,7 +229,7 @@ void QX_FindJobJACDatailController::collectBtnAction(QX_ImageButton *) {
                 self->isCellected_ = true;
             }
             NotificationCenter::defaultCenter().post(kCollectionChanged);
-            self->showNoticeView(msg);
+            self->showNoticeView(QX_ReplyEnvelope::textOr(msg, removing ? kUncollected : kCollected));
         },
         [self] {
             if (!self) {

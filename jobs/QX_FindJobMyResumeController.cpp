@@ -1,6 +1,7 @@
 #include "jobs/QX_FindJobMyResumeController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
 #include "jobs/QX_FindJobServers.h"
@@ -11,6 +12,8 @@
 
 namespace {
 const QString kHubLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+// What a written switch says when the server's answer has no words.
+const QString kHubSwitchSaved = QStringLiteral("设置成功");
 
 QString hubUser() {
     return AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
@@ -94,7 +97,7 @@ void QX_FindJobMyResumeController::findJobMyResumeIfPublicShowsActionWith(QX_Ind
             }
             self->stopLoading();
             self->serverOpen_ = on;
-            self->showNoticeView(msg);
+            self->showNoticeView(QX_ReplyEnvelope::textOr(msg, kHubSwitchSaved));
         },
         [self] {
             if (!self) {

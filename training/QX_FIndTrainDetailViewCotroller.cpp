@@ -144,7 +144,7 @@ void QX_FIndTrainDetailViewCotroller::operate(const QString &endpoint, const QX_
                 return;
             }
             // A refusal says why in "msg"; one that says nothing still tells the user it failed.
-            self->showNoticeView(QX_ObjectJudge::isExistWithString(dict.msg) ? dict.msg : failureText);
+            self->showNoticeView(QX_ReplyEnvelope::textOr(dict.msg, failureText));
         },
         [self, failureText] {
             if (self) {

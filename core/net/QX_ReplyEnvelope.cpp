@@ -62,9 +62,8 @@ QString QX_ReplyEnvelope::msg() const {
     return fillText(reply_, QStringLiteral("msg"));
 }
 
-QString QX_ReplyEnvelope::msgOr(const QString &fallback) const {
-    const QString text = msg();
-    return text.trimmed().isEmpty() ? fallback : text;
+QString QX_ReplyEnvelope::textOr(const QString &msg, const QString &fallback) {
+    return msg.trimmed().isEmpty() ? fallback : msg;
 }
 
 QJsonValue QX_ReplyEnvelope::data() const {

@@ -43,7 +43,10 @@ public:
     [[nodiscard]] QString msg() const;
     // The text a refusal shows: "msg", or `fallback` (the screen's failure text) when "msg" is
     // absent or only blanks, so a refusal never shows an empty notice.
-    [[nodiscard]] QString msgOr(const QString &fallback) const;
+    [[nodiscard]] QString msgOr(const QString &fallback) const { return textOr(msg(), fallback); }
+    // The same rule for a "msg" a service handed on: a screen that shows the server's words on
+    // success or refusal shows its own (`fallback`) when the reply said nothing.
+    [[nodiscard]] static QString textOr(const QString &msg, const QString &fallback);
     // "data" as it came: object, list, text or undefined.
     [[nodiscard]] QJsonValue data() const;
     // Shortcuts for the common shapes; a payload of another shape gives an empty one.

@@ -117,7 +117,8 @@ void QX_RunSelectShareResController::addResources() {
             }
             self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
-                self->showNoticeView(result.msg.value_or(QString()));
+                self->showNoticeView(
+                    QX_ReplyEnvelope::textOr(result.msg.value_or(QString()), kSelectShareNetworkError));
                 return;
             }
             NotificationCenter::defaultCenter().post(kUpdateEventResources);

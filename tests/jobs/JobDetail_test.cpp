@@ -270,6 +270,10 @@ TEST_F(JobDetailTest, CollectingFollowsTheServersAnswer) {
         {"collect", "0", R"({"status":1,"msg":"收藏成功"})", 200, "addjoborcollection.json", "收藏", "取消收藏", "收藏成功", 1},
         {"uncollect", "1", R"({"status":1,"msg":"取消收藏成功"})", 200, "deljoborcollection.json", "取消收藏", "收藏",
          "取消收藏成功", 1},
+        // An answer without words still says what happened, in the screen's own.
+        {"collect, no msg", "0", R"({"status":1})", 200, "addjoborcollection.json", "收藏", "取消收藏", "收藏成功！", 1},
+        {"uncollect, blank msg", "1", R"({"status":1,"msg":" "})", 200, "deljoborcollection.json", "取消收藏", "收藏",
+         "取消成功！", 1},
         {"refused", "1", R"({"status":0,"msg":"不行"})", 200, "deljoborcollection.json", "取消收藏", "取消收藏",
          "数据加载失败，请稍后再试", 0},
         {"status as text", "0", R"({"status":"ok","msg":"收藏成功"})", 200, "addjoborcollection.json", "收藏", "收藏",

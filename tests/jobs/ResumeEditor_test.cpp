@@ -265,6 +265,15 @@ TEST_F(ResumeTest, HubReadsTheSwitchAndWritesItsChanges) {
     EXPECT_TRUE(toggle->isOn());
     ui::screenshot("resume-hub");
 
+    // A write taken without words says so in the hub's own.
+    server_.on(kHrModule, "isopenjob.json", QByteArray(R"({"status":1})"));
+    ASSERT_TRUE(ui::tap(toggle));
+    EXPECT_EQ(takeNotice(), "设置成功");
+    EXPECT_FALSE(toggle->isOn());
+    ASSERT_TRUE(ui::tap(toggle));
+    EXPECT_EQ(takeNotice(), "设置成功");
+    EXPECT_TRUE(toggle->isOn());
+
     // A refused or failed write puts the switch back and says so.
     for (const BadReply &bad : kBadReplies) {
         SCOPED_TRACE(bad.what);

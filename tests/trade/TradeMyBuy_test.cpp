@@ -152,8 +152,11 @@ TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
         QString notice;
     } failures[] = {
         {"refresh refused", "refreshbuy.json", R"({"status":0})", 200, "刷新失败！"},
+        {"refresh refused with -1", "refreshbuy.json", R"({"status":-1,"msg":"2026-03-09"})", 200, "刷新失败！"},
         {"refresh failed", "refreshbuy.json", "{}", 500, "刷新失败！"},
         {"delete refused", "delbuy.json", R"({"status":0,"msg":"x"})", 200, "删除失败！"},
+        {"delete refused with -1", "delbuy.json", R"({"status":-1})", 200, "删除失败！"},
+        {"delete refused with 2", "delbuy.json", R"({"status":2,"msg":"删除成功"})", 200, "删除失败！"},
         {"delete failed", "delbuy.json", "{}", 500, "删除失败！"},
     };
     for (const auto &c : failures) {

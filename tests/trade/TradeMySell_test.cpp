@@ -245,6 +245,21 @@ TEST_F(TradeMySellTest, DeleteAsksInASheetOverADimmedWindowAndDeletesTheStoredRo
     ASSERT_TRUE(waitForRows(2));
 }
 
+// An accepted delete whose answer has no words says so in the screen's own.
+TEST_F(TradeMySellTest, AnAcceptedDeleteWithoutWordsSaysItInTheScreensOwn) {
+    answerPosts(2);
+    open();
+    ASSERT_TRUE(waitForRows(2));
+    server_.on(kTradeModule, "delsell.json", R"({"status":1})");
+    answerPosts(1);
+    ASSERT_TRUE(ui::tap(button(1, "删除")));
+    ui::spin();
+    ASSERT_TRUE(ui::tapAlertAction("删除"));
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"删除成功！"});
+    ASSERT_TRUE(waitForRows(1));
+}
+
 TEST_F(TradeMySellTest, RefreshWritesTheNewDateIntoTheRow) {
     answerPosts(2);
     open();
@@ -288,9 +303,13 @@ TEST_F(TradeMySellTest, RefusedOrFailedActionsSaySoAndKeepTheRows) {
         {"take off refused", "selloff.json", "下架", R"({"status":0,"msg":"0"})", 200, "操作失败！"},
         {"take off failed", "selloff.json", "下架", "{}", 500, "操作失败！"},
         {"take off status as words", "selloff.json", "下架", R"({"status":"ok","msg":"0"})", 200, "操作失败！"},
+        {"take off refused with -1", "selloff.json", "下架", R"({"status":-1,"msg":"0"})", 200, "操作失败！"},
+        {"take off refused with -1, no msg", "selloff.json", "下架", R"({"status":-1})", 200, "操作失败！"},
         {"refresh refused", "refreshsell.json", "刷新", R"({"status":0,"msg":"2026-03-09"})", 200, "刷新失败！"},
+        {"refresh refused with -1", "refreshsell.json", "刷新", R"({"status":-1})", 200, "刷新失败！"},
         {"refresh failed", "refreshsell.json", "刷新", "<html>", 200, "刷新失败！"},
         {"delete refused", "delsell.json", "删除", R"({"status":0,"msg":"不是您的商品"})", 200, "删除失败！"},
+        {"delete refused with -1", "delsell.json", "删除", R"({"status":-1})", 200, "删除失败！"},
         {"delete failed", "delsell.json", "删除", "{}", 500, "删除失败！"},
     };
     for (const auto &c : cases) {

@@ -134,6 +134,9 @@ TEST_F(TradeServerTest, OnlyAnAcceptedListPageIsAPage) {
         {"status 0 without data", R"({"status":0,"msg":"失败"})", 200, true, 0, -1},
         {"status -1 with a page", R"({"status":-1,"page":{"pageCount":0},"data":{"list":[]}})", 200, true, 0, -1},
         {"status as text", R"({"status":"1","page":{"pageCount":2},"data":{"list":[{}]}})", 200, false, 1, 2},
+        // The reply envelope reads true as 1: a page like any accepted one.
+        {"status true", R"({"status":true,"page":{"pageCount":2},"data":{"list":[{}]}})", 200, false, 1, 2},
+        {"status false", R"({"status":false,"page":{"pageCount":2},"data":{"list":[{}]}})", 200, true, 0, -1},
         {"data a list", R"({"status":1,"page":{"pageCount":2},"data":[{"commodityId":"1"}]})", 200, true, 0, -1},
         {"list an object", R"({"status":1,"data":{"list":{"commodityId":"1"}}})", 200, true, 0, -1},
         {"rows not objects", R"({"status":1,"data":{"list":[3,"x",null]}})", 200, false, 3, 0},

@@ -1,6 +1,7 @@
 #include "trade/mine/QX_TradeMineStyle.h"
 
 #include "core/QX_BaseViewController.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -59,7 +60,7 @@ void QX_TradeMineStyle::sendChange(QX_BaseViewController *screen, QX_TradeMyCent
         url, parameters,
         [screen, failText, done = std::move(done)](const QX_TradeMyCenterServer::DataDict &dataDict) {
             screen->stopLoading();
-            if (dataDict.changeStatus() == 0) {
+            if (!QX_ReplyEnvelope::isSuccessStatus(dataDict.changeStatus())) {
                 screen->showNoticeView(failText);
                 return;
             }

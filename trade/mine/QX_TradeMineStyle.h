@@ -18,6 +18,8 @@ class QX_BaseViewController;
 // delete confirmation over a dimmed window.
 namespace QX_TradeMineStyle {
 inline const QColor kLightGrey(0x99, 0x99, 0x99);
+// What a delete the server took says when its answer has no words.
+inline const QString kDeleted = QStringLiteral("删除成功！");
 // A shown white panel of `parent` at `frame`.
 [[nodiscard]] QWidget *whitePanel(QWidget *parent, const QRect &frame);
 // A shown 40 × 21 bar button at x `x`, y 4 of `bar`, outlined in the bar's blue.
@@ -26,8 +28,8 @@ inline const QColor kLightGrey(0x99, 0x99, 0x99);
 using Change = void (QX_TradeMyCenterServer::*)(const QString &, const QX_FormParameters &,
                                                 QX_TradeMyCenterServer::Success, QX_TradeMyCenterServer::Failed);
 // One row action of an own-post list: the screen's loading view while the form goes through
-// `change` of `server`; an answer whose "status" is non-zero reaches `done`, a refusal or a
-// failed request shows `failText`.
+// `change` of `server`; an answer the reply envelope accepts reaches `done`, any other status
+// (0, -1, a word) or a failed request shows `failText`.
 void sendChange(QX_BaseViewController *screen, QX_TradeMyCenterServer *server, Change change, const QString &url,
                 const QX_FormParameters &parameters, const QString &failText,
                 std::function<void(const QX_TradeMyCenterServer::DataDict &dataDict)> done);

@@ -1,6 +1,7 @@
 #include "trade/mine/QX_TradeMyBuyViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "trade/detail/QX_TradeBuyDetailController.h"
@@ -103,7 +104,7 @@ void QX_TradeMyBuyViewController::deleteMyBuyStatusIndexPathRow(qint64 row) {
         ipTradeAddress + QStringLiteral("delbuy.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), buyId}}, QStringLiteral("删除失败！"),
         [this, buyId](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            const QString msg = dataDict.changeMsg();
+            const QString msg = QX_ReplyEnvelope::textOr(dataDict.changeMsg(), QX_TradeMineStyle::kDeleted);
             QList<QX_TradeMyBuyEntity> rows = myBuyArray();
             rows.removeIf([&buyId](const QX_TradeMyBuyEntity &entity) { return entity.buyId == buyId; });
             myBuyView_->changeMyBuyWith(rows);

@@ -1,6 +1,7 @@
 #include "trade/mine/QX_TradeMyCollectViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "trade/detail/QX_TradeBuyDetailController.h"
@@ -71,7 +72,7 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
             if (!myCollectView_->isCurrent(index, generation)) {
                 return;  // a page of the rows before the tab was loaded again
             }
-            const bool accepted = dataDict.status.toLongLong() == 1;
+            const bool accepted = QX_ReplyEnvelope::isSuccessStatus(dataDict.status);
             if (!accepted && isAddMore) {
                 myCollectView_->pageFailed(index);
             }

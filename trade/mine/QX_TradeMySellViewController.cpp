@@ -1,6 +1,7 @@
 #include "trade/mine/QX_TradeMySellViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/net/QX_ReplyEnvelope.h"
 #include "core/net/QX_UrlQuery.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
@@ -133,7 +134,7 @@ void QX_TradeMySellViewController::deleteMySellStatusIndexPathRow(qint64 row) {
         ipTradeAddress + QStringLiteral("delsell.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), sellId}}, QStringLiteral("删除失败！"),
         [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            const QString msg = dataDict.changeMsg();
+            const QString msg = QX_ReplyEnvelope::textOr(dataDict.changeMsg(), QX_TradeMineStyle::kDeleted);
             QList<QX_TradeMySellEntity> rows = mySellArray();
             rows.removeIf([&sellId](const QX_TradeMySellEntity &entity) { return entity.onSaleId == sellId; });
             mySellView_->changeMySellWith(rows);

@@ -36,7 +36,8 @@ public:
         // Changes: every entry of the reply object as received.
         QJsonObject entries;
 
-        // A change answer's "status" by its integer value (non-zero is success) and its "msg".
+        // A change answer's "status" as the reply envelope reads it (QX_ReplyEnvelope judges it)
+        // and its "msg".
         [[nodiscard]] qint64 changeStatus() const;
         [[nodiscard]] QString changeMsg() const;
     };

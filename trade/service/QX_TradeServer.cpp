@@ -44,8 +44,8 @@ bool QX_TradeServer::isUsableListReply(const QJsonValue &reply) {
     if (!hasListShape(reply)) {
         return false;
     }
-    const QJsonValue status = reply.toObject().value(QStringLiteral("status"));
-    return status.isUndefined() || QX_ReplyEnvelope::isSuccessStatus(integerOf(status));
+    // A page without a status is read as it comes; one with a status only as the envelope judges it.
+    return !reply.toObject().contains(QStringLiteral("status")) || QX_ReplyEnvelope(reply).isSuccess();
 }
 
 QX_NetworkHandle::Success QX_TradeServer::answered(std::function<void(const QJsonValue &reply)> handle) {

@@ -345,6 +345,20 @@ TEST_F(AccountSecurity, PasswordChangeIsSentAndLogsOutTwoSecondsLaterEvenAfterLe
     EXPECT_TRUE(waitForSignOut());
 }
 
+// A change the server took without a word still says it was made, before the sign-out.
+TEST_F(AccountSecurity, APasswordChangeTakenWithoutWordsSaysItInTheScreensOwn) {
+    ASSERT_NE(openPassword(), nullptr);
+    server_.on(kEntry, "updatenotepwd.json", QJsonObject{{"status", 1}});
+    ui::type(passwordForm()->oldPwdTf(), "abc123");
+    ui::type(passwordForm()->newpwdTf(), "abc456");
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "reply"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"修改成功"});
+    Clock::advance(2000);
+    EXPECT_TRUE(onLoginScreen());
+    EXPECT_TRUE(waitForSignOut());
+}
+
 TEST_F(AccountSecurity, PasswordRefusedOrFailedKeepsTheUserSignedIn) {
     ASSERT_NE(openPassword(), nullptr);
     server_.on(kEntry, "updatenotepwd.json", QJsonObject{{"status", 0}, {"msg", "原密码错误"}});
