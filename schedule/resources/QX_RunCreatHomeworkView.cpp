@@ -84,7 +84,6 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
     pulistDiscriptionTextView_->setAcceptRichText(false);
     pulistDiscriptionTextView_->setFrameShape(QFrame::NoFrame);
     pulistDiscriptionTextView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pulistDiscriptionTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pulistDiscriptionTextView_->setStyleSheet(
         QStringLiteral("QTextEdit { color: %1; background: transparent; }").arg(creatHomeworkColour(darkGrey)));
     pulistDiscriptionTextView_->installEventFilter(this);
@@ -128,11 +127,15 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
 // ---- Inputs ------------------------------------------------------------------------------------
 
 void QX_RunCreatHomeworkView::nameEdited() {
-    TextInput::of(publistHomeworkNameTf_)->cutToLength(kNameLimit);
+    if (!filling_) {
+        TextInput::of(publistHomeworkNameTf_)->cutToLength(kNameLimit);
+    }
 }
 
 void QX_RunCreatHomeworkView::descriptionChanged() {
-    TextInput::of(pulistDiscriptionTextView_)->cutToLength(kDescriptionLimit);
+    if (!filling_) {
+        TextInput::of(pulistDiscriptionTextView_)->cutToLength(kDescriptionLimit);
+    }
 }
 
 bool QX_RunCreatHomeworkView::eventFilter(QObject *watched, QEvent *event) {
@@ -183,11 +186,14 @@ void QX_RunCreatHomeworkView::selectHomeworkFile() {
 
 void QX_RunCreatHomeworkView::reloadTableViewDatas(const QVariantMap &data) {
     placehoderLabel_->setVisible(false);
+    // The limits are for typing: what the server holds shows whole.
+    filling_ = true;
     publistHomeworkNameTf_->setText(data.value(QStringLiteral("title")).toString());
     const QString description = data.value(QStringLiteral("description")).toString();
     if (!description.trimmed().isEmpty()) {
         pulistDiscriptionTextView_->setPlainText(description);
     }
+    filling_ = false;
     reloadHomeworkTableView(data.value(QStringLiteral("fileArr")).value<QList<QX_RunHomeworkFileEntity>>());
 }
 

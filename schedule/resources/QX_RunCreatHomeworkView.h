@@ -31,8 +31,8 @@ public:
     virtual void didSelectHomeworkResCellEntity(const QX_RunHomeworkFileEntity &file) = 0;
 };
 
-// The form of one homework: its name (at most 15 characters), its description (at most 300) and
-// its files, one download row each. In publish mode the inputs are editable and "选择文件" adds
+// The form of one homework: its name (at most 15 characters typed), its description (at most 300
+// typed; a text the server holds shows whole) and its files, one download row each. In publish mode the inputs are editable and "选择文件" adds
 // photos (asking for a name first); in view mode the inputs are read-only and the rows carry
 // their download buttons. A swipe in publish mode or by a manager deletes a file on the server;
 // a member's swipe removes only the downloaded copy and keeps the row.
@@ -94,6 +94,8 @@ private:
 
     bool canEditing_ = false;
     bool isManger_ = false;
+    // While the inputs take the server's texts, which are not cut to the typing limits.
+    bool filling_ = false;
     WeakDelegate<RunCreatHomeworkViewDelegate> delegate_;
     QLineEdit *publistHomeworkNameTf_ = nullptr;
     QTextEdit *pulistDiscriptionTextView_ = nullptr;

@@ -9,11 +9,13 @@
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
+#include "TextFit.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 
 using detailtest::DetailScreenTest;
@@ -320,4 +322,75 @@ TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
     ASSERT_TRUE(ui::waitFor([&] { return requestsTo(detailtest::kLogEndpoint).size() == 1; }, 5000, "log"));
     EXPECT_EQ(requestsTo(detailtest::kLogEndpoint).at(0).formValue("fileId"), QStringLiteral("902"));
     DeploymentConfig::reset();
+}
+
+// What the server holds shows whole in view mode, however long: the typing limits (15 and 300)
+// are for typing. A name wider than its field ends in "…" on it; a description taller than its box
+// scrolls, showing the thin indicator over it while it does.
+TEST_F(RunHomeworkTest, ViewModeShowsTheServersTitleAndDescriptionWhole) {
+    const QString englishWords =
+        QStringLiteral("Write a short report on the sorting algorithms we covered this week, with one worked example. ");
+    const struct {
+        QString title;
+        QString description;
+    } cases[] = {
+        {QStringLiteral("Lab report: sorting algorithms and graphs"), englishWords.repeated(5)},
+        {QStringLiteral("第三周作业 Sorting algorithms 实验报告（必做）"),
+         QStringLiteral("阅读第三章并完成 exercises 3.1–3.12，提交 PDF 版本。").repeated(12)},
+        {QString(40, QLatin1Char('x')), QString(360, QLatin1Char('y'))},
+        {QStringLiteral("<b>作业</b> &amp; R&D 报告 <img src='/etc/hosts'>"), ui::markupShapedTexts().join(u'\n').repeated(4)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        ASSERT_GT(c.title.size(), QX_RunCreatHomeworkView::kNameLimit);
+        ASSERT_GT(c.description.size(), QX_RunCreatHomeworkView::kDescriptionLimit);
+        server_.on(kModule, kHomeworkEndpoint, [c](const TestServer::Request &) {
+            const QJsonArray list{QJsonObject{{"titleId", "40"},
+                                              {"title", c.title},
+                                              {"description", c.description},
+                                              {"uploadTime", "2016-09-06 08:30:00"}}};
+            return schedtest::jsonReply({{"status", 1},
+                                         {"page", QJsonObject{{"pageNo", 1}, {"pageCount", 1}}},
+                                         {"data", QJsonObject{{"list", list}}}});
+        });
+        server_.on(kModule, kHomeworkFiles, [](const TestServer::Request &) {
+            return schedtest::jsonReply({{"status", 1}, {"data", QJsonArray{homeworkTestFile(1)}}});
+        });
+        servePeriod(period(QStringLiteral("2"), QStringLiteral("20002")));
+        serveCourseware(1);
+        showDetail(occurrence(QStringLiteral("2")));
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(ui::tap(QStringLiteral("tabButton31")));
+        ASSERT_TRUE(ui::waitFor([&] { return view()->homeWorkArr().size() == 1; }, 5000, "homework"));
+        spin();
+        ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 0})));
+        ASSERT_TRUE(ui::waitFor(
+            [] {
+                auto *shown = ui::topViewControllerAs<QX_RunHomeworkController>();
+                return shown && shown->homeworkView()->homeworkFileArr().size() == 1;
+            },
+            5000, "view screen"));
+        spin();
+        QX_RunHomeworkController *screen = ui::topViewControllerAs<QX_RunHomeworkController>();
+        QLineEdit *name = screen->homeworkView()->publistHomeworkNameTf();
+        QTextEdit *description = screen->homeworkView()->pulistDiscriptionTextView();
+        EXPECT_EQ(name->text(), c.title);
+        EXPECT_TRUE(description->toPlainText() == c.description) << description->toPlainText().size();
+        const QString drawnName = ui::drawnText(name);
+        EXPECT_TRUE(drawnName.endsWith(QChar(0x2026))) << drawnName.toStdString();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+
+        // The description box scrolls its text, with the thin indicator over it, not beside it.
+        QScrollBar *bar = description->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(description->viewport()->width(), description->width());
+        ui::wheel(description->viewport(), QPoint(0, -120));
+        ASSERT_TRUE(ui::waitFor([&] { return bar->value() > 0; }, 5000, "the description scrolled"));
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_LE(bar->width(), 6);
+        EXPECT_EQ(description->viewport()->width(), description->width());
+        ui::screenshot(QStringLiteral("homework-view-long-values"));
+        nav_->popToRootViewController(false);
+        spin();
+    }
 }
