@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtMath>
 
+#include <algorithm>
+
 QFont QX_FindJobMySkillsAndMyHobbyView::tagFont() {
     QFont font(QStringLiteral("Helvetica"));
     font.setBold(true);
@@ -16,12 +18,22 @@ QFont QX_FindJobMySkillsAndMyHobbyView::tagFont() {
 
 namespace {
 
-// A tag's box: its width measured in the tag font, its height the rows its line covers (the
-// title is drawn on whole pixel rows, so no part of a glyph falls outside the frame).
-QSizeF resumeTagSize(const QString &tag, double width) {
+// The room a tag's text has on a row: the screen less the row's margins and the tag's own 5.
+double resumeTagRoom() {
+    return QX_KitScreen::width() - 30 - 5;
+}
+
+// A tag's box: its width measured in the tag font as one line, at most the room of a row (a
+// longer tag ends in "…"), its height the rows its line covers (the title is drawn on whole pixel
+// rows, so no part of a glyph falls outside the frame).
+QSizeF resumeTagSize(const QString &tag) {
     const QFont font = QX_FindJobMySkillsAndMyHobbyView::tagFont();
-    const QSizeF measured = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, font, width);
-    return QSizeF(measured.width(), measured.isEmpty() ? 0.0 : TextMeasure::pixelLineHeight(tag, font));
+    const double line = TextMeasure::pixelLineHeight(tag, font);
+    if (UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(tag, font, resumeTagRoom()).isEmpty()) {
+        return QSizeF(0, 0);
+    }
+    const double width = UIView_ViewStringRect::getRectWithStringStringFontWithLabelHeight(tag, font, line).width();
+    return QSizeF(std::min(width, resumeTagRoom()), line);
 }
 
 }  // namespace
@@ -37,7 +49,7 @@ QX_FindJobMySkillsAndMyHobbyView::QX_FindJobMySkillsAndMyHobbyView(const QRect &
     double x = 15;
     double y = 10;
     for (const QString &tag : tags.split(QLatin1Char(','))) {
-        const QSizeF size = resumeTagSize(tag, w);
+        const QSizeF size = resumeTagSize(tag);
         if (x + size.width() + 10 >= w) {
             y += size.height() + 20;
             x = 15;
@@ -61,7 +73,7 @@ int QX_FindJobMySkillsAndMyHobbyView::getMyPreTCellMyHobbyTypeAndSkillsWithDataA
     double y = 10;
     QString last;
     for (const QString &tag : tags.split(QLatin1Char(','))) {
-        const QSizeF size = resumeTagSize(tag, w);
+        const QSizeF size = resumeTagSize(tag);
         if (x + size.width() + 10 >= w) {
             y += size.height() + 20;
             x = 15;
@@ -69,5 +81,5 @@ int QX_FindJobMySkillsAndMyHobbyView::getMyPreTCellMyHobbyTypeAndSkillsWithDataA
         x += size.width() + 10;
         last = tag;
     }
-    return qCeil(y + resumeTagSize(last, w - 30).height() + 20);
+    return qCeil(y + resumeTagSize(last).height() + 20);
 }

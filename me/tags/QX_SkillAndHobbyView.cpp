@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTagStart = 10;
@@ -59,9 +61,11 @@ void QX_SkillAndHobbyView::drawIconsWithIconArray(const QList<QX_SkillAndHobbyEn
     const QFont font = tagFont();
     for (qsizetype i = 0; i < iconArray.size(); ++i) {
         const auto [name, colour] = setSkillAndHobbyStringWith(iconArray.at(i).tagText());
-        const double w = UIView_ViewStringRect::getRectWithStringStringFontWithLabelHeight(name, font, kTagLabelHeight)
-                             .width() +
-                         20;
+        // No wider than a line, its badge inside the view: a longer name ends in "…" inside the
+        // label's padding.
+        const double w = std::min(
+            UIView_ViewStringRect::getRectWithStringStringFontWithLabelHeight(name, font, kTagLabelHeight).width() + 20,
+            viewWidth - kTagStart - kTagGap);
         if (x + w + kTagGap > viewWidth) {
             x = kTagStart;
             y += kTagLineStep;
@@ -73,7 +77,7 @@ void QX_SkillAndHobbyView::drawIconsWithIconArray(const QList<QX_SkillAndHobbyEn
         label->setFont(font);
         label->setGeometry(QX_KitScreen::pixelFrame(QRectF(x, y, w, kTagLabelHeight)));
         label->setStyleSheet(QStringLiteral("QPushButton { background-color: #%1; color: white; border: none; "
-                                            "border-radius: 3px; padding: 0; }")
+                                            "border-radius: 3px; padding: 0 10px; }")
                                  .arg(colour.toLower()));
         label->setEnabled(isEdit_);
         connect(label, &QPushButton::clicked, this, [this, label] { tagButtonClicked(label); });

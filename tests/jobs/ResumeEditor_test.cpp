@@ -628,6 +628,37 @@ TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
     ui::screenshot("resume-editor-tags");
 }
 
+// Tags as long as the server takes (40 characters), in English, mixed, unbroken and markup-shaped
+// text, end in "…" inside the row; short ones beside them stay whole.
+TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
+    const QStringList skills = {QStringLiteral("Distributed systems and cloud computing!"), QStringLiteral("读"),
+                                QString(40, QLatin1Char('W')),
+                                QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")};
+    const QStringList hobbies = {QStringLiteral("C++/Qt 桌面应用开发与 Linux 嵌入式系统调试与性能优化"),
+                                 QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"), QStringLiteral("跑")};
+    QJsonObject resume = completeResume();
+    resume["skillStrs"] = skills.join(",");
+    resume["favoriteStrs"] = hobbies.join(",");
+    server_.on(kHrModule, "queryownresume.json", ok(resume));
+    auto *editor = openEditor(0);
+    ASSERT_TRUE(waitForRows(editor, "西北大学"));
+    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    ASSERT_EQ(views.size(), 2);
+    for (QX_FindJobMySkillsAndMyHobbyView *tags : views) {
+        reveal(list, tags);
+        ui::spin();
+        for (const auto &tag : tags->tagButtons()) {
+            EXPECT_LE(tag->geometry().right(), 375 - 15) << tag->text().toStdString();
+        }
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+    const QString drawn = ui::drawnText(views.at(0)->tagButtons().at(2));
+    EXPECT_TRUE(drawn.startsWith(QStringLiteral("WWW")) && drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_EQ(ui::drawnText(views.at(0)->tagButtons().at(1)), QStringLiteral("读"));
+    ui::screenshot("resume-editor-long-tags");
+}
+
 TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
     const struct {
         const char *what;

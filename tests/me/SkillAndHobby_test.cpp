@@ -253,6 +253,43 @@ TEST_F(SkillAndHobbyTest, LabelsWrapLikeWords) {
     }
 }
 
+// Tags as long as the server takes (40 characters), in English, mixed, unbroken and markup-shaped
+// text, end in "…" at the row's width: no label and no badge reaches past the view, in either mode.
+TEST_F(SkillAndHobbyTest, LongTagsEndInAnEllipsisAtTheRowsWidth) {
+    const QStringList names = {QStringLiteral("Distributed systems and cloud computing"),
+                               QStringLiteral("C++/Qt 桌面应用开发与 Linux 嵌入式系统调试"),
+                               QString(40, QLatin1Char('W')),
+                               QStringLiteral("跑"),
+                               QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）"),
+                               QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"),
+                               QStringLiteral("twenty-one characters")};
+    QJsonArray rows;
+    for (const QString &name : names) {
+        rows.append(skill("7", name + QStringLiteral("#8fc320")));
+    }
+    open(0, ok(rows));
+    EXPECT_EQ(labelTexts(), names);
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "edit mode" : "at rest");
+        if (editing) {
+            toggleEdit();
+        }
+        const QList<QPushButton *> labels = view()->tagButtons();
+        ASSERT_EQ(labels.size(), names.size());
+        for (QWidget *shown : labels + view()->badgeButtons()) {
+            if (shown->isVisible()) {
+                EXPECT_LE(shown->geometry().right(), view()->width() - 1) << ui::textOf(shown).toStdString();
+            }
+        }
+        EXPECT_EQ(ui::drawnText(labels.at(0)), names.at(0));
+        const QString drawn = ui::drawnText(labels.at(2));
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("WWW")) && drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_EQ(ui::drawnText(labels.at(3)), QStringLiteral("跑"));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(editing ? QStringLiteral("skill-tags-long-editing") : QStringLiteral("skill-tags-long"));
+    }
+}
+
 // ---- adding ------------------------------------------------------------------------------------
 
 TEST_F(SkillAndHobbyTest, AddSendsTheNameWithAColourAndShowsTheTag) {
