@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kDarkGrey = QColor::fromRgbF(0.2f, 0.2f, 0.2f);
@@ -144,16 +146,19 @@ void QX_FindJobJobDetailView::setMessageWith(const QX_FindJobPositionDetailEntit
     jobTypLabel_->setGeometry(10, qRound(bottom + 5), qCeil(w - 30 - salarySize.width()), salaryRangeLabel_->height());
     bottom = jobTypLabel_->geometry().bottom() + 1;
 
-    // 5. Experience and head count.
+    // 5. Experience and head count: the experience has the room the head count leaves it, and
+    // a longer one ends in "…".
     QLabel *experienceCaption = setLabelWithTitle(QStringLiteral("工作经验:"), 14, kGrey, 1);
     const QSizeF captionSize = oneLine(experienceCaption->text(), 14, w);
     experienceCaption->setGeometry(10, qRound(bottom + 5), qCeil(captionSize.width()), qCeil(captionSize.height() + 5));
-    jobExperenceLabel_ = setLabelWithTitle(job.workingYears, 14, kGrey, 1);
-    const QSizeF yearsSize = oneLine(job.workingYears, 14, w);
-    jobExperenceLabel_->setGeometry(qRound(captionSize.width() + 20), experienceCaption->y(), qCeil(yearsSize.width()),
-                                    experienceCaption->height());
     const QString headCount = headCountText(job.recruitmentNumber);
     const QSizeF headSize = oneLine(headCount, 14, w);
+    const double yearsLeft = qRound(captionSize.width() + 20);
+    const double yearsRoom = std::max(0.0, qRound(w - 20 - headSize.width()) - 10 - yearsLeft);
+    jobExperenceLabel_ = setLabelWithTitle(job.workingYears, 14, kGrey, 1);
+    const QSizeF yearsSize = oneLine(job.workingYears, 14, yearsRoom);
+    jobExperenceLabel_->setGeometry(int(yearsLeft), experienceCaption->y(), qFloor(yearsSize.width()),
+                                    experienceCaption->height());
     recruitmentNumLabel_ = setLabelWithTitle(headCount, 14, kGrey, 1);
     recruitmentNumLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     recruitmentNumLabel_->setGeometry(qRound(w - 20 - headSize.width()), experienceCaption->y(), qCeil(headSize.width()),
@@ -193,7 +198,8 @@ void QX_FindJobJobDetailView::setMessageWith(const QX_FindJobPositionDetailEntit
         double rowTop = bottom + 35;
         double x = 10;
         for (const QString &item : benefits) {
-            const double textWidth = oneLine(item, 14, w).width();
+            // No tag wider than a row between the margins: a longer item ends in "…".
+            const double textWidth = oneLine(item, 14, w - 30).width();
             if (x + textWidth + 10 >= w) {
                 x = 10;
                 rowTop += 35;
@@ -201,7 +207,7 @@ void QX_FindJobJobDetailView::setMessageWith(const QX_FindJobPositionDetailEntit
             auto *tag = new QPushButton(item, contentView());
             tag->setFont(pageFont(14));
             tag->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(%1, %2, %3); border: none;"
-                                              " border-radius: 5px; }")
+                                              " border-radius: 5px; padding: 0 5px; }")
                                    .arg(kTagBlue.red())
                                    .arg(kTagBlue.green())
                                    .arg(kTagBlue.blue()));

@@ -26,6 +26,7 @@ public:
     [[nodiscard]] static QStringList benefitItems(const QString &otherBenefits);
 
     [[nodiscard]] QLabel *jobNameLabel() const { return jobNameLabel_; }
+    [[nodiscard]] QLabel *jobExperenceLabel() const { return jobExperenceLabel_; }
     [[nodiscard]] QLabel *recruitmentNumLabel() const { return recruitmentNumLabel_; }
     [[nodiscard]] QLabel *educationLabel() const { return educationLabel_; }
     [[nodiscard]] QLabel *salaryRangeLabel() const { return salaryRangeLabel_; }

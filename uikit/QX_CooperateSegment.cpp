@@ -2,6 +2,10 @@
 
 #include "uikit/QX_KitScreen.h"
 
+#include <QtMath>
+
+#include <algorithm>
+
 namespace {
 // The navigation bar's blue: the selected title reads as cut out of the white fill.
 const QColor kBarColor(52, 141, 254);
@@ -9,10 +13,14 @@ const QColor kBarColor(52, 141, 254);
 
 QX_CooperateSegment::QX_CooperateSegment(const QRect &frame, const QStringList &titleArray, QWidget *parent)
     : SegmentedControl(titleArray, parent) {
-    setGeometry(frame);
     for (int i = 0; i < numberOfSegments(); ++i) {
         setWidthForSegment(kItemWidth, i);
     }
+    // A frame narrower than the items grows about its middle, so that no item, border or
+    // corner is cut off.
+    const int items = qCeil(kItemWidth * numberOfSegments());
+    const int grow = std::max(0, items - frame.width());
+    setGeometry(frame.adjusted(-grow / 2, 0, grow - grow / 2, 0));
     setTintColor(Qt::white);
     setSelectedTitleColor(kBarColor);
     setTitleFont(QX_KitScreen::systemFont(18));

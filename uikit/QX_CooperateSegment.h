@@ -18,8 +18,8 @@ public:
 
 // The two-item switch a detail or home screen shows in its navigation bar in place of its title
 // (trade "出售" / "求购", course "课程" / "机构", project "项目" / "公司", job "职位" / "公司").
-// Each item is 85 points wide, white, in the 18-point system face; the first is selected from
-// the start without telling anyone. A user's change to the other item tells the delegate.
+// Each item is 85 points wide, white, in the 18-point system face; a frame narrower than its items
+// grows about its middle to hold them. The first is selected from the start without telling anyone. A user's change to the other item tells the delegate.
 class QX_CooperateSegment final : public SegmentedControl {
     Q_OBJECT
 public:
@@ -27,8 +27,9 @@ public:
 
     QX_CooperateSegment(const QRect &frame, const QStringList &titleArray, QWidget *parent = nullptr);
 
-    // The switch of a detail screen: 160 x 66, centred at the top of the navigation bar
-    // `navView`, shown in place of the title label `titleLab` (hidden).
+    // The switch of a detail screen: 160 x 66 (170 wide once it holds its two items), centred
+    // at the top of the navigation bar `navView`, shown in place of the title label `titleLab`
+    // (hidden).
     static QX_CooperateSegment *inDetailTitle(QWidget *navView, QWidget *titleLab, const QStringList &titleArray,
                                               QX_CooperateSegmentDelegate *delegate);
 

@@ -147,7 +147,7 @@ TEST_F(JobDetailTest, TheJobAndCompanyPagesAsTheUserSeesThem) {
     QX_FindJobJACDatailController *detail = openLoaded(jobDetail());
     ui::screenshot(QStringLiteral("job-detail-job-page"));
     EXPECT_TRUE(detail->sgement()->isVisible());
-    EXPECT_EQ(detail->sgement()->geometry(), QRect(107, 25, 160, 66));
+    EXPECT_EQ(detail->sgement()->geometry(), QRect(102, 25, 170, 66)) << "160 wide, grown to its two items";
     QStringList texts = ui::visibleTexts();
     for (const char *shown : {"嵌入式软件工程师", "10:30", "8000-10000元/月", "招聘人数：3人", "本科", "五险一金", "双休",
                               "设计\n编码", "申请", "收藏", "联系"}) {
@@ -224,6 +224,46 @@ TEST_F(JobDetailTest, LongAndMarkupShapedTextsShowWholeOnBothPages) {
     ui::spin();
     EXPECT_EQ(ui::textFitProblems(), QStringList());
     ui::screenshot(QStringLiteral("job-company-long-texts"));
+}
+
+// The job page's short values in English, mixed and unbroken text as long as a server may send
+// them: each stays in its own place on its row, whole or ending in "…"; the experience never runs
+// under the head count, a benefit tag never past the edge.
+TEST_F(JobDetailTest, LongShortValuesStayInTheirPlaceOnTheJobPage) {
+    const struct {
+        const char *workingYears;
+        const char *recruitmentNumber;
+        const char *jobCategory;
+        const char *benefit;
+    } cases[] = {
+        {"three to five years in embedded development", "120", "Full-time, with occasional travel", "Flexible working hours and remote days"},
+        {"3-5年 embedded Linux 开发经验，有大型项目经验者优先", "若干", "全职 Full-time", "带薪年假 paid leave 与年终奖金及股票期权激励计划"},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "99999", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+         "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.workingYears);
+        QJsonObject job = jobDetail();
+        job["workingYears"] = QString::fromUtf8(c.workingYears);
+        job["recruitmentNumber"] = QString::fromUtf8(c.recruitmentNumber);
+        job["jobCategory"] = QString::fromUtf8(c.jobCategory);
+        job["otherBenefits"] = QStringLiteral("五险一金,") + QString::fromUtf8(c.benefit) + QStringLiteral(",双休");
+        QX_FindJobJACDatailController *detail = openLoaded(job);
+        ui::spin();
+        QX_FindJobJobDetailView *page = detail->backScrollView()->jobDetailView();
+        QLabel *years = page->jobExperenceLabel();
+        QLabel *headCount = page->recruitmentNumLabel();
+        ASSERT_TRUE(years && headCount);
+        EXPECT_LT(years->geometry().right(), headCount->geometry().left());
+        EXPECT_TRUE(ui::drawnText(years).endsWith(QChar(0x2026))) << ui::drawnText(years).toStdString();
+        for (const auto &tag : page->benefitTags()) {
+            EXPECT_LE(tag->geometry().right(), 375 - 10) << tag->text().toStdString();
+        }
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("job-detail-long-short-values"));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 TEST_F(JobDetailTest, TheCompanyPageShowsTheLoadingViewWhileItsJobsAreOutstanding) {

@@ -37,7 +37,7 @@ TEST_F(CooperateSegmentTest, AFreshSwitchShowsItsFirstTitleSelectedAndHasToldNob
                                 screen_.get());
     segment.setDelegate(&log);
     segment.show();
-    EXPECT_EQ(segment.geometry(), QRect(107, 25, 160, 66));
+    EXPECT_EQ(segment.geometry(), QRect(102, 25, 170, 66)) << "grown about its middle to its two items";
     EXPECT_EQ(segment.numberOfSegments(), 2);
     EXPECT_EQ(segment.titleForSegment(0), "职位");
     EXPECT_EQ(segment.titleForSegment(1), "公司");
@@ -53,6 +53,37 @@ TEST_F(CooperateSegmentTest, AFreshSwitchShowsItsFirstTitleSelectedAndHasToldNob
     blue.setColor(QPalette::Window, QColor(52, 141, 254));
     screen_->setPalette(blue);
     kit::screenshot(screen_.get(), QStringLiteral("cooperate-segment"));
+}
+
+// Both items, their outline and its rounded corners lie inside the switch, whatever frame the
+// screen gives it: the white border shows down both ends of the switch on the bar's blue.
+TEST_F(CooperateSegmentTest, TheItemsAndTheirWholeOutlineLieInsideTheSwitch) {
+    QPalette blue = screen_->palette();
+    blue.setColor(QPalette::Window, QColor(52, 141, 254));
+    screen_->setPalette(blue);
+    screen_->setAutoFillBackground(true);
+    const struct {
+        const char *name;
+        QRect frame;
+    } cases[] = {{"a detail's title", QRect((375 - 160) / 2, 25, 160, 66)}, {"the trade home", QRect(87, 20, 200, 20)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QX_CooperateSegment segment(c.frame, {QStringLiteral("项目"), QStringLiteral("公司")}, screen_.get());
+        segment.show();
+        kit::spin(1);
+        const QRectF items = segment.segmentRect(0).united(segment.segmentRect(1));
+        EXPECT_EQ(items.width(), 170);
+        EXPECT_TRUE(QRectF(segment.rect()).contains(items)) << items.left() << ".." << items.right();
+        EXPECT_EQ(segment.geometry().center().x(), c.frame.center().x()) << "still centred where it was put";
+        // The end columns of the outline, half way down: white on the blue.
+        const QImage painted = screen_->grab().toImage();
+        const int middle = segment.y() + int(items.height() / 2);
+        const int left = segment.x() + int(items.left());
+        const int right = segment.x() + int(items.right()) - 1;
+        EXPECT_GT(painted.pixelColor(left, middle).red(), 200) << "left border";
+        EXPECT_GT(painted.pixelColor(right, middle).red(), 200) << "right border";
+        EXPECT_EQ(painted.pixelColor(right + 2, middle), QColor(52, 141, 254)) << "the bar beyond it";
+    }
 }
 
 TEST_F(CooperateSegmentTest, TheSwitchTellsItsDelegateOnlyOfARealChange) {
