@@ -11,6 +11,16 @@ constexpr double kMargin = 15;
 constexpr double kGap = 15;
 constexpr double kDynamicTagHeight = 25;
 constexpr double kTextPadding = 20;
+
+// A keyword's title keeps the padding at both ends, also when a long one ends in "…".
+class KeywordButton final : public QX_KitButton {
+public:
+    using QX_KitButton::QX_KitButton;
+    [[nodiscard]] QRectF titleRectForContentRect(const QRectF &contentRect) const override {
+        return text().isEmpty() ? QRectF()
+                                : contentRect.adjusted(kTextPadding / 2, 0, -kTextPadding / 2, 0);
+    }
+};
 }  // namespace
 
 QX_DynamicLabel::QX_DynamicLabel(const QRect &frame, QWidget *parent)
@@ -25,7 +35,7 @@ void QX_DynamicLabel::layoutLabelViewWithTitles(const QStringList &titles) {
     y_ = kMargin;
     for (const QString &title : titles) {
         const double w = NSString_Common::countLength(title, font) + kTextPadding;
-        auto *button = new QX_KitButton(this);
+        auto *button = new KeywordButton(this);
         button->setObjectName(QStringLiteral("keywordButton"));
         button->setTitle(title);
         button->setFont(font);

@@ -57,6 +57,17 @@ protected:
         // margin line edits keep.
         QRect box = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
         box = box.marginsRemoved(field->textMargins()).adjusted(2, 1, -2, -1);
+        // Less what its buttons (clear, an action's icon) take at either end.
+        for (const QWidget *side : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!side->isVisible()) {
+                continue;
+            }
+            if (side->geometry().center().x() > field->width() / 2) {
+                box.setRight(std::min(box.right(), side->geometry().left() - 1));
+            } else {
+                box.setLeft(std::max(box.left(), side->geometry().right() + 1));
+            }
+        }
         const QFontMetricsF metrics(field->font());
         if (metrics.horizontalAdvance(field->text()) <= box.width()) {
             return false;

@@ -1,4 +1,5 @@
 #include "PersonScreenFixture.h"
+#include "TextFit.h"
 
 #include "circles/QX_EMGropController.h"
 #include "messages/QX_ChangeInfoController.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -298,6 +300,31 @@ TEST_F(ChangeInfoTest, TheRemarkScreenAsItShows) {
     EXPECT_EQ(strip.width(), 375);
     EXPECT_EQ(edit->geometry(), QRect(16, 0, 375 - 32, 40));
     ui::screenshot("person-edit-remark");
+}
+
+// A value longer than the field, at rest, ends in "…" before the clear button, never under it.
+TEST_F(ChangeInfoTest, ALongValueAtRestEndsInAnEllipsisBeforeTheClearButton) {
+    for (const QString &value : {QStringLiteral("Weekend badminton club for the software engineering class"),
+                                 QStringLiteral("周末读书会 Weekend reading club 第二期：每周六下午三点图书馆"), QString(60, QLatin1Char('W')),
+                                 QStringLiteral("<b>粗体</b> <a href=x:y>链接</a> \"引号\" 表情😀👍")}) {
+        SCOPED_TRACE(value.toStdString());
+        QX_ChangeInfoController *screen = open(QX_ChangeInfoController::CircleIntroduction, value);
+        QLineEdit *edit = field(screen);
+        edit->clearFocus();
+        spin();
+        QToolButton *clear = nullptr;
+        for (QToolButton *button : edit->findChildren<QToolButton *>()) {
+            clear = button->isVisible() ? button : clear;
+        }
+        ASSERT_NE(clear, nullptr) << "the clear button shows beside a text";
+        const QString drawn = ui::drawnText(edit);
+        EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_LT(ui::drawnInk(edit).right(), clear->geometry().left());
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot("person-edit-long-value-at-rest");
+        nav_->popToRootViewController(false);
+        spin();
+    }
 }
 
 }  // namespace

@@ -130,19 +130,27 @@ TEST_F(TradeSearchEntryTest, HistoryShowsEachKeywordOnceAndALabelOpensItsResults
     EXPECT_EQ(stored(), QStringList({"B", "A"})) << "a label tap leaves the order";
 }
 
-// A very long keyword kept in the history (10,000 characters pasted once) shows in a label no
-// wider than the screen, ending in "…"; markup-shaped keywords show as typed.
+// A very long keyword kept in the history (10,000 characters pasted once, or English, mixed and
+// unbroken ones) shows in a label no wider than the screen, ending in "…" inside the label's
+// padding of 10 as a short one does; markup-shaped keywords show as typed.
 TEST_F(TradeSearchEntryTest, LongAndMarkupShapedKeywordsStayOnTheScreen) {
     const auto store = QX_TradeSearchServer::defaultTradeSearchServer();
-    store->searchKeyWordsSaveWith(QString(10000, QChar(0x4e66)));
-    for (const QString &keyword : ui::markupShapedTexts()) {
+    const QStringList longOnes = {QString(10000, QChar(0x4e66)),
+                                  QStringLiteral("second hand mountain bike with disc brakes and a rear rack"),
+                                  QStringLiteral("二手 mountain bike 山地自行车 with 碟刹 and 后货架 九成新"),
+                                  QString(80, QLatin1Char('W'))};
+    for (const QString &keyword : longOnes + ui::markupShapedTexts()) {
         store->searchKeyWordsSaveWith(keyword);
     }
     open(0);
     const QList<QX_KitButton *> buttons = entry_->tradeSearchView()->historyView()->keywordButtons();
-    ASSERT_EQ(buttons.size(), ui::markupShapedTexts().size() + 1);
+    ASSERT_EQ(buttons.size(), ui::markupShapedTexts().size() + longOnes.size());
     for (QX_KitButton *button : buttons) {
-        EXPECT_LE(button->geometry().right(), 375 - 15) << button->title().left(20).toStdString();
+        SCOPED_TRACE(button->title().left(20).toStdString());
+        EXPECT_LE(button->geometry().right(), 375 - 15);
+        const QRectF ink = ui::drawnInk(button);
+        EXPECT_GE(ink.left(), 9) << "clear of the left border";
+        EXPECT_LE(ink.right(), button->width() - 9) << "clear of the right border";
     }
     EXPECT_EQ(ui::textFitProblems(), QStringList());
     EXPECT_FALSE(ui::screenshot("trade-search-entry-long-keywords").isEmpty());
