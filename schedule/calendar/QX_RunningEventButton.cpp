@@ -1,12 +1,12 @@
 #include "schedule/calendar/QX_RunningEventButton.h"
 
+#include "platform/ui/PhoneStyle.h"
 #include "schedule/calendar/QX_RunningGeometry.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -30,16 +30,16 @@ void QX_RunningEventButton::setTitleBottomReserve(double reserve) {
         titleBottomReserve_ = reserve;
         linesText_.clear();
         lines_.clear();
-        linesSize_ = QSizeF();
+        linesFrame_ = QRectF();
         update();
     }
 }
 
 QStringList QX_RunningEventButton::shownLines() const {
-    if (text() != linesText_ || frame_.size() != linesSize_) {
+    if (text() != linesText_ || frame_ != linesFrame_) {
         lines_ = wrapLines();
         linesText_ = text();
-        linesSize_ = frame_.size();
+        linesFrame_ = frame_;
     }
     return lines_;
 }
@@ -54,34 +54,8 @@ QStringList QX_RunningEventButton::wrapLines() const {
     if (maxLines <= 0) {
         return {};
     }
-    const double width = frame_.width();
-    QStringList wrapped;
-    bool cut = false;
-    const QStringList paragraphs = all.split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            if (wrapped.size() == maxLines) {
-                cut = true;
-                break;
-            }
-            wrapped << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-        if (cut) {
-            break;
-        }
-    }
-    if (cut && !wrapped.isEmpty()) {
-        // The last line that fits ends in an ellipsis: it shows that more text follows.
-        wrapped.last() = metrics.elidedText(wrapped.last() + QStringLiteral("……"), Qt::ElideRight, width);
-    }
-    return wrapped;
+    // Wrapped within the button as it lies on the pixel grid, so that no line is wider than it.
+    return PhoneStyle::fittedLines(all, font(), QSize(width(), qFloor(maxLines * metrics.lineSpacing())), true);
 }
 
 void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
@@ -107,7 +81,11 @@ void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
     painter.setClipPath(shape);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    for (const QString &line : lines) {
+    for (QString line : lines) {
+        // A wrapped line's trailing spaces take no room: they would push the centred text left.
+        while (!line.isEmpty() && line.back().isSpace()) {
+            line.chop(1);
+        }
         painter.drawText(QRectF(0, y, bounds.width(), metrics.lineSpacing()), Qt::AlignHCenter | Qt::AlignVCenter,
                          line);
         y += metrics.lineSpacing();

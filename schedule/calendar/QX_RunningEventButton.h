@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // An occurrence button of the week grid: its colour, corner radius 3, and (unless it is a narrow
-// overlap button) its lines of text in the 10-point system font, centred, as many lines as the
-// height holds, the last one cut at the tail when the text needs more.
+// overlap button) its lines of text in the 10-point system font, centred, wrapped within its width,
+// as many lines as the height holds, the last one ending in "…" when the text needs more.
 class QX_RunningEventButton final : public IndexPathButton {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ private:
     // The lines last wrapped, and what they were wrapped for.
     mutable QStringList lines_;
     mutable QString linesText_;
-    mutable QSizeF linesSize_;
+    mutable QRectF linesFrame_;
     int tag_ = 0;
     double titleTopInset_ = 0;
     double titleBottomReserve_ = 0;

@@ -1,4 +1,5 @@
 #include "ScheduleTestSupport.h"
+#include "TextFit.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
@@ -260,6 +261,48 @@ TEST_F(RunningRootTest, TitleShowsTheSundaysMonthAndTodaysMonthAfterToday) {
     EXPECT_EQ(title(), "2017-05");
     ASSERT_TRUE(ui::waitFor([&] { return weekRequests().size() == 5; }, 5000, "reload after today"));
     EXPECT_EQ(weekRequests().last().query, "userId=10001&startDate=2017-04-30&endDate=2017-05-06");
+}
+
+// Long names in English, mixed, unbroken and markup-shaped text fill an occurrence's lines with
+// every word kept; only the last shown line ends in "…" (one, as everywhere), and no glyph is cut
+// at either side.
+TEST_F(RunningRootTest, LongNamesFillTheLinesAndEndInOneEllipsis) {
+    Clock::setNow(at(2016, 8, 8, 7, 0));
+    const QStringList names = {QStringLiteral("Introduction to distributed systems and cloud computing"),
+                               QStringLiteral("高等数学 Advanced Mathematics 期中复习与习题课"),
+                               QString(60, QLatin1Char('W')),
+                               QStringLiteral("<b>数据结构</b> &amp; 算法 <a href=x:y>实验</a>"),
+                               QStringLiteral("jjjj jjjj jjjj jjjj jjjj jjjj jjjj jjjj"),
+                               QStringLiteral("读书"),
+                               QStringLiteral("“引号”开头的很长很长很长很长的课程名称")};
+    QJsonArray rows;
+    for (int day = 0; day < int(names.size()); ++day) {
+        QJsonObject row = occ(QString::number(day + 1), QString::number(day + 11), names.at(day),
+                              QStringLiteral("2016-08-%1").arg(7 + day, 2, 10, QLatin1Char('0')), "08:00", "09:35");
+        row["eventPlace"] = QString();
+        row["realName"] = QString();
+        rows.append(row);
+    }
+    serveWeeks({{"2016-08-07", rows}});
+    showAndLoad(int(names.size()));
+    scrollHoursToShow(week()->runningView(), 9);
+    spin();
+    const QList<QX_RunningEventButton *> buttons = week()->eventBtnArr();
+    for (QX_RunningEventButton *button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QStringList lines = ui::drawnLines(button);
+        ASSERT_FALSE(lines.isEmpty());
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_FALSE(lines.at(i).contains(QChar(0x2026))) << lines.join(u'|').toStdString();
+        }
+        EXPECT_FALSE(lines.last().endsWith(QStringLiteral("\u2026\u2026"))) << lines.last().toStdString();
+        const QRectF ink = ui::drawnInk(button);
+        EXPECT_GE(ink.left(), 0) << lines.join(u'|').toStdString();
+        EXPECT_LE(ink.right(), button->width());
+    }
+    EXPECT_EQ(ui::drawnText(buttons.at(5)), QStringLiteral("读书"));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("week-long-names"));
 }
 
 // A swipe anywhere on the week turns it, whatever the finger lands on: the slot grid, the hour
