@@ -5,7 +5,9 @@
 #include "core/QX_BaseViewController.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/TextMeasure.h"
 #include "uikit/UIView_Common.h"
+#include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>
 
@@ -21,10 +23,13 @@ QString companyFactOrEmpty(const QString &value) {
     return QX_ObjectJudge::isExistWithString(value) ? value : QString(QLatin1String(""));
 }
 
-// Places `label` 5 below `above` at x 15, sized to its text within `width`; returns its bottom.
+// Places `label` 5 below `above` at x 15, sized to its text within `width` (one line, ending in
+// "…" where it is longer, unless it wraps); returns its bottom.
 double stackCompanyLabel(QLabel *label, double top, const QString &text, int fontSize, double grey, double width,
              bool wrapping) {
-    const QSizeF size = companyTextBox(text, fontSize, width);
+    const QSizeF size = wrapping ? companyTextBox(text, fontSize, width)
+                                 : UIView_ViewStringRect::getRetureFlageRectWithString(
+                                       text, TextMeasure::systemFont(fontSize), width);
     QX_CooperatePDetailView::configureLabel(label, QRectF(QPointF(15, top), size), text, grey, fontSize, wrapping);
     return top + std::ceil(size.height());
 }

@@ -19,6 +19,8 @@ public:
 
     [[nodiscard]] QWidget *firstView() const { return firstView_; }
     [[nodiscard]] QWidget *sencondView() const { return sencondView_; }
+    [[nodiscard]] QLabel *companyNLabel() const { return companyNLabel_; }
+    [[nodiscard]] QLabel *companySizeLabel() const { return companySizeLabel_; }
     [[nodiscard]] QLabel *comPhoneLabel() const { return comPhoneLabel_; }
     [[nodiscard]] QLabel *companyALabel1() const { return companyALabel1_; }
     [[nodiscard]] QLabel *companyALabel() const { return companyALabel_; }

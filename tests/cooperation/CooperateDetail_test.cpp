@@ -171,6 +171,40 @@ TEST_F(CooperateDetailTest, TheCompanyProfileStaysInsideItsBlock) {
     }
 }
 
+// The one-line facts (性质, 规模, 电话, 网站) at any length, in English, mixed or unbroken text: each
+// ends in "…" on its one line, and the next fact follows right under it, with no blank line.
+TEST_F(CooperateDetailTest, LongCompanyFactsKeepOneLineEach) {
+    const QStringList values = {QStringLiteral("A privately held limited liability company with foreign investment"),
+                                QStringLiteral("民营 private enterprise 有限责任公司（外商投资、非独资）"),
+                                QString(80, QLatin1Char('W'))};
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        QX_CooperateEntity company;
+        company.companyName = QStringLiteral("西安云启科技有限公司");
+        company.companyType = value;
+        company.companySize = value;
+        company.contactTelephone = value;
+        company.companyStreets = QStringLiteral("陕西省西安市雁塔区科技路10号");
+        company.website = value;
+        QWidget screen;
+        screen.resize(375, 603);
+        auto *page = new QX_CooperateCDtailView(QRect(0, 0, 375, 603), &screen);
+        page->cooperateCDetailViewGetDateWithEntity(company);
+        screen.show();
+        ui::spin();
+        const int line = QFontMetrics(page->companyNLabel()->font()).height();
+        QLabel *facts[] = {page->companyNLabel(), page->companySizeLabel(), page->comPhoneLabel()};
+        for (QLabel *fact : facts) {
+            EXPECT_LE(fact->height(), line + 2) << fact->text().toStdString();
+            EXPECT_TRUE(ui::drawnText(fact).endsWith(QChar(0x2026))) << ui::drawnText(fact).toStdString();
+        }
+        EXPECT_EQ(page->companySizeLabel()->y(), page->companyNLabel()->geometry().bottom() + 1 + 5);
+        EXPECT_LE(page->companyNetALabel()->height(), line + 2);
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        ui::screenshot(QStringLiteral("cooperation-company-long-facts"), &screen);
+    }
+}
+
 // An expired project offers the collect button alone; a failed project request leaves the pages
 // and the bar empty and says the project could not be had.
 TEST_F(CooperateDetailTest, ExpiredAndFailedProjects) {
