@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
+#include "platform/web/WebView.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -74,6 +75,8 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(size);
+    // Made once: showing the first web page does not make the window anew.
+    WebView::prepareWindow(this);
     // The keyboard follows the focus from the first window on.
     Keyboard::shared();
     WindowDestroyWatch::install();

@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QQuickWidget>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -81,6 +85,18 @@ WebView::WebView(QWidget *parent) : QWidget(parent) {
     // every page otherwise).
     view_->page()->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     view_->page()->settings()->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
+    // The page's own bars are a desktop's, with arrows and a track that takes width from the
+    // page; the indicator over the page follows its scrolling instead.
+    view_->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    indicator_ = new QScrollBar(Qt::Vertical, this);
+    indicator_->setObjectName(QStringLiteral("webScrollIndicator"));
+    // It shows where the page is and takes no touch; the page scrolls under the finger.
+    indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    indicator_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    indicator_->setFocusPolicy(Qt::NoFocus);
+    indicator_->hide();
+    connect(view_->page(), &QWebEnginePage::scrollPositionChanged, this, &WebView::followPageScroll);
+    connect(view_->page(), &QWebEnginePage::contentsSizeChanged, this, &WebView::followPageScroll);
     installBridgeScript();
 
     connect(view_, &QWebEngineView::loadStarted, this, [this] {
@@ -91,6 +107,15 @@ WebView::WebView(QWidget *parent) : QWidget(parent) {
         loading_ = false;
         emit loadFinished(ok);
     });
+}
+
+void WebView::prepareWindow(QWidget *window) {
+    // A hidden child of the kind a page's view puts into the window asks for that composition
+    // from the start.
+    auto *ready = new QQuickWidget(window);
+    ready->setObjectName(QStringLiteral("webContentReadiness"));
+    ready->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ready->hide();
 }
 
 WebView::~WebView() {
@@ -149,6 +174,25 @@ void WebView::unregisterFunction(const QString &name) {
         return;
     installBridgeScript();
     evaluateJavaScript(QStringLiteral("try { delete window['%1']; } catch (e) {}").arg(name));
+}
+
+void WebView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const int extent = indicator_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, indicator_);
+    indicator_->setGeometry(width() - extent, 0, extent, height());
+    followPageScroll();
+}
+
+void WebView::followPageScroll() {
+    QWebEnginePage *page = view_->page();
+    const double zoom = page->zoomFactor() > 0 ? page->zoomFactor() : 1.0;
+    const int shown = qRound(view_->height() / zoom);
+    const int maximum = qMax(0, qRound(page->contentsSize().height()) - shown);
+    indicator_->setRange(0, maximum);
+    indicator_->setPageStep(shown);
+    indicator_->setValue(qRound(page->scrollPosition().y()));
+    indicator_->setVisible(maximum > 0);
+    indicator_->raise();
 }
 
 void WebView::setPageBackgroundColor(const QColor &color) {

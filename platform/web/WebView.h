@@ -11,13 +11,15 @@
 #include <functional>
 #include <memory>
 
+class QScrollBar;
 class QWebChannel;
 class QWebEngineView;
 class WebBridge;
 
 // A web page view with a script bridge both ways: native code evaluates script in the page, and
 // the page calls native functions registered by name, as plain global functions of the page.
-// Everything reports on the main thread.
+// Everything reports on the main thread. A page scrolls under the thin indicator every scroll
+// area of the app shows (over the page, while it moves), not under a desktop scroll bar.
 class WebView final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,12 @@ public:
 
     explicit WebView(QWidget *parent = nullptr);
     ~WebView() override;
+
+    // Makes `window` (a top-level widget, before it is first shown) ready to hold web pages. A
+    // window draws a page through the GPU's composition, which a window made without it turns
+    // on by destroying its native window and making another the first time a page shows in it
+    // (a window manager then places the new one anew). Prepared, the window is made once.
+    static void prepareWindow(QWidget *window);
 
     void loadUrl(const QUrl &url);
     void loadHtml(const QString &html, const QUrl &baseUrl = {});
@@ -50,18 +58,25 @@ public:
     void setScrollBounces(bool bounces);
 
     [[nodiscard]] QWebEngineView *engineView() const { return view_; }
+    // The page's scroll indicator: its range and position in the page's pixels.
+    [[nodiscard]] QScrollBar *scrollIndicator() const { return indicator_; }
 
 signals:
     void loadStarted();
     void loadFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void followPageScroll();
     friend class WebBridge;
     void callFromPage(const QString &name, const QString &argumentsJson);
     void installBridgeScript();
     [[nodiscard]] QString functionDefinitions() const;
 
     QWebEngineView *view_ = nullptr;
+    QScrollBar *indicator_ = nullptr;
     QWebChannel *channel_ = nullptr;
     WebBridge *bridge_ = nullptr;
     QMap<QString, NativeFunction> functions_;

@@ -57,6 +57,7 @@ public:
         }
     }
     [[nodiscard]] bool started() { return process_.waitForStarted(kTwoPhonesStartMs); }
+    [[nodiscard]] qint64 processId() const { return process_.processId(); }
 
     // The answer to one command; empty when the phone did not answer.
     QString ask(const QString &command) {

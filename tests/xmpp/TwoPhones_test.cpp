@@ -3,6 +3,7 @@
 // development server playing the app's server: what happens between two people happens between
 // two programs here, as in the development run's two windows.
 #include "tests/xmpp/TwoPhonesFixture.h"
+#include "support/PrivateXServer.h"
 
 namespace {
 
@@ -169,6 +170,36 @@ TEST_F(TwoPhones, TheCollegePagesChatsReachTheOtherPerson) {
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
+}
+
+// The first web page of a run (the college page) shows in the window as it is: on an X server the
+// window keeps its id and its place, not destroyed and made anew (which a window manager would
+// place elsewhere).
+TEST_F(TwoPhones, TheFirstWebPageShowsInTheWindowMadeAtStart) {
+    const PrivateXServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb (scripts/install-deps) did not start";
+    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment_.insert(QStringLiteral("DISPLAY"), x.display());
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    const auto windowOnScreen = [&] {
+        return runOnDisplay(x.display(), QStringLiteral("xdotool"),
+                            {"search", "--onlyvisible", "--pid", QString::number(lin.processId())});
+    };
+    const auto geometryOf = [&](const QString &window) {
+        return runOnDisplay(x.display(), QStringLiteral("xdotool"), {"getwindowgeometry", window});
+    };
+    QString window;
+    ASSERT_TRUE(ui::waitFor([&] { return !(window = windowOnScreen()).isEmpty(); }, kTwoPhonesStartMs,
+                            "the window on screen"));
+    const QString geometry = geometryOf(window);
+    ASSERT_FALSE(geometry.isEmpty());
+
+    EXPECT_EQ(lin.ask(QStringLiteral("college")), QStringLiteral("college opened"));
+    ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("page"), QStringLiteral("page function|")));
+    EXPECT_EQ(windowOnScreen(), window);
+    EXPECT_EQ(geometryOf(window), geometry);
+    EXPECT_EQ(lin.quit(), 0);
 }
 
 // What changes in a circle reaches its other member as the system's notices in the circle's chat,

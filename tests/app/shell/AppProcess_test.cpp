@@ -3,7 +3,7 @@
 #include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/UserDefaults.h"
-#include "support/DesktopBus.h"
+#include "support/PrivateXServer.h"
 #include "support/WaitLimit.h"
 #include "support/Sandbox.h"
 #include "support/TestServer.h"
@@ -158,51 +158,6 @@ TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
         EXPECT_EQ(finish(), 0) << stderr_.toStdString();
     }
 }
-
-// Runs an X11 tool against `display`; its standard output, empty when it failed.
-QString runOnDisplay(const QString &display, const QString &program, const QStringList &arguments) {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(ui::scaledMs(20000)) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-// An X server of the test's own (Xvfb on a free display number), stopped with the test. A number
-// it reports is used only once a client reached it: two servers starting together beside a stale
-// lock file (other test processes start theirs at the same time) can both report the same number,
-// and then only one of them takes connections, so the loser is stopped and another one started.
-class PrivateXServer final {
-public:
-    PrivateXServer() {
-        for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt) {
-            server_ = std::make_unique<QProcess>();
-            // -displayfd: the server picks a free number and writes it to standard output when ready.
-            const QString number = startAndReadFirstLine(
-                *server_, QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
-            const QString display = QLatin1Char(':') + number;
-            if (!number.isEmpty() && !runOnDisplay(display, "xdotool", {"getdisplaygeometry"}).isEmpty()) {
-                display_ = display;
-            } else {
-                stop();
-            }
-        }
-    }
-    ~PrivateXServer() { stop(); }
-    [[nodiscard]] QString display() const { return display_; }
-
-private:
-    void stop() {
-        server_->terminate();
-        server_->waitForFinished(ui::scaledMs(10000));
-    }
-    std::unique_ptr<QProcess> server_;
-    QString display_;
-};
 
 // The window destroyed by another X client (no close request, the window simply goes): the app
 // does not stay behind invisible, signed in and taking messages, but ends as when it is closed.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,4 +132,40 @@ TEST(WebView, pagesAskForNoSiteIcon) {
         asked << QString::fromUtf8(request.rawPath);
     }
     EXPECT_EQ(asked, (QStringList{"/lomira-schedule-web/rules.html", "/lomira-schedule-web/aboutus.html"}));
+}
+
+// A long page scrolls under the app's thin indicator, over the page at its right edge, which
+// follows the page's position; the page has no desktop scroll bar taking width from it.
+TEST(WebView, aLongPageScrollsUnderTheThinIndicatorAndKeepsItsWidth) {
+    QTemporaryDir dir;
+    const QString path = writePage(
+        dir, "long.html",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>body{margin:0}</style></head>"
+        "<body><div style=\"height:3000px\">长页面 a long page</div></body></html>");
+    WebView view;
+    view.resize(375, 603);
+    view.show();
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.loadUrl(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_EQ(evaluate(view, "window.innerWidth - document.documentElement.clientWidth").toInt(), 0)
+        << "no scroll bar takes width from the page";
+    EXPECT_EQ(evaluate(view, "document.documentElement.clientWidth").toInt(), 375);
+
+    QScrollBar *indicator = view.scrollIndicator();
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(ui::waitUntil([&] { return indicator->maximum() == 3000 - 603; }, 10000)) << indicator->maximum();
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_LE(indicator->width(), 6);
+    EXPECT_EQ(indicator->geometry().right(), view.width() - 1);
+    EXPECT_EQ(indicator->height(), view.height());
+    EXPECT_EQ(indicator->value(), 0);
+    view.evaluateJavaScript("window.scrollTo(0, 1200)");
+    EXPECT_TRUE(ui::waitUntil([&] { return indicator->value() == 1200; }, 10000)) << indicator->value();
+
+    // A page that fits shows no indicator.
+    finished.clear();
+    view.loadHtml("<html><body>短</body></html>");
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(ui::waitUntil([&] { return !indicator->isVisible(); }, 10000));
 }
