@@ -127,6 +127,18 @@ protected:
         Q_UNUSED(editor)
     }
 
+    // The editor of a complete resume with these skill and hobby tags, open with its rows shown;
+    // its two tag views, skills first.
+    QList<QX_FindJobMySkillsAndMyHobbyView *> openWithTags(const QStringList &skills, const QStringList &hobbies) {
+        QJsonObject resume = completeResume();
+        resume["skillStrs"] = skills.join(",");
+        resume["favoriteStrs"] = hobbies.join(",");
+        server_.on(kHrModule, "queryownresume.json", ok(resume));
+        editor_ = openEditor(0);
+        EXPECT_TRUE(waitForRows(editor_, "西北大学"));
+        return editor_->editTableView()->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    }
+
     int sentCount(const QString &module, const QString &endpoint) {
         EXPECT_TRUE(server_.waitUntilAllArrived());
         return server_.requests(module, endpoint).size();
@@ -140,6 +152,9 @@ protected:
         }
         return QStringLiteral("<none>");
     }
+
+    // The editor openWithTags() opened.
+    QX_FindJobEditMyResumeController *editor_ = nullptr;
 };
 
 // ---- the completeness rule ----
@@ -566,15 +581,9 @@ TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
         skills << "写";
     }
     QStringList hobbies{"跑", "跑", "跑", "跑", "跑", "跑", "跑", "一二三四五六七八九十一二"};  // 12 fit
-    QJsonObject resume = completeResume();
-    resume["skillStrs"] = skills.join(",");
-    resume["favoriteStrs"] = hobbies.join(",");
-    server_.on(kHrModule, "queryownresume.json", ok(resume));
-    auto *editor = openEditor(0);
-    ASSERT_TRUE(waitForRows(editor, "西北大学"));
-    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
-    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
     ASSERT_EQ(views.size(), 2);
+    QX_FindJobEditMyResumeTableView *list = editor_->editTableView();
     QX_FindJobMySkillsAndMyHobbyView *skillTags = views.at(0);
     QX_FindJobMySkillsAndMyHobbyView *hobbyTags = views.at(1);
     const auto &tags = skillTags->tagButtons();
@@ -636,15 +645,9 @@ TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
                                 QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")};
     const QStringList hobbies = {QStringLiteral("C++/Qt 桌面应用开发与 Linux 嵌入式系统调试与性能优化"),
                                  QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"), QStringLiteral("跑")};
-    QJsonObject resume = completeResume();
-    resume["skillStrs"] = skills.join(",");
-    resume["favoriteStrs"] = hobbies.join(",");
-    server_.on(kHrModule, "queryownresume.json", ok(resume));
-    auto *editor = openEditor(0);
-    ASSERT_TRUE(waitForRows(editor, "西北大学"));
-    QX_FindJobEditMyResumeTableView *list = editor->editTableView();
-    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
     ASSERT_EQ(views.size(), 2);
+    QX_FindJobEditMyResumeTableView *list = editor_->editTableView();
     for (QX_FindJobMySkillsAndMyHobbyView *tags : views) {
         reveal(list, tags);
         ui::spin();
