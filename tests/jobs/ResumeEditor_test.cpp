@@ -644,7 +644,8 @@ TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
                                 QString(40, QLatin1Char('W')),
                                 QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")};
     const QStringList hobbies = {QStringLiteral("C++/Qt 桌面应用开发与 Linux 嵌入式系统调试与性能优化"),
-                                 QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"), QStringLiteral("跑")};
+                                 QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"), QStringLiteral("跑"),
+                                 QStringLiteral("R&D & QA 研发与测试 &lt;tag&gt; 工程实践与团队协作")};
     const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
     ASSERT_EQ(views.size(), 2);
     QX_FindJobEditMyResumeTableView *list = editor_->editTableView();

@@ -262,7 +262,8 @@ TEST_F(SkillAndHobbyTest, LongTagsEndInAnEllipsisAtTheRowsWidth) {
                                QStringLiteral("跑"),
                                QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）"),
                                QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"),
-                               QStringLiteral("twenty-one characters")};
+                               QStringLiteral("twenty-one characters"),
+                               QStringLiteral("R&D & QA 研发与测试 &lt;tag&gt; 工程实践与团队协作")};
     QJsonArray rows;
     for (const QString &name : names) {
         rows.append(skill("7", name + QStringLiteral("#8fc320")));
