@@ -157,8 +157,8 @@ void QX_FindJobJobDetailView::setMessageWith(const QX_FindJobPositionDetailEntit
     const double yearsRoom = std::max(0.0, qRound(w - 20 - headSize.width()) - 10 - yearsLeft);
     jobExperenceLabel_ = setLabelWithTitle(job.workingYears, 14, kGrey, 1);
     const QSizeF yearsSize = oneLine(job.workingYears, 14, yearsRoom);
-    jobExperenceLabel_->setGeometry(int(yearsLeft), experienceCaption->y(), qFloor(yearsSize.width()),
-                                    experienceCaption->height());
+    jobExperenceLabel_->setGeometry(int(yearsLeft), experienceCaption->y(),
+                                    std::min(qCeil(yearsSize.width()), qFloor(yearsRoom)), experienceCaption->height());
     recruitmentNumLabel_ = setLabelWithTitle(headCount, 14, kGrey, 1);
     recruitmentNumLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     recruitmentNumLabel_->setGeometry(qRound(w - 20 - headSize.width()), experienceCaption->y(), qCeil(headSize.width()),

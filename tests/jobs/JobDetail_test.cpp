@@ -240,6 +240,8 @@ TEST_F(JobDetailTest, LongShortValuesStayInTheirPlaceOnTheJobPage) {
         {"3-5年 embedded Linux 开发经验，有大型项目经验者优先", "若干", "全职 Full-time", "带薪年假 paid leave 与年终奖金及股票期权激励计划"},
         {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "99999", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
          "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        {"1-3年", "3", "全职", "双休"},
+        {"5 years", "0", "Part-time", "Free lunch"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.workingYears);
@@ -255,7 +257,12 @@ TEST_F(JobDetailTest, LongShortValuesStayInTheirPlaceOnTheJobPage) {
         QLabel *headCount = page->recruitmentNumLabel();
         ASSERT_TRUE(years && headCount);
         EXPECT_LT(years->geometry().right(), headCount->geometry().left());
-        EXPECT_TRUE(ui::drawnText(years).endsWith(QChar(0x2026))) << ui::drawnText(years).toStdString();
+        const QString shownYears = ui::drawnText(years);
+        if (qstrlen(c.workingYears) > 12) {
+            EXPECT_TRUE(shownYears.endsWith(QChar(0x2026))) << shownYears.toStdString();
+        } else {
+            EXPECT_EQ(shownYears, QString::fromUtf8(c.workingYears)) << "a short one shows whole";
+        }
         for (const auto &tag : page->benefitTags()) {
             EXPECT_LE(tag->geometry().right(), 375 - 10) << tag->text().toStdString();
         }
