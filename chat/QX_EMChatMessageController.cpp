@@ -25,6 +25,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
@@ -40,6 +41,8 @@ const QString QX_EMChatMessageController::kMarkMessageAsRead = QStringLiteral("m
 const QString QX_EMChatMessageController::kRefreshNavgationAction = QStringLiteral("refreshNavgationAction");
 const QString QX_EMChatMessageController::kRefreshMessageAction = QStringLiteral("refreshMessageAction");
 const QString QX_EMChatMessageController::kResignFirstResponderAction = QStringLiteral("resignFirstResponderAction");
+const QString QX_EMChatMessageController::kNoLongerInCircle = QStringLiteral("您已不在该圈子中");
+const QString QX_EMChatMessageController::kCircleDissolved = QStringLiteral("该圈子已解散");
 
 namespace {
 
@@ -51,6 +54,7 @@ const QString kChatScreenResendMessage = QStringLiteral("确认重发该消息?"
 const QString kChatScreenCopied = QStringLiteral("复制成功！");
 const QString kChatScreenSelfAvatar = QStringLiteral("自己不能看自己");
 const QString kChatScreenOwnCard = QStringLiteral("不能查看自己的名片");
+constexpr double kChatScreenNoticeSeconds = 2.0;
 
 bool chatScreenHasText(const QString &text) { return !text.trimmed().isEmpty(); }
 
@@ -169,6 +173,27 @@ void QX_EMChatMessageController::addNotification() {
             chatListView_->tapRecognizerAction();
         }
     });
+    // Heard also while another screen covers the chat: that screen goes with it.
+    center.addObserver(this, QX_GroupManger::kLeftCircle, [this](const Notification &note) {
+        if (isCircleChat() && note.userInfo.value(QStringLiteral("groupId")).toString() == IMGroupId) {
+            closeForEndedCircle(note.userInfo.value(QStringLiteral("reason")).toInt());
+        }
+    });
+}
+
+void QX_EMChatMessageController::closeForEndedCircle(int reason) {
+    NavigationController *nav = navigationController();
+    const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>();
+    const qsizetype index = stack.indexOf(this);
+    if (index <= 0) {
+        return;
+    }
+    // On the window: this screen is on its way out.
+    if (QWidget *host = window()) {
+        NoticeView::showText(host, reason == EMGroupLeaveReasonDestroyed ? kCircleDissolved : kNoLongerInCircle,
+                             kChatScreenNoticeSeconds);
+    }
+    nav->popToViewController(stack.at(index - 1), true);
 }
 
 void QX_EMChatMessageController::beginLayoutLoginTypeSubviews() {
@@ -369,6 +394,10 @@ void QX_EMChatMessageController::viewWillAppear(bool animated) {
     if (msgInputView_) {
         msgInputView_->resignKeyboardFirstResponder();
     }
+    if (covered_) {
+        covered_ = false;
+        catchUpAfterCover();
+    }
     scrollToLastRow(TableView::ScrollPosition::Bottom, false);
     laodDataAction();
     QX_CallManger::defaultCallManger()->setRefreshChatBlock([self](const EMMessagePtr &message) {
@@ -386,13 +415,6 @@ void QX_EMChatMessageController::viewWillAppear(bool animated) {
         if (self) {
             self->stopLoading();
             self->beginLayoutLoginTypeSubviews();
-        }
-    });
-    QX_GroupManger::defaultGroupManger()->setOutGroupBlock([self](const EMGroupPtr &group) {
-        if (self && group && group->groupId == self->conversationIds_) {
-            if (NavigationController *nav = self->navigationController()) {
-                nav->popToRootViewController(true);
-            }
         }
     });
 }
@@ -442,7 +464,6 @@ void QX_EMChatMessageController::laodDataAction() {
             self->dropRevokedMessage(message);
         }
         self->reloadTableViewAndScrollToBottom();
-        self->messageServers()->judgeRemoveTypeFromVCWith(message, self);
     });
     listener->setRefreshGroupBlock([self](const EMMessagePtr &message) {
         if (!self || !message || !self->isCircleChat() || message->to != self->IMGroupId) {
@@ -481,8 +502,24 @@ void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message)
     rows.removeIf([&revokedId](const EMMessagePtr &row) { return row && row->messageId == revokedId; });
 }
 
+// While covered the screen hears no new message (its hooks are the listener's one pair, which
+// the screen on top may take): back in front it reads its messages again, which marks them read,
+// and is the open chat again for the notices.
+void QX_EMChatMessageController::catchUpAfterCover() {
+    AppDelegate *session = appDelegate();
+    if (!chatListView_ || !session || session->loginType != 0) {
+        return;
+    }
+    session->currentChatGFId = conversationIds_;
+    chatListView_->reloadTableViewWithMessageArray(
+        QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(conversationIds_,
+                                                                                                    messageNumber_));
+    session->setupUnreadMessageCount();
+}
+
 void QX_EMChatMessageController::viewWillDisappear(bool animated) {
     QX_BaseViewController::viewWillDisappear(animated);
+    covered_ = true;
     AppDelegate *session = appDelegate();
     if (session) {
         session->currentChatGFId = QString(QLatin1String(""));

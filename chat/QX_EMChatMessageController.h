@@ -27,8 +27,10 @@ class QX_UserBookController;
 
 // The chat screen: one conversation with a friend (kind 0, conversation id = user id + 100000)
 // or a circle (kind 1, the circle's messaging group id). It shows the newest 30 messages and 30
-// more per pull, follows new messages of its own conversation while visible, and sends through
-// its input bar, its more panel and its pickers; a failed message is resent from its status mark.
+// more per pull, follows new messages of its own conversation while visible and reads them again
+// when it comes back to the front, and sends through its input bar, its more panel and its
+// pickers; a failed message is resent from its status mark. A circle's chat closes, with the
+// screens above it, when the user is no longer in the circle or the circle ended.
 class QX_EMChatMessageController final : public QX_BaseViewController,
                                          public QX_EMChatMessageViewDelegate,
                                          public MessageInputViewDelegate,
@@ -46,6 +48,9 @@ public:
     static const QString kRefreshNavgationAction;    // "refreshNavgationAction"
     static const QString kRefreshMessageAction;      // "refreshMessageAction"
     static const QString kResignFirstResponderAction;  // "resignFirstResponderAction"
+    // Said as a circle's chat closes because the user is out of the circle, or it ended.
+    static const QString kNoLongerInCircle;
+    static const QString kCircleDissolved;
 
     // initWithChatVCType:WithTilte: — kind 0 single chat, any other a circle chat.
     QX_EMChatMessageController(quint64 vcTypes, const QString &title, QWidget *parent = nullptr);
@@ -172,6 +177,9 @@ private:
     void addLoginTypeViewAction();
     void addKeyBaondToFriendMessageViewController();
     void laodDataAction();
+    void catchUpAfterCover();
+    // Leaves this chat (and what covers it) with the notice of why (an EMGroupLeaveReason).
+    void closeForEndedCircle(int reason);
     void keyboardWillShown(const QVariantMap &userInfo);
     void keyboardWillBeHidden();
     void setListFrame(double bottomTaken, bool animated);
@@ -193,6 +201,7 @@ private:
     QString conversationIds_;
     EMConversationPtr conversation_;
     int messageNumber_ = kPageSize;
+    bool covered_ = false;  // disappeared since it last appeared
     QPointer<QX_EMChatMessageView> chatListView_;
     QPointer<MessageInputView> msgInputView_;
     QPointer<QX_EMloginTypeView> loginTypeView_;

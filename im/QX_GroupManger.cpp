@@ -1,6 +1,9 @@
 #include "im/QX_GroupManger.h"
 
+#include "core/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
 
 #include <QPointer>
 #include <memory>
@@ -16,6 +19,7 @@ std::unique_ptr<QX_GroupManger> &groupMangerInstance() {
 
 const QString QX_GroupManger::kUpdateRunningRootData = QStringLiteral("updateRunningRootData");
 const QString QX_GroupManger::kRefreshGroupSet = QStringLiteral("refreshGroupSet");
+const QString QX_GroupManger::kLeftCircle = QStringLiteral("leftCircle");
 
 QX_GroupManger::QX_GroupManger() = default;
 QX_GroupManger::~QX_GroupManger() = default;
@@ -57,11 +61,18 @@ void QX_GroupManger::_didJoinedGroup(const EMGroupPtr &group, const QString &inv
 }
 
 void QX_GroupManger::_didReceiveLeavedGroup(const EMGroupPtr &group, int reason) {
+    const QString groupId = group ? group->groupId : QString();
+    EMClient *client = EMClient::sharedClient();
+    if (!groupId.isEmpty() && client->chatManager()->deleteConversation(groupId, true)) {
+        if (AppDelegate *session = AppDelegate::shared()) {
+            session->setupUnreadMessageCount();
+        }
+    }
     reloadCircles();
     NotificationCenter::defaultCenter().post(kUpdateRunningRootData);
-    if (reason == EMGroupLeaveReasonDestroyed && outGroupBlock_) {
-        const OutGroupBlock block = outGroupBlock_;
-        block(group);
+    if (!groupId.isEmpty()) {
+        NotificationCenter::defaultCenter().post(
+            kLeftCircle, nullptr, {{QStringLiteral("groupId"), groupId}, {QStringLiteral("reason"), reason}});
     }
 }
 

@@ -11,15 +11,21 @@
 // service's group events only make the circle list be read again, and tell the screens:
 // "updateRunningRootData" when a circle was joined or left (at once, not after the reload),
 // "refreshGroupSet" when the list or a membership changed, `refreshBlock` after each reload that
-// succeeded, `outGroupBlock` when a circle the user was in was dissolved (leave reason 2).
+// succeeded.
+//
+// A membership that ended (the user removed, gone of their own accord, or the circle ended: the
+// room says so, or the roster found it gone after a time away) takes the circle's conversation
+// off the list with its messages: without the circle there is no name, picture, member or
+// settings page for it, and nothing can be sent there. Then "leftCircle" tells the open chats of
+// that circle to close (userInfo: "groupId", "reason" the EMGroupLeaveReason).
 class QX_GroupManger final : public QObject, public QX_EMChatManagerGroupManagerDelegate {
     Q_OBJECT
 public:
     using RefreshBlock = std::function<void()>;
-    using OutGroupBlock = std::function<void(const EMGroupPtr &group)>;
 
     static const QString kUpdateRunningRootData;  // "updateRunningRootData"
     static const QString kRefreshGroupSet;        // "refreshGroupSet"
+    static const QString kLeftCircle;             // "leftCircle"
 
     [[nodiscard]] static QX_GroupManger *defaultGroupManger();
     static void reset();
@@ -31,9 +37,6 @@ public:
     // The conversation list and the circle list install it each time they show; the last wins.
     void setRefreshBlock(RefreshBlock block) { refreshBlock_ = std::move(block); }
     [[nodiscard]] const RefreshBlock &refreshBlock() const { return refreshBlock_; }
-    // The chat screen installs it each time it shows.
-    void setOutGroupBlock(OutGroupBlock block) { outGroupBlock_ = std::move(block); }
-    [[nodiscard]] const OutGroupBlock &outGroupBlock() const { return outGroupBlock_; }
 
     void _didJoinedGroup(const EMGroupPtr &group, const QString &inviter, const QString &message) override;
     void _didReceiveLeavedGroup(const EMGroupPtr &group, int reason) override;
@@ -46,5 +49,4 @@ private:
     void reloadCircles();
 
     RefreshBlock refreshBlock_;
-    OutGroupBlock outGroupBlock_;
 };

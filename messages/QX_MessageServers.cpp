@@ -10,11 +10,9 @@
 #include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonDocument>
@@ -568,50 +566,4 @@ void QX_MessageServers::reqestIMDataWithmarkButtonActionWithUserBookURLString(co
     default:
         break;
     }
-}
-
-// ---- removed from a circle -----------------------------------------------------------------------
-
-void QX_MessageServers::judgeRemoveTypeFromVCWith(const EMMessagePtr &message, ViewController *screen) {
-    const EMTextMessageBody *text = conversationTextBody(message);
-    if (!text || !QX_MessageFormat::isSystemSender(message->from)) {
-        return;
-    }
-    const QStringList fields = QX_MessageFormat::fields(text->text);
-    if (fields.at(0) != QX_MessageFormat::kNoticeTag ||
-        conversationMsgType(conversationNoticeObject(fields)) != QLatin1String("removeUser")) {
-        return;
-    }
-    AppDelegate *session = appDelegate();
-    const QString openChat = session ? session->currentChatGFId : QString();
-    bool named = false;
-    for (auto it = message->ext.constBegin(); it != message->ext.constEnd() && !named; ++it) {
-        const QString value = it.value().typeId() == QMetaType::QString ? it.value().toString() : QString();
-        if (!hasText(value) || !value.contains(QLatin1Char(';'))) {
-            continue;
-        }
-        const QStringList parts = value.split(QLatin1Char(';'));
-        const QString target = parts.size() > 3 ? parts.at(3) : QString(QLatin1String(""));
-        named = target == openChat;
-    }
-    if (!named || !screen) {
-        return;
-    }
-    // One leave per notice, a second later, and only of this chat: the screens above it (if the
-    // user opened one meanwhile) go with it, nothing below it.
-    QPointer<ViewController> chat(screen);
-    Dispatch::after(
-        1000,
-        [chat] {
-            NavigationController *navigation = chat ? chat->navigationController() : nullptr;
-            if (!navigation) {
-                return;
-            }
-            const QList<ViewController *> stack = navigation->viewControllers();
-            const qsizetype index = stack.indexOf(chat.data());
-            if (index > 0) {
-                navigation->popToViewController(stack.at(index - 1), true);
-            }
-        },
-        screen);
 }

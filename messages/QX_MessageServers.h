@@ -102,8 +102,6 @@ public:
                                                               const QString &groupListUrl,
                                                               const QString &shieldUrl,
                                                               const QVariantMap &shieldParameters);
-    // A system notice removing the user from the open circle closes `screen` a second later.
-    void judgeRemoveTypeFromVCWith(const EMMessagePtr &message, ViewController *screen);
 
     void setLoginTypeBlock(std::function<void()> block) { loginTypeBlock_ = std::move(block); }
     [[nodiscard]] const std::function<void()> &loginTypeBlock() const { return loginTypeBlock_; }

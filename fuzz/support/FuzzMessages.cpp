@@ -5,7 +5,6 @@
 #include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
-#include "core/AppDelegate.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMMessageExtEntity.h"
@@ -15,7 +14,6 @@
 #include "platform/foundation/Container.h"
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
-#include "platform/ui/ViewController.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,12 +145,6 @@ void FuzzMessages::readAsTheApp(const EMMessagePtr &message) {
     }
     (void)servers.messageRowForConversation(conversation);
     (void)servers.chatOpeningForConversation(conversation);
-    // A server notice may close the chat the user has open.
-    FuzzApp::session().currentChatGFId = message->to;
-    ViewController screen;
-    servers.judgeRemoveTypeFromVCWith(message, &screen);
-    FuzzApp::settle(20);
-    FuzzApp::session().currentChatGFId.clear();
     store->deleteConversation(conversationId, true);
     store->endBatch();
 }

@@ -567,6 +567,83 @@ TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {
     EXPECT_EQ(storedTexts(kPeer), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
 }
 
+// Whatever covers the chat (a screen pushed over it, one presented over everything, the person
+// screen behind its button), what came meanwhile shows once the chat is back in front, read,
+// and the chat is the open one again (no banner for it).
+TEST_F(ChatScreenTest, ACoveredChatShowsWhatCameMeanwhileOnceBackInFront) {
+    const QString circle = service_->createGroup(QStringLiteral("篮球圈"), kPeer, {kPeer, kMe}, "55501");
+    struct Case {
+        const char *name;
+        bool circleChat;
+        std::function<void(QX_EMChatMessageController *)> cover;
+        std::function<void(QX_EMChatMessageController *)> uncover;
+    };
+    const auto push = [this](QX_EMChatMessageController *) { nav_->pushViewController(new QX_BaseViewController, false); };
+    const auto pop = [this](QX_EMChatMessageController *) { nav_->popViewController(false); };
+    const Case cases[] = {
+        {"a pushed screen over a person's chat", false, push, pop},
+        {"a pushed screen over a circle's chat", true, push, pop},
+        {"a presented screen",
+         false,
+         [](QX_EMChatMessageController *chat) { chat->presentViewController(new QX_BaseViewController, false); },
+         [](QX_EMChatMessageController *chat) { chat->dismissViewController(false); }},
+        {"the person screen",
+         false,
+         [](QX_EMChatMessageController *chat) { chat->detailFriendOrGroupMessageShow(); },
+         [this](QX_EMChatMessageController *) { nav_->popViewController(false); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QX_EMChatMessageController *chat = c.circleChat ? openCircle(circle) : openSingle(QStringLiteral("25"));
+        const QString conversation = c.circleChat ? circle : QString::fromLatin1(kPeer);
+        c.cover(chat);
+        ui::processEvents(6);
+        ASSERT_TRUE(session_.currentChatGFId.isEmpty());
+        const QString text = QStringLiteral("盖住时来的第%1条").arg(++n);
+        service_->deliverTextMessage(kPeer, c.circleChat ? circle : QString::fromLatin1(kMe), text,
+                                     singleExt(QStringLiteral("25"), QStringLiteral("陈伟")),
+                                     c.circleChat ? EMChatTypeGroupChat : EMChatTypeChat);
+        settle();
+        ASSERT_EQ(storedTexts(conversation, c.circleChat ? EMConversationTypeGroupChat : EMConversationTypeChat).last(),
+                  text);
+        c.uncover(chat);
+        ui::processEvents(6);
+        ASSERT_EQ(nav_->topViewController(), chat);
+        EXPECT_EQ(shownTexts(chat).value(shownTexts(chat).size() - 1), text);
+        EXPECT_EQ(chat->conversation()->unreadMessagesCount(), 0);
+        EXPECT_EQ(session_.currentChatGFId, conversation);
+        nav_->popToRootViewController(false);
+        ui::processEvents(6);
+    }
+}
+
+// The user is out of the circle (removed, gone, or the circle ended): its chat closes with what
+// covers it, saying why; the chat of another circle stays.
+TEST_F(ChatScreenTest, ACirclesChatClosesWhenTheUserIsNoLongerInIt) {
+    struct Case {
+        int reason;
+        QString notice;
+    };
+    const Case cases[] = {{EMGroupLeaveReasonBeRemoved, QX_EMChatMessageController::kNoLongerInCircle},
+                          {EMGroupLeaveReasonUserLeave, QX_EMChatMessageController::kNoLongerInCircle},
+                          {EMGroupLeaveReasonDestroyed, QX_EMChatMessageController::kCircleDissolved}};
+    const QString other = service_->createGroup(QStringLiteral("足球圈"), kPeer, {kPeer, kMe}, "55502");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString circle = service_->createGroup(QStringLiteral("篮球圈"), kPeer, {kPeer, kMe});
+        openCircle(circle);
+        nav_->pushViewController(new QX_BaseViewController, false);
+        service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, other, kPeer, QString(), c.reason);
+        settle();
+        ASSERT_EQ(nav_->viewControllers().size(), 3) << "another circle's end closes nothing";
+        service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, circle, kPeer, QString(), c.reason);
+        settle();
+        EXPECT_EQ(nav_->viewControllers().size(), 1);
+        EXPECT_TRUE(ui::visibleNotices().contains(c.notice)) << ui::visibleNotices().join('|').toStdString();
+    }
+}
+
 TEST_F(ChatScreenTest, PersonScreenAndCircleScreenOpenTheChat) {
     auto *person = new QX_EMFriendController(0);
     person->setFriendId(QStringLiteral("25"));

@@ -20,7 +20,7 @@ protected:
                                                              {"easemobGroupId", "1000000000003"}}});
             return TestServer::Reply{200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact)};
         });
-        for (const char *name : {"updateRunningRootData", "refreshGroupSet", "addFrendNoctcRefreshActions"}) {
+        for (const char *name : {"updateRunningRootData", "refreshGroupSet", "addFrendNoctcRefreshActions", "leftCircle"}) {
             NotificationCenter::defaultCenter().addObserver(&observer_, name, [this](const Notification &n) {
                 const bool stored = !circles()->getOnegroupListModelWithEasemobGroupId("1000000000003").groupId.isEmpty();
                 log_ << "post " + n.name + (stored ? " (circle stored)" : "");
@@ -31,7 +31,6 @@ protected:
         }
         QX_GroupManger *groups = QX_GroupManger::defaultGroupManger();
         groups->setRefreshBlock([this] { log_ << "refresh"; });
-        groups->setOutGroupBlock([this](const EMGroupPtr &group) { log_ << "out " + group->groupId; });
         group_ = service_->createGroup(t("读书会"), kPeer, {kPeer}, "1000000000003");
     }
     bool waitForRefresh() {
@@ -55,10 +54,10 @@ TEST_F(CircleContactEvents, CircleEventsPostAndReloadInTheirOrder) {
     };
     const Case cases[] = {
         {"joined", EMGroupEventKind::Joined, 0, true, {"post updateRunningRootData", "refresh"}},
-        {"left by the user", EMGroupEventKind::Left, 1, true, {"post updateRunningRootData", "refresh"}},
-        {"removed", EMGroupEventKind::Left, 0, true, {"post updateRunningRootData", "refresh"}},
-        {"dissolved", EMGroupEventKind::Left, 2, true,
-         {"post updateRunningRootData", "out 1000000000003", "refresh"}},
+        {"left by the user", EMGroupEventKind::Left, 1, true,
+         {"post updateRunningRootData", "post leftCircle", "refresh"}},
+        {"removed", EMGroupEventKind::Left, 0, true, {"post updateRunningRootData", "post leftCircle", "refresh"}},
+        {"dissolved", EMGroupEventKind::Left, 2, true, {"post updateRunningRootData", "post leftCircle", "refresh"}},
         {"invitation accepted", EMGroupEventKind::InvitationAccepted, 0, false, {"post refreshGroupSet"}},
         {"list updated", EMGroupEventKind::ListUpdated, 0, true, {"post refreshGroupSet", "refresh"}},
         {"join application", EMGroupEventKind::JoinApplication, 0, false, {}},
@@ -83,6 +82,29 @@ TEST_F(CircleContactEvents, CircleEventsPostAndReloadInTheirOrder) {
         EXPECT_EQ(log_, c.log);
     }
     EXPECT_EQ(hub_->EMGroupListUrl(), server_.moduleUrl(kChatModule) + "grouplist.json?userId=12");
+}
+
+// However the membership ended, the circle's conversation leaves with its messages (the unread
+// badge with it), and the open chats hear which circle it was and why.
+TEST_F(CircleContactEvents, AnEndedMembershipTakesTheCirclesConversationAway) {
+    for (const int reason : {int(EMGroupLeaveReasonBeRemoved), int(EMGroupLeaveReasonUserLeave),
+                             int(EMGroupLeaveReasonDestroyed)}) {
+        SCOPED_TRACE(reason);
+        EMMessagePtr said = EMMessage::create(group_, kPeer, group_, EMTextMessageBody::initWithText(t("开会了")), {});
+        said->chatType = EMChatTypeGroupChat;
+        said->direction = EMMessageDirectionReceive;
+        ASSERT_TRUE(client()->chatManager()->importMessages({said}));
+        ASSERT_EQ(storedTexts(group_, EMConversationTypeGroupChat), QStringList{t("开会了")});
+        posted_.clear();
+        log_.clear();
+        service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, group_, kPeer, QString(), reason);
+        settle();
+        ASSERT_TRUE(waitForRefresh());
+        EXPECT_EQ(client()->chatManager()->getConversation(group_, EMConversationTypeGroupChat, false), nullptr);
+        ASSERT_EQ(posted_.size(), 1);
+        EXPECT_EQ(posted_.first().name, "leftCircle");
+        EXPECT_EQ(posted_.first().userInfo, (QVariantMap{{"groupId", group_}, {"reason", reason}}));
+    }
 }
 
 TEST_F(CircleContactEvents, AFailedReloadNeitherRefreshesNorLosesTheCircles) {

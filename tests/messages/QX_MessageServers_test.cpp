@@ -6,7 +6,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMService.h"
-#include "platform/ui/NavigationController.h"
 #include "tests/messages/MessagesFixture.h"
 
 #include <QJsonDocument>
@@ -575,35 +574,6 @@ TEST_F(ConversationList, RetryResumesTheChainAtTheStepThatFailed) {
     EXPECT_EQ(hub->lastUserBookUrl(), userBook);
     EXPECT_EQ(hub->lastGroupListUrl(), groups);
     EXPECT_EQ(hub->lastShieldUrl(), shield);
-}
-
-// ---- removed from a circle -----------------------------------------------------------------------
-
-TEST_F(ConversationList, ARemovalNoticeClosesTheOpenCircleChatASecondLater) {
-    Clock::setNowMs(1'500'000'000'000);
-    NavigationController navigation(new ViewController);
-    auto *chat = new ViewController;
-    navigation.pushViewController(chat, false);
-    auto *person = new ViewController;
-    navigation.pushViewController(person, false);
-    session_.currentChatGFId = "g3";
-
-    const QString removal = QStringLiteral("xtxx@xtxx;{\"msgType\":\"removeUser\"}");
-    const EMMessageExt namesOpen{{"attribute", "0;;;g3;Brevanto;;"}, {"other", "0;;;g3"}};
-    const EMMessageExt namesOther{{"attribute", "0;;;g4;Brevanto;;"}};
-
-    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100025", "g3", text(removal), namesOpen), chat);
-    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100000", "g3", text(removal), namesOther), chat);
-    servers_->judgeRemoveTypeFromVCWith(
-        EMMessage::create("g3", "100000", "g3", text("xtxx@xtxx;{\"msgType\":\"txt\"}"), namesOpen), chat);
-    Clock::advance(2000);
-    EXPECT_EQ(navigation.viewControllers().size(), 3) << "a peer's notice, another circle, another kind";
-
-    servers_->judgeRemoveTypeFromVCWith(EMMessage::create("g3", "100000", "g3", text(removal), namesOpen), chat);
-    Clock::advance(999);
-    EXPECT_EQ(navigation.viewControllers().size(), 3);
-    Clock::advance(1);
-    ASSERT_EQ(navigation.viewControllers().size(), 1) << "the chat and what was above it leave, once";
 }
 
 }  // namespace

@@ -239,9 +239,8 @@ TEST_F(TwoPhones, CircleChangesReachTheOtherMemberAsSystemNoticesAndUpdateTheSto
     const QString left = QStringLiteral("100000 circleUserEdit 林晓退出了圈子");
     const QStringList zhouRead{joined, renamed, handedOver, left};
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 4|") + zhouRead.join(QLatin1Char('|'))));
-    const QStringList linRead{joined, renamed, handedOver};
-    EXPECT_EQ(lin.ask(QStringLiteral("notices ") + groupId), QStringLiteral("notices 3|") + linRead.join(QLatin1Char('|')))
-        << "a member who left reads nothing more of the circle";
+    // A member who left reads nothing more of the circle: her phone has its chat no more.
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 0")));
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);

@@ -52,6 +52,15 @@
 //                            "error ..."
 //   addressbook              the address book (通讯录) opened from the quick-message tab
 //                            -> "addressbook <name>,<name>..." the names of its rows
+//   settings                 a tap on the navigation button of the chat on top (the circle's or the
+//                            person's screen opens) -> the "top" answer once it is shown
+//   back                     a tap on the back button of the screen on top -> the "top" answer once
+//                            the screen below is shown
+//   shown                    -> "shown <count>|<text>..." the texts of the chat on top as its list
+//                            holds them, oldest first
+//   unread <conversation> <0|1>  -> "unread <count>" of the chat with a person (0) or a circle (1)
+//   noticed                  -> "noticed <count>|<text>..." every notice the app showed, oldest first
+//   loading                  -> "loading 1|0": whether the screen on top shows its loading view
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
@@ -60,6 +69,7 @@
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMChatMessageView.h"
+#include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMGroupDB.h"
@@ -81,12 +91,14 @@
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
 #include "uikit/QX_ImageButton.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -506,6 +518,83 @@ QString addressBook() {
     return QStringLiteral("addressbook ") + names.join(QLatin1Char(','));
 }
 
+// Every notice the app shows, as it shows.
+class NoticeRecorder final : public QObject {
+public:
+    static NoticeRecorder &shared() {
+        static NoticeRecorder recorder;
+        return recorder;
+    }
+    [[nodiscard]] const QStringList &texts() const { return texts_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto *notice = qobject_cast<NoticeView *>(watched)) {
+                texts_ << notice->text();
+            }
+        }
+        return false;
+    }
+
+private:
+    QStringList texts_;
+};
+
+// Runs the event loop until the screen on top is no longer `before` (a screen's back button may
+// leave a second later), then lets the new top's queued work (a chat's input bar) run.
+void awaitNewTop(ViewController *top) {
+    const QPointer<ViewController> before(top);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        NavigationController *stack = shownStack();
+        if (!before || (stack && stack->topViewController() != before)) {
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+QString tapChatSettings() {
+    NavigationController *stack = shownStack();
+    auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
+    QPushButton *button = chat ? chat->navigationButton() : nullptr;
+    if (!button || !button->isVisible()) {
+        return QStringLiteral("error no chat settings button on screen");
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    awaitNewTop(chat);
+    return topScreen();
+}
+
+QString tapBack() {
+    NavigationController *stack = shownStack();
+    auto *top = stack ? qobject_cast<QX_BaseViewController *>(stack->topViewController()) : nullptr;
+    if (!top || stack->viewControllers().size() < 2) {
+        return QStringLiteral("error no back button on screen");
+    }
+    top->backClick();
+    awaitNewTop(top);
+    return topScreen();
+}
+
+QString shownInChat() {
+    NavigationController *stack = shownStack();
+    auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
+    if (!chat || !chat->chatListView()) {
+        return QStringLiteral("error no chat on top");
+    }
+    QStringList texts;
+    for (const EMMessagePtr &message : chat->chatListView()->datasource()) {
+        texts << QX_EMChatMessageRules::textOf(message);
+    }
+    return QStringLiteral("shown ") + counted(texts);
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -623,6 +712,29 @@ QString run(const QStringList &words) {
     if (command == QLatin1String("addressbook")) {
         return addressBook();
     }
+    if (command == QLatin1String("settings")) {
+        return tapChatSettings();
+    }
+    if (command == QLatin1String("back")) {
+        return tapBack();
+    }
+    if (command == QLatin1String("shown")) {
+        return shownInChat();
+    }
+    if (command == QLatin1String("unread") && words.size() == 3) {
+        const EMConversationPtr conversation = conversationOf(
+            words[1], words[2] == QLatin1String("1") ? EMConversationTypeGroupChat : EMConversationTypeChat);
+        return QStringLiteral("unread %1").arg(conversation ? conversation->unreadMessagesCount() : 0);
+    }
+    if (command == QLatin1String("loading")) {
+        NavigationController *stack = shownStack();
+        auto *top = stack ? qobject_cast<QX_BaseViewController *>(stack->topViewController()) : nullptr;
+        const bool loading = top && top->viewDataLoading() && top->viewDataLoading()->isAnimating();
+        return QStringLiteral("loading %1").arg(loading ? 1 : 0);
+    }
+    if (command == QLatin1String("noticed")) {
+        return QStringLiteral("noticed ") + counted(NoticeRecorder::shared().texts());
+    }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);
     }
@@ -673,6 +785,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MediaBackend::select();
     QApplication qtApp(argc, argv);
+    qtApp.installEventFilter(&NoticeRecorder::shared());
     CommandReader reader;
     return runApplication(qtApp, options);
 }

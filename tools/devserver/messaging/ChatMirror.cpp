@@ -142,8 +142,9 @@ QString ChatMirror::noticeText(const QString &msgType, const QString &descriptio
                                                           {QStringLiteral("description"), description}});
 }
 
-// The notice a removed member's phone reads as "removed from that circle" (it closes the circle's
-// chat when it is open): a system text whose attribute names the circle as its target.
+// The system's word to a removed member, kept in the system's chat: a system text whose attribute
+// names the circle as its target. (The room itself tells the member's phone that the membership
+// ended; the phone closes the circle's chat on that.)
 bool ChatMirror::noticeRemoved(const ChatChange &change) {
     return component_.sendSystemText(kMirrorSystem, accountOf(change.user),
                                  noticeText(QStringLiteral("removeUser"),
