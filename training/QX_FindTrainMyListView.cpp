@@ -5,6 +5,7 @@
 #include "training/QX_FindTrainListTable.h"
 #include "training/QX_FindTrainMyCell.h"
 #include "training/QX_FindTrainSearchServer.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 
@@ -66,6 +67,9 @@ std::function<void(const QX_FindTrainDataDict &)> QX_FindTrainMyListView::pageAr
             return;
         }
         host->stopLoading();
+        if (!isAddMore) {
+            UITableView_EmptyData::setLoadFailed(self->tab_, false);
+        }
         if (dataDict.totalCount.toLongLong() == 0) {
             self->cleanMyListView();
             host->showNoticeView(QStringLiteral("暂无数据！"));
@@ -84,6 +88,13 @@ std::function<void()> QX_FindTrainMyListView::pageFailed(QX_BaseViewController *
         }
         if (isAddMore) {
             self->moreDataFailed();
+        } else {
+            // A list without rows says that it failed and can be tried again, never "暂无数据".
+            UITableView_EmptyData::setLoadFailed(self->tab_, true, [self] {
+                if (self) {
+                    self->reportRefresh();
+                }
+            });
         }
         host->showNoticeView(QStringLiteral("网络错误！"));
         host->stopLoading();

@@ -28,7 +28,8 @@ public:
 
     // How both screens take the answer to a page request: the loading view stops; rows go to
     // the list unless "totalCount" is 0, which empties it with "暂无数据！"; a failed request
-    // shows "网络错误！" and keeps the rows.
+    // shows "网络错误！" and keeps the rows, and a failed first page leaves a list without rows
+    // saying that it failed, tried again by a tap on the text or a pull-down.
     [[nodiscard]] std::function<void(const QX_FindTrainDataDict &)> pageArrived(QX_BaseViewController *screen,
                                                                                bool isAddMore);
     [[nodiscard]] std::function<void()> pageFailed(QX_BaseViewController *screen, bool isAddMore);

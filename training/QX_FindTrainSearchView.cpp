@@ -5,6 +5,9 @@
 #include "training/QX_FindTrainListTable.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_UISearchBarAndButtonView.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QPointer>
 
 namespace {
 const QString kCellId = QStringLiteral("cellID");
@@ -63,6 +66,16 @@ void QX_FindTrainSearchView::getValueSearchFindTrainEntitys(const QList<QX_FindT
     }
     findTrainTab_->reloadData();
     QX_FindTrainListTable::showPaging(findTrainTab_, paging_);
+}
+
+void QX_FindTrainSearchView::setFirstPageFailed(bool failed) {
+    QPointer<QX_FindTrainSearchView> self(this);
+    UITableView_EmptyData::setLoadFailed(findTrainTab_, failed, [self] {
+        QX_FindTrainSearchViewDelegate *delegate = self ? self->delegate_.get() : nullptr;
+        if (delegate) {
+            delegate->refreshFinaTrainData();
+        }
+    });
 }
 
 void QX_FindTrainSearchView::cleanSearchFindTrainView() {

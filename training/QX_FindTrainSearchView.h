@@ -35,6 +35,9 @@ public:
     void cleanSearchFindTrainView();
     // The further page asked for did not come.
     void moreDataFailed() { paging_.failed(); }
+    // A search's first page failed (true: a list without rows says so, and a tap on that text
+    // asks again, as a pull-down does) or came (false).
+    void setFirstPageFailed(bool failed);
     // The area options become "不限" and the areas of the place.
     void setPlaceOptions(const QStringList &areas);
 

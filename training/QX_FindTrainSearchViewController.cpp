@@ -82,6 +82,9 @@ void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QSt
             if (!current()) {
                 return;
             }
+            if (!isAddMore) {
+                self->findTrainView_->setFirstPageFailed(false);
+            }
             if (dataDict.totalCount.toLongLong() == 0) {
                 self->findTrainView_->cleanSearchFindTrainView();
                 self->showNoticeView(QStringLiteral("暂无数据！"));
@@ -96,6 +99,8 @@ void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QSt
             }
             if (isAddMore) {
                 self->findTrainView_->moreDataFailed();
+            } else {
+                self->findTrainView_->setFirstPageFailed(true);
             }
             self->showNoticeView(QStringLiteral("网络错误！"));
         });

@@ -4,12 +4,116 @@
 #include "uikit/TextMeasure.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+const QString UITableView_EmptyData::kLoadFailedMessage = QStringLiteral("加载失败，点击或下拉重试");
 
 namespace {
 
 constexpr char kBackgroundName[] = "UITableView_EmptyData.backgroundView";
+constexpr char kFailureName[] = "UITableView_EmptyData.failureView";
+constexpr char kMarkName[] = "UITableView_EmptyData.failedLoad";
+// The message the list gave last, shown again when a failed load's mark goes.
+constexpr char kMessageProperty[] = "UITableView_EmptyData.message";
 // The body text style of the phone platform is 17 points.
 constexpr double kBodySize = 17;
+const QColor kTextColour(170, 170, 170);
+
+// The mark of a table whose last load failed: what a tap on the failure runs.
+class FailedLoad final : public QObject {
+public:
+    FailedLoad(std::function<void()> retry, QObject *parent) : QObject(parent), retry_(std::move(retry)) {
+        setObjectName(QLatin1String(kMarkName));
+    }
+    void run() const {
+        // A copy: the retry may reload the table, which takes the mark away.
+        const std::function<void()> retry = retry_;
+        if (retry) {
+            retry();
+        }
+    }
+
+private:
+    std::function<void()> retry_;
+};
+
+FailedLoad *markOf(const TableView *tableView) {
+    return static_cast<FailedLoad *>(
+        tableView->findChild<QObject *>(QLatin1String(kMarkName), Qt::FindDirectChildrenOnly));
+}
+
+void removeMark(TableView *tableView) {
+    delete markOf(tableView);
+}
+
+void removeShown(TableView *tableView) {
+    for (const char *name : {kBackgroundName, kFailureName}) {
+        if (QWidget *old = tableView->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+    }
+}
+
+QWidget *failureButton(TableView *tableView) {
+    auto *button = new QPushButton(UITableView_EmptyData::kLoadFailedMessage, tableView);
+    button->setObjectName(QLatin1String(kFailureName));
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(TextMeasure::systemFont(kBodySize));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
+                              .arg(kTextColour.name()));
+    QPointer<TableView> table(tableView);
+    QObject::connect(button, &QPushButton::clicked, tableView, [table] {
+        if (table) {
+            if (const FailedLoad *mark = markOf(table)) {
+                mark->run();
+            }
+        }
+    });
+    return button;
+}
+
+QWidget *messageLabel(TableView *tableView, const QString &message) {
+    auto *label = new QLabel(message, tableView);
+    label->setObjectName(QLatin1String(kBackgroundName));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextMeasure::systemFont(kBodySize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kTextColour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    return label;
+}
+
+void settle(TableView *tableView, quint64 rowCount) {
+    removeShown(tableView);
+    if (rowCount > 0) {
+        removeMark(tableView);
+        tableView->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+        return;
+    }
+    tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+    const QString message = tableView->property(kMessageProperty).toString();
+    QWidget *shown = markOf(tableView) ? failureButton(tableView)
+                     : message.isEmpty()  ? nullptr
+                                          : messageLabel(tableView, message);
+    if (shown) {
+        shown->setGeometry(tableView->rect());
+        shown->show();
+    }
+}
+
+quint64 rowsOf(const TableView *tableView) {
+    quint64 rows = 0;
+    for (int section = 0; section < tableView->numberOfSections(); ++section) {
+        rows += quint64(tableView->numberOfRows(section));
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -20,29 +124,30 @@ QLabel *UITableView_EmptyData::backgroundView(const TableView *tableView) {
     return tableView->findChild<QLabel *>(QLatin1String(kBackgroundName), Qt::FindDirectChildrenOnly);
 }
 
+QAbstractButton *UITableView_EmptyData::failureView(const TableView *tableView) {
+    if (!tableView) {
+        return nullptr;
+    }
+    return tableView->findChild<QAbstractButton *>(QLatin1String(kFailureName), Qt::FindDirectChildrenOnly);
+}
+
 void UITableView_EmptyData::tableViewDisplayWitMsg(TableView *tableView, const QString &message,
                                                    quint64 rowCount) {
     if (!tableView) {
         return;
     }
-    if (QLabel *old = backgroundView(tableView)) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+    tableView->setProperty(kMessageProperty, message);
+    settle(tableView, rowCount);
+}
+
+void UITableView_EmptyData::setLoadFailed(TableView *tableView, bool failed, std::function<void()> retry) {
+    if (!tableView) {
+        return;
     }
-    if (rowCount == 0) {
-        auto *label = new QLabel(message, tableView);
-        label->setObjectName(QLatin1String(kBackgroundName));
-        label->setFont(TextMeasure::systemFont(kBodySize));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(170, 170, 170));
-        label->setPalette(palette);
-        label->setAlignment(Qt::AlignCenter);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        label->setGeometry(tableView->rect());
-        label->show();
-        tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
-    } else {
-        tableView->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    removeMark(tableView);
+    const quint64 rows = rowsOf(tableView);
+    if (failed && rows == 0) {
+        new FailedLoad(std::move(retry), tableView);
     }
+    settle(tableView, rows);
 }

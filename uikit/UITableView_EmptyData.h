@@ -1,20 +1,34 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class QAbstractButton;
 class QLabel;
 class TableView;
 
-// The message an empty list shows in place of its rows.
+// What a list shows in place of its rows: the message of an empty list, or, after a load that
+// failed, that it failed and can be tried again. A failure is never shown as "no data".
 class UITableView_EmptyData final {
 public:
     UITableView_EmptyData() = delete;
 
+    // What a list without rows says after a failed load.
+    static const QString kLoadFailedMessage;  // "加载失败，点击或下拉重试"
+
     // With no rows the table shows the message centred over its area and hides its separators;
-    // with rows the message goes and single-line separators come back. Called from the data
-    // source's row count, so every reload settles it.
+    // with rows the message goes and single-line separators come back. An empty message shows
+    // nothing. Called from the data source's row count, so every reload settles it. While the
+    // table's last load is marked failed (setLoadFailed), kLoadFailedMessage shows instead.
     static void tableViewDisplayWitMsg(TableView *tableView, const QString &message, quint64 rowCount);
+
+    // The list's last load failed (true) or came (false). A failed load of a table without rows
+    // shows kLoadFailedMessage, as a button whose tap runs `retry` (a pull-down reloads as ever),
+    // until a load comes or rows show; one of a table with rows changes nothing: they stay.
+    static void setLoadFailed(TableView *tableView, bool failed, std::function<void()> retry = {});
 
     // The message label currently shown over the table, or null.
     [[nodiscard]] static QLabel *backgroundView(const TableView *tableView);
+    // The failed load's button currently shown over the table, or null.
+    [[nodiscard]] static QAbstractButton *failureView(const TableView *tableView);
 };

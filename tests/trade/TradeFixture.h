@@ -16,7 +16,10 @@
 #include "platform/ui/LoadingView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QJsonDocument>
 #include <QUrlQuery>
 
@@ -68,6 +71,11 @@ protected:
     static bool loadingShown(QX_BaseViewController *screen) {
         QX_CustomProgressView *loading = screen->viewDataLoading();
         return loading && loading->isVisible();
+    }
+    // The text a list without rows shows after a failed load, when it is on screen; null otherwise.
+    static QAbstractButton *failureShown(const TableView *table) {
+        QAbstractButton *failure = UITableView_EmptyData::failureView(table);
+        return failure && failure->isVisible() && failure->text() == "加载失败，点击或下拉重试" ? failure : nullptr;
     }
 };
 

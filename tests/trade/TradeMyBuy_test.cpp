@@ -108,6 +108,21 @@ TEST_F(TradeMyBuyTest, AListFailureSaysNetworkErrorAndAnEmptyPageReplacesTheRows
     EXPECT_EQ(screen_->myBuyArray().size(), 0);
 }
 
+// A first load that fails says so in place of the rows, never "暂无数据"; a tap on the text asks
+// again.
+TEST_F(TradeMyBuyTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
+    server_.on(kTradeModule, kMyBuyList, R"({"status":0,"msg":""})");
+    open();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(view()->myBuyTab()), nullptr);
+    QAbstractButton *failure = failureShown(view()->myBuyTab());
+    ASSERT_NE(failure, nullptr);
+    answerPosts(2);
+    ASSERT_TRUE(ui::tap(failure));
+    ASSERT_TRUE(waitForRows(2));
+    EXPECT_EQ(failureShown(view()->myBuyTab()), nullptr);
+}
+
 TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
     answerPosts(3);
     open();

@@ -55,6 +55,39 @@ protected:
     QX_TradeMyCollectViewController *screen_ = nullptr;
 };
 
+// Each tab whose first page fails or is refused says so in place of its rows; a tap on the text
+// asks that tab again.
+TEST_F(TradeMyCollectTest, AFailedFirstPageSaysSoOnItsTabAndATapAsksAgain) {
+    server_.on(kTradeModule, kCollectList, [](const TestServer::Request &request) {
+        LoopbackServer::Reply reply;
+        const bool sell = request.queryValue("typeId") == "1";
+        reply.status = sell ? 500 : 200;
+        reply.body = sell ? QByteArray("{}") : QByteArray(R"({"status":-1})");
+        return reply;
+    });
+    open();
+    ASSERT_TRUE(server_.waitForRequests(2));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    QAbstractButton *sellFailure = failureShown(view()->sellTableView());
+    ASSERT_NE(sellFailure, nullptr);
+    ASSERT_TRUE(ui::tap(view()->tabButton(1)));
+    Clock::advance(400);
+    ui::spin();
+    QAbstractButton *buyFailure = failureShown(view()->buyTableView());
+    ASSERT_NE(buyFailure, nullptr);
+    ui::screenshot("trade-my-collect-failed-first-page");
+
+    answerCollections(3, 2);
+    const int asksBefore = int(asks().size());
+    ASSERT_TRUE(ui::tap(buyFailure));
+    ASSERT_TRUE(ui::waitFor([&] { return view()->buyArray().size() == 2; }));
+    EXPECT_EQ(asks().size(), asksBefore + 1);
+    EXPECT_TRUE(asks().last().contains("typeId=2"));
+    EXPECT_EQ(failureShown(view()->buyTableView()), nullptr);
+    EXPECT_NE(failureShown(view()->sellTableView()), nullptr) << "the other tab has not been asked again";
+}
+
 TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) {
     answerCollections(25, 3);
     gate_.hold("lists");

@@ -6,6 +6,7 @@
 #include "TradeFixture.h"
 
 #include "ScrollGestures.h"
+#include "TextFit.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -109,6 +110,52 @@ TEST_F(TradeMySellTest, AnEmptyFirstLoadSaysSoAsNoticeAndBackground) {
     QLabel *background = UITableView_EmptyData::backgroundView(view()->mySellTab());
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->text(), "暂无数据");
+}
+
+// A first load that fails or is refused says so in place of the rows, never "暂无数据"; a tap on
+// that text or a pull-down asks again, and what comes then is shown: rows, or "暂无数据".
+TEST_F(TradeMySellTest, AFailedFirstLoadSaysSoAndIsAskedAgainByATapOrAPull) {
+    for (const QByteArray &body : {QByteArray(R"({"status":-1})"), QByteArray("<html>")}) {
+        SCOPED_TRACE(body.toStdString());
+        server_.on(kTradeModule, kMySellList, body, body.startsWith('{') ? 200 : 500);
+        open();
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+        EXPECT_EQ(UITableView_EmptyData::backgroundView(view()->mySellTab()), nullptr);
+        QAbstractButton *failure = failureShown(view()->mySellTab());
+        ASSERT_NE(failure, nullptr);
+        EXPECT_FALSE(loadingShown(screen_));
+        EXPECT_EQ(ui::textFitProblems(screen_), QStringList());
+        ui::screenshot("trade-my-sell-failed-first-load");
+
+        answerPosts(3);
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(waitForRows(3));
+        EXPECT_EQ(failureShown(view()->mySellTab()), nullptr);
+        noticeGone();
+
+        // Failed again over rows: they stay, and nothing says the list failed.
+        server_.on(kTradeModule, kMySellList, body, body.startsWith('{') ? 200 : 500);
+        ui::pullDown(view()->mySellTab());
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+        EXPECT_EQ(view()->mySellArray().size(), 3);
+        EXPECT_EQ(failureShown(view()->mySellTab()), nullptr);
+        nav_->popViewController(false);
+        ui::spin();
+        noticeGone();
+
+        // A pull-down after a failed first load, answered empty: "暂无数据".
+        open();
+        ASSERT_TRUE(ui::waitFor([&] { return failureShown(view()->mySellTab()) != nullptr; }));
+        server_.on(kTradeModule, kMySellList,
+                   R"({"status":1,"page":{"pageCount":0,"totalCount":0},"data":{"list":[]}})");
+        ui::pullDown(view()->mySellTab());
+        ASSERT_TRUE(ui::waitFor([&] { return UITableView_EmptyData::backgroundView(view()->mySellTab()); }));
+        EXPECT_EQ(UITableView_EmptyData::backgroundView(view()->mySellTab())->text(), "暂无数据");
+        EXPECT_EQ(failureShown(view()->mySellTab()), nullptr);
+        nav_->popViewController(false);
+        ui::spin();
+        noticeGone();
+    }
 }
 
 TEST_F(TradeMySellTest, RowsShowTheirPostAndTheButtonsOfTheirStatus) {

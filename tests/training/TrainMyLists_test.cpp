@@ -12,6 +12,9 @@
 #include "training/QX_FindTrainMyCollectController.h"
 #include "uikit/UITableView_EmptyData.h"
 
+#include "TextFit.h"
+
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace {
@@ -72,6 +75,11 @@ protected:
     [[nodiscard]] bool emptyShown() const {
         QLabel *background = UITableView_EmptyData::backgroundView(list()->listTab());
         return background && background->isVisible() && background->text() == "暂无数据";
+    }
+    // The list says its load failed and offers to try again.
+    [[nodiscard]] QAbstractButton *failureShown() const {
+        QAbstractButton *failure = UITableView_EmptyData::failureView(list()->listTab());
+        return failure && failure->isVisible() && failure->text() == "加载失败，点击或下拉重试" ? failure : nullptr;
     }
 
     QString endpoint_;
@@ -207,11 +215,15 @@ TEST_F(TrainMyListsTest, BadAnswersEndInTheScreensTextAndKeepTheRows) {
             EXPECT_FALSE(loadingShown(screen()));
             EXPECT_EQ(noticesShown(), QString::fromUtf8(c.notice));
             EXPECT_EQ(rows(), c.rows);
-            EXPECT_EQ(emptyShown(), c.rows == 0);
+            // A failed first page is never "no data".
+            const bool failed = QByteArray(c.notice) == "网络错误！";
+            EXPECT_EQ(emptyShown(), c.rows == 0 && !failed);
+            EXPECT_EQ(failureShown() != nullptr, failed);
 
             servePaged(endpoint_, 4);
             EXPECT_EQ(pull(true), "1");
             ASSERT_EQ(rows(), 4);
+            EXPECT_EQ(failureShown(), nullptr);
             const QString firstShown = list()->listArr().first().courseName;
             serveTrainRaw(endpoint_, c.body, c.http);
             EXPECT_EQ(pull(true), "1");
@@ -224,6 +236,40 @@ TEST_F(TrainMyListsTest, BadAnswersEndInTheScreensTextAndKeepTheRows) {
             EXPECT_FALSE(loadingShown(screen()));
             close();
         }
+    }
+}
+
+// A failed first page says so in place of the rows, and a tap on that text asks again; a first
+// page that then comes empty says "暂无数据".
+TEST_F(TrainMyListsTest, AFailedFirstPageSaysSoAndATapAsksAgain) {
+    for (const Screen &s : kScreens) {
+        SCOPED_TRACE(s.title);
+        serveTrainRaw(QString::fromUtf8(s.endpoint), R"({"status":-1})", 200);
+        open(s);
+        EXPECT_EQ(noticesShown(), "网络错误！");
+        QAbstractButton *failure = failureShown();
+        ASSERT_NE(failure, nullptr);
+        EXPECT_FALSE(emptyShown());
+        EXPECT_EQ(ui::textFitProblems(screen()), QStringList());
+        ui::screenshot(s.booked ? "train-my-apply-failed-first-page" : "train-my-collect-failed-first-page");
+
+        servePaged(endpoint_, 4);
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(waitAsked(2));
+        EXPECT_EQ(rows(), 4);
+        EXPECT_EQ(failureShown(), nullptr);
+
+        serveTrainRaw(endpoint_, "<html>", 500);
+        EXPECT_EQ(pull(true), "1");
+        EXPECT_EQ(rows(), 4) << "rows shown stay";
+        EXPECT_EQ(failureShown(), nullptr);
+        Clock::advance(2100);
+        servePaged(endpoint_, 0);
+        EXPECT_EQ(pull(true), "1");
+        EXPECT_EQ(rows(), 0);
+        EXPECT_TRUE(emptyShown());
+        EXPECT_EQ(failureShown(), nullptr);
+        close();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -261,6 +262,24 @@ TEST_F(TrainSearchTest, EmptyFailedAndBadAnswers) {
         ui::spin();
         server_.clearRequests();
     }
+}
+
+// A first search that fails or is refused says so in place of the rows, never "暂无数据"; a tap
+// on that text asks again.
+TEST_F(TrainSearchTest, AFailedFirstSearchSaysSoAndATapAsksAgain) {
+    serveTrainRaw(kSearch, R"({"status":-1})", 200);
+    open("", "西安市");
+    EXPECT_EQ(noticesShown(), "网络错误！");
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(view()->findTrainTab()), nullptr);
+    QAbstractButton *failure = UITableView_EmptyData::failureView(view()->findTrainTab());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), "加载失败，点击或下拉重试");
+    servePaged(kSearch, 3);
+    ASSERT_TRUE(ui::tap(failure));
+    ASSERT_TRUE(waitAsked(2));
+    EXPECT_EQ(rowNames().size(), 3);
+    EXPECT_EQ(UITableView_EmptyData::failureView(view()->findTrainTab()), nullptr);
 }
 
 // A further page that fails or is refused is asked for again by the next pull-up; a pull-down

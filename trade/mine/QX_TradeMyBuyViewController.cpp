@@ -61,6 +61,9 @@ void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
             if (!myBuyView_->isCurrent(generation)) {
                 return;  // a page of the rows before the list was loaded again
             }
+            if (!isAddMore) {
+                myBuyView_->firstPageCame();
+            }
             if (dataDict.totalCount.toLongLong() == 0) {
                 if (isAddMore) {
                     myBuyView_->pageFailed();
@@ -72,9 +75,7 @@ void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
         },
         [this, isAddMore, generation] {
             stopLoading();
-            if (isAddMore && myBuyView_->isCurrent(generation)) {
-                myBuyView_->pageFailed();
-            }
+            myBuyView_->requestFailed(isAddMore, generation);
             showNoticeView(QStringLiteral("网络错误！"));
         });
 }

@@ -6,6 +6,7 @@
 #include "trade/home/QX_TradeBuyCell.h"
 #include "trade/home/QX_TradeSellCell.h"
 #include "trade/mine/QX_TradeMineStyle.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -99,6 +100,26 @@ void QX_TradeMyCollectView::rowsArrived(qint64 index, const QList<QX_TradeEntity
         t.table->reloadData();
         t.table->loadMoreFooter()->setHasMoreData(t.pageNow < t.pageCount);
     }
+}
+
+void QX_TradeMyCollectView::requestFailed(qint64 index, bool isAddMore, quint64 generation) {
+    if (!isCurrent(index, generation)) {
+        return;
+    }
+    if (isAddMore) {
+        pageFailed(index);
+        return;
+    }
+    QPointer<QX_TradeMyCollectView> self(this);
+    UITableView_EmptyData::setLoadFailed(tab(index).table, true, [self, index] {
+        if (QX_TradeMyCollectViewDelegate *delegate = self ? self->delegate_.get() : nullptr) {
+            delegate->refreshMyCollectDataCurrentIndex(index);
+        }
+    });
+}
+
+void QX_TradeMyCollectView::firstPageCame(qint64 index) {
+    UITableView_EmptyData::setLoadFailed(tab(index).table, false);
 }
 
 quint64 QX_TradeMyCollectView::listReloading(qint64 index) {

@@ -48,6 +48,12 @@ public:
     [[nodiscard]] bool isCurrent(qint64 index, quint64 generation) const { return tab(index).generation == generation; }
     // The page asked by the tab's last pull-up failed: the next pull asks for it again.
     void pageFailed(qint64 index) { tab(index).pageOnItsWay = false; }
+    // A request of the tab's load `generation` failed or was refused: a pull-up's page is asked
+    // again by the next pull; a first page leaves a tab without rows saying that it failed, tried
+    // again by a tap on the text or a pull-down. An answer of an older load changes nothing.
+    void requestFailed(qint64 index, bool isAddMore, quint64 generation);
+    // The tab's first page has come: it no longer says its load failed.
+    void firstPageCame(qint64 index);
 
     [[nodiscard]] qint64 currentIndex() const { return currentIndex_; }
     [[nodiscard]] const QList<QX_TradeEntity> &sellArray() const { return tab(0).rows; }

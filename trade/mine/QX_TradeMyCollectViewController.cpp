@@ -73,8 +73,10 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
                 return;  // a page of the rows before the tab was loaded again
             }
             const bool accepted = QX_ReplyEnvelope::isSuccessStatus(dataDict.status);
-            if (!accepted && isAddMore) {
-                myCollectView_->pageFailed(index);
+            if (!accepted) {
+                myCollectView_->requestFailed(index, isAddMore, generation);
+            } else if (!isAddMore) {
+                myCollectView_->firstPageCame(index);
             }
             if (index == 0) {
                 if (!accepted) {
@@ -99,9 +101,7 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
         },
         [this, index, isAddMore, generation] {
             stopLoading();
-            if (isAddMore && myCollectView_->isCurrent(index, generation)) {
-                myCollectView_->pageFailed(index);
-            }
+            myCollectView_->requestFailed(index, isAddMore, generation);
             showNoticeView(QStringLiteral("网络错误！"));
         });
 }

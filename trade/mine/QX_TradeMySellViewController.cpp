@@ -63,6 +63,9 @@ void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {
             if (!mySellView_->isCurrent(generation)) {
                 return;  // a page of the rows before the list was loaded again
             }
+            if (!isAddMore) {
+                mySellView_->firstPageCame();
+            }
             if (dataDict.totalCount.toLongLong() == 0) {
                 if (isAddMore) {
                     mySellView_->pageFailed();
@@ -75,9 +78,7 @@ void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {
         },
         [this, isAddMore, generation] {
             stopLoading();
-            if (isAddMore && mySellView_->isCurrent(generation)) {
-                mySellView_->pageFailed();
-            }
+            mySellView_->requestFailed(isAddMore, generation);
             showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }

@@ -53,6 +53,24 @@ quint64 QX_TradeOwnPostsView::listReloading() {
 
 void QX_TradeOwnPostsView::pageFailed() { pageOnItsWay_ = false; }
 
+void QX_TradeOwnPostsView::requestFailed(bool isAddMore, quint64 generation) {
+    if (!isCurrent(generation)) {
+        return;
+    }
+    if (isAddMore) {
+        pageFailed();
+        return;
+    }
+    QPointer<QX_TradeOwnPostsView> self(this);
+    UITableView_EmptyData::setLoadFailed(table_, true, [self] {
+        if (self) {
+            self->refreshAsked();
+        }
+    });
+}
+
+void QX_TradeOwnPostsView::firstPageCame() { UITableView_EmptyData::setLoadFailed(table_, false); }
+
 void QX_TradeOwnPostsView::loadRefreshData() {
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
         footer->endLoading();

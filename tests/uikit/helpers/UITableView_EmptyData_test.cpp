@@ -1,9 +1,11 @@
 #include "uikit/UITableView_EmptyData.h"
 
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace {
@@ -27,6 +29,67 @@ TEST(UITableView_EmptyData, MessageShowsOnlyWhileTheListIsEmpty) {
     UITableView_EmptyData::tableViewDisplayWitMsg(&table, QStringLiteral("暂无数据"), 3);
     EXPECT_EQ(UITableView_EmptyData::backgroundView(&table), nullptr);
     EXPECT_EQ(table.separatorStyle(), TableView::SeparatorStyle::SingleLine);
+}
+
+// A table whose rows come from a count the test sets, as a list's data source gives them.
+class CountedRows final : public TableViewDataSource {
+public:
+    int rows = 0;
+    int numberOfRows(TableView *tableView, int) override {
+        UITableView_EmptyData::tableViewDisplayWitMsg(tableView, QStringLiteral("暂无数据"), quint64(rows));
+        return rows;
+    }
+    TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override {
+        return tableView->dequeueReusableCell(QStringLiteral("row"), path);
+    }
+};
+
+// A failed load of an empty list says so, never "暂无数据", and its tap asks again; rows, or a
+// load that came, end it; a failed load over rows changes nothing.
+TEST(UITableView_EmptyData, AFailedLoadOfAnEmptyListSaysSoUntilALoadComes) {
+    TableView table;
+    table.resize(375, 500);
+    table.registerCell(QStringLiteral("row"), [] { return new TableViewCell; });
+    CountedRows source;
+    table.setDataSource(&source);
+    table.reloadData();
+    ASSERT_NE(UITableView_EmptyData::backgroundView(&table), nullptr);
+
+    int retries = 0;
+    UITableView_EmptyData::setLoadFailed(&table, true, [&] { ++retries; });
+    QAbstractButton *failure = UITableView_EmptyData::failureView(&table);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text(), QStringLiteral("加载失败，点击或下拉重试"));
+    EXPECT_EQ(failure->geometry(), table.rect());
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(&table), nullptr);
+    // Every reload of the empty list keeps saying it.
+    table.reloadData();
+    ASSERT_NE(UITableView_EmptyData::failureView(&table), nullptr);
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(&table), nullptr);
+    UITableView_EmptyData::failureView(&table)->click();
+    EXPECT_EQ(retries, 1);
+
+    // A load that came without rows: the empty message again.
+    UITableView_EmptyData::setLoadFailed(&table, false);
+    EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
+    ASSERT_NE(UITableView_EmptyData::backgroundView(&table), nullptr);
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(&table)->text(), QStringLiteral("暂无数据"));
+
+    // Rows end the failure too.
+    UITableView_EmptyData::setLoadFailed(&table, true, [&] { ++retries; });
+    source.rows = 2;
+    table.reloadData();
+    EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
+    EXPECT_EQ(UITableView_EmptyData::backgroundView(&table), nullptr);
+    EXPECT_EQ(table.separatorStyle(), TableView::SeparatorStyle::SingleLine);
+    // A failed load over rows leaves them as they are, and their emptying later says "暂无数据".
+    UITableView_EmptyData::setLoadFailed(&table, true, [&] { ++retries; });
+    EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
+    source.rows = 0;
+    table.reloadData();
+    EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
+    ASSERT_NE(UITableView_EmptyData::backgroundView(&table), nullptr);
+    EXPECT_EQ(retries, 1);
 }
 
 }  // namespace
