@@ -327,8 +327,9 @@ TEST_F(TradeDetailTest, LongTextsWrapWithinTheScreenAndMarkupStaysText) {
     EXPECT_FALSE(ui::screenshot("trade-sell-detail-long-texts").isEmpty());
 }
 
-// 收藏 and 联系 do nothing before a post has loaded, nor after its load failed.
-TEST_F(TradeDetailTest, TheBarActsOnlyOnALoadedPost) {
+// 收藏 and 联系 do nothing before a post has loaded; a load that fails says so, and the bar goes
+// (there is no post to act on), on both details.
+TEST_F(TradeDetailTest, TheBarActsOnlyOnALoadedPostAndAFailedLoadSaysSo) {
     gate_.hold("detail");
     server_.on(kTradeModule, kSellDetail, [this](const TestServer::Request &) {
         gate_.waitWhileHeld("detail");
@@ -346,13 +347,22 @@ TEST_F(TradeDetailTest, TheBarActsOnlyOnALoadedPost) {
     bar->imageButtonClick(bar->conButton());
     gate_.release("detail");
     ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(screen); }));
-    EXPECT_FALSE(bar->isEnabled());
-    bar->imageButtonClick(bar->collButton());
-    bar->imageButtonClick(bar->conButton());
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests().size(), 1) << "only the detail";
-    EXPECT_TRUE(ui::visibleNotices().isEmpty()) << "a failed load shows nothing";
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"数据请求失败！"});
+    EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(nav_->topViewController(), screen);
+    ui::screenshot("trade-sell-detail-failed");
+    Clock::advance(3000);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+
+    server_.on(kTradeModule, kBuyDetail, "<html>", 500);
+    auto *buy = new QX_TradeBuyDetailController;
+    buy->setBuyId("12");
+    nav_->pushViewController(buy, false);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    EXPECT_FALSE(loadingShown(buy));
+    EXPECT_FALSE(buy->buyDetailView()->bottomButtons()->isVisible());
 }
 
 TEST_F(TradeDetailTest, RoutesOpenTheDetailsWithADecimalIdOnly) {
@@ -425,7 +435,9 @@ TEST_F(TradeDetailTest, CollectingAndUncollectingFollowTheAnswerTable) {
            true},
           {"uncollect with no id at all", "delcollection.json", R"({"status":0})", 200, "", "操作失败", "取消收藏",
            false},
-          {"uncollect failed", "delcollection.json", "{}", 500, "", "操作失败", "取消收藏", false}}},
+          {"uncollect failed", "delcollection.json", "{}", 500, "", "操作失败", "取消收藏", false},
+          {"uncollect accepted without words", "delcollection.json", R"({"status":1})", 200, "", "取消成功！", "收藏",
+           true}}},
     };
     for (const auto &script : scripts) {
         SCOPED_TRACE(script.sell ? "sell" : "ask-to-buy");

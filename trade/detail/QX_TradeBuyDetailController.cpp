@@ -54,7 +54,7 @@ void QX_TradeBuyDetailController::dataRequest() {
                                                  self->buyEntity_ = post;
                                                  self->buyDetailView_->getValueToLabelWithBuyEntity(post, self->userId());
                                              }),
-                                             detailFailure());
+                                             detailFailure(buyDetailView_));
 }
 
 void QX_TradeBuyDetailController::contactButtonClickInBuyDetailWithTradeUserId(const QString &tradeUserId) {

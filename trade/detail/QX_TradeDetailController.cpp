@@ -15,6 +15,12 @@
 const QString QX_TradeDetailController::kReloadMySellData = QStringLiteral("reloadMySellData");
 const QString QX_TradeDetailController::kReloadMyBuyData = QStringLiteral("reloadMyBuyData");
 const QString QX_TradeDetailController::kPostGone = QStringLiteral("此商品已被删除或下架！");
+const QString QX_TradeDetailController::kLoadFailed = QStringLiteral("数据请求失败！");
+
+namespace {
+// What an accepted uncollect says when the server's answer has no words.
+const QString kUncollected = QStringLiteral("取消成功！");
+}  // namespace
 
 QX_TradeDetailController::QX_TradeDetailController(Kind kind, QWidget *parent)
     : QX_BaseViewController(parent), kind_(std::move(kind)) {}
@@ -53,12 +59,18 @@ void QX_TradeDetailController::postGone() {
         this);
 }
 
-std::function<void()> QX_TradeDetailController::detailFailure() {
+std::function<void()> QX_TradeDetailController::detailFailure(QX_TradeDetailView *view) {
     QPointer<QX_TradeDetailController> self(this);
-    return [self] {
-        if (self) {
-            self->stopLoading();
+    QPointer<QX_TradeDetailView> shown(view);
+    return [self, shown] {
+        if (!self) {
+            return;
         }
+        self->stopLoading();
+        if (shown) {
+            shown->loadFailed();
+        }
+        self->showNoticeView(kLoadFailed);
     };
 }
 
@@ -86,7 +98,7 @@ void QX_TradeDetailController::collectRoad(QX_TradeDetailView *view, const QStri
         }
         newServer()->uploadCancelSellCollectWithUrl(
             ipTradeAddress + QStringLiteral("delcollection.json"), {{QStringLiteral("collectionId"), collectionId}},
-            [accepted](const QString &msg) { accepted(false, msg); },
+            [accepted](const QString &msg) { accepted(false, QX_ReplyEnvelope::textOr(msg, kUncollected)); },
             [self] {
                 if (self) {
                     self->showNoticeView(self->kind_.uncollectFailedNotice);

@@ -22,6 +22,7 @@ public:
     static const QString kReloadMySellData;  // "reloadMySellData"
     static const QString kReloadMyBuyData;   // "reloadMyBuyData"
     static const QString kPostGone;          // "此商品已被删除或下架！"
+    static const QString kLoadFailed;        // "数据请求失败！"
 
     ~QX_TradeDetailController() override;
 
@@ -50,7 +51,7 @@ protected:
     // A post the server no longer has: the notice, and the screen closes itself a second later.
     void postGone();
     // The answer to the detail request: `show` gets a post of status 1; any other status means
-    // the post is gone; a failed request leaves the screen empty.
+    // the post is gone; a failed request says so (kLoadFailed) and leaves `view` without its bar.
     template <class Post>
     [[nodiscard]] std::function<void(const Post &, qint64)> detailAnswer(std::function<void(const Post &)> show) {
         QPointer<QX_TradeDetailController> self(this);
@@ -66,7 +67,7 @@ protected:
             self->stopLoading();
         };
     }
-    [[nodiscard]] std::function<void()> detailFailure();
+    [[nodiscard]] std::function<void()> detailFailure(QX_TradeDetailView *view);
     // One tap on 收藏: uncollects when the view counts the post as collected, else collects.
     void collectRoad(QX_TradeDetailView *view, const QString &postId, const QString &viewCollectId,
                      bool viewIsCollected);

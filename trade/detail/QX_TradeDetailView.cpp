@@ -137,6 +137,10 @@ void QX_TradeDetailView::applyRecord(const QString &publisherId, const QString &
     bottomButtons_->setEnabled(true);
 }
 
+void QX_TradeDetailView::loadFailed() {
+    bottomButtons_->hide();
+}
+
 void QX_TradeDetailView::setCollected(bool collected) {
     isCollected_ = collected;
     bottomButtons_->collectButtonClickChangeIsSelected(collected);

@@ -35,6 +35,9 @@ public:
 
     // An accepted collect (YES) or uncollect (NO): the flag the next tap goes by, and the look.
     void setCollected(bool collected);
+    // The post could not be loaded: the bar goes, as there is no post to collect and nobody to
+    // contact.
+    void loadFailed();
 
     // Rich text of `text` whose first `prefixLength` characters are in `prefixColour` and the
     // 14-point system font; the rest in `colour` (texts from the server are shown as text).

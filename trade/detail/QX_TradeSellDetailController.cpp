@@ -44,7 +44,7 @@ void QX_TradeSellDetailController::dataRequest() {
                                                  self->outEntity_ = post;
                                                  self->sellDetailView_->getValueToLabelWithEntity(post, self->userId());
                                              }),
-                                             detailFailure());
+                                             detailFailure(sellDetailView_));
 }
 
 void QX_TradeSellDetailController::browseTopPicture(const QStringList &urls, qint64 curIndex) {
