@@ -6,6 +6,7 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UITableView_EmptyData.h"
 
 QX_CooperateRecordListController::QX_CooperateRecordListController(QWidget *parent) : QX_BaseViewController(parent) {
     setHidesBottomBarWhenPushed(true);
@@ -29,6 +30,7 @@ void QX_CooperateRecordListController::layoutSubviews() {
     pageNow_ = 1;
     tableView_ = new QX_CooperateTableView(contentRect(), TableView::Style::Grouped, false, this);
     tableView_->setSelectedDelegate(this);
+    tableView_->setEmptyMessage(emptyMessage());
     tableView_->show();
 }
 
@@ -82,6 +84,7 @@ void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) 
             self->stopLoading(replacing);
             if (replacing) {
                 self->pageNow_ = 1;
+                UITableView_EmptyData::setLoadFailed(self->tableView_, false);
                 self->tableView_->datasourceArr = records;
             } else {
                 self->pageNow_ = qMax(self->pageNow_, page);
@@ -91,10 +94,18 @@ void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) 
             self->tableView_->pageArrived(records.size());
         },
         [self, replacing] {
-            if (self) {
-                self->stopLoading(replacing);
-                self->showNoticeView(QX_CooperateTableView::kListFailed);
+            if (!self) {
+                return;
             }
+            self->stopLoading(replacing);
+            if (replacing) {
+                UITableView_EmptyData::setLoadFailed(self->tableView_, true, [self] {
+                    if (self) {
+                        self->dataRequest();
+                    }
+                });
+            }
+            self->showNoticeView(QX_CooperateTableView::kListFailed);
         });
 }
 

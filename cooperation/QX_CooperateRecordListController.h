@@ -9,9 +9,10 @@
 class QX_CooperateServers;
 
 // The user's own project lists (collected, applied for): ten rows a page in a grouped table
-// without view counts, pull-down for page 1 again, pull-up for the next page, no message for an
-// empty list or a failed page. A row opens the project. The page number advances only once a
-// page has arrived.
+// without view counts, pull-down for page 1 again, pull-up for the next page. An empty list says
+// so (the list's own words); a failed page says "网络错误！", and a failed first page leaves the
+// list saying that it failed, tried again by a tap on the text or a pull-down. A row opens the
+// project. The page number advances only once a page has arrived.
 class QX_CooperateRecordListController : public QX_BaseViewController, public QX_CooperateTableViewDelegate {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ protected:
     void viewDidLoad() override;
     // The list's endpoint ("querycollect.json", "queryapply.json").
     [[nodiscard]] virtual QString endpoint() const = 0;
+    // What the list says when it has no rows ("暂无收藏记录", "暂无申请记录").
+    [[nodiscard]] virtual QString emptyMessage() const = 0;
 
 private:
     void requestPage(qint64 page, bool replacing);

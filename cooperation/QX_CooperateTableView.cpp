@@ -3,6 +3,7 @@
 #include "cooperation/QX_CooperateServers.h"
 #include "cooperation/QX_CooperateTableViewCell.h"
 #include "platform/ui/LoadMoreFooter.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <cstdlib>
 
@@ -26,7 +27,13 @@ void QX_CooperateTableView::pageArrived(qsizetype rows) {
     }
 }
 
-int QX_CooperateTableView::numberOfRows(TableView *, int) { return int(datasourceArr.size()); }
+int QX_CooperateTableView::numberOfRows(TableView *, int) {
+    const int rows = int(datasourceArr.size());
+    if (!emptyMessage_.isEmpty()) {
+        UITableView_EmptyData::tableViewDisplayWitMsg(this, emptyMessage_, quint64(rows));
+    }
+    return rows;
+}
 
 TableViewCell *QX_CooperateTableView::cellForRow(TableView *tableView, const IndexPath &path) {
     auto *cell = qobject_cast<QX_CooperateTableViewCell *>(tableView->dequeueReusableCell(kCooperCellIdentifier));

@@ -34,6 +34,9 @@ public:
     void setSelectedDelegate(QX_CooperateTableViewDelegate *delegate) { selectedDelegate_ = delegate; }
     // A page of `rows` rows has been shown.
     void pageArrived(qsizetype rows);
+    // What the list says in place of rows when it has none (UITableView_EmptyData); without one
+    // (the project search) an empty list shows its page.
+    void setEmptyMessage(const QString &message) { emptyMessage_ = message; }
 
     [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
     using TableView::cellForRow;
@@ -45,5 +48,6 @@ public:
 
 private:
     bool isShow_ = false;
+    QString emptyMessage_;
     WeakDelegate<QX_CooperateTableViewDelegate> selectedDelegate_;
 };

@@ -12,4 +12,5 @@ public:
 
 protected:
     [[nodiscard]] QString endpoint() const override { return QStringLiteral("queryapply.json"); }
+    [[nodiscard]] QString emptyMessage() const override { return QStringLiteral("暂无申请记录"); }
 };

@@ -17,4 +17,5 @@ public:
 protected:
     void viewDidLoad() override;
     [[nodiscard]] QString endpoint() const override { return QStringLiteral("querycollect.json"); }
+    [[nodiscard]] QString emptyMessage() const override { return QStringLiteral("暂无收藏记录"); }
 };

@@ -3,6 +3,7 @@
 // check against the last saved text; and the user's collections and applications lists.
 
 #include "CooperationFixture.h"
+#include "TextFit.h"
 #include "cooperation/QX_CooperateApplyMessageController.h"
 #include "cooperation/QX_CooperateDetailController.h"
 #include "cooperation/QX_CooperateServers.h"
@@ -13,8 +14,12 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "uikit/QX_PlaceholderTextView.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -231,6 +236,61 @@ TEST_F(CooperateApplyTest, CollectionsAndApplications) {
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->projectId(), "10");
     waitHandled();
+}
+
+// An empty collection or application list says it is empty, in its own words; a failed first
+// page says it failed instead, and a tap on that text asks again.
+TEST_F(CooperateApplyTest, EmptyAndFailedRecordListsSaySo) {
+    const struct {
+        const char *endpoint;
+        const char *empty;
+        std::function<QX_CooperateRecordListController *()> make;
+    } lists[] = {
+        {"querycollect.json", "暂无收藏记录", [] { return new QX_cooperateCollectionController; }},
+        {"queryapply.json", "暂无申请记录", [] { return new QX_cooperateApplicationController; }},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.endpoint);
+        const QString endpoint = QString::fromLatin1(list.endpoint);
+        serveCoop(endpoint, okArray({}));
+        QX_CooperateRecordListController *screen = list.make();
+        push(screen);
+        ASSERT_TRUE(server_.waitForRequests(1));
+        waitHandled();
+        QLabel *empty = UITableView_EmptyData::backgroundView(screen->tableView());
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_EQ(empty->text(), QString::fromUtf8(list.empty));
+        EXPECT_EQ(ui::drawnText(empty), QString::fromUtf8(list.empty));
+        EXPECT_EQ(ui::textFitProblems(screen), QStringList());
+        ui::screenshot(endpoint == "querycollect.json" ? "cooperation-collections-empty" : "cooperation-applications-empty");
+
+        // Rows take the message away.
+        serveCoop(endpoint, okArray(projects(1, 2)));
+        ui::pullDown(screen->tableView());
+        ASSERT_TRUE(ui::waitFor([&] { return screen->tableView()->datasourceArr.size() == 2; }));
+        EXPECT_EQ(UITableView_EmptyData::backgroundView(screen->tableView()), nullptr);
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
+
+        // A failed first page: never the empty words; a tap asks again.
+        serveCoopRaw(endpoint, R"({"status":-1})", 200);
+        screen = list.make();
+        push(screen);
+        EXPECT_EQ(takeNotice(), "网络错误！");
+        EXPECT_EQ(UITableView_EmptyData::backgroundView(screen->tableView()), nullptr);
+        QAbstractButton *failure = UITableView_EmptyData::failureView(screen->tableView());
+        ASSERT_NE(failure, nullptr);
+        EXPECT_TRUE(failure->isVisible());
+        serveCoop(endpoint, okArray(projects(1, 2)));
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(ui::waitFor([&] { return screen->tableView()->datasourceArr.size() == 2; }));
+        EXPECT_EQ(UITableView_EmptyData::failureView(screen->tableView()), nullptr);
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
+    }
 }
 
 }  // namespace
