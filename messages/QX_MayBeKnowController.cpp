@@ -63,6 +63,7 @@ void QX_MayBeKnowController::layoutSubviews() {
 void QX_MayBeKnowController::dataRequest() {
     addNotificatonAction();
     if (hasDataArray_) {
+        listView_->setHasMoreData(pageNow_ < pageCount_);
         return;
     }
     startLoading();
@@ -74,6 +75,7 @@ void QX_MayBeKnowController::dataRequest() {
             pageNow_ = 1;
             listView_->setPageNow(1);
             pageCount_ = people.size() >= kSuggestionPageSize ? 2 : 1;
+            listView_->setHasMoreData(pageNow_ < pageCount_);
             stopLoading();
             if (people.isEmpty()) {
                 showNoticeView(QStringLiteral("没有可能认识的人"));
@@ -149,6 +151,7 @@ void QX_MayBeKnowController::loadPage(int page, bool addMore) {
             pageCount_ = int(pageCount);
             if (addMore && page > pageCount_) {
                 // Past the last page: nothing to add and the page stays where it was.
+                listView_->setHasMoreData(false);
                 showNoticeView(QStringLiteral("没有更多数据"));
                 return;
             }
@@ -159,6 +162,7 @@ void QX_MayBeKnowController::loadPage(int page, bool addMore) {
             pageNow_ = page;
             listView_->setRefreshFriendData(people, addMore);
             listView_->setPageNow(page);
+            listView_->setHasMoreData(page < pageCount_);
         },
         [this](const QString &) {
             pageLoading_ = false;

@@ -150,6 +150,10 @@ void QX_MayBeKnowView::endLoadMore() {
     maybeKnowTableView_->loadMoreFooter()->endLoading();
 }
 
+void QX_MayBeKnowView::setHasMoreData(bool hasMore) {
+    maybeKnowTableView_->loadMoreFooter()->setHasMoreData(hasMore);
+}
+
 void QX_MayBeKnowView::renovateView(const QList<QX_UserBookEntity> &rows) {
     dataArray_ = rows;
     maybeKnowTableView_->reloadData();

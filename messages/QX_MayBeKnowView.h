@@ -78,6 +78,8 @@ public:
     void reloadData();
     // The pull-up is over (its page arrived, failed or was refused): the footer may load again.
     void endLoadMore();
+    // After a page: whether another may follow; without one the footer says so and asks nothing.
+    void setHasMoreData(bool hasMore);
 
     // TableViewDataSource / TableViewDelegate
     int numberOfRows(TableView *tableView, int section) override;

@@ -7,7 +7,8 @@ class QLabel;
 
 // Load-more control below a scroll view's content: when the content is scrolled so that the
 // footer comes fully into view (and the content is not empty), it begins loading and runs the
-// action once; endLoading() makes it ready again; endLoadingWithNoMoreData() shows
+// action once; endLoading() makes it ready again, for the next pull (one pull, however long the
+// finger keeps pushing, asks once); endLoadingWithNoMoreData() shows
 // "没有更多数据了" and stops triggering until resetNoMoreData(). Texts: "点击或上拉加载更多",
 // "正在加载更多的数据...". A hidden footer never triggers and takes no space.
 // A list tells it after each page it shows whether more may follow (setHasMoreData): after the

@@ -247,7 +247,7 @@ void ScrollView::applyOffset(const QPoint &offset) {
 void ScrollView::checkLoadMore() {
     if (!loadMoreFooter_ || loadMoreFooter_->isFooterHidden() ||
         loadMoreFooter_->state() != LoadMoreFooter::State::Idle || contentSize_.height() <= 0 ||
-        (refreshHeader_ && refreshHeader_->isRefreshing())) {
+        (refreshHeader_ && refreshHeader_->isRefreshing()) || pullLoaded_) {
         return;
     }
     if (!dragging_ && offset_.y() <= minimumContentOffset().y()) {
@@ -255,6 +255,9 @@ void ScrollView::checkLoadMore() {
     }
     const int footerBottom = contentSize_.height() + LoadMoreFooter::kHeight;
     if (offset_.y() + height() >= footerBottom + inset_.bottom()) {
+        // One pull asks once: a page that came back (or failed) while the finger still pushes
+        // the footer up leaves it ready, and every further move would ask again.
+        pullLoaded_ = true;
         loadMoreFooter_->beginLoading();
     }
 }
@@ -551,6 +554,7 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event) {
 
 void ScrollView::beginDrag() {
     dragging_ = true;
+    pullLoaded_ = false;
     dragStartOffset_ = offset_;
     emit willBeginDragging();
     if (auto *d = delegate_.get()) {

@@ -100,7 +100,8 @@ public:
     // Created on first use; moves with the offset and has the content size.
     [[nodiscard]] QWidget *contentView();
 
-    // Pull-down refresh and load-more footer (owned by the scroll view once set).
+    // Pull-down refresh and load-more footer (owned by the scroll view once set). Scrolling
+    // starts the footer's loading at most once per drag or wheel stream.
     void setRefreshHeader(RefreshHeader *header);
     [[nodiscard]] RefreshHeader *refreshHeader() const { return refreshHeader_; }
     void setLoadMoreFooter(LoadMoreFooter *footer);
@@ -180,6 +181,9 @@ private:
     bool dragging_ = false;
     bool wheeling_ = false;
     bool cancellingContentPress_ = false;
+    // The footer began loading since the last drag (or wheel stream) began: the next load waits
+    // for a new one.
+    bool pullLoaded_ = false;
     bool paging_ = false;
     bool scrollEnabled_ = true;
     bool bounces_ = true;

@@ -50,8 +50,7 @@ void QX_RunningCouseDeatilController::layoutSubviews() {
     }));
     list->setLoadMoreFooter(new LoadMoreFooter([self] {
         if (self) {
-            self->currentPage_ += 1;
-            self->dataRequestWithCurrentPage(self->currentPage_, false);
+            self->dataRequestWithCurrentPage(self->currentPage_ + 1, false);
         }
     }));
 }
@@ -96,25 +95,44 @@ void QX_RunningCouseDeatilController::stopRefreshControls() {
     }
 }
 
+void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEntity> &courses, bool replace,
+                                                  int rowsAsked) {
+    if (replace) {
+        dataSource_.clear();
+        couseView_->dataSource().clear();
+    }
+    dataSource_.append(courses);
+    couseView_->dataSource().append(courses);
+    couseView_->listTableView()->reloadData();
+    stopRefreshControls();
+    // A short answer was the last page: the footer says so and asks for nothing more.
+    if (LoadMoreFooter *footer = couseView_->listTableView()->loadMoreFooter()) {
+        footer->setHasMoreData(courses.size() >= rowsAsked);
+    }
+    // Only a search that found nothing says so; a page past the end leaves the rows to speak.
+    if (dataSource_.isEmpty() && !firstEnter_) {
+        showNoticeView(kRunCouseNoneText);
+    }
+    firstEnter_ = false;
+}
+
 void QX_RunningCouseDeatilController::dataRequest() {
     currentPage_ = 1;
+    const quint64 generation = ++generation_;
     startLoading();
     QPointer<QX_RunningCouseDeatilController> self(this);
     dataServers().requestRunningCouseDataWithUrl(
         QX_RunningRootServers::couseListUrl(ipRunAddress),
         listParameters(QStringLiteral("1"), QString::number(kRunCousePageSize)),
-        [self](const QList<QX_RunningCouseEntity> &courses) {
+        [self, generation](const QList<QX_RunningCouseEntity> &courses) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->dataSource_ = courses;
-            self->couseView_->dataSource() = courses;
-            self->couseView_->listTableView()->reloadData();
-            if (courses.isEmpty() && !self->firstEnter_) {
-                self->showNoticeView(kRunCouseNoneText);
+            if (generation != self->generation_) {
+                return;
             }
-            self->firstEnter_ = false;
+            self->showCourses(courses, true, kRunCousePageSize);
         },
         [self](const QString &text) {
             if (!self) {
@@ -126,40 +144,33 @@ void QX_RunningCouseDeatilController::dataRequest() {
 }
 
 void QX_RunningCouseDeatilController::dataRequestWithCurrentPage(int page, bool refresh) {
+    // A refresh asks again for every page the list holds, in one answer; a pull-up for the page
+    // after them, which counts once it has brought rows.
+    const int rowsAsked = refresh ? currentPage_ * kRunCousePageSize : kRunCousePageSize;
     const QString pageNow = refresh ? QStringLiteral("1") : QString::number(page);
-    const QString pageSize =
-        refresh ? QString::number(currentPage_ * kRunCousePageSize) : QString::number(kRunCousePageSize);
+    const quint64 generation = refresh ? ++generation_ : generation_;
     startLoading();
     QPointer<QX_RunningCouseDeatilController> self(this);
     dataServers().requestRunningCouseDataWithUrl(
-        QX_RunningRootServers::couseListUrl(ipRunAddress), listParameters(pageNow, pageSize),
-        [self, refresh](const QList<QX_RunningCouseEntity> &courses) {
+        QX_RunningRootServers::couseListUrl(ipRunAddress), listParameters(pageNow, QString::number(rowsAsked)),
+        [self, refresh, page, rowsAsked, generation](const QList<QX_RunningCouseEntity> &courses) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (refresh) {
-                self->dataSource_.clear();
-                self->couseView_->dataSource().clear();
+            if (generation != self->generation_) {
+                return;  // a page of a list searched or refreshed since
             }
-            self->dataSource_.append(courses);
-            self->couseView_->dataSource().append(courses);
-            self->couseView_->listTableView()->reloadData();
-            self->stopRefreshControls();
-            if (courses.isEmpty() && !self->firstEnter_) {
-                self->showNoticeView(kRunCouseNoneText);
+            if (!refresh && !courses.isEmpty()) {
+                self->currentPage_ = page;
             }
-            self->firstEnter_ = false;
+            self->showCourses(courses, refresh, rowsAsked);
         },
-        [self, refresh](const QString &text) {
+        [self](const QString &text) {
             if (!self) {
                 return;
             }
-            // A page that did not arrive is asked for again by the next pull-up, and a refresh
-            // asks only for the pages the list holds.
-            if (!refresh && self->currentPage_ > 1) {
-                self->currentPage_ -= 1;
-            }
+            // A page that did not arrive is asked for again by the next pull-up.
             self->stopRefreshControls();
             self->stopLoading();
             self->showNoticeView(text);

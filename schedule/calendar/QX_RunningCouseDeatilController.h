@@ -31,7 +31,8 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    // Later loads: page `page`; `refresh` reloads pages 1 to currentPage in one request.
+    // Later loads: page `page` appended; `refresh` reloads pages 1 to currentPage in one request.
+    // After a short answer (the last page) the footer says there is no more.
     void dataRequestWithCurrentPage(int page, bool refresh);
     // Confirms an application, then sends it.
     void _applyButtonAction(QX_IndexPathButton *button) override;
@@ -54,10 +55,15 @@ private:
     [[nodiscard]] QString keywords() const;
     [[nodiscard]] QX_NetworkHandle::Parameters listParameters(const QString &pageNow, const QString &pageSize) const;
     void stopRefreshControls();
+    // One answer shown: replacing the rows or appended to them, `rowsAsked` being what was asked.
+    void showCourses(const QList<QX_RunningCouseEntity> &courses, bool replace, int rowsAsked);
     void keyboardWillShow(const Notification &notification);
     void keyboardWillHide();
 
+    // The pages the list holds.
     int currentPage_ = 1;
+    // Moves on with every new first page: a page of the list before is dropped.
+    quint64 generation_ = 0;
     bool firstEnter_ = true;
     QList<QX_RunningCouseEntity> dataSource_;
     QX_RunningCouseDeatilView *couseView_ = nullptr;

@@ -303,6 +303,15 @@ void QX_RunActivityDetailView::refreshRows() {
         resourcesArr_ = coursewareArr_;
     }
     detailTab_->reloadData();
+    showPaging();
+}
+
+void QX_RunActivityDetailView::showPaging() {
+    // The one footer speaks for the list shown: after its last page there is no more to pull.
+    if (LoadMoreFooter *footer = detailTab_->loadMoreFooter()) {
+        footer->setHasMoreData(segmentIndex_ == 1 ? homePageNow_ < homeTotalPageCount_
+                                                  : pageNow_ < totalPageCount_);
+    }
 }
 
 void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {
@@ -342,6 +351,7 @@ void QX_RunActivityDetailView::selectTab(int index) {
     }
     segmentIndex_ = index;
     detailTab_->reloadData();
+    showPaging();
 }
 
 QPoint QX_RunActivityDetailView::contentOffset() const {
@@ -353,26 +363,6 @@ void QX_RunActivityDetailView::setContentOffset(const QPoint &offset) {
     const QPoint min = detailTab_->minimumContentOffset();
     detailTab_->setContentOffset(QPoint(qBound(min.x(), offset.x(), qMax(min.x(), max.x())),
                                         qBound(min.y(), offset.y(), qMax(min.y(), max.y()))));
-}
-
-void QX_RunActivityDetailView::endLoadMore() {
-    LoadMoreFooter *footer = detailTab_->loadMoreFooter();
-    if (!footer) {
-        return;
-    }
-    if (!detailTab_->isDragging()) {
-        footer->endLoading();
-        return;
-    }
-    // Still under the finger: the control stays ended for this pull and is ready again once the
-    // list comes to rest, so one pull asks for one page.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(detailTab_, &ScrollView::cameToRest, this, [footer = QPointer<LoadMoreFooter>(footer), connection] {
-        QObject::disconnect(*connection);
-        if (footer) {
-            footer->endLoading();
-        }
-    });
 }
 
 void QX_RunActivityDetailView::pullDown() {
@@ -393,7 +383,9 @@ void QX_RunActivityDetailView::pullUp() {
     }
     int &page = segmentIndex_ == 1 ? homePageNow_ : pageNow_;
     const int count = segmentIndex_ == 1 ? homeTotalPageCount_ : totalPageCount_;
-    endLoadMore();
+    if (LoadMoreFooter *footer = detailTab_->loadMoreFooter()) {
+        footer->endLoading();
+    }
     // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
     if (page >= count) {
         return;

@@ -196,8 +196,9 @@ private:
     void applyRoleRules();
     void pullDown();
     void pullUp();
-    void endLoadMore();
     void refreshRows();
+    // The footer after a page or a tab switch: ready while the list shown has pages left.
+    void showPaging();
     [[nodiscard]] bool showsHomework() const;
     [[nodiscard]] bool isTeaching() const;
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 const QString kSelectShareResCellId = QStringLiteral("cellID");
@@ -55,6 +54,9 @@ void QX_RunSelectShareResView::setShareResWithEntityArr(const QList<QX_RunSelect
         daraArr_ = rows;
     }
     resTab_->reloadData();
+    if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
+        footer->setHasMoreData(pageNow_ < totalCount_);
+    }
 }
 
 void QX_RunSelectShareResView::loadRefreShareResData() {
@@ -74,7 +76,9 @@ void QX_RunSelectShareResView::loadRefreMoreShareResData() {
     if (RefreshHeader *header = resTab_->refreshHeader()) {
         header->endRefreshing();
     }
-    endLoadMore();
+    if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
+        footer->endLoading();
+    }
     // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
     if (pageNow_ >= totalCount_) {
         return;
@@ -83,26 +87,6 @@ void QX_RunSelectShareResView::loadRefreMoreShareResData() {
     if (QX_RunSelectShareResViewDelegate *delegate = delegate_.get()) {
         delegate->loadMoreShareResDataWithPageNow(pageNow_);
     }
-}
-
-void QX_RunSelectShareResView::endLoadMore() {
-    LoadMoreFooter *footer = resTab_->loadMoreFooter();
-    if (!footer) {
-        return;
-    }
-    if (!resTab_->isDragging()) {
-        footer->endLoading();
-        return;
-    }
-    // Still under the finger: ready again once the list comes to rest, so one pull asks one page.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(resTab_, &ScrollView::cameToRest, this,
-                          [footer = QPointer<LoadMoreFooter>(footer), connection] {
-                              QObject::disconnect(*connection);
-                              if (footer) {
-                                  footer->endLoading();
-                              }
-                          });
 }
 
 int QX_RunSelectShareResView::numberOfRows(TableView *, int) {

@@ -47,8 +47,6 @@ public:
     void cellSelectedBtnClick(int tag) override;
 
 private:
-    void endLoadMore();
-
     WeakDelegate<QX_RunSelectShareResViewDelegate> delegate_;
     TableView *resTab_ = nullptr;
     QList<QX_RunSelectShareResEntity> daraArr_;

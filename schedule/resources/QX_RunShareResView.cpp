@@ -76,6 +76,9 @@ void QX_RunShareResView::setShareResWithEntityArr(const QList<QX_RunShareResEnti
         daraArr_ = entities;
     }
     resTab_->reloadData();
+    if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
+        footer->setHasMoreData(pageNow_ < totalCount_);
+    }
 }
 
 void QX_RunShareResView::pullDown() {

@@ -14,7 +14,6 @@
 #include "uikit/QX_IndexPathButton.h"
 
 #include <QLabel>
-#include <QThread>
 #include <atomic>
 
 namespace {
@@ -83,24 +82,15 @@ protected:
     }
     void pullUp(QX_MayBeKnowController *screen) {
         TableView *list = table(screen);
-        // A pull starts once the last one is over: nothing loading, the footer ready again.
+        // A pull starts once the last one is over: nothing loading.
         EXPECT_TRUE(ui::waitFor([&] {
             return !screen->viewDataLoading()->isAnimating() &&
-                   list->loadMoreFooter()->state() == LoadMoreFooter::State::Idle;
+                   list->loadMoreFooter()->state() != LoadMoreFooter::State::Loading;
         }));
-        fingerDown_ = true;
         ui::pullUp(list);
-        fingerDown_ = false;
         spin();
     }
-    // The footer loads again whenever it is in full view and ready, so a page that came while the
-    // finger still moved would let one pull load two pages. The paged replies of these tests
-    // wait for the finger (on the server's thread) to make a pull one pull on any machine.
-    void awaitFingerUp() const {
-        for (int i = 0; i < 5000 && fingerDown_.load(); ++i) {
-            QThread::msleep(1);
-        }
-    }
+    QString footerText(QX_MayBeKnowController *screen) { return table(screen)->loadMoreFooter()->text(); }
     void pullDown(QX_MayBeKnowController *screen) { ui::pullDown(table(screen)); }
     QStringList pagesAsked(const QString &endpoint) const {
         QStringList pages;
@@ -111,8 +101,6 @@ protected:
         }
         return pages;
     }
-
-    std::atomic<bool> fingerDown_{false};
 };
 
 TEST_F(RecommendTest, SuggestionsLoadTheFirstPageOfTwentyFive) {
@@ -169,8 +157,7 @@ TEST_F(RecommendTest, StartLoadFailureOrNobody) {
 // from the paged replies.
 TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
     std::atomic<bool> failPages{false};
-    server_.on(persontest::kChat, "userexactquery.json", [this, &failPages](const LoopbackServer::Request &request) {
-        awaitFingerUp();
+    server_.on(persontest::kChat, "userexactquery.json", [&failPages](const LoopbackServer::Request &request) {
         if (failPages.load()) {
             return persontest::jsonReply(refusedReply());
         }
@@ -205,9 +192,11 @@ TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
     EXPECT_EQ(screen->pageNow(), 3);
     EXPECT_EQ(screen->listView()->dataArray().size(), 6);
 
+    // The last page is here: the footer says so and a pull asks nothing.
+    EXPECT_EQ(footerText(screen), t("没有更多数据了"));
     const qsizetype asked = requests("userexactquery.json").size();
-    pullUp(screen);  // page 4 is past the count: refused here
-    EXPECT_EQ(takeNotice(), t("没有更多数据"));
+    pullUp(screen);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("userexactquery.json").size(), asked);
 
     pullDown(screen);
@@ -231,23 +220,42 @@ TEST_F(RecommendTest, SearchPagingFollowsTheReplies) {
 
 // After a full first page of suggestions the next page is asked for; a short one is the last.
 TEST_F(RecommendTest, SuggestionPagingAfterTheStartLoad) {
-    server_.on(persontest::kChat, "searchfriends.json", [this](const LoopbackServer::Request &request) {
-        awaitFingerUp();
+    server_.on(persontest::kChat, "searchfriends.json", [](const LoopbackServer::Request &request) {
         if (request.method == QLatin1String("GET")) {
             return persontest::jsonReply(okReply(recommendPeople(100, 25)));
         }
         return persontest::jsonReply(recommendPage(recommendPeople(200, 3), 2));
     });
     QX_MayBeKnowController *screen = openSuggestions();
+    EXPECT_EQ(footerText(screen), t("点击或上拉加载更多"));
     pullUp(screen);
     ASSERT_TRUE(waitForRequests("searchfriends.json", 2));
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(pagesAsked("searchfriends.json"), QStringList{"2/25"});
     EXPECT_EQ(screen->listView()->dataArray().size(), 28);
+    EXPECT_EQ(footerText(screen), t("没有更多数据了"));
+    EXPECT_TRUE(ui::visibleTexts().contains(t("没有更多数据了")));
     pullUp(screen);
-    EXPECT_EQ(takeNotice(), t("没有更多数据"));
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("searchfriends.json").size(), 2);
+    ui::screenshot("recommend-list-end");
+}
+
+// A short first page of suggestions, or a search of one page, is the whole list from the start.
+TEST_F(RecommendTest, AOnePageListEndsAtOnce) {
+    server_.on(persontest::kChat, "searchfriends.json", okReply(recommendPeople(100, 24)));
+    QX_MayBeKnowController *screen = openSuggestions();
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(footerText(screen), t("没有更多数据了"));
+    pullUp(screen);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(requests("searchfriends.json").size(), 1);
+
+    QX_MayBeKnowController *search = openSearch(entities(recommendPeople(100, 2)), 1);
+    EXPECT_EQ(footerText(search), t("没有更多数据了"));
+    pullUp(search);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(requests("userexactquery.json").isEmpty());
 }
 
 TEST_F(RecommendTest, RowTapsOpenThePersonByFriendship) {

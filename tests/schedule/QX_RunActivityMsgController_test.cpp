@@ -310,8 +310,10 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     pullUp();
     ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 20; }, 5000, "page 2"));
     EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "2");
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
     pullUp();
     ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 25; }, 5000, "page 3"));
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了"));
     const int asked = int(requestsTo(kCoursewareEndpoint).size());
     pullUp();
     ASSERT_TRUE(ui::waitFor([&] { return view()->pageNow(0) == 3 && !list()->loadMoreFooter()->isLoading(); }, 5000,
@@ -329,6 +331,10 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     EXPECT_EQ(title->homeworkNameLab()->text(), t("作业1"));
     EXPECT_EQ(list()->rectForRow({0, 0}).height(), 80);
     EXPECT_EQ(requestsTo(kHomeworkEndpoint).size(), 1);
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了")) << "one page of titles";
+    schedtest::scrollInStrokes(list(), list()->maximumContentOffset());
+    EXPECT_TRUE(ui::visibleTexts().contains(t("没有更多数据了")));
+    ui::screenshot("event_detail_homework_end");
 
     // A pull-down reloads the shown tab's first page; "UpdateEventHomework" does too.
     pullDown();
@@ -342,6 +348,7 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     EXPECT_EQ(requestsTo(kCoursewareEndpoint).last().queryValue("pageNow"), "1");
     ASSERT_TRUE(ui::tap(sectionHeader()->findChild<QX_KitButton *>("tabButton30")));
     ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "courseware page 1 again"));
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
     ui::screenshot("event_detail_teaching_courseware");
 }
 

@@ -1,5 +1,6 @@
 #include "ScheduleTestSupport.h"
 
+#include "ScrollGestures.h"
 #include "TextFit.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -142,10 +143,16 @@ TEST_F(RunCouseTest, PagesLoadMoreAndRefreshReloadsEveryLoadedPage) {
     ASSERT_TRUE(waitForRows(40));
     EXPECT_EQ(listRequests().last().formValue("pageNow"), "2");
     EXPECT_EQ(listRequests().last().formValue("pageSize"), "20");
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
     pullUp();
     ASSERT_TRUE(waitForRows(45));
     EXPECT_EQ(couse_->currentPage(), 3);
     EXPECT_EQ(couse_->dataSource().last().eventName, t("课程 45"));
+    // A short page is the last: the footer says so and a pull asks nothing.
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了"));
+    pullUp();
+    spin(6);
+    EXPECT_EQ(listRequests().size(), 3);
 
     pullDown();
     ASSERT_TRUE(waitForListRequests(4));
@@ -154,35 +161,56 @@ TEST_F(RunCouseTest, PagesLoadMoreAndRefreshReloadsEveryLoadedPage) {
     EXPECT_EQ(listRequests().last().formValue("pageNow"), "1");
     EXPECT_EQ(listRequests().last().formValue("pageSize"), "60");
     EXPECT_EQ(couse_->dataSource().first().eventName, t("课程 1"));
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了"));
+}
 
-    // A page past the end brings nothing: the notice shows and the rows stay.
-    pullUp();
-    ASSERT_TRUE(waitForListRequests(5));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("当前没有任何课程")); }, 5000, "notice"));
-    EXPECT_EQ(couse_->dataSource().size(), 45);
-    EXPECT_EQ(couse_->couseView()->dataSource().size(), 45);
+// One pull asks for one page, however long the finger keeps pushing after its answer came; a page
+// past the end brings no rows, so the list ends there without a word over its rows, and the page
+// count stays with the pages held.
+TEST_F(RunCouseTest, OnePullAsksOncePastTheLastPageTheListEnds) {
+    serveCourses(40);
+    openSearch();
+    ASSERT_TRUE(waitForRows(20));
+    ui::pullUpHolding(list(), [&] { ASSERT_TRUE(waitForRows(40)); });
+    spin();
+    EXPECT_EQ(listRequests().size(), 2);
+    EXPECT_EQ(couse_->currentPage(), 2);
+    for (int pull = 0; pull < 3; ++pull) {
+        ui::pullUpHolding(list(), [&] { ASSERT_TRUE(waitForListRequests(3)); spin(); });
+    }
+    spin(6);
+    EXPECT_EQ(listRequests().size(), 3) << "page 3, empty, once";
+    EXPECT_EQ(listRequests().last().formValue("pageNow"), "3");
+    EXPECT_EQ(couse_->currentPage(), 2);
+    EXPECT_EQ(couse_->dataSource().size(), 40);
+    EXPECT_FALSE(ui::visibleNotices().contains(t("当前没有任何课程")));
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了"));
+    EXPECT_TRUE(ui::visibleTexts().contains(t("没有更多数据了")));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("schedule_course_search_end");
+
+    pullDown();
+    ASSERT_TRUE(waitForListRequests(4));
+    EXPECT_EQ(listRequests().last().formValue("pageSize"), "40") << "the two pages held";
 }
 
 TEST_F(RunCouseTest, AFailedLoadMoreAsksForTheSamePageAgain) {
     serveWeeks({});
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
-    // The refusal is held until the finger is up: arriving mid-drag, it would let the same
-    // drag ask again, which is right for the user but not what this test looks at.
-    auto gate = std::make_shared<schedtest::ReplyGate>();
-    gate->hold(QStringLiteral("refusal"));
-    server_.on(kModule, kCouseList, [calls, gate](const LoopbackServer::Request &request) {
+    server_.on(kModule, kCouseList, [calls](const LoopbackServer::Request &request) {
         if ((*calls)++ == 1) {
-            gate->waitWhileHeld(QStringLiteral("refusal"));
             return jsonReply({{"status", 0}, {"msg", t("服务器繁忙")}});
         }
         return jsonReply(couseReply(request, 45, {}));
     });
     openSearch();
     ASSERT_TRUE(waitForRows(20));
-    pullUp();
-    gate->release(QStringLiteral("refusal"));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("服务器繁忙")); }, 5000, "refusal"));
+    // The refusal comes while the finger still pushes: that pull asks no more.
+    ui::pullUpHolding(list(), [] {
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("服务器繁忙")); }, 5000, "refusal"));
+    });
     spin();
+    EXPECT_EQ(listRequests().size(), 2);
     EXPECT_EQ(couse_->currentPage(), 1);
     EXPECT_EQ(couse_->dataSource().size(), 20);
     EXPECT_EQ(list()->loadMoreFooter()->state(), LoadMoreFooter::State::Idle);

@@ -5,6 +5,8 @@
 #include "schedule/resources/QX_RunResPlaceholderTable.h"
 #include "schedule/resources/QX_RunResourcesController.h"
 #include "schedule/resources/QX_RunResourcesLeadView.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/TableView.h"
 #include "schedule/resources/QX_RunResourcesListController.h"
 #include "schedule/resources/QX_RunResourcesMangerView.h"
 #include "schedule/resources/QX_RunResourcesView.h"
@@ -126,6 +128,15 @@ TEST_F(RunResManagerTest, UploadListAndBrowserAskNothing) {
     ASSERT_TRUE(ui::waitFor([&] { return answered; }, 5000, "marker"));
     ASSERT_EQ(server_.requests().size(), 1);
     EXPECT_EQ(server_.requests().first().rawPath, "/marker/after-the-screens.json");
+
+    // Rows handed to the browser's list: its footer says when the last page is shown.
+    QX_RunShareResView *view = browser->shareResView();
+    const QList<QX_RunShareResEntity> courses{{"1", t("数据结构"), t("西北工业大学"), {}},
+                                              {"2", "Operating Systems", t("西安交通大学"), {}}};
+    view->setShareResWithEntityArr(courses, 1, 3, false);
+    EXPECT_EQ(view->resTab()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
+    view->setShareResWithEntityArr(courses, 1, 1, false);
+    EXPECT_EQ(view->resTab()->loadMoreFooter()->text(), t("没有更多数据了"));
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ TEST_F(RunShareResTest, PagesFollowThePageCountAndTicksAreSentInTickOrder) {
     ASSERT_TRUE(ui::waitFor([&] { return rows().size() == 36; }));
     EXPECT_EQ(requestsTo(kShareResListEndpoint).last().queryValue("pageNow"), "3");
     const int listed = int(requestsTo(kShareResListEndpoint).size());
+    EXPECT_EQ(selection()->shareResView()->resTab()->loadMoreFooter()->text(), t("没有更多数据了"));
     pullUp();
     spin(6);
     EXPECT_EQ(int(requestsTo(kShareResListEndpoint).size()), listed) << "no page after the last";
@@ -220,6 +221,7 @@ TEST_F(RunShareResTest, PagesFollowThePageCountAndTicksAreSentInTickOrder) {
     pullDown();
     ASSERT_TRUE(ui::waitFor([&] { return rows().size() == 12; }));
     EXPECT_EQ(requestsTo(kShareResListEndpoint).last().queryValue("pageNow"), "1");
+    EXPECT_EQ(selection()->shareResView()->resTab()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
     EXPECT_TRUE(rowCell(2)->selectedBtn()->isChecked());
     EXPECT_TRUE(rowCell(0)->selectedBtn()->isChecked());
     pullUp();
@@ -253,6 +255,7 @@ TEST_F(RunShareResTest, APageCountOfNoneAsksForNoFurtherPage) {
     openKeywordScreen();
     ASSERT_NE(search(t("数据结构")), nullptr);
     ASSERT_EQ(rows().size(), 12);
+    EXPECT_EQ(selection()->shareResView()->resTab()->loadMoreFooter()->text(), t("没有更多数据了"));
     pullUp();
     pullUp();
     // The pull-down's request for page 1 is the marker: anything the pull-ups sent came before it.

@@ -39,4 +39,18 @@ void pullUp(TableView *table) {
     spin();
 }
 
+void pullUpHolding(TableView *table, const std::function<void()> &whileHeld) {
+    const QPoint end = table->maximumContentOffset();
+    scrollInStrokes(table, QPoint(end.x(), qMax(table->minimumContentOffset().y(), end.y() - 100)));
+    dragScrollView(table, end + QPoint(0, LoadMoreFooter::kHeight + 20), false);
+    if (whileHeld) {
+        whileHeld();
+    }
+    for (int step = 0; step < 10; ++step) {
+        moveFingerBy(QPoint(0, -10));
+    }
+    release();
+    spin();
+}
+
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class ScrollView;
 class TableView;
 
@@ -18,5 +20,8 @@ void pullDown(TableView *table);
 // The finger brings the list near its end and pushes it up past the load-more footer, so the
 // footer comes into full view even where it already was.
 void pullUp(TableView *table);
+// The same pull, but the finger stays down once the footer is in view: `whileHeld` runs (an
+// answer arrives, say), then the finger pushes on another hundred points in small moves and lifts.
+void pullUpHolding(TableView *table, const std::function<void()> &whileHeld);
 
 }  // namespace ui

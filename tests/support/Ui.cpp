@@ -278,6 +278,14 @@ void release(QWidget *widget, QPoint pos) {
     }
 }
 
+void moveFingerBy(QPoint delta) {
+    if (!g_fingerWindow) {
+        ADD_FAILURE() << "moveFingerBy: the finger is not on any window";
+        return;
+    }
+    sendFingerToWindow(g_fingerWindow, g_fingerAt + QPointF(delta), QEvent::MouseMove);
+}
+
 bool tap(QWidget *widget, QPoint pos) {
     if (!widget || !widget->isVisible()) {
         ADD_FAILURE() << "tap: widget missing or not visible";

@@ -67,6 +67,8 @@ template <typename T>
 bool press(QWidget *widget, QPoint pos = QPoint(-1, -1));
 void moveTo(QWidget *widget, QPoint pos);
 void release(QWidget *widget = nullptr, QPoint pos = QPoint(-1, -1));
+// Moves the finger by `delta` from where it last was, in its window.
+void moveFingerBy(QPoint delta);
 
 // A press and release at the centre (or at `pos`) of the widget. Fails the test and returns false
 // when it is missing or not visible, or when another widget covers it at that point (the tap

@@ -248,6 +248,29 @@ TEST_F(TradeHomeTest, EachListPagesUntilItsPageCountAndAsksAFailedPageAgain) {
     EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "没有更多数据了");
 }
 
+// A refused page 2 that comes back while the finger still pushes the footer up: that pull asked
+// once and shows one notice; the next pull asks again.
+TEST_F(TradeHomeTest, OnePullAsksOnceForARefusedPage) {
+    answerLists(3, 3);
+    open();
+    ASSERT_TRUE(waitForRows(0, 10));
+    ASSERT_TRUE(waitForRows(1, 10));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    server_.clearRequests();
+    server_.on(kTradeModule, kList, R"({"status":-1,"msg":"error"})");
+    ui::pullUpHolding(view()->tradeTable(), [] {
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    });
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(pagesAsked(), QStringList({"1-2"}));
+    EXPECT_EQ(ui::visibleNotices(), QStringList({"数据请求失败！"}));
+    EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "点击或上拉加载更多");
+    answerLists(3, 3);
+    ui::pullUp(view()->tradeTable());
+    ASSERT_TRUE(waitForRows(0, 20));
+    EXPECT_EQ(pagesAsked(), QStringList({"1-2", "1-2"}));
+}
+
 // A list of one page says at once that there is no more, and each list's footer speaks for itself:
 // switching to a list with pages left makes it ready again.
 TEST_F(TradeHomeTest, TheFooterSaysNoMoreAfterTheLastPageOfTheListShown) {

@@ -292,6 +292,56 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(loads, 2);
 }
 
+// A page that comes back (or fails) while the finger still pushes the footer up leaves the footer
+// ready: the rest of that pull asks for nothing, by finger or by wheel; the next pull asks again.
+TEST_F(TableViewTest, OnePullAsksOnceHoweverLongItPushes) {
+    Clock::setNowMs(1'700'000'000'000);
+    Rows rows(30);
+    attach(rows);
+    int loads = 0;
+    bool appends = false;
+    table.setLoadMoreFooter(new LoadMoreFooter([&] {
+        ++loads;
+        if (appends) {
+            rows.count += 2;
+            table.reloadData();
+        }
+        table.loadMoreFooter()->endLoading();
+    }));
+    const auto pull = [&] {
+        table.setContentOffset(table.maximumContentOffset() - QPoint(0, 100));
+        ASSERT_TRUE(ui::press(&table, QPoint(187, 500)));
+        for (int step = 1; step <= 15; ++step) {
+            ui::moveTo(&table, QPoint(187, 500 - 20 * step));
+        }
+        ui::release();
+        ui::processEvents();
+    };
+    pull();
+    EXPECT_EQ(loads, 1) << "three hundred points of one pull";
+    pull();
+    EXPECT_EQ(loads, 2);
+
+    // A wheel stream is one pull too, even where each page makes room for the wheel to go on.
+    appends = true;
+    table.setContentOffset(table.maximumContentOffset() - QPoint(0, 100));
+    for (int notch = 0; notch < 8; ++notch) {
+        ui::wheel(&table, QPoint(0, -120));
+        Clock::advance(50);
+    }
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(rows.count, 32);
+    Clock::advance(ScrollView::kWheelSettleMs);
+    ui::processEvents();
+    table.setContentOffset(table.maximumContentOffset() - QPoint(0, 100));
+    for (int notch = 0; notch < 4; ++notch) {
+        ui::wheel(&table, QPoint(0, -120));
+        Clock::advance(50);
+    }
+    EXPECT_EQ(loads, 4);
+    Clock::useSystemClock();
+}
+
 // A first page loaded again under a list scrolled to its end: the rows shrink, the offset is pulled
 // up to the footer, and nothing more is asked until the user scrolls down to it.
 TEST_F(TableViewTest, RowsShrinkingUnderTheFooterLoadNothingUntilScrolledDown) {
