@@ -1,6 +1,8 @@
-// Shared helpers on the hot paths of list screens: sorting names by their index letter and
-// measuring chat texts (every chat layout measures each visible message).
+// Shared helpers on the hot paths of list screens: sorting names by their index letter,
+// measuring chat texts (every chat layout measures each visible message) and fitting a label's
+// text into its box (every label paints through it).
 
+#include "platform/ui/PhoneStyle.h"
 #include "uikit/ChineseFirstLetter.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/TextMeasure.h"
@@ -111,5 +113,19 @@ void BM_RemeasureChatTexts(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 BENCHMARK(BM_RemeasureChatTexts)->Unit(benchmark::kMillisecond);
+
+// A pasted text of 10,000 characters in a one-line label and in a three-line wrapped one: both
+// end in "…", and what they cost follows what is shown, not the text's length.
+void BM_FitLongTextIntoALabel(benchmark::State &state) {
+    QRandomGenerator random(375);
+    const QString text = QStringLiteral("The quick brown fox ").repeated(250) + randomHan(random, 5000);
+    const QFont font = TextMeasure::systemFont(15);
+    const bool wrap = state.range(0) != 0;
+    const QSize box(300, wrap ? 60 : 20);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PhoneStyle::fittedLines(text, font, box, wrap));
+    }
+}
+BENCHMARK(BM_FitLongTextIntoALabel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

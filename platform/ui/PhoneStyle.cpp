@@ -12,6 +12,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -160,17 +161,43 @@ QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const 
     }
 }
 
+// The characters a line of `width` can hold at most, about: the prefix that settles whether a long
+// line fits, so that measuring a pasted text costs what a line shows, not the text's length.
+qsizetype lineBound(double width) {
+    return std::max<qsizetype>(kMinimumPrefix, qsizetype(width * kCharactersPerPoint * 2));
+}
+
+// Whether `text` followed by `tail` is wider than `width` (a longer text is never narrower).
+bool widerThan(const QString &text, const QString &tail, const QFontMetricsF &metrics, double width) {
+    const qsizetype bound = lineBound(width);
+    if (text.size() > bound && metrics.horizontalAdvance(text.left(bound) + tail) > width + kWidthSlack) {
+        return true;
+    }
+    return metrics.horizontalAdvance(text + tail) > width + kWidthSlack;
+}
+
 // How many characters of `line` stay when it is shortened at a character boundary so that they
-// and a following "…" fit `width` (spaces before the "…" are dropped).
+// and a following "…" fit `width` (spaces before the "…" are dropped). The cut is found by halving,
+// so a line of any length costs a few measurements.
 qsizetype keptBeforeEllipsis(const QString &line, const QFontMetricsF &metrics, double width) {
+    const auto fits = [&](qsizetype end) { return !widerThan(line.left(end), kEllipsis, metrics, width); };
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace()) {
         --end;
     }
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-    while (end > 0 && metrics.horizontalAdvance(line.left(end) + kEllipsis) > width + kWidthSlack) {
-        graphemes.setPosition(end);
-        end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    if (!fits(end)) {
+        qsizetype fitting = 0;
+        qsizetype tooWide = std::min(end, lineBound(width));
+        if (fits(tooWide)) {
+            fitting = std::exchange(tooWide, end);
+        }
+        while (tooWide - fitting > 1) {
+            const qsizetype middle = fitting + (tooWide - fitting) / 2;
+            (fits(middle) ? fitting : tooWide) = middle;
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+        graphemes.setPosition(fitting);
+        end = graphemes.isAtBoundary() ? fitting : std::max<qsizetype>(0, graphemes.toPreviousBoundary());
     }
     while (end > 0 && line.at(end - 1).isSpace()) {
         --end;
@@ -226,7 +253,7 @@ QList<PhoneStyle::FittedLine> PhoneStyle::fittedTextLines(const QString &text, c
     for (qsizetype i = 0; i < out.size(); ++i) {
         FittedLine &line = out[i];
         const bool last = i + 1 == out.size();
-        const bool tooWide = !wrap && metrics.horizontalAdvance(line.text) > width + kWidthSlack;
+        const bool tooWide = !wrap && widerThan(line.text, {}, metrics, width);
         if ((last && leftOver) || tooWide) {
             line.length = keptBeforeEllipsis(line.text, metrics, width);
             line.text = line.text.left(line.length) + kEllipsis;
@@ -281,7 +308,7 @@ void PhoneStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, c
     const bool wrap = flags & Qt::TextWordWrap;
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator) &&
                          !text.contains(QChar::ParagraphSeparator);
-    if (oneLine && QFontMetricsF(font).horizontalAdvance(text) <= rect.width() + kWidthSlack) {
+    if (oneLine && !widerThan(text, {}, QFontMetricsF(font), rect.width())) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
     }
