@@ -9,7 +9,7 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QTextLayout>
 
@@ -70,9 +70,6 @@ void ChatCellPreparation::prepare() {
     for (const int size : kChatCellFontSizes) {
         resolve(TextMeasure::systemFont(size));
     }
-    // A rich-text label lays out its empty document in the application's font before it takes
-    // its own.
-    resolve(QApplication::font());
 
     for (const char *name : kChatCellImages) {
         (void)Images::named(QString::fromLatin1(name));

@@ -101,9 +101,9 @@ void QX_EMChatMessageTabCellView::setEMChatMessageTabCellViewWithMessage(const E
     case QX_EMChatMessageRules::kViewText: {
         // The text view spans the bubble from its place (6.5, 5), 0 for the user's own message.
         const double x = sendFlage_ ? 0 : kBubbleTextInset;
+        // It passes on only a tap on a text too long for the bubble.
         view = new QX_EMChatTextTypeView(QRectF(x, 5, std::max(0.0, w - x), std::max(0.0, h - 5)), vcTypes_,
                                          sendFlage_, this);
-        tappable = false;
         break;
     }
     case QX_EMChatMessageRules::kViewPicture:

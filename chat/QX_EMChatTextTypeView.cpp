@@ -4,10 +4,13 @@
 #include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PhoneStyle.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_KitTapRecognizer.h"
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QUrl>
 
@@ -15,12 +18,23 @@ namespace {
 
 constexpr double kTextViewFontSize = 15;
 constexpr double kTextViewInset = 6.5;  // the label's place inside the view
+const QColor kLinkColour(0, 0, 255);
+constexpr double kTextViewTallest = 1000;  // UIView_ViewStringRect's height
 
 void setTextViewColor(QLabel *label, const QColor &color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Link, QColor(0, 0, 255));
     label->setPalette(pal);
+}
+
+QFont textViewFont() {
+    return TextMeasure::systemFont(kTextViewFontSize);
+}
+
+// The text's size within 0.6 of the screen and the measure's 1,000 points of height.
+QSizeF textViewSize(const QString &text) {
+    return UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(text, textViewFont(),
+                                                                            TextMeasure::screenWidth() * 0.6);
 }
 
 }  // namespace
@@ -49,39 +63,39 @@ void QX_EMChatTextTypeView::setEMChatMessageTabCellViewWithMessage(const EMMessa
         setUrlViewText(text, links);
         return;
     }
-    auto *label = new QLabel(this);
-    label->setTextFormat(Qt::PlainText);
+    // A label that keeps its laid-out lines and draws only those that show: a long text is laid
+    // out once, not on every frame of a scroll.
+    auto *label = new AttributedLabel(this);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(TextMeasure::systemFont(kTextViewFontSize));
+    label->setFont(textViewFont());
     setTextViewColor(label, Qt::black);
     label->setText(text);
     // The bubble is the text's size within 0.6 of the screen plus 20: the label takes that size.
-    const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
-        text, TextMeasure::systemFont(kTextViewFontSize), TextMeasure::screenWidth() * 0.6);
-    label->setGeometry(QX_KitScreen::pixelFrame(QRectF(kTextViewInset, 5, size.width(), size.height())));
+    label->setGeometry(QX_KitScreen::pixelFrame(QRectF(QPointF(kTextViewInset, 5), textViewSize(text))));
     label->show();
     contentView_ = label;
+    opensWholeOnTap(text);
 }
 
-QString QX_EMChatTextTypeView::appendString(const QString &text, const QList<NSString_Common::UrlMatch> &urlArr) {
-    QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+void QX_EMChatTextTypeView::opensWholeOnTap(const QString &text) {
+    if (!showsWholeText(text)) {
+        new QX_KitTapRecognizer(this, [this](QX_KitTapRecognizer *) { messageTapAction(); });
+    }
+}
+
+QList<AttributedLabel::Span> QX_EMChatTextTypeView::appendString(const QString &text,
+                                                                 const QList<NSString_Common::UrlMatch> &urlArr) {
+    QList<AttributedLabel::Span> spans;
     qsizetype at = 0;
     for (const NSString_Common::UrlMatch &match : urlArr) {
-        if (match.location < at || match.location + match.length > text.size()) {
+        if (match.location < at || match.length <= 0 || match.location + match.length > text.size()) {
             continue;
         }
-        html += text.mid(at, match.location - at).toHtmlEscaped();
-        const QString link = text.mid(match.location, match.length).toHtmlEscaped();
-        html += QStringLiteral("<a href=\"") + link +
-                QStringLiteral("\" style=\"color:#0000ff; text-decoration:underline\">") + link +
-                QStringLiteral("</a>");
+        spans.append({match.location, match.length, kLinkColour, true, text.mid(match.location, match.length)});
         at = match.location + match.length;
     }
-    html += text.mid(at).toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
-    html += QStringLiteral("</span>");
-    return html;
+    return spans;
 }
 
 void QX_EMChatTextTypeView::setUrlViewText(const QString &text, const QList<NSString_Common::UrlMatch> &urlArr) {
@@ -90,22 +104,35 @@ void QX_EMChatTextTypeView::setUrlViewText(const QString &text, const QList<NSSt
         contentView_->deleteLater();
         contentView_ = nullptr;
     }
-    auto *label = new QLabel(this);
-    label->setTextFormat(Qt::RichText);
+    auto *label = new AttributedLabel(this);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(TextMeasure::systemFont(kTextViewFontSize));
+    label->setFont(textViewFont());
     setTextViewColor(label, Qt::black);
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setText(appendString(text, urlArr));
-    const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
-        text, TextMeasure::systemFont(kTextViewFontSize), TextMeasure::screenWidth() * 0.6);
+    label->setAttributedText(text, appendString(text, urlArr));
+    const QSizeF size = textViewSize(text);
     label->setGeometry(QX_KitScreen::pixelFrame(QRectF(10, 5, size.width(), size.height() + 5)));
     connect(label, &QLabel::linkActivated, label, [](const QString &link) { openLink(link); });
     label->show();
     label->raise();
     urlView_ = label;
+    opensWholeOnTap(text);
+}
+
+bool QX_EMChatTextTypeView::showsWholeText(const QString &text) {
+    const QSizeF size = textViewSize(text);
+    // The measure keeps adding lines while they fit its 1,000 points: one more line would have
+    // fitted, so none was left.
+    if (size.height() + QFontMetricsF(textViewFont()).height() <= kTextViewTallest) {
+        return true;
+    }
+    const QSize box = QX_KitScreen::pixelFrame(QRectF(QPointF(), size)).size();
+    const QList<PhoneStyle::FittedLine> lines = PhoneStyle::fittedTextLines(text, textViewFont(), box, true);
+    if (lines.isEmpty()) {
+        return true;
+    }
+    const PhoneStyle::FittedLine &last = lines.last();
+    return text.mid(last.start + last.length).trimmed().isEmpty();
 }
 
 QString QX_EMChatTextTypeView::openableUrl(const QString &link) {

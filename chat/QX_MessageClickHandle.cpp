@@ -1,8 +1,12 @@
 #include "chat/QX_MessageClickHandle.h"
 
+#include "chat/NSString_ImagerHelper.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMTCSmallVoiceTypeView.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
+#include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatTextTypeView.h"
 #include "chat/QX_EMFileManager.h"
 #include "chat/QX_EMImageViewController.h"
 #include "chat/QX_PositionViewController.h"
@@ -123,6 +127,12 @@ void QX_MessageClickHandle::textMsgClicked(const EMMessagePtr &message, QX_BaseV
                                                  {QStringLiteral("isRequest"), QStringLiteral("1")}})) {
             clickPush(viewController, detail);
         }
+    }
+    // A text its bubble could not hold whole ends there in "…": a tap shows all of it.
+    if (QX_EMChatMessageRules::viewTypeOfMessage(message) == QX_EMChatMessageRules::kViewText &&
+        !NSString_ImagerHelper::ifCompentStringWithString(body->text) &&
+        !QX_EMChatTextTypeView::showsWholeText(body->text)) {
+        clickPush(viewController, new QX_ChatWholeTextController(body->text));
     }
     appFmtfmtTextMsgClicked(message, viewController);
 }

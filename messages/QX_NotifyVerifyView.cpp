@@ -2,16 +2,19 @@
 
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/TextNumber.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,7 @@ const QColor kNotifyVerifyGrey(0x88, 0x88, 0x88);
 const QColor kNotifyVerifyLightGrey(0xAA, 0xAA, 0xAA);
 // The platform's system blue, for the sender in the sentence.
 const QColor kNotifyVerifySystemBlue(0, 122, 255);
+constexpr int kNotifyVerifySexIcon = 15;
 
 void notifyVerifyTextColour(QWidget *widget, const QColor &colour) {
     QPalette palette = widget->palette();
@@ -34,8 +38,11 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
                                          QWidget *parent)
     : QWidget(parent), msgEntity_(notifyMsgEntity), msgType_(int(TextNumber::integerValue(notifyMsgEntity.messageType))) {
     setGeometry(frame);
-    verifyView_ = new QWidget(this);
-    verifyView_->setGeometry(0, 0, frame.width(), frame.height());
+    // The request scrolls where a long name or sentence pushes the answers below the screen.
+    scrollView_ = new ScrollView(this);
+    scrollView_->setObjectName(QStringLiteral("notifyVerifyScroll"));
+    scrollView_->setGeometry(0, 0, frame.width(), frame.height());
+    verifyView_ = scrollView_->contentView();
     const bool friendRequest = msgType_ == 0;
     const int width = frame.width();
 
@@ -45,10 +52,9 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
     }
 
     const QFont sentenceFont = QX_KitScreen::systemFont(14);
-    sentenceLabel_ = new QLabel(verifyView_);
+    sentenceLabel_ = new AttributedLabel(verifyView_);
     sentenceLabel_->setObjectName(QStringLiteral("notifyVerifySentence"));
     sentenceLabel_->setFont(sentenceFont);
-    sentenceLabel_->setTextFormat(Qt::PlainText);
     notifyVerifyTextColour(sentenceLabel_, kNotifyVerifyGrey);
     if (friendRequest) {
         sentence_ = QStringLiteral("申请加你为好友，验证消息:");
@@ -61,10 +67,9 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
                                            : QStringLiteral("邀请您加入%1圈子，验证消息:").arg(msgEntity_.circleName);
         sentence_ = sender + rest;
         sentenceLabel_->setWordWrap(true);
-        sentenceLabel_->setTextFormat(Qt::RichText);
-        // Texts from the server are shown as text, never as markup.
-        sentenceLabel_->setText(QStringLiteral("<span style=\"color:%1\">%2</span>%3")
-                                    .arg(kNotifyVerifySystemBlue.name(), sender.toHtmlEscaped(), rest.toHtmlEscaped()));
+        sentenceLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The sender in blue; the names the server gave are shown as text, never as markup.
+        sentenceLabel_->setAttributedText(sentence_, {{0, sender.size(), kNotifyVerifySystemBlue}});
         const QSizeF size =
             UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(sentence_, sentenceFont, width - 20);
         sentenceLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(10, top + 10, width - 20, size.height())));
@@ -99,6 +104,7 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
     for (QX_KitButton *button : {agreeButton_, refuseButton_}) {
         connect(button, &QPushButton::clicked, this, [this, button] { bottomBtnClicked(button); });
     }
+    scrollView_->setContentSize(QSize(width, std::max(frame.height(), refuseButton_->geometry().bottom() + 1 + 10)));
 }
 
 int QX_NotifyVerifyView::buildHeader(bool friendRequest) {
@@ -128,10 +134,12 @@ int QX_NotifyVerifyView::buildHeader(bool friendRequest) {
         nameLabel_->setText(msgEntity_.name);
         const QSizeF size = UIView_ViewStringRect::getRectWithStringStringFontWithLabelHeight(
             msgEntity_.name, QX_KitScreen::systemFont(18), 24);
-        nameLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(64, 20, size.width(), 24)));
+        // A long name ends in "…" where the sex icon would leave the screen.
+        const double room = width - 64 - (10 + kNotifyVerifySexIcon + 10);
+        nameLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(64, 20, std::min(size.width(), room), 24)));
         sexImageView_ = new ImageView(QX_KitScreen::imageNamed(msgEntity_.sexImageName()), verifyView_);
         sexImageView_->setObjectName(msgEntity_.sexImageName());
-        sexImageView_->setGeometry(nameLabel_->geometry().right() + 1 + 10, 24, 15, 15);
+        sexImageView_->setGeometry(nameLabel_->geometry().right() + 1 + 10, 24, kNotifyVerifySexIcon, kNotifyVerifySexIcon);
     } else {
         nameLabel_->setText(msgEntity_.circleName);
         nameLabel_->setGeometry(64, 10, width - 74, 24);

@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+class AttributedLabel;
 class ImageView;
 class QLabel;
+class ScrollView;
 class QTextEdit;
 class QX_FieldButton;
 class QX_KitButton;
@@ -33,7 +35,9 @@ public:
 
     // The sentence above the verification text, without its markup.
     [[nodiscard]] QString sentence() const;
-    [[nodiscard]] QLabel *sentenceLabel() const { return sentenceLabel_; }
+    [[nodiscard]] AttributedLabel *sentenceLabel() const { return sentenceLabel_; }
+    // What scrolls when the request is taller than the screen.
+    [[nodiscard]] ScrollView *scrollView() const { return scrollView_; }
     [[nodiscard]] QLabel *nameLabel() const { return nameLabel_; }
     [[nodiscard]] QLabel *numberLabel() const { return numberLabel_; }
     [[nodiscard]] ImageView *sexImageView() const { return sexImageView_; }
@@ -50,11 +54,12 @@ private:
     QX_NotifyMsgEntity msgEntity_;
     int msgType_ = 0;
     QX_NotifyVerifyViewDelegate *delegate_ = nullptr;
+    ScrollView *scrollView_ = nullptr;
     QWidget *verifyView_ = nullptr;
     QLabel *nameLabel_ = nullptr;
     QLabel *numberLabel_ = nullptr;
     ImageView *sexImageView_ = nullptr;
-    QLabel *sentenceLabel_ = nullptr;
+    AttributedLabel *sentenceLabel_ = nullptr;
     QString sentence_;
     QTextEdit *contextView_ = nullptr;
     QX_KitButton *agreeButton_ = nullptr;

@@ -1,6 +1,9 @@
 #include "uikit/TextMeasure.h"
 
+#include "platform/ui/PhoneStyle.h"
+
 #include <QCache>
+#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -114,44 +117,60 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
         }
     }
 
-    QTextLayout layout(laidOut, font);
     QTextOption option;
     option.setWrapMode(fragments ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-
-    double width = 0;
-    double height = 0;
-    layout.beginLayout();
+    // A long text in a box of limited height is laid out from a prefix that holds the lines the
+    // box takes: lines that end before the prefix does are those of the whole text, and a line
+    // cut by the prefix that does not fit would not fit whole either.
+    qsizetype prefix = laidOut.size();
+    if (fragments) {
+        const double lines = std::floor(box.height() / std::max(1.0, QFontMetricsF(font).height())) + 2;
+        prefix = PhoneStyle::wrappingPrefix(lines, box.width());
+    }
     for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLeadingIncluded(options.testFlag(Option::UsesFontLeading));
-        // Without wrapping the one line takes the whole text whatever its width.
-        line.setLineWidth(std::max(0.0, box.width()));
-        const double lineHeight = line.height();
-        // The empty line after a final line break adds nothing, as on the phone platform.
-        if (height > 0 && line.textLength() == 0 && line.textStart() >= laidOut.size()) {
-            break;
-        }
-        if (height > 0 && height + lineHeight > box.height()) {
-            break;
-        }
-        line.setPosition(QPointF(0, height));
-        width = std::max(width, line.naturalTextWidth());
-        height += lineHeight;
-        if (!fragments) {
-            break;
-        }
-    }
-    layout.endLayout();
+        const bool whole = prefix >= laidOut.size();
+        const QString part = whole ? laidOut : laidOut.left(prefix);
+        QTextLayout layout(part, font);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
 
-    if (!fragments && options.testFlag(Option::TruncatesLastVisibleLine)) {
-        width = std::min(width, box.width());
+        double width = 0;
+        double height = 0;
+        bool full = false;  // a line did not fit the box's height
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) {
+                break;
+            }
+            line.setLeadingIncluded(options.testFlag(Option::UsesFontLeading));
+            // Without wrapping the one line takes the whole text whatever its width.
+            line.setLineWidth(std::max(0.0, box.width()));
+            const double lineHeight = line.height();
+            // The empty line after a final line break adds nothing, as on the phone platform.
+            if (height > 0 && line.textLength() == 0 && line.textStart() >= part.size()) {
+                break;
+            }
+            if (height > 0 && height + lineHeight > box.height()) {
+                full = true;
+                break;
+            }
+            line.setPosition(QPointF(0, height));
+            width = std::max(width, line.naturalTextWidth());
+            height += lineHeight;
+            if (!fragments) {
+                break;
+            }
+        }
+        layout.endLayout();
+        if (whole || full || !fragments) {
+            if (!fragments && options.testFlag(Option::TruncatesLastVisibleLine)) {
+                width = std::min(width, box.width());
+            }
+            return QSizeF(width, height);
+        }
+        prefix *= 2;
     }
-    return QSizeF(width, height);
 }
 
 }  // namespace

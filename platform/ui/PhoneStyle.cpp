@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,8 +111,7 @@ QList<Paragraph> paragraphsOf(const QString &text) {
 }
 
 // A line seldom holds more characters than this many per point of its width (the narrowest
-// glyphs of the app's fonts are about three points wide): a long paragraph is first laid out from
-// a prefix of this many characters per line wanted, twice as many again while that falls short.
+// glyphs of the app's fonts are about three points wide).
 constexpr double kCharactersPerPoint = 0.5;
 constexpr qsizetype kMinimumPrefix = 256;
 
@@ -131,8 +131,7 @@ QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const 
     // A long paragraph is laid out from a prefix that holds the lines wanted and one more: the
     // lines before the prefix's last are those of the whole paragraph, and the layout's cost
     // follows what is shown, not the paragraph's length.
-    qsizetype prefix =
-        std::max<qsizetype>(kMinimumPrefix, qsizetype(double(most + 1) * std::max(1.0, width) * kCharactersPerPoint));
+    qsizetype prefix = PhoneStyle::wrappingPrefix(most + 1, width);
     for (;;) {
         const bool whole = prefix >= paragraph.length;
         const QString laidOut = text.mid(paragraph.start, whole ? paragraph.length : prefix);
@@ -213,6 +212,13 @@ void PhoneStyle::install() {
     if (!qobject_cast<PhoneStyle *>(QApplication::style())) {
         QApplication::setStyle(new PhoneStyle);
     }
+}
+
+qsizetype PhoneStyle::wrappingPrefix(double lines, double width) {
+    const double characters = std::max(1.0, lines) * std::max(1.0, width) * kCharactersPerPoint;
+    return characters >= double(std::numeric_limits<qsizetype>::max() / 2)
+               ? std::numeric_limits<qsizetype>::max() / 2
+               : std::max(kMinimumPrefix, qsizetype(characters));
 }
 
 QList<PhoneStyle::FittedLine> PhoneStyle::fittedTextLines(const QString &text, const QFont &font, const QSize &box,

@@ -43,6 +43,10 @@ public:
     // box ends in "…" too.
     [[nodiscard]] static QList<FittedLine> fittedTextLines(const QString &text, const QFont &font, const QSize &box,
                                                            bool wrap);
+    // How many characters of a long text to lay out first for `lines` lines of `width` points:
+    // seldom fewer than they hold. A caller lays out twice as many again while that falls short,
+    // so that laying out the lines a box shows costs what they hold, not the whole text.
+    [[nodiscard]] static qsizetype wrappingPrefix(double lines, double width);
     // The texts of those lines.
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);

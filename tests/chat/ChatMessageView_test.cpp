@@ -9,6 +9,7 @@
 #include "chat/QX_EMChatMessageView.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/support/TestServer.h"
@@ -438,9 +439,10 @@ TEST_F(ChatMessageViewTest, OpeningAListPreparesTheRowsFirstUses) {
     QX_EMChatMessageTableViewCell *link = cellAt(0);
     ASSERT_NE(link, nullptr);
     ASSERT_NE(link->cellView()->textView(), nullptr);
-    QLabel *linkLabel = link->cellView()->textView()->findChild<QLabel *>();
+    AttributedLabel *linkLabel = link->cellView()->textView()->urlView();
     ASSERT_NE(linkLabel, nullptr);
-    EXPECT_TRUE(linkLabel->text().contains(QStringLiteral("<a href=\"www.example.com\"")));
+    ASSERT_EQ(linkLabel->spans().size(), 1);
+    EXPECT_EQ(linkLabel->spans().first().link, QStringLiteral("www.example.com"));
     QX_EMChatMessageTableViewCell *place = cellAt(1);
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->cellView()->mask(), QX_EMChatMessageTabCellView::outline(QSize(250, 152), false));

@@ -3,7 +3,11 @@
 #include "TextFit.h"
 #include "chat/MessageInputView.h"
 #include "chat/MessageInputViewAddMore.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageTabCellView.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatTextTypeView.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
@@ -16,8 +20,12 @@
 #include "platform/foundation/Container.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
+#include "ScrollGestures.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
@@ -29,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -297,20 +306,125 @@ TEST_F(ChatScreenTest, MessagesOfTheOpenChatAreShownAndReadOthersAreLeftAlone) {
     EXPECT_EQ(mine->unreadMessagesCount(), 0);
 }
 
-// Messages and a friend's name as people wrote them, markup-shaped or long (a 10,000-character
-// paste among them): the title and every bubble show them as typed, wrapped or ending in "…".
+// Messages and a friend's name as people wrote them: markup-shaped, in English, Chinese or both,
+// with links, long (a 10,000-character paste among them): the title and every bubble, each
+// brought into view, show them as typed, wrapped between words and ending in "…" only on their
+// last line.
 TEST_F(ChatScreenTest, LongAndMarkupShapedTextsShowAsTyped) {
     QX_EMChatMessageController *chat =
         openSingle(QStringLiteral("25"), QStringLiteral("<b>王小明</b>欧阳王小明欧阳王小明欧阳王小明欧阳王小明"));
     QStringList texts = ui::markupShapedTexts();
-    texts << QString(300, QLatin1Char('x')) << QString(10000, QChar(0x597d));
+    texts << QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running across the wide field")
+          << QStringLiteral("hello from alice, a standard XMPP client")
+          << QStringLiteral("明天 10:00 在 Library 3F 见，bring your laptop and the lab notes please")
+          << QStringLiteral("see https://www.example.com/averyveryveryverylongsegmentwithoutanybreakopportunityatall?q=1 now")
+          << QStringLiteral("A & B <i>x</i> &lt;tag&gt; www.example.com")
+          << QString(300, QLatin1Char('x')) << QString(10000, QChar(0x597d));
     for (const QString &text : texts) {
         service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("<i>陈伟</i>")));
     }
     settle();
     EXPECT_EQ(shownTexts(chat).size(), texts.size());
-    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    TableView *table = chat->chatListView()->chatTableView();
+    for (int row = 0; row < texts.size(); ++row) {
+        SCOPED_TRACE(texts.at(row).left(40).toStdString());
+        table->scrollToRow({0, row}, TableView::ScrollPosition::Top, false);
+        ui::processEvents();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
     ui::screenshot(QStringLiteral("ChatScreen_long_texts"));
+}
+
+// A text taller than its bubble may grow (1,000 points) ends in "…" on the bubble's last line; a
+// tap on the bubble opens the whole text, which scrolls to its end. Its links open from there.
+TEST_F(ChatScreenTest, ATextTooLongForItsBubbleOpensWholeOnATap) {
+    QString chinese;
+    while (chinese.size() < 914) {
+        chinese += QStringLiteral("同学们好，本周三下午两点在图书馆三楼报告厅举行期中复习讲座，请大家带好课本和笔记，准时参加");
+    }
+    chinese.truncate(914);
+    chinese += QStringLiteral("完");
+    QString document;
+    for (int paragraph = 0; document.size() < 100000; ++paragraph) {
+        document += QStringLiteral("Paragraph %1: the quick brown fox jumps over the lazy dog, 第%1段。\n").arg(paragraph);
+    }
+    document += QStringLiteral("The end at www.example.com/last");
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    QList<QUrl> opened;
+    Application::shared().setDesktopOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    for (const QString &text : {chinese, document}) {
+        SCOPED_TRACE(text.size());
+        const qsizetype before = chat->chatListView()->datasource().size();
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        settle();
+        ASSERT_EQ(chat->chatListView()->datasource().size(), before + 1);
+        TableView *table = chat->chatListView()->chatTableView();
+        table->scrollToRow({0, int(before)}, TableView::ScrollPosition::Bottom, false);
+        ui::processEvents();
+        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, int(before)}));
+        ASSERT_NE(cell, nullptr);
+        QX_EMChatTextTypeView *textView = cell->cellView()->textView();
+        ASSERT_NE(textView, nullptr);
+        QLabel *label = textView->contentView() ? textView->contentView() : textView->urlView();
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = ui::drawnLines(label);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+
+        ASSERT_TRUE(ui::tap(label, QPoint(4, label->height() - 8)));
+        ui::processEvents();
+        auto *whole = qobject_cast<QX_ChatWholeTextController *>(nav_->topViewController());
+        ASSERT_NE(whole, nullptr);
+        EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("全文")));
+        EXPECT_EQ(whole->textLabel()->text(), text);
+        QString drawn = ui::drawnLines(whole->textLabel()).join(QString());
+        drawn.remove(u'\n');
+        EXPECT_EQ(drawn, QString(text).remove(u'\n'));
+        // A finger's strokes down to the end, however long the text.
+        for (int strokes = 0; strokes < 1000 && whole->scrollView()->contentOffset() != whole->scrollView()->maximumContentOffset();
+             strokes += 50) {
+            ui::scrollInStrokes(whole->scrollView(), whole->scrollView()->maximumContentOffset());
+        }
+        EXPECT_EQ(whole->scrollView()->contentOffset(), whole->scrollView()->maximumContentOffset());
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("ChatScreen_whole_text_%1").arg(text.size()));
+        if (text == document) {
+            const QRect shown(whole->scrollView()->contentOffset(), whole->scrollView()->size());
+            const QRect label = whole->textLabel()->geometry();
+            bool tapped = false;
+            for (int y = shown.bottom(); y > shown.top() && !tapped; --y) {
+                for (int x = 0; x < label.width() && !tapped; x += 2) {
+                    const QPoint at(x, y - label.top());
+                    if (!whole->textLabel()->linkAt(at).isEmpty()) {
+                        ASSERT_TRUE(ui::tap(whole->textLabel(), at));
+                        tapped = true;
+                    }
+                }
+            }
+            EXPECT_TRUE(tapped) << "the link shows at the end";
+            ui::processEvents();
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com/last"))});
+        }
+        nav_->popViewController(false);
+        ui::processEvents();
+    }
+    // A text its bubble holds whole opens nothing.
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("short"), singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    settle();
+    TableView *table = chat->chatListView()->chatTableView();
+    const int last = int(chat->chatListView()->datasource().size()) - 1;
+    table->scrollToRow({0, last}, TableView::ScrollPosition::Bottom, false);
+    ui::processEvents();
+    auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, last}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(ui::tap(cell->cellView()->textView()->contentView()));
+    ui::processEvents();
+    EXPECT_EQ(nav_->topViewController(), chat);
+    Application::shared().setDesktopOpener({});
 }
 
 TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {

@@ -1,4 +1,5 @@
 #include "ChatRenderFixture.h"
+#include "TextFit.h"
 
 #include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
@@ -7,10 +8,14 @@
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "chat/QX_EMChatTextTypeView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QUrl>
 
 namespace {
 
@@ -250,19 +255,83 @@ TEST_F(EmoticonTextTest, TextViewChoosesEmoticonsLinksOrPlainText) {
 
 TEST_F(EmoticonTextTest, PeerMarkupIsShownAsTextAndOnlyFoundAddressesAreLinks) {
     const QString text = QStringLiteral("<b>bold</b> <a href=\"file:///etc/passwd\">x</a> & https://a.example.com/p?q=1");
-    const QString html = QX_EMChatTextTypeView::appendString(text, NSString_Common::isUrlText(text));
-    EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
-    EXPECT_FALSE(html.contains(QStringLiteral("file:///etc/passwd\">")));
-    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")));
-    EXPECT_TRUE(html.contains(QStringLiteral("&amp;")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://a.example.com/p?q=1\"")));
-    EXPECT_EQ(html.count(QStringLiteral("<a ")), 1);
+    const QList<AttributedLabel::Span> spans =
+        QX_EMChatTextTypeView::appendString(text, NSString_Common::isUrlText(text));
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans.first().link, QStringLiteral("https://a.example.com/p?q=1"));
+    EXPECT_EQ(text.mid(spans.first().start, spans.first().length), QStringLiteral("https://a.example.com/p?q=1"));
+    EXPECT_TRUE(spans.first().underline);
 
-    QX_EMChatTextTypeView view(QRectF(6.5, 5, 240, 80), 0, false);
-    view.setEMChatMessageTabCellViewWithMessage(messages_.text(text));
-    ASSERT_NE(view.urlView(), nullptr);
-    EXPECT_EQ(view.urlView()->textFormat(), Qt::RichText);
-    EXPECT_EQ(view.urlView()->geometry().topLeft(), QPoint(10, 5));
+    ViewController *screen = showWindow();
+    auto *view = new QX_EMChatTextTypeView(QRectF(20, 100, 240, 80), 0, false, screen);
+    view->setEMChatMessageTabCellViewWithMessage(messages_.text(text));
+    view->show();
+    ui::processEvents();
+    ASSERT_NE(view->urlView(), nullptr);
+    EXPECT_EQ(view->urlView()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->urlView()->text(), text);
+    EXPECT_EQ(view->urlView()->geometry().topLeft(), QPoint(10, 5));
+    EXPECT_EQ(ui::drawnLines(view->urlView()).join(QString()), text);
+}
+
+// A link in a text, in English, Chinese or both, with an address longer than a line: the text
+// wraps where any text wraps (between words, inside a word too long for the line), every
+// character is drawn inside the label the bubble measured, with no room left below, and the link
+// opens from any of its lines.
+TEST_F(EmoticonTextTest, ALinkTextWrapsLikeAnyTextAndItsLinkStaysALink) {
+    struct Case {
+        QString text;
+        QString link;
+    };
+    const Case cases[] = {
+        {QStringLiteral("see https://www.example.com/averyveryveryverylongsegmentwithoutanybreakopportunityatall?q=1 now"),
+         QStringLiteral("https://www.example.com/averyveryveryverylongsegmentwithoutanybreakopportunityatall?q=1")},
+        {QStringLiteral("The quick brown fox www.example.com jumps over the lazy dog and keeps running across the wide field"),
+         QStringLiteral("www.example.com")},
+        {QStringLiteral("资料在 www.campus-files.com/notes/week12/chapter3/exercises/answers 下载，截止周五 & <b>勿转</b>"),
+         QStringLiteral("www.campus-files.com/notes/week12/chapter3/exercises/answers")},
+    };
+    QList<QUrl> opened;
+    Application::shared().setDesktopOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    ViewController *screen = showWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto *view = new QX_EMChatTextTypeView(QRectF(20, 100, 240, 300), 0, false, screen);
+        view->setEMChatMessageTabCellViewWithMessage(messages_.text(c.text));
+        view->show();
+        ui::processEvents();
+        AttributedLabel *label = view->urlView();
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = ui::drawnLines(label);
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QString()), c.text);
+        EXPECT_EQ(ui::textFitProblems(view), QStringList());
+        const QRectF ink = ui::drawnInk(label);
+        EXPECT_LE(ink.right(), label->width() + 0.5);
+        EXPECT_LT(label->height() - ink.bottom(), QFontMetricsF(label->font()).height());
+        // Every line of the link opens it.
+        int linkLines = 0;
+        for (int y = 0; y < label->height(); ++y) {
+            for (int x = 0; x < label->width(); x += 2) {
+                if (label->linkAt(QPoint(x, y)) == c.link) {
+                    opened.clear();
+                    ASSERT_TRUE(ui::tap(label, QPoint(x, y)));
+                    ui::processEvents();
+                    ASSERT_EQ(opened.size(), 1);
+                    EXPECT_EQ(opened.first(), QUrl(QX_EMChatTextTypeView::openableUrl(c.link)));
+                    ++linkLines;
+                    y += int(QFontMetricsF(label->font()).height()) - 1;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(linkLines, 1);
+        delete view;
+    }
+    Application::shared().setDesktopOpener({});
 }
 
 TEST_F(EmoticonTextTest, TappedLinksOpenWithASchemeInFront) {

@@ -1,13 +1,16 @@
 #include "InboxFixture.h"
+#include "ScrollGestures.h"
+#include "TextFit.h"
 
 #include "messages/QX_NotifyVerifyController.h"
 #include "messages/QX_NotifyVerifyView.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace {
@@ -105,8 +108,59 @@ TEST_F(RequestDetailTest, NamesFromTheServerAreNotMarkup) {
     QX_NotifyVerifyController *screen = openDetail(record);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(cell(inbox_, 0)->lineLabel()->textFormat(), Qt::PlainText);
-    const QString shown = QTextDocumentFragment::fromHtml(screen->verifyView()->sentenceLabel()->text()).toPlainText();
-    EXPECT_EQ(shown, t("<b>x</b><img src=http://evil/>(100031)申请加入羽毛球社圈子，验证消息:"));
+    AttributedLabel *sentence = screen->verifyView()->sentenceLabel();
+    EXPECT_EQ(sentence->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sentence->text(), t("<b>x</b><img src=http://evil/>(100031)申请加入羽毛球社圈子，验证消息:"));
+    EXPECT_EQ(ui::drawnLines(sentence).join(QString()), sentence->text());
+}
+
+// Long names and sentences in English, Chinese or both: a sender's name ends in "…" before its
+// sex icon, which stays on the screen; the circle's sentence wraps between words, whole; where it
+// pushes the answers below the screen, the request scrolls to them and they still answer.
+TEST_F(RequestDetailTest, LongNamesEndInAnEllipsisAndTheAnswersStayReachable) {
+    const QString longName = t("Maximilian Alexander von Habsburg-Lothringen the Third 欧阳王小明欧阳王小明");
+    QJsonObject friendRecord = friendRequest("1", -1);
+    friendRecord.insert("name", longName);
+    QX_NotifyVerifyController *screen = openDetail(friendRecord);
+    ASSERT_NE(screen, nullptr);
+    QX_NotifyVerifyView *view = screen->verifyView();
+    const QString drawnName = ui::drawnText(view->nameLabel());
+    EXPECT_TRUE(drawnName.endsWith(QChar(0x2026))) << drawnName.toStdString();
+    EXPECT_TRUE(longName.startsWith(drawnName.chopped(1)));
+    const QRect sex = view->sexImageView()->geometry();
+    EXPECT_GE(sex.left(), view->nameLabel()->geometry().right() + 1 + 10);
+    EXPECT_LE(sex.right() + 1, view->width() - 10);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    QString circleName;
+    while (circleName.size() < 720) {
+        circleName += t("The International Society of Very Long Circle Names 国际超长圈子名称协会 ");
+    }
+    QJsonObject circleRecord = circleRequest("2", "1", -1);
+    circleRecord.insert("name", t("Li Lei the badminton player 李雷"));
+    circleRecord.insert("circleName", circleName);
+    screen = openDetail(circleRecord);
+    ASSERT_NE(screen, nullptr);
+    view = screen->verifyView();
+    const QString sentence = t("Li Lei the badminton player 李雷(100031)申请加入") + circleName + t("圈子，验证消息:");
+    EXPECT_EQ(view->sentence(), sentence);
+    const QStringList lines = ui::drawnLines(view->sentenceLabel());
+    EXPECT_GT(lines.size(), 5);
+    EXPECT_EQ(lines.join(QString()), sentence);
+    EXPECT_TRUE(ui::drawnText(view->nameLabel()).endsWith(QChar(0x2026)));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    QPushButton *agree = ui::find<QPushButton>(t("同意"));
+    ASSERT_NE(agree, nullptr);
+    const QPoint onScreen = agree->mapTo(view, QPoint(0, agree->height()));
+    EXPECT_GT(onScreen.y(), view->height()) << "the long sentence pushes the answers below the screen";
+    ui::scrollInStrokes(view->scrollView(), view->scrollView()->maximumContentOffset());
+    EXPECT_LE(agree->mapTo(view, QPoint(0, agree->height())).y(), view->height());
+    EXPECT_LE(ui::find<QPushButton>(t("拒绝"))->mapTo(view, QPoint(0, agree->height())).y(), view->height());
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("request-detail-long-circle"));
+    ASSERT_TRUE(ui::tap(agree));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
 }
 
 // The two answers: the operation sent, the inbox reloading, what is stored, and the way back.

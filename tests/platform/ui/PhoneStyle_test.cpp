@@ -4,6 +4,7 @@
 
 #include "TextFit.h"
 #include "Ui.h"
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/PhoneStyle.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -169,6 +170,60 @@ TEST_F(PhoneStyleTest, FittedLinesKeepEveryCharacterAndEndInAnEllipsisOnlyWhereT
     EXPECT_EQ(PhoneStyle::fittedLines(texts[0], font, QSize(225, 1000), true),
               (QStringList{QStringLiteral("The quick brown fox jumps over "), QStringLiteral("the lazy dog and keeps running "),
                            QStringLiteral("across the wide field")}));
+}
+
+// An attributed label breaks its lines and ends in "…" exactly as a plain label of the same box
+// does, whatever its spans; a tap on a link's characters reports the link, a tap elsewhere goes
+// on to the widget under the label.
+TEST_F(PhoneStyleTest, AnAttributedLabelDrawsAsAPlainLabelAndItsLinksAnswerTaps) {
+    const QString text = QStringLiteral("Read https://www.example.com/averyveryveryverylongsegmentwithoutbreaks and "
+                                        "the quick brown fox 你好世界 jumps over the lazy dog");
+    const qsizetype link = text.indexOf(QStringLiteral("https"));
+    const qsizetype linkLength = text.indexOf(QStringLiteral(" and")) - link;
+    for (const int height : {200, 44}) {
+        SCOPED_TRACE(height);
+        QLabel *plain = label(text, QRect(10, 10, 160, height), true);
+        auto *attributed = new AttributedLabel(&screen);
+        attributed->setWordWrap(true);
+        attributed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        attributed->setGeometry(10, 220, 160, height);
+        attributed->setAttributedText(text, {{link, linkLength, QColor(0, 0, 255), true, text.mid(link, linkLength)},
+                                             {0, 4, QColor(255, 0, 0)}});
+        attributed->show();
+        ui::spin();
+        EXPECT_EQ(ui::drawnLines(attributed), ui::drawnLines(plain));
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        delete plain;
+        delete attributed;
+    }
+
+    auto *under = new QPushButton(&screen);
+    under->setGeometry(0, 300, 375, 200);
+    auto *attributed = new AttributedLabel(under);
+    attributed->setWordWrap(true);
+    attributed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    attributed->setGeometry(10, 10, 160, 180);
+    attributed->setAttributedText(text, {{link, linkLength, QColor(0, 0, 255), true, QStringLiteral("the link")}});
+    under->show();
+    ui::spin();
+    QStringList activated;
+    QObject::connect(attributed, &QLabel::linkActivated, attributed, [&activated](const QString &l) { activated << l; });
+    int clicks = 0;
+    QObject::connect(under, &QPushButton::clicked, under, [&clicks] { ++clicks; });
+    // The first line holds "Read " and the link's first letters; the last, none of it.
+    const QRectF ink = ui::drawnInk(attributed);
+    const QPoint onLink(int(ink.left()) + 60, int(ink.top()) + 6);
+    ASSERT_EQ(attributed->linkAt(onLink), QStringLiteral("the link"));
+    ASSERT_TRUE(ui::tap(attributed, onLink));
+    ui::spin();
+    EXPECT_EQ(activated, QStringList{QStringLiteral("the link")});
+    EXPECT_EQ(clicks, 0);
+    const QPoint onText(int(ink.left()) + 5, int(ink.bottom()) - 6);
+    EXPECT_TRUE(attributed->linkAt(onText).isEmpty());
+    ASSERT_TRUE(ui::tap(attributed, onText));
+    ui::spin();
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A field not being edited shows a long value from its start, ending in "…"; while edited it
