@@ -5,6 +5,7 @@
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_GroupManger.h"
+#include "im/QX_MessageFormat.h"
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
@@ -24,7 +25,9 @@
 
 const QString QX_MessageViewController::kDeleteFailed = QStringLiteral("删除失败，请重试！");
 
-QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {}
+QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {
+    listenToCommands();
+}
 
 QX_MessageViewController::~QX_MessageViewController() {
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -238,18 +241,29 @@ void QX_MessageViewController::viewWillAppear(bool animated) {
             self->recountBadge();
         }
     });
-    listener->setRefreshCmdCBlock([self](const QList<EMMessagePtr> &messages) {
-        if (self) {
-            self->redPoint_ = !messages.isEmpty();
-            if (self->messageView_) {
-                self->messageView_->receiveCmdMessages(messages);
-            }
-        }
-    });
+    listenToCommands();
     QX_GroupManger::defaultGroupManger()->setRefreshBlock([self] {
         if (self) {
             self->reloadList();
             self->recountBadge();
+        }
+    });
+}
+
+void QX_MessageViewController::listenToCommands() {
+    QPointer<QX_MessageViewController> self(this);
+    QX_ChatMessageManager::defaultChatMessageManager()->setRefreshCmdCBlock([self](const QList<EMMessagePtr> &messages) {
+        QList<EMMessagePtr> news = messages;
+        news.removeIf([](const EMMessagePtr &command) {
+            const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
+            return !body || body->action == QX_MessageFormat::kRevokeTag;
+        });
+        if (!self || news.isEmpty()) {
+            return;
+        }
+        self->redPoint_ = true;
+        if (self->messageView_) {
+            self->messageView_->receiveCmdMessages(news);
         }
     });
 }

@@ -75,6 +75,11 @@ private:
     void listenToAddressData();
     void addressDataEnded();
     void recountBadge();
+    // The red dot on "验证消息" for a new command message other than a roll call (which the hub
+    // answers itself) or a revocation (which takes a chat's message back): the system's word
+    // that a request waits in the inbox. Listened to from the start, so one that comes before the
+    // tab was first shown shows too.
+    void listenToCommands();
     void pushNamedScreen(const QString &screenName, const QVariantMap &parameters = {});
 
     QPointer<QX_MessageView> messageView_;

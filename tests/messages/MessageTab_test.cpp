@@ -411,6 +411,29 @@ TEST_F(MessageTabTest, ACommandMessageShowsTheRedDotUntilTheInboxOpens) {
     EXPECT_FALSE(tab_->messageView()->redPointView()->isVisible());
 }
 
+// A revocation takes a chat's message back and has nothing waiting in the inbox: no dot. A command
+// that came before the tab was first shown still shows it then.
+TEST_F(MessageTabTest, TheRedDotIsForTheInboxNotForRevocations) {
+    auto *tab = new QX_MessageViewController;
+    service_->deliverCmdMessage(kSystem, kMe, "friendRequest", {});
+    settle();
+    nav_ = new NavigationController(tab);
+    tab_ = tab;
+    window_->setRootViewController(nav_);
+    ui::processEvents(4);
+    EXPECT_TRUE(tab_->messageView()->redPointView()->isVisible());
+    ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
+    ui::processEvents(3);
+    back();
+    ASSERT_FALSE(tab_->messageView()->redPointView()->isVisible());
+
+    service_->deliverCmdMessage(kPeer, kMe, "REVOKE_FLAG", {{"msgId", "m-1"}});
+    service_->deliverTextMessage(kPeer, kMe, t("刚才发错了"));
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return storedTexts(kPeer).contains(t("刚才发错了")); }));
+    EXPECT_FALSE(tab_->messageView()->redPointView()->isVisible());
+}
+
 TEST_F(MessageTabTest, BarButtonsAndEntriesOpenTheirScreens) {
     QStringList opened;
     const auto route = [&](const QString &name, QHash<QString, QX_AppRouteTable::ParameterType> keys = {}) {

@@ -146,4 +146,64 @@ TEST_F(TwoPhonesPeople, ARevocationIsListedInItsWordsAndATextShapedLikeOneAsType
     EXPECT_EQ(zhou.quit(), 0);
 }
 
+// Each request made to a person (a friend request, an application to join the circle they own, an
+// invitation into a circle) shows the red dot of "验证消息" on that person's phone, which the
+// inbox's opening clears; accepting reaches the one who asked. A revocation shows no dot.
+TEST_F(TwoPhonesPeople, ARequestShowsTheInboxDotOnThePhoneItWaitsFor) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const auto readInbox = [](Phone &phone) {
+        EXPECT_EQ(phone.ask(QStringLiteral("inbox")), QStringLiteral("top QX_NotifyMsgController"));
+        EXPECT_EQ(phone.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
+    };
+    EXPECT_EQ(zhou.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
+
+    // A friend request (周远 asks for verification).
+    postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
+    lin.ask(QStringLiteral("forget 10002"));
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend none")));
+    postedData(lin.ask(QStringLiteral("post sendcheckmsg.json userId=10001 friendIdList=10002 content=还记得我吗")));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("dot"), QStringLiteral("dot 1")));
+    readInbox(zhou);
+    const QString request = pendingRequest(zhou, QStringLiteral("10002"), QStringLiteral("0"), QStringLiteral("10001"));
+    ASSERT_FALSE(request.isEmpty());
+    postedData(zhou.ask(QStringLiteral("post systemtesting.json userId=10002 operationType=0 messageId=") + request));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend 1")));
+
+    // An application to join 周远's new circle, then an invitation into 林晓's.
+    const QString hiking = postedData(zhou.ask(QStringLiteral("post creategroup.json userId=10002 groupName=周日爬山 circleType=1")))
+                               .toObject()
+                               .value(QLatin1String("circleId"))
+                               .toString();
+    ASSERT_FALSE(hiking.isEmpty());
+    postedData(lin.ask(QStringLiteral("post applyjoingroup.json userId=10001 circleId=%1 context=带上我").arg(hiking)));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("dot"), QStringLiteral("dot 1")));
+    readInbox(zhou);
+    const QString reading = postedData(lin.ask(QStringLiteral("post creategroup.json userId=10001 groupName=周末读书 circleType=1")))
+                                .toObject()
+                                .value(QLatin1String("circleId"))
+                                .toString();
+    ASSERT_FALSE(reading.isEmpty());
+    postedData(lin.ask(QStringLiteral("post invitenewfriends.json userId=10001 groupId=%1 friendIdList=10002 content=一起读书").arg(reading)));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("dot"), QStringLiteral("dot 1")));
+    readInbox(zhou);
+
+    // 林晓's own client takes a message back, then writes: once the text is there, no dot.
+    const std::unique_ptr<XmppBareClient> script =
+        outsideClient(QStringLiteral("110001"), EMAccountRule::passwordForAccount(QStringLiteral("110001")), QStringLiteral("desk"));
+    ASSERT_TRUE(script);
+    script->send(QStringLiteral("<message type='chat' to='110002@%1' id='r-1'><em xmlns='urn:brevanto:message:0' kind='7'>"
+                                "<ext>{\"msgId\":\"gone-1\"}</ext><cmd action='REVOKE_FLAG'/></em></message>")
+                     .arg(prosody_->domain()));
+    script->send(QStringLiteral("<message type='chat' to='110002@%1' id='t-1'><body>刚才那条不算</body></message>")
+                     .arg(prosody_->domain()));
+    ASSERT_TRUE(ui::waitFor([&] { return zhou.ask(QStringLiteral("chat 110001")).endsWith(QStringLiteral("|刚才那条不算")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the text after the revocation")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
 }  // namespace

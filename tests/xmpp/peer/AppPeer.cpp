@@ -61,6 +61,9 @@
 //   unread <conversation> <0|1>  -> "unread <count>" of the chat with a person (0) or a circle (1)
 //   noticed                  -> "noticed <count>|<text>..." every notice the app showed, oldest first
 //   loading                  -> "loading 1|0": whether the screen on top shows its loading view
+//   dot                      -> "dot 1|0": whether the quick-message tab shows the red dot on
+//                            "验证消息" (the tab is shown)
+//   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
@@ -95,6 +98,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ImageButton.h"
 
 #include <QApplication>
@@ -725,6 +729,19 @@ QString run(const QStringList &words) {
         const EMConversationPtr conversation = conversationOf(
             words[1], words[2] == QLatin1String("1") ? EMConversationTypeGroupChat : EMConversationTypeChat);
         return QStringLiteral("unread %1").arg(conversation ? conversation->unreadMessagesCount() : 0);
+    }
+    if (command == QLatin1String("dot") || command == QLatin1String("inbox")) {
+        auto *tab = showTabRoot<QX_MessageViewController>();
+        QX_MessageView *view = tab ? tab->messageView() : nullptr;
+        if (!view) {
+            return QStringLiteral("error no quick-message tab");
+        }
+        if (command == QLatin1String("dot")) {
+            return QStringLiteral("dot %1").arg(view->redPointView()->isVisible() ? 1 : 0);
+        }
+        QTest::mouseClick(view->messageBtn(), Qt::LeftButton);
+        awaitNewTop(tab);
+        return topScreen();
     }
     if (command == QLatin1String("loading")) {
         NavigationController *stack = shownStack();

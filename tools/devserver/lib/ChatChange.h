@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // A change of the social graph that the chat module made and the messaging server must learn at
-// once (friendships as roster items of both people, circles as rooms with their members). Ids are
+// once (friendships as roster items of both people, circles as rooms with their members), or a
+// request the person it waits for must hear of. Ids are
 // the app's user ids; the circle is named by its messaging group id.
 struct ChatChange {
     enum class Kind {
@@ -17,6 +18,7 @@ struct ChatChange {
         OwnerChanged,   // `owner` owns the circle now, `user` owned it before
         Renamed,        // the circle is called `circleName` now
         Dissolved,      // the circle is gone; `members` were its members
+        Requested,      // a request waits for `user` to answer it in the inbox; `other` sent it
     };
     Kind kind = Kind::Befriended;
     QString user;
@@ -27,4 +29,6 @@ struct ChatChange {
     QString circleType;   // "1" an ordinary circle, "3" an event's
     QString owner;
     QStringList members;  // the circle's members after the change (for Dissolved: before it)
+    QString requestId;    // Requested: the inbox row's "messageId"
+    QString requestType;  // Requested: "0" a friend request, "1" a request to join, "2" an invitation
 };

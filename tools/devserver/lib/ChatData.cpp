@@ -488,7 +488,7 @@ LoopbackServer::Reply ChatData::sendCheck(const LoopbackServer::Request &request
     }
     for (const QString &target : targets) {
         if (people_.value(target).value(QLatin1String("isVerify")).toString() == QLatin1String("1")) {
-            addRequest(QStringLiteral("0"), me, target, QString(), request.value(QStringLiteral("content")));
+            requestNow(QStringLiteral("0"), me, target, QString(), request.value(QStringLiteral("content")));
         } else if (!areFriends(me, target)) {
             befriend(me, target);
             announce(ChatChange::Kind::Befriended, me, target);
@@ -505,7 +505,7 @@ LoopbackServer::Reply ChatData::applyJoin(const LoopbackServer::Request &request
     if (it->members.contains(request.value(QStringLiteral("userId")))) {
         return chatRefuse(QStringLiteral("您已经在该圈子中"));
     }
-    addRequest(QStringLiteral("1"), request.value(QStringLiteral("userId")), it->ownerId, it->circleId,
+    requestNow(QStringLiteral("1"), request.value(QStringLiteral("userId")), it->ownerId, it->circleId,
                request.value(QStringLiteral("context")));
     return chatOk();
 }
@@ -520,7 +520,7 @@ LoopbackServer::Reply ChatData::invite(const LoopbackServer::Request &request) {
     for (const QString &target :
          request.value(QStringLiteral("friendIdList")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (people_.contains(target) && !it->members.contains(target)) {
-            addRequest(QStringLiteral("2"), me, target, it->circleId, request.value(QStringLiteral("content")));
+            requestNow(QStringLiteral("2"), me, target, it->circleId, request.value(QStringLiteral("content")));
         }
     }
     return chatOk();
@@ -954,6 +954,19 @@ void ChatData::addRequest(const QString &type, const QString &from, const QStrin
     entry.content = content;
     entry.sendTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     requests_.append(entry);
+}
+
+void ChatData::requestNow(const QString &type, const QString &from, const QString &to, const QString &circleId,
+                          const QString &content) {
+    addRequest(type, from, to, circleId, content);
+    ChatChange change;
+    change.kind = ChatChange::Kind::Requested;
+    change.user = to;
+    change.other = from;
+    change.circleId = circleId;
+    change.requestId = requests_.last().messageId;
+    change.requestType = type;
+    announced_.append(change);
 }
 
 // The newest first.

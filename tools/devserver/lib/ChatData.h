@@ -146,6 +146,9 @@ private:
     void seedRequests(const QJsonObject &seed);
     void addRequest(const QString &type, const QString &from, const QString &to, const QString &circleId,
                     const QString &content);
+    // Stores a request made now, and tells the person who answers it.
+    void requestNow(const QString &type, const QString &from, const QString &to, const QString &circleId,
+                    const QString &content);
 
     // ---- sessions, the person and circle sample, and the one-field edits ----
     void loadPersonSample(const QString &dataDir);

@@ -114,6 +114,13 @@ bool ChatMirror::apply(const ChatChange &change) {
     }
     case Kind::Dissolved:
         return component_.dissolveCircle(change.groupId, accounts(change.members));
+    case Kind::Requested:
+        // The app shows a new command message as the red dot of its request inbox.
+        return !user.isEmpty() &&
+               component_.sendSystemCommand(kMirrorSystem, user,
+                                            mirrorCompact({{QStringLiteral("msg"), QStringLiteral("验证消息")},
+                                                           {QStringLiteral("messageType"), change.requestType},
+                                                           {QStringLiteral("messageId"), change.requestId}}));
     }
     return false;
 }

@@ -14,8 +14,9 @@
 // the app's server does for the phones: friendships as roster items on both sides, circles as
 // rooms whose members are affiliated and have the room in their roster (under the circle's name),
 // the system's notice to a member who was removed, and the system's notices in a circle's room
-// when its members, name or owner changed ("circleUserEdit"). The component alone owns the rooms: a
-// circle's owner is an ordinary member there, so no phone can change a room behind the server.
+// when its members, name or owner changed ("circleUserEdit"), and the system's command to the
+// person a new request waits for. The component alone owns the rooms: a circle's owner is an
+// ordinary member there, so no phone can change a room behind the server.
 class ChatMirror final {
 public:
     // `names`: user id -> the name a roster item shows.
