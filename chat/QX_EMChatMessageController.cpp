@@ -184,7 +184,16 @@ void QX_EMChatMessageController::addNotification() {
 void QX_EMChatMessageController::closeForEndedCircle(int reason) {
     NavigationController *nav = navigationController();
     const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>();
-    const qsizetype index = stack.indexOf(this);
+    qsizetype index = stack.indexOf(this);
+    // The circle's own screen under the chat (it opened the chat) shows a circle that is no
+    // longer the user's: it goes too.
+    for (qsizetype i = 0; i < index && !groupId.isEmpty(); ++i) {
+        const auto *circle = qobject_cast<const QX_EMGropController *>(stack.at(i));
+        if (circle && circle->groupId() == groupId) {
+            index = i;
+            break;
+        }
+    }
     if (index <= 0) {
         return;
     }

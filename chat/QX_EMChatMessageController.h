@@ -30,7 +30,8 @@ class QX_UserBookController;
 // more per pull, follows new messages of its own conversation while visible and reads them again
 // when it comes back to the front, and sends through its input bar, its more panel and its
 // pickers; a failed message is resent from its status mark. A circle's chat closes, with the
-// screens above it, when the user is no longer in the circle or the circle ended.
+// screens above it and the circle's own screen it was opened from, when the user is no longer in
+// the circle or the circle ended.
 class QX_EMChatMessageController final : public QX_BaseViewController,
                                          public QX_EMChatMessageViewDelegate,
                                          public MessageInputViewDelegate,
@@ -178,7 +179,8 @@ private:
     void addKeyBaondToFriendMessageViewController();
     void laodDataAction();
     void catchUpAfterCover();
-    // Leaves this chat (and what covers it) with the notice of why (an EMGroupLeaveReason).
+    // Leaves this chat (what covers it, the circle's screen under it) with the notice of why (an
+    // EMGroupLeaveReason).
     void closeForEndedCircle(int reason);
     void keyboardWillShown(const QVariantMap &userInfo);
     void keyboardWillBeHidden();

@@ -746,11 +746,15 @@ TEST_F(ChatScreenTest, ACirclesChatClosesWhenTheUserIsNoLongerInIt) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason);
         const QString circle = service_->createGroup(QStringLiteral("篮球圈"), kPeer, {kPeer, kMe});
+        // The circle's screen, which opened the chat, lies under it; a screen covers the chat.
+        auto *circleScreen = new QX_EMGropController(0);
+        circleScreen->setGroupId(QStringLiteral("7"));
+        nav_->pushViewController(circleScreen, false);
         openCircle(circle);
         nav_->pushViewController(new QX_BaseViewController, false);
         service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, other, kPeer, QString(), c.reason);
         settle();
-        ASSERT_EQ(nav_->viewControllers().size(), 3) << "another circle's end closes nothing";
+        ASSERT_EQ(nav_->viewControllers().size(), 4) << "another circle's end closes nothing";
         service_->raiseGroupEvent(kMe, EMGroupEventKind::Left, circle, kPeer, QString(), c.reason);
         settle();
         EXPECT_EQ(nav_->viewControllers().size(), 1);
