@@ -22,6 +22,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -155,10 +156,13 @@ LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
             options.error = QStringLiteral("unexpected argument \"%1\"").arg(arg);
         }
     }
-    if (options.error.isEmpty() && !options.config.isEmpty()) {
-        const QFileInfo config(options.config);
-        if (!config.isFile() || !config.isReadable()) {
-            options.error = QStringLiteral("cannot read the settings file \"%1\"").arg(options.config);
+    if (options.error.isEmpty() && !options.help) {
+        options.error = DeploymentConfig::problemWith(options.config);
+    }
+    if (options.error.isEmpty() && !options.screenshot.isEmpty()) {
+        const QFileInfo shot(options.screenshot);
+        if (!shot.absoluteDir().exists()) {
+            options.error = QStringLiteral("the folder of the screenshot \"%1\" does not exist").arg(options.screenshot);
         }
     }
     return options;

@@ -7,23 +7,83 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
 
 namespace {
 QVariantMap g_values;
 bool g_loaded = false;
 }  // namespace
 
+namespace {
+QString configPath(const QString &path) {
+    return path.isEmpty() ? Container::bundle() + "/config.json" : path;
+}
+
+// The line and column (from 1) of the character at `offset` of `bytes`, counted in characters.
+QString placeIn(const QByteArray &bytes, int offset) {
+    const QString before = QString::fromUtf8(bytes.left(offset));
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return QStringLiteral("line %1, column %2").arg(before.count(u'\n') + 1).arg(before.size() - lineStart + 1);
+}
+
+QString kindOf(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("true or false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+// Reads the settings at `path` into `values`; the problem that makes the file unusable, or
+// nothing. Every value is text: a value of another kind is a mistake in the file (a port written
+// as a number would otherwise read as empty and only fail later, far from its cause).
+QString read(const QString &path, QVariantMap *values) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("cannot read the settings file \"%1\"").arg(path);
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return QStringLiteral("the settings file \"%1\" is not valid JSON: %2: %3")
+            .arg(path, placeIn(bytes, error.offset), error.errorString());
+    }
+    if (!doc.isObject()) {
+        return QStringLiteral("the settings file \"%1\" holds no JSON object of settings").arg(path);
+    }
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString()) {
+            return QStringLiteral("the settings file \"%1\": the value of \"%2\" is %3, not text in quotes")
+                .arg(path, it.key(), kindOf(it.value()));
+        }
+    }
+    *values = object.toVariantMap();
+    return {};
+}
+}  // namespace
+
 void DeploymentConfig::load(const QString &path) {
     g_values.clear();
     g_loaded = true;
-    QFile file(path.isEmpty() ? Container::bundle() + "/config.json" : path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
+    QVariantMap values;
+    if (read(configPath(path), &values).isEmpty()) {
+        g_values = values;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (doc.isObject()) {
-        g_values = doc.object().toVariantMap();
-    }
+}
+
+QString DeploymentConfig::problemWith(const QString &path) {
+    QVariantMap values;
+    return read(configPath(path), &values);
 }
 
 void DeploymentConfig::setValue(const QString &key, const QString &value) {

@@ -9,6 +9,10 @@
 class DeploymentConfig final {
 public:
     static void load(const QString &path = {});   // empty: the bundle's config.json
+    // Why the settings file at `path` (empty: the bundle's) can't be used, with the file, the
+    // place and the reason (not readable, not valid JSON, no object, a value that is not text);
+    // empty when it can. load() of such a file leaves every setting empty.
+    [[nodiscard]] static QString problemWith(const QString &path = {});
     static void setValue(const QString &key, const QString &value);  // tests and command line
     static void reset();
     [[nodiscard]] static QString value(const QString &key);

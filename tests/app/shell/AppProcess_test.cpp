@@ -148,6 +148,29 @@ TEST_F(AppProcessTest, SizeOptionSetsTheWindowAndBadOptionsAreRefusedBeforeStart
     }
 }
 
+TEST_F(AppProcessTest, AnUnusableSettingsFileOrScreenshotFolderStopsTheAppWithTheReason) {
+    const QString config = Sandbox::homePath() + "/config.json";
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\n  \"entryBaseUrl\": \"http://127.0.0.1:1/\",\n}\n");
+    file.close();
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    for (const Case &c : {Case{{"--config", config},
+                               "brevanto: the settings file \"" + config +
+                                   "\" is not valid JSON: line 3, column 2: object is missing after a comma\n"},
+                          Case{{"--screenshot", Sandbox::homePath() + "/missing/shot.png"},
+                               "brevanto: the folder of the screenshot \"" + Sandbox::homePath() +
+                                   "/missing/shot.png\" does not exist\n"}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        start(c.arguments);
+        EXPECT_EQ(finish(), 2);
+        EXPECT_TRUE(stderr_.startsWith(c.message)) << stderr_.toStdString();
+    }
+}
+
 TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
     signIn();
     for (const int signal : {SIGTERM, SIGINT}) {

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 #include <QWindow>
@@ -274,10 +275,45 @@ TEST(LaunchOptionsTest, KnownOptionsAreTakenAndAnythingElseIsRejectedWithAReason
              Case{{"--size", "99999999999x1"},
                   "--size takes the window size in points as WxH (for example 375x667), not \"99999999999x1\""},
              Case{{"--config", "/nonexistent/config.json"}, "cannot read the settings file \"/nonexistent/config.json\""},
+             Case{{"--screenshot", "/nonexistent/shot.png"},
+                  "the folder of the screenshot \"/nonexistent/shot.png\" does not exist"},
          }) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         EXPECT_EQ(LaunchOptions::fromArguments(c.arguments).error, c.error);
     }
+}
+
+TEST(LaunchOptionsTest, ASettingsFileThatIsNotUsableIsRefusedWithItsPlaceAndReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QByteArray content;
+        QString error;  // after the file's name
+    };
+    for (const Case &c : {
+             Case{"{\n  \"entryBaseUrl\": \"http://h/\",\n}\n", " is not valid JSON: line 3, column 2: object is missing after a comma"},
+             Case{"{\"webHost\": \"http://h/\"\n \"aesKey\": \"k\"}", " is not valid JSON: line 2, column 3: unterminated object"},
+             Case{"", " is not valid JSON: line 1, column 1: illegal value"},
+             Case{"[\"entryBaseUrl\"]", " holds no JSON object of settings"},
+             Case{"{\"messagingPort\": 5222}", ": the value of \"messagingPort\" is a number, not text in quotes"},
+             Case{"{\"aesKey\": null}", ": the value of \"aesKey\" is null, not text in quotes"},
+             Case{"{\"webHost\": [\"http://h/\"]}", ": the value of \"webHost\" is a list, not text in quotes"},
+         }) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QString path = dir.filePath("config.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(LaunchOptions::fromArguments(QStringList{"--config", path}).error,
+                  "the settings file \"" + path + "\"" + c.error);
+        // --help still answers.
+        EXPECT_TRUE(LaunchOptions::fromArguments(QStringList{"--config", path, "--help"}).help);
+    }
+    EXPECT_EQ(LaunchOptions::fromArguments(QStringList{"--config", dir.path()}).error,
+              "cannot read the settings file \"" + dir.path() + "\"");
+    // The shipped settings are usable.
+    EXPECT_EQ(LaunchOptions::fromArguments(QStringList{}).error, "");
 }
 
 // ---- settling before the screenshot -----------------------------------------------------------------
