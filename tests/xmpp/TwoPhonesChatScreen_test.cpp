@@ -19,9 +19,9 @@ class TwoPhonesChatScreen : public TwoPhones {
 protected:
     // Opens the chat of that row of the quick-message tab, once the row is there.
     static void openChat(Phone &phone, const QString &row, const QString &conversation) {
-        ASSERT_TRUE(ui::waitFor([&] { return phone.ask(QStringLiteral("list")).contains(row + QLatin1Char('|')); },
-                                kTwoPhonesAnswerMs, QStringLiteral("the row ") + row));
-        ASSERT_EQ(phone.ask(QStringLiteral("open ") + row), QStringLiteral("opened"));
+        // The tab lays its list out anew while the address data or a look-up ends, and a row read
+        // meanwhile is none: asked again until the row is there to tap.
+        ASSERT_TRUE(phone.waitFor(QStringLiteral("open ") + row, QStringLiteral("opened")));
         ASSERT_TRUE(phone.ask(QStringLiteral("top")).startsWith(QStringLiteral("top chat ")));
         ASSERT_TRUE(phone.ask(QStringLiteral("conversations")).contains(conversation));
     }
