@@ -26,10 +26,13 @@ QWidget *runDayBlock(QWidget *parent, const QRectF &frame, const QColor &color) 
 QX_ImgWordView *runDayCaption(QWidget *parent, const QRectF &frame, const QString &text, const QString &icon,
                               double fontSize, double grey) {
     const bool hasIcon = !icon.isEmpty();
-    const QRectF titleFrame = hasIcon ? QRectF(21, 0, frame.width() - 21, frame.height())
-                                      : QRectF(0, 0, frame.width(), frame.height());
-    const QRectF iconFrame = hasIcon ? QRectF(0, 2, 16, 16) : QRectF();
-    auto *view = new QX_ImgWordView(QX_RunningGeometry::pixelRect(frame), titleFrame, text, iconFrame, icon, parent);
+    // The caption is as tall as a line of its font (the design's 20 points cut the descenders of
+    // a 16-point line), about the same middle; the icon stays centred on it.
+    const QRect box = QX_KitScreen::lineFrame(frame, QX_KitScreen::systemFont(fontSize), text);
+    const QRectF titleFrame = hasIcon ? QRectF(21, 0, box.width() - 21, box.height())
+                                      : QRectF(0, 0, box.width(), box.height());
+    const QRectF iconFrame = hasIcon ? QRectF(0, (box.height() - 16) / 2.0, 16, 16) : QRectF();
+    auto *view = new QX_ImgWordView(box, titleFrame, text, iconFrame, icon, parent);
     view->setIsUnFit(true);
     view->setTitleSize(fontSize);
     QLabel *label = view->titleLabel();
@@ -37,7 +40,6 @@ QX_ImgWordView *runDayCaption(QWidget *parent, const QRectF &frame, const QStrin
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, runDayGrey(grey));
     label->setPalette(palette);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
     view->show();
     return view;
 }

@@ -113,11 +113,11 @@ TEST_F(CircleListTest, TheListLeavesOutCirclesLearnedFromMessagesButTheSearchFin
     EXPECT_EQ(list->listView()->board(), nullptr);
 }
 
-// Circle names as their owners typed them, markup-shaped or long: shown as typed, whole or
+// Circle names as their owners typed them, in English or mixed, markup-shaped or long: shown as typed, whole or
 // ending in "…"; a tap on a name opens the circle.
 TEST_F(CircleListTest, NamesShowAsTypedAndATapOnANameOpensTheCircle) {
     QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
-    const QStringList shapes = ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         store->insertGroupModel(circleListRow(QString::number(50 + i), shapes.at(i), "12"));
     }

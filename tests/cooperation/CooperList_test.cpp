@@ -233,11 +233,12 @@ TEST_F(CooperListTest, RowsWithAndWithoutViews) {
     EXPECT_FALSE(ui::textOf(&plain).contains("浏览"));
 }
 
-// Project names, companies and budgets as the server wrote them, markup-shaped or long: each
+// Project names, companies and budgets as the server wrote them, in English or mixed,
+// markup-shaped or long: each
 // shows as typed on its row, whole or ending in "…", and a tap on a name opens its project.
 TEST_F(CooperListTest, RowTextsShowAsTypedAndATapOnTheNameOpensTheProject) {
     QJsonArray rows;
-    const QStringList shapes = ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         QJsonObject row = project(10 + i, shapes.at(i), "123456789");
         row["companyName"] = shapes.at(shapes.size() - 1 - i);

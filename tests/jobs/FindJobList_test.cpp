@@ -126,11 +126,11 @@ TEST_F(FindJobListTest, PagesGrowByTenAtPageOneAndRepliesReplaceTheRows) {
     EXPECT_TRUE(list_->listTableView()->dataSourceArray().isEmpty());
 }
 
-// Rows of long and markup-shaped texts: each text whole or ending in "…", the view count clear
+// Rows of long, English, mixed and markup-shaped texts: each text whole or ending in "…", the view count clear
 // of the salary and the place, nothing cut.
 TEST_F(FindJobListTest, LongTextsStayWithinTheirRows) {
     QJsonArray list;
-    const QStringList shapes = ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
     for (int i = 0; i < 8; ++i) {
         list.append(QJsonObject{{"jobTitle", i == 0 ? QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")
                                                     : shapes.value(i)},

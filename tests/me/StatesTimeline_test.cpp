@@ -101,7 +101,7 @@ TEST_F(StatesTimelineTest, CardsShowTheDateBadgeTitleContentAndSwitch) {
 // date badge whole, in and out of edit mode; a tap on a card's title (markup-shaped or not)
 // opens its editor.
 TEST_F(StatesTimelineTest, CardsShowTextsAsTypedAndATapOnTheTitleOpensTheEntry) {
-    const QStringList texts = ui::markupShapedTexts();
+    const QStringList texts = ui::markupShapedTexts() + ui::wordedTexts();
     QJsonArray named;
     for (int i = 0; i < texts.size(); ++i) {
         QJsonObject o = entry("0", "3", i % 2 ? "2014-12-25" : "2026-02-03", "", "", "1", "1");
@@ -119,7 +119,9 @@ TEST_F(StatesTimelineTest, CardsShowTextsAsTypedAndATapOnTheTitleOpensTheEntry) 
         scrollTo(row);
         EXPECT_EQ(ui::textFitProblems(), QStringList());
         if (row < texts.size()) {
-            EXPECT_EQ(ui::drawnText(cell(row)->titleLabel()), texts.at(row));
+            const QString drawn = ui::drawnLines(cell(row)->titleLabel()).join(QString());
+            EXPECT_TRUE(drawn == texts.at(row) || (drawn.endsWith(QChar(0x2026)) && texts.at(row).startsWith(drawn.chopped(1))))
+                << drawn.toStdString();
         }
     }
     EXPECT_FALSE(ui::screenshot("status_timeline_long_texts").isEmpty());

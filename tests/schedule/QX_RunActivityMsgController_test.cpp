@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "TextFit.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -198,6 +199,33 @@ TEST_F(RunActivityMsgTest, ThePeriodShowsInChineseDates) {
     EXPECT_EQ(view()->organizerView()->y(), view()->addsView()->geometry().bottom() + 1);
     EXPECT_EQ(list()->tableHeaderView()->height(), view()->headerView()->height());
     ui::screenshot("event_detail_long_place");
+}
+
+// The title, place and organiser in English or mixed with Chinese, and markup-shaped: each is
+// shown as typed with every word (their labels are as wide as their widest line), nothing cut.
+TEST_F(RunActivityMsgTest, EnglishAndMixedTextsKeepEveryWord) {
+    const QStringList texts = ui::wordedTexts() + ui::markupShapedTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts.at(i).toStdString());
+        QJsonObject data = period("2", "10001");
+        data["eventName"] = texts.at(i);
+        data["eventPlace"] = texts.at(texts.size() - 1 - i);
+        data["realName"] = texts.at((i + 1) % texts.size());
+        servePeriod(data);
+        if (i == 0) {
+            showDetail(occurrence("2"));
+            ASSERT_TRUE(waitForLoad());
+        } else {
+            NotificationCenter::defaultCenter().post("updateRunningRootData");
+            ASSERT_TRUE(waitForLoad(i + 1));
+        }
+        const QString place = ui::drawnLines(view()->addsView()->titleLabel()).join(QString());
+        EXPECT_EQ(place, texts.at(texts.size() - 1 - i));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        if (i == 0) {
+            ui::screenshot("event_detail_english");
+        }
+    }
 }
 
 TEST_F(RunActivityMsgTest, LoadFailuresKeepTheScreen) {

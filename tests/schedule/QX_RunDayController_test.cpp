@@ -1,4 +1,5 @@
 #include "ScheduleTestSupport.h"
+#include "TextFit.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
@@ -100,6 +101,36 @@ TEST_F(RunDayTest, ShowsTheDaysOccurrencesOneRowEach) {
     EXPECT_EQ(course->geometry().height(), 70);
     EXPECT_EQ(course->timeView()->geometry(), QX_RunningGeometry::pixelRect(QRectF(0.7 * 375, 0, 0.3 * 375, 70)));
     ui::screenshot("schedule_day_view");
+}
+
+// Names, places and organisers in English or mixed with Chinese, and markup-shaped: each row
+// shows them as typed on their line, whole or ending in "…", no glyph cut at the line's foot.
+TEST_F(RunDayTest, RowsShowEnglishAndMixedTextsAsTyped) {
+    Clock::setNow(at(2016, 8, 5, 9, 0));
+    const QStringList texts = ui::wordedTexts() + ui::markupShapedTexts();
+    QJsonArray rows;
+    for (int i = 0; i < texts.size(); ++i) {
+        QJsonObject row = occ(QString::number(i + 1), QString::number(100 + i), texts.at(i), "2016-08-05", "08:00", "09:35");
+        row["eventPlace"] = texts.at(texts.size() - 1 - i);
+        row["realName"] = texts.at((i + 2) % texts.size());
+        rows.append(row);
+    }
+    serveWeeks({{"2016-08-05", rows}});
+    openDay("2016-08-05");
+    ASSERT_TRUE(waitForRows(int(texts.size())));
+    TableView *table = day_->dayView()->currentDayView()->dayTab();
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts.at(i).toStdString());
+        table->scrollToRow(IndexPath{0, i}, TableView::ScrollPosition::Top, false);
+        spin();
+        QX_RunDayCell *shown = row(i);
+        ASSERT_NE(shown, nullptr);
+        const QString drawn = ui::drawnText(shown->actNameView()->titleLabel());
+        EXPECT_TRUE(drawn == texts.at(i) || (drawn.endsWith(QChar(0x2026)) && texts.at(i).startsWith(drawn.chopped(1))))
+            << drawn.toStdString();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+    ui::screenshot("schedule_day_view_worded");
 }
 
 TEST_F(RunDayTest, AnEmptyDayShowsThePictureButNotWhileItsReplyIsPending) {

@@ -259,12 +259,13 @@ TEST_F(RunCouseTest, ALongTitleMakesItsRowTallerAndCentresTheButton) {
     EXPECT_EQ(QX_RunningGeometry::frameOf(cell->applyButton()), QRectF(375 - 80, (longTitle + 30) / 2, 70, 30));
 }
 
-// Course names, teachers and schools as the server wrote them, markup-shaped or very long: the
+// Course names, teachers and schools as the server wrote them, in English or mixed,
+// markup-shaped or very long: the
 // rows show them as typed, wrapped or ending in "…", nothing cut or run over the button.
 TEST_F(RunCouseTest, LongAndMarkupShapedTextsShowAsTyped) {
     serveWeeks({});
     QJsonArray rows;
-    const QStringList shapes = ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         rows.append(QJsonObject{{"eventId", QString::number(i + 1)},
                                 {"eventName", shapes.at(i)},

@@ -477,4 +477,12 @@ QStringList markupShapedTexts() {
             QStringLiteral("R&D 部门")};
 }
 
+QStringList wordedTexts() {
+    return {QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running across the wide field"),
+            QStringLiteral("hello from alice, a standard XMPP client"),
+            QStringLiteral("明天 10:00 在 Library 3F 见，bring your laptop and the lab notes please"),
+            QStringLiteral("Data Structures 数据结构 (Section B), Room 302 of the Computer Science Building"),
+            QStringLiteral("A & B <b>x</b> &lt;tag&gt; see www.example.com/averyveryveryverylongsegmentwithoutbreaks")};
+}
+
 }  // namespace ui

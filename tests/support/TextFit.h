@@ -33,4 +33,9 @@ namespace ui {
 // picture of a local file, emoji, quotes, "&"); each one is to be shown as typed.
 [[nodiscard]] QStringList markupShapedTexts();
 
+// Texts of several words, in English and in English mixed with Chinese, long enough to wrap in a
+// row (one with a link whose address is longer than a line): a wrapped label shows every word
+// of them, and only its last line may end in "…".
+[[nodiscard]] QStringList wordedTexts();
+
 }  // namespace ui
