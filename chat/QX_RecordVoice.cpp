@@ -6,6 +6,7 @@
 #include "platform/media/AmrCodec.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
 
 #include <QDir>
@@ -16,9 +17,12 @@
 
 const QString QX_RecordVoiceView::kSlideUpHint = QStringLiteral("手指上滑，取消发送");
 const QString QX_RecordVoiceView::kReleaseHint = QStringLiteral("松开手指，取消发送");
+const QString QX_RecordVoice::kNoMicrophone = QStringLiteral("没有可用的麦克风，无法录音");
+const QString QX_RecordVoice::kRecordFailed = QStringLiteral("录音失败，请重试");
 
 namespace {
 constexpr int kRecordVoiceLevelMs = 50;
+constexpr double kRecordVoiceNoticeSeconds = 2.0;
 }  // namespace
 
 QX_RecordVoiceView::QX_RecordVoiceView(QWidget *parent) : QWidget(parent) {
@@ -75,7 +79,9 @@ void QX_RecordVoiceView::paintEvent(QPaintEvent *) {
     }
 }
 
-QX_RecordVoice::QX_RecordVoice(QObject *parent) : QObject(parent), recorder_(std::make_unique<VoiceRecorder>()) {}
+QX_RecordVoice::QX_RecordVoice(QObject *parent) : QObject(parent), recorder_(std::make_unique<VoiceRecorder>()) {
+    connect(recorder_.get(), &VoiceRecorder::interrupted, this, [this] { fail(kRecordFailed); });
+}
 
 QX_RecordVoice::~QX_RecordVoice() {
     stopTimer();
@@ -88,6 +94,10 @@ QString QX_RecordVoice::bufferFolder() { return Container::home() + QStringLiter
 bool QX_RecordVoice::isRecording() const { return recorder_ && recorder_->isRecording(); }
 
 void QX_RecordVoice::QX_didStartRecordingVoiceAction() {
+    if (!VoiceRecorder::isAvailable()) {
+        fail(kNoMicrophone);
+        return;
+    }
     if (!recordView_) {
         recordView_ = new QX_RecordVoiceView;
     }
@@ -118,9 +128,12 @@ void QX_RecordVoice::QX_didStartRecordingVoiceAction() {
     }
     QDir().mkpath(bufferFolder());
     const QString name = QString::number(Clock::nowMs() / 1000) + QString::number(QRandomGenerator::global()->bounded(100000));
-    // A refused start (no microphone, a take already running) shows up as a failed stop.
     startMs_ = Clock::nowMs();
-    (void)recorder_->start(bufferFolder() + QLatin1Char('/') + name + QStringLiteral(".wav"));
+    const MediaError started = recorder_->start(bufferFolder() + QLatin1Char('/') + name + QStringLiteral(".wav"));
+    // A take already running goes on.
+    if (!started.ok() && started.kind != MediaError::Kind::Busy) {
+        fail(started.isUnavailable() ? kNoMicrophone : kRecordFailed);
+    }
 }
 
 void QX_RecordVoice::tick() {
@@ -159,6 +172,9 @@ void QX_RecordVoice::QX_didFinishRecoingVoiceAction() {
     const qint64 seconds = (Clock::nowMs() - startMs_) / 1000;
     recorder_->stop([self, seconds](const VoiceRecorder::Result &result) {
         if (!result.error.ok() || result.path.isEmpty()) {
+            if (self) {
+                self->fail(kRecordFailed);
+            }
             return;
         }
         if (seconds < 1) {
@@ -182,12 +198,24 @@ void QX_RecordVoice::convertTake(const QString &wavPath, qint64 seconds) {
         QFile::remove(wavPath);
         if (!error.ok()) {
             QFile::remove(amrPath);
+            if (self) {
+                self->fail(kRecordFailed);
+            }
             return;
         }
         if (self && self->delegate_) {
             self->delegate_->getRecordVoicePath(amrPath, QStringLiteral("audio.amr"), seconds);
         }
     });
+}
+
+void QX_RecordVoice::fail(const QString &text) {
+    stopTimer();
+    removeCover();
+    // Where the indicator would be, clear of the input bar.
+    if (Window *window = Application::shared().keyWindow()) {
+        NoticeView::showText(window, text, kRecordVoiceNoticeSeconds, NoticeView::Style::Dark, window->height() / 2);
+    }
 }
 
 void QX_RecordVoice::QX_didCancelRecordingVoiceAction() {

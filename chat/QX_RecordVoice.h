@@ -46,10 +46,15 @@ private:
 // down (stopping by itself at the 61st second), shows the indicator over the whole key window,
 // and on release converts the WAV take to AMR-NB and hands the file to its delegate. A take under
 // one second, a cancelled one or one whose conversion failed sends nothing and leaves no file.
+// Without anything to record from, a press shows kNoMicrophone instead of the indicator; a take
+// that fails (it cannot start, the input goes away, it cannot be finished or converted) takes
+// the indicator away and shows kRecordFailed. Both show as a notice where the indicator would be.
 class QX_RecordVoice final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxTicks = 60;
+    static const QString kNoMicrophone;  // "没有可用的麦克风，无法录音"
+    static const QString kRecordFailed;  // "录音失败，请重试"
 
     explicit QX_RecordVoice(QObject *parent = nullptr);
     ~QX_RecordVoice() override;
@@ -76,6 +81,8 @@ private:
     void tick();
     void stopTimer();
     void removeCover();
+    // The take failed: the indicator goes and `text` says why.
+    void fail(const QString &text);
 
     WeakDelegate<QX_RecordVoiceDelegate> delegate_;
     std::unique_ptr<VoiceRecorder> recorder_;

@@ -1,5 +1,6 @@
 #include "platform/media/AudioDevices.h"
 
+#include "platform/media/AudioInput.h"
 #include "platform/media/SystemAudioInput.h"
 #include "platform/media/SystemAudioOutput.h"
 
@@ -15,6 +16,18 @@ AudioDevices::OutputFactory &audioOutputFactory() {
     return factory;
 }
 
+bool &audioInputMissing() {
+    static bool missing = false;
+    return missing;
+}
+
+// The input of a machine without a microphone.
+class MissingAudioInput final : public AudioInput {
+public:
+    MediaError start(const PcmFormat &) override { return MediaError::unavailable(QStringLiteral("no audio input device")); }
+    void stop() override {}
+};
+
 }  // namespace
 
 void AudioDevices::setInputFactory(InputFactory factory) {
@@ -25,7 +38,14 @@ void AudioDevices::setOutputFactory(OutputFactory factory) {
     audioOutputFactory() = std::move(factory);
 }
 
+void AudioDevices::setInputMissing(bool missing) {
+    audioInputMissing() = missing;
+}
+
 std::unique_ptr<AudioInput> AudioDevices::createInput() {
+    if (audioInputMissing()) {
+        return std::make_unique<MissingAudioInput>();
+    }
     if (audioInputFactory()) {
         if (std::unique_ptr<AudioInput> input = audioInputFactory()()) {
             return input;
@@ -44,7 +64,7 @@ std::unique_ptr<AudioOutput> AudioDevices::createOutput() {
 }
 
 bool AudioDevices::hasInput() {
-    return bool(audioInputFactory()) || SystemAudioInput::deviceExists();
+    return !audioInputMissing() && (bool(audioInputFactory()) || SystemAudioInput::deviceExists());
 }
 
 bool AudioDevices::hasOutput() {

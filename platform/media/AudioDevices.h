@@ -21,6 +21,10 @@ void setOutputFactory(OutputFactory factory);
 [[nodiscard]] std::unique_ptr<AudioInput> createInput();
 [[nodiscard]] std::unique_ptr<AudioOutput> createOutput();
 
+// Tests: the machine taken as one without a microphone, whatever it has or a factory would make
+// (false brings those back): no input is there, and starting one reports the device unavailable.
+void setInputMissing(bool missing);
+
 // Whether recording or playing has somewhere to go: a factory is installed, or the machine has
 // such a device.
 [[nodiscard]] bool hasInput();

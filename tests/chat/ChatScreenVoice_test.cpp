@@ -1,3 +1,7 @@
+#include "ChatMediaFixture.h"
+#include "TextFit.h"
+
+#include "chat/MessageInputView.h"
 #include "chat/QX_RecordVoice.h"
 #include "core/AppDelegate.h"
 #include "platform/foundation/Clock.h"
@@ -119,6 +123,104 @@ TEST_F(ChatScreenVoiceTest, HoldingSeventySecondsSendsOneTakeAtTheSixtyFirstTick
     ui::processEvents(6);
     ASSERT_EQ(spy_.paths.size(), 1);
     EXPECT_EQ(spy_.durations.first(), 61);
+}
+
+// The hold-to-talk button of a chat with a friend, pressed as a finger does, on a machine whose
+// microphone the test decides.
+class ChatScreenVoicePressTest : public ChatMediaFixture {
+protected:
+    void TearDown() override {
+        AudioDevices::setInputMissing(false);
+        AudioDevices::setInputFactory({});
+        ChatMediaFixture::TearDown();
+    }
+    // The chat opened and its bar switched to voice.
+    QPushButton *holdToTalk() {
+        openChat();
+        MessageInputView *bar = chat_->msgInputView();
+        EXPECT_TRUE(ui::tap(bar->btnVoice()));
+        ui::processEvents();
+        EXPECT_TRUE(bar->btSendVoice()->isVisible());
+        return bar->btSendVoice();
+    }
+    // Whether the recording indicator covers the window.
+    [[nodiscard]] bool recordingShown() const {
+        auto *cover = window_->findChild<QWidget *>(QStringLiteral("recordShadowView"));
+        return cover && cover->isVisible();
+    }
+    // Nothing was sent: the chat lists no message, the conversation holds none, no take is left.
+    void expectNothingSent() {
+        ui::processEvents();
+        EXPECT_TRUE(chat_->chatListView()->datasource().isEmpty());
+        EXPECT_TRUE(peerConversation()->loadMessagesStartFromId(QString(), 10, EMMessageSearchDirectionUp).isEmpty());
+        EXPECT_TRUE(QDir(QX_RecordVoice::bufferFolder()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+// Without anything to record from, the press says so at once and shows no recording; the release
+// sends nothing.
+TEST_F(ChatScreenVoicePressTest, WithoutAMicrophoneThePressSaysSo) {
+    AudioDevices::setInputMissing(true);
+    QPushButton *button = holdToTalk();
+    ASSERT_TRUE(ui::press(button));
+    ui::processEvents();
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("没有可用的麦克风，无法录音")});
+    EXPECT_FALSE(recordingShown());
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("ChatScreen_voice_no_microphone"));
+    advance(2000);
+    ui::release();
+    expectNothingSent();
+    EXPECT_FALSE(recordingShown());
+}
+
+// A take that fails takes the recording indicator away and says so; the release sends nothing.
+TEST_F(ChatScreenVoicePressTest, ARecordingThatFailsSaysSo) {
+    QPointer<ScriptedAudioInput> microphone;
+    AudioDevices::setInputFactory([&microphone]() -> std::unique_ptr<AudioInput> {
+        auto input = std::make_unique<ScriptedAudioInput>(PcmAudio{PcmFormat::voice(), QByteArray(16000, '\x10')}, 50);
+        microphone = input.get();
+        return input;
+    });
+    struct Case {
+        const char *what;
+        std::function<void()> beforePress;
+        std::function<void()> whileHeld;
+    };
+    const Case cases[] = {
+        {"the microphone goes away mid-take", {}, [&microphone] { microphone->fail(QStringLiteral("unplugged")); }},
+        {"the take cannot be written",
+         [] {
+             // A file where the takes' folder belongs.
+             QDir(QX_RecordVoice::bufferFolder()).removeRecursively();
+             QFile blocker(QX_RecordVoice::bufferFolder());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         {}},
+    };
+    QPushButton *button = holdToTalk();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.beforePress) {
+            c.beforePress();
+        }
+        ASSERT_TRUE(ui::press(button));
+        advance(1500);
+        if (c.whileHeld) {
+            EXPECT_TRUE(recordingShown());
+            c.whileHeld();
+            ui::processEvents();
+        }
+        EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("录音失败，请重试")});
+        EXPECT_FALSE(recordingShown());
+        ui::release();
+        ui::processEvents();
+        EXPECT_TRUE(chat_->chatListView()->datasource().isEmpty());
+        EXPECT_TRUE(peerConversation()->loadMessagesStartFromId(QString(), 10, EMMessageSearchDirectionUp).isEmpty());
+        // The notice goes by itself.
+        advance(2500);
+        EXPECT_TRUE(ui::visibleNotices().isEmpty());
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class VoiceRecording : public ::testing::Test {
 protected:
     void SetUp() override { Clock::setNowMs(1'700'000'000'000); }
     void TearDown() override {
+        AudioDevices::setInputMissing(false);
         AudioDevices::setInputFactory({});
         Clock::useSystemClock();
     }
@@ -46,6 +47,16 @@ protected:
     }
 
     QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    // Nothing to record from: a start says the device is unavailable and leaves no file.
+    void expectNothingToRecordFrom() {
+        EXPECT_FALSE(VoiceRecorder::isAvailable());
+        VoiceRecorder recorder;
+        const MediaError error = recorder.start(dir_.filePath("nothing.wav"));
+        EXPECT_TRUE(error.isUnavailable()) << error.message.toStdString();
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_TRUE(files().isEmpty());
+    }
 
     QTemporaryDir dir_;
     QPointer<ScriptedAudioInput> microphone_;
@@ -144,16 +155,21 @@ TEST_F(VoiceRecording, stopWithoutARecordingReportsAnError) {
     EXPECT_TRUE(result.path.isEmpty());
 }
 
+// A machine taken as one without a microphone has none, whatever a factory would make: nothing is
+// available and a start says so; taken back, the installed source counts again.
+TEST_F(VoiceRecording, aMachineTakenAsOneWithoutMicrophoneHasNone) {
+    hear(mediatest::speechLike(100));
+    AudioDevices::setInputMissing(true);
+    expectNothingToRecordFrom();
+    AudioDevices::setInputMissing(false);
+    EXPECT_TRUE(VoiceRecorder::isAvailable());
+}
+
 TEST_F(VoiceRecording, machineWithoutMicrophoneReportsRecordingUnavailable) {
     if (SystemAudioInput::deviceExists()) {
         GTEST_SKIP() << "this machine has a microphone";
     }
-    EXPECT_FALSE(VoiceRecorder::isAvailable());
-    VoiceRecorder recorder;
-    const MediaError error = recorder.start(dir_.filePath("nothing.wav"));
-    EXPECT_TRUE(error.isUnavailable()) << error.message.toStdString();
-    EXPECT_FALSE(recorder.isRecording());
-    EXPECT_TRUE(files().isEmpty());
+    expectNothingToRecordFrom();
 
     hear(mediatest::speechLike(100));
     EXPECT_TRUE(VoiceRecorder::isAvailable()) << "an installed source counts as a microphone";
