@@ -354,21 +354,10 @@ void QX_EMChatMessageController::configureNavigationWhenAMessageShowWithMessage(
     if (!message) {
         return;
     }
-    QString title = titleLab ? titleLab->text() : QString();
-    const QString fromName = message->ext.value(QStringLiteral("fromName")).toString();
-    if (chatScreenHasText(fromName)) {
-        return;
-    }
-    const QStringList fields = message->ext.value(QStringLiteral("attribute")).toString().split(QLatin1Char(';'));
-    if (fields.size() > 4) {
-        title = fields.at(4);
-    }
-    if (chatScreenHasText(title)) {
-        if (titleLab) {
-            titleLab->setText(title);
-        }
-    } else if (navigationButton_) {
-        navigationButton_->hide();
+    // What the message says of its sender is in the stores by now: the title names them as the
+    // conversation list does.
+    if (titleLab) {
+        titleLab->setText(shownTitle());
     }
 }
 

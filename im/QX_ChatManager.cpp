@@ -72,7 +72,7 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         const QString senderId = QX_ChatMessageHelper::senderUserId(message);
         if (message->chatType != EMChatTypeChat) {
             if (message->chatType == EMChatTypeGroupChat) {
-                lookUpCircleMember(message);
+                lookUpSender(message);
                 circleChatDelegateWithMessage(message);
                 messageVCDelegatesWithMessage(message);
             }
@@ -87,6 +87,7 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
             continue;
         }
         if (messageHelper_.ifAMessageShowWithMessage(message->from, message)) {
+            lookUpSender(message);
             singleChatDelegateWithMessage(message);
             messageVCDelegatesWithMessage(message);
             QX_EMChatManager::defaultQX_EMChatManager()->friendMessageNoticeWithString(senderId, message);
@@ -177,9 +178,9 @@ void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message
     QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(record);
 }
 
-// ---- circle members nothing names ------------------------------------------------------------
+// ---- senders nothing names -------------------------------------------------------------------
 
-void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
+void QX_ChatManager::lookUpSender(const EMMessagePtr &message) {
     const QString account = message->from;
     if (!TextNumber::isDecimalId(account) || QX_MessageFormat::isSystemSender(account) ||
         account == QX_MessageFormat::accountForUserId(QX_IMStoreSupport::currentUserId()) ||
@@ -187,17 +188,18 @@ void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
         return;
     }
     const QString senderId = QX_MessageFormat::userIdForAccount(account);
-    const QString circle = message->to;
     if (QX_ChatMessageHelper::extensionSpeaksForSender(message) &&
         hasText(QX_EMMessageExtEntity::fromExt(message->ext).fromName)) {
         return;
     }
-    if (hasText(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(senderId + circle).fromName) ||
-        hasText(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderId).userId)) {
+    if (hasText(QX_ChatMessageHelper::knownPersonName(senderId))) {
         return;
     }
     lookedUp_.insert(account);
-    QX_ContactManager::defaultContactManager()->lookUpAccount(account, [senderId, circle](const QX_UserBookEntity &person) {
+    // Kept as the sender's row for the chat the message came through: the circle, or the user.
+    const QString chat =
+        message->chatType == EMChatTypeGroupChat ? message->to : QX_IMStoreSupport::currentUserId();
+    QX_ContactManager::defaultContactManager()->lookUpAccount(account, [senderId, chat](const QX_UserBookEntity &person) {
         // Only the person asked about: a reply about anyone else names nobody here.
         if (person.userId != senderId || !hasText(person.userNameString())) {
             return;
@@ -206,10 +208,13 @@ void QX_ChatManager::lookUpCircleMember(const EMMessagePtr &message) {
         row.fromId = senderId;
         row.fromName = person.userNameString();
         row.fromImage = person.userImageString();
-        row.fromToId = circle;
-        row.keyString = senderId + circle;
+        row.fromToId = chat;
+        row.keyString = senderId + chat;
         QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
-        NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+        // The open chat lays itself out and names itself again; the conversation list reads again.
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        center.post(QStringLiteral("refreshMessageAction"));
+        center.post(QStringLiteral("refreshNavgationAction"));
     });
 }
 

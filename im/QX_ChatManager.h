@@ -28,11 +28,12 @@ public:
 // taken only when its sender id is that account's user id, and a circle is renamed only by its
 // owner's messages.
 //
-// A circle member whose message names nobody (another client's) and whom neither the user book
-// nor an earlier message names is looked up once ("searchfriends.json" with the account): the
-// name and picture found are kept as that member's row for the circle (the extension store), and
-// the open chat lays itself out again ("refreshMessageAction"). Until then, or when the look-up
-// finds nobody, the chat shows the member's number.
+// A sender whose message names nobody (another client's) and whom no source names
+// (QX_ChatMessageHelper::knownPersonName) is looked up once ("searchfriends.json" with the
+// account): the name and picture found are kept as that sender's row for the chat the message
+// came through (the circle, or the user: the extension store), the open chat lays itself out and
+// names itself again ("refreshMessageAction", "refreshNavgationAction") and the conversation list
+// reads again. Until then, or when the look-up finds nobody, the sender goes by their number.
 class QX_ChatManager final : public QObject, public QX_EMChatManagerChatManagerDelegate {
     Q_OBJECT
 public:
@@ -65,8 +66,8 @@ private:
     [[nodiscard]] EMClient *client() const;
     // Marks the message read and deletes it from every conversation of the client.
     void hideMessage(const EMMessagePtr &message);
-    // Looks up a circle member nothing here names (see above).
-    void lookUpCircleMember(const EMMessagePtr &message);
+    // Looks up a sender nothing here names (see above).
+    void lookUpSender(const EMMessagePtr &message);
 
     WeakDelegate<QX_ChatManagerMessageDelegate> messageDelegates_;
     QX_ChatMessageHelper messageHelper_;

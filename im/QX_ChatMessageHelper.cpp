@@ -8,7 +8,9 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_UserBookEntity.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -31,6 +33,19 @@ bool chatHelperSetting(int index, bool fallback) {
         return fallback;
     }
     return list.at(index).toString() == QLatin1String("1");
+}
+
+// A field of a person's extension rows, in the order they tell of the person: their row with the
+// user (their newest one-to-one message, or a look-up), then the newest row of a circle that names
+// them; empty when neither has it.
+QString personRowText(const QString &userId, QString QX_EMMessageExtEntity::*field) {
+    QX_EMMessageExtDB *rows = QX_EMMessageExtDB::defaultEMMessageExtDB();
+    const QString oneToOne = rows->getOneMessageExtEntitylWithKeyString(userId + QX_IMStoreSupport::currentUserId()).*field;
+    if (hasText(oneToOne)) {
+        return oneToOne;
+    }
+    const QString inACircle = rows->getLatestNamedMessageExtEntityWithFromId(userId).*field;
+    return hasText(inACircle) ? inACircle : QString(QLatin1String(""));
 }
 
 }  // namespace
@@ -139,33 +154,10 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, Summar
 }
 
 QString QX_ChatMessageHelper::getFriendOrGroupShowNameWith(const QString &id, int kind) const {
-    QString result = QString(QLatin1String(""));
     if (kind == 1) {
         return getCircleTitleWith(id);
     }
-    if (kind == 0) {
-        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(id);
-        if (hasText(person.userId) && hasText(person.userChatNameString()) &&
-            person.userId != QLatin1String("-1")) {
-            result = person.userChatNameString();
-        }
-    }
-    if (result.isEmpty()) {
-        const QX_EMMessageExtEntity row =
-            QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(
-                id + QX_IMStoreSupport::currentUserId());
-        if (hasText(row.fromName)) {
-            result = row.fromName;
-        }
-    }
-    // An address outside this system's accounts goes by that address.
-    if (result.isEmpty() && kind == 0 && QX_MessageFormat::isAddress(id)) {
-        return id;
-    }
-    if (result.isEmpty() || result == QLatin1String("100000")) {
-        return kBrandName;
-    }
-    return result;
+    return personName(id);
 }
 
 QString QX_ChatMessageHelper::getGroupShowNameWith(const QString &imGroupId) const {
@@ -314,6 +306,46 @@ bool QX_ChatMessageHelper::extensionSpeaksForSender(const EMMessagePtr &message)
     }
     const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
     return hasText(record.fromId) && record.fromId == senderUserId(message);
+}
+
+// ---- people ----------------------------------------------------------------------------------
+
+QString QX_ChatMessageHelper::knownPersonName(const QString &userId) {
+    return knownPersonName(userId, QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId));
+}
+
+QString QX_ChatMessageHelper::knownPersonName(const QString &userId, const QX_UserBookEntity &bookRow) {
+    if (bookRow.userId == userId && userId != QLatin1String("-1")) {
+        const QString named = bookRow.chatName();
+        if (!named.isEmpty()) {
+            return named;
+        }
+    }
+    return personRowText(userId, &QX_EMMessageExtEntity::fromName);
+}
+
+QString QX_ChatMessageHelper::personName(const QString &userId) {
+    return personName(userId, QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId));
+}
+
+QString QX_ChatMessageHelper::personName(const QString &userId, const QX_UserBookEntity &bookRow) {
+    if (QX_MessageFormat::isAddress(userId)) {
+        return userId;
+    }
+    const QString known = knownPersonName(userId, bookRow);
+    if (hasText(known)) {
+        // The system's account, however a row calls it, is the brand.
+        return QX_MessageFormat::isSystemSender(known) ? kBrandName : known;
+    }
+    const QString account = QX_MessageFormat::accountForUserId(userId);
+    return TextNumber::integerValue(userId) > 0 && !QX_MessageFormat::isSystemSender(account) ? account : kBrandName;
+}
+
+QString QX_ChatMessageHelper::personImage(const QString &userId, const QX_UserBookEntity &bookRow) {
+    if (bookRow.userId == userId && hasText(bookRow.userImageString())) {
+        return bookRow.userImageString();
+    }
+    return personRowText(userId, &QX_EMMessageExtEntity::fromImage);
 }
 
 // ---- filter and gate -------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <memory>
 
+struct QX_UserBookEntity;
+
 // Rules the chat screen, the message table, the conversation list and the incoming road share:
 // time labels, the one-line summary of a message, chat titles, the per-conversation picture
 // list, the message settings ("setMessage": new-message notices, verification for friend
@@ -51,8 +53,7 @@ public:
     // null text for a command and without a message.
     [[nodiscard]] static QString newMessageType(const EMMessagePtr &message, SummaryReader reader);
     // The title of a chat: kind 1 a circle (IM group id, see getCircleTitleWith), 0 a person
-    // (user id); a person falls back to the name their last extension row carries, then to
-    // "Brevanto".
+    // (user id, see personName).
     [[nodiscard]] QString getFriendOrGroupShowNameWith(const QString &id, int kind) const;
     // The circle's name from the circle store; a null text when there is no row.
     [[nodiscard]] QString getGroupShowNameWith(const QString &imGroupId) const;
@@ -92,6 +93,23 @@ public:
     // (rejected when shielded), else a user-book row (rejected when black-listed), else the
     // strangers setting.
     [[nodiscard]] bool ifAMessageShowWithMessage(const QString &account) const;
+
+    // ---- people -------------------------------------------------------------------------------
+    // The one way a person (user id) is named wherever a chat with them is named (the conversation
+    // list, the chat's title), from the best source known: their user-book row (remark, nickname,
+    // name, real name; the placeholder row "-1" names nobody), then the name of their newest
+    // one-to-one message or of a person look-up (their extension row with the user), then the
+    // newest name a circle's row of them carries (their messages there, or a look-up). Empty when
+    // no source names them. `bookRow`: their user-book row when the caller has read it.
+    [[nodiscard]] static QString knownPersonName(const QString &userId);
+    [[nodiscard]] static QString knownPersonName(const QString &userId, const QX_UserBookEntity &bookRow);
+    // knownPersonName, else: an address outside this system's accounts is its own name, one of
+    // this system's people their member number, the system ("0", a system account's name, an id
+    // that names nobody) "Brevanto".
+    [[nodiscard]] static QString personName(const QString &userId);
+    [[nodiscard]] static QString personName(const QString &userId, const QX_UserBookEntity &bookRow);
+    // Their picture from the same sources in the same order; empty when none has one.
+    [[nodiscard]] static QString personImage(const QString &userId, const QX_UserBookEntity &bookRow);
 
     // ---- the sender ---------------------------------------------------------------------------
     // The sender's user id: its account minus 100000.

@@ -107,3 +107,16 @@ QX_EMMessageExtEntity QX_EMMessageExtDB::getOneMessageExtEntitylWithKeyString(co
           [&](const SqliteStatement &row) { last = recordFrom<QX_EMMessageExtEntity>(row, kMessageExtColumns); });
     return last;
 }
+
+QX_EMMessageExtEntity QX_EMMessageExtDB::getLatestNamedMessageExtEntityWithFromId(const QString &fromId) {
+    const QString owner = currentUserId();
+    if (!TextNumber::isDecimalId(owner)) {
+        return {};
+    }
+    ensureOwnerColumn();
+    QX_EMMessageExtEntity last;
+    query("SELECT * FROM {T} where fromId = ? and ownerId = ? and fromName <> '' ORDER BY rowid DESC LIMIT 1",
+          {bound(fromId), owner},
+          [&](const SqliteStatement &row) { last = recordFrom<QX_EMMessageExtEntity>(row, kMessageExtColumns); });
+    return last;
+}

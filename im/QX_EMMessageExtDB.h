@@ -25,6 +25,9 @@ public:
     // The signed-in user's most recent row of the key (fields NULL in it come back absent), or an
     // empty record.
     [[nodiscard]] QX_EMMessageExtEntity getOneMessageExtEntitylWithKeyString(const QString &key);
+    // The signed-in user's most recent row that names the sender `fromId` (one with a fromName),
+    // whichever chat it came through, or an empty record.
+    [[nodiscard]] QX_EMMessageExtEntity getLatestNamedMessageExtEntityWithFromId(const QString &fromId);
 
 private:
     void ensureOwnerColumn();

@@ -90,11 +90,19 @@ QString QX_UserBookEntity::userNameString() const {
     return memberNumber();
 }
 
-QString QX_UserBookEntity::userChatNameString() const {
+QString QX_UserBookEntity::chatName() const {
     for (const QString *text : {&remarkName, &nickName, &name, &realName}) {
         if (hasText(*text)) {
             return *text;
         }
+    }
+    return QString(QLatin1String(""));
+}
+
+QString QX_UserBookEntity::userChatNameString() const {
+    const QString named = chatName();
+    if (!named.isEmpty()) {
+        return named;
     }
     return hasText(userId) ? memberNumber() : QString(QLatin1String(""));
 }

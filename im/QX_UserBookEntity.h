@@ -47,6 +47,10 @@ struct QX_UserBookEntity {
     [[nodiscard]] QString memberNumber() const;
 
     [[nodiscard]] QString userNameString() const;
+    // The first of the remark, the nickname, the name and the real name that has text; empty
+    // when the row names nobody.
+    [[nodiscard]] QString chatName() const;
+    // chatName, else the member number.
     [[nodiscard]] QString userChatNameString() const;
     [[nodiscard]] QString nameString() const;
     [[nodiscard]] QString userImageString() const;

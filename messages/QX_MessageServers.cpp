@@ -224,19 +224,15 @@ QString QX_MessageServers::lastMessageIconStringWithMessagae(const EMMessagePtr 
         AppDelegate *session = appDelegate();
         return session ? session->myPortrait : QString();
     }
-    QString target = me;
-    if (message->chatType != EMChatTypeChat) {
-        target = conversationExtText(message->ext, QX_MessageFormat::kFromToId);
-        if (!hasText(target)) {
-            target = conversationAttributeField(message->ext, 3);
-        }
-    }
+    // One picture per sender and chat, whatever each message claims: the sender's row for the chat
+    // the message came through (the circle, or the user), else the person's picture.
+    const QString chat = message->chatType == EMChatTypeChat ? me : message->to;
     const QX_EMMessageExtEntity row =
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + target);
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + chat);
     if (hasText(row.fromImage)) {
         return row.fromImage;
     }
-    return QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender).userImageString();
+    return QX_ChatMessageHelper::personImage(sender, QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender));
 }
 
 QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr &message) {
@@ -275,7 +271,10 @@ QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr 
             name = row.groupRealName;
         }
         if (!hasText(name)) {
-            name = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender).userNameString();
+            const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender);
+            name = hasText(person.name) || hasText(person.realName) || hasText(person.remarkName)
+                       ? person.userNameString()
+                       : QX_ChatMessageHelper::knownPersonName(sender, person);
         }
         // Nobody here names the member: their number (the account the service says sent it).
         if (!hasText(name)) {
@@ -337,19 +336,14 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
             model.friendName = kBrandName;
             model.chatSign = QStringLiteral("BrevantoChat");
         } else {
-            QString name = QString(QLatin1String(""));
             if (hasText(ext.fromImage) && ext.fromImage.contains(QLatin1String("http://")) &&
                 ext.fromId != currentUserId() && conversationClaimsHold(*message)) {
                 model.icon = ext.fromImage;
-                name = ext.fromName;
             } else {
-                model.icon = person.userImageString();
+                model.icon = QX_ChatMessageHelper::personImage(peerId, person);
             }
-            const QString bookName = person.userChatNameString();
-            if (!bookName.isEmpty()) {
-                name = bookName;
-            }
-            model.friendName = name;
+            // Named as the chat's title names them.
+            model.friendName = QX_ChatMessageHelper::personName(peerId, person);
             model.idString = peerId;
             model.chatSign = QStringLiteral("friendChat");
         }
@@ -465,6 +459,10 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
     }
     opening.friendViewType = person.blacklist == QLatin1String("0") ? 0 : 1;
     opening.chatType = 0;
+    // A person is titled as the conversation list names them.
+    if (hasText(id)) {
+        name = QX_ChatMessageHelper::personName(id, person);
+    }
     opening.title = name.isNull() ? QString(QLatin1String("")) : name;
     opening.friendId = id.isNull() ? QString(QLatin1String("")) : id;
     opening.friendIcon = icon.isNull() ? QString(QLatin1String("")) : icon;

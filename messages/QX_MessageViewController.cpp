@@ -55,6 +55,9 @@ void QX_MessageViewController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("markmessageasread"),
                                                     [this](const Notification &) { markMessagesAsRead(); });
+    // Someone's name or picture became known (a look-up ended): the rows read again.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("refreshMessageAction"),
+                                                    [this](const Notification &) { reloadList(); });
 }
 
 void QX_MessageViewController::configureNavigation() {

@@ -4,6 +4,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/Clock.h"
@@ -172,7 +173,7 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
     }
 }
 
-TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleFallBackToTheBrandAndOfCirclesToTheirNumber) {
+TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleAndCirclesFallBackToTheirNumbers) {
     QX_EMGroupEntity circle;
     circle.groupId = "3";
     circle.easemobGroupId = "1000000000003";
@@ -224,8 +225,9 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleFallBackToTheBrandAndOfCirclesT
         {"1000000000009", 1, "1000000000009"},  // nothing known: its messaging number
         {"25", 0, t("远哥")},
         {"-1", 0, t("扩展名")},     // the placeholder row does not name a chat
-        {"77", 0, "Brevanto"},       // nobody
-        {"55", 0, "Brevanto"},       // the system sender's number
+        {"77", 0, "100077"},         // nobody names them: their number, never the system's name
+        {"55", 0, "Brevanto"},       // a row naming the system sender
+        {"0", 0, "Brevanto"},        // the system
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -235,6 +237,62 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleFallBackToTheBrandAndOfCirclesT
     EXPECT_TRUE(helper_.getGroupShowNameWith("1000000000009").isNull());
     ASSERT_FALSE(EMClient::sharedClient()->logout(false));
     EMService::resetDefaultService();
+}
+
+// A person is named from the best source known, the same wherever a chat with them is named: the
+// user book, their one-to-one row (their newest message, or a look-up), a circle's row of them,
+// else their number; the same order gives their picture.
+TEST_F(ChatMessageHelperRules, APersonIsNamedFromTheBestSourceKnown) {
+    const auto extRow = [](const QString &fromId, const QString &chat, const QString &name, const QString &image) {
+        QX_EMMessageExtEntity row;
+        row.fromId = fromId;
+        row.fromToId = chat;
+        row.keyString = fromId + chat;
+        row.fromName = name;
+        row.fromImage = image;
+        QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+    };
+    QX_UserBookEntity remarked;
+    remarked.userId = "25";
+    remarked.name = t("周远");
+    remarked.remarkName = t("远哥");
+    remarked.imager = "http://x/25.png";
+    book()->insertUserBookEntity(remarked);
+    extRow("25", "12", t("周远"), "http://x/25-old.png");
+    // A stranger remembered without a name (a standard client's message), whom the one-to-one
+    // row names (a look-up, or a later message).
+    QX_UserBookEntity nameless;
+    nameless.userId = "26";
+    book()->insertUserBookEntity(nameless);
+    extRow("26", "12", t("赵敏"), "http://x/26.png");
+    // Met only in circles: the newest name a circle's row carries.
+    extRow("27", "1000000000001", t("王浩"), "http://x/27.png");
+    extRow("27", "1000000000002", t("浩子"), "");
+    extRow("27", "1000000000002", QString(), "");
+    struct Case {
+        const char *id;
+        QString name;
+        QString picture;
+    };
+    const Case cases[] = {
+        {"25", t("远哥"), "http://x/25.png"},
+        {"26", t("赵敏"), "http://x/26.png"},
+        {"27", t("浩子"), ""},
+        {"28", "100028", ""},
+        {"alice@example.org", "alice@example.org", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QX_UserBookEntity row = book()->getOneUserBookModelWithUserId(c.id);
+        EXPECT_EQ(QX_ChatMessageHelper::personName(c.id), c.name);
+        EXPECT_EQ(QX_ChatMessageHelper::personName(c.id, row), c.name);
+        EXPECT_EQ(QX_ChatMessageHelper::personImage(c.id, row), c.picture);
+        EXPECT_EQ(helper_.getFriendOrGroupShowNameWith(c.id, 0), c.name);
+    }
+    EXPECT_TRUE(QX_ChatMessageHelper::knownPersonName("28").isEmpty());
+    // Another signed-in user's rows name nobody here.
+    session_.idUser = QStringLiteral("13");
+    EXPECT_EQ(QX_ChatMessageHelper::personName("26"), "100026");
 }
 
 TEST_F(ChatMessageHelperRules, PicturesAreFittedToTheScreen) {

@@ -1,6 +1,7 @@
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
 
+#include "im/QX_ChatManager.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -53,6 +54,13 @@ protected:
         message->direction = from == kConvMe ? EMMessageDirectionSend : EMMessageDirectionReceive;
         message->isRead = read;
         EXPECT_TRUE(client_.chatManager()->importMessages({message}));
+        return message;
+    }
+    // The same for a message the hub took in: what its extension says of its sender is kept as
+    // the hub keeps it on receipt.
+    EMMessagePtr receive(const QString &conversationId, EMMessageBody body, const EMMessageExt &ext) {
+        EMMessagePtr message = add(conversationId, conversationId, kConvMe, std::move(body), ext);
+        QX_ChatManager::defaultQXChatManager()->insertMessageExtToDBWithMessage(message);
         return message;
     }
     static EMMessageBody text(const QString &value) { return EMTextMessageBody::initWithText(value); }
@@ -156,7 +164,7 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
     add("100101", kConvMe, "100101", text("to 100100? no"), {});
     add("100025", "100025", kConvMe, text("hi"), peerExt("25", "周远", "http://img/ext25.png"), EMChatTypeChat, 1000,
         false);
-    add("100026", "100026", kConvMe, text("stranger"), peerExt("26", "陌生人", "http://img/26.png"));
+    receive("100026", text("stranger"), peerExt("26", "陌生人", "http://img/26.png"));
     add("100027", "100027", kConvMe, text("claims another"), peerExt("25", "冒充", "http://img/fake.png"));
     add("100028", kConvMe, "100028", text("I wrote first"), peerExt("12", "林晓", "http://img/12.png", "28"));
     add("g3", "100025", "g3", text("群消息"),
@@ -179,8 +187,9 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
         {"100100", "Brevanto", "web_defaut_system", "100", "BrevantoChat", QX_MessageServers::RowBackground::Cleared},
         {"100025", "远哥", "http://img/ext25.png", "25", "friendChat", QX_MessageServers::RowBackground::Pinned},
         {"100026", "陌生人", "http://img/26.png", "26", "friendChat", QX_MessageServers::RowBackground::Cleared},
-        {"100027", "", "", "27", "friendChat", QX_MessageServers::RowBackground::Cleared},
-        {"100028", "", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        // Nobody names them: their number, as the chat's title calls them.
+        {"100027", "100027", "", "27", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        {"100028", "100028", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
         {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
         {"alice@example.org", "alice@example.org", "", "alice@example.org", "friendChat",
@@ -329,6 +338,17 @@ TEST_F(ConversationList, BubbleAvatarsAndNames) {
     member->chatType = EMChatTypeGroupChat;
     EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(member), "http://img/row25.png");
     EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(member), "远远") << "the card name of the stored row";
+    // One picture per sender in a chat, whatever each message says of the chat it belongs to.
+    const EMMessageExt claims[] = {
+        {},                                       // another client's: it says nothing
+        {{"fromId", "25"}, {"fromToId", "g4"}},   // it names another circle
+        {{"attribute", "25;;;100004;;;"}},        // its attribute names a person
+    };
+    for (const EMMessageExt &claim : claims) {
+        EMMessagePtr again = EMMessage::create("g3", "100025", "g3", text("x"), claim);
+        again->chatType = EMChatTypeGroupChat;
+        EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(again), "http://img/row25.png");
+    }
 
     EMMessagePtr short_ = EMMessage::create("g3", "100026", "g3", text("x"), {{"attribute", "26"}});
     short_->chatType = EMChatTypeGroupChat;
@@ -397,11 +417,11 @@ TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
     EXPECT_EQ(opening->friendViewType, 0);
     EXPECT_EQ(opening->brevanoConversation, conversation("100123"));
 
-    add("100026", "100026", kConvMe, text("x"), peerExt("26", "陌生人", "http://img/26.png"));
+    receive("100026", text("x"), peerExt("26", "陌生人", "http://img/26.png"));
     opening = servers_->chatOpeningForConversation(conversation("100026"));
     EXPECT_EQ(opening->friendId, "26");
     EXPECT_EQ(opening->title, "陌生人");
-    EXPECT_EQ(opening->friendViewType, 1) << "no user-book row";
+    EXPECT_EQ(opening->friendViewType, 1) << "a stranger's row";
 
     // A message that claims to come from someone else still opens this conversation's peer.
     add("100027", "100027", kConvMe, text("x"), peerExt("123", "周远", "http://img/fake.png"));

@@ -1,7 +1,7 @@
 // Circles between two phones (林晓 and 周远, each the whole app in its own process) and what other
 // clients of the circle's members do in its room: a nickname taken by someone else locks nobody
-// out and silences nobody, only the system draws the system's bands, and a member who is not a
-// friend is shown by name.
+// out and silences nobody, only the system draws the system's bands, a member who is not a friend
+// is shown by name, and a member's rows show one picture.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 namespace {
@@ -132,6 +132,36 @@ TEST_F(TwoPhonesCircles, NoAccountTakesTheRoomOfACircleBeforeItExists) {
     EXPECT_EQ(lin.ask(QStringLiteral("say %1 明早六点操场见").arg(next)), QStringLiteral("said"));
     // The room is the circle's members' only.
     EXPECT_EQ(enterRoom(*chen, next, QStringLiteral("chen")).attr(QStringLiteral("type")), QStringLiteral("error"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// 周远, 林晓's friend, has a new picture and writes in the class circle from two clients of his: once
+// with the app's extension naming the new picture, once from a standard client naming nothing.
+// 林晓's circle chat shows the same picture beside both: one source per sender, not the claim of
+// one message and her address book's older picture for the other.
+TEST_F(TwoPhonesCircles, AMembersRowsShowOnePicture) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend 1")));
+    const QString zhouAccount = QStringLiteral("110002");
+    const std::unique_ptr<XmppBareClient> zhou = outsideClient(zhouAccount, EMAccountRule::passwordForAccount(zhouAccount));
+    ASSERT_TRUE(zhou);
+    ASSERT_NE(enterRoom(*zhou, kCircle, QStringLiteral("zhou-web")).attr(QStringLiteral("type")), QStringLiteral("error"));
+    const QString picture = base_ + QStringLiteral("/lomira-personal-mobile2/portrait-10002-new.png");
+    const QJsonObject ext{{QStringLiteral("fromId"), QStringLiteral("10002")},
+                          {QStringLiteral("fromName"), QStringLiteral("周远")},
+                          {QStringLiteral("fromImage"), picture},
+                          {QStringLiteral("fromToId"), kCircle},
+                          {QStringLiteral("attribute"), QStringLiteral("10002;%1;;%2;周远;;").arg(picture, kCircle)}};
+    zhou->send(QStringLiteral("<message type='groupchat' to='%1' id='z-1'><body>我换了头像</body>"
+                              "<em xmlns='urn:brevanto:message:0'><ext>%2</ext></em></message>")
+                   .arg(roomOf(kCircle), QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped()));
+    sayInRoom(*zhou, kCircle, QStringLiteral("在三楼"));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 2|周远: 我换了头像|周远: 在三楼")));
+
+    EXPECT_EQ(lin.ask(QStringLiteral("open 软件工程 2101 班")), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("avatars")), QStringLiteral("avatars 2|%1|%1").arg(picture));
 
     EXPECT_EQ(lin.quit(), 0);
 }

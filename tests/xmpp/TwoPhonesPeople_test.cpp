@@ -1,7 +1,7 @@
 // One-to-one between the phones (林晓 and 周远, each the whole app in its own process) and with a
 // standard client's address: an address's chat is titled by it and answered, a long text arrives
-// whole, a friend's deletion reaches the other side's address book, and a revocation is listed in
-// its words.
+// whole, a friend's deletion reaches the other side's address book, a revocation is listed in its
+// words, and a person is named alike in the list and the chat's title.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 namespace {
@@ -203,6 +203,58 @@ TEST_F(TwoPhonesPeople, ARequestShowsTheInboxDotOnThePhoneItWaitsFor) {
     EXPECT_EQ(zhou.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
 
     EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 赵敏, a user of the app but no friend of 林晓 and in none of her circles, writes to her from a
+// standard client: nothing in the message names her. 林晓's quick-message tab and the chat she
+// opens from it both call her by the name the person look-up finds, never her number.
+TEST_F(TwoPhonesPeople, AStrangerFromAnotherClientIsNamedInTheListAndTheTitleByTheLookUp) {
+    const QString zhao = QStringLiteral("110005");
+    ASSERT_TRUE(prosody_->createAccount(zhao, EMAccountRule::passwordForAccount(zhao)));
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<XmppBareClient> client = outsideClient(zhao, EMAccountRule::passwordForAccount(zhao));
+    ASSERT_TRUE(client);
+    client->send(QStringLiteral("<message type='chat' to='110001@%1' id='z-1'><body>你好，我是赵敏</body></message>")
+                     .arg(prosody_->domain()));
+    QString list;
+    EXPECT_TRUE(ui::waitFor([&] { return (list = lin.ask(QStringLiteral("list"))).contains(QStringLiteral("赵敏|你好，我是赵敏")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the stranger listed by name")))
+        << list.toStdString();
+    EXPECT_EQ(lin.ask(QStringLiteral("open 赵敏")), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|110005|||0|0|赵敏"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// 周远 ends his friendship with 林晓: her user book forgets him (and her remark "周周" with him).
+// Her quick-message tab and the chat she opens from it then call him alike, by the name his
+// messages gave, and so they do after her app starts again.
+TEST_F(TwoPhonesPeople, AfterAnUnfriendingTheListAndTheTitleNameThePersonAlike) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend 1")));
+    ASSERT_TRUE(lin.ask(QStringLiteral("list")).contains(QStringLiteral("周周|")));
+    postedData(zhou.ask(QStringLiteral("post frienddeleversion6.json userId=10002 friendId=10001")));
+    zhou.ask(QStringLiteral("forget 10001"));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend none")));
+
+    const auto namedAlike = [](Phone &phone) {
+        const QString list = phone.ask(QStringLiteral("list"));
+        EXPECT_TRUE(list.contains(QStringLiteral("周远|"))) << list.toStdString();
+        EXPECT_FALSE(list.contains(QStringLiteral("110002|"))) << list.toStdString();
+        EXPECT_EQ(phone.ask(QStringLiteral("open 周远")), QStringLiteral("opened"));
+        EXPECT_EQ(phone.ask(QStringLiteral("top")), QStringLiteral("top chat 0|110002|||0|0|周远"));
+    };
+    namedAlike(lin);
+    EXPECT_EQ(lin.quit(), 0);
+    Phone &again = start(QStringLiteral("lin"));
+    ASSERT_FALSE(HasFailure());
+    namedAlike(again);
+
+    EXPECT_EQ(again.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
 }
 

@@ -46,6 +46,8 @@
 //   sizes <conversation>     -> "sizes <count>|<length>..." the lengths of the one-to-one chat's texts
 //   delivered <conversation> -> "delivered <count>|<0|1> <text>..." the user's own texts in the
 //                            one-to-one chat, each with whether it is marked delivered
+//   avatars                  -> "avatars <count>|<picture>..." each row of the chat on top as drawn,
+//                            oldest first: the address its avatar shows ("-" for a row without one)
 //   conversations            -> "conversations <id>,<id>..." the conversations the client holds
 //   list                     -> "list <name>|<summary>;..." the quick-message tab's rows as drawn
 //   open <name>              a tap on the quick-message tab's row of that name -> "opened" or
@@ -71,6 +73,7 @@
 #include "chat/MessageInputView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
@@ -93,6 +96,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBarController.h"
@@ -393,6 +397,24 @@ QString rowsOf(const QString &conversationId, bool circle) {
         rows << name + QStringLiteral(": ") + text;
     }
     return counted(rows);
+}
+
+QString avatarsOfTopChat() {
+    NavigationController *stack = shownStack();
+    auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
+    QX_EMChatMessageView *list = chat ? chat->chatListView() : nullptr;
+    if (!list) {
+        return QStringLiteral("error no chat on top");
+    }
+    QStringList pictures;
+    // Rows are read as they are scrolled into view (cells are reused).
+    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
+        list->chatTableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+        QCoreApplication::processEvents();
+        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow(IndexPath{0, row}));
+        pictures << (cell && cell->iconImage() ? cell->iconImage()->imageURL().toString() : QStringLiteral("-"));
+    }
+    return QStringLiteral("avatars ") + counted(pictures);
 }
 
 QString sizesOf(const QString &conversationId) {
@@ -698,6 +720,9 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("delivered") && words.size() == 2) {
         return QStringLiteral("delivered ") + deliveredOf(words[1]);
+    }
+    if (command == QLatin1String("avatars")) {
+        return avatarsOfTopChat();
     }
     if (command == QLatin1String("conversations")) {
         QStringList ids;
