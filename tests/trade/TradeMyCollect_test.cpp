@@ -66,11 +66,9 @@ TEST_F(TradeMyCollectTest, AFailedFirstPageSaysSoOnItsTabAndATapAsksAgain) {
         return reply;
     });
     open();
-    ASSERT_TRUE(server_.waitForRequests(2));
-    ASSERT_TRUE(server_.waitUntilAllArrived());
-    ui::spin();
-    QAbstractButton *sellFailure = failureShown(view()->sellTableView());
-    ASSERT_NE(sellFailure, nullptr);
+    ASSERT_TRUE(ui::waitFor([&] {
+        return failureShown(view()->sellTableView()) && failureShown(view()->buyTableView());
+    }));
     ASSERT_TRUE(ui::tap(view()->tabButton(1)));
     Clock::advance(400);
     ui::spin();
