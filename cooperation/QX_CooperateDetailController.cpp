@@ -73,7 +73,9 @@ void QX_CooperateDetailController::dataRequest() {
             if (!self) {
                 return;
             }
-            // The loading view keeps running for the company.
+            // The project is here: it shows at once, and the company page fills when its part
+            // comes, without the loading view (back and the title switch stay live meanwhile).
+            self->stopLoading();
             self->requestCompany();
             const QX_CooperateEntity &entity = records.first();
             self->scrollView_->setProjectDetailSubScrollViewWithEntity(entity);
@@ -97,15 +99,12 @@ void QX_CooperateDetailController::requestCompany() {
     dataManger()->requestCooperateCommpanyDetailDateWithURL(
         QX_CooperateServers::companyDetailsUrl(ipJobAddress, companyId_),
         [self](const QList<QX_CooperateEntity> &records) {
-            if (!self) {
-                return;
+            if (self) {
+                self->scrollView_->setCommanyDetailSubScrollViewWithEntity(records.first());
             }
-            self->stopLoading();
-            self->scrollView_->setCommanyDetailSubScrollViewWithEntity(records.first());
         },
         [self] {
             if (self) {
-                self->stopLoading();
                 self->showNoticeView(kCoopLoadFailed);
             }
         });

@@ -82,8 +82,9 @@ void QX_FindJobJACDatailController::layoutSubviews() {
 
 void QX_FindJobJACDatailController::dataRequest() {
     companyFlage_ = false;
-    companyLoading_ = true;
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
+    // Only the job holds the loading view: the company page fills when its part comes, and back
+    // and the title switch stay live meanwhile.
     startLoading();
     QPointer<QX_FindJobJACDatailController> self(this);
     dataServer()->requestFindJobJobDetailMessageWithURL(
@@ -122,12 +123,9 @@ void QX_FindJobJACDatailController::dataRequest() {
             self->dataRequestComJobs();
         },
         [self] {
-            if (!self) {
-                return;
+            if (self) {
+                self->showNoticeView(kDetailLoadFailed);
             }
-            self->companyLoading_ = false;
-            self->stopLoading();
-            self->showNoticeView(kDetailLoadFailed);
         });
 }
 
@@ -140,16 +138,13 @@ void QX_FindJobJACDatailController::dataRequestComJobs() {
                 return;
             }
             self->companyFlage_ = true;
-            self->companyLoading_ = false;
-            self->stopLoading();
             self->backScrollView_->companyDetailView()->setComJobsValue(jobs);
         },
         [self] {
-            if (!self) {
-                return;
+            // The company's jobs did not come: never an empty list without a word.
+            if (self) {
+                self->showNoticeView(kDetailLoadFailed);
             }
-            self->companyLoading_ = false;
-            self->stopLoading();
         });
 }
 
@@ -170,9 +165,6 @@ void QX_FindJobJACDatailController::segmentActionForIndexOneWithSegments(QX_Coop
     acnButtons_->hide();
     backScrollView_->setGeometry(contentRect());
     backScrollView_->showPage(1);
-    if (!companyFlage_ && companyLoading_) {
-        startLoading();
-    }
 }
 
 bool QX_FindJobJACDatailController::jobHasArrived() {

@@ -78,7 +78,6 @@ private:
     std::optional<QX_FindJobPositionDetailEntity> jobEntity_;
     bool isCellected_ = false;
     bool companyFlage_ = false;
-    bool companyLoading_ = false;
     QPointer<QX_CooperateSegment> sgement_;
     QPointer<QX_FindJobScrollView> backScrollView_;
     QPointer<QX_CooperateACNButtons> acnButtons_;

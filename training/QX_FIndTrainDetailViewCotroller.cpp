@@ -96,7 +96,8 @@ void QX_FIndTrainDetailViewCotroller::requestCourse() {
 }
 
 void QX_FIndTrainDetailViewCotroller::requestOrganisation() {
-    startLoading();
+    // Only the course holds the loading view: the organisation page fills when its part comes,
+    // and back and the title switch stay live meanwhile.
     QPointer<QX_FIndTrainDetailViewCotroller> self(this);
     detailServer()->requestFindtrainOrgDataWithUrl(
         QX_FindTrainSearchServer::orgDetailUrl(ipJobAddress, companyId_),
@@ -104,7 +105,6 @@ void QX_FIndTrainDetailViewCotroller::requestOrganisation() {
             if (!self) {
                 return;
             }
-            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
                 self->showNoticeView(kTrainOrgRefused);
                 return;
@@ -113,7 +113,6 @@ void QX_FIndTrainDetailViewCotroller::requestOrganisation() {
         },
         [self] {
             if (self) {
-                self->stopLoading();
                 self->showNoticeView(kTrainOrgFailed);
             }
         });

@@ -17,6 +17,7 @@
 
 #include "tests/support/DialPrompt.h"
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -123,6 +124,48 @@ TEST_F(CooperateDetailTest, TheProjectAndCompanyPagesAsTheUserSeesThem) {
     ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(0).center().toPoint()));
     ui::spin();
     EXPECT_FALSE(detail->acnButtons()->isHidden());
+}
+
+// The project shows as soon as its own part is here: a company part that takes long holds no
+// loading view, so 公司 and back stay live, and the company page fills when its part comes.
+TEST_F(CooperateDetailTest, ASlowCompanyLeavesTheProjectLive) {
+    serveCoop("projectdetails.json", okData(projectDetail()));
+    serve("companydetails.json", okData(companyDetail()));
+    const auto open = [this] {
+        auto *detail = new QX_CooperateDetailController;
+        detail->setProjectId("7");
+        detail->setCompanyId("31");
+        push(detail);
+        return detail;
+    };
+    gate_->hold("companydetails.json");
+    QX_CooperateDetailController *detail = open();
+    ASSERT_TRUE(ui::waitFor([&] { return sent("companydetails.json").size() == 1; }));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("智能灌溉系统"); }));
+    EXPECT_FALSE(loadingShown(detail));
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_TRUE(detail->acnButtons()->isHidden()) << "on the company page";
+    EXPECT_FALSE(loadingShown(detail));
+    gate_->release("companydetails.json");
+    ASSERT_TRUE(ui::waitFor([&] { return detail->scrollView()->cDetailView() != nullptr; }));
+    ui::spin();
+    EXPECT_TRUE(ui::visibleTexts().contains("行业：计算机软件"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList());
+
+    // Back while the company is still on its way; its late answer finds the screen gone.
+    nav_->popToRootViewController(false);
+    ui::spin();
+    gate_->hold("companydetails.json");
+    detail = open();
+    ASSERT_TRUE(ui::waitFor([&] { return sent("companydetails.json").size() == 2; }));
+    ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(detail); }));
+    ASSERT_TRUE(ui::tap(detail->findChild<QPushButton *>("backBgBtn")));
+    ui::spin();
+    EXPECT_EQ(top(), home_);
+    gate_->release("companydetails.json");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
 }
 
 // A project and company written with markup and at length: every text shows as typed, whole

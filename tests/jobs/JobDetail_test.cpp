@@ -273,17 +273,51 @@ TEST_F(JobDetailTest, LongShortValuesStayInTheirPlaceOnTheJobPage) {
     }
 }
 
-TEST_F(JobDetailTest, TheCompanyPageShowsTheLoadingViewWhileItsJobsAreOutstanding) {
-    gate_->hold("companyjob.json");
-    serveJob(jobDetail());
+// Only the job holds the loading view. A company part that takes long leaves the job page, 公司
+// and back live, and the company page fills when its part comes; a company part that comes first
+// does not lift the job's loading view.
+TEST_F(JobDetailTest, OnlyTheJobHoldsTheLoadingView) {
+    for (const char *slow : {"companydetails.json", "companyjob.json"}) {
+        SCOPED_TRACE(slow);
+        gate_->hold(QString::fromLatin1(slow));
+        serveJob(jobDetail());
+        QX_FindJobJACDatailController *detail = openRow();
+        ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
+        ASSERT_TRUE(ui::waitFor([&] { return sent(QString::fromLatin1(slow)).size() == 1; }));
+        EXPECT_FALSE(loadingShown(detail)) << "the job detail stopped it";
+        ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
+        ui::spin();
+        EXPECT_FALSE(loadingShown(detail)) << "the company page waits for its part without covering back";
+        gate_->release(QString::fromLatin1(slow));
+        ASSERT_TRUE(ui::waitFor([&] { return detail->companyFlage(); }));
+        EXPECT_FALSE(loadingShown(detail));
+        EXPECT_EQ(detail->backScrollView()->companyDetailView()->jobsDataArr().size(), 2);
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
+
+        // Back while the part is still on its way; its late answer finds the screen gone.
+        gate_->hold(QString::fromLatin1(slow));
+        detail = openRow();
+        ASSERT_TRUE(ui::waitFor([&] { return sent(QString::fromLatin1(slow)).size() == 1; }));
+        ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
+        ASSERT_TRUE(ui::tap(detail->findChild<QPushButton *>("backBgBtn")));
+        ui::spin();
+        EXPECT_EQ(top(), home_);
+        gate_->release(QString::fromLatin1(slow));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        server_.clearRequests();
+    }
+
+    // The company and its jobs first, the job held: the loading view stays for the job.
+    gate_->hold("jobdetails.json");
     QX_FindJobJACDatailController *detail = openRow();
-    ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
-    ASSERT_TRUE(ui::waitFor([&] { return sent("companyjob.json").size() == 1; }));
-    EXPECT_FALSE(loadingShown(detail)) << "the job detail stopped it";
-    ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
-    EXPECT_TRUE(loadingShown(detail));
-    gate_->release("companyjob.json");
     ASSERT_TRUE(ui::waitFor([&] { return detail->companyFlage(); }));
+    EXPECT_TRUE(loadingShown(detail));
+    gate_->release("jobdetails.json");
+    ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
     EXPECT_FALSE(loadingShown(detail));
 
     // After a failed company load the page shows without the loading view.

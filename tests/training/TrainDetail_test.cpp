@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -164,6 +165,62 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
     EXPECT_EQ(bar(detail)->collectImageName(), "shoucang (1)");
     EXPECT_EQ(bar(detail)->applyButton()->image().toImage(), QX_KitScreen::imageNamed("yuyuebaoming").toImage());
     EXPECT_FALSE(QX_KitScreen::imageNamed("yuyuebaoming").isNull());
+}
+
+// Only the course holds the loading view: an organisation part that takes long leaves the course,
+// 机构 and back live, and the organisation page fills when its part comes; one that comes first
+// does not lift the course's loading view.
+TEST_F(TrainDetailTest, OnlyTheCourseHoldsTheLoadingView) {
+    server_.on(kTrainModule, "querycoursedetails.json", [this](const TestServer::Request &) {
+        gate_.waitWhileHeld("course");
+        return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
+    });
+    server_.on(traintest::kHrModule, "companydetails.json", [this](const TestServer::Request &) {
+        gate_.waitWhileHeld("org");
+        return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
+    });
+    ViewController *home = nav_->topViewController();
+    const auto courseShown = [] { return ui::visibleTexts().contains("初级会计实务"); };
+    QX_FIndTrainDetailViewCotroller *detail = nullptr;
+    const auto orgFilled = [&] { return detail->orgView()->profileLabel()->text().contains("专注职业培训十年。"); };
+
+    gate_.hold("org");
+    detail = openHeld();
+    ASSERT_TRUE(ui::waitFor(courseShown));
+    EXPECT_FALSE(loadingShown(detail));
+    ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+    ui::spin();
+    EXPECT_FALSE(detail->orgView()->isHidden());
+    EXPECT_FALSE(loadingShown(detail)) << "the organisation page waits for its part without covering back";
+    gate_.release("org");
+    ASSERT_TRUE(ui::waitFor(orgFilled));
+    EXPECT_TRUE(ui::visibleTexts().contains("西安启航培训学校"));
+    EXPECT_FALSE(loadingShown(detail));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    nav_->popToRootViewController(false);
+    ui::spin();
+
+    // Back while the organisation is still on its way; its late answer finds the screen gone.
+    gate_.hold("org");
+    detail = openHeld();
+    ASSERT_TRUE(ui::waitFor(courseShown));
+    ASSERT_TRUE(ui::tap(detail->findChild<QPushButton *>("backBgBtn")));
+    ui::spin();
+    EXPECT_EQ(nav_->topViewController(), home);
+    gate_.release("org");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
+
+    // The organisation first, the course held: the loading view stays for the course.
+    gate_.hold("course");
+    server_.clearRequests();
+    detail = openHeld();
+    ASSERT_TRUE(server_.waitForRequests(2));
+    ASSERT_TRUE(ui::waitFor(orgFilled));
+    EXPECT_TRUE(loadingShown(detail));
+    gate_.release("course");
+    ASSERT_TRUE(ui::waitFor(courseShown));
+    EXPECT_FALSE(loadingShown(detail));
 }
 
 TEST_F(TrainDetailTest, TheCoursePageRestacksItsRowsWithAndWithoutAVideo) {
