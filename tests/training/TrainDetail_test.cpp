@@ -94,6 +94,17 @@ protected:
         push(detail);
         return detail;
     }
+    // The course and the organisation, each answered once the gate lets "course" or "org" go.
+    void serveHeldParts() {
+        server_.on(kTrainModule, "querycoursedetails.json", [this](const TestServer::Request &) {
+            gate_.waitWhileHeld("course");
+            return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
+        });
+        server_.on(traintest::kHrModule, "companydetails.json", [this](const TestServer::Request &) {
+            gate_.waitWhileHeld("org");
+            return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
+        });
+    }
     static QX_FinaTrainDetailBottomButtons *bar(QX_FIndTrainDetailViewCotroller *detail) {
         return detail->courseView()->bottomButtons();
     }
@@ -126,14 +137,7 @@ protected:
 TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCourse) {
     gate_.hold("course");
     gate_.hold("org");
-    server_.on(kTrainModule, "querycoursedetails.json", [this](const TestServer::Request &) {
-        gate_.waitWhileHeld("course");
-        return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
-    });
-    server_.on(traintest::kHrModule, "companydetails.json", [this](const TestServer::Request &) {
-        gate_.waitWhileHeld("org");
-        return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
-    });
+    serveHeldParts();
     QX_FIndTrainDetailViewCotroller *detail = openHeld();
     ASSERT_TRUE(server_.waitForRequests(2));
     EXPECT_TRUE(loadingShown(detail));
@@ -171,14 +175,7 @@ TEST_F(TrainDetailTest, OpeningAsksForCourseAndOrganisationAtOnceAndShowsTheCour
 // 机构 and back live, and the organisation page fills when its part comes; one that comes first
 // does not lift the course's loading view.
 TEST_F(TrainDetailTest, OnlyTheCourseHoldsTheLoadingView) {
-    server_.on(kTrainModule, "querycoursedetails.json", [this](const TestServer::Request &) {
-        gate_.waitWhileHeld("course");
-        return TestServer::Reply{200, "application/json", detailOk(detailCourseReply())};
-    });
-    server_.on(traintest::kHrModule, "companydetails.json", [this](const TestServer::Request &) {
-        gate_.waitWhileHeld("org");
-        return TestServer::Reply{200, "application/json", detailOk(detailOrgReply())};
-    });
+    serveHeldParts();
     ViewController *home = nav_->topViewController();
     const auto courseShown = [] { return ui::visibleTexts().contains("初级会计实务"); };
     QX_FIndTrainDetailViewCotroller *detail = nullptr;
