@@ -45,7 +45,8 @@ TEST_F(TwoPhonesCircles, AMemberUnderAnotherMembersNumberLocksNobodyOut) {
 }
 
 // The system's nickname is its own in every room: 周远's script cannot take it, 林晓 renames the
-// circle, and 周远 reads the system's notice as the system's band.
+// circle, and 周远 reads the system's notice as the system's band. The script, in the room under a
+// nickname of its own, sees who posts the notice: the system's address on the messaging server.
 TEST_F(TwoPhonesCircles, TheSystemsNoticesReachTheCircleWhateverNicknamesItsMembersTake) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
@@ -57,6 +58,8 @@ TEST_F(TwoPhonesCircles, TheSystemsNoticesReachTheCircleWhateverNicknamesItsMemb
     EXPECT_EQ(refused.attr(QStringLiteral("type")), QStringLiteral("error"));
     const XmlElement *error = refused.child(QStringLiteral("error"));
     EXPECT_TRUE(error && error->child(QStringLiteral("conflict")));
+    ASSERT_NE(enterRoom(*script, kCircle, QStringLiteral("script")).attr(QStringLiteral("type")),
+              QStringLiteral("error"));
 
     postedData(lin.ask(QStringLiteral("post editfriends.json userId=10001 groupId=1 editType=0 content=软件工程二班")));
     const QString notice = QStringLiteral(
@@ -64,6 +67,18 @@ TEST_F(TwoPhonesCircles, TheSystemsNoticesReachTheCircleWhateverNicknamesItsMemb
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("notices ") + kCircle,
                              QStringLiteral("notices 1|100000 circleUserEdit 圈子名称已改为“软件工程二班”")));
     EXPECT_EQ(zhou.ask(QStringLiteral("rows %1 1").arg(kCircle)), QStringLiteral("rows 1|band ") + notice);
+    // The room's presence for the system's nickname (after the refusal's error presence).
+    const auto systemItem = [&]() -> const XmlElement * {
+        const QString system = roomOf(kCircle) + QStringLiteral("/100000");
+        for (const XmlElement &presence : script->got) {
+            if (presence.name() != QLatin1String("presence") || presence.attr(QStringLiteral("from")) != system) continue;
+            const XmlElement *user = presence.child(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc#user"));
+            if (user && user->child(QStringLiteral("item"))) return user->child(QStringLiteral("item"));
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(ui::waitFor([&] { return systemItem() != nullptr; }, kTwoPhonesAnswerMs, "the system's presence in the room"));
+    EXPECT_EQ(systemItem()->attr(QStringLiteral("jid")), QStringLiteral("system.localhost/100000"));
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);

@@ -18,9 +18,9 @@ public:
         quint16 clientPort = 0;               // 0: a free port
         quint16 httpPort = 0;
         quint16 componentPort = 0;
-        // The development server's messaging component is <name>.<domain>; the name is kept, as
-        // the rooms stored in a run folder name their owner by it.
-        QString componentName = QStringLiteral("maker");
+        // The development server's messaging component, the system that owns the circles' rooms
+        // and sends the system's notices, is <name>.<domain>.
+        QString componentName = QStringLiteral("system");
         QString componentSecret;              // random when empty
         int hibernationSeconds = 60;          // how long a dropped stream waits to be resumed
         // Rooms are made by the messaging component alone; true lets every account make one, as

@@ -22,7 +22,7 @@ public:
     struct Settings {
         QString host = QStringLiteral("127.0.0.1");
         quint16 port = 0;
-        QString componentDomain;   // "maker.<domain>" (see MessagingSample::connect)
+        QString componentDomain;   // "system.<domain>" (see MessagingSample::connect)
         QString secret;
         QString domain;            // the accounts' domain
         QString conferenceDomain;  // the rooms' service

@@ -85,9 +85,9 @@ std::unique_ptr<MessagingComponent> connect(const Options &options, const QStrin
     MessagingComponent::Settings settings;
     settings.port = options.port;
     settings.domain = options.domain;
-    // The address stays "maker.<domain>": a run folder's messaging server has stored the circles'
-    // rooms with that address as their owner, and its configuration names the component so.
-    settings.componentDomain = QStringLiteral("maker.") + options.domain;
+    // The system's address on the messaging server: it owns the circles' rooms and sends the
+    // system's notices (the messaging server's configuration names the component so).
+    settings.componentDomain = QStringLiteral("system.") + options.domain;
     settings.conferenceDomain = QStringLiteral("conference.") + options.domain;
     settings.secret = QString::fromUtf8(secret.readAll()).trimmed();
     auto component = std::make_unique<MessagingComponent>(settings);
