@@ -19,7 +19,7 @@ const QString QX_TradeDetailController::kLoadFailed = QStringLiteral("数据请�
 
 namespace {
 // What an accepted uncollect says when the server's answer has no words.
-const QString kUncollected = QStringLiteral("取消成功！");
+const QString kUncollectDone = QStringLiteral("取消成功！");
 }  // namespace
 
 QX_TradeDetailController::QX_TradeDetailController(Kind kind, QWidget *parent)
@@ -98,7 +98,7 @@ void QX_TradeDetailController::collectRoad(QX_TradeDetailView *view, const QStri
         }
         newServer()->uploadCancelSellCollectWithUrl(
             ipTradeAddress + QStringLiteral("delcollection.json"), {{QStringLiteral("collectionId"), collectionId}},
-            [accepted](const QString &msg) { accepted(false, QX_ReplyEnvelope::textOr(msg, kUncollected)); },
+            [accepted](const QString &msg) { accepted(false, QX_ReplyEnvelope::textOr(msg, kUncollectDone)); },
             [self] {
                 if (self) {
                     self->showNoticeView(self->kind_.uncollectFailedNotice);
