@@ -55,7 +55,7 @@ public:
     QX_TradeMyReleaseBuyView *form() const { return screen_->releaseBuyView(); }
 
     // A complete form: title, price, category by the sheet, school and address by the choosers.
-    void fill(const QString &title = "  自行车 ", const QString &price = "120") {
+    void fill(const QString &title = "  test 自行车 ", const QString &price = "120") {
         ASSERT_TRUE(ui::type(form()->titleField(), title));
         ASSERT_TRUE(ui::type(form()->priceField(), price));
         chooseCategory("文体户外");
@@ -137,7 +137,7 @@ TEST_F(TradeReleaseBuyTest, SavingChecksTheFieldsInOrderThenSendsTheExactForm) {
     ASSERT_EQ(sent.size(), 1) << "no failed check sent anything";
     EXPECT_EQ(sent.at(0).form, (Form{{"userId", "12"},
                                      {"place", "西安市"},
-                                     {"commodityTitle", "自行车"},
+                                     {"commodityTitle", "test 自行车"},
                                      {"commodityCategory", "2"},
                                      {"price", "120"},
                                      {"realName", "林晓"},
@@ -175,7 +175,8 @@ TEST_F(TradeReleaseBuyTest, RealNameComesFromTheStoredRecordAtEachSave) {
     EXPECT_EQ(reloads_, 0);
     EXPECT_EQ(ui::topViewController(), screen_) << "a refused save keeps the form";
     const QString nbsp(QChar(0x00A0));
-    EXPECT_EQ(form()->titleField()->text(), nbsp + nbsp + "自行车" + nbsp) << "typed spaces became no-break spaces";
+    EXPECT_EQ(form()->titleField()->text(), nbsp + nbsp + "test" + nbsp + "自行车" + nbsp)
+        << "typed spaces show as no-break spaces";
 }
 
 TEST_F(TradeReleaseBuyTest, TheEditRoadShowsTheCategoryNameAndSendsItsCodeAgain) {

@@ -448,7 +448,7 @@ TEST_F(TradeReleaseSellTest, SavingChecksTheFormInOrderThenSendsTheExactForm) {
     } steps[] = {
         {[](TradeReleaseSellTest &) {}, "至少上传一张照片！"},
         {[&](TradeReleaseSellTest &t) { names = t.addPhotos(2); }, "请输入标题！"},
-        {[](TradeReleaseSellTest &t) { ASSERT_TRUE(ui::type(t.form()->titleField(), "  台灯 ")); }, "请输入价格！"},
+        {[](TradeReleaseSellTest &t) { ASSERT_TRUE(ui::type(t.form()->titleField(), "  test 台灯 ")); }, "请输入价格！"},
         {[](TradeReleaseSellTest &t) { ASSERT_TRUE(ui::type(t.form()->priceField(), "35.5")); }, "请输入类别！"},
         {[](TradeReleaseSellTest &t) { t.form()->classField()->setText("小家电"); }, "请输入成色！"},
         {[](TradeReleaseSellTest &t) { t.form()->qualityField()->setText("9成新"); }, "请输入学校！"},
@@ -471,7 +471,7 @@ TEST_F(TradeReleaseSellTest, SavingChecksTheFormInOrderThenSendsTheExactForm) {
     const auto sent = asked("addsell.json");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.at(0).form, (Form{{"userId", "12"},
-                                     {"commodityName", "台灯"},
+                                     {"commodityName", "test 台灯"},
                                      {"price", "35.5"},
                                      {"commodityCategory", "4"},
                                      {"quality", "9成新"},

@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_UserLoginEntity.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
+#include "trade/release/QX_TradeReleaseInputRules.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PlaceholderTextView.h"
@@ -85,8 +86,8 @@ void QX_TradeMyReleaseBuyViewController::saveButtonAction() {
     // Closing the keyboard ends price editing first, so a wrong price is refused before the checks.
     releaseBuyView_->dismissInputKeyBoard();
     QX_TradeMyReleaseBuyView *form = releaseBuyView_;
-    const QString title = form->titleField()->text().trimmed();
-    const QString price = form->priceField()->text().trimmed();
+    const QString title = QX_TradeReleaseInputRules::sentText(form->titleField()).trimmed();
+    const QString price = QX_TradeReleaseInputRules::sentText(form->priceField()).trimmed();
     const QString category = form->classField()->text();
     const QString school = form->schoolField()->text();
     const QString address = form->schoolAddsField()->text();

@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
+#include "trade/release/QX_TradeReleaseInputRules.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
@@ -219,8 +220,8 @@ void QX_TradeMyReleaseSellViewController::saveButtonAction() {
             return;
         }
     }
-    sellTitle_ = form->titleField()->text().trimmed();
-    sellPrice_ = form->priceField()->text();
+    sellTitle_ = QX_TradeReleaseInputRules::sentText(form->titleField()).trimmed();
+    sellPrice_ = QX_TradeReleaseInputRules::sentText(form->priceField());
     sellClass_ = NSString_Common::getCatalogueChineseStringTonumString(form->classField()->text());
     sellquality_ = form->qualityField()->text();
     sellSchoolName_ = form->schoolField()->text();
