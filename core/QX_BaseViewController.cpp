@@ -315,7 +315,14 @@ void QX_BaseViewController::setValueForUndefinedKey(const QString &key, const QV
 
 QString QX_MakeCallManger::dialledNumber(const QString &text) {
     // Compatibility folding turns full-width digits and marks ("０２９－８８８８") into plain ones.
-    const QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
+    QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
+    // An extension after the main number ("029-88881234转8001", "… ext. 8001") is dialled by hand
+    // once the main number answers: the main number is what is dialled.
+    static const QRegularExpression extension(QStringLiteral("^(.*[0-9])\\s*(?:转|分机|ext\\.?|x|#|,)\\s*[0-9]+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = extension.match(plain); match.hasMatch()) {
+        plain = match.captured(1);
+    }
     static const QRegularExpression telephone(QStringLiteral("^\\+?[0-9 ()\\-.]*[0-9][0-9 ()\\-.]*$"));
     if (!telephone.match(plain).hasMatch()) {
         return {};

@@ -138,7 +138,8 @@ public:
     static constexpr const char *kNoNumberNotice = "暂无联系电话";
 
     // The number dialled for a telephone text of the server: its digits, after a "+" when the
-    // text starts with one ("(029)8888-1234" dials 02988881234). Empty for a text that is no
+    // text starts with one ("(029)8888-1234" dials 02988881234); of a number with an extension
+    // ("029-88881234转8001", "ext", "x", "#", ",") the main number. Empty for a text that is no
     // telephone number: one with no digit, or with anything but digits, blanks, "+", "-", "(",
     // ")" and "." (full-width forms count as their plain ones).
     [[nodiscard]] static QString dialledNumber(const QString &text);

@@ -66,6 +66,8 @@ TableViewCell *QX_FindJobSharedListView::cellForRow(TableView *tableView, const 
     if (!cell) {
         cell = new TableViewCell(kSharedCell);
     }
+    // A tap on a row does nothing: it is not marked either.
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     cell->textLabel()->setTextFormat(Qt::PlainText);
     cell->textLabel()->setText(datasourceArr_.value(path.row).toMap().value(QStringLiteral("companyName")).toString());
     return cell;

@@ -17,6 +17,10 @@ QX_IndexPathSwitch::QX_IndexPathSwitch(const QRect &frame, QWidget *parent)
 void QX_IndexPathSwitch::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A switch that takes no taps shows it, faded as the phone fades one.
+    if (!isEnabled()) {
+        painter.setOpacity(0.5);
+    }
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
     painter.setPen(isOn() ? Qt::NoPen : QPen(QColor(229, 229, 234), 1.5));

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 
-// An on/off switch that carries the index path of its table row.
+// An on/off switch that carries the index path of its table row. Disabled, it is drawn faded.
 class QX_IndexPathSwitch : public QAbstractButton {
     Q_OBJECT
 public:

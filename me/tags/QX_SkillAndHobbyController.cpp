@@ -103,6 +103,15 @@ void QX_SkillAndHobbyController::skillAndHobbyViewAddButtonClicked(AlertControll
         QX_TitleAlert::showTitle(QStringLiteral("标签不能为空！"), this);
         return;
     }
+    // The server joins a user's tags with "," where the resume reads them: a tag holding one would
+    // come back there as two.
+    if (name.contains(QLatin1Char(','))) {
+        if (field) {
+            field->clearFocus();
+        }
+        QX_TitleAlert::showTitle(QStringLiteral("标签不能包含“,”！"), this);
+        return;
+    }
     const QString text = tagTextWithName(name, randomColourIndex());
     const QString key = isSkill() ? QStringLiteral("skill") : QStringLiteral("hobby");
     startLoading();

@@ -7,7 +7,10 @@
 #include "jobs/QX_FindJobSharedCommpanyController.h"
 #include "jobs/QX_FindJobSharedListViewController.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
 
@@ -64,6 +67,14 @@ TEST_F(CompanyShieldingTest, TheListAtEveryAppearanceAndUnshieldingOnlyWhenTheSe
     EXPECT_TRUE(ui::visibleTexts().contains("+屏蔽公司"));
     EXPECT_TRUE(ui::visibleTexts().contains("  已屏蔽的公司"));
     ui::screenshot(QStringLiteral("job-shielded-list"));
+
+    // A tapped row opens nothing and is not left grey.
+    TableViewCell *first = view->listTableView()->cellForRow({0, 0});
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ui::tap(first, QPoint(first->width() - 20, first->height() / 2)));
+    ui::spin();
+    EXPECT_EQ(first->grab().toImage().pixelColor(first->width() - 20, first->height() / 2), QColor(Qt::white));
+    EXPECT_EQ(nav_->topViewController(), screen);
 
     // Cancel sends nothing and keeps the row.
     server_.clearRequests();

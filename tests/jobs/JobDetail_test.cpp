@@ -519,6 +519,8 @@ TEST_F(JobDetailTest, ContactDialsAnOrdinaryNumberAndSaysSoWhenThereIsNone) {
         {"(029)8888-1234", "telprompt:02988881234", ""},
         {"（０２９）８８８８－１２３４", "telprompt:02988881234", ""},
         {"+86 (29) 8888.1234", "telprompt:+862988881234", ""},
+        {"029-88881234转8001", "telprompt:02988881234", ""},
+        {"转8001", "", "暂无联系电话"},
         {"", "", "暂无联系电话"},
         {"暂无", "", "暂无联系电话"},
         {"029;reboot", "", "暂无联系电话"},

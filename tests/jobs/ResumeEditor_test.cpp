@@ -24,6 +24,7 @@
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_SelectedView.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -320,7 +321,13 @@ TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
         auto *hub = new QX_FindJobMyResumeController;
         nav_->pushViewController(hub, false);
         EXPECT_EQ(takeNotice(), kLoadFailed);
-        EXPECT_FALSE(hub->allKindViews()->resumeSwitch()->isEnabled());
+        QX_IndexPathSwitch *toggle = hub->allKindViews()->resumeSwitch();
+        EXPECT_FALSE(toggle->isEnabled());
+        // It looks as dead as it is: faded, not as the live switch it would be.
+        const QImage shown = toggle->grab().toImage();
+        toggle->setEnabled(true);
+        EXPECT_NE(shown, toggle->grab().toImage());
+        toggle->setEnabled(false);
         nav_->popViewController(false);
         ui::spin();
     }

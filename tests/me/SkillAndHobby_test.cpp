@@ -365,10 +365,18 @@ TEST_F(SkillAndHobbyTest, CompositionIsCutOnlyOnceCommitted) {
     EXPECT_EQ(field->text(), QString(18, QLatin1Char('a')) + QStringLiteral("中国"));
 }
 
-TEST_F(SkillAndHobbyTest, EmptyTextShowsTheOneSecondAlertAndSendsNothing) {
+// An empty tag, or one holding the "," the server joins tags with (the resume would show it as two).
+TEST_F(SkillAndHobbyTest, EmptyTextOrACommaShowsTheOneSecondAlertAndSendsNothing) {
     open(0, ok(QJsonArray{}));
-    for (const QString &typed : {QString(), QStringLiteral("   ")}) {
-        SCOPED_TRACE(typed.size());
+    const struct {
+        QString typed;
+        QString alert;
+    } cases[] = {{QString(), QStringLiteral("标签不能为空！")},
+                 {QStringLiteral("   "), QStringLiteral("标签不能为空！")},
+                 {QStringLiteral("数据,分析"), QStringLiteral("标签不能包含“,”！")},
+                 {QStringLiteral("C,C++"), QStringLiteral("标签不能包含“,”！")}};
+    for (const auto &[typed, alert] : cases) {
+        SCOPED_TRACE(typed.toStdString());
         QLineEdit *field = openAddAlert();
         ASSERT_NE(field, nullptr);
         if (!typed.isEmpty()) {
@@ -378,7 +386,7 @@ TEST_F(SkillAndHobbyTest, EmptyTextShowsTheOneSecondAlertAndSendsNothing) {
         ui::spin();
         const ui::AlertInfo shown = ui::readAlert();
         EXPECT_TRUE(shown.present);
-        EXPECT_EQ(shown.title, QStringLiteral("标签不能为空！"));
+        EXPECT_EQ(shown.title, alert);
         EXPECT_TRUE(shown.actions.isEmpty());
         Clock::advance(1000);
         ui::spin();

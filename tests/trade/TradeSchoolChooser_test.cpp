@@ -98,6 +98,20 @@ TEST_F(TradeSchoolChooserTest, TheSearchRunsOnEveryChangeInEnglishAndAfterCommit
     EXPECT_TRUE(QX_SearchHisDB::defaultSearchHistoryDB()->getAllSearchHistoryEntityToArrayWithTypeString("1").isEmpty());
 }
 
+// The school field is a search field: typing or pasting beyond 50 characters keeps the first 50.
+TEST_F(TradeSchoolChooserTest, ThePastedOrTypedNameIsCutToFiftyCharacters) {
+    QX_TradeSchoolViewController *chooser = openChooser();
+    ASSERT_TRUE(chooser);
+    QTextEdit *field = chooser->schoolView()->contentTf();
+    Keyboard::shared().setPrimaryLanguageForTesting("en-US");
+    ASSERT_TRUE(ui::paste(field, QString(10000, QChar('x'))));
+    ui::spin();
+    EXPECT_EQ(field->toPlainText(), QString(50, QChar('x')));
+    field->clear();
+    ASSERT_TRUE(ui::type(field, QString(49, QChar(0x5b66)) + "ab"));
+    EXPECT_EQ(field->toPlainText(), QString(49, QChar(0x5b66)) + "a");
+}
+
 TEST_F(TradeSchoolChooserTest, AChosenSchoolIsHandedBackAndKeptOnceInTheHistoryNewestFirst) {
     QX_SearchHistoryEntity other;
     other.searchSchoolName = "清华大学";

@@ -495,6 +495,7 @@ TEST_F(TrainDetailTest, OnlyAPhoneNumberReachesTheDialPrompt) {
         {"029-8888 1234", "telprompt:02988881234", ""},
         {"+86 29 8888", "telprompt:+86298888", ""},
         {"(029)8888-1234", "telprompt:02988881234", ""},
+        {"029-88881234转8001", "telprompt:02988881234", ""},
         {"029;reboot", "", "暂无联系电话"},
         {"tel:110", "", "暂无联系电话"},
         {"", "", "暂无联系电话"},

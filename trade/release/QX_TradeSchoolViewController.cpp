@@ -9,6 +9,7 @@
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_SearchKeyword.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +79,11 @@ bool QX_TradeSchoolView::searchesText(const QString &text, const QString &langua
 
 void QX_TradeSchoolView::textChanged() {
     if (settingText_) {
+        return;
+    }
+    // A school name is a search keyword: what is typed or pasted beyond one is cut, and the cut
+    // text comes back through here.
+    if (TextInput::of(contentTf_)->cutToLength(QX_SearchKeyword::kMaxLength)) {
         return;
     }
     placehoderLable_->hide();

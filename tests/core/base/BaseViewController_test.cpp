@@ -277,7 +277,15 @@ TEST(MakeCall, OnlyPhoneNumbersReachTheDiallerAsTheirDigits) {
         {"10086;reboot", ""},
         {"1380000/../0", ""},
         {"tel:110", ""},
-        {QStringLiteral("029-8888 转 801"), ""},
+        // An extension is dialled by hand once the main number answers.
+        {QStringLiteral("029-8888 转 801"), "telprompt:0298888"},
+        {QStringLiteral("029-88881234转8001"), "telprompt:02988881234"},
+        {QStringLiteral("029-88881234 分机 8001"), "telprompt:02988881234"},
+        {"029-88881234 ext. 8001", "telprompt:02988881234"},
+        {"(029) 8888-1234 X12", "telprompt:02988881234"},
+        {"029-88881234#8001", "telprompt:02988881234"},
+        {QStringLiteral("转8001"), ""},
+        {QStringLiteral("029转"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number.toStdString());
