@@ -7,6 +7,7 @@
 #include "platform/map/MapWebService.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/FileStore.h"
+#include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/TradeReleaseData.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
@@ -37,7 +38,8 @@ protected:
 
     // A save as the signed-in user: its "status", or "failed".
     QString saveBuy(const QString &endpoint, const QString &buyId, const QString &title,
-                    const QString &latitude = "34.25", const QString &longitude = "108.98") {
+                    const QString &latitude = "34.25", const QString &longitude = "108.98",
+                    const QString &realName = "林晓") {
         auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
         QX_FormParameters form{{"userId", session_.idUser}, {"place", "西安市"}};
         if (!buyId.isEmpty()) {
@@ -46,7 +48,7 @@ protected:
         for (const auto &[key, value] : QList<QPair<QString, QString>>{{"commodityTitle", title},
                                                                         {"commodityCategory", "2"},
                                                                         {"price", "120"},
-                                                                        {"realName", "林晓"},
+                                                                        {"realName", realName},
                                                                         {"commodityDetails", "要九成新"},
                                                                         {"school", "西安交通大学"},
                                                                         {"longitude", longitude},
@@ -95,6 +97,7 @@ protected:
     FileStore files_{folder_.path(), sessions_};
     TradeData trade_{devServerDataDir(), sessions_, &files_, QDate(2026, 3, 9)};
     TradeReleaseData release_{trade_, [] { return QDateTime(QDate(2026, 3, 9), QTime(9, 30)); }};
+    PersonalData personal_{devServerDataDir(), sessions_, &files_, devReferenceDatabasePath()};
 };
 
 TEST_F(TradeReleaseDevServerTest, ANewAskToBuyPostHeadsTheListAndOnlyItsOwnerChangesIt) {
@@ -332,14 +335,21 @@ TEST_F(TradeReleaseDevServerTest, SellPostsTakeOnlyTheirOwnPhotosAndAnUpdateRepl
     EXPECT_TRUE(photos(id).isEmpty());
 }
 
-TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersTheSampleSchoolAndNothingElse) {
+// Every school of the sample has its places (13800000001's 西北工业大学 too), around the school's
+// street address; a name that is no school of the posts has none.
+TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersEverySchoolOfTheSample) {
     DeploymentConfig::setValue(DeploymentConfig::kMapWebHost, server_.baseUrl() + "/map/");
     auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
     const struct {
         QString school;
         QString total;
         int listed;
-    } cases[] = {{"西安交通大学", "24", 20}, {"西北工业大学", "0", -1}};
+        QString firstAddress;
+    } cases[] = {{"西安交通大学", "24", 20, "陕西省西安市碑林区咸宁西路28号主楼"},
+                 {"西北工业大学", "14", 14, "陕西省西安市碑林区友谊西路127号主楼"},
+                 {"上海交通大学", "14", 14, "上海市闵行区东川路800号主楼"},
+                 {"北京大学", "14", 14, "北京市海淀区颐和园路5号主楼"},
+                 {"清华大学", "0", -1, ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.school.toStdString());
         QX_TradeReleaseAnswer answer;
@@ -354,8 +364,53 @@ TEST_F(TradeReleaseDevServerTest, ThePlaceSearchAnswersTheSampleSchoolAndNothing
         ASSERT_TRUE(ui::waitFor([&] { return done; }));
         EXPECT_EQ(answer.total, c.total);
         EXPECT_EQ(answer.results ? int(answer.results->size()) : -1, c.listed);
+        if (answer.results && !answer.results->isEmpty()) {
+            EXPECT_EQ(answer.results->first().name, c.school + "-主楼");
+            EXPECT_EQ(answer.results->first().address, c.firstAddress);
+        }
     }
     DeploymentConfig::reset();
+}
+
+// A post's contact is its author: a sell post takes the author's name, an ask-to-buy post the name
+// its form sent or else the author's; the other account's posts carry theirs.
+TEST_F(TradeReleaseDevServerTest, APostCarriesItsAuthorsName) {
+    release_.setAuthorNames([this](const QString &userId) {
+        return personal_.record(userId).value(QLatin1String("fullName")).toString();
+    });
+    auto newest = [&](bool sell) {
+        QString name;
+        trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+            name = (sell ? sells : buys).first().realName;
+        });
+        return name;
+    };
+    const QString photo = afterUpload(uploadPhoto(base(), QByteArray("\xff\xd8" "photo", 7)));
+    auto service = QX_TradeMyReleaseServer::defaultReleaseServer();
+    QString status;
+    service->uploadReleaseSellWithUrl(
+        base() + "addsell.json",
+        QX_FormParameters{{"userId", "10001"}, {"commodityName", "台灯"}, {"price", "35"}, {"commodityCategory", "4"},
+                          {"quality", "9成新"}, {"school", "西安交通大学"}, {"address", "咸宁西路28号"},
+                          {"introduce", "护眼"}, {"place", "西安市"}, {"longitude", "108.98"},
+                          {"latitude", "34.25"}, {"filePath", photo}},
+        [&](const QX_TradeReleaseAnswer &a) { status = a.status.value_or("none"); }, [&] { status = "failed"; });
+    ASSERT_TRUE(ui::waitFor([&] { return !status.isEmpty(); }));
+    ASSERT_EQ(status, "1");
+    EXPECT_EQ(newest(true), "林晓");
+
+    ASSERT_EQ(saveBuy("addbuy.json", "", "二手自行车"), "1");
+    EXPECT_EQ(newest(false), "林晓");
+    signIn("10002", QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36"));
+    ASSERT_EQ(saveBuy("addbuy.json", "", "二手台灯", "34.24", "108.91", ""), "1");
+    EXPECT_EQ(newest(false), "周远") << "no name sent: the author's";
+    trade_.changePosts([](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+        for (const QList<TradeData::Post> *posts : {&sells, &buys}) {
+            for (const TradeData::Post &post : *posts) {
+                EXPECT_EQ(post.realName, post.userId == "10001" ? "林晓" : "周远") << post.id.toStdString();
+            }
+        }
+    });
 }
 
 }  // namespace

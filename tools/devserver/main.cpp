@@ -205,6 +205,10 @@ int main(int argc, char **argv) {
     TradeData trade(dataDir, sessions, &files);
     trade.install(server);
     TradeReleaseData tradeRelease(trade);
+    // A post's contact is its author as the member centre names them now.
+    tradeRelease.setAuthorNames([&personal](const QString &userId) {
+        return personal.record(userId).value(QLatin1String("fullName")).toString();
+    });
     tradeRelease.install(server);
     TradeMineData tradeMine(trade);
     tradeMine.install(server);

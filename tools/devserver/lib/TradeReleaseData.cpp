@@ -70,6 +70,10 @@ int largestId(const QList<TradeData::Post> &posts) {
 
 TradeReleaseData::TradeReleaseData(TradeData &trade, Now now) : trade_(trade), now_(std::move(now)) {}
 
+QString TradeReleaseData::authorNameOf(const QString &userId) const {
+    return authorName_ ? authorName_(userId).trimmed() : QString();
+}
+
 void TradeReleaseData::install(LoopbackServer &server) {
     const QString module = QString::fromLatin1(TradeData::kModule);
     server.route(module, QStringLiteral("addbuy.json"), [this](const Request &r) { return addBuyReply(r); });
@@ -79,7 +83,7 @@ void TradeReleaseData::install(LoopbackServer &server) {
     server.route(module, QStringLiteral("updatesell.json"), [this](const Request &r) { return updateSellReply(r); });
     server.route(module, QStringLiteral("delattachment.json"), [this](const Request &r) { return deleteAttachmentReply(r); });
     server.route(QString::fromLatin1(StaticMapImage::kModule), QStringLiteral("place/v2/search"),
-                 [](const Request &r) { return placeSearchReply(r); });
+                 [this](const Request &r) { return placeSearchReply(r); });
 }
 
 TradeReleaseData::Reply TradeReleaseData::addBuyReply(const Request &request) {
@@ -93,6 +97,9 @@ TradeReleaseData::Reply TradeReleaseData::addBuyReply(const Request &request) {
         return StatusReplies::refuse(QStringLiteral("发布失败"));
     }
     post.userId = user;
+    if (post.realName.trimmed().isEmpty()) {
+        post.realName = authorNameOf(user);
+    }
     post.publishTime = now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     post.distance = QStringLiteral("0");
     trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
@@ -202,6 +209,7 @@ TradeReleaseData::Reply TradeReleaseData::addSellReply(const Request &request) {
     }
     takeUploads(user, *photos);
     post.userId = user;
+    post.realName = authorNameOf(user);
     post.publishTime = now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     post.distance = QStringLiteral("0");
     post.photos = *photos;
@@ -211,13 +219,6 @@ TradeReleaseData::Reply TradeReleaseData::addSellReply(const Request &request) {
     trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
         post.id = QString::number(qMax(largestId(sells), largestId(buys)) + 1);
         post.place = areaCodeOf(post, sells, buys);
-        // The publisher's name as the user's other posts carry it.
-        for (const TradeData::Post &known : sells + buys) {
-            if (known.userId == user && !known.realName.isEmpty()) {
-                post.realName = known.realName;
-                break;
-            }
-        }
         sells.prepend(post);
     });
     return StatusReplies::done(post.id);
@@ -299,22 +300,43 @@ TradeReleaseData::Reply TradeReleaseData::deleteAttachmentReply(const Request &r
 }
 
 TradeReleaseData::Reply TradeReleaseData::placeSearchReply(const Request &request) {
-    static const QStringList kBuildings = {
+    // 西安交通大学's own buildings; any other school of the posts has the buildings most have.
+    static const QStringList kXjtuBuildings = {
         QStringLiteral("主楼"),     QStringLiteral("图书馆"),   QStringLiteral("东门"),     QStringLiteral("西门"),
         QStringLiteral("南门"),     QStringLiteral("北门"),     QStringLiteral("体育馆"),   QStringLiteral("学生活动中心"),
         QStringLiteral("康桥苑"),   QStringLiteral("梧桐苑"),   QStringLiteral("东南餐厅"), QStringLiteral("西南餐厅"),
         QStringLiteral("教学主楼"), QStringLiteral("中心楼"),   QStringLiteral("科学馆"),   QStringLiteral("工程馆"),
         QStringLiteral("宪梓堂"),   QStringLiteral("思源活动中心"), QStringLiteral("兴庆校区"), QStringLiteral("雁塔校区"),
         QStringLiteral("曲江校区"), QStringLiteral("创新港"),   QStringLiteral("校医院"),   QStringLiteral("东花园")};
+    static const QStringList kCampusBuildings = {
+        QStringLiteral("主楼"),       QStringLiteral("图书馆"),     QStringLiteral("东门"),   QStringLiteral("西门"),
+        QStringLiteral("南门"),       QStringLiteral("北门"),       QStringLiteral("体育馆"), QStringLiteral("学生活动中心"),
+        QStringLiteral("第一教学楼"), QStringLiteral("第二教学楼"), QStringLiteral("实验楼"), QStringLiteral("校医院"),
+        QStringLiteral("第一食堂"),   QStringLiteral("第二食堂")};
+    const QString school = request.queryValue(QStringLiteral("q")).trimmed();
+    // Where the school's posts say it is: its oldest post with an address and coordinates (the
+    // sample's full street address, not one a form sent).
+    std::optional<TradeData::Post> known;
+    trade_.changePosts([&](QList<TradeData::Post> &sells, QList<TradeData::Post> &buys) {
+        for (const QList<TradeData::Post> *posts : {&sells, &buys}) {
+            for (auto post = posts->crbegin(); post != posts->crend() && !known; ++post) {
+                if (!school.isEmpty() && post->school == school && !post->address.isEmpty() && post->coordinates) {
+                    known = *post;
+                }
+            }
+        }
+    });
     QJsonArray results;
-    if (request.queryValue(QStringLiteral("q")).trimmed() == QStringLiteral("西安交通大学")) {
-        for (qsizetype i = 0; i < kBuildings.size(); ++i) {
+    if (known) {
+        const QStringList &buildings = school == QStringLiteral("西安交通大学") ? kXjtuBuildings : kCampusBuildings;
+        for (qsizetype i = 0; i < buildings.size(); ++i) {
             results.append(QJsonObject{
-                {QStringLiteral("name"), QStringLiteral("西安交通大学-%1").arg(kBuildings.at(i))},
-                {QStringLiteral("address"), QStringLiteral("陕西省西安市碑林区咸宁西路28号%1").arg(kBuildings.at(i))},
-                {QStringLiteral("location"), QJsonObject{{QStringLiteral("lat"), 34.2466 + 0.0005 * double(i)},
-                                                         {QStringLiteral("lng"), 108.9836 + 0.0004 * double(i)}}},
-                {QStringLiteral("uid"), QStringLiteral("xjtu-%1").arg(i)}});
+                {QStringLiteral("name"), QStringLiteral("%1-%2").arg(school, buildings.at(i))},
+                {QStringLiteral("address"), known->address + buildings.at(i)},
+                {QStringLiteral("location"),
+                 QJsonObject{{QStringLiteral("lat"), known->coordinates->latitude + 0.0005 * double(i)},
+                             {QStringLiteral("lng"), known->coordinates->longitude + 0.0004 * double(i)}}},
+                {QStringLiteral("uid"), QStringLiteral("place-%1-%2").arg(known->id).arg(i)}});
         }
     }
     const qsizetype total = results.size();
