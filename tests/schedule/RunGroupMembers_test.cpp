@@ -63,6 +63,12 @@ protected:
     }
 
     static QWidget *header(TableView *table, int section) { return table->headerView(section); }
+    // The group picker "移动" opens once the screen has the groups to offer; null if it never does.
+    template <typename Screen>
+    static QX_SelectedView *openedPicker(Screen *screen) {
+        ui::waitFor([screen] { return screen->movePicker() != nullptr; }, 5000, "the group picker");
+        return screen->movePicker();
+    }
     // The rows that show a tick on screen.
     static QList<IndexPath> shownTicks(TableView *table) {
         QList<IndexPath> out;
@@ -125,8 +131,7 @@ TEST_F(RunGroupMembersTest, AfterAConfirmWhatIsTickedOnScreenIsWhatAMoveActsOn) 
     ASSERT_TRUE(tapRow(table, {0, 2}));
     EXPECT_EQ(shownTicks(table), (QList<IndexPath>{{0, 2}}));
     ASSERT_TRUE(ui::tap(buttonIn(header(table, 0), "移动")));
-    spin();
-    ASSERT_NE(screen->movePicker(), nullptr);
+    ASSERT_NE(openedPicker(screen), nullptr);
     ASSERT_TRUE(ui::tap(screen->movePicker()->completeButton()));
     ASSERT_TRUE(waitForRequests("insertMemberByGroupInfo.json", 2));
     EXPECT_EQ(requests("insertMemberByGroupInfo.json").last().formValue("accountIds"), "3");
@@ -166,8 +171,7 @@ TEST_F(RunGroupMembersTest, MoveGoesToTheChosenGroupOnlyEvenWhenTwoShareItsName)
     EXPECT_EQ(header(table, 1), nullptr);
     ASSERT_TRUE(tapRow(table, {0, 2}));
     ASSERT_TRUE(ui::tap(buttonIn(header(table, 0), "移动")));
-    spin();
-    QX_SelectedView *picker = screen->movePicker();
+    QX_SelectedView *picker = openedPicker(screen);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->datasourceArray(), QStringList({"二班", "二班"}));
     EXPECT_TRUE(ui::visibleTexts().contains("移动学生班组"));
@@ -273,8 +277,7 @@ TEST_F(RunGroupMembersTest, AnActivityMoveGoesToTheChosenGroupAndRefreshesBothMe
     RunGroupsPosted posted;
     ASSERT_TRUE(tapRow(table, {0, 1}));
     ASSERT_TRUE(ui::tap(buttonIn(header(table, 0), "移动")));
-    spin();
-    ASSERT_NE(screen->movePicker(), nullptr);
+    ASSERT_NE(openedPicker(screen), nullptr);
     ui::dragScrollView(screen->movePicker()->scrollViewOfList(0), QPoint(0, QX_SelectedView::kRowHeight));
     spin();
     ASSERT_TRUE(ui::tap(screen->movePicker()->completeButton()));
@@ -292,7 +295,7 @@ TEST_F(RunGroupMembersTest, ARefusedActivityMoveShowsTheServersText) {
     ASSERT_TRUE(ui::waitFor([table] { return table->numberOfRows(0) == 3; }));
     ASSERT_TRUE(tapRow(table, {0, 1}));
     ASSERT_TRUE(ui::tap(buttonIn(header(table, 0), "移动")));
-    spin();
+    ASSERT_NE(openedPicker(screen), nullptr);
     ASSERT_TRUE(ui::tap(screen->movePicker()->completeButton()));
     ASSERT_TRUE(waitForRequests("insertMemberByGroupInfo.json", 1));
     settle(screen);

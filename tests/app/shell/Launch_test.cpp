@@ -136,7 +136,8 @@ TEST_F(Launch, AStoredUserWhoseModuleTableCannotBeReadGetsTheLoginScreenWithTheN
 // user; the next start goes there at once. A damaged file is kept aside, not overwritten.
 TEST_F(Launch, AStoredUserWhoseSettingsAreGoneSignsInAgainWithTheNumberFilledIn) {
     const QString settings = Container::preferences() + QStringLiteral("/settings.plist");
-    const QByteArray garbage("bplist00\xde\xad cert CERT-1 lost?", 30);
+    static const char kGarbage[] = "bplist00\xde\xad cert CERT-1 lost?";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "removed");
         session_.reset();
