@@ -1,15 +1,7 @@
 #include "core/QX_PasswordHashCost.h"
 
-#include <QtGlobal>
-
-namespace {
-int g_passwordHashIterations = QX_PasswordHashCost::kDefaultIterations;
-}  // namespace
-
-int QX_PasswordHashCost::iterations() {
-    return g_passwordHashIterations;
-}
-
-void QX_PasswordHashCost::install(int iterations) {
-    g_passwordHashIterations = qBound(1, iterations, kDefaultIterations);
+// Weak, so that a fuzz target's own definition takes its place at link time (see the header);
+// the compiler neither inlines it nor assumes its value, not even in a unity batch with its caller.
+[[gnu::weak]] int QX_PasswordHashCost::iterations() {
+    return kDefaultIterations;
 }

@@ -6,6 +6,7 @@
 #include "app/AppWiring.h"
 #include "core/AppDelegate.h"
 #include "core/QX_PasswordHashCost.h"
+#include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
@@ -36,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -478,6 +480,15 @@ extern "C" const char *__lsan_default_suppressions() {
     return kFuzzLeakSuppressions;
 }
 
+// The fuzz targets' cost of new password hashes, in place of the app's weak definition (see
+// QX_PasswordHashCost): the inputs' clear-password records are hashed by the thousand a second,
+// and the rounds would be nearly all of the time while the input decides none of them. A hash
+// keeps its own count, so every reader and checker runs as in the app. Defined here, in the file
+// every target links, so that it is always the one taken; start() checks that it is.
+int QX_PasswordHashCost::iterations() {
+    return 2;
+}
+
 void FuzzApp::start() {
     FuzzAppState &state = fuzzAppState();
     if (state.app) {
@@ -488,9 +499,12 @@ void FuzzApp::start() {
     // keeps no statistics under a global lock. Both before SQLite starts.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
-    // The inputs' clear-password records are hashed by the thousand a second, and the rounds
-    // would be nearly all of the time while the input decides none of them.
-    QX_PasswordHashCost::install(2);
+    // Hashed where the app hashes, through the cost the link chose: a target that took the app's
+    // would spend nearly all of its time in the rounds.
+    if (!QX_UserLoginEntity::hashPassword(QStringLiteral("cost")).startsWith(QLatin1String("pbkdf2-sha256$2$"))) {
+        std::fprintf(stderr, "fuzz: the app's password hash cost is linked in place of the targets' own\n");
+        std::abort();
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
     tzset();

@@ -74,29 +74,21 @@ TEST(UserRecord, EmptyArchiveMissingOrDamagedFileReadAsSignedOut) {
     EXPECT_FALSE(QX_UserLoginEntity::unarchive());
 }
 
-// A program may lower the cost of new hashes for itself; each hash keeps its own count, so one
-// made at any cost still checks when the cost changed since, and the app's own stays 120000.
-TEST(UserRecord, AnInstalledHashCostAppliesToNewHashesOnly) {
+// New hashes take the app's 120000 rounds; a hash keeps its own count, so one made at another
+// cost (the fuzz targets' two rounds, say, or a lower cost of an earlier version) still checks.
+// The hashes below were made with Python's hashlib.pbkdf2_hmac over the salt "brevanto-salt-16".
+TEST(UserRecord, NewHashesTakeTheAppsCostAndAHashMadeAtAnotherCostStillChecks) {
     EXPECT_EQ(QX_PasswordHashCost::iterations(), 120000);
-    const QString madeAtDefault = QX_UserLoginEntity::hashPassword("s3cret!");
-    struct Case {
-        int installed;
-        const char *stored;
-    };
-    for (const Case &c : {Case{2, "pbkdf2-sha256$2$"}, Case{0, "pbkdf2-sha256$1$"},
-                          Case{500000, "pbkdf2-sha256$120000$"}}) {
-        SCOPED_TRACE(c.installed);
-        QX_PasswordHashCost::install(c.installed);
+    EXPECT_TRUE(QX_UserLoginEntity::hashPassword("s3cret!").startsWith("pbkdf2-sha256$120000$"));
+    for (const char *stored : {"pbkdf2-sha256$1$YnJldmFudG8tc2FsdC0xNg==$iOU99JzlZ73PKIj7YI1chrkAJdqvVTBtl8DgmXlrcHw=",
+                               "pbkdf2-sha256$2$YnJldmFudG8tc2FsdC0xNg==$NcqTZuHfIinT27Y9ew1wOaQ0IyIzpBrlPITkV0A59NY="}) {
+        SCOPED_TRACE(stored);
         QX_UserLoginEntity record;
-        record.passWord = QX_UserLoginEntity::hashPassword("s3cret!");
-        EXPECT_TRUE(record.passWord.startsWith(QLatin1String(c.stored))) << record.passWord.toStdString();
-        EXPECT_TRUE(record.checkPassword("s3cret!"));
-        record.passWord = madeAtDefault;
+        record.passWord = QString::fromLatin1(stored);
+        EXPECT_TRUE(QX_UserLoginEntity::isHashedPassword(record.passWord));
         EXPECT_TRUE(record.checkPassword("s3cret!"));
         EXPECT_FALSE(record.checkPassword("s3cret"));
     }
-    QX_PasswordHashCost::install(QX_PasswordHashCost::kDefaultIterations);
-    EXPECT_TRUE(QX_UserLoginEntity::hashPassword("s3cret!").startsWith("pbkdf2-sha256$120000$"));
 }
 
 TEST(UserRecord, PasswordIsStoredAsASaltedSlowHashAndChecked) {
