@@ -4,6 +4,7 @@
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 
+#include "platform/foundation/Container.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
 
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)manager.fileTotalLength(url);
     // A download stores its size: the whole list, as read, goes back to the file.
     QX_DownloadSizeStore::setSize(folder, name, 100);
-    QX_DownloadSizeStore::flush();
-    QX_DownloadSizeStore::forgetLists();
+    // The container set again, as at the next start: the list is read back from the file.
+    Container::setHome(Container::home());
     (void)QX_DownloadSizeStore::sizeOf(folder, name);
     return 0;
 }

@@ -17,7 +17,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
-#include "schedule/resources/QX_DownloadSizeStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -535,7 +534,9 @@ void FuzzApp::beginInput() {
     Dispatch::reset();
     Clock::useSystemClock();
     FuzzNetwork::reset();
-    QX_DownloadSizeStore::forgetLists();
+    // The container set again: what pieces keep in memory of its files (the download size lists)
+    // is forgotten, their writes under way finished before the files go.
+    Container::setHome(state.home->path());
     // The shared stores stay set up: their files are kept, emptied, below.
     fuzzEmptyContainer(QFile::encodeName(state.home->path()));
     UserDefaults::reset();

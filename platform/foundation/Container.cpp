@@ -8,9 +8,22 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+#include <vector>
+
 namespace {
 QString g_home;
 QString g_bundle;
+
+struct HomeSetHooks {
+    std::mutex lock;
+    std::vector<std::function<void()>> forget;
+};
+
+HomeSetHooks &homeSetHooks() {
+    static HomeSetHooks hooks;
+    return hooks;
+}
 
 // The folders are asked for on nearly every file access (the download list is read and written
 // through caches() many times a screen), and mkpath() cleans the path and walks it each time. One
@@ -34,6 +47,24 @@ QString homePath() {
 
 void Container::setHome(const QString &home) {
     g_home = QDir(home).absolutePath();
+    HomeSetHooks &hooks = homeSetHooks();
+    std::vector<std::function<void()>> forget;
+    {
+        const std::lock_guard guard(hooks.lock);
+        forget = hooks.forget;
+    }
+    for (const auto &hook : forget) {
+        hook();
+    }
+}
+
+void Container::whenHomeSet(std::function<void()> forget) {
+    if (!forget) {
+        return;
+    }
+    HomeSetHooks &hooks = homeSetHooks();
+    const std::lock_guard guard(hooks.lock);
+    hooks.forget.push_back(std::move(forget));
 }
 
 void Container::setBundle(const QString &bundle) {

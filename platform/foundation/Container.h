@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The app's sandbox: a home folder holding Documents, Library/Caches, Library/Preferences,
 // Library/appdata and tmp, plus the read-only bundle of resources. Folders are created on first use.
 class Container final {
 public:
     // Sets the home folder; the bundle defaults to the build's resources folder
-    // (BREVANTO_BUNDLE in the environment overrides it).
+    // (BREVANTO_BUNDLE in the environment overrides it). What pieces keep in memory of the files
+    // of the container (see whenHomeSet) is forgotten, also when the same folder is set again:
+    // its files may have changed meanwhile (a program that empties its container and sets it
+    // again finds every file read anew).
     static void setHome(const QString &home);
+    // Runs `forget` after every setHome() from now on, on the caller's thread: a piece that keeps
+    // a container file's content in memory drops it there. Any thread may register.
+    static void whenHomeSet(std::function<void()> forget);
     static void setBundle(const QString &bundle);
 
     [[nodiscard]] static QString home();

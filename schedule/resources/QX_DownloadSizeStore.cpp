@@ -1,5 +1,6 @@
 #include "schedule/resources/QX_DownloadSizeStore.h"
 
+#include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
@@ -26,8 +27,19 @@ struct DownloadSizeLists {
     std::condition_variable settled;
 };
 
+// The lists of the container's folders, forgotten when its home is set (again).
 DownloadSizeLists &downloadSizeLists() {
     static DownloadSizeLists lists;
+    static const bool forgetsWithTheContainer = [] {
+        Container::whenHomeSet([] {
+            QX_DownloadSizeStore::flush();
+            DownloadSizeLists &kept = downloadSizeLists();
+            const std::lock_guard guard(kept.lock);
+            kept.folders.clear();
+        });
+        return true;
+    }();
+    (void)forgetsWithTheContainer;
     return lists;
 }
 
@@ -99,13 +111,6 @@ void QX_DownloadSizeStore::setSize(const QString &folder, const QString &fileNam
         ++lists.pending;
     }
     QThreadPool::globalInstance()->start([folder] { downloadSizePersist(folder); });
-}
-
-void QX_DownloadSizeStore::forgetLists() {
-    flush();
-    DownloadSizeLists &lists = downloadSizeLists();
-    const std::lock_guard guard(lists.lock);
-    lists.folders.clear();
 }
 
 void QX_DownloadSizeStore::flush() {

@@ -10,7 +10,8 @@
 // under one lock, so changes from several threads never lose an entry and a reader sees a change
 // as soon as it was made. The file follows on a worker thread (written through a temporary file
 // and a rename, one write at a time, always the latest list), so storing a size never makes a
-// download wait for the disk.
+// download wait for the disk. The lists belong to the container: when its home is set (again),
+// the writes under way finish and the next read goes to the files (Container::setHome).
 class QX_DownloadSizeStore final {
 public:
     static const QString kFileName;  // "totalLength.plist"
@@ -23,7 +24,4 @@ public:
     static void setSize(const QString &folder, const QString &fileName, quint64 size);
     // Waits until every change made so far is in the files.
     static void flush();
-    // After a flush, forgets the lists kept in memory, so the next read goes to the files again
-    // (a test or a fuzz target that puts a file in place of the list it read before).
-    static void forgetLists();
 };

@@ -5,6 +5,7 @@
 #include "platform/net/DownloadTask.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
+#include "support/Sandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -355,6 +356,30 @@ TEST(DownloadSizeStore, KeepsEveryEntryWrittenFromSeveralThreads) {
             EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, QStringLiteral("f%1-%2").arg(t).arg(i)), quint64(t * 1000 + i + 1));
         }
     }
+}
+
+// The lists are the container's: a file another program put in place of a list read before is
+// read when the container's home is set again, not before; a size stored before that is in the
+// file first.
+TEST(DownloadSizeStore, ReadsTheFilesAgainWhenTheContainerIsSetAgain) {
+    const QString folder = QDir(Container::caches()).filePath("HSCache/again");
+    QDir().mkpath(folder);
+    const QString list = QDir(folder).filePath("totalLength.plist");
+    ASSERT_TRUE(PropertyList::writeFile(list, QVariantMap{{"a.pdf", qint64(100)}}));
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "a.pdf"), 100u);
+    QX_DownloadSizeStore::setSize(folder, "b.pdf", 200);
+    QX_DownloadSizeStore::flush();
+    ASSERT_TRUE(PropertyList::writeFile(list, QVariantMap{{"a.pdf", qint64(300)}}));
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "a.pdf"), 100u) << "read once, then kept";
+
+    QX_DownloadSizeStore::setSize(folder, "c.pdf", 400);
+    Container::setHome(Sandbox::homePath());
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "a.pdf"), 100u) << "the pending write went first";
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "c.pdf"), 400u);
+    ASSERT_TRUE(PropertyList::writeFile(list, QVariantMap{{"a.pdf", qint64(300)}}));
+    Container::setHome(Sandbox::homePath());
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "a.pdf"), 300u);
+    EXPECT_EQ(QX_DownloadSizeStore::sizeOf(folder, "c.pdf"), 0u);
 }
 
 // Local names come from the whole address: nothing the server chooses can name the folder, its
