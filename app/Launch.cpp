@@ -12,6 +12,7 @@
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/FontFallback.h"
 #include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Application.h"
@@ -205,6 +206,9 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
         Container::setHome(options.home);
     }
     DeploymentConfig::load(options.config);
+
+    // The network's reachability, as the system's network information tells it.
+    Reachability::shared().setSource(Reachability::systemSource());
 
     // Messaging goes to the XMPP server the deployment settings name. Without one (settings
     // cleared) the in-process service stands in and opens a user's account on its first sign-in.

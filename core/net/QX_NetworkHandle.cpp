@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 
 #include <QCoreApplication>
 #include <QFile>

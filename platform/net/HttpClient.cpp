@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -367,76 +366,4 @@ int HttpClient::pendingCount() const {
     const auto live = std::count_if(pending_.cbegin(), pending_.cend(),
                                     [](const QPointer<QNetworkReply> &reply) { return !reply.isNull(); });
     return int(live + downloads_.size()) + deferred_;
-}
-
-// Reachability ------------------------------------------------------------------------------------
-
-Reachability &Reachability::shared() {
-    static Reachability instance;
-    return instance;
-}
-
-Reachability::Reachability() {
-    if (!QNetworkInformation::instance()) {
-        QNetworkInformation::loadDefaultBackend();
-    }
-}
-
-int Reachability::measuredStatus() const {
-    const auto *info = QNetworkInformation::instance();
-    if (!info) {
-        // No backend on this machine: assume the network is there.
-        return 2;
-    }
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return 0;
-    case QNetworkInformation::Reachability::Online:
-        return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? 1 : 2;
-    default:
-        // Unknown, local or site only: the loopback servers of development still answer.
-        return 2;
-    }
-}
-
-int Reachability::status() const {
-    return forced_ >= 0 ? forced_ : measuredStatus();
-}
-
-void Reachability::deliver(int status) {
-    const auto handlers = handlers_;
-    for (const auto &handler : handlers) {
-        handler(status);
-    }
-}
-
-void Reachability::startMonitoring(std::function<void(int status)> handler) {
-    if (!handler) {
-        return;
-    }
-    if (!connected_) {
-        if (auto *info = QNetworkInformation::instance()) {
-            const auto changed = [this] {
-                if (forced_ < 0) {
-                    deliver(measuredStatus());
-                }
-            };
-            connect(info, &QNetworkInformation::reachabilityChanged, this, changed);
-            connect(info, &QNetworkInformation::transportMediumChanged, this, changed);
-        }
-        connected_ = true;
-    }
-    handlers_.push_back(handler);
-    // The first status arrives like a change does: later, on the main thread.
-    QTimer::singleShot(0, this, [this, handler] { handler(status()); });
-}
-
-void Reachability::setStatusForTesting(int status) {
-    forced_ = status;
-    deliver(status);
-}
-
-void Reachability::resetForTesting() {
-    handlers_.clear();
-    forced_ = -1;
 }

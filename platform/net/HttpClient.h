@@ -10,7 +10,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class DownloadTask;
 class QNetworkAccessManager;
@@ -93,24 +92,4 @@ private:
     // Failures of unsendable requests still waiting to be delivered; cancelAll bumps it.
     quint64 generation_ = 0;
     int deferred_ = 0;
-};
-
-// Reachability: 0 not reachable, 1 reachable through WWAN, 2 reachable through Wi-Fi/ethernet.
-class Reachability final : public QObject {
-    Q_OBJECT
-public:
-    static Reachability &shared();
-    void startMonitoring(std::function<void(int status)> handler);
-    [[nodiscard]] int status() const;
-    // Tests can force a status; every installed handler then receives it.
-    void setStatusForTesting(int status);
-    // Drops the handlers and the forced status.
-    void resetForTesting();
-private:
-    [[nodiscard]] int measuredStatus() const;
-    void deliver(int status);
-    Reachability();
-    std::vector<std::function<void(int)>> handlers_;
-    int forced_ = -1;
-    bool connected_ = false;
 };

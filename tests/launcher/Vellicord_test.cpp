@@ -9,8 +9,8 @@
 #include "im/QX_ContactRoad.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "launcher/QX_VellicordController.h"
-#include "platform/net/HttpClient.h"
 #include "platform/web/WebView.h"
+#include "support/ScriptedReachability.h"
 
 #include <QJsonDocument>
 #include <QPushButton>
@@ -46,10 +46,8 @@ protected:
         server_.on(kCollege, "second.html", kCollegePage, 200, "text/html");
         server_.on("web", "foreign.html", kCollegePage, 200, "text/html");
         server_.on(kHr, "queryownresume.json", QJsonObject{{"status", 1}, {"data", QJsonObject{}}});
-        Reachability::shared().resetForTesting();
     }
     void TearDown() override {
-        Reachability::shared().resetForTesting();
         QX_ContactRoad::setChatEntry({});
         LauncherTest::TearDown();
     }
@@ -268,12 +266,13 @@ TEST_F(VellicordHostTest, AForeignPageAfterTheCollegePageGetsNothing) {
 }
 
 TEST_F(VellicordHostTest, TheBackBarComesWithANetworkDropAndStays) {
+    ScriptedReachability &network = ScriptedReachability::install(2);
     QX_VellicordController *host = openHost();
     EXPECT_FALSE(host->naviView()->isVisible());
-    Reachability::shared().setStatusForTesting(0);
+    network.set(0);
     ui::spin();
     EXPECT_TRUE(host->naviView()->isVisible());
-    Reachability::shared().setStatusForTesting(1);
+    network.set(1);
     ui::spin();
     EXPECT_TRUE(host->naviView()->isVisible());
     ui::screenshot("college-host-back-bar");

@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "ScriptedReachability.h"
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
@@ -40,6 +42,7 @@ public:
         NotificationCenter::reset();
         DeploymentConfig::reset();
         DeploymentConfig::load();
+        ScriptedReachability::install();
         for (const auto &hook : hooks()) {
             hook();
         }

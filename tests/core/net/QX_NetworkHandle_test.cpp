@@ -3,6 +3,7 @@
 #include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "support/ScriptedReachability.h"
 #include "tests/core/net/NetTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "WaitLimit.h"
@@ -377,8 +378,9 @@ TEST(NetworkHandle, CancelledRequestsCallNoHandler) {
 
 TEST(NetworkHandle, ReachabilityHandlerReceivesStatusChanges) {
     // The monitor is shared and keeps its handlers, so this one must not point into the test.
+    ScriptedReachability &network = ScriptedReachability::install(2);
     auto seen = std::make_shared<QList<int>>();
     QX_NetworkHandle::netWorkStatus([seen](int status) { seen->append(status); });
-    Reachability::shared().setStatusForTesting(0);
+    network.set(0);
     EXPECT_TRUE(ui::waitUntil([seen] { return seen->contains(0); }, 2000));
 }

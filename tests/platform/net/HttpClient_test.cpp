@@ -15,6 +15,8 @@
 #include "TestServer.h"
 #include "Ui.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "ScriptedReachability.h"
 #include "ReplyGate.h"
 #include "WaitLimit.h"
 
@@ -390,23 +392,35 @@ TEST(HttpClientTest, DownloadsUnderTheSuggestedNameAndNeverOutsideTheFolder) {
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("evil.txt"))));
 }
 
-TEST(ReachabilityTest, HandlersReceiveTheCurrentStatusAndForcedChanges) {
+// A handler hears the current status first, later on the main thread, then every change of the
+// installed source; a new source is told when its status differs. Without a source the network
+// counts as there.
+TEST(ReachabilityTest, HandlersHearTheCurrentStatusThenEveryChange) {
     auto &reachability = Reachability::shared();
-    reachability.resetForTesting();
-    QList<int> seen;
-    reachability.startMonitoring([&](int status) { seen.append(status); });
-    ASSERT_TRUE(ui::waitUntil([&] { return !seen.isEmpty(); }, 5000));
-    EXPECT_GE(seen.first(), 0);
-    EXPECT_LE(seen.first(), 2);
+    ScriptedReachability &network = ScriptedReachability::install(1);
+    // The monitor keeps its handlers for the process: this one must not point into the test.
+    auto seen = std::make_shared<QList<int>>();
+    reachability.startMonitoring([seen](int status) { seen->append(status); });
+    EXPECT_TRUE(seen->isEmpty()) << "not before the event loop runs";
+    ASSERT_TRUE(ui::waitUntil([&] { return !seen->isEmpty(); }, 5000));
+    EXPECT_EQ(*seen, QList<int>{1});
 
-    reachability.setStatusForTesting(0);
-    EXPECT_EQ(seen.last(), 0);
+    network.set(0);
     EXPECT_EQ(reachability.status(), 0);
-    reachability.setStatusForTesting(1);
-    EXPECT_EQ(seen.last(), 1);
-    EXPECT_EQ(reachability.status(), 1);
-    reachability.resetForTesting();
-    reachability.setStatusForTesting(0);
-    EXPECT_EQ(seen.last(), 1); // the handler is gone
-    reachability.resetForTesting();
+    network.set(2);
+    EXPECT_EQ(*seen, (QList<int>{1, 0, 2}));
+    ScriptedReachability::install(2);
+    EXPECT_EQ(*seen, (QList<int>{1, 0, 2})) << "the same status: nothing to tell";
+    network.set(0);  // replaced: no longer heard
+    ScriptedReachability::install(0);
+    reachability.setSource(nullptr);
+    EXPECT_EQ(reachability.status(), 2);
+    EXPECT_EQ(*seen, (QList<int>{1, 0, 2, 0, 2}));
+}
+
+// The system's source reports one of the three statuses.
+TEST(ReachabilityTest, TheSystemSourceReportsAStatus) {
+    const std::unique_ptr<Reachability::Source> system = Reachability::systemSource();
+    EXPECT_GE(system->status(), 0);
+    EXPECT_LE(system->status(), 2);
 }
