@@ -99,14 +99,15 @@ NavigationController *navigationWith(ViewController *screen) {
     return screen ? new NavigationController(screen) : nullptr;
 }
 
-QStringList sharePlatformLibraries(int platform) {
+// The platforms' client libraries; on this machine they reach no client app.
+QList<SocialShare::Library> sharePlatformLibraries(int platform) {
     switch (platform) {
     case SocialShare::SinaWeibo:
-        return {"WeiboSDK"};
+        return {{"WeiboSDK", {}}};
     case SocialShare::Wechat:
-        return {"WXApi"};
+        return {{"WXApi", {}}};
     case SocialShare::QQ:
-        return {"QQApiInterface", "TencentOAuth"};
+        return {{"QQApiInterface", {}}, {"TencentOAuth", {}}};
     default:
         return {};
     }

@@ -7,7 +7,7 @@ struct Registration {
     bool registered = false;
     QString appKey;
     QList<int> platforms;
-    QMap<int, QStringList> libraries;
+    QMap<int, QList<SocialShare::Library>> libraries;
     QMap<int, QVariantMap> configurations;
 };
 
@@ -18,7 +18,6 @@ Registration &registration() {
 
 struct ShareActivity {
     QList<SocialShare::Record> records;
-    QMap<int, SocialShare::Client> clients;
 };
 
 ShareActivity &shareActivity() {
@@ -30,6 +29,19 @@ bool isRegisteredPlatform(int platform) {
     const QList<int> &platforms = registration().platforms;
     return registration().registered &&
            (platforms.contains(platform) || platforms.contains(SocialShare::familyOf(platform)));
+}
+
+// The client app that answers the platform's shares: reached by a library of the platform itself,
+// else by one of its family's; empty when none is.
+SocialShare::Client clientOf(int platform) {
+    for (const int code : {platform, SocialShare::familyOf(platform)}) {
+        for (const SocialShare::Library &library : registration().libraries.value(code)) {
+            if (library.client) {
+                return library.client;
+            }
+        }
+    }
+    return {};
 }
 
 QString clientMissingText(int platform) {
@@ -46,7 +58,7 @@ void SocialShare::registerApp(const QString &appKey, const QList<int> &platforms
     fresh.platforms = platforms;
     for (int platform : platforms) {
         if (onImport) {
-            const QStringList libraries = onImport(platform);
+            const QList<SocialShare::Library> libraries = onImport(platform);
             if (!libraries.isEmpty()) {
                 fresh.libraries.insert(platform, libraries);
             }
@@ -65,7 +77,13 @@ void SocialShare::registerApp(const QString &appKey, const QList<int> &platforms
 bool SocialShare::isRegistered() { return registration().registered; }
 QString SocialShare::appKey() { return registration().appKey; }
 QList<int> SocialShare::activePlatforms() { return registration().platforms; }
-QStringList SocialShare::connectedLibraries(int platform) { return registration().libraries.value(platform); }
+QStringList SocialShare::connectedLibraries(int platform) {
+    QStringList names;
+    for (const Library &library : registration().libraries.value(platform)) {
+        names.append(library.name);
+    }
+    return names;
+}
 QVariantMap SocialShare::platformConfiguration(int platform) {
     return registration().configurations.value(platform);
 }
@@ -87,14 +105,6 @@ int SocialShare::familyOf(int platform) {
     }
 }
 
-void SocialShare::setClientForTesting(int platform, Client client) {
-    if (client) {
-        shareActivity().clients.insert(platform, std::move(client));
-    } else {
-        shareActivity().clients.remove(platform);
-    }
-}
-
 QList<SocialShare::Record> SocialShare::shareRecords() {
     return shareActivity().records;
 }
@@ -108,7 +118,7 @@ void SocialShare::share(int platform, const ShareParams &params, StateHandler ha
         error = {kErrorNotRegistered, QStringLiteral("分享平台未注册")};
     } else if (!content) {
         error = {kErrorNoContent, QStringLiteral("分享内容为空")};
-    } else if (const Client client = shareActivity().clients.value(platform)) {
+    } else if (const Client client = clientOf(platform)) {
         outcome = client(platform, *content);
         if (outcome == ResponseState::Fail) {
             error = {kErrorClientFailed, QStringLiteral("分享失败")};

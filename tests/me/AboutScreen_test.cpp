@@ -32,11 +32,15 @@ protected:
     void SetUp() override {
         MeTest::SetUp();
         DeploymentConfig::setValue(DeploymentConfig::kWebHost, kAboutWebHost);
-        // As the app's start-up registers the share platforms.
+        registerShare({});
+    }
+    // As the app's start-up registers the share platforms, with the client libraries `onImport`
+    // connects.
+    static void registerShare(const SocialShare::ImportHook &onImport) {
         SocialShare::registerApp(QStringLiteral("share-key"),
                                  {SocialShare::SinaWeibo, SocialShare::Wechat, SocialShare::QQ, SocialShare::QQSpace,
                                   SocialShare::WechatSession, SocialShare::WechatTimeline, SocialShare::QQFriend},
-                                 {}, {});
+                                 onImport, {});
     }
     void TearDown() override {
         SocialShare::reset();
@@ -230,14 +234,21 @@ TEST_F(AboutScreenTest, FailureMessageByTheErrorsDescription) {
 }
 
 TEST_F(AboutScreenTest, EachPlatformButtonSharesAndTellsTheOutcome) {
-    SocialShare::setClientForTesting(SocialShare::QQFriend, [](int, const ShareContent &) {
-        return SocialShare::ResponseState::Success;
-    });
-    SocialShare::setClientForTesting(SocialShare::SinaWeibo, [](int, const ShareContent &) {
-        return SocialShare::ResponseState::Fail;
-    });
-    SocialShare::setClientForTesting(SocialShare::QQSpace, [](int, const ShareContent &) {
-        return SocialShare::ResponseState::Cancel;
+    // Stand-in client apps for three platforms, reached through libraries of their own.
+    registerShare([](int platform) -> QList<SocialShare::Library> {
+        const auto answering = [](SocialShare::ResponseState state) -> SocialShare::Client {
+            return [state](int, const ShareContent &) { return state; };
+        };
+        switch (platform) {
+        case SocialShare::QQFriend:
+            return {{"QQApiInterface", answering(SocialShare::ResponseState::Success)}};
+        case SocialShare::SinaWeibo:
+            return {{"WeiboSDK", answering(SocialShare::ResponseState::Fail)}};
+        case SocialShare::QQSpace:
+            return {{"QZoneApi", answering(SocialShare::ResponseState::Cancel)}};
+        default:
+            return {};
+        }
     });
     open();
     struct Case {

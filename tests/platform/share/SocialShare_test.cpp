@@ -99,13 +99,39 @@ TEST_F(ShareTest, FamilyEntriesServeTheirSubPlatforms) {
     EXPECT_FALSE(params.contentFor(SocialShare::QQFriend));
 }
 
-TEST_F(ShareTest, AStandInClientDecidesTheOutcome) {
+// A share goes to the client app a connected library reaches: the platform's own library first,
+// else one of its family's. A library that reaches none (the app's own, here) leaves the platform
+// without a client.
+TEST_F(ShareTest, TheClientAppAConnectedLibraryReachesDecidesTheOutcome) {
+    const auto answering = [](SocialShare::ResponseState state) -> SocialShare::Client {
+        return [state](int, const ShareContent &) { return state; };
+    };
+    SocialShare::registerApp(QStringLiteral("dev-share-app-key"), kShareRegistered,
+                             [&](int platform) -> QList<SocialShare::Library> {
+                                 switch (platform) {
+                                 case SocialShare::WechatSession:
+                                     return {{"WXApi", answering(SocialShare::ResponseState::Success)}};
+                                 case SocialShare::QQ:
+                                     return {{"TencentOAuth", {}},
+                                             {"QQApiInterface", answering(SocialShare::ResponseState::Cancel)}};
+                                 case SocialShare::QQSpace:
+                                     return {{"QZoneApi", answering(SocialShare::ResponseState::Fail)}};
+                                 case SocialShare::SinaWeibo:
+                                     return {{"WeiboSDK", {}}};
+                                 default:
+                                     return {};
+                                 }
+                             },
+                             {});
     const ShareParams params = shareInvitation();
-    SocialShare::setClientForTesting(SocialShare::WechatSession,
-                                  [](int, const ShareContent &) { return SocialShare::ResponseState::Success; });
-    SocialShare::setClientForTesting(SocialShare::QQFriend,
-                                  [](int, const ShareContent &) { return SocialShare::ResponseState::Cancel; });
     EXPECT_EQ(shareOnce(SocialShare::WechatSession, params).states.last(), SocialShare::ResponseState::Success);
+    EXPECT_EQ(shareOnce(SocialShare::WechatTimeline, params).error.code, SocialShare::kErrorClientNotInstalled);
     EXPECT_EQ(shareOnce(SocialShare::QQFriend, params).states.last(), SocialShare::ResponseState::Cancel);
-    EXPECT_EQ(shareOnce(SocialShare::QQSpace, params).error.code, SocialShare::kErrorClientNotInstalled);
+    const ShareOutcome space = shareOnce(SocialShare::QQSpace, params);
+    EXPECT_EQ(space.states.last(), SocialShare::ResponseState::Fail);
+    EXPECT_EQ(space.error.code, SocialShare::kErrorClientFailed);
+    EXPECT_EQ(space.error.description, "分享失败");
+    EXPECT_EQ(shareOnce(SocialShare::SinaWeibo, params).error.code, SocialShare::kErrorClientNotInstalled);
+    EXPECT_EQ(SocialShare::connectedLibraries(SocialShare::QQ), (QStringList{"TencentOAuth", "QQApiInterface"}));
+    EXPECT_EQ(SocialShare::connectedLibraries(SocialShare::SinaWeibo), QStringList{"WeiboSDK"});
 }
