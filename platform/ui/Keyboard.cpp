@@ -259,7 +259,7 @@ bool keyboardHasHanCharacter(const QString &text) {
 }  // namespace
 
 QString Keyboard::primaryLanguage() const {
-    return pinnedLanguage_.isEmpty() ? typedLanguage_ : pinnedLanguage_;
+    return typedLanguage_;
 }
 
 void Keyboard::noteInputMethodText(const QString &preedit, const QString &commit) {
@@ -280,17 +280,6 @@ void Keyboard::noteTypedKeys(const QString &text) {
     }
     const QString before = primaryLanguage();
     typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
-    if (primaryLanguage() != before) {
-        emit primaryLanguageChanged();
-    }
-}
-
-void Keyboard::setPrimaryLanguageForTesting(const QString &language) {
-    const QString before = primaryLanguage();
-    pinnedLanguage_ = language;
-    if (language.isEmpty()) {
-        typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
-    }
     if (primaryLanguage() != before) {
         emit primaryLanguageChanged();
     }

@@ -81,9 +81,6 @@ public:
     // What the text inputs saw typed (TextInput reports it).
     void noteInputMethodText(const QString &preedit, const QString &commit);
     void noteTypedKeys(const QString &text);
-    // Tests pin the language as a phone keyboard switch would ("zh-Hans", "en-US"); an empty text
-    // follows the typing again.
-    void setPrimaryLanguageForTesting(const QString &language);
 
 signals:
     // After every change of input, frame or visibility, once the will-notifications are out.
@@ -108,7 +105,6 @@ private:
     QPointer<QWidget> accessory_;
     QRect frame_;
     QString typedLanguage_ = QString::fromLatin1(kEnglishLanguage);
-    QString pinnedLanguage_;
     // Did-notifications of a slide that another change overtook are dropped.
     quint64 generation_ = 0;
 };

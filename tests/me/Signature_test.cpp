@@ -5,7 +5,6 @@
 
 #include "me/profile/QX_SignatureController.h"
 #include "me/profile/QX_SignatureView.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
@@ -32,7 +31,7 @@ void signatureCommit(QWidget *input, const QString &commit) {
 class SignatureTest : public MeTest {
 protected:
     void TearDown() override {
-        Keyboard::shared().setPrimaryLanguageForTesting({});
+        ui::useEnglishKeyboard();
         MeTest::TearDown();
     }
     QX_SignatureController *openEditor(const QString &start) {
@@ -107,7 +106,7 @@ TEST_F(SignatureTest, TypingAndPastingAreCutToThirty) {
 
 // Under Chinese input a composition may run past 30 while it is picked; the commit is cut.
 TEST_F(SignatureTest, CompositionIsCutOnlyOnceCommitted) {
-    Keyboard::shared().setPrimaryLanguageForTesting(QString::fromLatin1(Keyboard::kChineseLanguage));
+    ui::useChineseKeyboard();
     openEditor(QString(28, QChar(u'字')));
     focusAtEnd();
     signaturePreedit(field(), QStringLiteral("zhongguoren"));

@@ -9,7 +9,6 @@
 #include "me/tags/QX_SkillAndHobbyServers.h"
 #include "me/tags/QX_SkillAndHobbyView.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 
 #include <QApplication>
@@ -47,7 +46,7 @@ void tagCommit(QWidget *input, const QString &commit) {
 class SkillAndHobbyTest : public MeTest {
 public:
     void TearDown() override {
-        Keyboard::shared().setPrimaryLanguageForTesting({});
+        ui::useEnglishKeyboard();
         NotificationCenter::defaultCenter().removeObserver(&observer_);
         MeTest::TearDown();
     }
@@ -350,12 +349,12 @@ TEST_F(SkillAndHobbyTest, TypingIsCutAtTwentyCharacters) {
 
 // Under Chinese input a composition may run past 20 while it is picked; its commit is cut.
 TEST_F(SkillAndHobbyTest, CompositionIsCutOnlyOnceCommitted) {
-    Keyboard::shared().setPrimaryLanguageForTesting(QString::fromLatin1(Keyboard::kChineseLanguage));
+    ui::useChineseKeyboard();
     open(0, ok(QJsonArray{}));
     QLineEdit *field = openAddAlert();
     ASSERT_NE(field, nullptr);
     field->setFocus();
-    ASSERT_TRUE(ui::type(field, QString(18, QLatin1Char('a'))));
+    ASSERT_TRUE(ui::typeOnChineseKeyboard(field, QString(18, QLatin1Char('a'))));
     tagPreedit(field, QStringLiteral("zhongguoren"));
     ui::spin();
     EXPECT_EQ(TextInput::currentText(field).size(), 29) << "the composition stands whole";

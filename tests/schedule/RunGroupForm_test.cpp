@@ -22,10 +22,10 @@ class RunGroupFormTest : public RunGroupsTest {
 protected:
     void SetUp() override {
         RunGroupsTest::SetUp();
-        Keyboard::shared().setPrimaryLanguageForTesting({});
+        ui::useEnglishKeyboard();
     }
     void TearDown() override {
-        Keyboard::shared().setPrimaryLanguageForTesting({});
+        ui::useEnglishKeyboard();
         RunGroupsTest::TearDown();
     }
 
@@ -183,13 +183,13 @@ TEST_F(RunGroupFormTest, TheSchoolFieldLooksUpOnlyInChineseAndBlankGoesEmpty) {
     server_.on(kRun, "insertGroupInfo.json", okReply(QJsonValue(), "创建成功"));
     QX_CreateClassController *form = openForm(2);
     QLineEdit *school = form->createClassView()->schoolTf();
-    Keyboard::shared().setPrimaryLanguageForTesting("en-US");
-    ui::type(school, "华南");
+    ui::useEnglishKeyboard();
+    ui::paste(school, "华南");
     EXPECT_TRUE(shownSchools(form).isEmpty()) << "an English keyboard asks for nothing";
 
-    Keyboard::shared().setPrimaryLanguageForTesting("zh-Hans");
     school->clear();
-    ui::type(school, "华南师");
+    ui::type(school, "华南师");  // through the Chinese input method
+    ASSERT_EQ(Keyboard::shared().primaryLanguage(), Keyboard::kChineseLanguage);
     EXPECT_EQ(shownSchools(form), QStringList{"华南师范大学"});
     school->clear();
     spin();

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/ScrollView.h"
@@ -461,6 +462,42 @@ bool type(QWidget *edit, const QString &text) {
     };
     for (const QChar c : text) {
         if (c.unicode() < 0x80) {
+            commit();
+            QTest::keyClick(edit, c.toLatin1());
+        } else {
+            pending.append(c);
+        }
+    }
+    commit();
+    processEvents();
+    return true;
+}
+
+void useChineseKeyboard() {
+    Keyboard::shared().noteInputMethodText(QString(), QStringLiteral("中"));
+}
+
+void useEnglishKeyboard() {
+    Keyboard::shared().noteTypedKeys(QStringLiteral("a"));
+}
+
+bool typeOnChineseKeyboard(QWidget *edit, const QString &text) {
+    if (!edit || !edit->isVisible()) {
+        ADD_FAILURE() << "typeOnChineseKeyboard: edit missing or not visible";
+        return false;
+    }
+    edit->setFocus(Qt::OtherFocusReason);
+    QString pending;
+    const auto commit = [&] {
+        if (!pending.isEmpty()) {
+            QInputMethodEvent event;
+            event.setCommitString(pending);
+            QApplication::sendEvent(edit, &event);
+            pending.clear();
+        }
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && !c.isLetter()) {
             commit();
             QTest::keyClick(edit, c.toLatin1());
         } else {

@@ -98,6 +98,16 @@ bool type(QWidget *edit, const QString &text);
 // Focuses the edit and pastes `text` there from the clipboard with the paste key (Ctrl+V).
 bool paste(QWidget *edit, const QString &text);
 
+// The keyboard in use, as the user switches it on a phone: the keyboard takes its language from
+// what it saw typed (Keyboard::primaryLanguage), and these tell it, as typing would, without
+// putting text anywhere: Chinese through its input method, or a Latin letter on its keys.
+void useChineseKeyboard();
+void useEnglishKeyboard();
+// Focuses the edit and types `text` as a Chinese keyboard delivers it: letters and other text
+// through the input method, committed (the language stays Chinese), digits, spaces and
+// punctuation as key presses.
+bool typeOnChineseKeyboard(QWidget *edit, const QString &text);
+
 // Runs the event loop until `predicate` holds; fails the test (ADD_FAILURE with `what`) and
 // returns false after `timeoutMs`.
 bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 5000,

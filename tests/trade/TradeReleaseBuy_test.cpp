@@ -35,7 +35,7 @@ public:
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(&observer_);
-        Keyboard::shared().setPrimaryLanguageForTesting(QString());
+        ui::useEnglishKeyboard();
         TradeTest::TearDown();
     }
 
@@ -306,9 +306,9 @@ TEST_F(TradeReleaseBuyTest, TheTitleBudgetTheNoBreakSpaceAndTheDescriptionLength
     ASSERT_TRUE(ui::type(form()->titleField(), QString(20, QChar(0x4E66))));
     EXPECT_EQ(form()->titleField()->text(), QString(15, QChar(0x4E66)));
     // A typed space becomes a no-break space under both languages.
-    for (const char *language : {"zh-Hans", "en-US"}) {
-        SCOPED_TRACE(language);
-        Keyboard::shared().setPrimaryLanguageForTesting(language);
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese keyboard" : "English keyboard");
+        chinese ? ui::useChineseKeyboard() : ui::useEnglishKeyboard();
         form()->priceField()->clear();
         ASSERT_TRUE(ui::type(form()->priceField(), "1 2"));
         EXPECT_EQ(form()->priceField()->text(), QString("1") + QChar(0x00A0) + "2");

@@ -69,7 +69,7 @@ public:
         NotificationCenter::defaultCenter().removeObserver(&observer_);
         PhotoAlbum::setSource({});
         Camera::setSource({});
-        Keyboard::shared().setPrimaryLanguageForTesting(QString());
+        ui::useEnglishKeyboard();
         TradeTest::TearDown();
     }
 
@@ -245,11 +245,17 @@ TEST_F(TradeReleaseSellTest, TheTitleBudgetTheNoBreakSpaceAndThePriceRule) {
         ASSERT_TRUE(ui::type(form()->titleField(), c.typed));
         EXPECT_EQ(form()->titleField()->text(), c.kept) << c.typed.size();
     }
-    for (const char *language : {"zh-Hans", "en-US"}) {
-        SCOPED_TRACE(language);
-        Keyboard::shared().setPrimaryLanguageForTesting(language);
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese keyboard" : "English keyboard");
         form()->titleField()->clear();
-        ASSERT_TRUE(ui::type(form()->titleField(), "a b"));
+        if (chinese) {
+            ui::useChineseKeyboard();
+            ASSERT_TRUE(ui::typeOnChineseKeyboard(form()->titleField(), "a b"));
+            ASSERT_EQ(Keyboard::shared().primaryLanguage(), Keyboard::kChineseLanguage);
+        } else {
+            ASSERT_TRUE(ui::type(form()->titleField(), "a b"));
+            ASSERT_EQ(Keyboard::shared().primaryLanguage(), Keyboard::kEnglishLanguage);
+        }
         EXPECT_EQ(form()->titleField()->text(), QString("a") + QChar(0x00A0) + "b");
     }
     const struct {

@@ -6,7 +6,6 @@
 #include "TradeFixture.h"
 
 #include "core/QX_SearchHisDB.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TableViewCell.h"
 #include "trade/release/QX_TradeMyReleaseBuyViewController.h"
 #include "trade/release/QX_TradeSchoolViewController.h"
@@ -26,7 +25,7 @@ protected:
         QX_SearchHisDB::resetDefaultSearchHistoryDB();
     }
     void TearDown() override {
-        Keyboard::shared().setPrimaryLanguageForTesting(QString());
+        ui::useEnglishKeyboard();
         QX_SearchHisDB::resetDefaultSearchHistoryDB();
         TradeTest::TearDown();
     }
@@ -71,8 +70,8 @@ TEST_F(TradeSchoolChooserTest, TheSearchRunsOnEveryChangeInEnglishAndAfterCommit
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(ui::visibleTexts().contains("请输入学校名称"));
     QX_TradeSchoolView *view = chooser->schoolView();
-    Keyboard::shared().setPrimaryLanguageForTesting("zh-Hans");
-    ASSERT_TRUE(ui::type(view->contentTf(), "xian"));
+    ui::useChineseKeyboard();
+    ASSERT_TRUE(ui::typeOnChineseKeyboard(view->contentTf(), "xian"));
     EXPECT_TRUE(view->schoolArr().isEmpty()) << "pinyin letters run no search";
     view->contentTf()->clear();
     ASSERT_TRUE(ui::type(view->contentTf(), "西安交通"));
@@ -84,7 +83,7 @@ TEST_F(TradeSchoolChooserTest, TheSearchRunsOnEveryChangeInEnglishAndAfterCommit
     EXPECT_FALSE(view->searchHisView()->isVisible());
     EXPECT_FALSE(ui::visibleTexts().contains("暂无数据"));
 
-    Keyboard::shared().setPrimaryLanguageForTesting("en-US");
+    ui::useEnglishKeyboard();
     view->contentTf()->clear();
     ui::spin();
     ASSERT_TRUE(ui::type(view->contentTf(), "%"));
@@ -103,7 +102,7 @@ TEST_F(TradeSchoolChooserTest, ThePastedOrTypedNameIsCutToFiftyCharacters) {
     QX_TradeSchoolViewController *chooser = openChooser();
     ASSERT_TRUE(chooser);
     QTextEdit *field = chooser->schoolView()->contentTf();
-    Keyboard::shared().setPrimaryLanguageForTesting("en-US");
+    ui::useEnglishKeyboard();
     ASSERT_TRUE(ui::paste(field, QString(10000, QChar('x'))));
     ui::spin();
     EXPECT_EQ(field->toPlainText(), QString(50, QChar('x')));
@@ -117,7 +116,7 @@ TEST_F(TradeSchoolChooserTest, AChosenSchoolIsHandedBackAndKeptOnceInTheHistoryN
     other.searchSchoolName = "清华大学";
     other.searchPlace = "2";
     QX_SearchHisDB::defaultSearchHistoryDB()->insertSearchHistoryEntity(other);
-    Keyboard::shared().setPrimaryLanguageForTesting("zh-Hans");
+    ui::useChineseKeyboard();
     for (const QString &name : {QStringLiteral("西安交通大学"), QStringLiteral("西北工业大学"), QStringLiteral("西安交通大学")}) {
         SCOPED_TRACE(name.toStdString());
         QX_TradeSchoolViewController *chooser = openChooser();

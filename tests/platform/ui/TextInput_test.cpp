@@ -170,9 +170,9 @@ TEST_P(TextInputTest, TextSetByTheProgramOrLosingTheFocusEndsTheComposition) {
 
 // The input language follows what the user types with: a Chinese input method's composition (or
 // the Chinese it commits) makes it "zh-Hans" and keeps it so while digits and punctuation go by;
-// Latin letters typed on the keys make it "en-US" again. A test can pin it.
+// Latin letters typed on the keys make it "en-US" again.
 TEST_P(TextInputTest, TheInputLanguageFollowsTheInputMethod) {
-    Keyboard::shared().setPrimaryLanguageForTesting({});
+    ui::useEnglishKeyboard();
     int changes = 0;
     QObject::connect(&Keyboard::shared(), &Keyboard::primaryLanguageChanged, tracker, [&changes] { ++changes; });
     EXPECT_EQ(tracker->primaryLanguage(), "en-US");
@@ -196,14 +196,7 @@ TEST_P(TextInputTest, TheInputLanguageFollowsTheInputMethod) {
     sendTextInputCommit(input, QStringLiteral("学校"));
     EXPECT_EQ(tracker->primaryLanguage(), "zh-Hans") << "Chinese committed without a composition";
     EXPECT_EQ(changes, 3);
-
-    Keyboard::shared().setPrimaryLanguageForTesting(QStringLiteral("en-US"));
-    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
-    sendTextInputPreedit(input, QStringLiteral("xue"));
-    EXPECT_EQ(tracker->primaryLanguage(), "en-US") << "pinned";
-    sendTextInputCommit(input, QString());
-    Keyboard::shared().setPrimaryLanguageForTesting({});
-    EXPECT_EQ(tracker->primaryLanguage(), "en-US");
+    ui::useEnglishKeyboard();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TextInputTest, ::testing::Range(0, 3),
