@@ -4,7 +4,6 @@
 #include "tests/xmpp/XmppFixture.h"
 
 #include "platform/foundation/Container.h"
-#include "platform/im/xmpp/XmppMessageHandler.h"
 #include "tests/support/WaitLimit.h"
 
 #include <QDir>
@@ -42,9 +41,9 @@ protected:
         return waitUntilServerClosedStream(probe, account + QStringLiteral("@localhost/brevanto"));
     }
 
-    // The device ends as a killed process does: its socket closes with nothing said.
-    void kill(EMClient *c) {
-        static_cast<XmppConnection *>(transport_->sessionOf(c)->stream())->breakSocketForTesting();
+    // The device ends as a killed process does: its connection closes with nothing said.
+    void kill(EMClient *c, TcpRelay *network) {
+        network->cut();
         dropClient(c);
     }
 };
@@ -52,11 +51,12 @@ protected:
 TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedArriveOnceEach) {
     EMClient *ann = signedIn(kDelAnn);
     XmppEventLog first;
-    EMClient *ben = signedIn(kDelBen, &first);
+    TcpRelay *network = nullptr;
+    EMClient *ben = signedInThroughRelay(kDelBen, &network, &first);
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("早上好"))));
     ASSERT_TRUE(waitFor([&] { return first.messages.size() == 1; }));
     settle(ben);
-    kill(ben);
+    kill(ben, network);
 
     // Held by the server for the dead stream: archived, never put into offline storage.
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("断线时发的"))));
@@ -96,10 +96,7 @@ TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedA
 // phone signs in: offline storage hands over the newer one, the archive then the older; both are
 // taken in within the receipts' wait, and Ann sees each delivered.
 TEST_F(XmppDelivery, messagesCaughtUpOutOfOrderAreEachMarkedDelivered) {
-    struct LongReceiptWait {
-        LongReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(ui::scaledMs(3000)); }
-        ~LongReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(100); }
-    } wait;
+    useReceiptWait(ui::scaledMs(3000));
     XmppEventLog annLog;
     EMClient *ann = signedIn(kDelAnn, &annLog);
     XmppEventLog first;

@@ -10,6 +10,7 @@
 #include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/Ui.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -163,6 +164,8 @@ protected:
     void TearDown() override {
         component_.reset();
         clients_.clear();
+        relayedTransports_.clear();
+        relays_.clear();
         delete transport_;
         transport_ = nullptr;
         server_.reset();
@@ -189,13 +192,44 @@ protected:
         return c;
     }
 
+    // A client signed in as a (new) account whose streams go to the server through a relay of
+    // its own (on a transport of its own): cutting the relay breaks its connection as the network
+    // would, and its reconnection gets through again.
+    EMClient *signedInThroughRelay(const QString &account, TcpRelay **relay, XmppEventLog *log = nullptr) {
+        open(account);
+        relays_.push_back(std::make_unique<TcpRelay>(settings_.port));
+        *relay = relays_.back().get();
+        EXPECT_NE((*relay)->port(), 0);
+        XmppSettings relayed = settings_;
+        relayed.port = (*relay)->port();
+        relayedTransports_.push_back(std::make_unique<EMXmppTransport>(relayed));
+        auto c = std::make_unique<EMClient>(relayedTransports_.back().get());
+        if (log) log->listen(c.get());
+        clients_.push_back(std::move(c));
+        EMClient *made = clients_.back().get();
+        const EMErrorOpt error = made->loginWithUsername(account, EMAccountRule::passwordForAccount(account));
+        EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
+        return made;
+    }
+
     // Waits until the server answered everything the client sent so far (its roster, say).
     void settle(EMClient *c) {
         bool done = false;
-        XmppSession *session = transport_->sessionOf(c);
+        auto *transport = dynamic_cast<EMXmppTransport *>(c->transport());
+        ASSERT_TRUE(transport);
+        XmppSession *session = transport->sessionOf(c);
         ASSERT_TRUE(session);
         session->whenServerCaughtUp([&](bool) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
+    }
+
+    // The receipts of the clients made from now on wait `ms` for more messages to answer
+    // together (XmppSettings::receiptWaitMs); before the test's first client.
+    void useReceiptWait(int ms) {
+        ASSERT_TRUE(clients_.empty()) << "the wait is the transport's: set it before the first client";
+        settings_.receiptWaitMs = ms;
+        delete transport_;
+        transport_ = new EMXmppTransport(settings_);
     }
 
     void dropClient(EMClient *c) {
@@ -252,6 +286,9 @@ protected:
     std::unique_ptr<ProsodyServer> server_;
     XmppSettings settings_;
     EMXmppTransport *transport_ = nullptr;
+    // The relays and their transports outlive the clients on them.
+    std::vector<std::unique_ptr<TcpRelay>> relays_;
+    std::vector<std::unique_ptr<EMXmppTransport>> relayedTransports_;
     std::vector<std::unique_ptr<EMClient>> clients_;
     std::unique_ptr<MessagingComponent> component_;
 };

@@ -336,10 +336,11 @@ TEST_F(XmppMessaging, theClientSignsInByItselfAfterARestart) {
 TEST_F(XmppMessaging, aDroppedConnectionIsResumedWithoutLossOrDuplicates) {
     XmppEventLog benLog;
     EMClient *ann = signedIn(kMsgAnn);
-    EMClient *ben = signedIn(kMsgBen, &benLog);
+    TcpRelay *network = nullptr;
+    EMClient *ben = signedInThroughRelay(kMsgBen, &network, &benLog);
     EXPECT_FALSE(sendAndWait(ann, text(kMsgAnn, kMsgBen, QStringLiteral("之前"))));
     ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 1; }));
-    static_cast<XmppConnection *>(transport_->sessionOf(ben)->stream())->breakSocketForTesting();
+    network->cut();
     ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("connection 1")); }));
     QStringList sent;
     for (int i = 0; i < 5; ++i) {
@@ -355,6 +356,7 @@ TEST_F(XmppMessaging, aDroppedConnectionIsResumedWithoutLossOrDuplicates) {
         replied = true;
     });
     ASSERT_TRUE(waitFor([&] { return benLog.has(QStringLiteral("connection 0")); }));
+    EXPECT_EQ(network->connections(), 2) << "back through the same network";
     ASSERT_TRUE(waitFor([&] { return replied; }));
     const EMMessagePtr marker = text(kMsgAnn, kMsgBen, QStringLiteral("之后"));
     EXPECT_FALSE(sendAndWait(ann, marker));

@@ -5,12 +5,8 @@
 // read them.
 #include "tests/xmpp/XmppFixture.h"
 
-#include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "tests/support/WaitLimit.h"
-
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace {
 
@@ -49,24 +45,16 @@ void PrintTo(const RcpBurstCase &c, std::ostream *os) {
 
 class XmppReceipts : public XmppFixture {
 protected:
-    // Keeps this thread (and its event loop) still until `c`'s stream has read `count` messages,
-    // so the client takes them in as one burst once the loop runs again.
-    bool holdUntilWaiting(EMClient *c, int count) {
-        const auto *stream = static_cast<XmppConnection *>(transport_->sessionOf(c)->stream());
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (stream->messagesWaitingForTesting() < count) {
-            if (elapsed.elapsed() > ui::scaledMs(15000)) return false;
-            QThread::msleep(1);
-        }
-        return true;
-    }
+    // A burst: messages sent back to back, taken in within one receipt wait long enough that no
+    // receipt goes out before the last of them is in.
+    void useBurstReceiptWait() { useReceiptWait(ui::scaledMs(2000)); }
 };
 
 class XmppBurstReceipts : public XmppReceipts, public ::testing::WithParamInterface<RcpBurstCase> {};
 
 TEST_P(XmppBurstReceipts, aBurstIsAcknowledgedAsItsSenderCounts) {
     const RcpBurstCase &c = GetParam();
+    useBurstReceiptWait();
     XmppEventLog benLog;
     EMClient *ben = signedIn(kRcpBen, &benLog);
     settle(ben);
@@ -82,7 +70,6 @@ TEST_P(XmppBurstReceipts, aBurstIsAcknowledgedAsItsSenderCounts) {
                         .arg(i)
                         .arg(c.ourElement ? QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='1'/>") : QString()));
     }
-    ASSERT_TRUE(holdUntilWaiting(ben, 5));
     ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 5; }));
     // All receipts of a burst go out together: once one is here, an answer sent after them
     // shows that no other is on its way.
@@ -113,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RcpBurstCase> &info) { return std::string(info.param.name); });
 
 TEST_F(XmppReceipts, aBurstBetweenTwoOfOurClientsTakesOneReceipt) {
+    useBurstReceiptWait();
     XmppEventLog annLog;
     XmppEventLog benLog;
     EMClient *ann = signedIn(kRcpAnn, &annLog);
@@ -123,7 +111,6 @@ TEST_F(XmppReceipts, aBurstBetweenTwoOfOurClientsTakesOneReceipt) {
         burst.append(text(kRcpAnn, kRcpBen, QStringLiteral("连发 %1").arg(i)));
         ann->chatManager()->sendMessage(burst.last(), {}, {});
     }
-    ASSERT_TRUE(holdUntilWaiting(ben, 5));
     ASSERT_TRUE(waitFor([&] { return annLog.has(QStringLiteral("delivered ") + burst.last()->messageId); }));
     // Ben's answer follows his receipts: once Ann has it, every receipt he sent is in.
     const EMMessagePtr answer = text(kRcpBen, kRcpAnn, QStringLiteral("收到"));
@@ -250,20 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         RcpFormCase{"neverOnline", false, "", false, false}),
     [](const ::testing::TestParamInfo<RcpFormCase> &info) { return std::string(info.param.name); });
 
-namespace {
-
-// How long receipts wait, for one test.
-struct RcpReceiptWait {
-    explicit RcpReceiptWait(int ms) { XmppMessageHandler::setReceiptWaitForTesting(ms); }
-    ~RcpReceiptWait() { XmppMessageHandler::setReceiptWaitForTesting(100); }
-};
-
-}  // namespace
-
 // Messages taken in one after another within the receipts' wait are answered together: one
 // receipt for the newest covers the earlier one too.
 TEST_F(XmppReceipts, messagesTakenInWithinTheWaitShareOneReceipt) {
-    const RcpReceiptWait wait(ui::scaledMs(2000));
+    useReceiptWait(ui::scaledMs(2000));
     XmppEventLog annLog;
     XmppEventLog benLog;
     EMClient *ann = signedIn(kRcpAnn, &annLog);
@@ -287,7 +264,7 @@ TEST_F(XmppReceipts, messagesTakenInWithinTheWaitShareOneReceipt) {
 
 // Signing out sends the receipts still waiting: what was taken in counts as delivered.
 TEST_F(XmppReceipts, signingOutSendsTheReceiptsStillWaiting) {
-    const RcpReceiptWait wait(10 * 60 * 1000);
+    useReceiptWait(10 * 60 * 1000);
     XmppEventLog annLog;
     XmppEventLog benLog;
     EMClient *ann = signedIn(kRcpAnn, &annLog);

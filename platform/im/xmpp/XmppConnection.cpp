@@ -208,10 +208,7 @@ void XmppConnection::wake() {
 }
 
 void XmppConnection::deliverStanza(XmlElement element) {
-    const bool message = element.name() == QLatin1String("message");
-    if (message) ++messagesWaiting_;
-    toOwner([this, message, element = std::move(element)] {
-        if (message) --messagesWaiting_;
+    toOwner([this, element = std::move(element)] {
         if (onStanza) onStanza(element);
     });
 }
@@ -382,11 +379,4 @@ void XmppConnection::sendNow(const QByteArray &xml) {
     if (!stanza) return;
     xmpp_send(conn_, stanza);
     xmpp_stanza_release(stanza);
-}
-
-void XmppConnection::breakSocketForTesting() {
-    post([this](xmpp_conn_t *) {
-        const int fd = socket_.load();
-        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-    });
 }

@@ -41,12 +41,6 @@ public:
     void send(const XmlElement &stanza) override;
     void sendRaw(const QByteArray &xml);
 
-    // Tests: cuts the socket as a network failure would, without closing the stream.
-    void breakSocketForTesting();
-    // Tests: <message/> stanzas read but not yet handed over (part of the burst the owner's thread
-    // takes next).
-    [[nodiscard]] int messagesWaitingForTesting() const { return messagesWaiting_.load(); }
-
     // A stanza read from its XML text as the stream reads what arrives: the same parser and the
     // same limits of depth and size (XmlStanzaReader). Null when the text is not one XML
     // element. For tests and the fuzz targets, which have no server to receive it from.
@@ -94,7 +88,6 @@ private:
     std::mutex inboxMutex_;
     std::deque<std::function<void()>> inbox_;
     bool drainQueued_ = false;
-    std::atomic<int> messagesWaiting_{0};
     // Shared under mutex_: the outcome connectAndWait waits for.
     int attempt_ = 0;
     bool attemptDone_ = false;

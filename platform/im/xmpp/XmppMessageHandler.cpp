@@ -27,10 +27,6 @@ constexpr int kXmppMaxServerId = 256;
 // Messages fetched per archive page, and at most on a device's first run.
 constexpr int kXmppArchivePage = 100;
 constexpr int kXmppSeenCommands = 500;
-// A receipt waits this long after the first message that wants one, so that a stream of messages
-// (a burst, a conversation going fast) is answered by a few receipts instead of one per read:
-// each receipt is a stanza the server routes and queues. A sender sees "delivered" this much later.
-int gReceiptWaitMs = 100;
 
 }  // namespace
 
@@ -229,7 +225,7 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
         const bool waited = archived || timestamp > 0;
         if (fromOurClient && !waited) burstReceipts_.insert(from, m->wireId);
         else messageReceipts_.append({from, m->wireId, fromOurClient});
-        if (!receiptTimer_.isActive()) receiptTimer_.start(gReceiptWaitMs);
+        if (!receiptTimer_.isActive()) receiptTimer_.start(session_.settings().receiptWaitMs);
     }
 }
 
@@ -244,10 +240,6 @@ bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversa
     // A message revoked or deleted here stays gone when the archive hands it over again.
     if (store.wasDeleted(conversation, m.serverId, m.from, byWireId ? m.wireId : QString())) return true;
     return byWireId && store.messageFromSender(conversation, m.from, m.wireId) != nullptr;
-}
-
-void XmppMessageHandler::setReceiptWaitForTesting(int ms) {
-    gReceiptWaitMs = ms;
 }
 
 void XmppMessageHandler::flushReceipts() {

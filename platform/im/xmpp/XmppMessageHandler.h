@@ -42,9 +42,6 @@ public:
     // counts as delivered for its sender).
     void flushReceipts();
 
-    // How long receipts wait for more messages to answer together (100 ms unless a test sets it).
-    static void setReceiptWaitForTesting(int ms);
-
     // Server time of a <delay/> (XEP-0203) child, or 0; a stamp in whole seconds gives the end of
     // that second, at most now.
     [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);

@@ -17,6 +17,11 @@ struct XmppSettings {
     QString uploadService;     // the HTTP file upload service
     QString resource = QStringLiteral("brevanto");
     int signInTimeoutMs = 10000;
+    // A receipt waits this long after the first message that wants one, so that a stream of
+    // messages (a burst, a conversation going fast) is answered by a few receipts instead of one
+    // per read: each receipt is a stanza the server routes and queues. A sender sees "delivered"
+    // this much later.
+    int receiptWaitMs = 100;
     // What carries each session's stanzas: unset, a stream to the server at `host` (XmppConnection).
     // A program with no server behind it installs its own.
     std::function<std::unique_ptr<XmppStream>()> makeStream;
