@@ -17,6 +17,16 @@ QString runOnDisplay(const QString &display, const QString &program, const QStri
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+void showOnDisplay(QProcessEnvironment &environment, const QString &display) {
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", display);
+    const QString driver = qEnvironmentVariable("BREVANTO_TEST_GL_PRELOAD");
+    if (!driver.isEmpty()) {
+        const QString others = environment.value("LD_PRELOAD");
+        environment.insert("LD_PRELOAD", others.isEmpty() ? driver : driver + QLatin1Char(':') + others);
+    }
+}
+
 PrivateXServer::PrivateXServer() {
     for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt) {
         server_ = std::make_unique<QProcess>();

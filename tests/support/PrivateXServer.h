@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,12 @@
 
 // Runs an X11 tool (xdotool) against `display`; its standard output, empty when it failed.
 [[nodiscard]] QString runOnDisplay(const QString &display, const QString &program, const QStringList &arguments);
+
+// Makes `environment` that of an app shown on `display` (the xcb platform). Under the sanitizers,
+// scripts/test names Mesa's software GL driver in BREVANTO_TEST_GL_PRELOAD: such an app loads it
+// from the start, so the driver (unloaded when the display closes, with the blocks its globals
+// held) is still there when LeakSanitizer looks, and nothing of it looks leaked.
+void showOnDisplay(QProcessEnvironment &environment, const QString &display);
 
 // An X server of the test's own (Xvfb on a free display number, no window manager), stopped with
 // the test; display() is empty when none could be started. A number it reports is used only once

@@ -178,8 +178,7 @@ TEST_F(TwoPhones, TheCollegePagesChatsReachTheOtherPerson) {
 TEST_F(TwoPhones, TheFirstWebPageShowsInTheWindowMadeAtStart) {
     const PrivateXServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb (scripts/install-deps) did not start";
-    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment_.insert(QStringLiteral("DISPLAY"), x.display());
+    showOnDisplay(environment_, x.display());
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     ASSERT_FALSE(HasFailure());
     const auto windowOnScreen = [&] {

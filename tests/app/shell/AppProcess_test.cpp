@@ -58,8 +58,7 @@ protected:
             environment.insert("QT_QPA_PLATFORM", "offscreen");
             environment.remove("DISPLAY");
         } else {
-            environment.insert("QT_QPA_PLATFORM", "xcb");
-            environment.insert("DISPLAY", display);
+            showOnDisplay(environment, display);
         }
         environment.insert("BREVANTO_ENTRYBASEURL", server_.moduleUrl("lomira-entry-mobile"));
         app_->setProcessEnvironment(environment);
