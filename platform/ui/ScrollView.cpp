@@ -7,20 +7,33 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 constexpr int kDragSlop = 8;
 }
 
-// Buttons take a press for themselves: Qt hands them every move and the release, so the scroll
-// views around a button never see a drag that starts on it. This watch (one for the application)
-// follows presses on enabled buttons inside scroll views; past the drag slop it hands the gesture
-// to the innermost scroll view that can follow the move, which ends the button's press (the
-// button lifts without clicking) and drags from where the finger went down. Until then the
-// button keeps the touch, so taps and small jitters work as they always did.
+// Buttons and text inputs take a press for themselves: Qt hands them every move and the release,
+// so the scroll views around them never see a drag that starts on one. This watch (one for the
+// application) follows presses on enabled buttons and text inputs inside scroll views; past the
+// drag slop it hands the gesture to the innermost scroll view that can follow the move, which ends
+// the widget's press (a button lifts without clicking, a field selects nothing) and drags from
+// where the finger went down, as a finger on a phone's form scrolls it. Until then the widget
+// keeps the touch, so taps and small jitters work as they always did.
+//
+// Such a press moves the focus only when it ends as a tap, as a phone's scroll view holds its
+// content's touches until it knows they are no drag: Qt gives the focus at the press, before the
+// widget sees it, so a drag that started on a field would bring the keyboard up for it, and one
+// that started on a button would end the typing in another field. The watch sees the press where
+// the window gets it, first, and keeps the widget from taking the focus until its release.
 class ScrollViewButtonPressWatch final : public QObject {
 public:
     static void ensure() {
@@ -35,8 +48,14 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {  // a quick second press arrives as a double click
-            auto *button = qobject_cast<QAbstractButton *>(watched);
             const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (auto *window = qobject_cast<QWindow *>(watched)) {
+                if (event->spontaneous() && mouse->button() == Qt::LeftButton) {
+                    holdFocusOfPressIn(window, mouse->position().toPoint());
+                }
+                return false;
+            }
+            QWidget *button = pressTaker(watched);
             if (!button || mouse->button() != Qt::LeftButton) {
                 return false;
             }
@@ -53,9 +72,21 @@ protected:
             }
             return false;
         case QEvent::MouseButtonRelease:
+            if (watched == button_.data()) {
+                button_ = nullptr;
+            }
+            if (held_ && watched == held_->pressed) {
+                // A tap gives the focus now, before the widget handles its release (a button's
+                // click comes after it, as it did after a focusing press).
+                releaseHeldFocus(!GestureRecognizer::isCancelledPress(static_cast<QMouseEvent *>(event)));
+            }
+            return false;
         case QEvent::Hide:
             if (watched == button_.data()) {
                 button_ = nullptr;
+            }
+            if (held_ && (watched == held_->pressed || watched == held_->focus)) {
+                releaseHeldFocus(false);
             }
             return false;
         default:
@@ -64,7 +95,30 @@ protected:
     }
 
 private:
+    // A widget kept from taking the focus at a press: its own policy, given back at the release.
+    struct HeldFocus {
+        QPointer<QWidget> focus;    // would have taken the focus
+        QPointer<QWidget> pressed;  // takes the press and its release (a text box's text area)
+        Qt::FocusPolicy policy = Qt::NoFocus;
+    };
+
     ScrollViewButtonPressWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    // The widget that keeps a press made on `watched` for itself: a button, a line edit, or a text
+    // box (whose text area gets the press); null for any other.
+    [[nodiscard]] static QWidget *pressTaker(QObject *watched) {
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            return button;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(watched)) {
+            return line;
+        }
+        auto *area = qobject_cast<QWidget *>(watched);
+        if (area && (qobject_cast<QTextEdit *>(area->parentWidget()) || qobject_cast<QPlainTextEdit *>(area->parentWidget()))) {
+            return area;
+        }
+        return nullptr;
+    }
 
     [[nodiscard]] static ScrollView *innermostScrollView(QWidget *widget) {
         for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
@@ -75,6 +129,94 @@ private:
         return nullptr;
     }
 
+    [[nodiscard]] static bool takesClickFocus(const QWidget *widget) {
+        const QWidget *proxy = widget;
+        while (proxy->focusProxy()) {
+            proxy = proxy->focusProxy();
+        }
+        return (widget->focusPolicy() & Qt::ClickFocus) && (proxy->focusPolicy() & Qt::ClickFocus);
+    }
+
+    // A left press at `pos` of `window` is on its way to the widget under it. When Qt would give
+    // that press's focus to a button or text input inside a scroll view, the widget refuses the
+    // focus until its release; the focus stays where it was if no other widget would take it.
+    void holdFocusOfPressIn(QWindow *window, QPoint pos) {
+        releaseHeldFocus(false);
+        if (QApplication::activePopupWidget()) {
+            return;
+        }
+        QWidget *top = nullptr;
+        for (QWidget *candidate : QApplication::topLevelWidgets()) {
+            if (candidate->windowHandle() == window) {
+                top = candidate;
+                break;
+            }
+        }
+        if (!top || !top->isEnabled()) {
+            return;
+        }
+        QWidget *target = top->childAt(pos);
+        if (!target) {
+            return;
+        }
+        // Qt's way up from the widget under the press: the first enabled widget holding the
+        // point that takes focus on a click, unless a focused widget comes first.
+        QPoint local = target->mapFrom(top, pos);
+        QWidget *focus = nullptr;
+        for (QWidget *w = target; w; w = w->parentWidget()) {
+            if (w->isEnabled() && w->rect().contains(local) && takesClickFocus(w)) {
+                focus = w;
+                break;
+            }
+            if (w->isWindow()) {
+                return;
+            }
+            const QWidget *proxy = w->focusProxy() ? w->focusProxy() : w;
+            if (proxy->hasFocus()) {
+                return;
+            }
+            local += w->pos();
+        }
+        if (!focus || focus->hasFocus()) {
+            return;
+        }
+        QWidget *pressed = pressTaker(focus);
+        if (!pressed && (qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))) {
+            pressed = static_cast<QAbstractScrollArea *>(focus)->viewport();
+        }
+        if (!pressed || (pressed != target && !pressed->isAncestorOf(target)) || !innermostScrollView(focus)) {
+            return;
+        }
+        // Past the widget, Qt goes on looking: nothing above it may take the focus instead.
+        for (QWidget *w = focus->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+            const QWidget *proxy = w->focusProxy() ? w->focusProxy() : w;
+            if (proxy->hasFocus()) {
+                break;
+            }
+            if (w->isEnabled() && takesClickFocus(w)) {
+                return;
+            }
+        }
+        held_ = HeldFocus{focus, pressed, focus->focusPolicy()};
+        focus->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Gives the held widget its policy back, and the focus when its press ended as a tap.
+    void releaseHeldFocus(bool focus) {
+        if (!held_) {
+            return;
+        }
+        const HeldFocus held = *held_;
+        held_.reset();
+        if (!held.focus) {
+            return;
+        }
+        held.focus->setFocusPolicy(held.policy);
+        if (focus && held.focus->isVisible() && held.focus->isEnabled()) {
+            held.focus->setFocus(Qt::MouseFocusReason);
+        }
+    }
+
     bool buttonMoved(const QMouseEvent *mouse) {
         if (!(mouse->buttons() & Qt::LeftButton)) {
             return false;
@@ -83,10 +225,12 @@ private:
         if (delta.manhattanLength() < kDragSlop) {
             return false;
         }
-        QPointer<QAbstractButton> button = button_;
+        QPointer<QWidget> button = button_;
         button_ = nullptr;
         for (ScrollView *view = innermostScrollView(button); view; view = view->enclosingScrollView()) {
             if (view->isVisible() && view->canDragAlong(delta)) {
+                // A drag: the press gives no focus.
+                releaseHeldFocus(false);
                 view->takeOverPress(pressAt_, button, delta);
                 return true;
             }
@@ -94,8 +238,9 @@ private:
         return false;  // nothing scrolls that way: the button keeps the touch
     }
 
-    QPointer<QAbstractButton> button_;
+    QPointer<QWidget> button_;  // the button or text input pressed
     QPoint pressAt_;
+    std::optional<HeldFocus> held_;
 };
 
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent) {

@@ -37,9 +37,9 @@ public:
 // movement stays a tap of the widget below. When the drag begins, the widget under the press
 // loses the press (GestureRecognizer::cancelPress), so a drag never ends as a tap of the content,
 // and the scroll view holds the finger until the release: the drag goes on when the widget it
-// started on leaves the screen (a row scrolled out and reused). A button takes the press for
-// itself; a move past the slop still ends its press (it lifts without clicking) and hands the
-// drag to the scroll view around it that can follow the move.
+// started on leaves the screen (a row scrolled out and reused). A button or a text input takes the
+// press for itself; a move past the slop still ends its press (a button lifts without clicking)
+// and hands the drag to the scroll view around it that can follow the move.
 // While dragging, the content follows the pointer exactly, past the edges too when bounces() is
 // on. Scroll views inside scroll views: a drag that the inner view cannot follow (its content fits
 // along the drag's main direction) goes to the nearest enclosing scroll view that can.
@@ -93,6 +93,9 @@ public:
     void setShowsHorizontalScrollIndicator(bool on) { showsHorizontal_ = on; }
 
     [[nodiscard]] bool isDragging() const { return dragging_; }
+    // Whether a finger's drag by `delta` (global points) is this view's: it scrolls, or bounces,
+    // along the drag's main direction.
+    [[nodiscard]] bool canDragAlong(const QPoint &delta) const;
 
     void setDelegate(ScrollViewDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] ScrollViewDelegate *scrollDelegate() const { return delegate_.get(); }
@@ -152,8 +155,6 @@ private:
     [[nodiscard]] QPoint snapped(const QPoint &offset) const;
     void placeAccessories();
     void checkLoadMore();
-    // The drag the finger started: whether this view follows a move by `delta` (global points).
-    [[nodiscard]] bool canDragAlong(const QPoint &delta) const;
     [[nodiscard]] ScrollView *enclosingScrollView() const;
     void notePress(const QPoint &globalPos, QWidget *target);
     void forgetPressInEnclosingViews();

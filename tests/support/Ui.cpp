@@ -384,6 +384,29 @@ void dragScrollView(ScrollView *view, const QPoint &offset, bool release) {
     QPoint start = visible.center() - delta / 2;
     start.setX(qBound(visible.left(), start.x(), visible.right()));
     start.setY(qBound(visible.top(), start.y(), visible.bottom()));
+    // A scroll view inside that follows the same move would take the drag for itself: the finger
+    // goes down beside it, as a user's would, where the view shows some of its own content.
+    const auto takenInside = [&](QPoint point) {
+        for (QWidget *w = widgetUnder(view, point); w && w != view; w = w->parentWidget()) {
+            if (auto *inner = qobject_cast<ScrollView *>(w); inner && inner->canDragAlong(delta)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (takenInside(start)) {
+        QPoint free = start;
+        for (int y = visible.top(); y <= visible.bottom() && free == start; y += 8) {
+            for (int x = visible.left(); x <= visible.right(); x += 8) {
+                const QPoint point(x, y);
+                if (visible.contains(point + delta) && !takenInside(point)) {
+                    free = point;
+                    break;
+                }
+            }
+        }
+        start = free;
+    }
     if (!reaches(view, start, "dragScrollView")) {
         return;
     }

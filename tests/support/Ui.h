@@ -84,8 +84,9 @@ bool longPress(QWidget *widget, int holdMs, QPoint pos = QPoint(-1, -1));
 bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8, bool release = true);
 
 // Drags the scroll view's content to `offset` with the mouse, the finger pressed on the visible
-// part of the view (the content there gets the press, as it would), and lets the event loop run so
-// "came to rest" events arrive. A move shorter than the drag threshold goes out and back.
+// part of the view (the content there gets the press, as it would; beside a scroll view inside
+// that would take the same drag for itself), and lets the event loop run so "came to rest" events
+// arrive. A move shorter than the drag threshold goes out and back.
 void dragScrollView(ScrollView *view, const QPoint &offset, bool release = true);
 
 // One wheel event at `pos` of `widget` (default: its centre): `angleDelta` in eighths of a degree

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -202,6 +205,55 @@ TEST(ScrollGesturesTest, AVerticalWheelOverrunDoesNotTurnTheSidewaysPager) {
     ui::processEvents();
     EXPECT_EQ(pager.contentOffset(), QPoint(600, 0));
     Clock::useSystemClock();
+}
+
+// A form in a scroll view: fields, a text box and buttons. A drag may start on any of them and
+// scrolls the form; it moves no focus, so the keyboard stays with the field being typed in (it
+// neither comes up for the field the finger started on nor goes for a button). A tap focuses as
+// it always did.
+TEST(ScrollGesturesTest, ADragStartingOnAFieldOrAButtonScrollsTheFormAndKeepsTheTyping) {
+    ScrollView form;
+    form.resize(300, 400);
+    form.setContentSize(QSize(300, 1200));
+    QList<QWidget *> rows;
+    for (int i = 0; i < 20; ++i) {
+        QWidget *row = nullptr;
+        if (i % 3 == 0) {
+            row = new QLineEdit(form.contentView());
+        } else if (i % 3 == 1) {
+            row = new QTextEdit(form.contentView());
+        } else {
+            row = new QPushButton(QStringLiteral("按钮 %1").arg(i), form.contentView());
+        }
+        row->setObjectName(QStringLiteral("row%1").arg(i));
+        row->setGeometry(0, i * 60, 300, 50);
+        rows.append(row);
+    }
+    QList<Qt::FocusPolicy> policies;
+    for (QWidget *row : rows) {
+        policies.append(row->focusPolicy());
+    }
+    form.show();
+    ASSERT_TRUE(ui::tap(rows[0]));
+    ASSERT_EQ(QApplication::focusWidget(), rows[0]);
+
+    int y = 0;
+    for (int i = 2; i < 8; ++i) {  // each in turn 120 points down the form
+        SCOPED_TRACE(rows[i]->objectName().toStdString());
+        QWidget *pressed = qobject_cast<QTextEdit *>(rows[i]) ? static_cast<QTextEdit *>(rows[i])->viewport() : rows[i];
+        const QPoint from = pressed->mapTo(&form, pressed->rect().center());
+        ASSERT_TRUE(ui::drag(&form, from, from - QPoint(0, 60), 6));
+        y += 60;
+        EXPECT_EQ(form.contentOffset(), QPoint(0, y)) << "the form followed the finger";
+        EXPECT_EQ(QApplication::focusWidget(), rows[0]) << "the typing stays where it was";
+        EXPECT_EQ(rows[i]->focusPolicy(), policies[i]) << "the widget takes the focus again";
+    }
+    ASSERT_TRUE(ui::tap(rows[9]));
+    EXPECT_EQ(QApplication::focusWidget(), rows[9]) << "a tap on a field types there";
+    ASSERT_TRUE(ui::tap(static_cast<QTextEdit *>(rows[10])->viewport()));
+    EXPECT_EQ(QApplication::focusWidget(), rows[10]) << "a tap on a text box types there";
+    ASSERT_TRUE(ui::tap(rows[11]));
+    EXPECT_EQ(QApplication::focusWidget(), rows[11]) << "a tap on a button takes the focus as before";
 }
 
 }  // namespace
