@@ -2,6 +2,7 @@
 
 #include "core/refdb/QX_TypeExchange.h"
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KeyboardInputView.h"
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +68,11 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override {
+        // A press the list took for a drag, or a finger lifted elsewhere, is no tap.
+        if (GestureRecognizer::isCancelledPress(event) || !rect().contains(event->position().toPoint())) {
+            event->ignore();
+            return;
+        }
         const int x = event->position().toPoint().x();
         if (x < width() / 3) {
             fold_();
@@ -155,11 +161,9 @@ QLabel *editRowLabel(const QString &text, QWidget *parent) {
 }  // namespace
 
 QX_FindJobEditMyResumeTableView::QX_FindJobEditMyResumeTableView(const QRect &frame, qint64 editType, QWidget *parent)
-    : QScrollArea(parent), editTypes_(editType) {
+    : ScrollView(parent), editTypes_(editType) {
     setGeometry(frame);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowsHorizontalScrollIndicator(false);
     // A tap on the list (its confirm button) leaves the introduction's keyboard up: the press
     // would otherwise give the list the focus.
     setFocusPolicy(Qt::NoFocus);
@@ -208,7 +212,23 @@ int QX_FindJobEditMyResumeTableView::footerSection() const {
 }
 
 void QX_FindJobEditMyResumeTableView::scrollToEnd() {
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    setContentOffset(maximumContentOffset());
+}
+
+void QX_FindJobEditMyResumeTableView::resizeEvent(QResizeEvent *event) {
+    ScrollView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) {
+        fitContent();
+    }
+}
+
+void QX_FindJobEditMyResumeTableView::fitContent() {
+    if (!content_) {
+        return;
+    }
+    const QSize size(width(), content_->sizeHint().height());
+    content_->setGeometry(QRect(QPoint(0, 0), size));
+    setContentSize(size);
 }
 
 void QX_FindJobEditMyResumeTableView::findJobAddressButton(QX_FieldButton *button) {
@@ -235,8 +255,12 @@ void QX_FindJobEditMyResumeTableView::reloadData() {
     if (textView_) {
         introduction_ = textView_->text();
     }
-    const int scroll = verticalScrollBar()->value();
-    auto *content = new QWidget;
+    const QPoint scroll = contentOffset();
+    // The rows are made anew: the old block goes at once, as a list's old rows would.
+    delete content_;
+    auto *content = new QWidget(contentView());
+    content->setObjectName(QStringLiteral("resumeRows"));
+    content->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -263,8 +287,10 @@ void QX_FindJobEditMyResumeTableView::reloadData() {
         }
     }
     layout->addStretch();
-    setWidget(content);
-    verticalScrollBar()->setValue(scroll);
+    content_ = content;
+    fitContent();
+    content->show();
+    setContentOffset(QPoint(0, qBound(minimumContentOffset().y(), scroll.y(), maximumContentOffset().y())));
 }
 
 QWidget *QX_FindJobEditMyResumeTableView::headerView(int section, QWidget *parent) {

@@ -3,12 +3,12 @@
 #include "jobs/QX_FindJobAllKindView.h"
 #include "jobs/QX_FindJobServers.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/WeakDelegate.h"
 #include "uikit/QX_KeyboardInputView.h"
 
 #include <QList>
 #include <QPointer>
-#include <QScrollArea>
 
 class QPushButton;
 class QX_PlaceholderTextView;
@@ -30,8 +30,8 @@ public:
 // The resume editor's list: the name and sex rows, then the resume in sections that fold (the
 // header's left third) and open their edit screen (its right third), and in the application
 // modes a footer with the confirm button after the last section (mode 1 with the introduction).
-// Fold states and the introduction typed so far survive every reload.
-class QX_FindJobEditMyResumeTableView final : public QScrollArea,
+// Fold states and the introduction typed so far survive every reload. The list follows the finger.
+class QX_FindJobEditMyResumeTableView final : public ScrollView,
                                               public QX_FindJobAllKindViewDelegate,
                                               public QX_KeyboardInputViewDelegate {
     Q_OBJECT
@@ -56,8 +56,13 @@ public:
     // The introduction's keyboard bar: ends the editing, which takes the keyboard down.
     void dismissInputKeyBoard() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void reloadData();
+    // The rows' block as wide as the list and as high as its rows.
+    void fitContent();
     [[nodiscard]] QWidget *headerView(int section, QWidget *parent);
     [[nodiscard]] QWidget *rowView(int section, int row, const QX_FindJobEditResumeRow &item, QWidget *parent);
     [[nodiscard]] QWidget *footerView(QWidget *parent);
@@ -70,5 +75,6 @@ private:
     QX_FindJobEditResumeModel datasource_;
     QList<QX_FindJobEditResumeHeader> headers_;
     QPointer<QX_PlaceholderTextView> textView_;
+    QPointer<QWidget> content_;
     WeakDelegate<QX_FindJobEditMyResumeTableViewDelegate> editDelegate_;
 };

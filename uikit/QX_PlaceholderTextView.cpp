@@ -26,14 +26,25 @@ void QX_PlaceholderTextView::layoutPlaceholderLabelPlaceholder(const QString &pl
     placeholderLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeholderLabel_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setPlaceholderColor(QColor(170, 170, 170));
-    // Sized to fit inside (5, 5, width − 5, height).
-    const double width = defaultFrame_.width() - 5;
-    QSizeF fit = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(placeholder, font,
-                                                                                  width);
-    fit.setHeight(qMin(fit.height(), double(defaultFrame_.height())));
-    placeholderLabel_->setGeometry(5, 5, qCeil(fit.width()), qCeil(fit.height()));
+    fitPlaceholderLabel();
     connect(this, &QTextEdit::textChanged, this, &QX_PlaceholderTextView::textDidChange);
     textDidChange();
+}
+
+void QX_PlaceholderTextView::fitPlaceholderLabel() {
+    // Sized to fit inside (5, 5, width − 5, height), as wide as the view is now.
+    const double width = this->width() - 5;
+    QSizeF fit = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(placeholderLabel_->text(),
+                                                                                  placeholderLabel_->font(), width);
+    fit.setHeight(qMin(fit.height(), double(height())));
+    placeholderLabel_->setGeometry(5, 5, qCeil(fit.width()), qCeil(fit.height()));
+}
+
+void QX_PlaceholderTextView::resizeEvent(QResizeEvent *event) {
+    QTextEdit::resizeEvent(event);
+    if (placeholderLabel_) {
+        fitPlaceholderLabel();
+    }
 }
 
 void QX_PlaceholderTextView::textDidChange() {

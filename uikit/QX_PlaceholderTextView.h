@@ -23,7 +23,13 @@ public:
     void layoutPlaceholderLabelPlaceholder(const QString &placeholder, double placeholderSize);
     void textDidChange();
 
+protected:
+    // A view laid out again at another width wraps its placeholder to that width.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitPlaceholderLabel();
+
     QRect defaultFrame_;
     QLabel *placeholderLabel_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // assembled from the personal module with positions of the reference lists, not codes.
 
 #include "JobDetailFixture.h"
+#include "ScrollGestures.h"
 
 #include "app/QX_AppRoutes.h"
 #include "core/QX_AppRouteTable.h"
@@ -181,7 +182,7 @@ TEST_F(JobDetailDevServerTest, AnIncompleteResumeFailsTheCheckAndAnApplicationMa
     push(editor);
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("西北大学") && !ui::find<QPushButton>("loadingCover"); }));
     auto *confirm = editor->editTableView()->findChild<QPushButton *>("ensureButton");
-    editor->editTableView()->ensureWidgetVisible(confirm, 0, 60);
+    ui::scrollIntoView(confirm);
     ASSERT_TRUE(ui::tap(confirm));
     EXPECT_EQ(takeNotice(), "简历中性别信息不完善,请尽快完善!");
     waitHandled();

@@ -3,6 +3,7 @@
 // submissions, the name editor, and the remembered pass of the check across sign-out.
 
 #include "JobsFixture.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 
 #include "core/AppDelegate.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 
 using namespace jobstest;
 
@@ -90,17 +90,17 @@ QStringList sectionTitles(QX_FindJobEditMyResumeTableView *list) {
     return titles;
 }
 
-// Scrolls the list as a finger would until `widget` is on screen, and hands it back.
+// Drags the list as a finger would until `widget` is on screen, and hands it back.
 template <typename T>
-T *reveal(QX_FindJobEditMyResumeTableView *list, T *widget) {
+T *reveal(T *widget) {
     if (widget) {
-        list->ensureWidgetVisible(widget, 0, 60);
+        ui::scrollIntoView(widget);
     }
     return widget;
 }
 
 QPushButton *confirmOf(QX_FindJobEditMyResumeController *editor) {
-    return reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("ensureButton"));
+    return reveal(editor->editTableView()->findChild<QPushButton *>("ensureButton"));
 }
 
 class ResumeTest : public JobsTest {
@@ -437,7 +437,7 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
     auto *list = editor->editTableView();
     ui::type(list->findChild<QX_PlaceholderTextView *>("introduction"), "十年教学");
-    QWidget *header = reveal(list, list->findChild<QWidget *>("sectionHeader1"));
+    QWidget *header = reveal(list->findChild<QWidget *>("sectionHeader1"));
     ASSERT_TRUE(ui::tap(header, QPoint(20, 22)));  // left third: fold
     ui::spin();
     EXPECT_TRUE(list->isSectionFolded(1));
@@ -452,7 +452,7 @@ TEST_F(ResumeTest, AFoldAndTheIntroductionSurviveAReload) {
     EXPECT_FALSE(ui::visibleTexts().contains("西北大学"));
     EXPECT_EQ(list->getFooterTextViewText(), "十年教学");
 
-    header = reveal(list, list->findChild<QWidget *>("sectionHeader1"));
+    header = reveal(list->findChild<QWidget *>("sectionHeader1"));
     ASSERT_TRUE(ui::tap(header, QPoint(header->width() / 2, 22)));  // middle: nothing
     ui::spin();
     EXPECT_TRUE(list->isSectionFolded(1));
@@ -481,18 +481,62 @@ TEST_F(ResumeTest, LongValuesShowWholeOrEndInAnEllipsisDownTheList) {
     auto *editor = openEditor(1);
     ASSERT_TRUE(waitForRows(editor, "西北大学<i>信息科学与技术学院</i>计算机科学与技术系"));
     QX_FindJobEditMyResumeTableView *list = editor->editTableView();
-    QScrollBar *bar = list->verticalScrollBar();
-    for (int value = 0;; value = std::min(bar->maximum(), value + list->viewport()->height() / 2)) {
-        bar->setValue(value);
+    for (int y = 0;; y = std::min(list->maximumContentOffset().y(), y + list->height() / 2)) {
+        ui::scrollInStrokes(list, QPoint(0, y));
         ui::spin();
-        EXPECT_EQ(ui::textFitProblems(), QStringList()) << value;
-        if (value == bar->maximum()) {
+        EXPECT_EQ(ui::textFitProblems(), QStringList()) << y;
+        if (y == list->maximumContentOffset().y()) {
             break;
         }
     }
-    bar->setValue(0);
+    ui::scrollInStrokes(list, QPoint(0, 0));
     ui::spin();
     ui::screenshot("resume-editor-long-values");
+}
+
+// The editor follows a finger, from a row or a section header alike, down to its introduction
+// and confirm button, on a 375 x 667 and a 320 x 480 phone; a drag that starts on a header neither
+// folds it nor opens its edit screen. At the end every text shows whole (the introduction's
+// placeholder wraps to the width of a small phone).
+TEST_F(ResumeTest, TheEditorFollowsAFingerToItsConfirmButton) {
+    server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+    for (const QSize size : {QSize(375, 667), QSize(320, 480)}) {
+        SCOPED_TRACE(size.height());
+        window_->resize(size);
+        ui::spin();
+        auto *editor = openEditor(1);
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        QX_FindJobEditMyResumeTableView *list = editor->editTableView();
+        QWidget *first = list->findChild<QWidget *>("sectionHeader0");
+        ASSERT_NE(first, nullptr);
+        const int before = first->mapTo(list, QPoint(0, 0)).y();
+        const QPoint from(size.width() / 2, list->height() - 100);
+        ASSERT_TRUE(ui::drag(list, from, from - QPoint(0, 200)));
+        ui::spin();
+        EXPECT_EQ(first->mapTo(list, QPoint(0, 0)).y(), before - 200) << "the rows went up with the finger";
+
+        QWidget *header = list->findChild<QWidget *>("sectionHeader1");
+        ASSERT_NE(header, nullptr);
+        ui::scrollIntoView(header);
+        const QPoint onHeader = header->mapTo(list, QPoint(20, 22));
+        ASSERT_TRUE(ui::drag(list, onHeader, onHeader - QPoint(0, 120)));
+        ui::spin();
+        EXPECT_FALSE(list->isSectionFolded(1));
+        EXPECT_EQ(nav_->topViewController(), editor);
+
+        auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
+        ASSERT_NE(introduction, nullptr);
+        ui::scrollIntoView(introduction);
+        EXPECT_TRUE(ui::showsAboveKeyboard(introduction));
+        auto *confirm = list->findChild<QPushButton *>("ensureButton");
+        ASSERT_NE(confirm, nullptr);
+        ui::scrollIntoView(confirm);
+        EXPECT_TRUE(ui::showsAboveKeyboard(confirm));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        EXPECT_FALSE(ui::screenshot(QStringLiteral("resume-editor-dragged-to-confirm-%1").arg(size.height())).isEmpty());
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 // The tutor resume's introduction sits at the end of the list: while it is edited the list ends
@@ -504,8 +548,7 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
     QX_FindJobEditMyResumeTableView *list = editor->editTableView();
     EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
-    list->verticalScrollBar()->setValue(0);
-    ui::spin();
+    EXPECT_EQ(list->contentOffset(), QPoint(0, 0));
 
     auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
     ASSERT_TRUE(introduction);
@@ -515,17 +558,17 @@ TEST_F(ResumeTest, TheListShrinksAboveTheKeyboardWhileTheIntroductionIsEdited) {
     EXPECT_EQ(ui::drawnLines(introduction->placeholderLabel()).join(QString()),
               "请填写个人简介，该介绍会作为新进导师推荐显示（200字以内）");
     EXPECT_EQ(ui::textFitProblems(), QStringList());
-    ASSERT_TRUE(ui::tap(reveal(list, introduction)));
+    ASSERT_TRUE(ui::tap(reveal(introduction)));
     ASSERT_TRUE(Keyboard::shared().isVisible());
     EXPECT_EQ(Keyboard::shared().frame(), QRect(0, 667 - 216 - 30, 375, 246));
     EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 361));
     Clock::advance(Keyboard::kAnimationDurationMs);
     ui::spin();
-    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
-    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->contentOffset(), list->maximumContentOffset());
+    EXPECT_GT(list->maximumContentOffset().y(), 0);
     auto *confirm = list->findChild<QPushButton *>("ensureButton");
     // Wholly inside the list's visible part.
-    const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+    const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
     EXPECT_TRUE(shown.contains(QRect(confirm->mapToGlobal(QPoint(0, 0)), confirm->size())));
     EXPECT_TRUE(shown.contains(QRect(introduction->mapToGlobal(QPoint(0, 0)), introduction->size())));
     ASSERT_TRUE(ui::type(introduction, "十年教学"));
@@ -548,8 +591,8 @@ TEST_F(ResumeTest, TheEditorKeepsItsPlaceAfterASaveInASectionScreen) {
     auto *editor = openEditor(0);
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
     QX_FindJobEditMyResumeTableView *list = editor->editTableView();
-    ASSERT_GT(list->verticalScrollBar()->maximum(), 400);
-    list->verticalScrollBar()->setValue(300);
+    ASSERT_GT(list->maximumContentOffset().y(), 400);
+    ui::scrollInStrokes(list, QPoint(0, 300));
     ui::spin();
 
     // A stand-in for a section's edit screen: a field with the keyboard up, then its save.
@@ -571,7 +614,7 @@ TEST_F(ResumeTest, TheEditorKeepsItsPlaceAfterASaveInASectionScreen) {
     ui::spin();
     EXPECT_FALSE(Keyboard::shared().isVisible());
     EXPECT_EQ(list->geometry(), QRect(0, 64, 375, 603));
-    EXPECT_EQ(list->verticalScrollBar()->value(), 300);
+    EXPECT_EQ(list->contentOffset(), QPoint(0, 300));
 }
 
 // Skills and hobbies as tags in "Helvetica-Bold" 14 (a Chinese character is 14 points wide in
@@ -590,7 +633,6 @@ TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
     QStringList hobbies{"跑", "跑", "跑", "跑", "跑", "跑", "跑", "一二三四五六七八九十一二"};  // 12 fit
     const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
     ASSERT_EQ(views.size(), 2);
-    QX_FindJobEditMyResumeTableView *list = editor_->editTableView();
     QX_FindJobMySkillsAndMyHobbyView *skillTags = views.at(0);
     QX_FindJobMySkillsAndMyHobbyView *hobbyTags = views.at(1);
     const auto &tags = skillTags->tagButtons();
@@ -622,7 +664,7 @@ TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
     EXPECT_EQ(hobbyTags->height(), 10 + 22 + 20);
 
     // The colours as painted: the top edge of each tag, and white text on it.
-    reveal(list, skillTags);
+    reveal(skillTags);
     const QImage painted = skillTags->grab().toImage();
     const struct {
         int index;
@@ -655,9 +697,8 @@ TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
                                  QStringLiteral("R&D & QA 研发与测试 &lt;tag&gt; 工程实践与团队协作")};
     const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
     ASSERT_EQ(views.size(), 2);
-    QX_FindJobEditMyResumeTableView *list = editor_->editTableView();
     for (QX_FindJobMySkillsAndMyHobbyView *tags : views) {
-        reveal(list, tags);
+        reveal(tags);
         ui::spin();
         for (const auto &tag : tags->tagButtons()) {
             EXPECT_LE(tag->geometry().right(), 375 - 15) << tag->text().toStdString();
@@ -907,7 +948,7 @@ TEST_F(ResumeTest, OneTapConfirmsWhileTheIntroductionIsEdited) {
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
     QX_FindJobEditMyResumeTableView *list = editor->editTableView();
     auto *introduction = list->findChild<QX_PlaceholderTextView *>("introduction");
-    ASSERT_TRUE(ui::tap(reveal(list, introduction)));
+    ASSERT_TRUE(ui::tap(reveal(introduction)));
     ASSERT_TRUE(ui::type(introduction, "十年教学"));
     Clock::advance(Keyboard::kAnimationDurationMs);
     ui::spin();
@@ -1072,7 +1113,7 @@ TEST_F(ResumeTest, TheIntentionFormChoosesSavesAndReloadsTheEditor) {
     server_.on(kHrModule, "editjobintention.json", ok());
     auto *editor = openEditor(0);
     ASSERT_TRUE(waitForRows(editor, "西北大学"));
-    QWidget *header = reveal(editor->editTableView(), editor->editTableView()->findChild<QWidget *>("sectionHeader0"));
+    QWidget *header = reveal(editor->editTableView()->findChild<QWidget *>("sectionHeader0"));
     ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));  // right third: edit
     ASSERT_TRUE(waitForDepth(nav_, 3, "intention form"));
     auto *form = qobject_cast<QX_FindJobJobBeansController *>(nav_->viewControllers().last());
@@ -1158,8 +1199,7 @@ TEST_F(ResumeTest, TheRightThirdOfAHeaderOpensItsEditScreen) {
         SCOPED_TRACE(QStringLiteral("mode %1 section %2").arg(c.mode).arg(c.section).toStdString());
         auto *editor = openEditor(c.mode, {}, "12");
         ASSERT_TRUE(waitForRows(editor, "西北大学"));
-        QWidget *header = reveal(editor->editTableView(),
-                                 editor->editTableView()->findChild<QWidget *>(QStringLiteral("sectionHeader%1").arg(c.section)));
+        QWidget *header = reveal(editor->editTableView()->findChild<QWidget *>(QStringLiteral("sectionHeader%1").arg(c.section)));
         ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));
         ASSERT_TRUE(waitForDepth(nav_, 3, "edit screen"));
         EXPECT_STREQ(nav_->viewControllers().last()->metaObject()->className(), c.screen);
@@ -1174,7 +1214,7 @@ TEST_F(ResumeTest, AnHonourRowOpensItsRecordReadOnly) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
     auto *editor = openEditor(0);
     ASSERT_TRUE(waitForRows(editor, "陕西省教育厅"));
-    auto *row = reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>("row6_0"));
+    auto *row = reveal(editor->editTableView()->findChild<QPushButton *>("row6_0"));
     ASSERT_TRUE(ui::tap(row));
     ASSERT_TRUE(waitForDepth(nav_, 3, "honour record"));
     auto *detail = qobject_cast<QX_AwardDetailController *>(nav_->viewControllers().last());
@@ -1205,7 +1245,7 @@ TEST_F(ResumeTest, EducationAndWorkRowsOpenTheirRecordsReadOnly) {
     ASSERT_TRUE(waitForRows(editor, "云启科技"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
-        ASSERT_TRUE(ui::tap(reveal(editor->editTableView(), editor->editTableView()->findChild<QPushButton *>(c.row))));
+        ASSERT_TRUE(ui::tap(reveal(editor->editTableView()->findChild<QPushButton *>(c.row))));
         ui::spin();
         if (!c.screen) {
             EXPECT_EQ(nav_->viewControllers().size(), 2);

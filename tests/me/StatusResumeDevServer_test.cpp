@@ -4,6 +4,7 @@
 // the resume when the editor comes back.
 
 #include "StatusFixture.h"
+#include "ScrollGestures.h"
 
 #include "core/QX_ModuleTable.h"
 #include "jobs/QX_FindJobEditMyResumeController.h"
@@ -80,7 +81,7 @@ protected:
         QStringList texts;
         const QRegularExpression name(QStringLiteral("^row%1_\\d+$").arg(section));
         for (QPushButton *row : list->findChildren<QPushButton *>(name)) {
-            list->ensureWidgetVisible(row, 0, 60);
+            ui::scrollIntoView(row);
             ui::spin();
             QStringList labels;
             for (QLabel *label : row->findChildren<QLabel *>()) {
@@ -97,7 +98,7 @@ protected:
         QX_FindJobEditMyResumeTableView *list = editor->editTableView();
         QStringList tags;
         for (auto *view : list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>()) {
-            list->ensureWidgetVisible(view, 0, 60);
+            ui::scrollIntoView(view);
             ui::spin();
             QStringList shown;
             for (QPushButton *tag : view->tagButtons()) {
@@ -177,7 +178,7 @@ TEST_F(StatusResumeDevServerTest, AStudyAddedThroughTheTimelineIsInTheResumeAtOn
     QX_FindJobEditMyResumeController *editor = openEditor();
     QWidget *header = editor->editTableView()->findChild<QWidget *>(QStringLiteral("sectionHeader2"));
     ASSERT_NE(header, nullptr);
-    editor->editTableView()->ensureWidgetVisible(header, 0, 60);
+    ui::scrollIntoView(header);
     ui::spin();
     ASSERT_TRUE(ui::tap(header, QPoint(header->width() - 20, 22)));  // "去自信完善"
     ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_StatesController *>(nav_->topViewController()); }, 5000,

@@ -1,6 +1,7 @@
 #include "ScrollGestures.h"
 
 #include "Ui.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
@@ -24,6 +25,56 @@ void scrollInStrokes(ScrollView *view, const QPoint &offset) {
             return;
         }
     }
+}
+
+void scrollIntoView(QWidget *widget) {
+    if (!widget) {
+        ADD_FAILURE() << "scrollIntoView: no widget";
+        return;
+    }
+    bool held = false;
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto *view = qobject_cast<ScrollView *>(w);
+        if (!view) {
+            continue;
+        }
+        held = true;
+        // The widget in the view's content coordinates, and the offset that shows it whole.
+        const QRect rect(widget->mapTo(view, QPoint(0, 0)) + view->contentOffset(), widget->size());
+        QPoint offset = view->contentOffset();
+        if (rect.bottom() + 1 > offset.y() + view->height()) {
+            offset.setY(rect.bottom() + 1 - view->height());
+        }
+        if (rect.top() < offset.y()) {
+            offset.setY(rect.top());
+        }
+        if (rect.right() + 1 > offset.x() + view->width()) {
+            offset.setX(rect.right() + 1 - view->width());
+        }
+        if (rect.left() < offset.x()) {
+            offset.setX(rect.left());
+        }
+        const QPoint min = view->minimumContentOffset();
+        const QPoint max = view->maximumContentOffset();
+        offset = QPoint(qBound(min.x(), offset.x(), max.x()), qBound(min.y(), offset.y(), max.y()));
+        if (offset != view->contentOffset()) {
+            scrollInStrokes(view, offset);
+        }
+    }
+    if (!held) {
+        ADD_FAILURE() << "scrollIntoView: no scroll view holds the widget";
+    }
+}
+
+bool showsAboveKeyboard(const QWidget *widget, int top) {
+    if (!widget || !widget->isVisible()) {
+        return false;
+    }
+    const QWidget *window = widget->window();
+    const QRect keys = Keyboard::shared().frameIn(window);
+    const int bottom = keys.isEmpty() ? window->height() : keys.top();
+    const QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return shown.top() >= top && shown.bottom() + 1 <= bottom;
 }
 
 void pullDown(TableView *table) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QWidget;
 class ScrollView;
 class TableView;
 
@@ -14,6 +15,14 @@ namespace ui {
 // the view, each at most two thirds of its height or width: one long drag would leave the view,
 // and the screen, on the way. Fails the test when the view does not move.
 void scrollInStrokes(ScrollView *view, const QPoint &offset);
+
+// Drags the scroll views around `widget`, innermost first, as a finger would, until the widget
+// shows whole in each (as far as each can scroll). Fails the test when no scroll view holds it.
+void scrollIntoView(QWidget *widget);
+
+// Whether `widget` shows whole below the navigation bar (`top` points from its window's top) and
+// above the keyboard with the bar on its keys (the window's bottom while the keyboard is down).
+[[nodiscard]] bool showsAboveKeyboard(const QWidget *widget, int top = 64);
 
 // The finger brings the list back to its top and pulls it down past its refresh control.
 void pullDown(TableView *table);
