@@ -8,6 +8,7 @@
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
@@ -23,6 +24,7 @@ void QX_LoginController::viewDidLoad() {
     loginView_ = new QX_LoginView(QRect(QPoint(0, 0), screenSize()), this);
     loginView_->setObjectName(QStringLiteral("loginView"));
     loginView_->setDelegate(this);
+    QX_FormScrollView::wrap(loginView_);
 }
 
 void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, const QString &password) {

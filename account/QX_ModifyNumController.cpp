@@ -1,6 +1,7 @@
 #include "account/QX_ModifyNumController.h"
 
 #include "core/AppDelegate.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ void QX_ModifyNumController::layoutSubviews() {
     modifyNumView_ =
         new QX_ModifyNumView(contentRect(), phoneNumber, this);
     modifyNumView_->setDelegate(this);
+    QX_FormScrollView::wrap(modifyNumView_);
 }
 
 void QX_ModifyNumController::viewWillAppear(bool animated) {

@@ -3,6 +3,7 @@
 #include "account/QX_ModifyPwdView.h"
 #include "core/AppDelegate.h"
 #include "uikit/NSString_Common.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
@@ -20,6 +21,7 @@ void QX_ModifyPwdController::configureNavigation() {
 
 void QX_ModifyPwdController::layoutSubviews() {
     modifyPwdView_ = new QX_ModifyPwdView(contentRect(), this);
+    QX_FormScrollView::wrap(modifyPwdView_);
 }
 
 void QX_ModifyPwdController::modifyPwdSaveBtnClicked() {

@@ -6,6 +6,7 @@
 #include "core/RecordFill.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +31,7 @@ void QX_RegistAndChangePwdController::layoutSubviews() {
     registOrChangeView_ =
         new QX_RegistAndChangePwdView(contentRect(), ifChangePassWord_, this);
     registOrChangeView_->setDelegate(this);
+    QX_FormScrollView::wrap(registOrChangeView_);
 }
 
 void QX_RegistAndChangePwdController::viewWillAppear(bool animated) {

@@ -5,6 +5,7 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 
 #include <QLabel>
 
@@ -28,6 +29,7 @@ void QX_SetPwdAndNameViewController::layoutSubviews() {
     formView_->setDelegate(this);
     formView_->setPhoneNum(phoneNum_);
     formView_->setCert(cert_);
+    QX_FormScrollView::wrap(formView_);
 }
 
 void QX_SetPwdAndNameViewController::registWithPhoneNum(const QString &phoneNum, const QString &password,

@@ -5,6 +5,7 @@
 #include "jobs/QX_FindJobMyResumeController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_PopRemind.h"
@@ -45,6 +46,7 @@ void QX_CooperateApplyMessageController::layoutSubviews() {
     messageView_ = new QX_CooperateApplyMessageView(contentRect(), this);
     messageView_->setDelegate(this);
     messageView_->show();
+    QX_FormScrollView::wrap(messageView_);
     oldString_ = messageView_->textView()->text();
 }
 

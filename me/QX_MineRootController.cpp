@@ -16,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_IconTapScrollView.h"
 #include "uikit/UIView_Common.h"
 
@@ -66,6 +67,7 @@ void QX_MineRootController::layoutSubviews() {
     mineView_ = new QX_MineRootView(contentRect().adjusted(0, 0, 0, -UIView_Common::kTabBarHeight), this);
     mineView_->setDelegate(this);
     mineView_->show();
+    QX_FormScrollView::wrap(mineView_);
 }
 
 void QX_MineRootController::dataRequest() {

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
@@ -60,6 +61,7 @@ void QX_ChangeInfoController::configureNavigation() {
 void QX_ChangeInfoController::layoutSubviews() {
     changeInfoView_ = new QX_ChangeInfoView(contentRect(), textFieldText_,
                                             addTypes_, editType_, this);
+    QX_FormScrollView::wrap(changeInfoView_);
     changeInfoServers_ = std::make_unique<QX_ChatChangeInfoServers>();
 }
 

@@ -4,6 +4,7 @@
 #include "im/QX_EMSettingServers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
 
@@ -46,6 +47,7 @@ void QX_EMVerificationMessageController::configureNavigation() {
 
 void QX_EMVerificationMessageController::layoutSubviews() {
     verificationView_ = new QX_EMVerificationMessageView(contentRect(), this);
+    QX_FormScrollView::wrap(verificationView_);
 }
 
 QString QX_EMVerificationMessageController::requestUrl(const QString &text) const {

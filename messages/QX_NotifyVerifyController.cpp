@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ void QX_NotifyVerifyController::layoutSubviews() {
     verifyView_ = new QX_NotifyVerifyView(contentRect(), msgEntity_, this);
     verifyView_->setDelegate(this);
     verifyView_->show();
+    QX_FormScrollView::wrap(verifyView_);
 }
 
 QX_NotifyMsgServers *QX_NotifyVerifyController::msgServers() {

@@ -3,6 +3,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <limits>
@@ -10,6 +12,8 @@
 namespace {
 // A row spans most of the form's width; narrower widgets are parts of a row.
 constexpr double kRowWidthShare = 0.8;
+// Room kept above and below the caret's line.
+constexpr int kCaretMargin = 8;
 }  // namespace
 
 QX_KeyboardFormScroller::QX_KeyboardFormScroller(ScrollView *form) : QObject(form), form_(form) {
@@ -79,9 +83,11 @@ void QX_KeyboardFormScroller::follow() {
     QWidget *input = Keyboard::shared().input();
     const QRect keys = Keyboard::shared().frameIn(form_->window());
     if (!input || keys.isEmpty() || !form_->isAncestorOf(input) || leftAlone_.contains(input)) {
+        watchCaret(nullptr);
         release();
         return;
     }
+    watchCaret(input);
     const int formTop = form_->mapTo(form_->window(), QPoint(0, 0)).y();
     const int visibleHeight = keys.top() - formTop;
     const int covered = form_->height() - visibleHeight;
@@ -100,10 +106,55 @@ void QX_KeyboardFormScroller::follow() {
     if (wanted.top() < y) {
         y = wanted.top();
     }
+    // A box taller than the room: the line being typed shows, wherever it is in the box.
+    if (const QRect caret = caretRect(input); !caret.isEmpty() && wanted.height() > visibleHeight) {
+        if (caret.bottom() + 1 + kCaretMargin > y + visibleHeight) {
+            y = caret.bottom() + 1 + kCaretMargin - visibleHeight;
+        }
+        if (caret.top() - kCaretMargin < y) {
+            y = caret.top() - kCaretMargin;
+        }
+    }
     y = qBound(form_->minimumContentOffset().y(), y, form_->maximumContentOffset().y());
     if (y != offset.y()) {
         form_->setContentOffset(QPoint(offset.x(), y), true);
     }
+}
+
+void QX_KeyboardFormScroller::watchCaret(QWidget *input) {
+    auto *box = qobject_cast<QTextEdit *>(input);
+    auto *plain = qobject_cast<QPlainTextEdit *>(input);
+    if (!box && !plain) {
+        input = nullptr;
+    }
+    if (input == caretInput_) {
+        return;
+    }
+    QObject::disconnect(caretConnection_);
+    caretInput_ = input;
+    if (box) {
+        caretConnection_ = connect(box, &QTextEdit::cursorPositionChanged, this, &QX_KeyboardFormScroller::follow);
+    } else if (plain) {
+        caretConnection_ =
+            connect(plain, &QPlainTextEdit::cursorPositionChanged, this, &QX_KeyboardFormScroller::follow);
+    }
+}
+
+QRect QX_KeyboardFormScroller::caretRect(const QWidget *input) const {
+    QRect caret;
+    QWidget *viewport = nullptr;
+    if (const auto *box = qobject_cast<const QTextEdit *>(input)) {
+        caret = box->cursorRect();
+        viewport = box->viewport();
+    } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(input)) {
+        caret = plain->cursorRect();
+        viewport = plain->viewport();
+    }
+    if (!viewport || caret.isEmpty()) {
+        return {};
+    }
+    // The box scrolls its own text to keep the caret in it: the caret is where the box shows it.
+    return {viewport->mapTo(form_.data(), caret.topLeft()) + form_->contentOffset(), caret.size()};
 }
 
 void QX_KeyboardFormScroller::release() {

@@ -19,7 +19,8 @@ class QWidget;
 // An input's row is the input itself, or its nearest container, that spans most of the form's
 // width; the next row is the nearest one below it, looked for among the row's siblings and then
 // among those of the containers around it (of a block taller than two rows, its top part as high
-// as the edited row).
+// as the edited row). In a text box the line being typed comes first: while the box is taller
+// than the room above the keyboard, the form follows its caret.
 class QX_KeyboardFormScroller final : public QObject {
     Q_OBJECT
 public:
@@ -36,11 +37,17 @@ public:
 private:
     void follow();
     void release();
+    // Follows the caret of `input` when it is a text box (the caret moves as the text grows).
+    void watchCaret(QWidget *input);
+    // The caret of a text box, in the form's content coordinates; empty for any other input.
+    [[nodiscard]] QRect caretRect(const QWidget *input) const;
     [[nodiscard]] QWidget *rowOf(QWidget *input) const;
     [[nodiscard]] QRect contentRect(const QWidget *widget) const;
 
     QPointer<ScrollView> form_;
     QList<QPointer<QWidget>> leftAlone_;
+    QPointer<QWidget> caretInput_;
+    QMetaObject::Connection caretConnection_;
     QMargins ownInset_;
     bool holding_ = false;
 };

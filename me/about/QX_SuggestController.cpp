@@ -3,6 +3,7 @@
 #include "account/QX_SetupServers.h"
 #include "me/about/QX_SuggestView.h"
 #include "uikit/NSString_Common.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -34,6 +35,7 @@ void QX_SuggestController::layoutSubviews() {
     const QSize screen = screenSize();
     suggestView_ = new QX_SuggestView(QRect(0, 65, screen.width(), screen.height() - 65), this);
     suggestView_->show();
+    QX_FormScrollView::wrap(suggestView_);
 }
 
 void QX_SuggestController::suggestSubmitBtnClicked() {

@@ -3,6 +3,7 @@
 #include "me/honours/QX_AwardServers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
 
@@ -42,6 +43,7 @@ void QX_AwardDetailController::layoutSubviews() {
     awardView_ = new QX_AwardDetailView(contentRect(), editFlage_, this);
     awardView_->setDelegate(this);
     awardView_->show();
+    QX_FormScrollView::wrap(awardView_);
 }
 
 void QX_AwardDetailController::dataRequest() {

@@ -8,6 +8,7 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/UIView_Common.h"
 
@@ -165,7 +166,8 @@ void QX_AwardDetailView::setAddImageAllowed(bool allowed) {
 QX_SelectedView *QX_AwardDetailView::awardDetailViewChooseDateWithTitleText(const QString &title) {
     QDateTime start = NSDate_Common::stringToDate(text(Time), QStringLiteral("yyyy-MM-dd"));
     auto *sheet = QX_SelectedView::initDatePickerWithTitleText(title, start, QX_KitDatePicker::Mode::Date);
-    sheet->setParent(this);
+    // Over the screen, not in the form that scrolls.
+    sheet->setParent(QX_FormScrollView::fixedParent(this));
     sheet->setObjectName(QStringLiteral("dateSheet"));
     QPointer<QX_AwardDetailView> self(this);
     sheet->getResultStringWithBlock([self](const QString &date) {

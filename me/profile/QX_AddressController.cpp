@@ -3,6 +3,7 @@
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -36,6 +37,7 @@ void QX_AddressController::layoutSubviews() {
     addrView_ = new QX_AddressView(contentRect(), addrStr_, this);
     addrView_->setDelegate(this);
     addrView_->show();
+    QX_FormScrollView::wrap(addrView_);
 }
 
 QString QX_AddressController::areaTextForChoice(const QStringList &names) {

@@ -2,6 +2,7 @@
 
 #include "me/profile/QX_ProfileRow.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QEvent>
@@ -73,7 +74,7 @@ QX_SelectedView *QX_AddressView::addressViewChooseArea(const QList<QX_SelectedVi
     if (selectView_) {
         selectView_->removeAction();
     }
-    auto *sheet = new QX_SelectedView(2, 2, tree, current, this);
+    auto *sheet = new QX_SelectedView(2, 2, tree, current, QX_FormScrollView::fixedParent(this));
     sheet->setObjectName(QStringLiteral("areaSheet"));
     sheet->setViewTitleWithTitleString(title, QStringLiteral("完成"));
     sheet->getResultStringWithBlock(std::move(chosen));

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
 
@@ -32,6 +33,7 @@ void QX_BasicInfoController::layoutSubviews() {
     basicInfoView_ = new QX_BasicInfoView(contentRect(), this);
     basicInfoView_->setDelegate(this);
     basicInfoView_->show();
+    QX_FormScrollView::wrap(basicInfoView_);
 }
 
 void QX_BasicInfoController::dataRequest() {

@@ -4,13 +4,13 @@
 #include "platform/ui/AlertController.h"
 #include "uikit/NSDate_Common.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/UIView_Common.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 
 namespace {
 
@@ -27,21 +27,15 @@ QString basicInfoAddressText(const QString &area, const QString &street) {
 
 QX_BasicInfoView::QX_BasicInfoView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
+    setObjectName(QStringLiteral("basicInfoContent"));
     const int w = frame.width();
-    basicInfoScrollView_ = new QScrollArea(this);
-    basicInfoScrollView_->setGeometry(0, 0, w, frame.height());
-    basicInfoScrollView_->setFrameShape(QFrame::NoFrame);
-    basicInfoScrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    basicInfoScrollView_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("basicInfoContent"));
 
     const char *titles[] = {"证件类型", "证件号码", "出生日期", "联系电话", "邮箱", "政治面貌",
                             "婚姻状况", "民族",     "最高学历", "居住地",   "出生地"};
     int y = 0;
     for (int i = 0; i < 11; ++i) {
         const int tag = CertificateType + i;
-        rows_.append(createButtonWithButtonFrame(content, y, QString::fromUtf8(titles[i]), tag));
+        rows_.append(createButtonWithButtonFrame(y, QString::fromUtf8(titles[i]), tag));
         y += kBasicInfoRowHeight + 1;
         // Four groups: after the birth date, the mail and the education.
         if (tag == BirthDate || tag == Mail || tag == HighestEducation) {
@@ -57,12 +51,13 @@ QX_BasicInfoView::QX_BasicInfoView(const QRect &frame, QWidget *parent) : QWidge
     for (int tag : {LiveAddress, BirthAddress}) {
         row(tag)->rightTf()->setGeometry(w / 4, 0, 3 * w / 4 - 35, kBasicInfoRowHeight);
     }
-    content->resize(w, row(BirthAddress)->geometry().bottom() + 1 + 10);
-    basicInfoScrollView_->setWidget(content);
+    // Room below the last row: the form ends 10 points after it wherever it scrolls.
+    auto *end = new QWidget(this);
+    end->setGeometry(0, row(BirthAddress)->geometry().bottom() + 1, w, 10);
 }
 
-QX_FieldButton *QX_BasicInfoView::createButtonWithButtonFrame(QWidget *content, int y, const QString &title, int tag) {
-    QX_FieldButton *button = QX_ProfileRow::create(content, QRect(0, y, width(), kBasicInfoRowHeight), title, tag);
+QX_FieldButton *QX_BasicInfoView::createButtonWithButtonFrame(int y, const QString &title, int tag) {
+    QX_FieldButton *button = QX_ProfileRow::create(this, QRect(0, y, width(), kBasicInfoRowHeight), title, tag);
     connect(button, &QPushButton::clicked, this, [this, button] { basicInfoTypeBtnClicked(button); });
     return button;
 }
@@ -181,7 +176,7 @@ void QX_BasicInfoView::openSheet(QX_SelectedView *sheet) {
 
 QX_SelectedView *QX_BasicInfoView::basicInfoViewChooseType(const QStringList &datasource, const QStringList &current,
                                                            const QString &title) {
-    auto *sheet = new QX_SelectedView(0, 0, datasource, current, this);
+    auto *sheet = new QX_SelectedView(0, 0, datasource, current, QX_FormScrollView::fixedParent(this));
     sheet->setObjectName(QStringLiteral("listSheet"));
     sheet->setViewTitleWithTitleString(title, QStringLiteral("完成"));
     const int target = CertificateType + chooseType_;
@@ -197,7 +192,7 @@ QX_SelectedView *QX_BasicInfoView::basicInfoViewChooseType(const QStringList &da
 
 QX_SelectedView *QX_BasicInfoView::basicInfoViewDateWithTitleText(const QString &title) {
     const QDateTime start = NSDate_Common::stringToDate(text(BirthDate), QStringLiteral("yyyy-MM-dd"));
-    auto *sheet = new QX_SelectedView(title, start, QX_KitDatePicker::Mode::Date, this);
+    auto *sheet = new QX_SelectedView(title, start, QX_KitDatePicker::Mode::Date, QX_FormScrollView::fixedParent(this));
     sheet->setObjectName(QStringLiteral("dateSheet"));
     QPointer<QX_BasicInfoView> self(this);
     sheet->getResultStringWithBlock([self](const QString &date) {

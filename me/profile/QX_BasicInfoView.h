@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QScrollArea;
 class QX_FieldButton;
 class QX_SelectedView;
 
@@ -61,16 +60,14 @@ public:
     [[nodiscard]] QString text(int tag) const;
     void setText(int tag, const QString &text);
     [[nodiscard]] int chooseType() const { return chooseType_; }
-    [[nodiscard]] QScrollArea *basicInfoScrollView() const { return basicInfoScrollView_; }
     [[nodiscard]] QX_SelectedView *selectView() const;
 
 private:
-    QX_FieldButton *createButtonWithButtonFrame(QWidget *content, int y, const QString &title, int tag);
+    QX_FieldButton *createButtonWithButtonFrame(int y, const QString &title, int tag);
     void basicInfoTypeBtnClicked(QX_FieldButton *row);
     void showMaritalSheet();
     void openSheet(QX_SelectedView *sheet);
 
-    QScrollArea *basicInfoScrollView_ = nullptr;
     QList<QX_FieldButton *> rows_;
     int chooseType_ = 0;
     QPointer<QX_SelectedView> selectView_;

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PopRemind.h"
 
@@ -45,6 +46,7 @@ void QX_PersonalController::layoutSubviews() {
     personalView_ = new QX_PersonalView(contentRect(), mineEntity_, this);
     personalView_->setDelegate(this);
     personalView_->show();
+    QX_FormScrollView::wrap(personalView_);
 }
 
 void QX_PersonalController::personalViewSignatureBtnClicked(QX_FieldButton *row) {

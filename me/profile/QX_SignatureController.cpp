@@ -4,6 +4,7 @@
 #include "me/profile/QX_SignatureView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ void QX_SignatureController::layoutSubviews() {
     const QString start = QX_ObjectJudge::isExistWithString(signatureStr_) ? signatureStr_ : QString();
     signView_ = new QX_SignatureView(QRect(0, 65, screen.width(), screen.height() - 65), start, this);
     signView_->show();
+    QX_FormScrollView::wrap(signView_);
 }
 
 void QX_SignatureController::signatureSaveBtnClicked() {

@@ -1,20 +1,13 @@
 #include "me/status/QX_EducationController.h"
 
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
 
 QX_EducationController::QX_EducationController(bool edit, QWidget *parent) : QX_StatusEditorScreen(edit, parent) {}
-
-QX_EducationController::~QX_EducationController() {
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
 
 void QX_EducationController::configureNavigation() {
     configureEditorBar(QStringLiteral("学历教育"), [this] { educationEditBtnClicked(); });
@@ -24,45 +17,7 @@ void QX_EducationController::layoutSubviews() {
     eduView_ = new QX_EducationStatesView(contentRect(), editFlage_, this);
     eduView_->setDelegate(this);
     eduView_->show();
-    QPointer<QX_EducationController> self(this);
-    // The form moves with the keyboard, as the keyboard starts to move.
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(Keyboard::kWillChangeFrameNotification), [self](const Notification &notification) {
-            if (self) {
-                self->keyboardFrameChanged(
-                    notification.userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRect());
-            }
-        });
-    // The keyboard stays up when the typing moves to another row: the form follows that row.
-    connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (Keyboard::shared().isVisible()) {
-            keyboardFrameChanged(Keyboard::shared().frameIn(window()));
-        }
-    });
-}
-
-void QX_EducationController::viewWillAppear(bool animated) {
-    QX_StatusEditorScreen::viewWillAppear(animated);
-    if (eduView_) {
-        eduView_->setGeometry(contentRect());
-    }
-}
-
-void QX_EducationController::keyboardFrameChanged(const QRect &keyboard) {
-    const QRect content = contentRect();
-    int y = content.top();
-    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    // A keyboard going away ends below the window.
-    const bool shown = !keyboard.isEmpty() && keyboard.top() < window()->height();
-    if (shown && focused && eduView_->isAncestorOf(focused)) {
-        // The row's bottom as it would be with the form in its place under the bar.
-        const int bottom = focused->mapTo(eduView_, QPoint(0, focused->height())).y() + content.top();
-        const QPoint top = mapFrom(window(), keyboard.topLeft());
-        if (bottom > top.y()) {
-            y = content.top() - (bottom - top.y());
-        }
-    }
-    eduView_->setGeometry(0, y, content.width(), content.height());
+    QX_FormScrollView::wrap(eduView_);
 }
 
 void QX_EducationController::dataRequest() {

@@ -13,7 +13,6 @@ class QX_EducationController final : public QX_StatusEditorScreen,
     Q_OBJECT
 public:
     explicit QX_EducationController(bool edit, QWidget *parent = nullptr);
-    ~QX_EducationController() override;
 
     void configureNavigation() override;
     void layoutSubviews() override;
@@ -32,15 +31,10 @@ public:
     void getDepartmentName(const QString &name) override;
     void getProfessionName(const QString &name) override;
 
-protected:
-    void viewWillAppear(bool animated) override;
-
 private:
     void educationEditBtnClicked();
     void educationClicked();
     void openChooser(const QString &title, int tag, int type, const QString &schoolCode = QString());
-    // Keeps the focused row above the keyboard whose frame (in the window) becomes `keyboard`.
-    void keyboardFrameChanged(const QRect &keyboard);
 
     QX_EducationStatesView *eduView_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "me/status/QX_JobExperienceListController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLineEdit>
@@ -29,6 +30,7 @@ void QX_JobController::layoutSubviews() {
     jobView_ = new QX_JobStatesView(contentRect(), editFlage_, isRead_, this);
     jobView_->setDelegate(this);
     jobView_->show();
+    QX_FormScrollView::wrap(jobView_);
 }
 
 void QX_JobController::dataRequest() {

@@ -1,6 +1,7 @@
 #include "me/status/QX_JobExperienceDetailController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_TitleAlert.h"
 
@@ -23,6 +24,7 @@ void QX_JobExperienceDetailController::layoutSubviews() {
         new QX_JobExperienceDetailView(contentRect(), !editFlage_, this);
     jobExpDetailView_->setDelegate(this);
     jobExpDetailView_->show();
+    QX_FormScrollView::wrap(jobExpDetailView_);
     if (entity_) {
         oldStr_ = QX_StatesServers::appendJobExperienceStringWithJobEntity(*entity_);
         jobExpDetailView_->setEntity(*entity_);

@@ -1,6 +1,7 @@
 #include "me/status/QX_JobResponsController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "uikit/QX_FormScrollView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,7 @@ void QX_JobResponsController::configureNavigation() {
 void QX_JobResponsController::layoutSubviews() {
     jobResView_ = new QX_JobResponsView(contentRect(), responsStr_, read_, this);
     jobResView_->show();
+    QX_FormScrollView::wrap(jobResView_);
 }
 
 void QX_JobResponsController::jobResponsSaveBtnClicked() {

@@ -3,6 +3,7 @@
 #include "me/profile/QX_ProfileRow.h"
 #include "uikit/NSDate_Common.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_SelectedView.h"
 
@@ -77,7 +78,8 @@ void QX_StatesFormView::setSelectView(QX_SelectedView *sheet) {
         selectView_->removeAction();
     }
     selectView_ = sheet;
-    sheet->setParent(this);
+    // Over the screen, not in the form that scrolls.
+    sheet->setParent(QX_FormScrollView::fixedParent(this));
     sheet->show();
     sheet->raise();
 }

@@ -1,5 +1,6 @@
 #include "me/status/QX_TrainingController.h"
 
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_TitleAlert.h"
 
@@ -19,6 +20,7 @@ void QX_TrainingController::layoutSubviews() {
     trainView_ = new QX_TrainingStatesView(contentRect(), editFlage_, this);
     trainView_->setDelegate(this);
     trainView_->show();
+    QX_FormScrollView::wrap(trainView_);
 }
 
 void QX_TrainingController::dataRequest() {

@@ -5,6 +5,7 @@
 #include "me/tags/QX_SkillAndHobbyServers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_TitleAlert.h"
 
@@ -59,6 +60,8 @@ void QX_SkillAndHobbyController::layoutSubviews() {
     skillAndHobbyView_ = new QX_SkillAndHobbyView(contentRect(), this);
     skillAndHobbyView_->setDelegate(this);
     skillAndHobbyView_->show();
+    // Many tags run past the screen: the add button stays in reach of a finger.
+    QX_FormScrollView::wrap(skillAndHobbyView_);
 }
 
 void QX_SkillAndHobbyController::dataRequest() {

@@ -9,6 +9,7 @@
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "uikit/QX_FormScrollView.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,7 @@ void QX_RunHomeworkController::layoutSubviews() {
     homeworkView_->setIsManger(isManger_);
     homeworkView_->setDelegate(this);
     homeworkView_->show();
+    QX_FormScrollView::wrap(homeworkView_);
 }
 
 void QX_RunHomeworkController::dataRequest() {

@@ -3,19 +3,20 @@
 // leave check.
 
 #include "MeFixture.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 
 #include "me/profile/QX_AddressController.h"
 #include "me/profile/QX_BasicInfoController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_SelectedView.h"
 
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -65,8 +66,10 @@ public:
         server_.on(kPersonalModule, kLoad, loadReply);
         return openAndWait();
     }
-    QX_BasicInfoController *openAndWait() {
+    QX_BasicInfoController *openAndWait(QSize window = QSize(375, 667)) {
         show(new ViewController);
+        window_->resize(window);
+        ui::spin();
         screen_ = new QX_BasicInfoController;
         nav_->pushViewController(screen_, false);
         EXPECT_TRUE(waitForSent(kLoad));
@@ -152,17 +155,17 @@ TEST_F(BasicInfoTest, LongValuesShowFromTheirStartOnTheirRows) {
     record["liveStreet"] = QStringLiteral("长安街一号院东城区政务服务中心旁边的胡同里第三个院子北屋");
     record["birthStreet"] = QStringLiteral("<a href='x:y'>南大街</a> 1号钟楼饭店后面家属院十二号楼四单元五层");
     openScreen(ok(record));
-    QX_BasicInfoView *view = form();
-    QScrollArea *area = view->basicInfoScrollView();
-    for (int value = 0;; value = std::min(area->verticalScrollBar()->maximum(), value + area->viewport()->height() / 2)) {
-        area->verticalScrollBar()->setValue(value);
+    QX_FormScrollView *area = QX_FormScrollView::of(form());
+    ASSERT_NE(area, nullptr);
+    for (int y = 0;; y = std::min(area->maximumContentOffset().y(), y + area->height() / 2)) {
+        ui::scrollInStrokes(area, QPoint(0, y));
         ui::spin();
-        EXPECT_EQ(ui::textFitProblems(), QStringList()) << value;
-        if (value == area->verticalScrollBar()->maximum()) {
+        EXPECT_EQ(ui::textFitProblems(), QStringList()) << y;
+        if (y == area->maximumContentOffset().y()) {
             break;
         }
     }
-    area->verticalScrollBar()->setValue(0);
+    ui::scrollInStrokes(area, QPoint(0, 0));
     ui::spin();
     EXPECT_FALSE(ui::screenshot("basic_info_long_values").isEmpty());
 }
@@ -316,6 +319,36 @@ TEST_F(BasicInfoTest, UnknownLoadedNamesKeepTheirCodes) {
     ASSERT_TRUE(save());
     ASSERT_TRUE(waitForSent(kUpdate, 2));
     EXPECT_TRUE(lastForm().contains(QStringLiteral("maritalStatus=1")));
+}
+
+// On a 320 x 480 phone: the typed 邮箱 and the row after it stand above the keyboard, the form
+// follows the finger down to 出生地, and a sheet opened down there covers the screen, not a part
+// of the form scrolled away.
+TEST_F(BasicInfoTest, OnASmallPhoneTheTypedRowStaysAboveTheKeyboard) {
+    server_.on(kPersonalModule, kLoad, ok(basicRecord()));
+    openAndWait(QSize(320, 480));
+    QX_FieldButton *mail = form()->row(QX_BasicInfoView::Mail);
+    ASSERT_TRUE(ui::tap(mail->rightTf()));
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    EXPECT_TRUE(ui::showsAboveKeyboard(mail));
+    EXPECT_TRUE(ui::showsAboveKeyboard(form()->row(QX_BasicInfoView::PoliticalStatus))) << "the next row";
+    EXPECT_FALSE(ui::screenshot("basic_info_small_phone_mail").isEmpty());
+    ASSERT_TRUE(ui::type(mail->rightTf(), "x"));
+    Keyboard::shared().dismiss();
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+
+    QX_FieldButton *birthPlace = form()->row(QX_BasicInfoView::BirthAddress);
+    ui::scrollIntoView(birthPlace);
+    EXPECT_TRUE(ui::showsAboveKeyboard(birthPlace));
+    ASSERT_TRUE(ui::tap(form()->row(QX_BasicInfoView::HighestEducation)));
+    ui::spin();
+    QX_SelectedView *sheet = form()->selectView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->mapTo(window_, QPoint(0, 0)), QPoint(0, 64)) << "over the screen below the bar";
+    EXPECT_TRUE(ui::showsAboveKeyboard(sheet->completeButton()));
 }
 
 TEST_F(BasicInfoTest, ListAndDateSheets) {

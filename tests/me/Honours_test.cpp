@@ -14,6 +14,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitDatePicker.h"
 #include "uikit/QX_KitPickerToolbar.h"
@@ -511,6 +512,25 @@ TEST_F(HonoursTest, DateSheetWritesTheDayOnly) {
     ASSERT_TRUE(ui::tap(sheet->toolbar()->doneButton()));
     ui::spin();
     EXPECT_EQ(form()->text(QX_AwardDetailView::Time), QStringLiteral("2015-06-30"));
+}
+
+// On a 320 x 480 phone the form scrolls; the date sheet stands over the screen below the bar, not
+// in the form (which it would make taller than the screen, and take along when it scrolls).
+TEST_F(HonoursTest, TheDateSheetStandsOverTheScreenNotInTheForm) {
+    show(new ViewController);
+    window_->resize(320, 480);
+    ui::spin();
+    openEditor(true);
+    QX_FormScrollView *scroll = QX_FormScrollView::of(form());
+    ASSERT_NE(scroll, nullptr);
+    const QSize formSize = scroll->contentSize();
+    ASSERT_TRUE(ui::tap(form()->row(QX_AwardDetailView::Time)));
+    ui::spin();
+    QX_SelectedView *sheet = form()->selectView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->mapTo(window_, QPoint(0, 0)), QPoint(0, 64));
+    EXPECT_EQ(scroll->contentSize(), formSize);
+    EXPECT_FALSE(scroll->contentView()->isAncestorOf(sheet));
 }
 
 TEST_F(HonoursTest, ReadOnlyFormShowsAndOpensPicturesOnly) {

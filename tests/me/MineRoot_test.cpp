@@ -3,6 +3,7 @@
 
 #include "MeFixture.h"
 #include "ReplyGate.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 
 #include "account/QX_SetupController.h"
@@ -18,6 +19,7 @@
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_Common.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -329,6 +331,29 @@ TEST_F(MineRootTest, RowsOpenTheirScreensWithoutTheTabBar) {
         ui::spin();
         EXPECT_FALSE(tabs_->isTabBarHidden());
     }
+}
+
+// On a 320 x 480 phone the summary is taller than the room above the tab bar: it follows the
+// finger, and "设置" comes out from under the tab bar and opens.
+TEST_F(MineRootTest, OnASmallPhoneTheSummaryScrollsToItsLastRow) {
+    answer(ok(QJsonObject{{"userId", "25"}}));
+    show(new ViewController);
+    window_->resize(320, 480);
+    ui::spin();
+    root_ = new QX_MineRootController;
+    nav_->pushViewController(root_, false);
+    ASSERT_TRUE(waitForRecord(1));
+    QX_KitButton *setup = view()->rowWithTag(104);
+    ASSERT_NE(setup, nullptr);
+    const auto bottomInWindow = [&] { return setup->mapTo(window_, QPoint(0, setup->height())).y(); };
+    EXPECT_GT(bottomInWindow(), 480 - UIView_Common::kTabBarHeight) << "under the tab bar at first";
+    ui::scrollIntoView(setup);
+    EXPECT_LE(bottomInWindow(), 480 - UIView_Common::kTabBarHeight);
+    EXPECT_FALSE(ui::screenshot("me_tab_small_phone_end").isEmpty());
+    ASSERT_TRUE(ui::tap(setup));
+    ui::spin();
+    EXPECT_TRUE(qobject_cast<QX_SetupController *>(nav_->topViewController()));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
 }
 
 // The points screen hands its total back through the block: the root shows it at once, also

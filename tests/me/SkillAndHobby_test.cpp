@@ -3,6 +3,7 @@
 // cut, a Chinese composition, an empty text), edit mode and deleting, failures and bad replies.
 
 #include "MeFixture.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 
 #include "me/tags/QX_SkillAndHobbyController.h"
@@ -103,6 +104,36 @@ protected:
     QX_SkillAndHobbyController *screen_ = nullptr;
 };
 
+// ---- many tags on a small phone --------------------------------------------------------------
+
+// Tags past the bottom of a 320 x 480 phone: the finger takes the list down to the add button,
+// which shows whole and opens the add alert.
+TEST_F(SkillAndHobbyTest, ManyTagsScrollToTheAddButtonOnASmallPhone) {
+    QJsonArray list;
+    for (int i = 0; i < 14; ++i) {
+        list.append(skill("1", QStringLiteral("Embedded Linux 驱动开发 %1#eb6100").arg(i)));
+    }
+    show(new ViewController);
+    window_->resize(320, 480);
+    ui::spin();
+    server_.on(kPersonalModule, "queryskill.json", ok(list));
+    screen_ = new QX_SkillAndHobbyController(0);
+    nav_->pushViewController(screen_, false);
+    ASSERT_TRUE(ui::waitFor([this] { return view()->tagButtons().size() == 14; }, 5000, "tags shown"));
+    ui::spin();
+    QPushButton *add = view()->addImgBtn();
+    ASSERT_NE(add, nullptr);
+    EXPECT_GT(add->mapTo(window_, QPoint(0, add->height())).y(), 480) << "below the screen at first";
+    ui::scrollIntoView(add);
+    const QRect shown(add->mapTo(window_, QPoint(0, 0)), add->size());
+    EXPECT_GE(shown.top(), 64);
+    EXPECT_LE(shown.bottom() + 1, 480);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    EXPECT_FALSE(ui::screenshot("skills_small_phone_end").isEmpty());
+    ASSERT_NE(openAddAlert(), nullptr);
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+}
+
 // ---- the tag text ----------------------------------------------------------------------------
 
 // The colour is the part after the last "#"; a text without a usable colour is all name, in the
@@ -168,7 +199,7 @@ TEST_F(SkillAndHobbyTest, ListShowsColouredLabelsOfEitherKind) {
         EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(c.title)));
         EXPECT_EQ(screen_->editButton()->text(), QStringLiteral("编辑"));
         EXPECT_TRUE(tabs_->isTabBarHidden());
-        EXPECT_EQ(view()->geometry(), QRect(0, 64, 375, 667 - 64));
+        EXPECT_EQ(ui::rectInWindow(view()), QRect(0, 64, 375, 667 - 64));
         EXPECT_EQ(labelTexts(), (QStringList{"C#入门", "旧标签"}));
         const QList<QPushButton *> labels = view()->tagButtons();
         EXPECT_TRUE(labels.at(0)->styleSheet().contains("#8fc320"));

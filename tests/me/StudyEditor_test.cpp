@@ -2,11 +2,14 @@
 // chooser, the date sheet and the level sheet; the update form; the checks in their order; the
 // 7-day alert; the notifications; a failed load; an unknown level code; read-only; leaving.
 
+#include "ScrollGestures.h"
 #include "StatusFixture.h"
 
 #include "me/status/QX_EducationChooseController.h"
 #include "me/status/QX_EducationController.h"
 #include "me/status/QX_StatesController.h"
+#include "platform/ui/Keyboard.h"
+#include "uikit/QX_FormScrollView.h"
 #include "uikit/QX_KitDatePicker.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_SelectedView.h"
@@ -301,18 +304,23 @@ TEST_F(StudyEditorTest, TheFormKeepsTheTypedRowAboveTheKeyboard) {
     window_->resize(320, 568);
     ui::spin();
     openEditor(true);
-    ASSERT_EQ(form()->geometry().top(), 64);
+    QX_FormScrollView *scroll = QX_FormScrollView::of(form());
+    ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(ui::tap(form()->row(EduRow::ClassName)->rightTf()));
+    Clock::advance(Keyboard::kAnimationDurationMs);
     ui::spin();
-    EXPECT_EQ(form()->geometry().top(), 64) << "the class row (bottom 268) stays above the keyboard";
+    EXPECT_EQ(scroll->contentOffset(), QPoint(0, 0)) << "the class row and the next stay above the keyboard";
+    EXPECT_TRUE(ui::showsAboveKeyboard(form()->row(EduRow::ClassName)));
     // The keyboard stays up while the typing moves on to the post row, which it covers (as a
-    // phone's next key moves it): the form follows.
+    // phone's next key moves it): the form follows, the row after it too.
     form()->row(EduRow::PostName)->rightTf()->setFocus();
-    ASSERT_TRUE(ui::waitFor([&] { return form()->geometry().top() < 64; }, 5000, "form moved up"));
-    // The post row's bottom (64 + 6 x 41 + 40 = 350) meets the keyboard's top (568 - 246 = 322).
-    EXPECT_EQ(form()->geometry().top(), 64 - (350 - 322));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ui::spin();
+    EXPECT_TRUE(ui::showsAboveKeyboard(form()->row(EduRow::PostName)));
+    EXPECT_GT(scroll->contentOffset().y(), 0);
     form()->dismissInputKeyBoard();
-    ASSERT_TRUE(ui::waitFor([&] { return form()->geometry().top() == 64; }, 5000, "form back in place"));
+    Clock::advance(Keyboard::kAnimationDurationMs);
+    ASSERT_TRUE(ui::waitFor([&] { return scroll->contentOffset() == QPoint(0, 0); }, 5000, "form back in place"));
 }
 
 TEST_F(StudyEditorTest, ANewUntouchedStatusAsksBeforeLeaving) {

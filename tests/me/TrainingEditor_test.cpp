@@ -6,8 +6,10 @@
 
 #include "me/status/QX_TrainingController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Keyboard.h"
 #include "uikit/QX_TitleAlert.h"
 
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -161,6 +163,41 @@ TEST_F(TrainingEditorTest, ReadOnlyAndLeaving) {
     editor_->backClick();
     ui::spin();
     EXPECT_EQ(ui::readAlert().message, QStringLiteral("您是否放弃编辑？"));
+}
+
+// The training content is typed in a box that runs under the keyboard: the form shows the box above
+// it, and the line being typed stays in view as the box fills, on a 375 x 667 and a 320 x 480
+// phone, and in a window so low that the box is taller than the room above the keyboard (the form
+// follows the line being typed down the box).
+TEST_F(TrainingEditorTest, TheLineBeingTypedStaysAboveTheKeyboard) {
+    for (const QSize size : {QSize(375, 667), QSize(320, 480), QSize(320, 400)}) {
+        SCOPED_TRACE(size.height());
+        show(new ViewController);
+        window_->resize(size);
+        ui::spin();
+        openEditor(true);
+        QTextEdit *box = form()->trainContentTv();
+        ASSERT_TRUE(ui::tap(box));
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+        const int keysTop = Keyboard::shared().frame().top();
+        for (int line = 1; line <= 14; ++line) {
+            ASSERT_TRUE(ui::type(box, QStringLiteral("第%1行 English and 中文").arg(line)));
+            QTest::keyClick(box, Qt::Key_Return);
+            Clock::advance(Keyboard::kAnimationDurationMs);
+            ui::spin();
+            const QRect caret = box->cursorRect();
+            const int caretBottom = box->viewport()->mapTo(window_, QPoint(0, caret.bottom() + 1)).y();
+            const int caretTop = box->viewport()->mapTo(window_, caret.topLeft()).y();
+            EXPECT_LE(caretBottom, keysTop) << "line " << line;
+            EXPECT_GE(caretTop, 64) << "line " << line;
+        }
+        EXPECT_FALSE(ui::screenshot(QStringLiteral("status_training_typing_%1").arg(size.height())).isEmpty());
+        Keyboard::shared().dismiss();
+        ui::spin();
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
 }
 
 }  // namespace

@@ -287,6 +287,10 @@ void moveFingerBy(QPoint delta) {
     sendFingerToWindow(g_fingerWindow, g_fingerAt + QPointF(delta), QEvent::MouseMove);
 }
 
+QRect rectInWindow(const QWidget *widget) {
+    return widget ? QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()) : QRect();
+}
+
 bool tap(QWidget *widget, QPoint pos) {
     if (!widget || !widget->isVisible()) {
         ADD_FAILURE() << "tap: widget missing or not visible";

@@ -48,6 +48,8 @@ template <typename T>
 }
 // Texts shown by visible labels and buttons (to assert what the user sees).
 [[nodiscard]] QStringList visibleTexts();
+// Where `widget` stands in its window, whatever scrolls it there.
+[[nodiscard]] QRect rectInWindow(const QWidget *widget);
 // The text a widget shows: button/label/line edit/text edit text, else "".
 [[nodiscard]] QString textOf(const QWidget *widget);
 

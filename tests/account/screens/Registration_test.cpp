@@ -55,7 +55,7 @@ protected:
 
 TEST_F(Registration, Step1LayoutAndPhoneFieldRule) {
     ASSERT_NE(openStep1(false), nullptr);
-    EXPECT_EQ(form()->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(ui::rectInWindow(form()), QRect(0, 64, 375, 603));
     EXPECT_EQ(form()->codeBt()->geometry(), QRect(240, 76, 120, 50));
     EXPECT_EQ(form()->timeShowLab()->text(), "获取验证码");
     EXPECT_TRUE(ui::visibleTexts().contains("用户许可协议"));

@@ -111,7 +111,7 @@ TEST_F(AccountSecurity, TwoRowsOpenTheTwoChanges) {
 
 TEST_F(AccountSecurity, NumberFormLayoutAndCodeButtonRule) {
     ASSERT_NE(openNumber(), nullptr);
-    EXPECT_EQ(numberForm()->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(ui::rectInWindow(numberForm()), QRect(0, 64, 375, 603));
     EXPECT_EQ(numberForm()->oldNumLab()->text(), "已绑定的手机号为13800000000");
     EXPECT_EQ(numberForm()->newnumTf()->geometry(), QRect(10, 40, 355, 40));
     EXPECT_EQ(numberForm()->verificateTf()->geometry(), QRect(10, 90, 236, 40));
@@ -273,7 +273,7 @@ TEST_F(AccountSecurity, PasswordFormLayoutAndEyeButton) {
     EXPECT_TRUE(ui::visibleTexts().contains("修改密码"));
     QLineEdit *oldField = passwordForm()->oldPwdTf();
     QLineEdit *newField = passwordForm()->newpwdTf();
-    EXPECT_EQ(passwordForm()->geometry(), QRect(0, 64, 375, 603));
+    EXPECT_EQ(ui::rectInWindow(passwordForm()), QRect(0, 64, 375, 603));
     EXPECT_EQ(oldField->geometry(), QRect(10, 10, 355, 40));
     EXPECT_EQ(newField->geometry(), QRect(10, 60, 355, 40));
     EXPECT_EQ(oldField->placeholderText(), "请输入旧密码");
