@@ -135,6 +135,10 @@ TEST_F(RunSelectUnitTest, FooterLeadsToTheStatusTimelineAndAChangedStatusReloads
     waitForList(2);
     ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() == states; }, 5000, "editor closed"));
     EXPECT_EQ(server_.requests(personal, "addstudystatusandupdatecircleversion5.json").size(), 1);
+    // The timeline reloads its list too, under its loading cover.
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(personal, "querystatuslist.json").size() >= 2 &&
+                                         !states->viewDataLoading()->isAnimating(); },
+                            5000, "timeline reloaded"));
     ASSERT_TRUE(ui::tap(states->findChild<QWidget *>("backBgBtn")));
     rct::settle();
     EXPECT_EQ(nav_->topViewController(), chooser_);
