@@ -409,9 +409,8 @@ TEST(ReachabilityTest, HandlersHearTheCurrentStatusThenEveryChange) {
     EXPECT_EQ(reachability.status(), 0);
     network.set(2);
     EXPECT_EQ(*seen, (QList<int>{1, 0, 2}));
-    ScriptedReachability::install(2);
+    ScriptedReachability::install(2);  // `network` is gone with the source it was
     EXPECT_EQ(*seen, (QList<int>{1, 0, 2})) << "the same status: nothing to tell";
-    network.set(0);  // replaced: no longer heard
     ScriptedReachability::install(0);
     reachability.setSource(nullptr);
     EXPECT_EQ(reachability.status(), 2);
