@@ -10,10 +10,10 @@
 // circle store. The clock stands at a fixed instant; after the stanza it moves on until the
 // banner's life is over, so what the hub leaves for later runs within the input.
 //
-// The messaging service and its client stay from input to input, signed in: an input ends with
-// the client's session started over (EMClient::resetSession), the service's messages forgotten
-// and the hub, its banner and everything the input scheduled gone, so that the next input finds
-// what the first one did and nothing an input made outlives it.
+// The messaging service and its client stay from input to input: an input ends with the client
+// signed out, the service's messages forgotten and the hub, its banner and everything the input
+// scheduled gone, and the next one signs the client in again, so that it finds what the first one
+// did and nothing an input made outlives it.
 #include "FuzzApp.h"
 #include "FuzzBytes.h"
 #include "FuzzNetwork.h"
@@ -96,10 +96,9 @@ void hubEnd() {
     QX_EMChatManager::reset();
     EMService *service = EMService::defaultService();
     EMClient *client = EMClient::sharedClient();
-    // Should the session not start over, the next input signs in on a new service.
-    if (client->isLoggedIn() && client->resetSession()) {
-        EMService::resetDefaultService();
-        service = EMService::defaultService();
+    // Signed out before the next input empties the container: the store is closed then.
+    if (client->isLoggedIn()) {
+        (void)client->logout(false);
     }
     service->forgetMessages();
     hubSettle(service);
@@ -131,20 +130,19 @@ QString hubNodeOf(const QString &jid, const QString &domain) {
     return at > 0 && bare.mid(at + 1) == domain ? bare.left(at) : QString();
 }
 
-// Signs user 12 in on the first input (and after a failed reset); later inputs find the client
-// signed in with an empty store, which the container keeps open.
+// Signs user 12 in, to an empty store. The accounts and the circle are made once on the service;
+// the input's messages cannot change them.
 bool hubSignIn(EMService *service) {
-    EMClient *client = EMClient::sharedClient();
-    if (client->isLoggedIn()) {
-        return true;
+    static EMService *prepared = nullptr;
+    if (prepared != service) {
+        prepared = service;
+        for (const QString &account : {kHubMe, kHubPeer, QStringLiteral("100026"), QStringLiteral("100000"),
+                                      QStringLiteral("100100")}) {
+            (void)service->createAccount(account, EMAccountRule::passwordForAccount(account));
+        }
+        service->createGroup(QStringLiteral("数学小组"), kHubPeer, {kHubMe, QStringLiteral("100026")}, kHubCircle);
     }
-    for (const QString &account : {kHubMe, kHubPeer, QStringLiteral("100026"), QStringLiteral("100000"),
-                                  QStringLiteral("100100")}) {
-        (void)service->createAccount(account, EMAccountRule::passwordForAccount(account));
-    }
-    // Made once on a service; the input's messages cannot change it.
-    service->createGroup(QStringLiteral("数学小组"), kHubPeer, {kHubMe, QStringLiteral("100026")}, kHubCircle);
-    return !client->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
+    return !EMClient::sharedClient()->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
 }
 
 }  // namespace
@@ -159,13 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (stanza.isNull()) {
         return 0;
     }
-    // The store of a client still signed in stays open (the container's place does not change in
-    // the process); the session's reset emptied it.
-    static const QString store = [] {
-        FuzzApp::start();
-        return EMClient::storeFileOf(kHubMe);
-    }();
-    FuzzApp::setKeptOpenFile(EMClient::sharedClient()->isLoggedIn() ? store : QString());
     FuzzApp::beginInput();
     const HubInput input;
     Clock::setNowMs(kHubNowMs);
@@ -186,6 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!hubSignIn(service)) {
         return 0;
     }
+    // Kept open by the harness from input to input, emptied through its connection.
+    FuzzApp::setKeptOpenFile(EMClient::storeFileOf(kHubMe));
     QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
     hub->setChatManagerAndCircleManageAndCallManageAndContactManager();
     QX_EMGroupEntity circle;

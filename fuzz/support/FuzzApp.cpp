@@ -129,6 +129,7 @@ QByteArray &fuzzKeptOpenFile() {
     return path;
 }
 
+// The file kept open or one of its side files ("-wal", "-shm", "-journal").
 bool fuzzIsKeptOpen(const QByteArray &file) {
     const QByteArray &kept = fuzzKeptOpenFile();
     return !kept.isEmpty() && file.startsWith(kept) && (file.size() == kept.size() || file.at(kept.size()) == '-');
@@ -232,7 +233,15 @@ bool fuzzEmptyTables(const QString &path) {
 // A file of the container after an input: kept (a store with its tables emptied, the file kept
 // open) or removed. True when it stays.
 bool fuzzEmptyFile(const QByteArray &native, const struct stat &st) {
-    if (fuzzIsKeptOpen(native) || fuzzIsKeptSetUpFile(native, st)) {
+    if (fuzzIsKeptOpen(native)) {
+        // Its side files stay with it; the file itself loses its rows through the kept connection.
+        if (native.size() == fuzzKeptOpenFile().size() && !fuzzEmptyTables(QFile::decodeName(native))) {
+            ::unlink(native.constData());
+            return false;
+        }
+        return true;
+    }
+    if (fuzzIsKeptSetUpFile(native, st)) {
         return true;
     }
     const auto kept = fuzzKeptStores().constFind(native);
@@ -336,9 +345,9 @@ void fuzzWatchTree(FuzzContainerWatch &watch, const QByteArray &folder) {
     });
 }
 
-// Whether an event reports nothing but a write to the file kept open (the messaging client's
-// store and its side files, written by most inputs): beginInput() leaves that file as it is, so
-// its folder need not be listed for it.
+// Whether an event reports nothing but a write to the file kept open or its side files (written
+// by most inputs): beginInput() empties that file through its connection, so its folder need not
+// be listed for it.
 bool fuzzIsKeptOpenWrite(const QByteArray &folder, const struct inotify_event &event) {
     if ((event.mask & ~uint32_t(IN_MODIFY)) != 0 || event.len == 0) {
         return false;
@@ -551,10 +560,17 @@ void FuzzApp::beginInput() {
 
 void FuzzApp::setKeptOpenFile(const QString &path) {
     const QByteArray native = QFile::encodeName(path);
-    if (native != fuzzKeptOpenFile()) {
-        // The file kept before is an input's file like any other again: look at everything.
-        fuzzContainerWatch().walkAll = true;
-        fuzzKeptOpenFile() = native;
+    if (native == fuzzKeptOpenFile()) {
+        return;
+    }
+    if (!fuzzKeptOpenFile().isEmpty()) {
+        SqliteDatabase::closeShared(QFile::decodeName(fuzzKeptOpenFile()));
+    }
+    // The file kept before is an input's file like any other again: look at everything.
+    fuzzContainerWatch().walkAll = true;
+    fuzzKeptOpenFile() = native;
+    if (!native.isEmpty()) {
+        (void)SqliteDatabase::shared(path);
     }
 }
 

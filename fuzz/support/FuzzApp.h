@@ -20,16 +20,20 @@ void start();
 // ("林晓") as the delegate of the application.
 void beginInput();
 
-// A file that an object of the process keeps open from input to input (the messaging client's
-// store while it stays signed in): beginInput() leaves it and its side files ("-wal", "-shm",
-// "-journal") as they are, and its owner empties it. Empty: none.
+// A database of the app that the target keeps open from input to input through a connection of
+// its own (the messaging client's store, which the client closes at its sign-out after each input
+// and opens at its sign-in for the next): beginInput() leaves the file and its side files and
+// deletes its rows through that connection. While any connection holds the file, SQLite keeps its
+// write-ahead log's index mapped: opened and closed alone at every input, the index was mapped and
+// unmapped each time (every unmapping stops the process's other threads for a moment), and the
+// emptying opened the file once more. Empty: none.
 void setKeptOpenFile(const QString &path);
 
 // A file that the target's set-up writes before every input, always with the same bytes, and that
-// nothing reads before it is written (the messaging client's sign-in record, saved again at each
-// session reset): beginInput() leaves it as long as it holds the bytes it held when named here,
-// so that it is neither removed nor written again for each input. A file that an input changed
-// or removed is an input's file like any other.
+// nothing reads before it is written (a picture the input's messages name): beginInput() leaves
+// it as long as it holds the bytes it held when named here, so that it is neither removed nor
+// written again for each input. A file that an input changed or removed is an input's file like
+// any other.
 void keepSetUpFile(const QString &path);
 
 // The session installed by beginInput().

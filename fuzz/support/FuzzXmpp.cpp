@@ -4,7 +4,6 @@
 #include "FuzzNetwork.h"
 #include "XmppLoopbackStream.h"
 
-#include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
@@ -99,27 +98,21 @@ void FuzzXmpp::settle() {
 XmppSession *FuzzXmpp::signIn(bool catchUp) {
     FuzzXmppState &state = fuzzXmppState();
     EMClient &client = *state.client;
-    const bool signedIn = client.isLoggedIn();
-    // The store of a client still signed in stays open; the reset empties it. (The container's
-    // place does not change in the process.)
-    static const QString store = EMClient::storeFileOf(kMe);
-    FuzzApp::setKeptOpenFile(signedIn ? store : QString());
+    // Signed out before the container is emptied: the client's store is closed then (the
+    // harness keeps a connection of its own, through which the emptying deletes its rows), and
+    // the session's state written, so nothing of the input before is left for this one.
+    if (client.isLoggedIn()) {
+        (void)client.logout(false);
+    }
     FuzzApp::beginInput();
-    if (signedIn ? client.resetSession().has_value()
-                 : client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
+    if (client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
         return nullptr;
     }
+    FuzzApp::setKeptOpenFile(EMClient::storeFileOf(kMe));
     XmppSession *session = state.transport->sessionOf(state.client.get());
     if (!session) {
         return nullptr;
     }
-    // Every reset saves the same sign-in record (the account, its token, no automatic sign-in),
-    // and nothing reads it before: it stays from input to input unless an input changed it.
-    static const bool signInKept = [] {
-        FuzzApp::keepSetUpFile(Container::appData() + QStringLiteral("/im/signin.json"));
-        return true;
-    }();
-    (void)signInKept;
     FuzzXmpp::settle();
     if (catchUp) {
         // An empty roster, then the ping's answer: the archive query goes out.
@@ -148,21 +141,18 @@ FuzzXmppInputs &fuzzXmppInputs() {
 
 XmppSession *fuzzXmppReady() {
     FuzzXmppInputs &inputs = fuzzXmppInputs();
-    // The store's emptying and what the set-up stores go in one commit (the store's batch), as
-    // stanzas that arrive together do: the same pages were written twice. The process's first
-    // reset runs on its own, so that a run reaches the emptying outside a batch too.
-    static int resets = 0;
-    EMClient &client = FuzzXmpp::client();
-    const std::shared_ptr<EMMessageStore> store = client.isLoggedIn() && resets++ > 0 ? client.store() : nullptr;
-    if (store) {
-        store->beginBatch();
-    }
     inputs.ready = FuzzXmpp::signIn(inputs.catchUp);
     if (inputs.ready && inputs.setUp) {
+        // What the set-up stores goes in one commit (the store's batch), as stanzas that arrive
+        // together do.
+        const std::shared_ptr<EMMessageStore> store = FuzzXmpp::client().store();
+        if (store) {
+            store->beginBatch();
+        }
         inputs.setUp(*inputs.ready);
-    }
-    if (store) {
-        store->endBatch();
+        if (store) {
+            store->endBatch();
+        }
     }
     return inputs.ready;
 }

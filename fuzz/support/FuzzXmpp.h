@@ -21,10 +21,9 @@ inline const QString kUpload = QStringLiteral("upload.im.brevanto.local");
 // The input's stanzas are separated by this byte.
 inline constexpr char kSeparator = '\x1e';
 
-// A fresh container (FuzzApp::beginInput), the client signed in and started; null when that failed.
-// The client stays signed in from input to input: after the first sign-in each input resets its
-// session (EMClient::resetSession), which leaves it as a new sign-in would without opening its
-// store again.
+// The client signed out when it is signed in (the session of the input before ends as at a
+// sign-out), a fresh container (FuzzApp::beginInput), the client signed in again and started;
+// null when that failed.
 [[nodiscard]] XmppSession *signIn(bool catchUp);
 [[nodiscard]] EMClient &client();
 

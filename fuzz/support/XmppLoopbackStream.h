@@ -10,8 +10,7 @@
 // themselves: sign-in takes any account at once, the stanzas sent since the session began are
 // kept (the last 64), requests wait for their answers, and what the program hands to receive()
 // arrives as a server's stanza would. It never connects, so the session counts as not
-// connected, and no answer to an ended session's requests can come (a new session numbers its
-// requests from the start again).
+// connected. Each sign-in makes a new one.
 class XmppLoopbackStream final : public XmppStream {
 public:
     static constexpr int kSentKept = 64;
@@ -19,6 +18,17 @@ public:
     // Settings whose sessions run on this stream.
     static void install(XmppSettings &settings) {
         settings.makeStream = [] { return std::make_unique<XmppLoopbackStream>(); };
+    }
+    // Settings on this stream for the accounts of `domain`, its rooms at "rooms.<domain>" and its
+    // uploads at "upload.<domain>".
+    [[nodiscard]] static XmppSettings settingsFor(const QString &domain) {
+        XmppSettings settings;
+        install(settings);
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.domain = domain;
+        settings.conferenceDomain = QStringLiteral("rooms.") + domain;
+        settings.uploadService = QStringLiteral("upload.") + domain;
+        return settings;
     }
     // The loopback stream of a session (null when signed out).
     [[nodiscard]] static XmppLoopbackStream *of(XmppStream *stream) {
@@ -34,7 +44,6 @@ public:
         sent_.append(stanza);
     }
     void sessionBegins() override { sent_.clear(); }
-    [[nodiscard]] bool bringsEarlierAnswers() const override { return false; }
 
     void receive(const XmlElement &stanza) {
         if (onStanza) onStanza(stanza);

@@ -9,7 +9,6 @@
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -142,47 +141,6 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
     return std::nullopt;
 }
 
-EMErrorOpt EMClient::resetSession() {
-    completePendingSignOut();
-    if (!loggedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    EMTransport *t = transport();
-    if (!t) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    // While the session ends the client has no store and no account, as after a sign-out, so
-    // the ended session's reports (failed sends, ended calls) write nothing into the new one.
-    std::shared_ptr<EMMessageStore> store = std::exchange(store_, nullptr);
-    loggedIn_ = false;
-    if (EMErrorOpt error = t->resetSession(this)) {
-        store_ = std::move(store);
-        loggedIn_ = true;
-        return error;
-    }
-    chatManager_->accountChanged();
-    deliverQueuedReports();
-    if (!store->clear()) {
-        store_ = std::move(store);
-        loggedIn_ = true;
-        signOut(false);
-        return EMError{EMErrorGeneral, QStringLiteral("could not empty the message store")};
-    }
-    store_ = std::move(store);
-    ++signIn_;
-    loggedIn_ = true;
-    // The transport forgot them with the session: nothing to read back.
-    pushOptions_ = std::make_shared<EMPushOptions>();
-    chatManager_->accountChanged();
-    saveSignIn();
-    t->clientSignedIn(this);
-    return std::nullopt;
-}
-
-void EMClient::deliverQueuedReports() {
-    const QList<QObject *> receivers{this, chatManager_, groupManager_, contactManager_, callManager_,
-                                     transportGuard_.data()};
-    for (QObject *receiver : receivers) {
-        if (receiver) QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
-    }
-}
-
 EMErrorOpt EMClient::logout(bool unbindDeviceToken) {
     if (QThread::currentThread() == thread()) {
         completePendingSignOut();
@@ -241,8 +199,8 @@ void EMClient::setIsAutoLogin(bool isAutoLogin) {
 void EMClient::saveSignIn() const {
     const QJsonObject o{{"account", account_}, {"token", token_}, {"autoLogin", autoLogin_}};
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    // Every sign-in and session reset saves the record, and it rarely changes: a file that
-    // already holds these bytes is left alone (no new file, no rename).
+    // Every sign-in (the automatic one at each start too) saves the record, and it rarely
+    // changes: a file that already holds these bytes is left alone (no new file, no rename).
     QFile current(signInFile());
     if (current.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && current.size() == bytes.size() &&
         current.read(bytes.size() + 1) == bytes)

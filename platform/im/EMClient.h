@@ -70,15 +70,6 @@ public:
     // own sign-out is handed to its thread, where it completes with the next turn of the event
     // loop and before any later sign-in.
     EMErrorOpt logout(bool unbindDeviceToken);
-    // Main thread only. Starts the signed-in account over as its first sign-in on this device
-    // would find it, without signing out and in: the session ends as at a sign-out (sends and
-    // requests fail, calls end, and what that reports to this client and its managers is
-    // delivered before this returns, while no account is signed in), then every row of the
-    // account's store is deleted (the store stays open), the transport forgets what it kept for
-    // the account, the managers forget what they cached, and the session starts anew. Delegates
-    // and received attachment files stay. Where the transport cannot do this, an error and
-    // nothing changed; where the store cannot be emptied, an error and the account is signed out.
-    EMErrorOpt resetSession();
     // May be read from any thread.
     [[nodiscard]] bool isLoggedIn() const { return loggedIn_; }
     [[nodiscard]] bool isConnected() const;
@@ -124,8 +115,6 @@ private:
     // Runs the sign-out another thread asked for, if it still concerns the current sign-in.
     void completePendingSignOut();
     void signOutLocally();
-    // Delivers what is queued for this client and its managers (and the transport's reports).
-    void deliverQueuedReports();
     void autoLogin();
     void saveSignIn() const;
     void clearSignIn() const;

@@ -317,26 +317,6 @@ void EMMessageStore::close() {
     live_.clear();
 }
 
-bool EMMessageStore::clear() {
-    if (!db_.isOpen()) return false;
-    // One statement per table, each prepared once for the life of the connection: a reset
-    // empties the store every time, and parsing the SQL again was most of that.
-    const auto deleteAll = [this] {
-        return db_.execute(QStringLiteral("DELETE FROM messages")) &&
-               db_.execute(QStringLiteral("DELETE FROM conversations")) &&
-               db_.execute(QStringLiteral("DELETE FROM deleted_messages"));
-    };
-    bool cleared = false;
-    if (batchOpen_) {
-        cleared = deleteAll();  // commits with the batch
-    } else if (db_.execute(QStringLiteral("BEGIN"))) {
-        cleared = deleteAll() && db_.execute(QStringLiteral("COMMIT"));
-        if (!cleared) db_.exec(QStringLiteral("ROLLBACK"));
-    }
-    if (cleared) live_.clear();
-    return cleared;
-}
-
 // BEGIN and COMMIT are kept prepared like the other statements: every message taken in runs them.
 void EMMessageStore::beginBatch() {
     if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.execute(QStringLiteral("BEGIN"));

@@ -26,9 +26,6 @@ public:
     bool open(const QString &path);
     void close();
     [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
-    // Deletes every conversation and message (and what was deleted before) in one transaction;
-    // the file and its schema stay, and new rows are numbered from the start again.
-    bool clear();
 
     struct ConversationSummary {
         QString conversationId;

@@ -629,15 +629,11 @@ EMErrorOpt EMService::answerCallFrom(EMClient *client, const QString &sessionId)
 }
 
 EMErrorOpt EMService::endCall(const QString &sessionId, EMCallEndReason reason) {
-    return endCallTelling(sessionId, reason, nullptr);
-}
-
-EMErrorOpt EMService::endCallTelling(const QString &sessionId, EMCallEndReason reason, EMClient *also) {
     auto it = calls_.find(sessionId);
     if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
     it->ended = true;
     it->status = EMCallSessionStatusDisconnected;
-    postCallEvent(*it, CallEvent::Terminated, reason, also);
+    postCallEvent(*it, CallEvent::Terminated, reason);
     return std::nullopt;
 }
 
@@ -665,14 +661,12 @@ EMCallSessionStatus EMService::callStatus(const QString &sessionId) const {
     return it == calls_.constEnd() ? EMCallSessionStatusDisconnected : it->status;
 }
 
-void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value, EMClient *also) {
+void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value) {
     QList<QPair<QPointer<EMClient>, bool>> parties;  // client, is the caller
     if (event != CallEvent::Incoming) {
         for (EMClient *c : clientsOf(call.caller, false)) parties.append({c, true});
     }
     for (EMClient *c : clientsOf(call.callee, false)) parties.append({c, false});
-    if (also && (also->currentUsername() == call.caller || also->currentUsername() == call.callee))
-        parties.append({also, also->currentUsername() == call.caller});
     for (const auto &[client, isCaller] : parties) {
         const QString id = call.id;
         const QString remote = isCaller ? call.callee : call.caller;
@@ -711,32 +705,6 @@ EMErrorOpt EMService::resumeSignIn(EMClient *, const QString &account, const QSt
 void EMService::signOut(EMClient *client, const QString &token, bool unbindDeviceToken) {
     if (client->isLoggedIn()) clientSignedOut(client, unbindDeviceToken);
     revokeToken(token);
-}
-
-EMErrorOpt EMService::resetSession(EMClient *client) {
-    const QString account = client->currentUsername();
-    if (account.isEmpty() || !clients_.contains(client))
-        return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    // The client is signed out while this runs (see EMClient::resetSession): it is no longer among
-    // the account's clients, so its calls end unless another client of the account is signed in.
-    if (clientsOf(account, false).isEmpty()) {
-        QStringList ended;
-        for (const CallRecord &call : std::as_const(calls_)) {
-            if (!call.ended && (call.caller == account || call.callee == account)) ended.append(call.id);
-        }
-        for (const QString &id : std::as_const(ended)) endCallTelling(id, EMCallEndReasonHangup, client);
-    }
-    while (!queue_.empty()) {
-        std::function<void()> job = std::move(queue_.front());
-        queue_.pop_front();
-        job();
-    }
-    pushOptions_.remove(account);
-    deviceTokens_.remove(account);
-    pushes_.remove(account);
-    failNext_.remove(account);
-    return std::nullopt;
 }
 
 bool EMService::isConnected(const EMClient *client) const {

@@ -150,7 +150,6 @@ public:
     // the account's devices (push options, device token, pushes, a failure set for its next
     // send). What waits in offline storage stays, as on a server. Refused while the account's
     // connection is dropped.
-    EMErrorOpt resetSession(EMClient *client) override;
     [[nodiscard]] bool isConnected(const EMClient *client) const override;
     void clientEnteredForeground(EMClient *client) override { clientBecameReachable(client); }
     void bindDeviceToken(EMClient *client, const QByteArray &token) override;
@@ -213,10 +212,7 @@ private:
     void flushOffline(EMClient *client);
     void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,
                         const QString &username, const QString &text, int reason);
-    // `also`: a client told besides the signed-in ones (one whose session is being reset).
-    void postCallEvent(const CallRecord &call, CallEvent event, int value, EMClient *also = nullptr);
-    // endCall, telling `also` besides the signed-in parties.
-    EMErrorOpt endCallTelling(const QString &sessionId, EMCallEndReason reason, EMClient *also);
+    void postCallEvent(const CallRecord &call, CallEvent event, int value);
     void scheduleDrain();
     void drainOne();
     static QByteArray digest(const QByteArray &salt, const QString &password);

@@ -21,7 +21,3 @@ void EMTransport::setDefaultTransport(EMTransport *transport) {
     EMClient::resetSharedClient();
     gInstalledTransport.reset(transport);
 }
-
-EMErrorOpt EMTransport::resetSession(EMClient *) {
-    return EMError{EMErrorGeneral, QStringLiteral("this transport cannot start a session over")};
-}

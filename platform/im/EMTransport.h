@@ -46,12 +46,6 @@ public:
     // The client has opened the account's store and now takes events (waiting messages come).
     virtual void clientSignedIn(EMClient *client) = 0;
     virtual void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) = 0;
-    // Ends the signed-in client's session as signOut() would (requests and sends fail, calls
-    // end, reported as ever) and takes the same account again at once with nothing kept for it,
-    // as its first sign-in on this device would, without signing in to the server again; the
-    // client calls clientSignedIn() next. A transport that cannot answers an error and changes
-    // nothing (the default).
-    virtual EMErrorOpt resetSession(EMClient *client);
     [[nodiscard]] virtual bool isConnected(const EMClient *client) const = 0;
     virtual void clientEnteredBackground(EMClient *) {}
     virtual void clientEnteredForeground(EMClient *client) = 0;

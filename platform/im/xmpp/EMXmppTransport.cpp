@@ -78,13 +78,6 @@ void EMXmppTransport::signOut(EMClient *client, const QString &, bool) {
     if (XmppSession *session = sessions_.value(client)) session->signOut();
 }
 
-EMErrorOpt EMXmppTransport::resetSession(EMClient *client) {
-    XmppSession *session = signedInSession(client);
-    if (!session) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    QFile::remove(pushOptionsFile(client));
-    return session->resetSession();
-}
-
 bool EMXmppTransport::isConnected(const EMClient *client) const {
     const XmppSession *session = signedInSession(client);
     return session && session->isConnected();

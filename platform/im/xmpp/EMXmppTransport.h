@@ -30,7 +30,6 @@ public:
     EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
     void clientSignedIn(EMClient *client) override;
     void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
-    EMErrorOpt resetSession(EMClient *client) override;
     [[nodiscard]] bool isConnected(const EMClient *client) const override;
     void clientEnteredForeground(EMClient *) override {}
     void bindDeviceToken(EMClient *client, const QByteArray &token) override;

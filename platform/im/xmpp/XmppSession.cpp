@@ -12,7 +12,6 @@
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -194,26 +193,6 @@ void XmppSession::endSession() {
     started_ = false;
     if (calls_) calls_->streamLost();
     failPendingIqs();
-}
-
-EMErrorOpt XmppSession::resetSession() {
-    if (!signedIn_) return EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
-    endSession();
-    // The ended session's answers queued here (requests refused while it ended) run now, while
-    // its handlers still exist and the session counts as signed out.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    pendingIqs_.clear();
-    waitingForPing_.clear();
-    pingInFlight_ = false;
-    dropHandlers();
-    saveTimer_.stop();
-    state_ = QJsonObject();
-    QFile::remove(stateFile());
-    if (!connection_->bringsEarlierAnswers()) nextId_ = 1;
-    connection_->sessionBegins();
-    signedIn_ = true;
-    makeHandlers();
-    return std::nullopt;
 }
 
 bool XmppSession::isConnected() const {

@@ -36,13 +36,6 @@ public:
     // The client took the account over: roster, presence, rooms, catch-up.
     void start();
     void signOut();
-    // Ends the session as signOut() does (requests fail, calls end, what that queues for this
-    // session is delivered before this returns) and takes the account again at once as a first
-    // sign-in on this device would: new handlers, no kept state (the state file is removed), no
-    // request pending, and, without a stream, request ids from the start again (a stream that is
-    // up may still bring answers to the ended session's requests, so their ids are not used
-    // again). start() follows. An error when not signed in.
-    EMErrorOpt resetSession();
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] bool isSignedIn() const { return signedIn_; }
 
@@ -91,7 +84,7 @@ private:
     void dispatch(const XmlElement &stanza);
     // Signed in with account_: the handlers are made and the kept state loaded.
     EMErrorOpt takeAccount();
-    // The end of a session shared by signOut() and resetSession(): nothing pending any more.
+    // The end of a session: nothing pending any more.
     void endSession();
     void makeHandlers();
     void dropHandlers();

@@ -46,11 +46,6 @@ public:
     [[nodiscard]] virtual bool isConnected() const = 0;
     virtual void send(const XmlElement &stanza) = 0;
 
-    // A new session begins on this stream (sign-in, or the session reset): nothing sent before
-    // belongs to it.
+    // A new session begins on this stream (sign-in): nothing sent before belongs to it.
     virtual void sessionBegins() {}
-    // Whether answers to an ended session's requests may still arrive (a server may still be
-    // working on them, and a resumed stream brings them): then a new session goes on numbering
-    // its requests rather than starting again, so that no such answer is taken for its own.
-    [[nodiscard]] virtual bool bringsEarlierAnswers() const { return true; }
 };

@@ -54,13 +54,7 @@ TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) 
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes);
         }
-        XmppSettings settings;
-        XmppLoopbackStream::install(settings);
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.domain = QStringLiteral("im.example");
-        settings.conferenceDomain = QStringLiteral("rooms.im.example");
-        settings.uploadService = QStringLiteral("upload.im.example");
-        auto transport = std::make_unique<EMXmppTransport>(settings);
+        auto transport = std::make_unique<EMXmppTransport>(XmppLoopbackStream::settingsFor(QStringLiteral("im.example")));
         auto client = std::make_unique<EMClient>(transport.get());
         ASSERT_FALSE(client->loginWithUsername(kStateAccount, EMAccountRule::passwordForAccount(kStateAccount)));
         ASSERT_FALSE(client->logout(false));

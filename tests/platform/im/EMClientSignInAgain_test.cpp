@@ -1,0 +1,267 @@
+// A client signed out and in again starts as its first sign-in did: the same first requests under
+// the same ids, and nothing of the ended session acting on the new one. Played on the XMPP
+// transport without a server (the session keeps what it sends and takes answers handed to it),
+// as the fuzz targets use it between their inputs.
+#include "fuzz/support/XmppLoopbackStream.h"
+#include "platform/foundation/Container.h"
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMService.h"
+#include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/im/xmpp/XmppConnection.h"
+#include "platform/im/xmpp/XmppSession.h"
+#include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+const QString kMe = QStringLiteral("100012");
+const QString kPeer = QStringLiteral("100025");
+
+struct StatusLog : EMChatManagerDelegate {
+    void didReceiveMessages(const QList<EMMessagePtr> &list) override {
+        for (const auto &m : list) lines.append(QStringLiteral("received ") + m->messageId);
+    }
+    void didMessageStatusChanged(const EMMessagePtr &m, const EMErrorOpt &error) override {
+        lines.append(QStringLiteral("status %1 %2").arg(m->messageId).arg(error ? error->code : 0));
+    }
+    QStringList lines;
+};
+
+class EMClientSignInAgain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        transport_ = std::make_unique<EMXmppTransport>(XmppLoopbackStream::settingsFor(QStringLiteral("im.example")));
+        client_ = std::make_unique<EMClient>(transport_.get());
+        client_->chatManager()->addDelegate(&log_);
+    }
+    void TearDown() override {
+        client_.reset();
+        transport_.reset();
+    }
+
+    XmppSession &session() { return *transport_->sessionOf(client_.get()); }
+    XmppLoopbackStream &stream() { return *XmppLoopbackStream::of(session().stream()); }
+
+    // What the session sent since the last look, one line per stanza: its name, id and the
+    // namespace of its first child.
+    QStringList sentSinceLastLook() {
+        QStringList lines;
+        for (const XmlElement &stanza : stream().sent()) {
+            const QString child = stanza.children().isEmpty() ? QString() : stanza.children().first().xmlns();
+            lines.append(QStringLiteral("%1 %2 %3").arg(stanza.name(), stanza.attr(QStringLiteral("id")), child));
+        }
+        stream().clearSent();
+        return lines;
+    }
+
+    void receive(const QString &xml) {
+        stream().receive(XmppConnection::elementFromXml(xml.toUtf8()));
+        ui::spin();
+    }
+
+    // The start of a session as the server plays it (an empty roster, the ping answered), then
+    // a text sent to the peer and one received from it. What the session sent, step by step.
+    QStringList playSession(int *completions, EMErrorOpt *sendError) {
+        QStringList sent;
+        ui::spin();
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<iq type='result' id='q2'/>"));
+        sent += sentSinceLastLook();
+        auto message = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{QStringLiteral("明天见")});
+        message->messageId = QStringLiteral("m1");
+        client_->chatManager()->sendMessage(message, {}, [completions, sendError](const EMMessagePtr &, const EMErrorOpt &error) {
+            ++*completions;
+            *sendError = error;
+        });
+        ui::spin();
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p1'><body>好的</body></message>"));
+        sent += sentSinceLastLook();
+        return sent;
+    }
+
+    // Written by the sends' completions, which may come as late as the client's end.
+    int completions_[2] = {0, 0};
+    EMErrorOpt sendErrors_[2];
+    std::unique_ptr<EMXmppTransport> transport_;
+    std::unique_ptr<EMClient> client_;
+    StatusLog log_;
+};
+
+// The session's outgoing stanzas of playSession(): queryid and the archive query's own values
+// aside, these are what a fresh sign-in sends.
+QStringList namesAndIds(const QStringList &sent) {
+    QStringList out;
+    for (const QString &line : sent) out.append(line.section(QLatin1Char(' '), 0, 1));
+    return out;
+}
+
+TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    const QStringList first = playSession(&completions, &sendError);
+    // The roster first, then presence and the ping, the archive query, the text and its ping.
+    EXPECT_EQ(first, (QStringList{QStringLiteral("iq q1 jabber:iq:roster"), QStringLiteral("presence  urn:brevanto:client:0"),
+                                  QStringLiteral("iq q2 urn:xmpp:ping"), QStringLiteral("iq q3 urn:xmpp:mam:2"),
+                                  QStringLiteral("message m1 "), QStringLiteral("iq q4 urn:xmpp:ping")}));
+    ASSERT_EQ(completions, 0);  // the ping after the text is not answered yet
+
+    ASSERT_FALSE(client_->logout(false));
+    // The ended session's send failed as at every sign-out.
+    ASSERT_TRUE(ui::waitFor([&] { return completions == 1; }));
+    ASSERT_TRUE(sendError.has_value());
+    EXPECT_EQ(sendError->code, EMErrorNetworkUnavailable);
+
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completionsAfter = completions_[1];
+    EMErrorOpt &sendErrorAfter = sendErrors_[1];
+    const QStringList again = playSession(&completionsAfter, &sendErrorAfter);
+    EXPECT_EQ(namesAndIds(again), namesAndIds(first));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    int &completions = completions_[0];
+    EMErrorOpt &sendError = sendErrors_[0];
+    (void)playSession(&completions, &sendError);
+    // q3 is the archive query, q4 the ping after the text; neither was answered.
+    ASSERT_FALSE(client_->logout(false));
+    ASSERT_TRUE(ui::waitFor([&] { return completions == 1; }));
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ui::spin();
+    log_.lines.clear();
+    (void)sentSinceLastLook();
+
+    receive(QStringLiteral("<iq type='result' id='q4'/>"));
+    receive(QStringLiteral("<iq type='error' id='q3'/>"));
+    // The marker: a message taken in after the stale answers.
+    receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p2'><body>在吗</body></message>"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received p2")); }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(log_.lines, QStringList{QStringLiteral("received p2")});
+    // The new session's own roster request is still the one waiting.
+    receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
+    EXPECT_EQ(namesAndIds(sentSinceLastLook()), (QStringList{QStringLiteral("presence "), QStringLiteral("iq q2")}));
+}
+
+// The sign-in record is saved at every sign-in and change of the automatic sign-in; a record that
+// already says the same is left as it is (not written again), one that says anything else, or is
+// gone, is written.
+TEST_F(EMClientSignInAgain, theSignInRecordIsWrittenOnlyWhenItsTextChanges) {
+    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    const QString record = Container::appData() + QStringLiteral("/im/signin.json");
+    const auto read = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    const auto modified = [&] { return QFileInfo(record).fileTime(QFileDevice::FileModificationTime); };
+    ASSERT_EQ(read().value("account").toString(), kMe);
+    const QDateTime old(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
+    {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    client_->setIsAutoLogin(false);
+    EXPECT_EQ(modified(), old);
+    EXPECT_EQ(read().value("account").toString(), kMe);
+
+    const struct {
+        const char *what;
+        QByteArray before;  // null: no file
+    } cases[] = {
+        {"another account's", QByteArray(R"({"account":"100099","token":"","autoLogin":true})")},
+        {"damaged", QByteArray("{\"acc")},
+        {"empty", QByteArray("")},
+        {"gone", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record);
+        if (!c.before.isNull()) {
+            QFile file(record);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.before);
+        }
+        client_->setIsAutoLogin(false);
+        const QJsonObject saved = read();
+        EXPECT_EQ(saved.value("account").toString(), kMe);
+        EXPECT_EQ(saved.value("autoLogin"), QJsonValue(false));
+    }
+    // A change is saved at once, and so is its undoing.
+    client_->setIsAutoLogin(true);
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(true));
+    EXPECT_EQ(read().value("account").toString(), kMe);
+    client_->setIsAutoLogin(false);
+    EXPECT_EQ(read().value("autoLogin"), QJsonValue(false));
+}
+
+// The in-process service as the hub_incoming fuzz target plays it from input to input.
+class EMServiceMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString &account : {kMe, kPeer}) {
+            ASSERT_FALSE(service_.createAccount(account, EMAccountRule::passwordForAccount(account)));
+        }
+        client_.chatManager()->addDelegate(&log_);
+        ASSERT_FALSE(client_.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    }
+
+    EMService service_;
+    EMClient client_{&service_};
+    StatusLog log_;
+};
+
+// Between two exchanges the service forgets the messages it carried (the routed list, offline
+// storage and its pushes) and keeps everything else: a signed-in session, groups, devices.
+TEST_F(EMServiceMessages, forgettingMessagesDropsWhatWaitsOfflineAndKeepsSessionsAndGroups) {
+    const QString other = QStringLiteral("100026");
+    ASSERT_FALSE(service_.createAccount(other, EMAccountRule::passwordForAccount(other)));
+    service_.bindDeviceToken(other, QByteArrayLiteral("token-2"));
+    const QString circle = service_.createGroup(QStringLiteral("数学小组"), kPeer, {kMe, other});
+    ASSERT_FALSE(circle.isEmpty());
+    const QString seen = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("在吗"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + seen); }));
+    ASSERT_FALSE(service_.deliverTextMessage(kPeer, other, QStringLiteral("离线时发的")).isEmpty());
+    ASSERT_FALSE(service_.deliverTextMessage(kPeer, circle, QStringLiteral("大家好"), {}, EMChatTypeGroupChat).isEmpty());
+    ui::spin();
+    ASSERT_EQ(service_.routedMessages().size(), 3);
+    ASSERT_EQ(service_.offlinePushes(other).size(), 2);
+
+    service_.forgetMessages();
+    EXPECT_TRUE(service_.routedMessages().isEmpty());
+    EXPECT_TRUE(service_.offlinePushes(other).isEmpty());
+    EXPECT_EQ(service_.deviceToken(other), QByteArrayLiteral("token-2"));
+    ASSERT_TRUE(service_.group(circle));
+    EXPECT_EQ(service_.group(circle)->members, (QStringList{kPeer, kMe, other}));
+
+    // The account that was away signs in and gets only what is sent from now on (the marker).
+    StatusLog awayLog;
+    EMClient away(&service_);
+    away.chatManager()->addDelegate(&awayLog);
+    ASSERT_FALSE(away.loginWithUsername(other, EMAccountRule::passwordForAccount(other)));
+    const QString later = service_.deliverTextMessage(kPeer, other, QStringLiteral("现在发的"));
+    ASSERT_TRUE(ui::waitFor([&] { return awayLog.lines.contains(QStringLiteral("received ") + later); }));
+    EXPECT_EQ(awayLog.lines, QStringList{QStringLiteral("received ") + later});
+    // The session that stayed signed in still takes messages in.
+    const QString again = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("还在"));
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + again); }));
+    EXPECT_EQ(service_.routedMessages().size(), 2);
+}
+
+}  // namespace
