@@ -470,14 +470,16 @@ void wheel(QWidget *widget, QPoint angleDelta, QPoint pos, Qt::ScrollPhase phase
     QCoreApplication::processEvents();
 }
 
-bool type(QWidget *edit, const QString &text) {
+namespace {
+
+// Types `text` into `edit`: what `asKey` accepts goes in as key presses, the rest as input method
+// commits, the way a keyboard's candidate list delivers it (key events carry only ASCII in QTest).
+bool typeThrough(QWidget *edit, const QString &text, const char *caller, bool (*asKey)(QChar)) {
     if (!edit || !edit->isVisible()) {
-        ADD_FAILURE() << "type: edit missing or not visible";
+        ADD_FAILURE() << caller << ": edit missing or not visible";
         return false;
     }
     edit->setFocus(Qt::OtherFocusReason);
-    // ASCII goes in as key presses; other text (Chinese) as an input method commit, the way a
-    // keyboard's candidate list delivers it (key events can only carry ASCII in QTest).
     QString pending;
     const auto commit = [&] {
         if (!pending.isEmpty()) {
@@ -488,7 +490,7 @@ bool type(QWidget *edit, const QString &text) {
         }
     };
     for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
+        if (asKey(c)) {
             commit();
             QTest::keyClick(edit, c.toLatin1());
         } else {
@@ -498,6 +500,13 @@ bool type(QWidget *edit, const QString &text) {
     commit();
     processEvents();
     return true;
+}
+
+}  // namespace
+
+bool type(QWidget *edit, const QString &text) {
+    // ASCII as key presses; other text (Chinese) through the input method.
+    return typeThrough(edit, text, "type", [](QChar c) { return c.unicode() < 0x80; });
 }
 
 void useChineseKeyboard() {
@@ -509,31 +518,10 @@ void useEnglishKeyboard() {
 }
 
 bool typeOnChineseKeyboard(QWidget *edit, const QString &text) {
-    if (!edit || !edit->isVisible()) {
-        ADD_FAILURE() << "typeOnChineseKeyboard: edit missing or not visible";
-        return false;
-    }
-    edit->setFocus(Qt::OtherFocusReason);
-    QString pending;
-    const auto commit = [&] {
-        if (!pending.isEmpty()) {
-            QInputMethodEvent event;
-            event.setCommitString(pending);
-            QApplication::sendEvent(edit, &event);
-            pending.clear();
-        }
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80 && !c.isLetter()) {
-            commit();
-            QTest::keyClick(edit, c.toLatin1());
-        } else {
-            pending.append(c);
-        }
-    }
-    commit();
-    processEvents();
-    return true;
+    // Letters go through the input method too, so the keyboard stays Chinese; digits, spaces and
+    // punctuation as key presses.
+    return typeThrough(edit, text, "typeOnChineseKeyboard",
+                       [](QChar c) { return c.unicode() < 0x80 && !c.isLetter(); });
 }
 
 bool paste(QWidget *edit, const QString &text) {
