@@ -16,6 +16,7 @@
 #include "platform/ui/FontFallback.h"
 #include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/TextMeasure.h"
@@ -202,6 +203,8 @@ void LaunchOptions::prepareEnvironment() {
 }
 
 std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
+    // The phone's screen is the window's size: every layout made from here on reads it.
+    Screen::setMainSize(options.size);
     if (!options.home.isEmpty()) {
         Container::setHome(options.home);
     }
@@ -239,7 +242,6 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
 
     // The session record chooses the first screen and creates the window.
     auto session = std::make_unique<AppDelegate>();
-    session->screenSize = options.size;
     session->didFinishLaunchingWithOptions();
     if (Window *window = session->window) {
         window->setFixedSize(options.size);

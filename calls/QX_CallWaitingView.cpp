@@ -5,6 +5,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -60,12 +61,7 @@ void QX_CallWaitingView::setDelegate(CallWaitingDeleGate *delegate) {
     delegateGuard_ = dynamic_cast<QObject *>(delegate);
 }
 
-QSize QX_CallWaitingView::screenSize() const {
-    if (Window *window = Application::shared().keyWindow()) {
-        return window->size();
-    }
-    return QSize(375, 667);
-}
+QSize QX_CallWaitingView::screenSize() const { return Screen::mainSize(); }
 
 QString QX_CallWaitingView::durationText(int seconds) {
     const int hours = seconds / 3600;

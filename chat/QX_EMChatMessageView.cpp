@@ -10,6 +10,7 @@
 #include "im/QX_MessageFormat.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "uikit/IndexPathButton.h"
 #include "uikit/QX_IndexLongPressGestureRecognizer.h"
@@ -223,7 +224,7 @@ void QX_EMChatMessageView::messageCellLong(QX_IndexLongPressGestureRecognizer *r
         return;
     }
     Window *window = Application::shared().keyWindow();
-    const QRectF screen = window ? QRectF(window->rect()) : QRectF(0, 0, 375, 667);
+    const QRectF screen = window ? QRectF(window->rect()) : QRectF(QPointF(0, 0), QSizeF(Screen::mainSize()));
     auto *menu = new QX_EMChatCellMenuView(screen, type, recognizer->indexPath(), window);
     menu->setMenuDelegate(this);
     const EMMessagePtr message = messageAt(recognizer->indexPath());

@@ -17,6 +17,7 @@
 #include "platform/map/MapManager.h"
 #include "platform/share/SocialShare.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -162,7 +163,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     qualifiedResume = false;
     logInDate = NSDate_Common::nowTime(kLoginDatePattern);
 
-    auto *win = new Window(screenSize);
+    auto *win = new Window(Screen::mainSize());
     win->setAutoFillBackground(true);
     QPalette pal = win->palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -127,9 +127,6 @@ public:
 
     // The platform's version text; the notification-centre path is taken from version 10 on.
     QString systemVersion = QStringLiteral("10.3.1");
-    // The main screen's size, the window's size.
-    QSize screenSize{375, 667};
-
     // Session record. A null QString means nobody is signed in.
     QPointer<Window> window;
     QString idUser;

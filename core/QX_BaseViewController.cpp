@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
@@ -131,12 +132,7 @@ QX_BaseViewController::~QX_BaseViewController() {
     delete viewDataLoading_;
 }
 
-QSize QX_BaseViewController::screenSize() {
-    if (QWidget *window = baseKeyWindow()) {
-        return window->size();
-    }
-    return {375, 667};
-}
+QSize QX_BaseViewController::screenSize() { return Screen::mainSize(); }
 
 QRect QX_BaseViewController::contentRect() {
     const QSize screen = screenSize();

@@ -97,7 +97,7 @@ public:
     void setValuesForKeysWithDictionary(const QVariantMap &values);
     virtual void setValueForUndefinedKey(const QString &key, const QVariant &value);
 
-    // Size of the main screen (the key window), 375 x 667 before there is one.
+    // Size of the main screen (the window's size as the app started).
     [[nodiscard]] static QSize screenSize();
 
 protected:

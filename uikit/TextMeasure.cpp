@@ -1,6 +1,7 @@
 #include "uikit/TextMeasure.h"
 
 #include "platform/ui/PhoneStyle.h"
+#include "platform/ui/Screen.h"
 
 #include <QCache>
 #include <QFontMetricsF>
@@ -11,9 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kScreenWidth = 375.0;
-constexpr double kScreenHeight = 667.0;
 
 // Line breaks of every kind become the layout's own line separator.
 QString withLineSeparators(const QString &text) {
@@ -73,9 +71,9 @@ QFont TextMeasure::boldSystemFont(double size) {
     return font;
 }
 
-double TextMeasure::screenWidth() { return kScreenWidth; }
+double TextMeasure::screenWidth() { return Screen::mainWidth(); }
 
-double TextMeasure::screenHeight() { return kScreenHeight; }
+double TextMeasure::screenHeight() { return Screen::mainHeight(); }
 
 QSizeF TextMeasure::boundingSize(const QString &text, const QFont &font, const QSizeF &box, Options options) {
     if (text.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <QFileInfo>
@@ -35,7 +36,7 @@ protected:
         auto *picture = new QLabel(root);
         picture->setAlignment(Qt::AlignCenter);
         const QSize room = Application::shared().keyWindow() ? Application::shared().keyWindow()->size()
-                                                              : QSize(375, 667);
+                                                              : Screen::mainSize();
         picture->setPixmap(QPixmap::fromImage(image_.scaled(room.width(), room.height() - 64, Qt::KeepAspectRatio,
                                                             Qt::SmoothTransformation)));
         layout->addWidget(picture, 1);

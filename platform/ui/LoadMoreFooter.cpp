@@ -1,5 +1,6 @@
 #include "platform/ui/LoadMoreFooter.h"
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>
@@ -32,7 +33,7 @@ void LoadMoreFooter::setState(State state) {
         label_->setText(QStringLiteral("没有更多数据了"));
         break;
     }
-    label_->setGeometry(0, 0, width() > 0 ? width() : 375, kHeight);
+    label_->setGeometry(0, 0, width() > 0 ? width() : Screen::mainWidth(), kHeight);
 }
 
 void LoadMoreFooter::resizeEvent(QResizeEvent *event) {

@@ -1,5 +1,6 @@
 #include "platform/ui/RefreshHeader.h"
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ void RefreshHeader::setState(State state) {
         label_->setText(QStringLiteral("正在刷新数据中..."));
         break;
     }
-    label_->setGeometry(0, 0, width() > 0 ? width() : 375, kHeight);
+    label_->setGeometry(0, 0, width() > 0 ? width() : Screen::mainWidth(), kHeight);
 }
 
 void RefreshHeader::pulled(int distance) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/Screen.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class ViewController;
 
-// The app's window (375 x 667 points by default): holds the root view controller, filling it,
+// The app's window (as large as the main screen unless made with another size): holds the root view controller, filling it,
 // and the modally presented controllers stacked above it. Showing the window makes the root
 // appear; replacing the root makes the old one disappear (and deletes it later).
 //
@@ -18,7 +20,7 @@ class ViewController;
 class Window final : public QWidget {
     Q_OBJECT
 public:
-    explicit Window(const QSize &size = QSize(375, 667), QWidget *parent = nullptr);
+    explicit Window(const QSize &size = Screen::mainSize(), QWidget *parent = nullptr);
     ~Window() override;
 
     void setRootViewController(ViewController *controller);

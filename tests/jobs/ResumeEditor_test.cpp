@@ -502,7 +502,7 @@ TEST_F(ResumeTest, TheEditorFollowsAFingerToItsConfirmButton) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
     for (const QSize size : {QSize(375, 667), QSize(320, 480)}) {
         SCOPED_TRACE(size.height());
-        window_->resize(size);
+        ui::setPhoneSize(size);
         ui::spin();
         auto *editor = openEditor(1);
         ASSERT_TRUE(waitForRows(editor, "西北大学"));

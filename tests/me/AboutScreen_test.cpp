@@ -49,7 +49,8 @@ protected:
     }
 
     QX_AboutController *open(const QSize &size = QSize(375, 667)) {
-        window_ = new Window(size);
+        ui::setPhoneSize(size);
+        window_ = new Window;
         tabs_ = new TabBarController;
         nav_ = new NavigationController(new ViewController);
         tabs_->setViewControllers({nav_, new ViewController});

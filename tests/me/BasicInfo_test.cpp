@@ -68,7 +68,7 @@ public:
     }
     QX_BasicInfoController *openAndWait(QSize window = QSize(375, 667)) {
         show(new ViewController);
-        window_->resize(window);
+        ui::setPhoneSize(window);
         ui::spin();
         screen_ = new QX_BasicInfoController;
         nav_->pushViewController(screen_, false);

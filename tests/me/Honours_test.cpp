@@ -518,7 +518,7 @@ TEST_F(HonoursTest, DateSheetWritesTheDayOnly) {
 // in the form (which it would make taller than the screen, and take along when it scrolls).
 TEST_F(HonoursTest, TheDateSheetStandsOverTheScreenNotInTheForm) {
     show(new ViewController);
-    window_->resize(320, 480);
+    ui::setPhoneSize(QSize(320, 480));
     ui::spin();
     openEditor(true);
     QX_FormScrollView *scroll = QX_FormScrollView::of(form());

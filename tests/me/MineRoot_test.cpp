@@ -338,7 +338,7 @@ TEST_F(MineRootTest, RowsOpenTheirScreensWithoutTheTabBar) {
 TEST_F(MineRootTest, OnASmallPhoneTheSummaryScrollsToItsLastRow) {
     answer(ok(QJsonObject{{"userId", "25"}}));
     show(new ViewController);
-    window_->resize(320, 480);
+    ui::setPhoneSize(QSize(320, 480));
     ui::spin();
     root_ = new QX_MineRootController;
     nav_->pushViewController(root_, false);

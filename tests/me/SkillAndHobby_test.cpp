@@ -114,7 +114,7 @@ TEST_F(SkillAndHobbyTest, ManyTagsScrollToTheAddButtonOnASmallPhone) {
         list.append(skill("1", QStringLiteral("Embedded Linux 驱动开发 %1#eb6100").arg(i)));
     }
     show(new ViewController);
-    window_->resize(320, 480);
+    ui::setPhoneSize(QSize(320, 480));
     ui::spin();
     server_.on(kPersonalModule, "queryskill.json", ok(list));
     screen_ = new QX_SkillAndHobbyController(0);

@@ -301,7 +301,7 @@ TEST_F(StudyEditorTest, ReadOnlyShowsTheStatusOnly) {
 TEST_F(StudyEditorTest, TheFormKeepsTheTypedRowAboveTheKeyboard) {
     // A small phone: the keyboard with its bar (246 points) covers the lower rows.
     show(new ViewController);
-    window_->resize(320, 568);
+    ui::setPhoneSize(QSize(320, 568));
     ui::spin();
     openEditor(true);
     QX_FormScrollView *scroll = QX_FormScrollView::of(form());

@@ -173,7 +173,7 @@ TEST_F(TrainingEditorTest, TheLineBeingTypedStaysAboveTheKeyboard) {
     for (const QSize size : {QSize(375, 667), QSize(320, 480), QSize(320, 400)}) {
         SCOPED_TRACE(size.height());
         show(new ViewController);
-        window_->resize(size);
+        ui::setPhoneSize(size);
         ui::spin();
         openEditor(true);
         QTextEdit *box = form()->trainContentTv();

@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ public:
         DeploymentConfig::reset();
         DeploymentConfig::load();
         ScriptedReachability::install();
+        Screen::setMainSize(Screen::kDefaultSize);
         for (const auto &hook : hooks()) {
             hook();
         }

@@ -6,8 +6,8 @@
 
 // Per-test isolation for the test programs: before every test a fresh temporary container, a fresh
 // settings store, an empty notification centre, the bundle's deployment settings, the system clock,
-// a network that is there (ScriptedReachability), no pending main-queue work and the time zone
-// Asia/Shanghai; after it the container is removed.
+// a network that is there (ScriptedReachability), a 375 x 667 phone screen, no pending main-queue work
+// and the time zone Asia/Shanghai; after it the container is removed.
 namespace Sandbox {
 // Singletons outside the foundation register how to reset themselves; hooks run before every test,
 // after the built-in resets, in the order they were added.

@@ -10,6 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -625,6 +626,13 @@ QStringList visibleNotices() {
         }
     }
     return out;
+}
+
+void setPhoneSize(QSize size) {
+    Screen::setMainSize(size);
+    if (Window *window = keyWindow()) {
+        window->resize(Screen::mainSize());
+    }
 }
 
 Window *keyWindow() {

@@ -136,6 +136,12 @@ bool tapAlertAction(const QString &title);
 // Texts of the notices showing now (bottom text notices), oldest first.
 [[nodiscard]] QStringList visibleNotices();
 
+// The phone the test runs on, as the app's --size makes it at start: its main screen, which every
+// layout made from the screen's size reads, becomes `size` points, and the key window (when there
+// is one) takes that size. Screens made before keep their layout, so a test calls this before it
+// makes the screens it looks at. Each test starts on a 375 x 667 phone.
+void setPhoneSize(QSize size);
+
 // The key window, its top controller: through presented modals, tab bars (selected tab) and
 // navigation controllers (top screen).
 [[nodiscard]] Window *keyWindow();

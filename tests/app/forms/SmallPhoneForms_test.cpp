@@ -82,7 +82,7 @@ protected:
     // the form stays as laid out).
     ViewController *open(const FormCase &form) {
         show(new ViewController);
-        window_->resize(320, 480);
+        ui::setPhoneSize(QSize(320, 480));
         ui::spin();
         // Made once the phone's size is known, as the app makes its screens.
         ViewController *screen = form.make();

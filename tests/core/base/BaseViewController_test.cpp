@@ -206,12 +206,12 @@ TEST_F(BaseScreen, BackPopsAnimated) {
     EXPECT_EQ(root->navigationController()->topViewController(), root);
 }
 
-// What a screen gets for its own views: the rest of the window under the bar, whatever the
-// window's size.
+// What a screen gets for its own views: the rest of the phone's screen under the bar, whatever the
+// phone's size.
 TEST_F(BaseScreen, ContentAreaIsTheWindowUnderTheBar) {
     showScreen();
     EXPECT_EQ(QX_BaseViewController::contentRect(), QRect(0, 64, 375, 603));
-    window_->resize(320, 480);
+    ui::setPhoneSize(QSize(320, 480));
     EXPECT_EQ(QX_BaseViewController::contentRect(), QRect(0, 64, 320, 416));
 }
 
