@@ -4,6 +4,7 @@
 // the card carries, which opens the same project again.
 
 #include "CooperationFixture.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "cooperation/QX_CooperateApplyMessageController.h"
@@ -532,6 +533,47 @@ TEST_F(CooperateDetailTest, ThePagesShowWithoutWaitingForTheCompanysPicture) {
     ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
     ui::spin();
     EXPECT_TRUE(ui::visibleTexts().contains("行业：计算机软件"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a small and a large phone the bar stands at the window's foot: 申请 opens the application,
+// whose 申请 sends it; 收藏 and 联系 answer too.
+TEST_F(CooperateDetailTest, OnASmallAndALargePhoneTheBarAnswers) {
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        QX_CooperateDetailController *detail = openLoaded(projectDetail(QJsonValue::Undefined));  // 联系 dials
+        QX_CooperateACNButtons *bar = detail->acnButtons();
+        EXPECT_EQ(ui::rectInWindow(bar).bottom(), phone.height() - 1) << "the bar at the window's foot";
+        EXPECT_EQ(ui::rectInWindow(bar).width(), phone.width());
+
+        serveCoop("addcollect.json", QJsonObject{{"status", 1}});
+        ASSERT_TRUE(ui::tap(bar->collectBtn()));
+        ASSERT_TRUE(ui::waitFor([&] { return bar->collectBtn()->title() == "取消收藏"; }, 5000, "collected"));
+        ASSERT_TRUE(ui::tap(bar->contactBtn()));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+        ui::cancelDialPrompt();
+
+        serveCoop("queryprojectsupplement.json", QJsonObject{{"status", 1}, {"data", QJsonObject{{"supplement", "计划"}}}});
+        serveCoop("updateprojectsupplement.json", QJsonObject{{"status", 1}});
+        serveCoop("addapplynew.json", QJsonObject{{"status", 1}});
+        ASSERT_TRUE(ui::tap(bar->applBtn()));
+        ui::spin();
+        auto *apply = qobject_cast<QX_CooperateApplyMessageController *>(top());
+        ASSERT_NE(apply, nullptr);
+        waitHandled();
+        ui::scrollIntoView(apply->messageView()->applyBtn());
+        ASSERT_TRUE(ui::tap(apply->messageView()->applyBtn()));
+        ASSERT_TRUE(ui::tapAlertAction("确定"));
+        EXPECT_EQ(takeNotice(), "申请成功！");
+        ASSERT_TRUE(ui::waitFor([&] { return top() == detail; }, 5000, "back on the detail"));
+        EXPECT_EQ(bar->applBtn()->title(), "已申请");
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "jobs/QX_FindJobAllKindView.h"
 #include "jobs/QX_FindJobChooseIndustryController.h"
 #include "jobs/QX_FindJobIndustryTableViewCell.h"
+#include "jobs/QX_FindJobJobBeansController.h"
 #include "jobs/QX_FindJobListController.h"
 #include "jobs/QX_FindJobSearchTextField.h"
 #include "jobs/QX_FindJobView.h"
@@ -68,14 +69,18 @@ protected:
                     "picker");
         return qobject_cast<QX_DirectChooseCityViewController *>(nav_->topViewController());
     }
-    // Taps the row `tag`, scrolls the sheet `steps` rows on and completes it.
-    void chooseInSheet(int tag, int steps, const char *title) {
-        ASSERT_TRUE(ui::tap(rows()->rowWithTag(tag)));
+    // Taps the row `tag` (of the search's rows, or of `form`'s), scrolls the sheet `steps` rows on
+    // and completes it.
+    void chooseInSheet(int tag, int steps, const char *title, QX_BaseViewController *form = nullptr) {
+        QX_BaseViewController *screen = form ? form : home_;
+        QX_FindJobAllKindView *kinds = form ? screen->findChild<QX_FindJobAllKindView *>() : rows();
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_TRUE(ui::tap(kinds->rowWithTag(tag)));
         ui::spin();
-        auto *sheet = home_->findChild<QX_SelectedView *>("optionSheet");
+        auto *sheet = screen->findChild<QX_SelectedView *>("optionSheet");
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(title)));
-        EXPECT_EQ(sheet->mapTo(home_, QPoint(0, 0)), QPoint(0, 64));
+        EXPECT_EQ(sheet->mapTo(screen, QPoint(0, 0)), QPoint(0, 64));
         if (steps > 0) {
             ui::dragScrollView(sheet->scrollViewOfList(0), QPoint(0, steps * QX_SelectedView::kRowHeight));
             ui::spin(8);
@@ -225,6 +230,34 @@ TEST_F(FindJobHomeTest, FiltersFromSheetsAndTheIndustryChooser) {
     ASSERT_TRUE(ui::tap(chooser->findChild<QPushButton *>("buttonDone")));
     ASSERT_TRUE(waitForDepth(nav_, 2, "chooser popped"));
     EXPECT_EQ(rows()->showFindJobProfessionNowNameAction(), "互联网/IT,教育/培训");
+}
+
+// On a small and a large phone the search's sheets and the job intention's sheets lie inside the
+// window: the finger moves each list and taps 完成, and the row takes the value.
+TEST_F(FindJobHomeTest, TheSheetsAreFinishedOnASmallAndALargePhone) {
+    server_.on(kHrModule, "queryjobintention.json",
+               QByteArray(R"({"status":1,"data":{"jobId":"5","jobType":"1","money":"1"}})"));
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        open("陕西省", "西安市");
+        chooseInSheet(188, 2, "选择工作类型");
+        EXPECT_EQ(rows()->showFindJobKindTypeNowNameAction(), "实习");
+        chooseInSheet(190, 2, "选择发布日期");
+        EXPECT_EQ(rows()->showFindJobPushDateNowNameAction(), "最近一周");
+
+        auto *intention = new QX_FindJobJobBeansController;
+        nav_->pushViewController(intention, false);
+        ASSERT_TRUE(ui::waitFor([&] { return intention->intentionId() == "5"; }, 5000, "intention loaded"));
+        ui::spin();
+        chooseInSheet(QX_FindJobAllKindView::kAddressTag, 1, "选择类型", intention);
+        EXPECT_EQ(intention->currentRows().at(0), "兼职");
+        chooseInSheet(QX_FindJobAllKindView::kKindTypeTag, 3, "选择类型", intention);
+        EXPECT_EQ(intention->currentRows().at(1), "8000-10000元") << "three rows on from 3000元以下";
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
 }
 
 // Many industries chosen: the row shows the list from its start and ends in "…", no glyph cut

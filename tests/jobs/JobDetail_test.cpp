@@ -3,6 +3,7 @@
 // the route that opens the screen; the pages' texts and tags.
 
 #include "JobDetailFixture.h"
+#include "ScrollGestures.h"
 #include "TextFit.h"
 
 #include "core/QX_AppRouteTable.h"
@@ -11,6 +12,7 @@
 #include "jobs/QX_FindJobEditMyResumeController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "jobs/QX_FindJobJobDetailView.h"
+#include "jobs/QX_FindJobScrollView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "tests/support/DialPrompt.h"
 #include "uikit/QX_ImageButton.h"
@@ -409,6 +411,41 @@ TEST_F(JobDetailTest, ApplyingOpensTheEditorOnceAndAnAppliedJobIsRefused) {
     ASSERT_TRUE(ui::tap(detail->acnButtons()->applBtn()));
     EXPECT_EQ(takeNotice(), "不能重复申请同一职位");
     EXPECT_EQ(top(), detail);
+}
+
+// On a small and a large phone the bar stands at the window's foot and each of its buttons answers
+// a finger's tap; the page follows the finger down to 任职要求, which shows whole above the bar.
+TEST_F(JobDetailTest, OnASmallAndALargePhoneTheBarAnswersAndTheRequirementsAreReached) {
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        QJsonObject job = jobDetail("");  // no recruiter: 联系 dials the company
+        job["requirements"] = "熟悉C++与Qt<br/>有嵌入式Linux经验<br/>能读英文资料<br/>善于沟通";
+        QX_FindJobJACDatailController *detail = openLoaded(job);
+        QX_CooperateACNButtons *bar = detail->acnButtons();
+        EXPECT_EQ(ui::rectInWindow(bar).bottom(), phone.height() - 1) << "the bar at the window's foot";
+        EXPECT_EQ(ui::rectInWindow(bar).width(), phone.width());
+
+        QX_FindJobJobDetailView *page = detail->backScrollView()->jobDetailView();
+        ui::scrollInStrokes(page, page->maximumContentOffset());  // the finger to the page's end
+        QLabel *requirements = page->requestLabel();
+        EXPECT_LE(ui::rectInWindow(requirements).bottom(), ui::rectInWindow(bar).top()) << "above the bar";
+        EXPECT_GE(ui::rectInWindow(requirements).top(), 64);
+        EXPECT_EQ(ui::drawnText(requirements), "熟悉C++与Qt\n有嵌入式Linux经验\n能读英文资料\n善于沟通");
+
+        serveHeld("addjoborcollection.json", R"({"status":1,"msg":"收藏成功"})");
+        ASSERT_TRUE(ui::tap(bar->collectBtn()));
+        EXPECT_EQ(takeNotice(), "收藏成功");
+        ASSERT_TRUE(ui::tap(bar->contactBtn()));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+        ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("取消")));
+        ui::spin();
+        ASSERT_TRUE(ui::tap(bar->applBtn()));
+        ui::spin();
+        EXPECT_NE(qobject_cast<QX_FindJobEditMyResumeController *>(top()), nullptr) << "the resume to apply with";
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 TEST_F(JobDetailTest, ApplyAndContactWaitForTheJobDetail) {

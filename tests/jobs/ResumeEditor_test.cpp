@@ -687,7 +687,8 @@ TEST_F(ResumeTest, TagsAreColouredByTheirPlaceAndWrapAtTheEdge) {
 }
 
 // Tags as long as the server takes (40 characters), in English, mixed, unbroken and markup-shaped
-// text, end in "…" inside the row; short ones beside them stay whole.
+// text, end in "…" inside the row on a small, a middling and a large phone; short ones beside them
+// stay whole.
 TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
     const QStringList skills = {QStringLiteral("Distributed systems and cloud computing!"), QStringLiteral("读"),
                                 QString(40, QLatin1Char('W')),
@@ -695,20 +696,27 @@ TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
     const QStringList hobbies = {QStringLiteral("C++/Qt 桌面应用开发与 Linux 嵌入式系统调试与性能优化"),
                                  QStringLiteral("<b>Linux</b> kernel 驱动开发与 <i>调试</i>"), QStringLiteral("跑"),
                                  QStringLiteral("R&D & QA 研发与测试 &lt;tag&gt; 工程实践与团队协作")};
-    const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
-    ASSERT_EQ(views.size(), 2);
-    for (QX_FindJobMySkillsAndMyHobbyView *tags : views) {
-        reveal(tags);
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
         ui::spin();
-        for (const auto &tag : tags->tagButtons()) {
-            EXPECT_LE(tag->geometry().right(), 375 - 15) << tag->text().toStdString();
+        const QList<QX_FindJobMySkillsAndMyHobbyView *> views = openWithTags(skills, hobbies);
+        ASSERT_EQ(views.size(), 2);
+        for (QX_FindJobMySkillsAndMyHobbyView *tags : views) {
+            reveal(tags);
+            ui::spin();
+            for (const auto &tag : tags->tagButtons()) {
+                EXPECT_LE(ui::rectInWindow(tag).right(), phone.width() - 15) << tag->text().toStdString();
+            }
+            EXPECT_EQ(ui::textFitProblems(), QStringList());
         }
-        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        const QString drawn = ui::drawnText(views.at(0)->tagButtons().at(2));
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("WWW")) && drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_EQ(ui::drawnText(views.at(0)->tagButtons().at(1)), QStringLiteral("读"));
+        ui::screenshot(QStringLiteral("resume-editor-long-tags-%1").arg(phone.width()));
+        nav_->popToRootViewController(false);
+        ui::spin();
     }
-    const QString drawn = ui::drawnText(views.at(0)->tagButtons().at(2));
-    EXPECT_TRUE(drawn.startsWith(QStringLiteral("WWW")) && drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
-    EXPECT_EQ(ui::drawnText(views.at(0)->tagButtons().at(1)), QStringLiteral("读"));
-    ui::screenshot("resume-editor-long-tags");
 }
 
 TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {

@@ -3,11 +3,14 @@
 // heights, and the screen filled and after a failed load.
 
 #include "JobDetailFixture.h"
+#include "ScrollGestures.h"
+#include "TextFit.h"
 
 #include "jobs/QX_FindJobHarvestHonourView.h"
 #include "jobs/QX_FindJobMySkillsAndMyHobbyView.h"
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
 #include "jobs/QX_FindJobServers.h"
+#include "jobs/QX_FindJobMyResumeTableView.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -206,6 +209,59 @@ TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
     const auto sections = filled->preMyRTableView()->sections();
     EXPECT_EQ(line(sections, "教育经历", 0, 3), "学历:大学本科") << "position 3 of the education levels";
     EXPECT_EQ(line(sections, "工作经历", 0, 4), "工作类型:全职");
+}
+
+}  // namespace
+
+namespace {
+
+// On a small, a middling and a large phone the preview follows the finger to its end, and on the
+// way every text shows whole or ends in "…" inside the window: long tags and a long honour line.
+TEST_F(ResumePreviewTest, LongTagsAndHonoursFitEveryPhone) {
+    serve("queryownresume.json",
+          okData(QJsonObject{
+              {"spinfoBean", QJsonObject{{"name", "林晓"}, {"sex", "女"}, {"certificateTypeName", "身份证"}}},
+              {"skillStrs", QStringLiteral("Distributed systems and cloud computing!,读,") + QString(40, QLatin1Char('W'))},
+              {"favoriteStrs", "C++/Qt 桌面应用开发与 Linux 嵌入式系统调试与性能优化,跑"},
+              {"honorPraiseList",
+               QJsonArray{QJsonObject{{"grantTime", "2017-01-10"},
+                                      {"grantName", "全国大学生数学建模竞赛二等奖与优秀论文提名"},
+                                      {"grantUnits", "中国工业与应用数学学会"},
+                                      {"grantLevel", "国家级"},
+                                      {"grantRank", "第二名"},
+                                      {"picPath", ""}}}}}));
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        auto *preview = new QX_FindJobPreviewMyResumeController;
+        push(preview);
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(preview); }));
+        ui::spin();
+        TableView *list = preview->preMyRTableView();
+        EXPECT_EQ(list->width(), phone.width());
+        for (int y = 0;; y = std::min(list->maximumContentOffset().y(), y + list->height() / 2)) {
+            ui::scrollInStrokes(list, QPoint(0, y));
+            ui::spin();
+            EXPECT_EQ(ui::textFitProblems(), QStringList()) << y;
+            if (y == list->maximumContentOffset().y()) {
+                break;
+            }
+        }
+        const QList<QX_FindJobMySkillsAndMyHobbyView *> tagRows = list->findChildren<QX_FindJobMySkillsAndMyHobbyView *>();
+        ASSERT_FALSE(tagRows.isEmpty());
+        bool ellipsis = false;
+        for (QX_FindJobMySkillsAndMyHobbyView *row : tagRows) {
+            for (const auto &tag : row->tagButtons()) {
+                // A row breaks before a tag would come within 5 points of the screen's edge.
+                EXPECT_LT(tag->mapTo(list, QPoint(tag->width() - 1, 0)).x(), phone.width() - 5) << tag->text().toStdString();
+                ellipsis = ellipsis || ui::drawnText(tag).endsWith(QChar(0x2026));
+            }
+        }
+        EXPECT_TRUE(ellipsis) << "the long tags end in …";
+        ui::screenshot(QStringLiteral("resume-preview-long-tags-%1").arg(phone.width()));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "launcher/QX_VellicordController.h"
 #include "platform/web/WebView.h"
 #include "support/ScriptedReachability.h"
+#include "tools/devserver/lib/DevPaths.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -278,6 +280,40 @@ TEST_F(VellicordHostTest, TheBackBarComesWithANetworkDropAndStays) {
     ui::screenshot("college-host-back-bar");
     ASSERT_TRUE(ui::tap(host->naviView()->findChild<QPushButton *>("backBtn")));
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "host closed"));
+}
+
+// The development server's college page on a 320 x 480 phone: its 返回 stands inside the view
+// wherever the page is scrolled to, and a finger's tap on it closes the host.
+TEST_F(VellicordHostTest, TheCollegePagesBackIsAtHandOnASmallPhone) {
+    QFile page(devServerDataDir() + QStringLiteral("/lomira-vellicord-homepage/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    server_.on(kCollege, "index.html", page.readAll(), 200, "text/html");
+    ui::setPhoneSize(QSize(320, 480));
+    QX_VellicordController *host = openHost();
+    WebView *view = host->vellicordWebView();
+    EXPECT_EQ(view->geometry(), QRect(0, 20, 320, 460));
+    ASSERT_TRUE(ui::waitUntil([&] {
+        return view->url().path().endsWith("index.html") && !view->isLoading() &&
+               evaluate(view, "document.readyState") == "complete";
+    }, 30000));
+    ASSERT_GT(evaluate(view, "document.documentElement.scrollHeight - window.innerHeight").toInt(), 0)
+        << "the page is taller than the view";
+    // Where 返回 lies in the view: inside it, at the top and with the page scrolled to its end.
+    const QString where = "(function() { var r = document.getElementById('close').getBoundingClientRect();"
+                          " return [r.left, r.top, r.right, r.bottom, window.innerWidth, window.innerHeight].join(','); })()";
+    QRect back;
+    for (const char *scroll : {"window.scrollTo(0, 0)", "window.scrollTo(0, document.documentElement.scrollHeight)"}) {
+        SCOPED_TRACE(scroll);
+        evaluate(view, QString::fromLatin1(scroll));
+        const QStringList box = evaluate(view, where).split(',');
+        ASSERT_EQ(box.size(), 6);
+        back = QRect(QPoint(qCeil(box[0].toDouble()), qCeil(box[1].toDouble())),
+                     QPoint(qFloor(box[2].toDouble()) - 1, qFloor(box[3].toDouble()) - 1));
+        EXPECT_TRUE(QRect(0, 0, box[4].toInt(), box[5].toInt()).contains(back)) << box.join(',').toStdString();
+        EXPECT_EQ(box[4].toInt(), 320);
+    }
+    ASSERT_TRUE(ui::tap(view, back.center()));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 10000, "host closed"));
 }
 
 // The back swipe is off while the host shows and on again once it has gone.

@@ -659,3 +659,30 @@ TEST_F(RunningRootTest, LoadedWeekArmsRemindersAndDeletionsCancelThem) {
         {{"eventID", "7"}, {"userInfo", QVariantList{QStringLiteral("12"), QStringLiteral("13")}}});
     EXPECT_EQ(keys(), QStringList{"8_12_2016-08-09"});
 }
+
+// On a small, a middling and a large phone the week fills the window's width in eight columns, its
+// busy week's buttons lie inside the window above the tab bar, and every text fits.
+TEST_F(RunningRootTest, TheWeekFitsEveryPhone) {
+    Clock::setNow(at(2016, 8, 10, 10, 40));
+    serveWeeks({{"2016-08-07", busyWeek()}});
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        showAndLoad(busyWeek().size());
+        const double c = phone.width() / 8.0;
+        EXPECT_EQ(ui::rectInWindow(pager()).width(), phone.width());
+        EXPECT_LE(ui::rectInWindow(pager()).bottom(), ui::rectInWindow(tabs_->tabBar()).top() - 1) << "above the tab bar";
+        const QList<QX_RunningEventButton *> buttons = week()->eventBtnArr();
+        EXPECT_EQ(buttons[0]->frame(), QRectF(c + 0.5, 8 * c + 0.5, c - 1, c + 35 * c / 60 - 1)) << "高等数学 on Monday";
+        for (QX_RunningEventButton *button : buttons) {
+            const QRect place = ui::rectInWindow(button);
+            EXPECT_TRUE(place.left() >= 0 && place.right() < phone.width()) << button->text().toStdString();
+        }
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("schedule_busy_week_%1").arg(phone.width()));
+        delete window_;
+        window_ = nullptr;
+        schedule_ = nullptr;
+        spin();
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertController.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
+#include "schedule/resources/QX_RunCreatHomeworkView.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "TextFit.h"
@@ -391,6 +392,46 @@ TEST_F(RunHomeworkTest, ViewModeShowsTheServersTitleAndDescriptionWhole) {
         EXPECT_EQ(description->viewport()->width(), description->width());
         ui::screenshot(QStringLiteral("homework-view-long-values"));
         nav_->popToRootViewController(false);
+        spin();
+    }
+}
+
+// On a small and a large phone the publish form lies inside the window: its fields and 选择文件
+// within the window's width, every text fitting, the form's end reached by the finger; and it
+// publishes.
+TEST_F(RunHomeworkTest, ThePublishFormFitsASmallAndALargePhone) {
+    server_.on(kModule, kHomeworkPublish, QJsonObject{{"status", 1}, {"msg", "ok"}});
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        QX_RunHomeworkController *screen = publishScreen();
+        ASSERT_NE(screen, nullptr);
+        QX_RunCreatHomeworkView *form = screen->homeworkView();
+        EXPECT_LE(ui::rectInWindow(form).right(), phone.width() - 1);
+        // What shows of each part (a part shows only inside the parts that hold it).
+        for (QWidget *part : form->findChildren<QWidget *>()) {
+            QRect shown = ui::rectInWindow(part);
+            for (QWidget *holder = part->parentWidget(); holder != form; holder = holder->parentWidget()) {
+                shown &= ui::rectInWindow(holder);
+            }
+            if (part->isVisible() && !shown.isEmpty()) {
+                EXPECT_LE(shown.right(), phone.width() - 1) << part->objectName().toStdString();
+            }
+        }
+        QWidget *chooseFile = ui::find<QWidget>(QStringLiteral("selectHomeworkFile"));
+        ASSERT_NE(chooseFile, nullptr);
+        ui::scrollIntoView(chooseFile);
+        EXPECT_TRUE(ui::showsAboveKeyboard(chooseFile));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("homework-form-%1").arg(phone.width()));
+
+        ASSERT_TRUE(ui::type(form->publistHomeworkNameTf(), QStringLiteral("习题一")));
+        const qsizetype published = requestsTo(kHomeworkPublish).size();
+        ASSERT_TRUE(ui::tap(t("完成")));
+        ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kHomeworkPublish).size() == published + 1; }, 5000, "publish"));
+        EXPECT_TRUE(ui::waitFor([&] { return ui::topViewController() == detail_; }, 5000, "popped"));
+        delete window_;
+        window_ = nullptr;
         spin();
     }
 }

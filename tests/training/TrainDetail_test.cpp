@@ -713,3 +713,34 @@ TEST_F(TrainDetailTest, BadRepliesEndInTheirTextsAndLeaveTheOtherPageUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a small and a large phone the bar stands at the window's foot and each of its buttons
+// answers a finger's tap.
+TEST_F(TrainDetailTest, OnASmallAndALargePhoneTheBarAnswers) {
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        QX_FIndTrainDetailViewCotroller *detail =
+            open(detailCourseReply({{"contactAccountId", ""}, {"companyTel", "029-8888 1234"}}));
+        QX_FinaTrainDetailBottomButtons *buttons = bar(detail);
+        EXPECT_EQ(ui::rectInWindow(buttons).bottom(), phone.height() - 1) << "the bar at the window's foot";
+        EXPECT_EQ(ui::rectInWindow(buttons).width(), phone.width());
+
+        server_.on(kTrainModule, "addoperate.json", QByteArray(R"({"status":1,"msg":"88"})"));
+        book(detail);
+        EXPECT_EQ(takeNotice(), "预约成功！");
+        ASSERT_TRUE(ui::tap(buttons->collButton()));
+        ASSERT_TRUE(server_.waitForRequests(1));
+        waitHandled();
+        EXPECT_EQ(takeNotice(), "收藏成功！");
+        ASSERT_TRUE(ui::tap(buttons->conButton()));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "dial prompt"));
+        ui::cancelDialPrompt();
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
+}  // namespace

@@ -80,9 +80,12 @@ protected:
 
     // The screen in a 320 x 480 window, loaded (its first requests answered, here with failures:
     // the form stays as laid out).
-    ViewController *open(const FormCase &form) {
+    ViewController *open(const FormCase &form, const QSize &phone = QSize(320, 480)) {
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
         show(new ViewController);
-        ui::setPhoneSize(QSize(320, 480));
+        ui::setPhoneSize(phone);
         ui::spin();
         // Made once the phone's size is known, as the app makes its screens.
         ViewController *screen = form.make();
@@ -236,6 +239,42 @@ TEST_P(SmallPhoneForms, EachFieldTypesAboveTheKeyboardAndTheFormScrollsToItsEnd)
     EXPECT_LE(frame.top() + end - scroll->contentOffset().y(), bottom)
         << "the end of the form shows above the screen's bottom";
     ui::screenshot(QStringLiteral("small_phone_form_%1_end").arg(QString::fromLatin1(form.name)));
+}
+
+// On a small, a middling and a large phone the form fills the window's width, and from its top to
+// its end, as the finger takes it there, every text shows whole or ends in "…" and nothing shows
+// past the window's right edge.
+TEST_P(SmallPhoneForms, EveryTextFitsOnEveryPhone) {
+    const FormCase &form = GetParam();
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ViewController *screen = open(form, phone);
+        ScrollView *scroll = formScrollOf(screen);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(ui::rectInWindow(scroll).width(), phone.width());
+        for (int y = 0;; y = std::min(scroll->maximumContentOffset().y(), y + scroll->height() / 2)) {
+            if (y != scroll->contentOffset().y()) {
+                ui::scrollInStrokes(scroll, QPoint(0, y));
+            }
+            ui::spin();
+            EXPECT_EQ(ui::textFitProblems(), QStringList()) << y;
+            // What the form lays out (a part shows only inside the parts of the form that hold it).
+            for (QWidget *part : scroll->contentView()->findChildren<QWidget *>()) {
+                QRect shown = ui::rectInWindow(part);
+                for (QWidget *holder = part->parentWidget(); holder != scroll; holder = holder->parentWidget()) {
+                    shown &= ui::rectInWindow(holder);
+                }
+                if (part->isVisible() && !shown.isEmpty() && !part->inherits("QScrollBar")) {
+                    EXPECT_LE(shown.right(), phone.width() - 1) << part->metaObject()->className() << " "
+                                                                << part->objectName().toStdString();
+                }
+            }
+            if (y >= scroll->maximumContentOffset().y()) {
+                break;
+            }
+        }
+        ui::screenshot(QStringLiteral("phone_%1_form_%2").arg(phone.width()).arg(QString::fromLatin1(form.name)));
+    }
 }
 
 const FormCase kForms[] = {
