@@ -44,11 +44,13 @@ void QX_DirectRootView::setDirectRootViewWith(int kind) {
         topScrollView_->show();
     } else if (kind == 1 && buttons_.isEmpty()) {
         const int carouselBottom = topScrollView_ ? topScrollView_->geometry().bottom() + 1 : 0;
-        const int gap = (width - 4 * kAreaButtonWidth) / 5;
-        int x = gap;
-        int y = carouselBottom + gap;
+        // In points with fractions: a gap cut to whole points would leave the fifth button in the
+        // first row, past the right edge, on a screen whose width less 240 is no multiple of 5.
+        const double gap = (width - 4.0 * kAreaButtonWidth) / 5;
+        double x = gap;
+        double y = carouselBottom + gap;
         for (int i = 0; i < kButtonCount; ++i) {
-            auto *button = new QX_ImageButton(QRect(x, y, kAreaButtonWidth, kAreaButtonHeight), this);
+            auto *button = new QX_ImageButton(QRect(qRound(x), qRound(y), kAreaButtonWidth, kAreaButtonHeight), this);
             button->setImageRect(QRectF(0, 0, kAreaButtonWidth, 60));
             button->setTitleRect(QRectF(0, 60, kAreaButtonWidth, 20));
             button->setImageNamed(QString::fromLatin1(kAreas[i].image));

@@ -264,6 +264,37 @@ TEST_F(DirectRootTest, AreaButtonsStandInTwoRowsAndOpenTheirAreas) {
     EXPECT_EQ(nav_->viewControllers().size(), 1);
 }
 
+// On every phone four area buttons stand in the first row, spread evenly, and the fifth starts the
+// second row, all inside the window.
+TEST_F(DirectRootTest, TheAreaButtonsStandInTwoRowsOnEveryPhone) {
+    answerAdverts({});
+    const struct {
+        QSize phone;
+        int xs[4];
+    } cases[] = {{QSize(320, 480), {16, 92, 168, 244}},
+                 {QSize(375, 667), {27, 114, 201, 288}},
+                 {QSize(414, 736), {35, 130, 224, 319}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phone.width());
+        ui::setPhoneSize(c.phone);
+        showRoot();
+        ASSERT_TRUE(waitForAdverts());
+        const QX_ImageButton *first = root_->directRootView()->leadButton(100);
+        ASSERT_NE(first, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            const QRect place = ui::rectInWindow(root_->directRootView()->leadButton(100 + i));
+            EXPECT_EQ(place.topLeft(), QPoint(c.xs[i], ui::rectInWindow(first).top())) << i;
+        }
+        const QRect fifth = ui::rectInWindow(root_->directRootView()->leadButton(104));
+        EXPECT_EQ(fifth.left(), c.xs[0]) << "the fifth starts the second row";
+        EXPECT_EQ(fifth.top(), ui::rectInWindow(first).top() + 90);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
+}
+
 // No adverts, and replies of the wrong shape: the placeholder, no turning and a tap that opens
 // nothing; a failed request or a reply that is no object shows "数据请求失败！".
 TEST_F(DirectRootTest, BadAdvertRepliesShowThePlaceholderOrTheFailureText) {
