@@ -20,9 +20,16 @@ QString configPath(const QString &path) {
     return path.isEmpty() ? Container::bundle() + "/config.json" : path;
 }
 
-// The line and column (from 1) of the character at `offset` of `bytes`, counted in characters.
-QString placeIn(const QByteArray &bytes, int offset) {
-    const QString before = QString::fromUtf8(bytes.left(offset));
+// The line and column (from 1) of the character the parser stopped at, counted in characters. The
+// parser's offset is just past the character it could not take (the "}" after a trailing comma,
+// the word where a comma was due), except for text after the document, where it is that text's
+// first character. A byte-order mark opening the file takes no column.
+QString placeIn(const QByteArray &bytes, const QJsonParseError &error) {
+    const int offset = error.error == QJsonParseError::GarbageAtEnd ? error.offset : error.offset - 1;
+    QString before = QString::fromUtf8(bytes.left(qMax(0, offset)));
+    if (before.startsWith(QChar(0xFEFF))) {
+        before.remove(0, 1);
+    }
     const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
     return QStringLiteral("line %1, column %2").arg(before.count(u'\n') + 1).arg(before.size() - lineStart + 1);
 }
@@ -55,7 +62,7 @@ QString read(const QString &path, QVariantMap *values) {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         return QStringLiteral("the settings file \"%1\" is not valid JSON: %2: %3")
-            .arg(path, placeIn(bytes, error.offset), error.errorString());
+            .arg(path, placeIn(bytes, error), error.errorString());
     }
     if (!doc.isObject()) {
         return QStringLiteral("the settings file \"%1\" holds no JSON object of settings").arg(path);

@@ -159,7 +159,7 @@ TEST_F(AppProcessTest, AnUnusableSettingsFileOrScreenshotFolderStopsTheAppWithTh
     };
     for (const Case &c : {Case{{"--config", config},
                                "brevanto: the settings file \"" + config +
-                                   "\" is not valid JSON: line 3, column 2: object is missing after a comma\n"},
+                                   "\" is not valid JSON: line 3, column 1: object is missing after a comma\n"},
                           Case{{"--screenshot", Sandbox::homePath() + "/missing/shot.png"},
                                "brevanto: the folder of the screenshot \"" + Sandbox::homePath() +
                                    "/missing/shot.png\" does not exist\n"}}) {

@@ -291,8 +291,14 @@ TEST(LaunchOptionsTest, ASettingsFileThatIsNotUsableIsRefusedWithItsPlaceAndReas
         QString error;  // after the file's name
     };
     for (const Case &c : {
-             Case{"{\n  \"entryBaseUrl\": \"http://h/\",\n}\n", " is not valid JSON: line 3, column 2: object is missing after a comma"},
-             Case{"{\"webHost\": \"http://h/\"\n \"aesKey\": \"k\"}", " is not valid JSON: line 2, column 3: unterminated object"},
+             // The place named is the character the parser stopped at.
+             Case{"{\n  \"entryBaseUrl\": \"http://h/\",\n}\n", " is not valid JSON: line 3, column 1: object is missing after a comma"},
+             Case{"{\n  \"webHost\": \"http://h/\",\n  \"aesKey\": \"k\",\n}", " is not valid JSON: line 4, column 1: object is missing after a comma"},
+             Case{"{\"webHost\": \"http://h/\"\n \"aesKey\": \"k\"}", " is not valid JSON: line 2, column 2: unterminated object"},
+             Case{"{\"标题\": \"台灯\" \"x\": \"y\"}", " is not valid JSON: line 1, column 13: unterminated object"},
+             Case{"\xef\xbb\xbf{,}", " is not valid JSON: line 1, column 2: unterminated object"},
+             Case{"{\"webHost\": \"http://h/\"} x", " is not valid JSON: line 1, column 26: garbage at the end of the document"},
+             Case{"{\"aesKey\": \"k", " is not valid JSON: line 1, column 14: unterminated string"},
              Case{"", " is not valid JSON: line 1, column 1: illegal value"},
              Case{"[\"entryBaseUrl\"]", " holds no JSON object of settings"},
              Case{"{\"messagingPort\": 5222}", ": the value of \"messagingPort\" is a number, not text in quotes"},
