@@ -6,6 +6,7 @@
 #include "app/QX_RootTabBarController.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
+#include "core/QX_SessionCheck.h"
 #include "core/QX_UserLoginEntity.h"
 #include "im/QX_EMChatManager.h"
 #include "platform/foundation/Container.h"
@@ -82,13 +83,20 @@ struct FreshProcess {
     }
 };
 
+// A session a start resumes, as a sign-in leaves it: the record, the certificate and the modules a
+// start needs (on a port where nothing answers, so the first requests fail at once).
 void storeUser() {
     QX_UserLoginEntity record;
     record.userId = QStringLiteral("10001");
     record.name = QStringLiteral("林晓");
     record.acountNum = QStringLiteral("13800000000");
     record.archive();
-    QX_ModuleTable::write({{QStringLiteral("lomira-chat-mobile2"), QStringLiteral("http://127.0.0.1:9/lomira-chat-mobile2/")}});
+    UserDefaults::standard().setString(QStringLiteral("cert"), QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
+    QX_ModuleTable::Table modules;
+    for (const QString &module : QX_SessionCheck::neededModules()) {
+        modules.insert(module, QStringLiteral("http://127.0.0.1:9/%1/").arg(module));
+    }
+    QX_ModuleTable::write(modules);
 }
 
 template <typename Screen>

@@ -1,5 +1,6 @@
 #include "core/QX_ModuleTable.h"
 
+#include "core/QX_SessionCheck.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -21,7 +22,10 @@ std::optional<QX_ModuleTable::Table> QX_ModuleTable::build(const QJsonValue &mod
             !(apiUrl.isString() || apiUrl.isUndefined() || apiUrl.isNull())) {
             return std::nullopt;
         }
-        if (apiUrl.isString()) {
+        // A module the server has not deployed may come with an address no request can go to
+        // (""): it is left out as one without an address, and only a module a start needs
+        // missing keeps the table from use (QX_SessionCheck).
+        if (apiUrl.isString() && QX_SessionCheck::isModuleAddress(apiUrl.toString())) {
             table.insert(symbol.toString(), apiUrl.toString());
         } else {
             table.remove(symbol.toString());

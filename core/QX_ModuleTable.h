@@ -14,10 +14,11 @@ public:
     QX_ModuleTable() = delete;
 
     // From the login reply's "modules": entries in list order, key "symbol", value "apiUrl".
-    // A later entry with the same symbol replaces an earlier one; an entry without "apiUrl"
-    // removes its symbol. Nothing is skipped without a word: anything but a list, or an entry
-    // that is not an object with a text "symbol" (not blank) and, where present, a text
-    // "apiUrl", gives nullopt (the reply carries no table).
+    // A later entry with the same symbol replaces an earlier one; an entry without "apiUrl", or
+    // whose "apiUrl" is no address a request can go to (QX_SessionCheck::isModuleAddress: "",
+    // another scheme, no host), removes its symbol. Nothing else is skipped without a word:
+    // anything but a list, or an entry that is not an object with a text "symbol" (not blank)
+    // and, where present, a text "apiUrl", gives nullopt (the reply carries no table).
     [[nodiscard]] static std::optional<Table> build(const QJsonValue &modules);
 
     // Documents/modulesFile.plist.

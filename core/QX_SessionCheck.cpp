@@ -30,13 +30,8 @@ bool QX_SessionCheck::isUsable(const QString &userId, const QString &cert, const
     if (!isUserId(userId) || cert.trimmed().isEmpty()) {
         return false;
     }
-    for (const QString &address : modules) {
-        if (!isModuleAddress(address)) {
-            return false;
-        }
-    }
     for (const QString &module : neededModules()) {
-        if (!modules.contains(module)) {
+        if (!isModuleAddress(modules.value(module))) {
             return false;
         }
     }

@@ -21,8 +21,10 @@ namespace QX_SessionCheck {
 // A module's base URL a request can go to: an http or https URL with a host.
 [[nodiscard]] bool isModuleAddress(const QString &url);
 
-// The user id is one, the certificate is a text that is not blank, every address of the table is
-// one a request can go to, and the table holds the needed modules.
+// The user id is one, the certificate is a text that is not blank, and the table holds every
+// needed module at an address a request can go to. Other modules do not count: a table built from
+// a reply has left out those without a usable address, and a screen of a module the table lacks
+// says so for itself.
 [[nodiscard]] bool isUsable(const QString &userId, const QString &cert, const QX_ModuleTable::Table &modules);
 
 }  // namespace QX_SessionCheck

@@ -169,6 +169,68 @@ TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails)
     EXPECT_EQ(session_->loginType, 2u) << "the failed messaging sign-in is recorded";
 }
 
+// A server may list a module it has not deployed with no address (""), or one no request can go
+// to: such an entry is left out as one without an address, and only a module a start needs at no
+// address keeps the user from signing in.
+TEST_F(LoginScreen, OnlyTheModulesAStartNeedsMustHaveAnAddress) {
+    const QJsonArray good = loginReply(server_).value("data").toObject().value("modules").toArray();
+    const auto withModule = [&](const QString &symbol, const QString &apiUrl) {
+        QJsonArray modules = good;
+        modules.append(QJsonObject{{"symbol", "lomira-hr-mobile2"}, {"apiUrl", server_.moduleUrl("lomira-hr-mobile2")}});
+        modules.append(QJsonObject{{"symbol", symbol}, {"apiUrl", apiUrl}});
+        return modules;
+    };
+    const struct {
+        const char *what;
+        QJsonArray modules;
+        bool signsIn;
+    } cases[] = {
+        {"trade at no address", withModule("lomira-trade-mobile2", ""), true},
+        {"training at another scheme", withModule("lomira-train-mobile2", "ftp://127.0.0.1/t/"), true},
+        {"cooperation without a host", withModule("lomira-cooperation-mobile2", "http:///c/"), true},
+        {"schedule at no address", withModule("lomira-schedule-mobile2", ""), false},
+        {"chat at no address", withModule("lomira-chat-mobile2", ""), false},
+        {"personal at a blank address", withModule("lomira-personal-mobile2", " "), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        session_.reset();
+        freshProcess();
+        // Signed out again: the sign-in of the case before is not resumed.
+        QFile::remove(QX_UserLoginEntity::archivePath());
+        QFile::remove(QX_ModuleTable::path());
+        UserDefaults::standard().removeObjectForKey("cert");
+        QX_LoginController *login = show();
+        ASSERT_NE(login, nullptr);
+        QJsonObject reply = loginReply(server_);
+        QJsonObject data = reply.value("data").toObject();
+        data.insert("modules", c.modules);
+        reply.insert("data", data);
+        server_.on(kEntry, "applogin.json", reply);
+        ui::type(phone(), "13800000000");
+        ui::type(password(), "123456");
+        ASSERT_TRUE(ui::tap("登录"));
+        if (!c.signsIn) {
+            ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("登录异常"); }, 5000, "the failure text"));
+            EXPECT_EQ(nav_->topViewController(), login);
+            EXPECT_FALSE(QFile::exists(QX_ModuleTable::path()));
+            EXPECT_FALSE(QFile::exists(QX_UserLoginEntity::archivePath()));
+            EXPECT_TRUE(session_->idUser.isNull());
+            continue;
+        }
+        ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != login; }, 5000, "signed in"));
+        EXPECT_EQ(session_->idUser, "10001");
+        EXPECT_FALSE(ui::visibleNotices().contains("登录异常"));
+        // The module without an address is not kept; the others are, as they came.
+        QX_ModuleTable::Table expected;
+        for (const char *module : {"lomira-schedule-mobile2", "lomira-chat-mobile2", "lomira-personal-mobile2",
+                                   "lomira-hr-mobile2"}) {
+            expected.insert(module, server_.moduleUrl(module));
+        }
+        EXPECT_EQ(QX_ModuleTable::read(), expected);
+    }
+}
+
 TEST_F(LoginScreen, RegisterAndForgotPushStep1AndASecondTapReplacesTheKeptScreen) {
     QX_LoginController *login = show();
     ASSERT_TRUE(ui::tap("立即注册"));

@@ -187,7 +187,8 @@ TEST_F(Launch, AStoredUserWhoseSettingsAreGoneSignsInAgainWithTheNumberFilledIn)
 
 // A stored session resumes only when it passes the check a sign-in passes: a user id every
 // request can carry, the certificate and the modules a start needs at usable addresses. Otherwise
-// the sign-in screen shows with the number filled in.
+// the sign-in screen shows with the number filled in. A module the start does not need does not
+// count, whatever its address.
 TEST_F(Launch, AStoredSessionThatFailsTheSignInCheckGetsTheLoginScreen) {
     const auto writeModules = [](const QString &module, const QString &address) {
         QX_ModuleTable::Table table = *QX_ModuleTable::read();
@@ -202,6 +203,7 @@ TEST_F(Launch, AStoredSessionThatFailsTheSignInCheckGetsTheLoginScreen) {
         const char *what;
         QString userId;
         std::function<void()> damage;
+        bool resumes = false;
     } cases[] = {
         {"a letter in the id", "u10001", [] {}},
         {"a fraction", "1.5", [] {}},
@@ -212,7 +214,9 @@ TEST_F(Launch, AStoredSessionThatFailsTheSignInCheckGetsTheLoginScreen) {
         {"a blank certificate", "10001", [] { UserDefaults::standard().setString("cert", " "); }},
         {"no chat module", "10001", [&] { writeModules("lomira-chat-mobile2", QString()); }},
         {"an address that is no URL", "10001", [&] { writeModules("lomira-personal-mobile2", "7"); }},
-        {"an unusable address of another module", "10001", [&] { writeModules("lomira-trade-mobile2", "../../x"); }},
+        {"the schedule at no address", "10001", [&] { writeModules("lomira-schedule-mobile2", ""); }},
+        {"another module at no address", "10001", [&] { writeModules("lomira-trade-mobile2", ""); }, true},
+        {"another module at an unusable address", "10001", [&] { writeModules("lomira-hr-mobile2", "../../x"); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +227,11 @@ TEST_F(Launch, AStoredSessionThatFailsTheSignInCheckGetsTheLoginScreen) {
         storeSignedInUser(c.userId);
         c.damage();
         AppDelegate *session = launch();
+        if (c.resumes) {
+            EXPECT_NE(qobject_cast<QX_RootTabBarController *>(rootOf(session)), nullptr);
+            EXPECT_EQ(session->idUser, "10001");
+            continue;
+        }
         ASSERT_NE(navRoot<QX_LoginController>(rootOf(session)), nullptr);
         EXPECT_EQ(ui::find<QLineEdit>("手机号")->text(), "13800000000");
         EXPECT_TRUE(session->idUser.isNull());

@@ -27,6 +27,25 @@ TEST(ModuleTable, BuiltInListOrderLaterSymbolWins) {
     EXPECT_EQ(QX_ModuleTable::build(QJsonArray()), QX_ModuleTable::Table{});
 }
 
+// An entry whose address no request can go to is left out as one without an address: a later one
+// removes an earlier good entry of its symbol, a good one after it counts.
+TEST(ModuleTable, AnEntryWithoutAUsableAddressIsLeftOut) {
+    const auto table = QX_ModuleTable::build(modules(R"([
+        {"symbol":"lomira-schedule-mobile2","apiUrl":"http://a/s/"},
+        {"symbol":"lomira-trade-mobile2","apiUrl":""},
+        {"symbol":"lomira-train-mobile2","apiUrl":"ftp://a/t/"},
+        {"symbol":"lomira-hr-mobile2","apiUrl":"http:///h/"},
+        {"symbol":"lomira-share-mobile2","apiUrl":"../../x"},
+        {"symbol":"lomira-file-common","apiUrl":"file:///etc/"},
+        {"symbol":"lomira-cooperation-mobile2","apiUrl":" "},
+        {"symbol":"lomira-chat-mobile2","apiUrl":"https://a/c/"},
+        {"symbol":"lomira-chat-mobile2","apiUrl":""},
+        {"symbol":"lomira-personal-mobile2","apiUrl":""},
+        {"symbol":"lomira-personal-mobile2","apiUrl":"http://a/p/"}])"));
+    EXPECT_EQ(table, (QX_ModuleTable::Table{{"lomira-schedule-mobile2", "http://a/s/"},
+                                            {"lomira-personal-mobile2", "http://a/p/"}}));
+}
+
 // An entry the table cannot be built from is not skipped without a word: the list carries no table.
 TEST(ModuleTable, AListWithAnEntryOfNoShapeBuildsNoTable) {
     const char *lists[] = {
