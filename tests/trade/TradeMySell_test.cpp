@@ -1,7 +1,8 @@
 // "我的出售": pages of ten, the empty first load, each row's buttons by its status, the take-off
-// and put-on following the answer's "msg", delete through the sheet over the dimmed window,
-// refresh writing the new date, edit and detail, the failure notices (a refused page is a failure,
-// never "暂无数据"), paging that stops at the last page and asks each page once.
+// and put-on following the answer's "msg" (what was asked when it does not say), delete through
+// the sheet over the dimmed window, refresh writing the new date, edit and detail, the failure
+// notices (a refused page is a failure, never "暂无数据"), paging that stops at the last page and
+// asks each page once.
 
 #include "TradeFixture.h"
 
@@ -251,6 +252,56 @@ TEST_F(TradeMySellTest, TakingOffFollowsTheAnswerAndReloadsPageOne) {
     EXPECT_EQ(asked(kMySellList).last().queryValue("pageNow"), "2");
 }
 
+// An accepted change whose answer does not say the status ("msg" missing, empty or other words)
+// took what was asked: a take-off says "下架成功！" and shows the post off sale, a put-on the opposite.
+TEST_F(TradeMySellTest, AnAcceptedChangeThatDoesNotSayTheStatusTookWhatWasAsked) {
+    const QStringList offSale{"上架", "删除", "修改"};
+    const QStringList onSale{"下架", "删除", "刷新", "修改"};
+    const struct {
+        const char *what;
+        QByteArray answer;
+    } answers[] = {
+        {"no msg", R"({"status":1})"},
+        {"msg null", R"({"status":"1","msg":null})"},
+        {"msg empty", R"({"status":1,"msg":""})"},
+        {"msg in words", R"({"status":1,"msg":"操作成功"})"},
+    };
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.what);
+        // Row 0 off sale, row 1 on sale.
+        answerPosts(2, 1);
+        open();
+        ASSERT_TRUE(waitForRows(2));
+        ASSERT_EQ(buttons(0), offSale);
+        ASSERT_EQ(buttons(1), onSale);
+        server_.on(kTradeModule, "selloff.json", a.answer);
+        // The reload after each change answers nothing new: the buttons seen are the change's own.
+        server_.on(kTradeModule, kMySellList, R"({"status":1,"page":{"pageCount":1,"totalCount":2}})");
+
+        ASSERT_TRUE(ui::tap(button(1, "下架")));
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{"下架成功！"});
+        EXPECT_EQ(asked("selloff.json").last().formValue("commodityStatus"), "0");
+        ui::spin();
+        EXPECT_EQ(buttons(1), offSale);
+        EXPECT_EQ(view()->mySellArray().at(1).commodityStatus, "0");
+        noticeGone();
+        waitHandled();
+
+        ASSERT_TRUE(ui::tap(button(0, "上架")));
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{"上架成功！"});
+        EXPECT_EQ(asked("selloff.json").last().formValue("commodityStatus"), "1");
+        ui::spin();
+        EXPECT_EQ(buttons(0), onSale);
+        EXPECT_EQ(view()->mySellArray().at(0).commodityStatus, "1");
+        noticeGone();
+        waitHandled();
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(TradeMySellTest, DeleteAsksInASheetOverADimmedWindowAndDeletesTheStoredRow) {
     answerPosts(3);
     open();
@@ -316,6 +367,7 @@ TEST_F(TradeMySellTest, RefreshWritesTheNewDateIntoTheRow) {
         QByteArray answer;
         QString time;
     } cases[] = {
+        {"no time: the date shown stays", R"({"status":1})", "2026-03-01"},
         {"a publish time", R"({"status":1,"msg":"2026-03-09 08:00:05"})", "2026-03-09"},
         {"a short answer is shown whole", R"({"status":1,"msg":"今天"})", "今天"},
     };

@@ -110,9 +110,12 @@ void QX_TradeMySellViewController::takeOffMySellStatusIndexPathRow(qint64 row) {
         ipTradeAddress + QStringLiteral("selloff.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), sellId},
          {QStringLiteral("commodityStatus"), status}},
-        QStringLiteral("操作失败！"), [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The post's status after the change is what the server says, not what was asked.
-            const bool takenOff = dataDict.changeMsg() == QLatin1String("0");
+        QStringLiteral("操作失败！"), [this, sellId, status](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The post's status after the change is what the server says ("0" taken off, "1" on
+            // sale), not what was asked; an answer that says neither took what was asked.
+            const QString said = dataDict.changeMsg();
+            const bool saysStatus = said == QLatin1String("0") || said == QLatin1String("1");
+            const bool takenOff = (saysStatus ? said : status) == QLatin1String("0");
             QList<QX_TradeMySellEntity> rows = mySellArray();
             for (QX_TradeMySellEntity &entity : rows) {
                 if (entity.onSaleId == sellId) {
@@ -153,8 +156,11 @@ void QX_TradeMySellViewController::refreshMySellStatusIndexPath(const IndexPath 
         ipTradeAddress + QStringLiteral("refreshsell.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), mySellEntity_.onSaleId}},
         QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The new publish date; a shorter answer is shown whole.
-            mySellView_->refreshMySellCellForIndexPath(path, dataDict.changeMsg().left(10));
+            // The new publish date; a shorter answer is shown whole. An answer without one leaves
+            // the date shown until the reload this change sets off brings the new one.
+            if (const QString time = dataDict.changeMsg().left(10); !time.isEmpty()) {
+                mySellView_->refreshMySellCellForIndexPath(path, time);
+            }
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
             showNoticeView(QStringLiteral("刷新成功！"));
         });
