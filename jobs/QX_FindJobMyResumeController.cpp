@@ -12,6 +12,8 @@
 
 namespace {
 const QString kHubLoadFailed = QStringLiteral("数据加载失败，请稍后再试");
+// In place of the switch once its read failed; a tap on the row reads it again.
+const QString kHubSwitchRetry = QStringLiteral("加载失败，点击重试");
 // What a written switch says when the server's answer has no words.
 const QString kHubSwitchSaved = QStringLiteral("设置成功");
 
@@ -43,13 +45,22 @@ void QX_FindJobMyResumeController::layoutSubviews() {
     allKindViews_->setDelegate(this);
     allKindViews_->show();
     allKindViews_->findJobRemueSwitchAction();
-    // Until the server has said, the switch shows no state it does not know.
+    // Until the server has said, there is no switch: it would show a state nobody knows.
+    showSwitchState(SwitchState::Unknown);
+}
+
+void QX_FindJobMyResumeController::showSwitchState(SwitchState state) {
+    switchState_ = state;
     if (QX_IndexPathSwitch *toggle = allKindViews_->resumeSwitch()) {
-        toggle->setEnabled(false);
+        toggle->setVisible(state == SwitchState::Known);
+        toggle->setEnabled(state == SwitchState::Known);
     }
+    allKindViews_->exchangeFindJobProfessionNameActionWithNameString(state == SwitchState::Failed ? kHubSwitchRetry
+                                                                                                  : QString());
 }
 
 void QX_FindJobMyResumeController::dataRequest() {
+    showSwitchState(SwitchState::Unknown);
     startLoading();
     QPointer<QX_FindJobMyResumeController> self(this);
     dataServers()->requestFindJobMyResumeIfPublicWithURL(
@@ -61,17 +72,24 @@ void QX_FindJobMyResumeController::dataRequest() {
             self->stopLoading();
             self->serverOpen_ = isOpen != QLatin1String("0");
             self->allKindViews_->findJobRemueSwitchIfOnActionWithFlage(self->serverOpen_);
-            if (QX_IndexPathSwitch *toggle = self->allKindViews_->resumeSwitch()) {
-                toggle->setEnabled(true);
-            }
+            self->showSwitchState(SwitchState::Known);
         },
         [self] {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            self->showSwitchState(SwitchState::Failed);
             self->showNoticeView(kHubLoadFailed);
         });
+}
+
+void QX_FindJobMyResumeController::findJobProfessionButton(QX_FieldButton *button) {
+    Q_UNUSED(button)
+    // The row of the switch opens nothing; after a failed read it reads again.
+    if (switchState_ == SwitchState::Failed) {
+        dataRequest();
+    }
 }
 
 void QX_FindJobMyResumeController::findJobAddressButton(QX_FieldButton *button) {

@@ -3,6 +3,7 @@
 // submissions, the name editor, and the remembered pass of the check across sign-out.
 
 #include "JobsFixture.h"
+#include "ReplyGate.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
 
@@ -301,7 +302,9 @@ TEST_F(ResumeTest, HubReadsTheSwitchAndWritesItsChanges) {
     }
 }
 
-TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
+// The switch shows only a state the server said: none while the read is on its way, and after a
+// failed read a retry text in its place, whole, which a tap reads again.
+TEST_F(ResumeTest, AFailedReadShowsNoSwitchAndATapOnTheFailureReadsAgain) {
     const struct {
         const char *what;
         QByteArray body;
@@ -315,21 +318,53 @@ TEST_F(ResumeTest, HubSwitchStaysDisabledWhenTheReadFails) {
     for (const auto &c : cases) {
         replies.append({c.what, c.body, c.http});
     }
+    ReplyGate gate;
     for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
-        server_.on(kHrModule, "queryjobintention.json", c.body, c.http);
+        gate.hold("read");
+        server_.on(kHrModule, "queryjobintention.json", [&gate, &c](const TestServer::Request &) {
+            gate.waitWhileHeld("read");
+            LoopbackServer::Reply reply;
+            reply.status = c.http;
+            reply.body = c.body;
+            return reply;
+        });
         auto *hub = new QX_FindJobMyResumeController;
         nav_->pushViewController(hub, false);
-        EXPECT_EQ(takeNotice(), kLoadFailed);
         QX_IndexPathSwitch *toggle = hub->allKindViews()->resumeSwitch();
-        EXPECT_FALSE(toggle->isEnabled());
-        // It looks as dead as it is: faded, not as the live switch it would be.
-        const QImage shown = toggle->grab().toImage();
-        toggle->setEnabled(true);
-        EXPECT_NE(shown, toggle->grab().toImage());
-        toggle->setEnabled(false);
+        QX_FieldButton *row = hub->allKindViews()->rowWithTag(QX_FindJobAllKindView::kProfessionTag);
+        ASSERT_TRUE(toggle && row);
+        ASSERT_TRUE(server_.waitForRequests(1));
+        ui::spin();
+        EXPECT_FALSE(toggle->isVisible()) << "no state while the read is on its way";
+        EXPECT_EQ(row->rightTf()->text(), "");
+        gate.release("read");
+        EXPECT_EQ(takeNotice(), kLoadFailed);
+        EXPECT_FALSE(toggle->isVisible()) << "no state after a failed read";
+        EXPECT_EQ(row->rightTf()->text(), "加载失败，点击重试");
+        EXPECT_TRUE(row->rightTf()->isVisible());
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        EXPECT_EQ(nav_->topViewController(), hub) << "the hub stays";
+        if (c.what == replies.first().what) {
+            ui::screenshot("resume-hub-read-failed");
+        }
+
+        // A tap on the failure reads again; the state it brings shows.
+        server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"isOpen", "0"}}));
+        ASSERT_TRUE(ui::tap(row, row->rightTf()->geometry().center()));
+        ASSERT_TRUE(ui::waitFor([&] { return toggle->isVisible(); }, 5000, "switch read again"));
+        EXPECT_EQ(server_.requests(kHrModule, "queryjobintention.json").size(), 2);
+        EXPECT_TRUE(toggle->isEnabled());
+        EXPECT_FALSE(toggle->isOn());
+        EXPECT_EQ(row->rightTf()->text(), "");
+        // Once the state is known, the row opens nothing and reads nothing.
+        ASSERT_TRUE(ui::tap(row, row->rightTf()->geometry().center()));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_EQ(server_.requests(kHrModule, "queryjobintention.json").size(), 2);
+        EXPECT_EQ(nav_->topViewController(), hub);
         nav_->popViewController(false);
         ui::spin();
+        server_.clearRequests();
     }
 }
 
