@@ -235,6 +235,17 @@ QString NSString_Common::changeStringWhenNeedRetureWithString(const QString &tex
     return result;
 }
 
+QString NSString_Common::withPlainSpaces(const QString &text) {
+    QString result = text;
+    // Every space separator lies in the Basic Multilingual Plane: one unit each.
+    for (QChar &unit : result) {
+        if (unit.category() == QChar::Separator_Space) {
+            unit = QLatin1Char(' ');
+        }
+    }
+    return result;
+}
+
 QString NSString_Common::firstCharacterOfString(const QString &text) {
     if (text.isEmpty()) {
         return QStringLiteral("#");

@@ -52,6 +52,10 @@ public:
     // Cuts a title so that single characters weigh 1 and wide characters 2 within the budget.
     [[nodiscard]] static QString link_jd_SubStrWithByteNum(qint32 budget, const QString &text);
     [[nodiscard]] static QString changeStringWhenNeedRetureWithString(const QString &text);
+    // Every space separator (the no-break space, the ideographic space of a Chinese keyboard, the
+    // en, thin and narrow no-break spaces, …) as an ordinary space: a text sent to be searched, or
+    // searched for, matches whichever space was typed.
+    [[nodiscard]] static QString withPlainSpaces(const QString &text);
     // Upper-case index letter "A"-"Z" of the text's first character, else "#".
     [[nodiscard]] static QString firstCharacterOfString(const QString &text);
 

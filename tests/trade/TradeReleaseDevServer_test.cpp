@@ -1,5 +1,6 @@
 // The development server's ask-to-buy release and edit: a new post of the acting user heads the
-// ask-to-buy list and answers its detail; only its owner can change it.
+// ask-to-buy list and answers its detail; only its owner can change it; a title typed with any
+// space is found by a search for its words.
 
 #include "TradeFixture.h"
 
@@ -10,9 +11,14 @@
 #include "tools/devserver/lib/PersonalData.h"
 #include "tools/devserver/lib/TradeData.h"
 #include "tools/devserver/lib/TradeReleaseData.h"
+#include "trade/release/QX_TradeMyReleaseBuyViewController.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
+#include "trade/search/QX_TradeSearchBuyViewController.h"
+#include "trade/search/QX_TradeSearchViewController.h"
 #include "trade/service/QX_TradeServer.h"
+#include "uikit/QX_UISearchBarAndButtonView.h"
 
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -411,6 +417,55 @@ TEST_F(TradeReleaseDevServerTest, APostCarriesItsAuthorsName) {
             }
         }
     });
+}
+
+// A title typed with any space separator (an ideographic space from a Chinese keyboard, an en
+// space, a narrow no-break space, …) goes out with an ordinary space, as does a keyword typed with
+// any of them, so the search finds the post by its words whichever space each was typed with.
+TEST_F(TradeReleaseDevServerTest, ATitleTypedWithAnySpaceIsFoundByASearchForItsWords) {
+    const QList<char16_t> spaces{0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
+                                0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
+    ASSERT_EQ(saveBuy("addbuy.json", "", "台灯"), "1");
+    const QString id = buyList().value(0).section(':', 0, 0);
+    ASSERT_FALSE(id.isEmpty());
+    for (qsizetype i = 0; i < spaces.size(); ++i) {
+        const QString space(QChar(spaces.at(i)));
+        // The search is typed with the next separator, so each is met in a title and in a keyword.
+        const QString other(QChar(spaces.at((i + 1) % spaces.size())));
+        SCOPED_TRACE(QString::number(spaces.at(i), 16).toStdString());
+        auto *form = new QX_TradeMyReleaseBuyViewController;
+        form->setBuyId(id);
+        nav_->pushViewController(form, false);
+        QLineEdit *title = form->releaseBuyView()->titleField();
+        ASSERT_TRUE(ui::waitFor([&] { return !title->text().isEmpty() && !loadingShown(form); }));
+        title->clear();
+        ASSERT_TRUE(ui::type(title, "二手" + space + "台灯"));
+        ASSERT_TRUE(ui::tap(QStringLiteral("保存")));
+        ASSERT_TRUE(ui::waitFor([&] { return !nav_->viewControllers().contains(form); }, 5000, "saved"));
+        EXPECT_EQ(detail(id)->commodityName, "二手 台灯");
+
+        auto *entry = new QX_TradeSearchViewController;
+        entry->setTypeID(1);
+        entry->setCityStr(QStringLiteral("陕西省"));
+        nav_->pushViewController(entry, false);
+        ui::spin();
+        ASSERT_TRUE(ui::type(entry->searchBarView()->searchBar(), "二手" + other + "台灯"));
+        ASSERT_TRUE(ui::tap(entry->searchBarView()->searchBtn()));
+        auto *results = qobject_cast<QX_TradeSearchBuyViewController *>(nav_->topViewController());
+        ASSERT_NE(results, nullptr);
+        EXPECT_EQ(results->keyWords(), "二手 台灯");
+        const auto found = [&] {
+            QStringList ids;
+            for (const QX_TradeEntity &row : results->searchBuyView()->buyEntitys()) {
+                ids << row.commodityId;
+            }
+            return ids;
+        };
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(results); }));
+        EXPECT_EQ(found(), QStringList{id});
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 }  // namespace

@@ -71,11 +71,7 @@ void installTitleBudget(QLineEdit *field, TitleCut when) {
 
 void installNoBreakSpace(QLineEdit *field) { field->installEventFilter(new NoBreakSpaceFilter(field)); }
 
-QString sentText(const QLineEdit *field) {
-    QString text = field->text();
-    text.replace(kNoBreakSpace, QLatin1Char(' '));
-    return text;
-}
+QString sentText(const QLineEdit *field) { return NSString_Common::withPlainSpaces(field->text()); }
 
 void installPriceCheck(QLineEdit *field, std::function<void()> refused) {
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, refused = std::move(refused)] {

@@ -20,8 +20,9 @@ void installTitleBudget(QLineEdit *field, TitleCut when = TitleCut::Always);
 // A single space typed under "zh-Hans" or "en-US" becomes one no-break space at the caret, so the
 // right-aligned field shows it.
 void installNoBreakSpace(QLineEdit *field);
-// The field's text as it is sent: the no-break spaces shown for typed spaces are ordinary spaces
-// again, so a stored title is found by what was typed.
+// The field's text as it is sent: every space in it (the no-break spaces shown for typed spaces,
+// the ideographic space of a Chinese keyboard, any other space separator) is an ordinary space,
+// so a stored title is found by a search for its words.
 [[nodiscard]] QString sentText(const QLineEdit *field);
 // When editing ends, a non-blank price that breaks the price rule is emptied and `refused` runs.
 void installPriceCheck(QLineEdit *field, std::function<void()> refused);

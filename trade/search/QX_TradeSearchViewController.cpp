@@ -4,6 +4,7 @@
 #include "trade/search/QX_TradeSearchBuyViewController.h"
 #include "trade/search/QX_TradeSearchSellViewController.h"
 #include "trade/service/QX_TradeSearchServer.h"
+#include "uikit/NSString_Common.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -62,7 +63,10 @@ void QX_TradeSearchViewController::cleanSearchButtonClick() {
     searchServer().cleanSearchKeyWords();
 }
 
-void QX_TradeSearchViewController::openResults(const QString &keyWord) {
+void QX_TradeSearchViewController::openResults(const QString &typed) {
+    // Searched with ordinary spaces, as titles are stored: a keyword typed with the ideographic
+    // space of a Chinese keyboard still finds the post.
+    const QString keyWord = NSString_Common::withPlainSpaces(typed);
     NavigationController *nav = navigationController();
     // A results screen that has left the stack is on its way out: a new one takes its place.
     if (searchVC_ && (!nav || !nav->viewControllers().contains(searchVC_.data()))) {

@@ -43,7 +43,8 @@ public:
     void keepSearchKeyWord(const QString &keyWord);
 
 private:
-    void openResults(const QString &keyWord);
+    // The results of the kind of this entry for `typed`, searched with ordinary spaces.
+    void openResults(const QString &typed);
     QX_TradeSearchServer &searchServer();
 
     qint64 typeID_ = 0;
