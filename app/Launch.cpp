@@ -26,11 +26,13 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
@@ -84,6 +86,39 @@ bool parseLaunchSize(const QString &text, QSize &size) {
     }
     size = QSize(width, height);
     return true;
+}
+
+// Why a picture cannot be written to `path` once start-up settles, or the empty text; asked before
+// start-up, so a run never ends with nothing to show for it.
+QString screenshotProblem(const QString &path) {
+    const QFileInfo shot(path);
+    if (!shot.absoluteDir().exists()) {
+        return QStringLiteral("the folder of the screenshot \"%1\" does not exist").arg(path);
+    }
+    if (shot.isDir()) {
+        return QStringLiteral("the screenshot \"%1\" is a folder").arg(path);
+    }
+    // The picture's format comes from the name's ending, as QImage::save takes it.
+    QStringList formats;
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        formats << QString::fromLatin1(format);
+    }
+    if (!formats.contains(shot.suffix().toLower())) {
+        return QStringLiteral("the screenshot \"%1\" is not named for a picture format that can be written: its "
+                              "name must end in .%2")
+            .arg(path, formats.join(QStringLiteral(", .")));
+    }
+    QTemporaryFile probe(shot.absolutePath() + QStringLiteral("/.writable-XXXXXX"));
+    if (!probe.open()) {
+        return QStringLiteral("the folder of the screenshot \"%1\" cannot be written").arg(path);
+    }
+    if (shot.exists()) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return QStringLiteral("the screenshot \"%1\" cannot be written over").arg(path);
+        }
+    }
+    return {};
 }
 
 constexpr int kTerminationSignalNumbers[] = {SIGTERM, SIGINT};
@@ -161,11 +196,11 @@ LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
     if (options.error.isEmpty() && !options.help) {
         options.error = DeploymentConfig::problemWith(options.config);
     }
-    if (options.error.isEmpty() && !options.screenshot.isEmpty()) {
-        const QFileInfo shot(options.screenshot);
-        if (!shot.absoluteDir().exists()) {
-            options.error = QStringLiteral("the folder of the screenshot \"%1\" does not exist").arg(options.screenshot);
-        }
+    if (options.error.isEmpty() && !options.help && !options.home.isEmpty()) {
+        options.error = Container::problemWithHome(options.home);
+    }
+    if (options.error.isEmpty() && !options.help && !options.screenshot.isEmpty()) {
+        options.error = screenshotProblem(options.screenshot);
     }
     return options;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include "platform/foundation/SourceTree.h"
 
 #include <sys/stat.h>
@@ -69,6 +70,50 @@ void Container::whenHomeSet(std::function<void()> forget) {
 
 void Container::setBundle(const QString &bundle) {
     g_bundle = QDir(bundle).absolutePath();
+}
+
+namespace {
+// Whether a file can be made in the folder `path`: the one answer that holds whoever runs the app
+// (the permission bits do not stop root; a read-only file system or a system folder does).
+bool takesFiles(const QString &path) {
+    QTemporaryFile probe(path + QStringLiteral("/.writable-XXXXXX"));
+    return probe.open();
+}
+}  // namespace
+
+QString Container::problemWithHome(const QString &home) {
+    static const char *const kFolders[] = {"Documents", "Library", "Library/Caches", "Library/Preferences",
+                                           "Library/appdata", "tmp"};
+    // Where a file of the container goes (the folder, or the one it would be made in) must take
+    // files; "Library" only holds folders.
+    static const char *const kFileFolders[] = {"Documents", "Library/Caches", "Library/Preferences",
+                                               "Library/appdata", "tmp"};
+    const QFileInfo root(home);
+    if (root.exists() && !root.isDir()) {
+        return QStringLiteral("--home \"%1\" is not a folder").arg(home);
+    }
+    for (const char *folder : kFolders) {
+        const QFileInfo info(home + QLatin1Char('/') + QLatin1String(folder));
+        if (info.exists() && !info.isDir()) {
+            return QStringLiteral("--home \"%1\" cannot be used: \"%2\" in it is not a folder")
+                .arg(home, QLatin1String(folder));
+        }
+    }
+    if (!QDir().mkpath(home)) {
+        return QStringLiteral("--home \"%1\" cannot be made").arg(home);
+    }
+    for (const char *folder : kFileFolders) {
+        QString place = QLatin1String(folder);
+        while (!place.isEmpty() && !QFileInfo::exists(home + QLatin1Char('/') + place)) {
+            place = place.section(QLatin1Char('/'), 0, -2);
+        }
+        if (!takesFiles(place.isEmpty() ? home : home + QLatin1Char('/') + place)) {
+            return place.isEmpty() ? QStringLiteral("--home \"%1\" cannot be written").arg(home)
+                                   : QStringLiteral("--home \"%1\" cannot be used: \"%2\" in it cannot be written")
+                                         .arg(home, place);
+        }
+    }
+    return {};
 }
 
 QString Container::home() { return ensured(homePath()); }

@@ -17,6 +17,10 @@ public:
     // a container file's content in memory drops it there. Any thread may register.
     static void whenHomeSet(std::function<void()> forget);
     static void setBundle(const QString &bundle);
+    // Why `home` cannot hold the container, or the empty text: it, or one of the container's
+    // folders in it, is something other than a folder, or it cannot be made or written. Makes the
+    // home when it is missing, as its first use would.
+    [[nodiscard]] static QString problemWithHome(const QString &home);
 
     [[nodiscard]] static QString home();
     [[nodiscard]] static QString documents();

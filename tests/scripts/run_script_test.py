@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """scripts/run refuses --second and --home without a folder with its usage and status 2, before it
-installs, builds or starts anything."""
+installs, builds or starts anything; takes the app's options before or after its own, in either of
+the forms the app takes; and starts a second window with them (the program a stand-in)."""
 import os
+import stat
 import subprocess
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,15 +18,68 @@ USAGE = ('usage: scripts/run [--home DIR] [--screenshot FILE] [other brevanto op
 
 class RunScriptTest(unittest.TestCase):
     def test_a_folder_option_without_its_folder_prints_the_usage(self):
+        # As the app takes its options: the next option is no value.
         for args, message in ((['--second'], 'run: --second needs a folder\n'),
                               (['--second', ''], 'run: --second needs a folder\n'),
                               (['--home'], 'run: --home needs a folder\n'),
-                              (['--size', '320x480', '--second'], 'run: --second needs a folder\n')):
+                              (['--size', '320x480', '--second'], 'run: --second needs a folder\n'),
+                              (['--second', '--size', '320x480'], 'run: --second needs a folder\n'),
+                              (['--home', '--size', '320x480'], 'run: --home needs a folder\n'),
+                              (['--second='], 'run: --second needs a folder\n'),
+                              (['--home=', '--size', '320x480'], 'run: --home needs a folder\n')):
             with self.subTest(args=args):
                 done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stderr, message + USAGE)
                 self.assertEqual(done.stdout, '')
+
+    def test_a_home_that_is_a_file_is_refused_before_anything_starts(self):
+        with tempfile.NamedTemporaryFile() as file:
+            for args in (['--home', file.name], ['--size', '320x480', '--home=' + file.name]):
+                with self.subTest(args=args):
+                    done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30)
+                    self.assertEqual(done.returncode, 2)
+                    self.assertEqual(done.stderr, 'run: --home "%s" is not a folder\n' % file.name)
+
+    def test_the_apps_options_go_before_or_after_the_run_folder(self):
+        with tempfile.TemporaryDirectory() as top:
+            run = os.path.join(top, 'run')
+            container = os.path.join(run, 'second')
+            os.makedirs(os.path.join(container, 'Pictures'))
+            with open(os.path.join(container, 'Pictures', 'photo.png'), 'wb') as photo:
+                photo.write(b'png')
+            with open(os.path.join(run, 'run.env'), 'w') as env:
+                env.write('DEVSERVER_PORT=1\n')
+            # The app: says what it was started with.
+            build = os.path.join(top, 'build')
+            os.makedirs(build)
+            program = os.path.join(build, 'brevanto')
+            with open(program, 'w') as stand_in:
+                stand_in.write('#!/bin/sh\nfor a in "$@"; do echo "$a"; done\n')
+            os.chmod(program, stat.S_IRWXU)
+            environment = dict(os.environ, BUILD_DIR=build, DISPLAY=':0')
+            environment.pop('WAYLAND_DISPLAY', None)
+            home = ['--home', container]
+            for args, passed in ((['--second', run, '--size', '320x480'], ['--size', '320x480']),
+                                 (['--size', '320x480', '--second', run], ['--size', '320x480']),
+                                 (['--size=320x480', '--second=' + run, '--config', 'c.json'],
+                                  ['--size=320x480', '--config', 'c.json'])):
+                with self.subTest(args=args):
+                    done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30,
+                                          env=environment)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertEqual(done.stdout.splitlines()[1:], home + passed)
+            # Without a display the app runs offscreen into a screenshot, unless one is asked for.
+            del environment['DISPLAY']
+            for args, passed in ((['--second', run], ['--screenshot', os.path.join(container, 'screenshot.png')]),
+                                 (['--screenshot=/tmp/x.png', '--second', run], ['--screenshot=/tmp/x.png']),
+                                 (['--second', run, '--screenshot', '/tmp/x.png'], ['--screenshot', '/tmp/x.png'])):
+                with self.subTest(args=args, display=None):
+                    done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30,
+                                          env=environment)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    lines = [line for line in done.stdout.splitlines()[1:] if not line.startswith('no display')]
+                    self.assertEqual(lines, home + passed)
 
     def test_a_second_window_needs_a_run_that_is_going_on(self):
         done = subprocess.run([RUN, '--second', '/nonexistent/run'], capture_output=True, text=True, timeout=30)

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -168,6 +169,65 @@ TEST_F(AppProcessTest, AnUnusableSettingsFileOrScreenshotFolderStopsTheAppWithTh
         EXPECT_EQ(finish(), 2);
         EXPECT_TRUE(stderr_.startsWith(c.message)) << stderr_.toStdString();
     }
+}
+
+// A container or a screenshot the app could not write would end a run with a sign-in that fails
+// or with no picture: both are refused before start-up, with the reason and status 2.
+TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItStarts) {
+    const QString top = Sandbox::homePath();
+    const QString file = top + "/a-file";
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("kept");
+    plain.close();
+    for (const char *folder : {"documents-a-file", "library-a-file"}) {
+        ASSERT_TRUE(QDir().mkpath(top + "/" + folder));
+    }
+    QFile documents(top + "/documents-a-file/Documents");
+    ASSERT_TRUE(documents.open(QIODevice::WriteOnly));
+    documents.close();
+    QFile library(top + "/library-a-file/Library");
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.close();
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    // /proc stands for a folder nobody can write, whoever runs the test.
+    for (const Case &c : {
+             Case{{"--home", file}, "--home \"" + file + "\" is not a folder"},
+             Case{{"--home=" + file}, "--home \"" + file + "\" is not a folder"},
+             Case{{"--home", top + "/documents-a-file"},
+                  "--home \"" + top + "/documents-a-file\" cannot be used: \"Documents\" in it is not a folder"},
+             Case{{"--home", top + "/library-a-file"},
+                  "--home \"" + top + "/library-a-file\" cannot be used: \"Library\" in it is not a folder"},
+             Case{{"--home", "/proc"}, "--home \"/proc\" cannot be written"},
+             Case{{"--home", "/proc/brevanto-home"}, "--home \"/proc/brevanto-home\" cannot be made"},
+             Case{{"--screenshot", top}, "the screenshot \"" + top + "\" is a folder"},
+             Case{{"--screenshot", top + "/shot.txt"},
+                  "the screenshot \"" + top + "/shot.txt\" is not named for a picture format that can be written: "
+                  "its name must end in ."},
+             Case{{"--screenshot", top + "/shot"},
+                  "the screenshot \"" + top + "/shot\" is not named for a picture format that can be written"},
+             Case{{"--screenshot", "/proc/shot.png"}, "the folder of the screenshot \"/proc/shot.png\" cannot be written"},
+         }) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        start(c.arguments);
+        EXPECT_EQ(finish(), 2);
+        EXPECT_TRUE(stderr_.startsWith("brevanto: " + c.message)) << stderr_.toStdString();
+        EXPECT_TRUE(stderr_.contains("usage: brevanto")) << stderr_.toStdString();
+    }
+    EXPECT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), "kept");
+    EXPECT_FALSE(QFile::exists(top + "/shot.txt"));
+    EXPECT_FALSE(QFile::exists(top + "/shot"));
+
+    // A name in capitals of another format, into a home not made yet: taken.
+    const QString shot = top + "/SHOT.JPG";
+    start({"--home", top + "/new/home", "--screenshot", shot});
+    EXPECT_EQ(finish(), 0) << stderr_.toStdString();
+    EXPECT_EQ(QImage(shot).size(), QSize(375, 667));
+    EXPECT_TRUE(QFileInfo(top + "/new/home/Documents").isDir());
 }
 
 TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
