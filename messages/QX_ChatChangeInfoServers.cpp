@@ -21,22 +21,25 @@ QX_NetworkHandle *QX_ChatChangeInfoServers::afHandle() {
 
 void QX_ChatChangeInfoServers::dataRequestWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                                   GroupSucceed succeed, FailedString failed) {
-    auto fail = [failed] {
+    const auto fail = [failed](const QString &text) {
         if (failed) {
-            failed(kChangeInfoFailure);
+            failed(text);
         }
     };
     afHandle()->postJSONWithUrl(
         url, parameters,
         [succeed, fail](const QJsonValue &reply) {
             const QX_ReplyEnvelope envelope(reply);
-            if (!reply.isObject() || !envelope.isSuccess()) {
-                fail();
+            if (!reply.isObject()) {
+                fail(kChangeInfoFailure);
+            } else if (!envelope.isSuccess()) {
+                // The server's own words when it gives them ("创建圈子失败，请稍后再试").
+                fail(envelope.msgOr(kChangeInfoFailure));
             } else if (succeed) {
                 succeed({QX_EMGroupEntity::fromReply(envelope.dataObject())});
             }
         },
-        fail);
+        [fail] { fail(kChangeInfoFailure); });
 }
 
 void QX_ChatChangeInfoServers::exchangeMessageWithURLStringForGroupURL(const QString &url, const QString &changeText,

@@ -20,7 +20,8 @@ public:
     QX_ChatChangeInfoServers();
     ~QX_ChatChangeInfoServers();
 
-    // Form POST; status 1 gives the circle record of "data", anything else "数据请求失败！".
+    // Form POST; status 1 gives the circle record of "data". A refusal gives the server's "msg" when it
+    // says something, else (and a failed request) "数据请求失败！".
     void dataRequestWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                             GroupSucceed succeed, FailedString failed);
     // POST of the built URL without fields. On status 1 with edit type 2 the change text becomes

@@ -365,7 +365,8 @@ TEST_F(ChatDevSession, ACircleWhoseRoomTheMessagingServerDidNotTakeIsRefused) {
         EXPECT_TRUE(ui::waitFor([&] { return outcome.has_value(); }));
         return outcome.value_or(QString());
     };
-    EXPECT_EQ(create(t("新圈子")), t("refused 数据请求失败！"));
+    // The server's own words reach the user.
+    EXPECT_EQ(create(t("新圈子")), t("refused 创建圈子失败，请稍后再试"));
     EXPECT_EQ(circle("9").groupName, "");
     roomsTaken = true;
     EXPECT_EQ(create(t("新圈子")), "made 10");

@@ -197,6 +197,39 @@ TEST_F(ChangeInfoTest, CreatingACircleSendsTheFiveFieldsAndOpensItsScreen) {
     EXPECT_EQ(nav_->viewControllers().size(), 3) << "the edit screen stays under the new circle";
 }
 
+// A creation the server refuses shows the server's own words when it gives some, else the
+// screen's failure text; the screen stays for another try.
+TEST_F(ChangeInfoTest, ARefusedCreationShowsTheServersWords) {
+    struct Case {
+        const char *what;
+        QJsonObject reply;
+        int status;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"refused with words", refusedReply(t("创建圈子失败，请稍后再试")), 200, t("创建圈子失败，请稍后再试")},
+        {"refused in silence", refusedReply(QStringLiteral("  ")), 200, t("数据请求失败！")},
+        {"refused without words", QJsonObject{{"status", 0}}, 200, t("数据请求失败！")},
+        {"failed request", refusedReply(t("不会显示")), 503, t("数据请求失败！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(persontest::kChat, "creategroup.json", c.reply, c.status);
+        QX_ChangeInfoController *screen = open(QX_ChangeInfoController::CreateCircle);
+        field(screen)->setText(t("周末登山队"));
+        tapDone();
+        ASSERT_TRUE(ui::waitFor([&] { return !ui::visibleNotices().isEmpty(); }));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        EXPECT_EQ(takeNotice(), c.notice);
+        EXPECT_EQ(top(), screen);
+        EXPECT_TRUE(ui::find<QPushButton>(t("完成"))->isEnabled());
+        delete window_;
+        window_ = nullptr;
+        nav_ = nullptr;
+        spin();
+    }
+}
+
 TEST_F(ChangeInfoTest, ADoubleTapOnDoneSendsOnce) {
     QX_ChangeInfoController *screen = open(QX_ChangeInfoController::CircleName, t("读书会"), 0);
     Q_UNUSED(screen)
