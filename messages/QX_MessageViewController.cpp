@@ -256,10 +256,13 @@ void QX_MessageViewController::viewWillAppear(bool animated) {
 void QX_MessageViewController::listenToCommands() {
     QPointer<QX_MessageViewController> self(this);
     QX_ChatMessageManager::defaultChatMessageManager()->setRefreshCmdCBlock([self](const QList<EMMessagePtr> &messages) {
+        // Only the system's accounts tell of a request waiting in the inbox; anyone else's
+        // command is ignored, as the roll call ignores it. A revocation took a chat's message back.
         QList<EMMessagePtr> news = messages;
         news.removeIf([](const EMMessagePtr &command) {
             const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
-            return !body || body->action == QX_MessageFormat::kRevokeTag;
+            return !body || !QX_MessageFormat::isSystemSender(command->from) ||
+                   body->action == QX_MessageFormat::kRevokeTag;
         });
         if (!self || news.isEmpty()) {
             return;

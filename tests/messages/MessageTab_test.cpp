@@ -434,6 +434,36 @@ TEST_F(MessageTabTest, TheRedDotIsForTheInboxNotForRevocations) {
     EXPECT_FALSE(tab_->messageView()->redPointView()->isVisible());
 }
 
+// Only the system's accounts tell of a request waiting in the inbox: anyone else's command, shaped
+// as the system's or not, lights nothing.
+TEST_F(MessageTabTest, OnlyTheSystemsCommandsShowTheRedDot) {
+    openTab();
+    QWidget *dot = tab_->messageView()->redPointView();
+    const QString request = t("{\"msg\":\"验证消息\",\"messageType\":\"0\",\"messageId\":\"7\"}");
+    for (const char *sender : {kPeer, "100027"}) {
+        SCOPED_TRACE(sender);
+        for (const QString &action : {request, t("{\"msg\":\"anything at all\"}"), QStringLiteral("friendRequest")}) {
+            service_->deliverCmdMessage(QString::fromLatin1(sender), kMe, action, {});
+        }
+        // The text sent after them has arrived: the commands were heard before it.
+        service_->deliverTextMessage(QString::fromLatin1(sender), kMe, t("之后"));
+        settle();
+        ASSERT_TRUE(ui::waitFor([&] { return storedTexts(QString::fromLatin1(sender)).contains(t("之后")); }));
+        EXPECT_FALSE(dot->isVisible());
+    }
+    for (const char *system : {kSystem, "100100"}) {
+        SCOPED_TRACE(system);
+        service_->deliverCmdMessage(QString::fromLatin1(system), kMe, request, {});
+        settle();
+        EXPECT_TRUE(ui::waitFor([&] { return dot->isVisible(); }));
+        ASSERT_TRUE(ui::tap(ui::find<QX_FieldButton>(t("验证消息"))));
+        ui::processEvents(3);
+        back();
+        ASSERT_FALSE(tab_->messageView()->redPointView()->isVisible());
+        dot = tab_->messageView()->redPointView();
+    }
+}
+
 TEST_F(MessageTabTest, BarButtonsAndEntriesOpenTheirScreens) {
     QStringList opened;
     const auto route = [&](const QString &name, QHash<QString, QX_AppRouteTable::ParameterType> keys = {}) {
