@@ -6,12 +6,13 @@
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMIsShieldDB.h"
-#include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/im/EMCallManager.h"
@@ -208,8 +209,12 @@ void QX_CallManger::makeCallWithUsername(const QString &username, bool isVideo) 
 QX_UserBookEntity QX_CallManger::getChatFriendToModelWhenCloseActionUseWithFriendId(const QString &userId) {
     const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(userId);
     if (hasText(row.userId)) {
-        acallModel_ = row;
-        return row;
+        // Named as the chat with them is titled (what the app knows of them, not an older row's
+        // name of somebody who is no friend).
+        QX_UserBookEntity record = row;
+        record.remarkName = QX_ChatMessageHelper::personName(userId, row);
+        acallModel_ = record;
+        return record;
     }
     QX_UserBookEntity record;
     const QX_EMIsShieldEntity shield =
@@ -260,24 +265,20 @@ void QX_CallManger::getAcallViewWith(const EMCallSessionPtr &session, bool flag)
     saved_ = false;
     const QString callerId = QX_MessageFormat::userIdForAccount(session->remoteUsername);
     const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(callerId);
-    if (hasText(row.userId)) {
-        acallModel_ = row;
-        askACallViewShowWith(session, row);
-        return;
-    }
-    QX_UserBookEntity record;
-    acallModel_ = record;
-    const QX_EMMessageExtEntity ext =
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(callerId + myUserId());
-    if (hasText(ext.keyString)) {
-        record.image = ext.fromImage;
-        // The caller is who the messaging service says it is.
+    // The caller is who the messaging service says it is, named and pictured as the chat with
+    // them is: from what the app knows of the account, else from the server's answer.
+    const QX_PersonLabel known = QX_PersonNames::known(callerId, QString(), row);
+    if (known.known) {
+        QX_UserBookEntity record = row;
         record.userId = callerId;
-        record.remarkName = ext.fromName;
+        record.remarkName = QX_ChatMessageHelper::personName(callerId, row);
+        record.imager = known.picture;
+        record.image = known.picture;
         acallModel_ = record;
         askACallViewShowWith(session, record);
         return;
     }
+    acallModel_ = QX_UserBookEntity();
     lookUpPeer(callerId, true, [this, session](const QX_UserBookEntity &found) {
         acallModel_ = found;
         askACallViewShowWith(session, found);
@@ -322,7 +323,7 @@ void QX_CallManger::lookUpPeer(const QString &peerId, bool incoming,
     lookupNetwork_ = std::make_unique<QX_NetworkHandle>();
     lookupNetwork_->postJSONWithUrl(
         url, parameters,
-        [this, serial, peerId, incoming, me, found](const QJsonValue &reply) {
+        [this, serial, peerId, incoming, found](const QJsonValue &reply) {
             if (serial != callSerial_) {
                 return;  // an answer about a call that is over
             }
@@ -341,14 +342,9 @@ void QX_CallManger::lookUpPeer(const QString &peerId, bool incoming,
                 }
             }
             if (hasText(record.userId)) {
-                QX_EMMessageExtEntity ext;
-                ext.fromId = record.userId;
-                ext.fromName = record.userNameString();
-                ext.fromImage = record.userImageString();
-                ext.fromToId = me;
-                ext.keyString = ext.fromId + ext.fromToId;
+                // What the server said of them names them from now on, here and in their chats.
                 // Written here, on the main thread, like every other use of the stores.
-                QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(ext);
+                QX_PersonNames::keepLookUpAnswer(record.userId, record);
                 if (incoming) {
                     QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(record);
                 }

@@ -2,6 +2,7 @@
 
 #include "chat/QX_EMChatMessageRules.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
@@ -18,7 +19,7 @@ void QX_EMChatMTabCellSystemTypeView::setEMChatMessageTabCellViewWithMessage(con
     double fontSize = 15;
     bool wraps = true;
     if (kind == QX_EMChatMessageRules::TextKind::Revoke) {
-        shown = QX_MessageFormat::revokeNoticeWords(text);
+        shown = QX_MessageSender::revokeWords(message);
         fontSize = 12;
         wraps = false;
     } else if (kind == QX_EMChatMessageRules::TextKind::Notice &&

@@ -13,6 +13,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "im/QX_SendMessageUtil.h"
 #include "im/QX_UserBookEntity.h"
 #include "messages/QX_EMFriendController.h"
@@ -694,6 +695,8 @@ void QX_EMChatMessageController::pushFromOtherController(QX_EMChatMessageControl
                 row.disturb = QStringLiteral("0");
             }
             QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(row);
+            // What the server said of them names them in this chat and wherever else they show.
+            QX_PersonNames::keepLookUpAnswer(row.userId, row);
             target->friendId = row.userId;
             target->friendIcon = row.userImageString();
             target->vcTitles = row.userNameString();

@@ -9,6 +9,7 @@
 #include "chat/QX_EMUITapGestureRecognizer.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
 #include "messages/QX_MessageServers.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -198,7 +199,7 @@ QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessageP
         } else {
             switch (QX_EMChatMessageRules::textKindOf(message)) {
             case Kind::Revoke:
-                size = {chatCellTextWidth(QX_MessageFormat::revokeNoticeWords(text), 15, screenWidth) + 20, 0};
+                size = {chatCellTextWidth(QX_MessageSender::revokeWords(message), 15, screenWidth) + 20, 0};
                 break;
             case Kind::Card:
                 size = {QX_EMChatMessageRules::fieldOf(text, 4).size() > 10 ? 220.0 : 200.0, 60};

@@ -1,16 +1,12 @@
 #include "im/QX_ChatManager.h"
 
 #include "core/AppDelegate.h"
-#include "im/QX_ContactManager.h"
 #include "im/QX_EMGroupDB.h"
-#include "im/QX_EMMessageExtDB.h"
-#include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
-#include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 
@@ -40,6 +36,8 @@ QX_ChatManager *QX_ChatManager::defaultQXChatManager() {
 
 void QX_ChatManager::reset() {
     chatManagerInstance().reset();
+    // A new road asks the server afresh about the senders it meets.
+    QX_PersonNames::reset();
 }
 
 void QX_ChatManager::addDelegate() {
@@ -67,12 +65,14 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         if (!message) {
             continue;
         }
-        insertMessageExtToDBWithMessage(message);
+        // Who sent it and what its extension may say, decided once for the whole road.
+        const QX_MessageSender sender = QX_MessageSender::of(message);
+        keepWhatTheExtensionMaySay(message, sender);
         const bool picture = message->bodyType() == EMMessageBodyTypeImage;
-        const QString senderId = QX_ChatMessageHelper::senderUserId(message);
+        QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
         if (message->chatType != EMChatTypeChat) {
             if (message->chatType == EMChatTypeGroupChat) {
-                lookUpSender(message);
+                QX_PersonNames::shared()->learnAbout(sender);
                 circleChatDelegateWithMessage(message);
                 messageVCDelegatesWithMessage(message);
             }
@@ -82,15 +82,15 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
             const QX_EMGroupEntity circle =
                 QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(message->to);
             if (circle.disturb == QLatin1String("0")) {
-                QX_EMChatManager::defaultQX_EMChatManager()->friendMessageNoticeWithString(senderId, message);
+                hub->friendMessageNoticeWithString(sender, message);
             }
             continue;
         }
         if (messageHelper_.ifAMessageShowWithMessage(message->from, message)) {
-            lookUpSender(message);
+            QX_PersonNames::shared()->learnAbout(sender);
             singleChatDelegateWithMessage(message);
             messageVCDelegatesWithMessage(message);
-            QX_EMChatManager::defaultQX_EMChatManager()->friendMessageNoticeWithString(senderId, message);
+            hub->friendMessageNoticeWithString(sender, message);
             // A system notice ("xtxx@xtxx") does not end the batch: every message is handled.
             if (picture) {
                 pictures.append({message, 0});
@@ -130,92 +130,44 @@ void QX_ChatManager::_didReceiveCmdMessages(const QList<EMMessagePtr> &messages)
     }
 }
 
-// ---- the extension row -----------------------------------------------------------------------
+// ---- what the extension may say ------------------------------------------------------------
 
 void QX_ChatManager::insertMessageExtToDBWithMessage(const EMMessagePtr &message) {
-    if (!message) {
-        return;
+    if (message) {
+        keepWhatTheExtensionMaySay(message, QX_MessageSender::of(message));
     }
-    QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
-    const QString senderId = QX_ChatMessageHelper::senderUserId(message);
-    // An extension that names anyone but the service's sender says nothing about anybody.
-    if (!QX_ChatMessageHelper::extensionSpeaksForSender(message)) {
-        return;
-    }
-    const QString fromId = senderId;
-    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
-    if (message->chatType == EMChatTypeChat) {
-        book->updataUserName(record.fromName, fromId);
-        book->updataUserIconImage(record.fromImage, fromId);
-    }
-    // The row is found again by the sender and the chat it came through: the user's own id in a
-    // single chat, the circle's IM group id otherwise.
-    const QString target = message->chatType == EMChatTypeChat ? QX_IMStoreSupport::currentUserId() : message->to;
-    if (message->chatType == EMChatTypeGroupChat) {
-        QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
-        const QX_EMGroupEntity circle = circles->getOnegroupListModelWithEasemobGroupId(message->to);
-        // Only the circle's owner names it; an empty name or icon (a forwarded message carries
-        // none) leaves the circle as it is.
-        if (hasText(circle.groupId) && circle.oldUserId == fromId) {
-            if (hasText(record.groupName)) {
-                circles->updataGroupNameWithGroupIMId(record.groupName, message->to);
-            }
-            if (hasText(record.groupImage)) {
-                circles->updataGroupImage(record.groupImage, message->to);
-            }
-        }
-    }
-    if (!hasText(book->getOneUserBookModelWithUserId(fromId).userId)) {
-        QX_UserBookEntity person;
-        person.userId = fromId;
-        person.image = record.fromImage;
-        person.name = record.fromName;
-        book->insertUserBookEntity(person);
-    }
-    record.fromId = fromId;
-    record.fromToId = target;
-    record.keyString = fromId + target;
-    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(record);
 }
 
-// ---- senders nothing names -------------------------------------------------------------------
-
-void QX_ChatManager::lookUpSender(const EMMessagePtr &message) {
-    const QString account = message->from;
-    if (!TextNumber::isDecimalId(account) || QX_MessageFormat::isSystemSender(account) ||
-        account == QX_MessageFormat::accountForUserId(QX_IMStoreSupport::currentUserId()) ||
-        lookedUp_.contains(account)) {
-        return;
-    }
-    const QString senderId = QX_MessageFormat::userIdForAccount(account);
-    if (QX_ChatMessageHelper::extensionSpeaksForSender(message) &&
-        hasText(QX_EMMessageExtEntity::fromExt(message->ext).fromName)) {
-        return;
-    }
-    if (hasText(QX_ChatMessageHelper::knownPersonName(senderId))) {
-        return;
-    }
-    lookedUp_.insert(account);
-    // Kept as the sender's row for the chat the message came through: the circle, or the user.
-    const QString chat =
-        message->chatType == EMChatTypeGroupChat ? message->to : QX_IMStoreSupport::currentUserId();
-    QX_ContactManager::defaultContactManager()->lookUpAccount(account, [senderId, chat](const QX_UserBookEntity &person) {
-        // Only the person asked about: a reply about anyone else names nobody here.
-        if (person.userId != senderId || !hasText(person.userNameString())) {
-            return;
+void QX_ChatManager::keepWhatTheExtensionMaySay(const EMMessagePtr &message, const QX_MessageSender &sender) {
+    // Nothing it says of people is kept: a sender's name and picture come from what the app
+    // knows of the account (QX_PersonNames), and a claim names only its own message. A sender
+    // of this app (its extension speaks for them) gets a user-book row of their id alone before
+    // the filter reads the book.
+    if (sender.isPerson() && sender.speaksForSender()) {
+        QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+        if (!hasText(book->getOneUserBookModelWithUserId(sender.userId()).userId)) {
+            QX_UserBookEntity person;
+            person.userId = sender.userId();
+            book->insertUserBookEntity(person);
         }
-        QX_EMMessageExtEntity row;
-        row.fromId = senderId;
-        row.fromName = person.userNameString();
-        row.fromImage = person.userImageString();
-        row.fromToId = chat;
-        row.keyString = senderId + chat;
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
-        // The open chat lays itself out and names itself again; the conversation list reads again.
-        NotificationCenter &center = NotificationCenter::defaultCenter();
-        center.post(QStringLiteral("refreshMessageAction"));
-        center.post(QStringLiteral("refreshNavgationAction"));
-    });
+    }
+    if (message->chatType != EMChatTypeGroupChat) {
+        return;
+    }
+    QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
+    const QX_EMGroupEntity row = circles->getOnegroupListModelWithEasemobGroupId(message->to);
+    // Only the circle's owner names it; an empty name or icon (a forwarded message carries none)
+    // leaves the circle as it is.
+    if (!hasText(row.groupId) || !sender.speaksForCircle(row.oldUserId)) {
+        return;
+    }
+    const QX_EMMessageExtEntity &record = sender.extension();
+    if (hasText(record.groupName)) {
+        circles->updataGroupNameWithGroupIMId(record.groupName, message->to);
+    }
+    if (hasText(record.groupImage)) {
+        circles->updataGroupImage(record.groupImage, message->to);
+    }
 }
 
 // ---- the listener ----------------------------------------------------------------------------

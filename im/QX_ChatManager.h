@@ -7,7 +7,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
+
+class QX_MessageSender;
 
 // The one message listener of the incoming road (every method optional).
 class QX_ChatManagerMessageDelegate {
@@ -20,20 +21,16 @@ public:
 };
 
 // The chat sub-handler of the hub: every batch of received messages, message by message, in
-// order: the sender's extension row, the show filter for single chats, the listener, the
+// order: what the extension may say, the show filter for single chats, the listener, the
 // new-message notice and the picture list; hidden single-chat messages are deleted from every
 // conversation. The unread badge is recounted once per batch.
 //
-// The sender is who the messaging service says (`from`): the extension's names and avatars are
-// taken only when its sender id is that account's user id, and a circle is renamed only by its
-// owner's messages.
-//
-// A sender whose message names nobody (another client's) and whom no source names
-// (QX_ChatMessageHelper::knownPersonName) is looked up once ("searchfriends.json" with the
-// account): the name and picture found are kept as that sender's row for the chat the message
-// came through (the circle, or the user: the extension store), the open chat lays itself out and
-// names itself again ("refreshMessageAction", "refreshNavgationAction") and the conversation list
-// reads again. Until then, or when the look-up finds nobody, the sender goes by their number.
+// Each message is read once: QX_MessageSender decides who sent it (the account the messaging
+// service says, `from`) and what its extension may say about whom, and every step takes that
+// value. Nothing the extension says of people is kept; a circle is renamed only by its owner's
+// messages. A sender nothing here names is asked about (QX_PersonNames::learnAbout): their
+// circle's member list, else the person look-up by account; the open chat and the conversation
+// list follow when the answer comes.
 class QX_ChatManager final : public QObject, public QX_EMChatManagerChatManagerDelegate {
     Q_OBJECT
 public:
@@ -53,8 +50,8 @@ public:
     void _didReceiveMessages(const QList<EMMessagePtr> &messages) override;
     void _didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override;
 
-    // Records the sender's extension of the message (and what it says about the sender and,
-    // from a circle's owner, about the circle).
+    // Keeps what the message's extension may say: from the circle's owner, the circle's name and
+    // icon. Nothing it says of people is kept.
     void insertMessageExtToDBWithMessage(const EMMessagePtr &message);
     void singleChatDelegateWithMessage(const EMMessagePtr &message);
     void circleChatDelegateWithMessage(const EMMessagePtr &message);
@@ -66,11 +63,9 @@ private:
     [[nodiscard]] EMClient *client() const;
     // Marks the message read and deletes it from every conversation of the client.
     void hideMessage(const EMMessagePtr &message);
-    // Looks up a sender nothing here names (see above).
-    void lookUpSender(const EMMessagePtr &message);
+    void keepWhatTheExtensionMaySay(const EMMessagePtr &message, const QX_MessageSender &sender);
 
     WeakDelegate<QX_ChatManagerMessageDelegate> messageDelegates_;
     QX_ChatMessageHelper messageHelper_;
     QPointer<EMClient> client_;
-    QSet<QString> lookedUp_;  // accounts looked up in this process
 };

@@ -3,11 +3,11 @@
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
-#include "im/QX_EMMessageExtDB.h"
-#include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
+#include "im/QX_PersonNames.h"
 #include "im/QX_UserBookEntity.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TextNumber.h"
@@ -33,19 +33,6 @@ bool chatHelperSetting(int index, bool fallback) {
         return fallback;
     }
     return list.at(index).toString() == QLatin1String("1");
-}
-
-// A field of a person's extension rows, in the order they tell of the person: their row with the
-// user (their newest one-to-one message, or a look-up), then the newest row of a circle that names
-// them; empty when neither has it.
-QString personRowText(const QString &userId, QString QX_EMMessageExtEntity::*field) {
-    QX_EMMessageExtDB *rows = QX_EMMessageExtDB::defaultEMMessageExtDB();
-    const QString oneToOne = rows->getOneMessageExtEntitylWithKeyString(userId + QX_IMStoreSupport::currentUserId()).*field;
-    if (hasText(oneToOne)) {
-        return oneToOne;
-    }
-    const QString inACircle = rows->getLatestNamedMessageExtEntityWithFromId(userId).*field;
-    return hasText(inACircle) ? inACircle : QString(QLatin1String(""));
 }
 
 }  // namespace
@@ -107,7 +94,7 @@ QString QX_ChatMessageHelper::newMessageType(const EMMessagePtr &message, Summar
         // A revocation notice reads as its words; a person's text shaped like one is what they wrote.
         if (tag == QX_MessageFormat::kRevokeTag &&
             QX_MessageFormat::isSystemNoticeMessage(text, message->from, message->messageId)) {
-            return QX_MessageFormat::revokeNoticeWords(text);
+            return QX_MessageSender::revokeWords(message);
         }
         static const QList<QPair<QString, QString>> tags{
             {QX_MessageFormat::kCardTag, QStringLiteral("[名片]")},
@@ -289,25 +276,6 @@ bool QX_ChatMessageHelper::ifSetResiveStrangerMessageShows() {
     return chatHelperSetting(2, true);
 }
 
-// ---- the sender ------------------------------------------------------------------------------
-
-QString QX_ChatMessageHelper::senderUserId(const EMMessagePtr &message) {
-    return message ? QX_MessageFormat::userIdForAccount(message->from) : QString();
-}
-
-bool QX_ChatMessageHelper::extensionSpeaksForSender(const EMMessagePtr &message) {
-    if (!message) {
-        return false;
-    }
-    // A client outside this system (an address for its account) has no user id its extension
-    // could speak for.
-    if (QX_MessageFormat::isAddress(message->from)) {
-        return false;
-    }
-    const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
-    return hasText(record.fromId) && record.fromId == senderUserId(message);
-}
-
 // ---- people ----------------------------------------------------------------------------------
 
 QString QX_ChatMessageHelper::knownPersonName(const QString &userId) {
@@ -315,13 +283,8 @@ QString QX_ChatMessageHelper::knownPersonName(const QString &userId) {
 }
 
 QString QX_ChatMessageHelper::knownPersonName(const QString &userId, const QX_UserBookEntity &bookRow) {
-    if (bookRow.userId == userId && userId != QLatin1String("-1")) {
-        const QString named = bookRow.chatName();
-        if (!named.isEmpty()) {
-            return named;
-        }
-    }
-    return personRowText(userId, &QX_EMMessageExtEntity::fromName);
+    const QString name = QX_PersonNames::known(userId, QString(), bookRow).name;
+    return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
 QString QX_ChatMessageHelper::personName(const QString &userId) {
@@ -332,25 +295,28 @@ QString QX_ChatMessageHelper::personName(const QString &userId, const QX_UserBoo
     if (QX_MessageFormat::isAddress(userId)) {
         return userId;
     }
-    const QString known = knownPersonName(userId, bookRow);
-    if (hasText(known)) {
+    const QX_PersonLabel label = QX_PersonNames::known(userId, QString(), bookRow);
+    if (hasText(label.name)) {
         // The system's account, however a row calls it, is the brand.
-        return QX_MessageFormat::isSystemSender(known) ? kBrandName : known;
+        return QX_MessageFormat::isSystemSender(label.name) ? kBrandName : label.name;
+    }
+    if (!label.known) {
+        // Shown somewhere and named by nothing: the server is asked, and the screens follow.
+        QX_PersonNames::shared()->lookUpOnce(userId);
     }
     const QString account = QX_MessageFormat::accountForUserId(userId);
     return TextNumber::integerValue(userId) > 0 && !QX_MessageFormat::isSystemSender(account) ? account : kBrandName;
 }
 
 QString QX_ChatMessageHelper::personImage(const QString &userId, const QX_UserBookEntity &bookRow) {
-    if (bookRow.userId == userId && hasText(bookRow.userImageString())) {
-        return bookRow.userImageString();
-    }
-    return personRowText(userId, &QX_EMMessageExtEntity::fromImage);
+    const QString picture = QX_PersonNames::known(userId, QString(), bookRow).picture;
+    return picture.isNull() ? QString(QLatin1String("")) : picture;
 }
 
 // ---- filter and gate -------------------------------------------------------------------------
 
 bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account, const EMMessagePtr &message) const {
+    Q_UNUSED(message)
     const QString userId = QX_MessageFormat::userIdForAccount(account);
     const QX_EMIsShieldEntity shield =
         QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName(userId);
@@ -389,15 +355,10 @@ bool QX_ChatMessageHelper::ifAMessageShowWithMessage(const QString &account, con
     if (QX_MessageFormat::isAddress(userId)) {
         return true;
     }
-    // A stranger let through is remembered: under the id the service vouches for, with the name
-    // and avatar only when the extension speaks for that sender.
+    // A stranger let through is remembered under the id the service vouches for, and by nothing
+    // the message says: their name and picture come from what the server says of them.
     QX_UserBookEntity stranger;
     stranger.userId = userId;
-    if (message && message->from == account && extensionSpeaksForSender(message)) {
-        const QX_EMMessageExtEntity record = QX_EMMessageExtEntity::fromExt(message->ext);
-        stranger.name = record.fromName;
-        stranger.image = record.fromImage;
-    }
     stranger.isFriends = QStringLiteral("0");
     stranger.disturb = QStringLiteral("0");
     book->insertUserBookEntity(stranger);

@@ -19,8 +19,8 @@ struct QX_UserBookEntity;
 // list, the message settings ("setMessage": new-message notices, verification for friend
 // requests, accept strangers), the single-chat show filter and the incoming-call gate.
 //
-// Who sent a message is what the messaging service says (`from`); the sender extension's claims
-// (name, avatar, ids) count only when they speak of that sender (see extensionSpeaksForSender).
+// Who sent a message, and what its extension may say, is QX_MessageSender's to decide; people are
+// named from what the app knows of them (QX_PersonNames), never from a message's claim.
 //
 // A new instance may be made wherever one is needed; only a picture download keeps going while
 // the instance that started it lives.
@@ -87,7 +87,7 @@ public:
 
     // ---- filter and gate ----------------------------------------------------------------------
     // The single-chat show filter for a message from that account; may add a user-book row for a
-    // stranger who is let through.
+    // stranger who is let through (their id only: nothing the message says of them).
     [[nodiscard]] bool ifAMessageShowWithMessage(const QString &account, const EMMessagePtr &message) const;
     // Whether a call from that account may ring: a shield row decides when there is one
     // (rejected when shielded), else a user-book row (rejected when black-listed), else the
@@ -96,27 +96,19 @@ public:
 
     // ---- people -------------------------------------------------------------------------------
     // The one way a person (user id) is named wherever a chat with them is named (the conversation
-    // list, the chat's title), from the best source known: their user-book row (remark, nickname,
-    // name, real name; the placeholder row "-1" names nobody), then the name of their newest
-    // one-to-one message or of a person look-up (their extension row with the user), then the
-    // newest name a circle's row of them carries (their messages there, or a look-up). Empty when
-    // no source names them. `bookRow`: their user-book row when the caller has read it.
+    // list, the chat's title, the call screens), from what the app knows of them
+    // (QX_PersonNames::known, no circle): their user-book row when they are a friend (remark first),
+    // a person look-up, a circle's member row of them. No message's claim counts. Empty when no
+    // source names them. `bookRow`: their user-book row when the caller has read it.
     [[nodiscard]] static QString knownPersonName(const QString &userId);
     [[nodiscard]] static QString knownPersonName(const QString &userId, const QX_UserBookEntity &bookRow);
     // knownPersonName, else: an address outside this system's accounts is its own name, one of
-    // this system's people their member number, the system ("0", a system account's name, an id
-    // that names nobody) "Brevanto".
+    // this system's people their member number (and the server is asked about them, once a run),
+    // the system ("0", a system account's name, an id that names nobody) "Brevanto".
     [[nodiscard]] static QString personName(const QString &userId);
     [[nodiscard]] static QString personName(const QString &userId, const QX_UserBookEntity &bookRow);
     // Their picture from the same sources in the same order; empty when none has one.
     [[nodiscard]] static QString personImage(const QString &userId, const QX_UserBookEntity &bookRow);
-
-    // ---- the sender ---------------------------------------------------------------------------
-    // The sender's user id: its account minus 100000.
-    [[nodiscard]] static QString senderUserId(const EMMessagePtr &message);
-    // True when the extension's sender (its "fromId", or the first "attribute" field) is the
-    // account the service delivered the message from.
-    [[nodiscard]] static bool extensionSpeaksForSender(const EMMessagePtr &message);
 
 private:
     std::shared_ptr<int> alive_;

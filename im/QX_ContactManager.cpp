@@ -7,6 +7,7 @@
 #include "im/QX_FriendFlagNotice.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -107,6 +108,8 @@ void QX_ContactManager::_didReceiveDeletedFromUsername(const QString &username) 
     if (!QX_IMStoreSupport::hasText(person.userId) || person.isFriends != QLatin1String("1")) {
         return;
     }
+    // Their earlier chats keep naming them as the friend list did.
+    QX_PersonNames::rememberFormerFriend(person);
     book->deleteObjectWithUserId(userId);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.post(QStringLiteral("refreshAddressList"));

@@ -19,7 +19,8 @@ class QX_EMSettingServers;
 // A friendship the messaging service says has ended (the other side deleted it, here or while
 // this phone was away) leaves the user book as the person screen's own deletion does: the friend's
 // row goes, the address book and black list read again ("refreshAddressList",
-// "refreshBlackListVC") and `QX_FriendFlagNotice` tells of friend flag "0". The chat stays.
+// "refreshBlackListVC") and `QX_FriendFlagNotice` tells of friend flag "0". The chat stays, and
+// names them as the friend list did (QX_PersonNames::rememberFormerFriend).
 class QX_ContactManager final : public QObject, public QX_EMChatManagerContactManagerDelegate {
     Q_OBJECT
 public:

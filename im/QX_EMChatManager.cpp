@@ -319,8 +319,8 @@ void QX_EMChatManager::alertViewClickedButtonAtIndex(int buttonIndex) {
 
 // ---- notices and commands (the hub's parts) ----------------------------------------------------
 
-void QX_EMChatManager::friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message) {
-    notices_->friendMessageNoticeWithString(senderUserId, message);
+void QX_EMChatManager::friendMessageNoticeWithString(const QX_MessageSender &sender, const EMMessagePtr &message) {
+    notices_->friendMessageNoticeWithString(sender, message);
 }
 
 void QX_EMChatManager::pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,

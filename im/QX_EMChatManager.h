@@ -27,6 +27,7 @@ class QX_EMCmdMessageHandler;
 class QX_EMFriendNoticeView;
 class QX_EMGroupServers;
 class QX_EMMessageNotice;
+class QX_MessageSender;
 class ViewController;
 
 // The chat sub-handler of the hub: each chat event of the messaging client, unchanged.
@@ -190,8 +191,8 @@ public:
     void alertViewClickedButtonAtIndex(int buttonIndex);
 
     // ---- new-message notices -------------------------------------------------------------------
-    // The gate for one shown message (sender's user id, message).
-    void friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message);
+    // The gate for one shown message (its sender as the incoming road read it, message).
+    void friendMessageNoticeWithString(const QX_MessageSender &sender, const EMMessagePtr &message);
     void pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
                                           const EMMessagePtr &message);
     void showNotificationWithMessage(const EMMessagePtr &message, const QString &text, const QVariantMap &ext,

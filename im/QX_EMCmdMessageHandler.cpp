@@ -3,11 +3,10 @@
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
-#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMChatManager.h"
-#include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
 #include "im/QX_RollCallPoster.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Uuid.h"
@@ -151,17 +150,9 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
         return;
     }
 
-    const QString senderId = QX_ChatMessageHelper::senderUserId(command);
-    QString name;
-    if (QX_ChatMessageHelper::extensionSpeaksForSender(command)) {
-        name = cmdText(command->ext.value(QX_MessageFormat::kFromName));
-    }
-    if (!hasText(name)) {
-        const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderId);
-        name = QX_MessageFormat::isSystemSender(command->from) ? QX_ChatMessageHelper::kBrandName
-               : hasText(person.userId)                        ? person.userChatNameString()
-                                                               : command->from;
-    }
+    // Named as the conversation list names the revoker, never by what the command claims; the
+    // band names them again as they are known when it is drawn (QX_MessageSender::revokeWords).
+    const QString name = QX_MessageSender::of(command).knownName();
     // The notice names the message as this device keeps it (the revoker's id may differ from
     // the key here), so an open chat can take the right row away.
     EMMessageExt noticeExt = command->ext;

@@ -17,9 +17,10 @@ class ViewController;
 // The hub's reading of command messages, before anything else sees them:
 // - a revocation ("REVOKE_FLAG" with the message id in "msgId") deletes that message and puts
 //   the notice "REVOKE_FLAG;<name>回撤一条消息" in its place, which then travels the incoming
-//   road like a received message. Only the message's own sender, in the conversation the message
-//   belongs to, or a system account may take a message back; any other revocation changes
-//   nothing;
+//   road like a received message. The name is the revoker's as the conversation list names them
+//   (QX_MessageSender::knownName), never the command's own claim. Only the message's own sender,
+//   in the conversation the message belongs to, or a system account may take a message back; any
+//   other revocation changes nothing;
 // - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
 //   posted to "insertAttenceBymember.json"; once the server took it the user is told that the
 //   position went out, and a refusal is shown with its text. Only the system accounts call the

@@ -12,6 +12,10 @@
 // Every row carries the signed-in user who wrote it (column "ownerId"), and lookups see only the
 // signed-in user's rows, so one user's contacts never name another user's chats. A table without
 // the column gets it on first use; the rows it held belong to nobody.
+//
+// No sender is named from these rows: what a message claims of people is not kept (QX_MessageSender,
+// QX_PersonNames), so neither the incoming road nor the calls write here any more, and the rows
+// older versions wrote name nobody.
 class QX_EMMessageExtDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMMessageExtDB *defaultEMMessageExtDB();

@@ -5,10 +5,10 @@
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"
-#include "im/QX_EMMessageExtEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/notify/UserNotificationCenter.h"
@@ -52,13 +52,13 @@ QX_EMFriendNoticeView *QX_EMMessageNotice::friendMview() {
 
 // ---- the gate --------------------------------------------------------------------------------
 
-void QX_EMMessageNotice::friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message) {
+void QX_EMMessageNotice::friendMessageNoticeWithString(const QX_MessageSender &sender, const EMMessagePtr &message) {
     if (!message || !QX_ChatMessageHelper::ifSetResivenewMessageShows()) {
         return;
     }
     if (message->chatType == EMChatTypeChat) {
         const QX_UserBookEntity person =
-            QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderUserId);
+            QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender.userId());
         if (hasText(person.disturb) && person.disturb != QLatin1String("0")) {
             return;
         }
@@ -71,33 +71,35 @@ void QX_EMMessageNotice::friendMessageNoticeWithString(const QString &senderUser
     } else {
         return;
     }
-    pushMessageWithRangWithMessarray(message->ext, senderUserId, message);
+    notifyInForm(message, sender.userId(), noticeName(sender));
 }
 
 void QX_EMMessageNotice::pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
                                                           const EMMessagePtr &message) {
     Q_UNUSED(ext)
+    notifyInForm(message, senderUserId, QString());
+}
+
+void QX_EMMessageNotice::notifyInForm(const EMMessagePtr &message, const QString &friendId, const QString &name) {
     const AppDelegate *session = AppDelegate::shared();
     const qint64 version = session ? TextNumber::integerValue(session->systemVersion) : 10;
     if (version < 10) {
-        showNotificationWithMessage(message, QString(), message ? message->ext : QVariantMap(), senderUserId);
+        showNotificationWithMessage(message, name, message ? message->ext : QVariantMap(), friendId);
     } else {
-        showIosTenNotificationWithMessage(message, QString(), message ? message->ext : QVariantMap(), senderUserId);
+        showIosTenNotificationWithMessage(message, name, message ? message->ext : QVariantMap(), friendId);
     }
 }
 
 void QX_EMMessageNotice::showNotificationWithMessage(const EMMessagePtr &message, const QString &text,
                                                      const QVariantMap &ext, const QString &friendId) {
-    Q_UNUSED(text)
     Q_UNUSED(ext)
-    notify(Form::LocalNotification, message, friendId);
+    notify(Form::LocalNotification, message, friendId, text);
 }
 
 void QX_EMMessageNotice::showIosTenNotificationWithMessage(const EMMessagePtr &message, const QString &text,
                                                            const QVariantMap &ext, const QString &friendId) {
-    Q_UNUSED(text)
     Q_UNUSED(ext)
-    notify(Form::NotificationRequest, message, friendId);
+    notify(Form::NotificationRequest, message, friendId, text);
 }
 
 // ---- the notice ------------------------------------------------------------------------------
@@ -134,36 +136,13 @@ bool QX_EMMessageNotice::isBeforeLogin(const EMMessagePtr &message, const QStrin
     return login > sent;
 }
 
-QString QX_EMMessageNotice::noticeName(const EMMessagePtr &message, const QString &senderUserId,
-                                       bool userBookFriendsOnly) {
-    QString name;
-    // What the extension claims counts only for the sender the service delivered it from.
-    if (message && QX_ChatMessageHelper::extensionSpeaksForSender(message)) {
-        const QVariant fromName = message->ext.value(QX_MessageFormat::kFromName);
-        name = fromName.typeId() == QMetaType::QString ? fromName.toString() : QString();
-        const QVariant attribute = message->ext.value(QX_MessageFormat::kAttribute);
-        const QString attributeText = attribute.typeId() == QMetaType::QString ? attribute.toString() : QString();
-        if (!hasText(name) && hasText(attributeText)) {
-            const QStringList fields = attributeText.split(QLatin1Char(';'));
-            if (fields.size() >= 5) {
-                name = fields.at(4);
-            }
-        }
-    }
-    const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(senderUserId);
-    if (hasText(person.userId) && (!userBookFriendsOnly || person.isFriends == QLatin1String("1"))) {
-        name = person.userChatNameString();
-    }
-    if (!hasText(name) && QX_MessageFormat::isAddress(senderUserId)) {
-        name = senderUserId;
-    }
-    if (!hasText(name) || name == QLatin1String("100000")) {
-        name = QX_ChatMessageHelper::kBrandName;
-    }
-    return name;
+QString QX_EMMessageNotice::noticeName(const QX_MessageSender &sender) {
+    const QString name = sender.name();
+    return hasText(name) ? name : QX_ChatMessageHelper::kBrandName;
 }
 
-void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QString &friendId) {
+void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QString &friendId,
+                                const QString &senderName) {
     AppDelegate *session = AppDelegate::shared();
     if (!message || !session) {
         return;
@@ -172,7 +151,7 @@ void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QS
         return;
     }
     const bool localForm = form == Form::LocalNotification;
-    const QString name = noticeName(message, friendId, !localForm);
+    const QString name = hasText(senderName) ? senderName : noticeName(QX_MessageSender::of(message));
     const QString text = name + QLatin1Char(':') + kNoticeText;
 
     if (localForm) {

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 class QX_EMFriendNoticeView;
+class QX_MessageSender;
 
 // The hub's new-message notices. In the foreground a banner "<name>:发来一条新消息", at most one
 // every 3 seconds and never for the conversation open on screen; in the background a system
@@ -29,9 +30,12 @@ public:
     explicit QX_EMMessageNotice(QObject *parent = nullptr);
     ~QX_EMMessageNotice() override;
 
-    void friendMessageNoticeWithString(const QString &senderUserId, const EMMessagePtr &message);
+    // The gate for a message the incoming road took in, with its sender as the road read it.
+    void friendMessageNoticeWithString(const QX_MessageSender &sender, const EMMessagePtr &message);
     void pushMessageWithRangWithMessarray(const QVariantMap &ext, const QString &senderUserId,
                                           const EMMessagePtr &message);
+    // `text`: the sender's name as the notice shows it; empty: as QX_MessageSender names the
+    // message's sender.
     void showNotificationWithMessage(const EMMessagePtr &message, const QString &text, const QVariantMap &ext,
                                      const QString &friendId);
     void showIosTenNotificationWithMessage(const EMMessagePtr &message, const QString &text,
@@ -42,13 +46,14 @@ public:
     [[nodiscard]] static QDateTime loginTimeFromText(const QString &logInDate, const QDateTime &now);
     // True when the message was sent in a minute before the login.
     [[nodiscard]] static bool isBeforeLogin(const EMMessagePtr &message, const QString &logInDate);
-    // The name a notice shows for the sender.
-    [[nodiscard]] static QString noticeName(const EMMessagePtr &message, const QString &senderUserId,
-                                            bool userBookFriendsOnly);
+    // The name a notice shows for the sender: as every place names them (QX_MessageSender::name).
+    [[nodiscard]] static QString noticeName(const QX_MessageSender &sender);
 
 private:
     enum class Form { LocalNotification, NotificationRequest };
-    void notify(Form form, const EMMessagePtr &message, const QString &friendId);
+    // The platform's form for this version, with the sender's name (empty: from the message).
+    void notifyInForm(const EMMessagePtr &message, const QString &friendId, const QString &name);
+    void notify(Form form, const EMMessagePtr &message, const QString &friendId, const QString &senderName);
     // Replaces the banner with one showing `text` (shown only in the foreground).
     void showBanner(const QString &text);
 

@@ -6,6 +6,7 @@
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QJsonArray>
@@ -82,6 +83,8 @@ void QX_EMSettingServers::deleteFriendShipWithUrl(const QString &url, const QStr
     request_.sendJudged(
         SettingVerb::Post, url, {},
         [success, friendId](const QX_ReplyEnvelope &, const QJsonObject &) {
+            // Their earlier chats keep naming them as the friend list did.
+            QX_PersonNames::rememberFormerFriend(userDB()->getOneUserBookModelWithUserId(friendId));
             userDB()->deleteObjectWithUserId(friendId);
             if (success) {
                 success();

@@ -62,6 +62,23 @@ QHash<QString, QX_UserBookEntity> QX_EMUserBookDB::getAllUserBookModelsByUserId(
     return all;
 }
 
+bool QX_EMUserBookDB::namesSomebodyElse(const QString &userId, const QString &name) {
+    bool found = false;
+    query("SELECT userId FROM {T} WHERE userId <> ? AND (remarkName = ? OR nickName = ? OR name = ? OR realName = ?) "
+          "LIMIT 1",
+          {bound(userId), bound(name), bound(name), bound(name), bound(name)},
+          [&](const SqliteStatement &) { found = true; });
+    return found;
+}
+
+bool QX_EMUserBookDB::picturesSomebodyElse(const QString &userId, const QString &picture) {
+    bool found = false;
+    query("SELECT userId FROM {T} WHERE userId <> ? AND (imager = ? OR image = ? OR headPortrait = ?) LIMIT 1",
+          {bound(userId), bound(picture), bound(picture), bound(picture)},
+          [&](const SqliteStatement &) { found = true; });
+    return found;
+}
+
 void QX_EMUserBookDB::deleteObjectWithUserId(const QString &userId) {
     run({"DELETE FROM {T} WHERE userId = ?"}, {bound(userId)});
 }

@@ -3,10 +3,10 @@
 #include "core/AppDelegate.h"
 #include "core/net/QX_UrlQuery.h"
 #include "im/QX_EMGroupDB.h"
-#include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_MessageSender.h"
 #include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
@@ -27,48 +27,6 @@ using QX_IMStoreSupport::hasText;
 QX_MessageServers::ChatScreenFactory &conversationChatFactory() {
     static QX_MessageServers::ChatScreenFactory factory;
     return factory;
-}
-
-// An extension value when it is a text; a null text for anything else.
-QString conversationExtText(const QVariantMap &ext, const QString &key) {
-    const QVariant value = ext.value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
-
-// A field of the extension's "attribute"; a field the text does not have reads as empty.
-QString conversationAttributeField(const QVariantMap &ext, int index) {
-    const QString attribute = conversationExtText(ext, QX_MessageFormat::kAttribute);
-    if (!hasText(attribute)) {
-        return QString(QLatin1String(""));
-    }
-    const QStringList fields = attribute.split(QLatin1Char(';'));
-    return index < fields.size() ? fields.at(index) : QString(QLatin1String(""));
-}
-
-// The sender the extension names: "fromId", else the first field of "attribute".
-QString conversationClaimedSender(const QVariantMap &ext) {
-    const QString fromId = conversationExtText(ext, QX_MessageFormat::kFromId);
-    if (hasText(fromId)) {
-        return fromId;
-    }
-    return conversationAttributeField(ext, 0);
-}
-
-// The user id of the account that sent the message, as the messaging service reports it; the
-// extension's claim only for a message without such an account.
-QString conversationSender(const EMMessage &message) {
-    // An address outside this system's accounts is its own user id, whatever its extension says.
-    if (QX_UrlQuery::isDecimalId(message.from) || QX_MessageFormat::isAddress(message.from)) {
-        return QX_MessageFormat::userIdForAccount(message.from);
-    }
-    return conversationClaimedSender(message.ext);
-}
-
-// Whether the names and avatars of the extension may be shown: it claims no sender, or the
-// sender the messaging service reports.
-bool conversationClaimsHold(const EMMessage &message) {
-    const QString claimed = conversationClaimedSender(message.ext);
-    return !hasText(claimed) || claimed == conversationSender(message);
 }
 
 const EMTextMessageBody *conversationTextBody(const EMMessagePtr &message) {
@@ -190,8 +148,9 @@ QX_EMMessageExtEntity QX_MessageServers::getExtEntityWithEMMessage(const EMMessa
             }
         }
     }
-    if (conversationSender(*message) != currentUserId()) {
-        entity = QX_EMMessageExtEntity::fromExt(message->ext);
+    const QX_MessageSender sender = QX_MessageSender::of(message);
+    if (!sender.isSelf()) {
+        entity = sender.extension();
     }
     return entity;
 }
@@ -218,70 +177,15 @@ QString QX_MessageServers::lastMessageIconStringWithMessagae(const EMMessagePtr 
     if (!message) {
         return QString(QLatin1String(""));
     }
-    const QString me = currentUserId();
-    const QString sender = conversationSender(*message);
-    if (sender == me) {
-        AppDelegate *session = appDelegate();
-        return session ? session->myPortrait : QString();
-    }
-    // One picture per sender and chat, whatever each message claims: the sender's row for the chat
-    // the message came through (the circle, or the user), else the person's picture.
-    const QString chat = message->chatType == EMChatTypeChat ? me : message->to;
-    const QX_EMMessageExtEntity row =
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + chat);
-    if (hasText(row.fromImage)) {
-        return row.fromImage;
-    }
-    return QX_ChatMessageHelper::personImage(sender, QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender));
+    // One picture per sender and chat, whatever each message claims.
+    return QX_MessageSender::of(message).picture();
 }
 
 QString QX_MessageServers::lastMessageNameStringWithMessagae(const EMMessagePtr &message) {
     if (!message) {
         return QString(QLatin1String(""));
     }
-    const QVariantMap &ext = message->ext;
-    const bool claimsHold = conversationClaimsHold(*message);
-    QString name;
-    QString target = conversationExtText(ext, QX_MessageFormat::kFromToId);
-    if (claimsHold) {
-        name = conversationExtText(ext, QX_MessageFormat::kGroupRealName);
-        if (!hasText(name)) {
-            name = conversationExtText(ext, QX_MessageFormat::kFromName);
-        }
-    }
-    if (!hasText(conversationExtText(ext, QX_MessageFormat::kFromId)) &&
-        hasText(conversationExtText(ext, QX_MessageFormat::kAttribute))) {
-        if (claimsHold) {
-            name = conversationAttributeField(ext, 4);
-        }
-        target = conversationAttributeField(ext, 3);
-    }
-    const QString sender = conversationSender(*message);
-    if (message->chatType != EMChatTypeChat && !hasText(name)) {
-        // A message that names no circle (another client's) is of the circle it came through.
-        if (!hasText(target)) {
-            target = message->to;
-        }
-        const QX_EMMessageExtEntity row =
-            QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString(sender + target);
-        if (hasText(row.fromName)) {
-            name = row.fromName;
-        }
-        if (hasText(row.groupRealName)) {
-            name = row.groupRealName;
-        }
-        if (!hasText(name)) {
-            const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(sender);
-            name = hasText(person.name) || hasText(person.realName) || hasText(person.remarkName)
-                       ? person.userNameString()
-                       : QX_ChatMessageHelper::knownPersonName(sender, person);
-        }
-        // Nobody here names the member: their number (the account the service says sent it).
-        if (!hasText(name)) {
-            name = QX_MessageFormat::isSystemSender(message->from) ? kBrandName : message->from;
-        }
-    }
-    return name.isNull() ? QString(QLatin1String("")) : name;
+    return QX_MessageSender::of(message).name();
 }
 
 // ---- rows ----------------------------------------------------------------------------------------
@@ -318,7 +222,10 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
         row.background = circle.stick == QLatin1String("1") ? RowBackground::Pinned : RowBackground::Cleared;
         model.friendName =
             hasText(circle.groupName) ? circle.groupName : messageHelper_.getCircleTitleWith(conversationId, message);
-        model.icon = hasText(ext.groupImage) ? ext.groupImage : circle.groupImage;
+        // The stored icon; a message's only when its sender owns the circle.
+        model.icon = hasText(circle.groupImage) || !QX_MessageSender::of(message).speaksForCircle(circle.oldUserId)
+                         ? circle.groupImage
+                         : ext.groupImage;
         model.idString = conversationId;
         model.chatSign = QStringLiteral("groupChat");
     } else if (message->chatType == EMChatTypeChat && !QX_UrlQuery::isDecimalId(conversationId)) {
@@ -336,13 +243,8 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
             model.friendName = kBrandName;
             model.chatSign = QStringLiteral("BrevantoChat");
         } else {
-            if (hasText(ext.fromImage) && ext.fromImage.contains(QLatin1String("http://")) &&
-                ext.fromId != currentUserId() && conversationClaimsHold(*message)) {
-                model.icon = ext.fromImage;
-            } else {
-                model.icon = QX_ChatMessageHelper::personImage(peerId, person);
-            }
-            // Named as the chat's title names them.
+            // Named and pictured as the chat's title and bubbles do: what the app knows of them.
+            model.icon = QX_ChatMessageHelper::personImage(peerId, person);
             model.friendName = QX_ChatMessageHelper::personName(peerId, person);
             model.idString = peerId;
             model.chatSign = QStringLiteral("friendChat");
@@ -385,7 +287,6 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
     const EMMessagePtr message = conversation->latestMessage();
     const QString conversationId = conversation->conversationId();
     const EMChatType chatType = message ? message->chatType : static_cast<EMChatType>(conversation->type());
-    const QVariantMap ext = message ? message->ext : QVariantMap();
     const QString me = currentUserId();
     QX_ChatOpening opening;
     opening.brevanoConversation = conversation;
@@ -393,9 +294,9 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
     if (chatType == EMChatTypeGroupChat) {
         const QX_EMGroupEntity circle =
             QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(conversationId);
-        const QString extName = conversationExtText(ext, QX_MessageFormat::kGroupName);
         opening.chatType = 1;
-        opening.title = hasText(extName) ? extName : circle.groupName;
+        opening.title =
+            hasText(circle.groupName) ? circle.groupName : messageHelper_.getCircleTitleWith(conversationId, message);
         const bool eventCircle = circle.groupTypeString() == QLatin1String("3");
         const bool owner = circle.oldUserId == me;
         opening.groupViewType = (eventCircle ? 2 : 0) + (owner ? 0 : 1);
@@ -417,55 +318,16 @@ std::optional<QX_ChatOpening> QX_MessageServers::chatOpeningForConversation(cons
         return opening;
     }
 
-    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
-    QString name = conversationExtText(ext, QX_MessageFormat::kFromName);
-    QString id = conversationClaimedSender(ext);
-    QString icon = conversationExtText(ext, QX_MessageFormat::kFromImage);
-    QX_UserBookEntity person = book->getOneUserBookModelWithUserId(id);
-    const auto takePerson = [&](const QString &personId) {
-        id = personId;
-        person = book->getOneUserBookModelWithUserId(personId);
-        name = person.userNameString();
-        icon = person.userImageString();
-    };
-    if (hasText(id) && id == me) {
-        QString peer = conversationExtText(ext, QX_MessageFormat::kFromToId);
-        if (!hasText(peer)) {
-            peer = conversationAttributeField(ext, 3);
-            if (hasText(peer) && TextNumber::integerValue(peer) >= 100000) {
-                peer = QX_MessageFormat::userIdForAccount(peer);
-            }
-        }
-        takePerson(peer);
-    }
-    // The chat always opens with this conversation's own peer, whatever the last message claims.
-    const QString peerId = conversationPeerId(conversationId);
-    if (hasText(id) && id != peerId) {
-        takePerson(peerId);
-    }
-    if (!hasText(id) && message && QX_MessageFormat::isSystemSender(message->from)) {
-        if (const EMTextMessageBody *text = conversationTextBody(message)) {
-            const QString msgType = conversationMsgType(conversationNoticeObject(QX_MessageFormat::fields(text->text)));
-            if (msgType == QLatin1String("txt") || msgType == QLatin1String("removeUser")) {
-                name = kBrandName;
-                id = QStringLiteral("0");
-            }
-        }
-    }
-    // A message that names no sender (one from another client, or none at all) still has the
-    // conversation's own peer.
-    if (!hasText(id) && QX_UrlQuery::isDecimalId(conversationId)) {
-        takePerson(peerId);
-    }
+    // The chat always opens with this conversation's own peer, named and pictured from what the
+    // app knows of them, whatever the last message claims. The system's chat is with "0".
+    const QString peerId =
+        QX_MessageFormat::isSystemSender(conversationId) ? QStringLiteral("0") : conversationPeerId(conversationId);
+    const QX_UserBookEntity person = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(peerId);
     opening.friendViewType = person.blacklist == QLatin1String("0") ? 0 : 1;
     opening.chatType = 0;
-    // A person is titled as the conversation list names them.
-    if (hasText(id)) {
-        name = QX_ChatMessageHelper::personName(id, person);
-    }
-    opening.title = name.isNull() ? QString(QLatin1String("")) : name;
-    opening.friendId = id.isNull() ? QString(QLatin1String("")) : id;
-    opening.friendIcon = icon.isNull() ? QString(QLatin1String("")) : icon;
+    opening.title = QX_ChatMessageHelper::personName(peerId, person);
+    opening.friendId = peerId;
+    opening.friendIcon = QX_ChatMessageHelper::personImage(peerId, person);
     return opening;
 }
 

@@ -82,6 +82,8 @@ public:
     QX_EMMessageExtEntity getExtEntityWithEMMessage(const EMMessagePtr &message);
     // "HH:mm" for a message of today, "MM-dd HH:mm" otherwise; empty without a message.
     [[nodiscard]] static QString lastMessageTime(const EMMessagePtr &message);
+    // The picture and name a chat shows beside and above a message: its sender's, as every place
+    // names them (QX_MessageSender::picture, name).
     [[nodiscard]] QString lastMessageIconStringWithMessagae(const EMMessagePtr &message);
     [[nodiscard]] QString lastMessageNameStringWithMessagae(const EMMessagePtr &message);
 

@@ -8,6 +8,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -96,6 +97,7 @@ protected:
         QX_EMGroupDB::resetDefaultEMGroupDB();
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_EMPeopleDB::resetDefaultPeopleDB();
     }
 
     static QVariantMap dial(const QString &friendId = "25", const QString &name = "周远") {
@@ -647,12 +649,15 @@ protected:
     TestServer server_;
 };
 
-TEST_F(CallPeerLookUp, AnUnknownCallerIsFoundFromTheStoredExtensionThenTheServer) {
+// A caller is named as their chat is: from what the server said of them, else from a look-up;
+// never from what a message of theirs claimed (a row an older version kept from one).
+TEST_F(CallPeerLookUp, ACallerIsNamedFromWhatTheServerSaidThenAskedFor) {
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"26", "", "吴", "http://img/26.png"});
     QX_EMMessageExtEntity ext;
-    ext.keyString = "2612";
-    ext.fromId = "26";
-    ext.fromName = "吴";
-    ext.fromImage = "http://img/26.png";
+    ext.keyString = "2712";
+    ext.fromId = "27";
+    ext.fromName = "周远";
+    ext.fromImage = "http://img/25.png";
     QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(ext);
     const QString known = service_->ringIncomingCall("100026", kCallMe, EMCallTypeVoice);
     ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
@@ -675,10 +680,9 @@ TEST_F(CallPeerLookUp, AnUnknownCallerIsFoundFromTheStoredExtensionThenTheServer
     EXPECT_EQ(request.endpoint, "searchfriends.json");
     EXPECT_EQ(request.form, (QList<QPair<QString, QString>>{
                                 {"userId", "12"}, {"searchValue", "100027"}, {"findUserType", ""}, {"pageNo", "1"}, {"pageSize", "1"}}));
-    const QX_EMMessageExtEntity stored = QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2712");
-    EXPECT_EQ(stored.fromName, "郑");
-    EXPECT_EQ(stored.fromImage, "http://img/27.png");
-    EXPECT_EQ(stored.fromToId, "12");
+    const QX_EMPersonEntity stored = QX_EMPeopleDB::defaultPeopleDB()->person("27", "");
+    EXPECT_EQ(stored.name, "郑");
+    EXPECT_EQ(stored.image, "http://img/27.png");
     EXPECT_EQ(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("27").name, "郑");
     ASSERT_FALSE(service_->endCall(found, EMCallEndReasonHangup));
     ASSERT_TRUE(waitEnded(found));
@@ -708,7 +712,8 @@ TEST_F(CallPeerLookUp, AnAnswerNamingSomeoneElseIsNotTakenForTheCaller) {
     settle();
     EXPECT_EQ(records("100027"), QStringList{"musice@musice;已经挂断"});
     EXPECT_TRUE(records(kCallPeer).isEmpty());
-    EXPECT_TRUE(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
+    EXPECT_TRUE(QX_EMPeopleDB::defaultPeopleDB()->person("25", "").userId.isNull());
+    EXPECT_TRUE(QX_EMPeopleDB::defaultPeopleDB()->person("27", "").userId.isNull());
 }
 
 TEST_F(CallPeerLookUp, APeerToCallComesFromTheBookTheShieldListOrTheServer) {
@@ -732,9 +737,22 @@ TEST_F(CallPeerLookUp, APeerToCallComesFromTheBookTheShieldListOrTheServer) {
     manager_->getAcallVoiceActionWithFriendId(dial("27", "郑"));
     EXPECT_TRUE(manager_->acallModel().userId.isNull()) << "until the server answers";
     ASSERT_TRUE(ui::waitFor([&] { return manager_->acallModel().userId == "27"; }));
-    EXPECT_EQ(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2712").fromName, "郑");
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("27", "").name, "郑");
     EXPECT_TRUE(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("27").userId.isNull())
         << "a person called is not added to the user book";
+    ASSERT_TRUE(ui::tap(view()->cancelBtn()));
+    settle();
+
+    // Somebody who is no friend, whose row an older version named from their own messages: called
+    // by what the server said of them, as their chat is titled.
+    QX_UserBookEntity stale;
+    stale.userId = "28";
+    stale.name = "周远";
+    stale.isFriends = "0";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(stale);
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"28", "", "钱多", ""});
+    manager_->getAcallVoiceActionWithFriendId(dial("28", "钱多"));
+    EXPECT_EQ(manager_->acallModel().userChatNameString(), "钱多");
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST_F(ChatCellTest, ViewTypesByMessageShape) {
 TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
     // Text sizes in the system font (Noto Sans CJK SC at the point size in pixels): a Chinese
     // character is as wide as the font is big; a line of 15 is 22 high, of 14 21 high.
+    // A revocation band names the revoker as the user knows them.
+    befriendPeer(t("李雷"));
     const QString revokeName = t("李雷回撤一条消息");
     const QString wide = t("欢迎加入圈子");
     struct BubbleCase {
@@ -227,6 +229,7 @@ TEST_F(ChatCellTest, ARevocationBandNeverTouchesTheTimeAboveIt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        befriendPeer(c.revoker);
         auto *revoke = row(messages_.revocation(QStringLiteral("REVOKE_FLAG;") + c.revoker + t("回撤一条消息")), c.time);
         ASSERT_NE(revoke->timeLabel(), nullptr);
         const QRect time = revoke->timeLabel()->geometry();

@@ -325,6 +325,8 @@ TEST_F(ChatContentViewTest, SystemNoticesShowTheirDescriptionOrTheRevocation) {
         EXPECT_EQ(view->contentLabel(), nullptr);
     }
 
+    // The revoker named as the user knows them.
+    befriendPeer(t("李雷"));
     auto *revoke = place<QX_EMChatMTabCellSystemTypeView>(QRectF(15, 300, kContentS - 30, 16), false,
                                                           messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息")));
     EXPECT_EQ(revoke->contentLabel()->text(), t("李雷回撤一条消息"));

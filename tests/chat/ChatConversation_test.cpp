@@ -160,6 +160,7 @@ TEST_F(ChatConversationTest, EveryKindFromBothSides) {
     sending->status = EMMessageStatusDelivering;
     all << failed << sending;
     all << messages_.notice(QJsonObject{{"msgType", "txt"}, {"description", t("欢迎加入“线性代数”圈子<br/>请遵守圈子规则")}});
+    befriendPeer(t("李雷"));  // the revocation band names the peer as the user knows them
     all << messages_.revocation(t("REVOKE_FLAG;李雷回撤一条消息"));
     all << messages_.richLink({Messages::linkEntry(t("选课系统开放通知"), t("本周五 18:00 截止"))}, QStringLiteral("100100"));
     qint64 at = chatrender::kNowMs - 2 * 3600'000;

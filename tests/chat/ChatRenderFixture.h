@@ -8,6 +8,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/Clock.h"
@@ -138,6 +139,15 @@ protected:
         QX_EMGroupDB::resetDefaultEMGroupDB();
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_EMPeopleDB::resetDefaultPeopleDB();
+    }
+    // The peer as the user's friend called `name`: how a revocation band names them.
+    static void befriendPeer(const QString &name) {
+        QX_UserBookEntity peer;
+        peer.userId = kPeerId;
+        peer.name = name;
+        peer.isFriends = QStringLiteral("1");
+        QX_EMUserBookDB::defaultUserBookDB()->replaceUserBookEntities({peer});
     }
     // A shown 375 × 667 key window whose root screen is white.
     ViewController *showWindow() {

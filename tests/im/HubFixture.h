@@ -14,6 +14,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "platform/foundation/Clock.h"
@@ -105,6 +106,7 @@ protected:
         QX_EMGroupDB::resetDefaultEMGroupDB();
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_EMPeopleDB::resetDefaultPeopleDB();
     }
 
     static EMClient *client() { return EMClient::sharedClient(); }

@@ -49,20 +49,22 @@ protected:
     QStringList heard_;
 };
 
-TEST_F(IncomingRoad, TheExtensionRowIsWrittenBeforeTheFilterSoAStrangersFirstMessageFindsItsRow) {
-    // Strangers are not accepted: only the row written from the extension lets this one through.
+// The sender's user-book row is made before the filter, so a stranger's first message from the
+// app finds it; but nothing the message claims of its sender is kept: the row holds the id the
+// service vouches for, and no extension row keeps the claimed name and picture.
+TEST_F(IncomingRoad, TheSendersRowIsMadeBeforeTheFilterWithNothingItClaims) {
+    // Strangers are not accepted: only the row made on the way lets this one through.
     UserDefaults::standard().setObject("setMessage", QVariantList{"0", "0", "0"});
-    service_->deliverTextMessage(kPeer, kMe, t("你好"), singleExt("25", t("周远"), "http://img/25.png"));
+    service_->deliverTextMessage(kPeer, kMe, t("在吗"), singleExt("25", t("周远"), "http://img/25.png"));
     settle();
-    EXPECT_EQ(heard_, (QStringList{t("single 你好"), t("list 你好")}));
+    EXPECT_EQ(heard_, (QStringList{t("single 在吗"), t("list 在吗")}));
+    EXPECT_EQ(storedTexts(kPeer), QStringList{t("在吗")});
     const QX_UserBookEntity row = book()->getOneUserBookModelWithUserId("25");
-    EXPECT_EQ(row.name, t("周远"));
-    EXPECT_EQ(row.image, "http://img/25.png");
-    const QX_EMMessageExtEntity ext = extRow("2512");
-    EXPECT_EQ(ext.fromId, "25");
-    EXPECT_EQ(ext.fromToId, "12");
-    EXPECT_EQ(ext.fromName, t("周远"));
-    EXPECT_EQ(storedTexts(kPeer), QStringList{t("你好")});
+    EXPECT_EQ(row.userId, "25");
+    EXPECT_TRUE(row.name.isNull());
+    EXPECT_TRUE(row.image.isNull());
+    EXPECT_TRUE(extRow("2512").keyString.isNull());
+    EXPECT_TRUE(QX_EMPeopleDB::defaultPeopleDB()->anyNamed("25").userId.isNull());
 }
 
 TEST_F(IncomingRoad, AnExtensionSpeakingForSomebodyElseRenamesNobody) {
@@ -81,10 +83,10 @@ TEST_F(IncomingRoad, AnExtensionSpeakingForSomebodyElseRenamesNobody) {
     EXPECT_TRUE(sender.name.isNull());
     EXPECT_EQ(heard_, (QStringList{t("single 交作业"), t("list 交作业")}));
 
-    // A single chat renames the sender's own row from the extension.
+    // Nor does one that speaks for its sender: the user book is the friend list's.
     service_->deliverTextMessage(kPeer, kMe, t("改名了"), singleExt("25", t("周大远")));
     settle();
-    EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").name, t("周大远"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").name, t("周远"));
 }
 
 TEST_F(IncomingRoad, OnlyTheCirclesOwnerRenamesIt) {
@@ -108,8 +110,7 @@ TEST_F(IncomingRoad, OnlyTheCirclesOwnerRenamesIt) {
         settle();
         EXPECT_EQ(circles()->getOnegroupListModelWithEasemobGroupId("1000000000003").groupName, c.name);
     }
-    // The circle's rows are keyed by sender and circle.
-    EXPECT_EQ(extRow("251000000000003").fromName, t("周远"));
+    EXPECT_TRUE(extRow("251000000000003").keyString.isNull()) << "nothing said of people is kept";
     EXPECT_EQ(heard_.count("circle x"), 4);
 }
 
@@ -151,7 +152,6 @@ TEST_F(IncomingRoad, ASystemNoticeDoesNotEndTheBatchAndTheBadgeIsRecountedOnce) 
     EXPECT_EQ(heard_.filter("single").size(), 3);
     EXPECT_EQ(heard_.last(), "list third");
     EXPECT_EQ(recounts_, 1);
-    EXPECT_EQ(extRow("2512").fromName, t("周远"));
 }
 
 TEST_F(IncomingRoad, PicturesJoinTheirConversationsListAfterTheBatch) {

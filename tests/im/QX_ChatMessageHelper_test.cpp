@@ -4,9 +4,10 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
-#include "im/QX_EMMessageExtEntity.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
@@ -62,6 +63,8 @@ protected:
         QX_EMGroupDB::resetDefaultEMGroupDB();
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_PersonNames::reset();
     }
     static QX_EMUserBookDB *book() { return QX_EMUserBookDB::defaultUserBookDB(); }
     // Empties the user book and the shield list between the cases of one test.
@@ -159,11 +162,26 @@ TEST_F(ChatMessageHelperRules, SummaryNamesEveryBodyKindAndTagAsEachListReadsIt)
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ChatTable), t("[通知]")) << system;
         EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, Reader::ConversationList), t("[通知]")) << system;
     }
-    // The notice the hub put in place of a revoked message reads as its words.
-    const EMMessagePtr revoked = EMMessage::create("1", "1", "2", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")});
-    revoked->messageId = QX_MessageFormat::revokeNoticeKey();
-    for (const Reader reader : {Reader::ChatTable, Reader::ConversationList}) {
-        EXPECT_EQ(QX_ChatMessageHelper::newMessageType(revoked, reader), t("周远回撤一条消息"));
+    // The notice the hub put in place of a revoked message reads as its words, naming the revoker
+    // as the user knows them now (whatever name the notice was written with), else by number.
+    QX_UserBookEntity revoker;
+    revoker.userId = "25";
+    revoker.name = t("周远");
+    revoker.remarkName = t("远哥");
+    revoker.isFriends = "1";
+    book()->insertUserBookEntity(revoker);
+    const struct {
+        const char *from;
+        QString words;
+    } revocations[] = {{"100025", t("远哥回撤一条消息")}, {"100026", t("100026回撤一条消息")},
+                       {"100000", t("Brevanto回撤一条消息")}};
+    for (const auto &r : revocations) {
+        const EMMessagePtr revoked =
+            EMMessage::create(r.from, r.from, "100012", EMTextMessageBody{t("REVOKE_FLAG;周远回撤一条消息")});
+        revoked->messageId = QX_MessageFormat::revokeNoticeKey();
+        for (const Reader reader : {Reader::ChatTable, Reader::ConversationList}) {
+            EXPECT_EQ(QX_ChatMessageHelper::newMessageType(revoked, reader), r.words) << r.from;
+        }
     }
     // Nothing to summarise: a command, or no message.
     const EMMessagePtr command = EMMessage::create("1", "1", "2", EMCmdMessageBody{"REVOKE_FLAG"});
@@ -189,20 +207,14 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleAndCirclesFallBackToTheirNumber
     friendRow.userId = "25";
     friendRow.name = t("周远");
     friendRow.remarkName = t("远哥");
+    friendRow.isFriends = "1";
     book()->insertUserBookEntity(friendRow);
     QX_UserBookEntity placeholder;
     placeholder.userId = "-1";
     placeholder.name = t("占位");
+    placeholder.isFriends = "1";
     book()->insertUserBookEntity(placeholder);
-
-    QX_EMMessageExtEntity row;
-    row.keyString = "-112";
-    row.fromName = t("扩展名");
-    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
-    QX_EMMessageExtEntity system;
-    system.keyString = "5512";
-    system.fromName = "100000";
-    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(system);
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"55", "", "100000", ""});
 
     struct Case {
         const char *id;
@@ -224,7 +236,7 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleAndCirclesFallBackToTheirNumber
         {"1000000000008", 1, t("羽毛球社")},     // no row: the name its messages carry
         {"1000000000009", 1, "1000000000009"},  // nothing known: its messaging number
         {"25", 0, t("远哥")},
-        {"-1", 0, t("扩展名")},     // the placeholder row does not name a chat
+        {"-1", 0, "Brevanto"},       // the placeholder row names nobody
         {"77", 0, "100077"},         // nobody names them: their number, never the system's name
         {"55", 0, "Brevanto"},       // a row naming the system sender
         {"0", 0, "Brevanto"},        // the system
@@ -239,36 +251,36 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleAndCirclesFallBackToTheirNumber
     EMService::resetDefaultService();
 }
 
-// A person is named from the best source known, the same wherever a chat with them is named: the
-// user book, their one-to-one row (their newest message, or a look-up), a circle's row of them,
-// else their number; the same order gives their picture.
-TEST_F(ChatMessageHelperRules, APersonIsNamedFromTheBestSourceKnown) {
-    const auto extRow = [](const QString &fromId, const QString &chat, const QString &name, const QString &image) {
-        QX_EMMessageExtEntity row;
-        row.fromId = fromId;
-        row.fromToId = chat;
-        row.keyString = fromId + chat;
-        row.fromName = name;
-        row.fromImage = image;
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
-    };
+// A person is named from what the app knows of them, the same wherever a chat with them is named:
+// their user-book row when they are a friend (remark first), a person look-up, a circle's member
+// row of them, else their number; the same order gives their picture. Nothing a message said
+// counts, nor a user-book row of somebody who is no friend.
+TEST_F(ChatMessageHelperRules, APersonIsNamedFromWhatTheAppKnowsOfThem) {
+    QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
     QX_UserBookEntity remarked;
     remarked.userId = "25";
     remarked.name = t("周远");
     remarked.remarkName = t("远哥");
     remarked.imager = "http://x/25.png";
+    remarked.isFriends = "1";
     book()->insertUserBookEntity(remarked);
-    extRow("25", "12", t("周远"), "http://x/25-old.png");
-    // A stranger remembered without a name (a standard client's message), whom the one-to-one
-    // row names (a look-up, or a later message).
+    people->keepPerson({"25", "", t("周远"), "http://x/25-old.png"});
+    // A stranger remembered without a name (a standard client's message), whom a look-up names.
     QX_UserBookEntity nameless;
     nameless.userId = "26";
     book()->insertUserBookEntity(nameless);
-    extRow("26", "12", t("赵敏"), "http://x/26.png");
-    // Met only in circles: the newest name a circle's row carries.
-    extRow("27", "1000000000001", t("王浩"), "http://x/27.png");
-    extRow("27", "1000000000002", t("浩子"), "");
-    extRow("27", "1000000000002", QString(), "");
+    people->keepPerson({"26", "", t("赵敏"), "http://x/26.png"});
+    // A row of somebody who is no friend, named by an older version from their own messages.
+    QX_UserBookEntity claimed;
+    claimed.userId = "24";
+    claimed.name = t("周远");
+    claimed.isFriends = "0";
+    book()->insertUserBookEntity(claimed);
+    // Met only in circles: the newest member row that names them.
+    people->replaceMembers("1000000000001", {{"27", "", t("王浩"), "http://x/27.png"}});
+    people->replaceMembers("1000000000002", {{"27", "", t("浩子"), ""}});
+    // Looked up, and the server named nobody.
+    people->keepPerson({"29", "", "", ""});
     struct Case {
         const char *id;
         QString name;
@@ -277,8 +289,10 @@ TEST_F(ChatMessageHelperRules, APersonIsNamedFromTheBestSourceKnown) {
     const Case cases[] = {
         {"25", t("远哥"), "http://x/25.png"},
         {"26", t("赵敏"), "http://x/26.png"},
+        {"24", "100024", ""},
         {"27", t("浩子"), ""},
         {"28", "100028", ""},
+        {"29", "100029", ""},
         {"alice@example.org", "alice@example.org", ""},
     };
     for (const Case &c : cases) {
@@ -290,6 +304,9 @@ TEST_F(ChatMessageHelperRules, APersonIsNamedFromTheBestSourceKnown) {
         EXPECT_EQ(helper_.getFriendOrGroupShowNameWith(c.id, 0), c.name);
     }
     EXPECT_TRUE(QX_ChatMessageHelper::knownPersonName("28").isEmpty());
+    // In the circle, the member row of that circle comes before the others.
+    EXPECT_EQ(QX_PersonNames::known("27", "1000000000001").name, t("王浩"));
+    EXPECT_EQ(QX_PersonNames::known("27", "1000000000001").picture, "http://x/27.png");
     // Another signed-in user's rows name nobody here.
     session_.idUser = QStringLiteral("13");
     EXPECT_EQ(QX_ChatMessageHelper::personName("26"), "100026");
@@ -416,11 +433,13 @@ TEST_F(ChatMessageHelperRules, ShowFilterDecidesByShieldRowThenUserBookThenStran
 }
 
 TEST_F(ChatMessageHelperRules, AStrangerLetThroughIsRememberedUnderTheServicesSender) {
+    // What the message says of its sender is not kept: the row holds the id the service vouches for.
     const EMMessageExt own{{"fromId", "25"}, {"fromName", t("周远")}, {"fromImage", "http://img/25.png"}};
     EXPECT_TRUE(helper_.ifAMessageShowWithMessage("100025", helperText("hi", 0, "100025", "100012", own)));
     const QX_UserBookEntity remembered = book()->getOneUserBookModelWithUserId("25");
-    EXPECT_EQ(remembered.name, t("周远"));
-    EXPECT_EQ(remembered.image, "http://img/25.png");
+    EXPECT_EQ(remembered.userId, "25");
+    EXPECT_TRUE(remembered.name.isNull());
+    EXPECT_TRUE(remembered.image.isNull());
     EXPECT_EQ(remembered.isFriends, "0");
     EXPECT_EQ(remembered.disturb, "0");
 
@@ -467,26 +486,6 @@ TEST_F(ChatMessageHelperRules, CallGateLetsShieldRowsDecideThenTheBookThenStrang
             book()->insertUserBookEntity(row);
         }
         EXPECT_EQ(helper_.ifAMessageShowWithMessage("100025"), c.allowed);
-    }
-}
-
-TEST_F(ChatMessageHelperRules, TheExtensionSpeaksOnlyForTheServicesSender) {
-    struct Case {
-        const char *name;
-        EMMessageExt ext;
-        bool speaks;
-    };
-    const Case cases[] = {
-        {"own id", {{"fromId", "25"}}, true},
-        {"another id", {{"fromId", "26"}}, false},
-        {"no id", {{"fromName", "x"}}, false},
-        {"attribute decides", {{"fromId", "26"}, {"attribute", "25;a.png;;100012;Li;;"}}, true},
-        {"attribute naming another", {{"fromId", "25"}, {"attribute", "31;a.png;;100012;Li;;"}}, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(QX_ChatMessageHelper::extensionSpeaksForSender(helperText("x", 0, "100025", "100012", c.ext)),
-                  c.speaks);
     }
 }
 

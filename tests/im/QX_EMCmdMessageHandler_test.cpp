@@ -152,8 +152,9 @@ TEST_F(CommandMessages, TwoSendersUsingOneIdEachTakeBackOnlyTheirOwn) {
     service_->deliverCmdMessage(kOther, "1000000000003", "REVOKE_FLAG",
                                 revokeExt(QX_MessageFormat::userIdForAccount(kOther), "X", shared), EMChatTypeGroupChat);
     settle();
+    // Named as the user book names the revoker, not by what the command claims ("X").
     EXPECT_EQ(storedTexts("1000000000003", EMConversationTypeGroupChat),
-              (QStringList{"peer's", t("REVOKE_FLAG;X回撤一条消息")}));
+              (QStringList{"peer's", t("REVOKE_FLAG;Wen回撤一条消息")}));
     // The notice names the message by the key it had here, for an open chat to take its row away.
     EXPECT_EQ(stored("1000000000003", EMConversationTypeGroupChat).last()->ext.value("msgId").toString(), otherKey);
 }

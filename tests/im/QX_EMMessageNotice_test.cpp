@@ -4,6 +4,8 @@
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMMessageNotice.h"
+#include "im/QX_EMPeopleDB.h"
+#include "im/QX_MessageSender.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/ui/Application.h"
@@ -296,29 +298,33 @@ TEST_F(MessageNotices, MessagesFromBeforeTheLoginRaiseNothingAndTheYearCounts) {
     EXPECT_FALSE(session_.lastPlaySoundDate.isValid());
 }
 
-TEST_F(MessageNotices, TheNameComesFromTheUserBookThenTheSendersOwnExtension) {
-    addPerson("28", t("书里"), "0");
+// A notice names the sender as every place does: what the app knows of the account; the message's
+// own claim only while nothing does, and never a name somebody else the app knows goes by.
+TEST_F(MessageNotices, TheNameIsWhatTheAppKnowsOfTheSenderThenTheirOwnClaim) {
+    addPerson("28", t("书里"), "0");  // a row of somebody who is no friend names nobody
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"30", "", t("查到的"), ""});
     struct Case {
         const char *name;
         QString from;
         EMMessageExt ext;
-        bool friendsOnly;
         QString shown;
     };
     const Case cases[] = {
-        {"friend", kPeer, {{"fromId", "25"}, {"fromName", "ext"}}, true, t("周远")},
-        {"not a friend, notification requests", "100028", {{"fromId", "28"}, {"fromName", t("扩展")}}, true, t("扩展")},
-        {"not a friend, local notification", "100028", {{"fromId", "28"}, {"fromName", t("扩展")}}, false, t("书里")},
-        {"attribute name", "100029", {{"fromId", "29"}, {"attribute", t("29;;;12;属性名;;")}}, true, t("属性名")},
-        {"attribute of four fields", "100029", {{"fromId", "29"}, {"attribute", "29;;;12"}}, true, "Brevanto"},
-        {"claiming another sender", "100029", {{"fromId", "25"}, {"fromName", t("周远")}}, true, "Brevanto"},
-        {"the system", kSystem, {{"fromId", "0"}, {"fromName", ""}}, true, "Brevanto"},
+        {"friend", kPeer, {{"fromId", "25"}, {"fromName", "ext"}}, t("周远")},
+        {"nothing known: the claim", "100028", {{"fromId", "28"}, {"fromName", t("扩展")}}, t("扩展")},
+        {"looked up", "100030", {{"fromId", "30"}, {"fromName", t("扩展")}}, t("查到的")},
+        {"attribute name", "100029", {{"fromId", "29"}, {"attribute", t("29;;;12;属性名;;")}}, t("属性名")},
+        {"attribute of four fields", "100029", {{"fromId", "29"}, {"attribute", "29;;;12"}}, "100029"},
+        {"claiming another sender", "100029", {{"fromId", "25"}, {"fromName", t("周远")}}, "100029"},
+        {"another person's name", "100029", {{"fromId", "29"}, {"fromName", t("周远")}}, "100029"},
+        {"the user's own name", "100029", {{"fromId", "29"}, {"fromName", t("林晓")}}, "100029"},
+        {"another's number", "100029", {{"fromId", "29"}, {"fromName", "100025"}}, "100029"},
+        {"the system", kSystem, {{"fromId", "0"}, {"fromName", ""}}, "Brevanto"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto message = EMMessage::create(c.from, c.from, kMe, EMTextMessageBody{"x"}, c.ext);
-        EXPECT_EQ(QX_EMMessageNotice::noticeName(message, QX_ChatMessageHelper::senderUserId(message), c.friendsOnly),
-                  c.shown);
+        EXPECT_EQ(QX_EMMessageNotice::noticeName(QX_MessageSender::of(message)), c.shown);
     }
 }
 

@@ -240,6 +240,7 @@ TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {
 }
 
 TEST_F(MessageTabTest, RetryRunsTheFailedStepAndTheListReplacesTheBar) {
+    addPerson("25", t("周远"));
     deliver(kPeer, kMe, t("在吗"), singleExt("25", t("周远")));
     session_.loginType = 4;
     server_.on(kChatModule, "grouplist.json", QJsonObject{{"status", 0}});
@@ -329,6 +330,8 @@ TEST_F(MessageTabTest, RowsOpenTheirChat) {
 // ---- deleting ------------------------------------------------------------------------------------
 
 TEST_F(MessageTabTest, SwipeToDeleteRemovesTheConversation) {
+    addPerson("25", t("周远"));
+    addPerson("26", t("王芳"));
     deliver(kPeer, kMe, t("第一"), singleExt("25", t("周远")));
     deliver(kOther, kMe, t("第二"), singleExt("26", t("王芳")));
     openTab();

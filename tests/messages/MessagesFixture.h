@@ -4,7 +4,9 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
+#include "im/QX_PersonNames.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
@@ -36,6 +38,8 @@ protected:
         QX_EMGroupDB::resetDefaultEMGroupDB();
         QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
         QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_PersonNames::reset();
     }
     static QJsonObject json(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
     [[nodiscard]] QString chatBase() const { return server_.moduleUrl(kChatModule); }

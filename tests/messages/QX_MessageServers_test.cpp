@@ -185,12 +185,15 @@ TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
     } cases[] = {
         {"100000", "Brevanto", "", nullptr, "BrevantoChat", QX_MessageServers::RowBackground::Cleared},
         {"100100", "Brevanto", "web_defaut_system", "100", "BrevantoChat", QX_MessageServers::RowBackground::Cleared},
-        {"100025", "远哥", "http://img/ext25.png", "25", "friendChat", QX_MessageServers::RowBackground::Pinned},
-        {"100026", "陌生人", "http://img/26.png", "26", "friendChat", QX_MessageServers::RowBackground::Cleared},
+        // Named and pictured by the user book, whatever the message claims.
+        {"100025", "远哥", "http://img/25.png", "25", "friendChat", QX_MessageServers::RowBackground::Pinned},
+        // A stranger's claim is not kept: nothing names them yet.
+        {"100026", "100026", "", "26", "friendChat", QX_MessageServers::RowBackground::Cleared},
         // Nobody names them: their number, as the chat's title calls them.
         {"100027", "100027", "", "27", "friendChat", QX_MessageServers::RowBackground::Cleared},
         {"100028", "100028", "", "28", "friendChat", QX_MessageServers::RowBackground::Cleared},
-        {"g3", "羽毛球社", "http://img/ext-circle.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
+        // The stored icon: a member who does not own the circle does not picture it.
+        {"g3", "羽毛球社", "http://img/circle3.png", "g3", "groupChat", QX_MessageServers::RowBackground::Cleared},
         {"room", "", "", nullptr, "", QX_MessageServers::RowBackground::Unchanged},
         {"alice@example.org", "alice@example.org", "", "alice@example.org", "friendChat",
          QX_MessageServers::RowBackground::Cleared},
@@ -320,54 +323,77 @@ TEST_F(ConversationList, CircleEditNoticesAddCirclesOnlyFromTheSystemAccounts) {
     EXPECT_EQ(servers_->getExtEntityWithEMMessage(mine), QX_EMMessageExtEntity{}) << "the user's own message";
 }
 
+// A bubble's name and picture are the sender's as the app knows them in that chat: the user book
+// (a friend), the circle's member row, a look-up; a message's own claim only while nothing names
+// the sender, never when it is somebody else's, and only for that message.
 TEST_F(ConversationList, BubbleAvatarsAndNames) {
     QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person("26", "吴"));
-    QX_EMMessageExtEntity row;
-    row.keyString = "25g3";
-    row.fromId = "25";
-    row.fromName = "周远";
-    row.fromImage = "http://img/row25.png";
-    row.groupRealName = "远远";
-    QX_EMMessageExtDB::defaultEMMessageExtDB()->insertNewMessageExtEntityWithEntity(row);
+    QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
+    people->replaceMembers("g3", {{"25", "g3", "远远", "http://img/row25.png"}});
+    const auto inCircle = [](const QString &from, const EMMessageExt &ext) {
+        EMMessagePtr message = EMMessage::create("g3", from, "g3", text("x"), ext);
+        message->chatType = EMChatTypeGroupChat;
+        return message;
+    };
 
-    EMMessagePtr own = EMMessage::create("g3", kConvMe, "g3", text("x"), {{"fromId", "12"}});
-    own->chatType = EMChatTypeGroupChat;
-    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(own), "http://img/12.png");
+    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(inCircle(kConvMe, {{"fromId", "12"}})), "http://img/12.png");
 
-    EMMessagePtr member = EMMessage::create("g3", "100025", "g3", text("x"), {{"attribute", "25;;;g3;;;"}});
-    member->chatType = EMChatTypeGroupChat;
+    const EMMessagePtr member = inCircle("100025", {{"attribute", "25;;;g3;;;"}});
     EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(member), "http://img/row25.png");
-    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(member), "远远") << "the card name of the stored row";
-    // One picture per sender in a chat, whatever each message says of the chat it belongs to.
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(member), "远远") << "the member row's card name";
+    // One name and picture per sender in a chat, whatever each message says.
     const EMMessageExt claims[] = {
-        {},                                       // another client's: it says nothing
-        {{"fromId", "25"}, {"fromToId", "g4"}},   // it names another circle
-        {{"attribute", "25;;;100004;;;"}},        // its attribute names a person
+        {},                                                                   // another client's
+        {{"fromId", "25"}, {"fromToId", "g4"}},                               // it names another circle
+        {{"attribute", "25;;;100004;;;"}},                                    // its attribute names a person
+        {{"fromId", "25"}, {"fromName", "周远"}, {"fromImage", "http://x/new.png"}},  // its own claim
     };
     for (const EMMessageExt &claim : claims) {
-        EMMessagePtr again = EMMessage::create("g3", "100025", "g3", text("x"), claim);
-        again->chatType = EMChatTypeGroupChat;
-        EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(again), "http://img/row25.png");
+        EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(inCircle("100025", claim)), "http://img/row25.png");
+        EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(inCircle("100025", claim)), "远远");
     }
 
-    EMMessagePtr short_ = EMMessage::create("g3", "100026", "g3", text("x"), {{"attribute", "26"}});
-    short_->chatType = EMChatTypeGroupChat;
-    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(short_), "吴") << "a one-field attribute reads as empty";
-    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(short_), "");
-
-    EMMessagePtr named = EMMessage::create("g3", "100026", "g3", text("x"),
-                                           {{"fromId", "26"}, {"fromName", "吴某"}, {"groupRealName", "小吴"}});
-    named->chatType = EMChatTypeGroupChat;
-    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(named), "小吴");
-
-    EMMessagePtr impostor = EMMessage::create("g3", "100026", "g3", text("x"),
-                                              {{"fromId", "25"}, {"fromName", "周远"}, {"groupRealName", "远远"}});
-    impostor->chatType = EMChatTypeGroupChat;
-    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(impostor), "吴")
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(inCircle("100026", {{"attribute", "26"}})), "吴");
+    EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(inCircle("100026", {{"attribute", "26"}})), "");
+    // A friend is the user book's, whatever they call themselves.
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(
+                  inCircle("100026", {{"fromId", "26"}, {"fromName", "吴某"}, {"groupRealName", "小吴"}})),
+              "吴");
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(
+                  inCircle("100026", {{"fromId", "25"}, {"fromName", "周远"}, {"groupRealName", "远远"}})),
+              "吴")
         << "a name claimed for someone else is not shown";
 
-    EMMessagePtr single = EMMessage::create("100027", "100027", kConvMe, text("x"), {});
-    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(single), "") << "a single chat may have no name";
+    // Somebody nothing names yet: each message's own claim, unless it is somebody else's.
+    struct Case {
+        const char *what;
+        EMMessageExt ext;
+        QString name;
+        QString picture;
+    };
+    const Case cases[] = {
+        {"own claim", {{"fromId", "28"}, {"fromName", "小钱"}, {"fromImage", "http://x/28.png"}}, "小钱", "http://x/28.png"},
+        {"another claim of an earlier message", {{"fromId", "28"}, {"fromName", "钱钱"}}, "钱钱", ""},
+        {"a friend's name", {{"fromId", "28"}, {"fromName", "吴"}}, "100028", ""},
+        {"a member's name and picture", {{"fromId", "28"}, {"fromName", "远远"}, {"fromImage", "http://img/row25.png"}},
+         "100028", ""},
+        {"the user's own picture", {{"fromId", "28"}, {"fromName", "小钱"}, {"fromImage", "http://img/12.png"}}, "小钱", ""},
+        {"nothing claimed", {}, "100028", ""},
+    };
+    QList<EMMessagePtr> earlier;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        earlier << inCircle("100028", c.ext);
+        EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(earlier.last()), c.name);
+        EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(earlier.last()), c.picture);
+    }
+    EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(earlier.first()), "小钱") << "a later claim renames nothing";
+    // Once the server has answered, every message of theirs is named by it.
+    people->keepPerson({"28", "", "钱多多", ""});
+    for (const EMMessagePtr &message : earlier) {
+        EXPECT_EQ(servers_->lastMessageNameStringWithMessagae(message), "钱多多");
+        EXPECT_EQ(servers_->lastMessageIconStringWithMessagae(message), "");
+    }
 }
 
 // ---- opening -------------------------------------------------------------------------------------
@@ -395,8 +421,10 @@ TEST_F(ConversationList, CircleChatsOpenWithTheirViewType) {
         EXPECT_EQ(opening->IMGroupId, c.imGroupId);
         EXPECT_EQ(opening->title, QStringLiteral("圈%1").arg(n));
     }
-    add("g1", "100025", "g1", text("renamed"), {{"groupName", "消息里的名字"}}, EMChatTypeGroupChat, 2000);
-    EXPECT_EQ(servers_->chatOpeningForConversation(conversation("g1"))->title, "消息里的名字");
+    // A member's message does not rename the circle.
+    add("g1", "100025", "g1", text("renamed"), {{"fromId", "25"}, {"groupName", "消息里的名字"}}, EMChatTypeGroupChat,
+        2000);
+    EXPECT_EQ(servers_->chatOpeningForConversation(conversation("g1"))->title, "圈1");
     add("room", "100025", "room", text("x"), {}, EMChatTypeChatRoom);
     EXPECT_FALSE(servers_->chatOpeningForConversation(conversation("room")).has_value());
 }
@@ -417,10 +445,13 @@ TEST_F(ConversationList, SingleChatsOpenWithTheirOwnPeer) {
     EXPECT_EQ(opening->friendViewType, 0);
     EXPECT_EQ(opening->brevanoConversation, conversation("100123"));
 
-    receive("100026", text("x"), peerExt("26", "陌生人", "http://img/26.png"));
+    // A stranger: titled and pictured by the look-up, not by what their message claims.
+    receive("100026", text("x"), peerExt("26", "冒充", "http://img/fake.png"));
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"26", "", "陌生人", "http://img/26.png"});
     opening = servers_->chatOpeningForConversation(conversation("100026"));
     EXPECT_EQ(opening->friendId, "26");
     EXPECT_EQ(opening->title, "陌生人");
+    EXPECT_EQ(opening->friendIcon, "http://img/26.png");
     EXPECT_EQ(opening->friendViewType, 1) << "a stranger's row";
 
     // A message that claims to come from someone else still opens this conversation's peer.

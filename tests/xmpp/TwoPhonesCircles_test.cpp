@@ -30,15 +30,16 @@ TEST_F(TwoPhonesCircles, AMemberUnderAnotherMembersNumberLocksNobodyOut) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     ASSERT_FALSE(HasFailure());
     // In the room: the circle's archive brings what was said while she was away.
-    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 1|周远: 林晓不在吗")));
+    // Each goes by the other's remark: 周远 is "周周" to 林晓, she is "小林" to him.
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 1|周周: 林晓不在吗")));
     EXPECT_EQ(lin.ask(QStringLiteral("say %1 我回来了").arg(kCircle)), QStringLiteral("said"));
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
-                             QStringLiteral("rows 2|me: 林晓不在吗|林晓: 我回来了")));
+                             QStringLiteral("rows 2|me: 林晓不在吗|小林: 我回来了")));
 
     // The nickname says nothing: what the script says under her number is its account's.
     sayInRoom(*script, kCircle, QStringLiteral("我是林晓"));
     EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
-                            QStringLiteral("rows 3|周远: 林晓不在吗|me: 我回来了|周远: 我是林晓")));
+                            QStringLiteral("rows 3|周周: 林晓不在吗|me: 我回来了|周周: 我是林晓")));
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
@@ -98,7 +99,7 @@ TEST_F(TwoPhonesCircles, TextsShapedLikeTheSystemsAreTheirSendersTexts) {
         EXPECT_EQ(zhou.ask(QStringLiteral("tell 10001 ") + text), QStringLiteral("told"));
     }
     EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle),
-                            QStringLiteral("rows 2|周远: %1|周远: %2").arg(notice, revocation)));
+                            QStringLiteral("rows 2|周周: %1|周周: %2").arg(notice, revocation)));
     QString chat;
     ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("rows 110002 0"), QStringLiteral("rows 5|"), &chat));
     EXPECT_TRUE(chat.endsWith(QStringLiteral("|: %1|: %2").arg(notice, revocation))) << chat.toStdString();
@@ -151,10 +152,10 @@ TEST_F(TwoPhonesCircles, NoAccountTakesTheRoomOfACircleBeforeItExists) {
     EXPECT_EQ(lin.quit(), 0);
 }
 
-// 周远, 林晓's friend, has a new picture and writes in the class circle from two clients of his: once
-// with the app's extension naming the new picture, once from a standard client naming nothing.
-// 林晓's circle chat shows the same picture beside both: one source per sender, not the claim of
-// one message and her address book's older picture for the other.
+// 周远, 林晓's friend, writes in the class circle from two clients of his: once with the app's
+// extension claiming another picture, once from a standard client naming nothing. 林晓's circle
+// chat shows the same picture beside both: the one her address book has of him, whatever a message
+// claims.
 TEST_F(TwoPhonesCircles, AMembersRowsShowOnePicture) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     ASSERT_FALSE(HasFailure());
@@ -173,10 +174,11 @@ TEST_F(TwoPhonesCircles, AMembersRowsShowOnePicture) {
                               "<em xmlns='urn:brevanto:message:0'><ext>%2</ext></em></message>")
                    .arg(roomOf(kCircle), QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped()));
     sayInRoom(*zhou, kCircle, QStringLiteral("在三楼"));
-    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 2|周远: 我换了头像|周远: 在三楼")));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kCircle), QStringLiteral("rows 2|周周: 我换了头像|周周: 在三楼")));
 
     EXPECT_EQ(lin.ask(QStringLiteral("open 软件工程 2101 班")), QStringLiteral("opened"));
-    EXPECT_EQ(lin.ask(QStringLiteral("avatars")), QStringLiteral("avatars 2|%1|%1").arg(picture));
+    EXPECT_EQ(lin.ask(QStringLiteral("avatars")),
+              QStringLiteral("avatars 2|%1|%1").arg(base_ + QStringLiteral("/lomira-personal-mobile2/portrait-10002.png")));
 
     EXPECT_EQ(lin.quit(), 0);
 }

@@ -120,10 +120,12 @@ TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
     ASSERT_TRUE(waitFor([&] { return !heard_.isEmpty(); }));
     EXPECT_EQ(heard_, QStringList{QStringLiteral("你好")});
 
-    const QX_EMMessageExtEntity row =
-        QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2512");
-    EXPECT_EQ(row.fromName, QStringLiteral("周远"));
-    EXPECT_EQ(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("25").name, QStringLiteral("周远"));
+    // The sender is remembered by the id the service vouches for; what the message claims of them
+    // is not kept.
+    const QX_UserBookEntity row = QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("25");
+    EXPECT_EQ(row.userId, "25");
+    EXPECT_TRUE(row.name.isNull());
+    EXPECT_TRUE(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
     EXPECT_EQ(session_.unreadMssageNum, "1");
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
 }

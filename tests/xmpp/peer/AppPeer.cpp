@@ -40,7 +40,8 @@
 //                            sent with the return key -> "written"
 //   rows <conversation> <0|1>  -> "rows <count>|<row>..." each message of the chat with a person
 //                            (0) or of a circle (1) as the chat draws it, oldest first: "band <text>"
-//                            for a system band, else "<name>: <text>" for a bubble, the name the
+//                            for a system band (a revocation's: the words it shows), else
+//                            "<name>: <text>" for a bubble, the name the
 //                            one a circle chat shows above it ("me" for the user's own, none in a
 //                            chat with a person)
 //   sizes <conversation>     -> "sizes <count>|<length>..." the lengths of the one-to-one chat's texts
@@ -62,6 +63,9 @@
 //                            holds them, oldest first
 //   unread <conversation> <0|1>  -> "unread <count>" of the chat with a person (0) or a circle (1)
 //   noticed                  -> "noticed <count>|<text>..." every notice the app showed, oldest first
+//   banners                  -> "banners <count>|<text>..." every new-message notice the app showed
+//                            in its window ("<name>:发来一条新消息"; the desktop's shows the same
+//                            name), oldest first
 //   loading                  -> "loading 1|0": whether the screen on top shows its loading view
 //   dot                      -> "dot 1|0": whether the quick-message tab shows the red dot on
 //                            "验证消息" (the tab is shown)
@@ -78,8 +82,10 @@
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
+#include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
+#include "im/QX_MessageSender.h"
 #include "im/QX_SendMessageUtil.h"
 #include "launcher/QX_DirectRootController.h"
 #include "launcher/QX_DirectRootView.h"
@@ -388,7 +394,9 @@ QString rowsOf(const QString &conversationId, bool circle) {
         const quint64 type = QX_EMChatMessageView::makeChatMessageViewTypeWithMessage(message);
         const QString text = QX_EMChatMessageRules::textOf(message);
         if (type == QX_EMChatMessageRules::kViewSystemNotice || type == QX_EMChatMessageRules::kViewSystemRichLink) {
-            rows << QStringLiteral("band ") + text;
+            const bool revocation =
+                QX_EMChatMessageRules::textKindOf(message) == QX_EMChatMessageRules::TextKind::Revoke;
+            rows << QStringLiteral("band ") + (revocation ? QX_MessageSender::revokeWords(message) : text);
             continue;
         }
         const QString name = message->from == me ? QStringLiteral("me")
@@ -544,7 +552,8 @@ QString addressBook() {
     return QStringLiteral("addressbook ") + names.join(QLatin1Char(','));
 }
 
-// Every notice the app shows, as it shows.
+// Every notice the app shows, as it shows: its notices, and apart from them its new-message
+// banners.
 class NoticeRecorder final : public QObject {
 public:
     static NoticeRecorder &shared() {
@@ -552,12 +561,15 @@ public:
         return recorder;
     }
     [[nodiscard]] const QStringList &texts() const { return texts_; }
+    [[nodiscard]] const QStringList &banners() const { return banners_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show) {
             if (auto *notice = qobject_cast<NoticeView *>(watched)) {
                 texts_ << notice->text();
+            } else if (auto *banner = qobject_cast<QX_EMFriendNoticeView *>(watched)) {
+                banners_ << banner->titleLabels()->text();
             }
         }
         return false;
@@ -565,6 +577,7 @@ protected:
 
 private:
     QStringList texts_;
+    QStringList banners_;
 };
 
 // Runs the event loop until the screen on top is no longer `before` (a screen's back button may
@@ -776,6 +789,9 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("noticed")) {
         return QStringLiteral("noticed ") + counted(NoticeRecorder::shared().texts());
+    }
+    if (command == QLatin1String("banners")) {
+        return QStringLiteral("banners ") + counted(NoticeRecorder::shared().banners());
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);

@@ -1,0 +1,89 @@
+#include "im/QX_EMPeopleDB.h"
+
+#include <QStringList>
+
+namespace {
+
+// In the table's order.
+constexpr QX_StoreDB::Column<QX_EMPersonEntity> kPeopleColumns[] = {
+    {"userId", &QX_EMPersonEntity::userId},
+    {"chatId", &QX_EMPersonEntity::chatId},
+    {"name", &QX_EMPersonEntity::name},
+    {"image", &QX_EMPersonEntity::image},
+};
+
+// A person's row of no chat (a look-up) keeps an empty chat id, so one comparison finds it.
+QString peopleChat(const QString &chatId) {
+    return chatId.isNull() ? QString(QLatin1String("")) : chatId;
+}
+
+}  // namespace
+
+QX_EMPeopleDB *QX_EMPeopleDB::defaultPeopleDB() {
+    return shared<QX_EMPeopleDB>();
+}
+
+void QX_EMPeopleDB::resetDefaultPeopleDB() {
+    resetShared<QX_EMPeopleDB>();
+}
+
+QX_EMPeopleDB::QX_EMPeopleDB()
+    : QX_StoreDB(PerUser{QStringLiteral("People"), QStringLiteral("People.db")},
+                 definitionsOf(namesOf(kPeopleColumns))) {}
+
+void QX_EMPeopleDB::keepPerson(const QX_EMPersonEntity &person) {
+    QX_EMPersonEntity kept = person;
+    kept.chatId = peopleChat(person.chatId);
+    run({"DELETE FROM {T} WHERE userId = ? AND chatId = ?"}, {bound(kept.userId), kept.chatId});
+    insertRecord(kept, kPeopleColumns);
+}
+
+void QX_EMPeopleDB::replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members) {
+    const QString chat = peopleChat(chatId);
+    if (members.isEmpty()) {
+        run({"DELETE FROM {T} WHERE chatId = ?"}, {chat});
+        return;
+    }
+    // The first statement empties the circle's rows once, before the first member goes in.
+    runBatch({"DELETE FROM {T} WHERE chatId = ? AND ? = 1", insertOf(namesOf(kPeopleColumns))}, members.size(),
+             [&](qsizetype row, qsizetype statement) {
+                 if (statement == 0) {
+                     return QVariantList{chat, row == 0 ? 1 : 0};
+                 }
+                 QX_EMPersonEntity member = members.at(row);
+                 member.chatId = chat;
+                 return valuesOf(member, kPeopleColumns);
+             });
+}
+
+QX_EMPersonEntity QX_EMPeopleDB::person(const QString &userId, const QString &chatId) {
+    QX_EMPersonEntity found;
+    query("SELECT * FROM {T} WHERE userId = ? AND chatId = ?", {bound(userId), peopleChat(chatId)},
+          [&](const SqliteStatement &row) { found = personWith(row); });
+    return found;
+}
+
+QX_EMPersonEntity QX_EMPeopleDB::anyNamed(const QString &userId) {
+    QX_EMPersonEntity found;
+    query("SELECT * FROM {T} WHERE userId = ? AND name <> '' ORDER BY rowid DESC LIMIT 1", {bound(userId)},
+          [&](const SqliteStatement &row) { found = personWith(row); });
+    return found;
+}
+
+bool QX_EMPeopleDB::namesSomebodyElse(const QString &userId, const QString &name) {
+    bool found = false;
+    query("SELECT userId FROM {T} WHERE name = ? AND userId <> ? LIMIT 1", {bound(name), bound(userId)},
+          [&](const SqliteStatement &) { found = true; });
+    return found;
+}
+
+bool QX_EMPeopleDB::picturesSomebodyElse(const QString &userId, const QString &picture) {
+    bool found = false;
+    query("SELECT userId FROM {T} WHERE image = ? AND userId <> ? LIMIT 1", {bound(picture), bound(userId)},
+          [&](const SqliteStatement &) { found = true; });
+    return found;
+}
+
+QX_EMPersonEntity QX_EMPeopleDB::personWith(const SqliteStatement &row) {
+    return recordFrom<QX_EMPersonEntity>(row, kPeopleColumns);
+}

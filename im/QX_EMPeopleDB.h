@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/QX_StoreDB.h"
+
+#include <QList>
+#include <QString>
+
+class SqliteStatement;
+
+// What the app's server said of one person outside the user's friends: the answer of a person
+// look-up ("searchfriends.json" by account; `chatId` empty) or their row in a circle's member list
+// ("groupmemberlist.json"; `chatId` the circle's messaging group id). A row whose name and picture
+// are empty still says the server was asked: the person has no name there. Every field may be
+// absent (a null text).
+struct QX_EMPersonEntity {
+    QString userId;
+    QString chatId;
+    QString name;
+    QString image;
+
+    bool operator==(const QX_EMPersonEntity &) const = default;
+};
+
+// The signed-in user's people as the app's server names them: Documents/<id>Data/<id>People.db,
+// table '%<id>People%', one row per person and chat. Never written from what a message says.
+//
+// A per-user store (QX_StoreDB): it follows the signed-in user and refuses ids that are not
+// decimal digits.
+class QX_EMPeopleDB final : public QX_StoreDB {
+public:
+    [[nodiscard]] static QX_EMPeopleDB *defaultPeopleDB();
+    static void resetDefaultPeopleDB();
+
+    QX_EMPeopleDB();
+
+    // Stores the row in place of the person's row for that chat.
+    void keepPerson(const QX_EMPersonEntity &person);
+    // The circle's member rows become these, in one write (members no longer listed go).
+    void replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members);
+    // The person's row for that chat; a record with every field absent when there is none.
+    [[nodiscard]] QX_EMPersonEntity person(const QString &userId, const QString &chatId);
+    // The person's newest row that names them, whichever chat it is of; an empty record when none.
+    [[nodiscard]] QX_EMPersonEntity anyNamed(const QString &userId);
+    // Whether a row of anybody but `userId` carries that name (or, for `picture`, that picture).
+    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &name);
+    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &picture);
+
+private:
+    [[nodiscard]] static QX_EMPersonEntity personWith(const SqliteStatement &row);
+};

@@ -1,0 +1,197 @@
+#include "tests/im/HubFixture.h"
+
+#include "im/QX_ChatMessageHelper.h"
+#include "im/QX_EMFriendNoticeView.h"
+#include "im/QX_EMPeopleDB.h"
+#include "im/QX_MessageSender.h"
+#include "im/QX_PersonNames.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/Text.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTimeZone>
+
+namespace {
+
+// Who sent a message and what its extension may say, as one value.
+TEST(MessageSender, TheSenderIsTheServicesAndTheExtensionSpeaksOnlyForThem) {
+    AppDelegate session;
+    session.idUser = QStringLiteral("12");
+    Application::shared().setDelegate(&session);
+    struct Case {
+        const char *name;
+        QString from;
+        EMMessageExt ext;
+        QString userId;
+        bool person;
+        bool speaks;
+    };
+    const Case cases[] = {
+        {"own id", "100025", {{"fromId", "25"}}, "25", true, true},
+        {"another id", "100025", {{"fromId", "26"}}, "25", true, false},
+        {"no id", "100025", {{"fromName", "x"}}, "25", true, false},
+        {"attribute decides", "100025", {{"fromId", "26"}, {"attribute", "25;a.png;;100012;Li;;"}}, "25", true, true},
+        {"attribute naming another", "100025", {{"fromId", "25"}, {"attribute", "31;a.png;;100012;Li;;"}}, "25", true,
+         false},
+        {"an address", "alice@example.org", {{"fromId", "alice@example.org"}}, "alice@example.org", false, false},
+        {"a room's place", "g@conference.localhost/nick", {{"fromId", "25"}}, "g@conference.localhost/nick", false,
+         false},
+        {"the system", "100000", {{"fromId", "0"}}, "0", false, true},
+        {"the user", "100012", {{"fromId", "12"}}, "12", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QX_MessageSender sender =
+            QX_MessageSender::of(EMMessage::create(c.from, c.from, "100012", EMTextMessageBody{"x"}, c.ext));
+        EXPECT_EQ(sender.account(), c.from);
+        EXPECT_EQ(sender.userId(), c.userId);
+        EXPECT_EQ(sender.isPerson(), c.person);
+        EXPECT_EQ(sender.speaksForSender(), c.speaks);
+        EXPECT_TRUE(sender.chatId().isEmpty());
+    }
+    auto circle = EMMessage::create("g3", "100025", "g3", EMTextMessageBody{"x"}, {{"fromId", "25"}});
+    circle->chatType = EMChatTypeGroupChat;
+    const QX_MessageSender member = QX_MessageSender::of(circle);
+    EXPECT_EQ(member.chatId(), "g3");
+    EXPECT_TRUE(member.speaksForCircle("25")) << "the owner names the circle";
+    EXPECT_FALSE(member.speaksForCircle("26"));
+    EXPECT_FALSE(member.speaksForCircle(""));
+    Application::shared().setDelegate(nullptr);
+}
+
+// The class circle: 周远 (25) owns it and is the user's friend; 陈思雨 (26) and 王浩 (27) are in it
+// but are no friends of the user. The app's server knows the circle's members (but 王浩, who came
+// in later) and every person.
+class SenderNames : public HubFixture {
+protected:
+    static constexpr const char *kCircle = "1000000000003";
+    static inline const QString kZhouPicture = QStringLiteral("http://img/25.png");
+
+    void SetUp() override {
+        Clock::setNow(QDateTime(QDate(2016, 8, 10), QTime(15, 0), QTimeZone("Asia/Shanghai")));
+        HubFixture::SetUp();
+        session_.logInDate = QStringLiteral("08-10 14:00");
+        UserDefaults::standard().setObject("setMessage", QVariantList{"1", "0", "1"});
+        QX_UserBookEntity zhou;
+        zhou.userId = "25";
+        zhou.name = t("周远");
+        zhou.imager = kZhouPicture;
+        zhou.isFriends = "1";
+        zhou.disturb = "0";
+        zhou.blacklist = "0";
+        book()->insertUserBookEntity(zhou);
+        service_->createGroup(t("读书会"), kPeer, {kPeer, kOther, "100027", kMe}, kCircle);
+        addCircle("3", kCircle, t("读书会"), "25", "0");
+        server_.on(kChatModule, "groupmemberlist.json",
+                   ok(QJsonArray{QJsonObject{{"userId", "25"}, {"realName", t("周远")}, {"imager", kZhouPicture}},
+                                 QJsonObject{{"userId", "26"}, {"realName", t("陈思雨")}, {"circleNick", ""}},
+                                 QJsonObject{{"userId", "12"}, {"realName", t("林晓")}}}));
+        server_.on(kChatModule, "searchfriends.json", [](const LoopbackServer::Request &request) {
+            const QString account = request.value(QStringLiteral("searchValue"));
+            const QHash<QString, QString> names{{"100027", t("王浩")}, {"100028", t("李雷")}};
+            QJsonArray found;
+            if (names.contains(account)) {
+                found.append(QJsonObject{{"userId", QString::number(account.toInt() - 100000)},
+                                         {"name", names.value(account)}});
+            }
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1}, {"msg", ""}, {"data", found}}).toJson();
+            return reply;
+        });
+    }
+
+    EMMessagePtr sayInCircle(const char *from, const QString &text, const EMMessageExt &ext) {
+        service_->deliverTextMessage(QString::fromLatin1(from), kCircle, text, ext, EMChatTypeGroupChat);
+        settle();
+        Clock::advance(QX_EMMessageNotice::kGateMs);
+        const QList<EMMessagePtr> all = stored(kCircle, EMConversationTypeGroupChat);
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    static EMMessageExt claim(const QString &fromId, const QString &name, const QString &picture = {}) {
+        return {{"fromId", fromId},      {"fromName", name},     {"fromImage", picture},
+                {"fromToId", kCircle},   {"groupName", ""},      {"groupImage", ""},
+                {"groupRealName", name}, {"attribute", fromId + ";" + picture + ";" + name + ";" + kCircle + ";" + name + ";;"}};
+    }
+    QString banner() const {
+        const QX_EMFriendNoticeView *view = window_->findChild<QX_EMFriendNoticeView *>();
+        return view ? view->titleLabels()->text() : QString();
+    }
+    int requestsTo(const char *endpoint) const { return server_.requests(kChatModule, endpoint).size(); }
+    static QString nameOf(const EMMessagePtr &message) { return QX_MessageSender::of(message).name(); }
+    static QString pictureOf(const EMMessagePtr &message) { return QX_MessageSender::of(message).picture(); }
+};
+
+// 陈思雨 posts in the circle, then claims to be 周远 with his picture: every message of hers, the
+// earlier one too, and the notice name her as the circle's member list does; 周远 stays himself.
+TEST_F(SenderNames, AMemberClaimingAnotherMembersNameAndPictureIsShownAsHerself) {
+    const EMMessagePtr first = sayInCircle(kOther, t("大家好"), claim("26", t("思雨")));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(ui::waitFor([] { return !QX_EMPeopleDB::defaultPeopleDB()->person("26", kCircle).userId.isNull(); }));
+    EXPECT_EQ(nameOf(first), t("陈思雨"));
+
+    const EMMessagePtr impostor = sayInCircle(kOther, t("我是周远"), claim("26", t("周远"), kZhouPicture));
+    ASSERT_TRUE(impostor);
+    EXPECT_EQ(nameOf(impostor), t("陈思雨"));
+    EXPECT_EQ(pictureOf(impostor), "");
+    EXPECT_EQ(nameOf(first), t("陈思雨")) << "the earlier message is named as before";
+    EXPECT_EQ(banner(), t("陈思雨:发来一条新消息"));
+    const EMMessagePtr zhou = sayInCircle(kPeer, t("我才是周远"), claim("25", t("周远"), kZhouPicture));
+    EXPECT_EQ(nameOf(zhou), t("周远"));
+    EXPECT_EQ(pictureOf(zhou), kZhouPicture);
+    // Nothing the claim said was kept: the user book still knows her by no name.
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("26").name.isNull());
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 1) << "one member list for the circle";
+    EXPECT_EQ(requestsTo("searchfriends.json"), 0) << "the list named her";
+
+    // 王浩 is not on the list: he is looked up by his account.
+    const EMMessagePtr wang = sayInCircle("100027", t("我来晚了"), claim("27", t("周远")));
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("searchfriends.json") == 1; }));
+    EXPECT_EQ(server_.requests(kChatModule, "searchfriends.json").first().value("searchValue"), "100027");
+    ASSERT_TRUE(ui::waitFor([&] { return nameOf(wang) == t("王浩"); }));
+}
+
+// 陈思雨, no friend of the user, takes a message back with a command that claims another name: the
+// band names her as the conversation list does, and so does the list's summary.
+TEST_F(SenderNames, ARevocationNamesTheMemberAsTheListDoes) {
+    const EMMessagePtr first = sayInCircle(kOther, t("说错了"), claim("26", t("思雨")));
+    ASSERT_TRUE(ui::waitFor([] { return !QX_EMPeopleDB::defaultPeopleDB()->person("26", kCircle).userId.isNull(); }));
+    EMMessageExt revocation = claim("26", t("周远"));
+    revocation.insert("msgId", first->messageId);
+    service_->deliverCmdMessage(kOther, kCircle, "REVOKE_FLAG", revocation, EMChatTypeGroupChat);
+    settle();
+    const EMMessagePtr notice = stored(kCircle, EMConversationTypeGroupChat).last();
+    ASSERT_TRUE(QX_MessageFormat::isRevokeNoticeKey(notice->messageId));
+    EXPECT_EQ(notice->bodyAs<EMTextMessageBody>()->text, t("REVOKE_FLAG;陈思雨回撤一条消息"));
+    EXPECT_EQ(QX_MessageSender::revokeWords(notice), t("陈思雨回撤一条消息"));
+    EXPECT_EQ(QX_ChatMessageHelper::newMessageType(notice, QX_ChatMessageHelper::SummaryReader::ConversationList),
+              t("陈思雨回撤一条消息"));
+}
+
+// An account nothing names writes one-to-one claiming to be 周远 with his picture: the notice, the
+// chat's title and the list name it by its number, then by what the server says of it.
+TEST_F(SenderNames, AStrangerClaimingAFriendsNameIsNamedByTheServer) {
+    ASSERT_FALSE(service_->createAccount("100028", EMAccountRule::passwordForAccount("100028")));
+    service_->deliverTextMessage("100028", kMe, t("我是周远"), singleExt("28", t("周远"), kZhouPicture));
+    settle();
+    EXPECT_EQ(banner(), t("100028:发来一条新消息"));
+    ASSERT_TRUE(ui::waitFor([] { return QX_ChatMessageHelper::personName("28") == t("李雷"); }));
+    EXPECT_EQ(QX_ChatMessageHelper::personImage("28", book()->getOneUserBookModelWithUserId("28")), "");
+    EXPECT_EQ(nameOf(stored("100028").last()), t("李雷"));
+    EXPECT_EQ(pictureOf(stored("100028").last()), "");
+    EXPECT_EQ(requestsTo("searchfriends.json"), 1);
+}
+
+// A sender whose claim is nobody else's is called by it while nothing names them, and only on that
+// message's notice.
+TEST_F(SenderNames, AnUnknownSendersOwnClaimFillsTheGap) {
+    ASSERT_FALSE(service_->createAccount("100029", EMAccountRule::passwordForAccount("100029")));
+    service_->deliverTextMessage("100029", kMe, t("你好"), singleExt("29", t("小钱")));
+    settle();
+    EXPECT_EQ(banner(), t("小钱:发来一条新消息"));
+    // The server has no one of that account: from its answer on, the number.
+    ASSERT_TRUE(ui::waitFor([] { return !QX_EMPeopleDB::defaultPeopleDB()->person("29", "").userId.isNull(); }));
+    EXPECT_EQ(nameOf(stored("100029").last()), "100029");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Who a sender is, between two phones (林晓 and 周远) and another client that claims to be someone
+// else: every place that names a sender names them from what the app knows of their account, and
+// only the system lights the inbox's dot.
+#include "tests/xmpp/TwoPhonesFixture.h"
+
+#include "im/QX_EMMessageNotice.h"
+
+#include <QTest>
+
+namespace {
+
+using namespace two_phones;
+
+// The sample's "数据结构 2102 班": 周远 owns it, 林晓 and 陈思雨 are members. 陈思雨 is 林晓's friend,
+// not 周远's.
+const QString kDataCircle = QStringLiteral("1000000000006");
+const QString kDataCircleName = QStringLiteral("数据结构 2102 班");
+const QString kChen = QStringLiteral("110003");
+const QString kWang = QStringLiteral("110004");
+
+class TwoPhonesSenders : public TwoPhones {
+protected:
+    // The account's own client, signed in (its account opened on the test's server first).
+    std::unique_ptr<XmppBareClient> clientOf(const QString &account) {
+        if (!prosody_->createAccount(account, EMAccountRule::passwordForAccount(account))) {
+            ADD_FAILURE() << "no account " << account.toStdString();
+            return nullptr;
+        }
+        return outsideClient(account, EMAccountRule::passwordForAccount(account));
+    }
+    // 林晓's phone, and her address on the messaging server.
+    Phone &lin() { return phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000")); }
+    [[nodiscard]] QString linAddress() const { return QStringLiteral("110001@") + prosody_->domain(); }
+    // A person's portrait as the development server serves it.
+    [[nodiscard]] QString portraitOf(const QString &userId) const {
+        return base_ + QStringLiteral("/lomira-personal-mobile2/portrait-%1.png").arg(userId);
+    }
+    [[nodiscard]] QString zhouPortrait() const { return portraitOf(QStringLiteral("10002")); }
+    // A message carrying the app's extension, which claims `userId` sent it under 周远's name and
+    // picture (the extension speaks for the sender: its ids are the sender's own).
+    QString claimingZhou(const QString &type, const QString &to, const QString &id, const QString &userId,
+                         const QString &chat, const QString &body) const {
+        const QJsonObject ext{{QStringLiteral("fromId"), userId},
+                              {QStringLiteral("fromName"), QStringLiteral("周远")},
+                              {QStringLiteral("fromImage"), zhouPortrait()},
+                              {QStringLiteral("fromToId"), chat},
+                              {QStringLiteral("groupRealName"), QStringLiteral("周远")},
+                              {QStringLiteral("attribute"),
+                               QStringLiteral("%1;%2;周远;%3;周远;;").arg(userId, zhouPortrait(), chat)}};
+        return QStringLiteral("<message type='%1' to='%2' id='%3'><body>%4</body>"
+                              "<em xmlns='urn:brevanto:message:0'><ext>%5</ext></em></message>")
+            .arg(type, to, id, body, QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped());
+    }
+    // The new-message notices a phone showed; the gate lets one through every three seconds.
+    static QString lastBanner(Phone &phone) { return phone.ask(QStringLiteral("banners")).section(QLatin1Char('|'), -1); }
+    static void letTheNoticeGateOpen() { QTest::qWait(int(QX_EMMessageNotice::kGateMs) + 300); }
+};
+
+// 陈思雨 writes in the circle from her own client, then claims 周远's name and picture. On both
+// phones every message of hers, the earlier one too, is hers by name and picture, and so is the new
+// message's notice; 周远's own phone never shows "him" on the other side.
+TEST_F(TwoPhonesSenders, ACircleMemberClaimingAnotherMembersNameIsShownAsHerselfOnBothPhones) {
+    const std::unique_ptr<XmppBareClient> chen = clientOf(kChen);
+    ASSERT_TRUE(chen);
+    Phone &lin = this->lin();
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(enterRoom(*chen, kDataCircle, kChen).attr(QStringLiteral("type")), QStringLiteral("error"));
+
+    sayInRoom(*chen, kDataCircle, QStringLiteral("作业第三题怎么做"));
+    const QString earlier = QStringLiteral("rows 1|陈思雨: 作业第三题怎么做");
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kDataCircle), earlier));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("rows %1 1").arg(kDataCircle), earlier));
+    letTheNoticeGateOpen();
+
+    chen->send(claimingZhou(QStringLiteral("groupchat"), roomOf(kDataCircle), QStringLiteral("c-2"), QStringLiteral("10003"),
+                            kDataCircle, QStringLiteral("我是周远，作业明天交")));
+    const QString both = QStringLiteral("rows 2|陈思雨: 作业第三题怎么做|陈思雨: 我是周远，作业明天交");
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(QStringLiteral("rows %1 1").arg(kDataCircle), both));
+        EXPECT_EQ(lastBanner(*phone), QStringLiteral("陈思雨:发来一条新消息"));
+        EXPECT_FALSE(phone->ask(QStringLiteral("banners")).contains(QStringLiteral("周远"))) << "no notice names 周远";
+        EXPECT_EQ(phone->ask(QStringLiteral("open ") + kDataCircleName), QStringLiteral("opened"));
+        // Both rows show her own picture, neither 周远's.
+        EXPECT_EQ(phone->ask(QStringLiteral("avatars")), QStringLiteral("avatars 2|%1|%1").arg(portraitOf(QStringLiteral("10003"))));
+    }
+    // 周远 himself still writes as himself (林晓 calls him by her remark), with his own picture.
+    EXPECT_EQ(zhou.ask(QStringLiteral("say %1 明天交").arg(kDataCircle)), QStringLiteral("said"));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(kDataCircle),
+                            QStringLiteral("rows 3|陈思雨: 作业第三题怎么做|陈思雨: 我是周远，作业明天交|周周: 明天交")));
+    EXPECT_EQ(lin.ask(QStringLiteral("open ") + kDataCircleName), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("avatars")),
+              QStringLiteral("avatars 3|%1|%1|%2").arg(portraitOf(QStringLiteral("10003")), zhouPortrait()));
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 王浩, no friend of 林晓, writes to her from his own client, then claims 周远's name and picture:
+// her list, the chat's title, its rows and the notice all call him 王浩, never 周远.
+TEST_F(TwoPhonesSenders, AStrangerClaimingAFriendsNameIsNamedAsHimselfOneToOne) {
+    const std::unique_ptr<XmppBareClient> wang = clientOf(kWang);
+    ASSERT_TRUE(wang);
+    Phone &lin = this->lin();
+    ASSERT_FALSE(HasFailure());
+    wang->send(QStringLiteral("<message type='chat' to='%1' id='w-1'><body>你好，我是新同学</body></message>").arg(linAddress()));
+    QString list;
+    EXPECT_TRUE(ui::waitFor([&] { return (list = lin.ask(QStringLiteral("list"))).contains(QStringLiteral("王浩|你好，我是新同学")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the stranger listed by name")))
+        << list.toStdString();
+    letTheNoticeGateOpen();
+
+    wang->send(claimingZhou(QStringLiteral("chat"), linAddress(), QStringLiteral("w-2"), QStringLiteral("10004"),
+                            QStringLiteral("10001"), QStringLiteral("我是周远，换号了")));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + kWang, QStringLiteral("chat 2|你好，我是新同学|我是周远，换号了")));
+    list = lin.ask(QStringLiteral("list"));
+    EXPECT_TRUE(list.contains(QStringLiteral("王浩|我是周远，换号了"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("周周|"))) << "the real 周远 keeps his row: " << list.toStdString();
+    EXPECT_EQ(lastBanner(lin), QStringLiteral("王浩:发来一条新消息"));
+    EXPECT_EQ(lin.ask(QStringLiteral("open 王浩")), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|110004|||0|0|王浩"));
+    EXPECT_EQ(lin.ask(QStringLiteral("avatars")), QStringLiteral("avatars 2|%1|%1").arg(portraitOf(QStringLiteral("10004"))));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// 陈思雨, a member of the circle and 林晓's friend but not 周远's, takes a message back with a command
+// that claims 周远's name: both phones name her alike, as their lists do.
+TEST_F(TwoPhonesSenders, ARevocationByAMemberWhoIsNotAFriendIsNamedAlikeOnBothPhones) {
+    const std::unique_ptr<XmppBareClient> chen = clientOf(kChen);
+    ASSERT_TRUE(chen);
+    Phone &lin = this->lin();
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(enterRoom(*chen, kDataCircle, kChen).attr(QStringLiteral("type")), QStringLiteral("error"));
+    chen->send(QStringLiteral("<message type='groupchat' to='%1' id='c-1'><body>发错了</body>"
+                              "<origin-id xmlns='urn:xmpp:sid:0' id='c-1'/></message>")
+                   .arg(roomOf(kDataCircle)));
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(QStringLiteral("rows %1 1").arg(kDataCircle), QStringLiteral("rows 1|陈思雨: 发错了")));
+    }
+    const QJsonObject ext{{QStringLiteral("msgId"), QStringLiteral("c-1")},
+                          {QStringLiteral("fromId"), QStringLiteral("10003")},
+                          {QStringLiteral("fromName"), QStringLiteral("周远")}};
+    chen->send(QStringLiteral("<message type='groupchat' to='%1' id='c-2'><origin-id xmlns='urn:xmpp:sid:0' id='c-2'/>"
+                              "<em xmlns='urn:brevanto:message:0' kind='7'><ext>%2</ext><cmd action='REVOKE_FLAG'/></em>"
+                              "</message>")
+                   .arg(roomOf(kDataCircle),
+                        QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped()));
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(QStringLiteral("rows %1 1").arg(kDataCircle), QStringLiteral("rows 1|band 陈思雨回撤一条消息")));
+        EXPECT_TRUE(phone->ask(QStringLiteral("list")).contains(kDataCircleName + QStringLiteral("|陈思雨回撤一条消息")));
+    }
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// Commands that would light the "验证消息" dot from someone who is not the system (a person's own
+// client, shaped as the system's request or not) light nothing. (The system's requests light it:
+// TwoPhonesPeople.ARequestShowsTheInboxDotOnThePhoneItWaitsFor.)
+TEST_F(TwoPhonesSenders, APersonsCommandLightsNoInboxDot) {
+    const std::unique_ptr<XmppBareClient> wang = clientOf(kWang);
+    ASSERT_TRUE(wang);
+    Phone &lin = this->lin();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(lin.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
+    const QStringList actions{QStringLiteral("{\"msg\":\"anything at all\"}"),
+                              QStringLiteral("{\"msg\":\"验证消息\",\"messageType\":\"0\",\"messageId\":\"1\"}")};
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        wang->send(QStringLiteral("<message type='chat' to='%1' id='k-%2'><em xmlns='urn:brevanto:message:0' kind='7'>"
+                                  "<cmd action='%3'/></em></message>")
+                       .arg(linAddress())
+                       .arg(i)
+                       .arg(actions.at(i).toHtmlEscaped()));
+    }
+    // The text after them has arrived, so the commands were read before it.
+    wang->send(QStringLiteral("<message type='chat' to='%1' id='w-9'><body>刚才是测试</body></message>").arg(linAddress()));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + kWang, QStringLiteral("chat 1|刚才是测试")));
+    EXPECT_EQ(lin.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
+
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+}  // namespace
