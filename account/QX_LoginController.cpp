@@ -48,16 +48,15 @@ void QX_LoginController::loginButtonClickWithPhoneNum(const QString &phoneNum, c
                 session->sendPointToSurvice();
             }
             guard->loginEmWithPhoneNum(phoneNum, password);
-            NavigationController *nav = guard->navigationController();
-            if (!nav) {
+            if (!session) {
                 return;
             }
+            // The tab root, or the guide on a device where it was never left, takes the window
+            // over from the sign-in screens (presented over an old root or not).
             const QVariant guide = UserDefaults::standard().objectForKey(QStringLiteral("Newguide"));
-            if (QX_ObjectJudge::isExistWithString(guide)) {
-                nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
-            } else {
-                nav->pushViewController(new QX_NewGuideController, true);
-            }
+            session->showRootAfterSignIn(QX_ObjectJudge::isExistWithString(guide)
+                                             ? nullptr
+                                             : new NavigationController(new QX_NewGuideController));
         },
         [guard](const QString &text) {
             if (!guard) {

@@ -2,7 +2,6 @@
 
 #include "core/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
 
 QX_NewGuideController::QX_NewGuideController(QWidget *parent) : QX_BaseViewController(parent) {}
 
@@ -16,8 +15,8 @@ void QX_NewGuideController::layoutSubviews() {
 }
 
 void QX_NewGuideController::jumpToRoot() {
-    if (NavigationController *nav = navigationController()) {
-        nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
+    if (AppDelegate *session = AppDelegate::shared()) {
+        session->showRootAfterSignIn();
     }
 }
 

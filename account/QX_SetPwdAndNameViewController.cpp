@@ -75,8 +75,8 @@ void QX_SetPwdAndNameViewController::login(const QString &phoneNum, const QStrin
                 session->sendPointToSurvice();
             }
             QX_LoginController::handOffToMessaging(guard->ipChatAddress);
-            if (NavigationController *nav = guard->navigationController()) {
-                nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
+            if (AppDelegate *session = guard->appDelegate()) {
+                session->showRootAfterSignIn();
             }
         },
         [guard](const QString &text) {

@@ -122,7 +122,8 @@ void QX_WelcomeViewController::EnterIndex() {
     }
     UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
     if (isLogin()) {
-        nav->pushViewController(AppDelegate::makeTabRootScreen(), true);
+        // The stored user goes on: the tab root takes the window over.
+        appDelegate()->showRootAfterSignIn();
     } else {
         nav->pushViewController(new QX_LoginController, true);
     }

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-void AppWiring::install() {
+AppDelegate::Hooks AppWiring::sessionHooks() {
     AppDelegate::Hooks hooks;
     hooks.welcomeScreen = [] { return new QX_WelcomeViewController; };
     hooks.tabRootScreen = [] { return new QX_RootTabBarController; };
@@ -29,7 +29,11 @@ void AppWiring::install() {
         servers->upLaodLngLatDataWithUrl(url, parameters, [] {}, [](const QString &) {});
         return servers;
     };
-    AppDelegate::setHooks(std::move(hooks));
+    return hooks;
+}
+
+void AppWiring::install() {
+    AppDelegate::setHooks(sessionHooks());
     QX_EMChatManager::setCallManagerInstaller([] { QX_CallManger::defaultCallManger()->addCallManagerDelegate(); });
     QX_EMChatMessageController::installContactRoad();
     QX_EMCmdMessageHandler::setRollCallPosterMaker([] { return std::make_shared<QX_RunMemberCenterServers>(); });

@@ -235,9 +235,12 @@ void QX_CallWaitingView::showView() {
     setGeometry(window->rect());
     raise();
     show();
-    // Alerts and sheets presented before stay above the call.
+    // Alerts and sheets presented before stay above the call; a screen presented over the whole
+    // window (a login a forced sign-out presented, a picker) is beneath it, as the app is.
     for (ViewController *presented : window->presentedControllers()) {
-        presented->raise();
+        if (presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen) {
+            presented->raise();
+        }
     }
 }
 

@@ -262,6 +262,23 @@ void AppDelegate::signInWithRecord(const QX_UserLoginEntity &record) {
     logInDate = NSDate_Common::nowTime(kLoginDatePattern);
 }
 
+void AppDelegate::showRootAfterSignIn(ViewController *screen) {
+    ViewController *root = screen ? screen : makeTabRootScreen();
+    Window *win = window;
+    if (!root) {
+        return;
+    }
+    if (!win) {
+        delete root;
+        return;
+    }
+    const QList<ViewController *> presented = win->presentedControllers();
+    if (!presented.isEmpty()) {
+        win->dismissFrom(presented.first(), false);
+    }
+    win->setRootViewController(root);
+}
+
 // ---- position -------------------------------------------------------------------------------
 
 void AppDelegate::getLocationLatAndLongtitute() {

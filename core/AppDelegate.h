@@ -93,6 +93,12 @@ public:
 
     // A login's session fields: id, name, portrait, account number and the login time.
     void signInWithRecord(const QX_UserLoginEntity &record);
+    // The end of every sign-in (the login and registration screens, a stored user going on from
+    // the welcome pages, the guide's last page): `screen` becomes the window's root in place of
+    // the sign-in screens, and whatever was presented over the old root goes with them (the login
+    // screen a forced sign-out presented), so nothing of the signed-out state lies over the app or
+    // over a call that rings in it. Null: a new tab root.
+    void showRootAfterSignIn(ViewController *screen = nullptr);
 
     void getLocationLatAndLongtitute();
     void sendPointToSurvice();

@@ -1,7 +1,6 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include "account/QX_NewGuideController.h"
-#include "app/QX_RootTabBarController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -12,6 +11,8 @@ class GuideGestures : public ShellTest {
 protected:
     NavigationController *showGuide() {
         UserDefaults::standard().setString("welcome", "logined");
+        countTabRootsMade();
+        tabRootsMade_ = 0;
         launch();
         auto *nav = qobject_cast<NavigationController *>(session_->window->rootViewController());
         nav->pushViewController(new QX_NewGuideController, false);
@@ -20,13 +21,6 @@ protected:
     }
     static ScrollView *guideScroll(NavigationController *nav) {
         return nav->topViewController()->findChild<ScrollView *>("guideScroll");
-    }
-    static int tabRootsOn(NavigationController *nav) {
-        int count = 0;
-        for (ViewController *vc : nav->viewControllers()) {
-            count += qobject_cast<QX_RootTabBarController *>(vc) ? 1 : 0;
-        }
-        return count;
     }
 };
 
@@ -37,14 +31,11 @@ TEST_F(GuideGestures, ADragOnTheLastPageOpensTheTabRootOnce) {
         NavigationController *nav = showGuide();
         ScrollView *scroll = guideScroll(nav);
         ASSERT_NE(scroll, nullptr);
-        const int screens = int(nav->viewControllers().size());
-        const int tabRoots = tabRootsOn(nav);
         scroll->setContentOffset(QPoint(4 * 375, 0));
         ui::dragScrollView(scroll, QPoint(4 * 375 + dx, 0));
         ui::processEvents();
-        EXPECT_EQ(tabRootsOn(nav), tabRoots + 1) << dx;
-        EXPECT_EQ(int(nav->viewControllers().size()), screens + 1) << dx;
-        EXPECT_NE(qobject_cast<QX_RootTabBarController *>(nav->topViewController()), nullptr) << dx;
+        EXPECT_EQ(tabRootsMade_, 1) << dx;
+        EXPECT_TRUE(tabRootIsTheRoot()) << dx;
         EXPECT_EQ(UserDefaults::standard().stringForKey("Newguide"), "guide");
     }
 }
@@ -59,13 +50,14 @@ TEST_F(GuideGestures, SwipesTurnOnePageEachAndAreNoTaps) {
         ui::processEvents();
         EXPECT_EQ(scroll->contentOffset(), QPoint(page * 375, 0)) << "swipe " << page;
     }
-    EXPECT_EQ(tabRootsOn(nav), 0) << "the guide stays until the last page is tapped or dragged";
+    EXPECT_EQ(tabRootsMade_, 0) << "the guide stays until the last page is tapped or dragged";
     EXPECT_FALSE(UserDefaults::standard().contains("Newguide"));
 
     // On the last page even a short stroke is a drag: it leaves, once.
     ui::drag(scroll, QPoint(200, 333), QPoint(180, 333));
     ui::processEvents();
-    EXPECT_EQ(tabRootsOn(nav), 1);
+    EXPECT_EQ(tabRootsMade_, 1);
+    EXPECT_TRUE(tabRootIsTheRoot());
 }
 
 // A tap is a press and release without a drag in between: it turns one page, and on the last
@@ -78,7 +70,8 @@ TEST_F(GuideGestures, TapsTurnPagesAndATapOnTheLastPageLeaves) {
         ASSERT_TRUE(ui::tap(scroll, QPoint(187, 400)));
         EXPECT_EQ(scroll->contentOffset(), QPoint(page * 375, 0)) << "tap " << page;
     }
-    EXPECT_EQ(tabRootsOn(nav), 0);
+    EXPECT_EQ(tabRootsMade_, 0);
     ASSERT_TRUE(ui::tap(scroll, QPoint(187, 400)));
-    EXPECT_EQ(tabRootsOn(nav), 1);
+    EXPECT_EQ(tabRootsMade_, 1);
+    EXPECT_TRUE(tabRootIsTheRoot());
 }

@@ -497,6 +497,40 @@ TEST_F(CallManager, AnsweringAnIncomingVoiceCall) {
     EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;语音时长：00:05"});
 }
 
+// What a finger meets at the middle of `widget` in the window is the widget (or a child of it),
+// not something drawn over it.
+bool reachableByFinger(QWidget *window, QWidget *widget) {
+    if (!widget || !widget->isVisible()) {
+        return false;
+    }
+    QWidget *hit = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
+// A call comes over whatever screen was presented over the whole window (the login screen after a
+// forced sign-out, a picker): its buttons take the finger. An alert that was up before stays above.
+TEST_F(CallManager, AnIncomingCallShowsOverAPresentedScreenAndUnderAnAlert) {
+    window_->rootViewController()->presentViewController(new ViewController, false);
+    ui::processEvents();
+    const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->acceptBtn()));
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->refuseBtn()));
+    ASSERT_TRUE(ui::tap(view()->refuseBtn()));
+    ASSERT_TRUE(waitEnded(call));
+    settle();
+
+    auto *alert = AlertController::alertControllerWithTitle("提醒", "一条提醒");
+    alert->addAction("确定", AlertController::ActionStyle::Default, {});
+    alert->presentOnKeyWindow();
+    ui::processEvents();
+    service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+    ASSERT_NE(ui::visibleAlert(), nullptr);
+    EXPECT_TRUE(reachableByFinger(window_.get(), ui::find<QWidget>("确定"))) << "the alert stays above the call";
+    ui::screenshot("call_over_a_presented_screen_under_an_alert");
+}
+
 TEST_F(CallManager, RefusingAnIncomingCall) {
     const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
     ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));

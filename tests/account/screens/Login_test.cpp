@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <memory>
 
@@ -107,19 +108,26 @@ TEST_F(LoginScreen, EmptyFieldsStillSendTheRequestAndStoreAnEmptyUserName) {
     EXPECT_EQ(ui::visibleNotices(), QStringList{"用户不存在"});
 }
 
-TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessaging) {
+// The guide's navigation on the window, or null.
+NavigationController *loginGuideRoot(AppDelegate &session) {
+    auto *nav = qobject_cast<NavigationController *>(session.window->rootViewController());
+    return nav && nav->viewControllers().size() == 1 && qobject_cast<QX_NewGuideController *>(nav->topViewController())
+               ? nav
+               : nullptr;
+}
+
+TEST_F(LoginScreen, FirstLoginMakesTheGuideTheWindowsRootAndHandsOffToMessaging) {
     server_.on(kEntry, "applogin.json", loginReply(server_));
     for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
         server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
     }
-    QX_LoginController *login = show();
+    QPointer<QX_LoginController> login = show();
     ui::type(phone(), "13800000000");
     password()->clear();
     ui::type(password(), "123456");
     ASSERT_TRUE(ui::tap("登录"));
-    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_NewGuideController *>(nav_->topViewController()); }, 5000,
-                            "guide"));
-    EXPECT_EQ(nav_->viewControllers().first(), login) << "the login screen stays beneath";
+    ASSERT_TRUE(ui::waitFor([&] { return loginGuideRoot(*session_) != nullptr; }, 5000, "guide"));
+    ASSERT_TRUE(ui::waitFor([&] { return login.isNull(); }, 5000, "the sign-in screens gone"));
     EXPECT_EQ(session_->idUser, "10001");
     EXPECT_EQ(session_->myName, "林晓");
     EXPECT_EQ(session_->phoneNumber, "13800000000");
@@ -127,7 +135,6 @@ TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessa
 
     QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
     const QString chat = server_.moduleUrl("lomira-chat-mobile2");
-    EXPECT_EQ(login->ipChatAddress, chat);
     EXPECT_EQ(hub->lastGroupListUrl(), chat + "grouplist.json?userId=10001");
     EXPECT_EQ(hub->lastUserBookUrl(), chat + "userbookinfo.json?userId=10001&userType=2");
     EXPECT_EQ(hub->lastShieldUrl(), chat + "queryshield.json?");
@@ -137,6 +144,13 @@ TEST_F(LoginScreen, FirstLoginPushesTheGuideOverTheLoginScreenAndHandsOffToMessa
     ASSERT_TRUE(ui::waitFor([&] { return session_->loginType == 0u; }, 5000, "address data"));
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests("lomira-chat-mobile2", "queryshield.json").size(), 1);
+
+    // The guide's last page leaves it for the tab root, which takes the window over in turn.
+    auto *guide = qobject_cast<QX_NewGuideController *>(loginGuideRoot(*session_)->topViewController());
+    guide->jumpToRoot();
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()); },
+                            5000, "tab root"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("Newguide"), "guide");
 }
 
 TEST_F(LoginScreen, TheHandOffToMessagingEncodesTheUserIdInTheAddressDataUrls) {
@@ -160,12 +174,11 @@ TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails)
     UserDefaults::standard().setString("Newguide", "guide");
     EMService::defaultService()->setOpensAccountsOnSignIn(false);
     server_.on(kEntry, "applogin.json", loginReply(server_));
-    QX_LoginController *login = show();
+    show();
     ui::type(phone(), "13800000000");
     ASSERT_TRUE(ui::tap("登录"));
-    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(nav_->topViewController()); }, 5000,
-                            "tab root"));
-    EXPECT_EQ(nav_->viewControllers().first(), login);
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()); },
+                            5000, "tab root"));
     EXPECT_EQ(session_->loginType, 2u) << "the failed messaging sign-in is recorded";
 }
 
@@ -200,7 +213,7 @@ TEST_F(LoginScreen, OnlyTheModulesAStartNeedsMustHaveAnAddress) {
         QFile::remove(QX_UserLoginEntity::archivePath());
         QFile::remove(QX_ModuleTable::path());
         UserDefaults::standard().removeObjectForKey("cert");
-        QX_LoginController *login = show();
+        QPointer<QX_LoginController> login = show();
         ASSERT_NE(login, nullptr);
         QJsonObject reply = loginReply(server_);
         QJsonObject data = reply.value("data").toObject();
@@ -212,13 +225,14 @@ TEST_F(LoginScreen, OnlyTheModulesAStartNeedsMustHaveAnAddress) {
         ASSERT_TRUE(ui::tap("登录"));
         if (!c.signsIn) {
             ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("登录异常"); }, 5000, "the failure text"));
-            EXPECT_EQ(nav_->topViewController(), login);
+            EXPECT_EQ(nav_->topViewController(), login.data());
             EXPECT_FALSE(QFile::exists(QX_ModuleTable::path()));
             EXPECT_FALSE(QFile::exists(QX_UserLoginEntity::archivePath()));
             EXPECT_TRUE(session_->idUser.isNull());
             continue;
         }
-        ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != login; }, 5000, "signed in"));
+        // The sign-in screens make way for what comes after them.
+        ASSERT_TRUE(ui::waitFor([&] { return login.isNull(); }, 5000, "signed in"));
         EXPECT_EQ(session_->idUser, "10001");
         EXPECT_FALSE(ui::visibleNotices().contains("登录异常"));
         // The module without an address is not kept; the others are, as they came.
@@ -229,6 +243,37 @@ TEST_F(LoginScreen, OnlyTheModulesAStartNeedsMustHaveAnAddress) {
         }
         EXPECT_EQ(QX_ModuleTable::read(), expected);
     }
+}
+
+// Signed in elsewhere, the user declines to sign in again: the login screen comes over the old
+// tab root. The next login does not leave the app inside that presented screen: a new tab root is
+// the window's root, and nothing lies over it (a call showing up would be beneath otherwise).
+TEST_F(LoginScreen, ALoginOnTheScreenAForcedSignOutPresentedMakesANewTabRootTheWindowsRoot) {
+    storeSignedInUser();
+    UserDefaults::standard().setString("Newguide", "guide");
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    launch();
+    QPointer<ViewController> oldRoot = session_->window->rootViewController();
+    ASSERT_NE(qobject_cast<QX_RootTabBarController *>(oldRoot.data()), nullptr);
+    QX_EMChatManager::defaultQX_EMChatManager()->loginAction();
+    ASSERT_TRUE(EMClient::sharedClient()->isLoggedIn());
+
+    EMService::defaultService()->signInElsewhere("110001");
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }, 5000, "the forced sign-out"));
+    ASSERT_TRUE(ui::tapAlertAction("取消"));
+    ASSERT_TRUE(ui::waitFor([&] { return !session_->window->presentedControllers().isEmpty(); }, 5000, "login"));
+    EXPECT_EQ(session_->window->rootViewController(), oldRoot.data());
+
+    ASSERT_NE(phone(), nullptr);
+    phone()->clear();
+    ui::type(phone(), "13800000000");
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return oldRoot.isNull(); }, 5000, "the old root gone"));
+    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()), nullptr);
+    EXPECT_TRUE(session_->window->presentedControllers().isEmpty());
+    EXPECT_EQ(ui::topViewControllerAs<QX_LoginController>(), nullptr);
+    ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->isLoggedIn(); }, 5000, "messaging again"));
+    ui::screenshot("login_after_forced_sign_out");
 }
 
 TEST_F(LoginScreen, RegisterAndForgotPushStep1AndASecondTapReplacesTheKeptScreen) {
@@ -417,10 +462,10 @@ TEST_F(LoginScreen, AMalformedReplyShowsTheFailureTextAndStoresNothing) {
         EXPECT_TRUE(session_->idUser.isNull());
     }
     // And a well-formed reply still signs in from the same screen.
-    QX_LoginController *login = qobject_cast<QX_LoginController *>(nav_->topViewController());
+    QPointer<QX_LoginController> login = qobject_cast<QX_LoginController *>(nav_->topViewController());
     server_.on(kEntry, "applogin.json", loginReply(server_));
     ASSERT_TRUE(ui::tap("登录"));
-    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != login; }, 5000, "signed in"));
+    ASSERT_TRUE(ui::waitFor([&] { return login.isNull(); }, 5000, "signed in"));
     EXPECT_EQ(session_->idUser, "10001");
     EXPECT_EQ(QX_UserLoginEntity::unarchive()->userId, "10001");
 }

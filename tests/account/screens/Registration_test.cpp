@@ -243,8 +243,10 @@ TEST_F(Registration, Step2ChecksThenRegistersAndLogsInToTheTabRoot) {
     server_.on(kEntry, "applogin.json", login);
     server_.clearRequests();
     ASSERT_TRUE(ui::tap("提交"));
-    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(nav_->topViewController()); }, 5000,
-                            "tab root"));
+    // The tab root takes the window over from the sign-in screens.
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()); },
+                            5000, "tab root"));
+    EXPECT_TRUE(session_->window->presentedControllers().isEmpty());
     const QList<TestServer::Request> requests = server_.requests();
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests[0].endpoint, "appreg.json");

@@ -164,7 +164,8 @@ TEST_F(Welcome, PagingMovesTheDotsAndTheStartButtonOnTheLastPageLeadsToTheTabRoo
     }
     EXPECT_TRUE(pager->jumpButton()->visibleRegion().isEmpty()) << "the skip button scrolled away";
     ASSERT_TRUE(ui::tap(pager->startBtn()));
-    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(nav->topViewController()), nullptr);
+    // The tab root takes the window over from the pager.
+    EXPECT_TRUE(tabRootIsTheRoot());
     // The tabs come with their user, and the next start goes straight to them.
     EXPECT_EQ(session_->idUser, "10001");
     EXPECT_EQ(session_->myName, QStringLiteral("林晓"));
@@ -198,7 +199,7 @@ TEST_F(Guide, TapsWalkThePagesAndATapOnTheLastPageOpensTheTabRoot) {
     }
     EXPECT_FALSE(UserDefaults::standard().contains("Newguide"));
     ASSERT_TRUE(ui::tap(scroll->findChild<QWidget *>(pages[4])));
-    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(nav->topViewController()), nullptr);
+    EXPECT_TRUE(tabRootIsTheRoot());
     EXPECT_EQ(UserDefaults::standard().stringForKey("Newguide"), "guide");
 }
 
@@ -207,5 +208,5 @@ TEST_F(Guide, DraggingOnTheLastPageLeavesWithoutATap) {
     auto *scroll = nav->topViewController()->findChild<ScrollView *>("guideScroll");
     scroll->setContentOffset(QPoint(4 * 375, 0));
     ui::dragScrollView(scroll, QPoint(4 * 375 + 60, 0));
-    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(nav->topViewController()), nullptr);
+    EXPECT_TRUE(tabRootIsTheRoot());
 }

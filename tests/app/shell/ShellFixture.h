@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppWiring.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
@@ -37,6 +38,22 @@ protected:
         session_.reset();
         freshProcess();
         ui::processEvents();
+        AppWiring::install();
+    }
+
+    // Counts in tabRootsMade_ each tab root made from now on (the app's hooks otherwise).
+    void countTabRootsMade() {
+        AppDelegate::Hooks hooks = AppWiring::sessionHooks();
+        hooks.tabRootScreen = [this, make = hooks.tabRootScreen] {
+            ++tabRootsMade_;
+            return make();
+        };
+        AppDelegate::setHooks(std::move(hooks));
+    }
+    // Whether the window's root is a tab root.
+    [[nodiscard]] bool tabRootIsTheRoot() const {
+        return session_ && session_->window && session_->window->rootViewController() &&
+               session_->window->rootViewController()->inherits("QX_RootTabBarController");
     }
 
     static void freshProcess() {
@@ -79,4 +96,5 @@ protected:
 
     TestServer server_;
     std::unique_ptr<AppDelegate> session_;
+    int tabRootsMade_ = 0;
 };
