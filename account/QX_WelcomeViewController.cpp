@@ -2,6 +2,7 @@
 
 #include "account/QX_LoginController.h"
 #include "core/AppDelegate.h"
+#include "im/QX_EMChatManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -122,7 +123,9 @@ void QX_WelcomeViewController::EnterIndex() {
     }
     UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
     if (isLogin()) {
-        // The stored user goes on: the tab root takes the window over.
+        // The stored user goes on: messaging comes up from the session, and the tab root takes
+        // the window over.
+        QX_EMChatManager::defaultQX_EMChatManager()->resumeSessionSignIn();
         appDelegate()->showRootAfterSignIn();
     } else {
         nav->pushViewController(new QX_LoginController, true);

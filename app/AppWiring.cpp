@@ -23,6 +23,8 @@ AppDelegate::Hooks AppWiring::sessionHooks() {
         session.manager = QX_EMChatManager::defaultQX_EMChatManager();
         session.manager->setChatManagerAndCircleManageAndCallManageAndContactManager();
         session.manager->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
+        // A start with a stored user brings messaging up from the session.
+        session.manager->resumeSessionSignIn();
     };
     hooks.postPosition = [](const QString &url, const QX_FormParameters &parameters) -> std::shared_ptr<void> {
         auto servers = std::make_shared<QX_RunningRootServers>();

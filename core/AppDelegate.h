@@ -56,7 +56,8 @@ public:
         std::function<ViewController *()> welcomeScreen;
         std::function<ViewController *()> tabRootScreen;
         std::function<ViewController *()> loginScreen;
-        // Starts messaging for the launch: the hub with its sub-handlers, the push options.
+        // Starts messaging for the launch: the hub with its sub-handlers, the push options and,
+        // for a stored user, the messaging sign-in from the session.
         std::function<void(AppDelegate &session)> startMessaging;
         // Posts the launch position fix; what it returns keeps that post alive, and dropping it
         // drops a post still under way.

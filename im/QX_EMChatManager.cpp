@@ -14,6 +14,7 @@
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMPushOptions.h"
+#include "platform/net/Reachability.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -37,6 +38,9 @@ std::function<void()> &callManagerInstaller() {
 
 const QString kHubOfflineTitle = QStringLiteral("您已被迫下线");
 const QString kHubOfflineMessage = QStringLiteral("您的账号在其他地方登录！");
+// A failed messaging sign-in is tried again after this long, the wait doubling up to the limit.
+constexpr int kHubFirstSignInRetryMs = 1000;
+constexpr int kHubMaxSignInRetryMs = 30000;
 
 }  // namespace
 
@@ -52,6 +56,16 @@ QX_EMChatManager::QX_EMChatManager() {
     client->contactManager()->addDelegate(this, this);
     client->chatManager()->addDelegate(this, this);
     client->callManager()->addDelegate(this, this);
+    signInRetry_.setSingleShot(true);
+    connect(&signInRetry_, &QTimer::timeout, this, &QX_EMChatManager::retrySignIn);
+    // The network back: a sign-in that waits is tried at once, its wait started afresh.
+    connect(&Reachability::shared(), &Reachability::statusChanged, this, [this](int status) {
+        if (status != 0 && signInRetry_.isActive()) {
+            signInRetry_.stop();
+            signInRetryDelayMs_ = 0;
+            retrySignIn();
+        }
+    });
 }
 
 QX_EMChatManager::~QX_EMChatManager() = default;
@@ -134,7 +148,6 @@ QString QX_EMChatManager::passwordForAccount(const QString &account) {
 }
 
 bool QX_EMChatManager::signIn() {
-    AppDelegate *session = appDelegate();
     const QString userId = sessionUserId();
     // Without a user id the account would read "100000", which is the system's own.
     if (!QX_UrlQuery::isDecimalId(userId)) {
@@ -143,17 +156,103 @@ bool QX_EMChatManager::signIn() {
     const QString account = accountForUserId(userId);
     ++signIns_;
     EMClient *client = EMClient::sharedClient();
+    // The session's user is the one to sign in, whoever the client holds from before (an
+    // automatic sign-in of an earlier user).
+    if (client->isLoggedIn() && client->currentUsername() != account) {
+        client->logout(false);
+    }
     if (client->loginWithUsername(account, passwordForAccount(account))) {
+        scheduleSignInRetry();
         return false;
     }
+    stopSignInRetry();
     client->setIsAutoLogin(true);
     client->setApnsNickname(account);
-    if (session) {
+    recountUnread();
+    return true;
+}
+
+void QX_EMChatManager::recountUnread() {
+    if (AppDelegate *session = appDelegate()) {
         session->setupUnreadMessageCount();
         session->setUnreadMessageNumberWithRootView(session->window ? session->window->rootViewController()
                                                                     : nullptr);
     }
-    return true;
+}
+
+void QX_EMChatManager::resumeSessionSignIn() {
+    const QString userId = sessionUserId();
+    if (!QX_UrlQuery::isDecimalId(userId)) {
+        return;
+    }
+    signedInElsewhere_ = false;
+    const QString account = accountForUserId(userId);
+    EMClient *client = EMClient::sharedClient();
+    // What the store holds shows while the sign-in waits for the server.
+    client->openStoredAccount(account);
+    recountUnread();
+    if (client->isLoggedIn() && client->currentUsername() == account) {
+        return;
+    }
+    if (client->isAutoLoginPending() && client->currentUsername() == account) {
+        return;
+    }
+    stopSignInRetry();
+    retrySignIn();
+}
+
+int QX_EMChatManager::signInRetryDelayMs() const {
+    return signInRetry_.isActive() || signInProbing_ ? signInRetryDelayMs_ : 0;
+}
+
+void QX_EMChatManager::scheduleSignInRetry() {
+    if (signedInElsewhere_ || !QX_UrlQuery::isDecimalId(sessionUserId())) {
+        return;
+    }
+    signInRetryDelayMs_ = signInRetryDelayMs_ == 0 ? kHubFirstSignInRetryMs
+                                                   : qMin(signInRetryDelayMs_ * 2, kHubMaxSignInRetryMs);
+    signInRetry_.start(signInRetryDelayMs_);
+}
+
+void QX_EMChatManager::stopSignInRetry() {
+    signInRetry_.stop();
+    signInRetryDelayMs_ = 0;
+}
+
+void QX_EMChatManager::retrySignIn() {
+    const QString userId = sessionUserId();
+    if (signInProbing_) {
+        return;
+    }
+    if (signedInElsewhere_ || !QX_UrlQuery::isDecimalId(userId)) {
+        stopSignInRetry();
+        return;
+    }
+    EMClient *client = EMClient::sharedClient();
+    if (client->isLoggedIn() && client->currentUsername() == accountForUserId(userId)) {
+        stopSignInRetry();
+        return;
+    }
+    signInProbing_ = true;
+    QPointer<QX_EMChatManager> self(this);
+    client->probeService([self](bool reachable) {
+        if (!self) {
+            return;
+        }
+        self->signInProbing_ = false;
+        if (!reachable) {
+            self->scheduleSignInRetry();
+            return;
+        }
+        // A sign-in may have come meanwhile (the user's, an automatic one): nothing more then.
+        const QString account = accountForUserId(sessionUserId());
+        EMClient *current = EMClient::sharedClient();
+        if (current->isLoggedIn() && current->currentUsername() == account) {
+            self->stopSignInRetry();
+            return;
+        }
+        self->loginAction();
+    });
 }
 
 void QX_EMChatManager::setLoginType(unsigned loginType) {
@@ -174,6 +273,7 @@ void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl
     userBookUrl_ = userBookUrl;
     shieldUrl_ = shieldUrl;
     shieldParameters_ = shieldParameters;
+    signedInElsewhere_ = false;
     setLoginType(1);
     if (!signIn()) {
         chainFailed(2);
@@ -302,6 +402,7 @@ QList<EMMessagePtr> QX_EMChatManager::getCurrentChatMessagesWithConversationId(c
 
 void QX_EMChatManager::alertViewClickedButtonAtIndex(int buttonIndex) {
     if (buttonIndex == 1) {
+        signedInElsewhere_ = false;
         loginAction();
         return;
     }
@@ -390,6 +491,9 @@ void QX_EMChatManager::didAutoLoginWithError(const EMErrorOpt &error) {
 }
 
 void QX_EMChatManager::didLoginFromOtherDevice() {
+    // Signing in again by itself would put the other device out in turn: the user decides.
+    signedInElsewhere_ = true;
+    stopSignInRetry();
     QPointer<QX_EMChatManager> self(this);
     auto *alert = AlertController::alertControllerWithTitle(kHubOfflineTitle, kHubOfflineMessage);
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel, [self] {

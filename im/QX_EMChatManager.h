@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -143,8 +144,20 @@ public:
                                                       const QVariantMap &shieldParameters);
     void requestShieldDataWithShieldURLString(const QString &shieldUrl, const QVariantMap &shieldParameters);
     // Signs the signed-in user in again (every automatic sign-in, "重新登录"); nothing without a
-    // user; a failure changes nothing.
+    // user; a failure changes nothing but the retry below.
     void loginAction();
+    // A start with a stored user (at launch, or when the welcome pages go on to the tab root):
+    // the user's stored conversations and the badge show at once, and messaging signs in from the
+    // session, whatever auto-login's file holds: by the client's automatic sign-in when it is
+    // about to sign this user in (its report runs loginAction), else by the hub itself.
+    void resumeSessionSignIn();
+    // A messaging sign-in of the session's user that failed (the explicit one, a re-login, the
+    // start's) is tried again while the app runs: after a wait that doubles from 1 s up to 30 s,
+    // and at once when the network comes back. Each try asks first whether the server answers
+    // (without blocking), and only then signs in (loginAction). Success, the user's going (sign-out,
+    // a forced sign-out's 取消) and a sign-in on another device end it; "重新登录" and the next
+    // sign-in start it again. The wait before the next try, 0 when none waits.
+    [[nodiscard]] int signInRetryDelayMs() const;
     // The three URLs of the chat module for the session's user, then the chain from step 1.
     void loginEMAction();
     // The address-data requests of the chat module at `chatBaseUrl` for `userId`: the user book
@@ -277,8 +290,14 @@ private:
     void chainFailed(unsigned loginType);
 
     // Signs the session's user in; false on any error. Turns the automatic sign-in on, sets the
-    // push nickname and recounts the unread badge on success.
+    // push nickname and recounts the unread badge on success; a failure waits for the retry.
     bool signIn();
+    // The badge from the client's conversations, on the window's root.
+    static void recountUnread();
+    void scheduleSignInRetry();
+    void stopSignInRetry();
+    // One try of the retry: the server asked, then loginAction when it answers.
+    void retrySignIn();
     static void setLoginType(unsigned loginType);
     [[nodiscard]] static QString sessionUserId();
 
@@ -289,6 +308,11 @@ private:
     QString EMGroupListUrl_;
     int signIns_ = 0;
     bool subHandlersCreated_ = false;
+    QTimer signInRetry_;
+    int signInRetryDelayMs_ = 0;
+    bool signInProbing_ = false;
+    // Signed in on another device: nothing signs in by itself until the user asks.
+    bool signedInElsewhere_ = false;
     std::function<void()> refreshTV_;
     WeakDelegate<QX_EMChatManagerChatManagerDelegate> chatManagerDelegate_;
     WeakDelegate<QX_EMChatManagerContactManagerDelegate> contactManagerDelegate_;

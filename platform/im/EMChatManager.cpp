@@ -132,7 +132,9 @@ void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, 
     message->direction = EMMessageDirectionSend;
     message->isRead = true;
     message->status = EMMessageStatusDelivering;
-    if (client_->isLoggedIn()) {
+    // Kept with the account's messages also while its sign-in waits for the service: the send
+    // then fails, and the message stays in its chat to be sent again.
+    if (client_->store()) {
         if (message->from.isEmpty()) message->from = client_->currentUsername();
         if (!storeIfKnown(message)) updateMessage(message);
     }

@@ -69,6 +69,7 @@ EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
             account_ = o.value("account").toString();
             token_ = o.value("token").toString();
             autoLogin_ = true;
+            autoLoginPending_ = true;
             QPointer<EMClient> self(this);
             auto job = [self] {
                 if (self) self->autoLogin();
@@ -81,7 +82,8 @@ EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
 }
 
 void EMClient::autoLogin() {
-    if (loggedIn_) return;
+    // Dropped meanwhile (another account opened) or signed in another way.
+    if (!std::exchange(autoLoginPending_, false) || loggedIn_) return;
     EMErrorOpt error;
     EMTransport *t = transport();
     if (!t) {
@@ -93,7 +95,8 @@ void EMClient::autoLogin() {
     if (error) {
         // A server out of reach now does not undo the sign-in: the next start tries again.
         if (error->code != EMErrorNetworkUnavailable) clearSignIn();
-        account_.clear();
+        // An account opened before its sign-in stays open.
+        if (!store_) account_.clear();
         token_.clear();
     }
     delegates_.forEach([&](EMClientDelegate *d) { d->didAutoLoginWithError(error); });
@@ -120,22 +123,55 @@ EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &p
     return std::nullopt;
 }
 
-QString EMClient::storeFileOf(const QString &account) {
-    return Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+EMErrorOpt EMClient::openStoredAccount(const QString &account) {
+    completePendingSignOut();
+    if (!EMAccountRule::isMessagingId(account)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
+    if (loggedIn_) {
+        if (account == account_) return std::nullopt;
+        return EMError{EMErrorUserAlreadyLogin, QStringLiteral("another account is signed in")};
+    }
+    if (account != account_) {
+        // The stored sign-in of another account is not this device's any more.
+        autoLoginPending_ = false;
+        token_.clear();
+    }
+    return openStoreOf(account);
 }
 
-EMErrorOpt EMClient::signInAs(const QString &account) {
+EMErrorOpt EMClient::openStoreOf(const QString &account) {
+    if (store_ && account_ == account) return std::nullopt;
     auto store = std::make_shared<EMMessageStore>();
     const QString file = storeFileOf(account);
     QDir().mkpath(QFileInfo(file).path());
     if (!store->open(file))
         return EMError{EMErrorGeneral, QStringLiteral("could not open the message store")};
+    if (store_) store_->close();
     account_ = account;
     store_ = std::move(store);
+    accountOpen_ = true;
+    chatManager_->accountChanged();
+    return std::nullopt;
+}
+
+void EMClient::probeService(std::function<void(bool reachable)> done) {
+    if (EMTransport *t = transport()) {
+        t->probeService(std::move(done));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done)] { if (done) done(false); }, Qt::QueuedConnection);
+}
+
+QString EMClient::storeFileOf(const QString &account) {
+    return Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+}
+
+EMErrorOpt EMClient::signInAs(const QString &account) {
+    if (EMErrorOpt error = openStoreOf(account)) return error;
+    autoLoginPending_ = false;
     ++signIn_;
     loggedIn_ = true;
     pushOptions_ = std::make_shared<EMPushOptions>(transport()->pushOptions(this));
-    chatManager_->accountChanged();
     saveSignIn();
     transport()->clientSignedIn(this);
     return std::nullopt;
@@ -144,14 +180,15 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
 EMErrorOpt EMClient::logout(bool unbindDeviceToken) {
     if (QThread::currentThread() == thread()) {
         completePendingSignOut();
-        if (!loggedIn_) return std::nullopt;
-        EMService::awaitSignOutAcknowledgement();
+        // An account opened before its sign-in closes too.
+        if (!loggedIn_ && !accountOpen_) return std::nullopt;
+        if (loggedIn_) EMService::awaitSignOutAcknowledgement();
         signOut(unbindDeviceToken);
         return std::nullopt;
     }
     const quint64 signIn = signIn_;
-    if (!loggedIn_) return std::nullopt;
-    EMService::awaitSignOutAcknowledgement();
+    if (!loggedIn_ && !accountOpen_) return std::nullopt;
+    if (loggedIn_) EMService::awaitSignOutAcknowledgement();
     {
         QMutexLocker lock(&pendingMutex_);
         pendingSignOut_ = PendingSignOut{signIn, unbindDeviceToken};
@@ -167,11 +204,12 @@ void EMClient::completePendingSignOut() {
         QMutexLocker lock(&pendingMutex_);
         pending = std::exchange(pendingSignOut_, std::nullopt);
     }
-    if (pending && loggedIn_ && pending->signIn == signIn_) signOut(pending->unbindDeviceToken);
+    if (pending && (loggedIn_ || accountOpen_) && pending->signIn == signIn_) signOut(pending->unbindDeviceToken);
 }
 
 void EMClient::signOut(bool unbindDeviceToken) {
-    if (EMTransport *t = transport()) t->signOut(this, token_, unbindDeviceToken);
+    EMTransport *t = transport();
+    if (t && loggedIn_) t->signOut(this, token_, unbindDeviceToken);
     clearSignIn();
     signOutLocally();
 }
@@ -179,10 +217,12 @@ void EMClient::signOut(bool unbindDeviceToken) {
 void EMClient::signOutLocally() {
     loggedIn_ = false;
     autoLogin_ = false;
+    autoLoginPending_ = false;
     account_.clear();
     token_.clear();
     if (store_) store_->close();
     store_.reset();
+    accountOpen_ = false;
     chatManager_->accountChanged();
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,17 @@ public:
 
     // Synchronous. The account must be decimal digits (it names the account's folder).
     EMErrorOpt loginWithUsername(const QString &username, const QString &password);
+    // The account of this device before it is signed in (a start with a stored user whose
+    // sign-in waits for the service): its stored conversations and messages are there at once,
+    // and currentUsername() names it; what needs the service (sending, attachments) fails until
+    // the sign-in. An automatic sign-in of another account still to come is dropped. Nothing
+    // while an account is signed in.
+    EMErrorOpt openStoredAccount(const QString &account);
+    // Whether the automatic sign-in of the stored account is still to come (initializeWithOptions
+    // found one, and it has not run).
+    [[nodiscard]] bool isAutoLoginPending() const { return autoLoginPending_; }
+    // Whether the service answers now (EMTransport::probeService); false without a transport.
+    void probeService(std::function<void(bool reachable)> done);
     // On the client's thread the sign-out is done when this returns. From another thread it
     // never waits for the client's thread, which may be busy or have stopped (the application
     // ending): the service's acknowledgement is awaited on the calling thread, and the client's
@@ -111,6 +123,8 @@ public:
 
 private:
     EMErrorOpt signInAs(const QString &account);
+    // The account's store, opened unless it is the one open now.
+    EMErrorOpt openStoreOf(const QString &account);
     void signOut(bool unbindDeviceToken);
     // Runs the sign-out another thread asked for, if it still concerns the current sign-in.
     void completePendingSignOut();
@@ -125,6 +139,8 @@ private:
     QString account_;
     QString token_;
     std::atomic<bool> loggedIn_ = false;
+    // An account's store is open (signed in, or opened before its sign-in); read from any thread.
+    std::atomic<bool> accountOpen_ = false;
     // Counts the sign-ins, so a sign-out asked for from another thread ends only the one it saw.
     std::atomic<quint64> signIn_ = 0;
     struct PendingSignOut {
@@ -134,6 +150,7 @@ private:
     QMutex pendingMutex_;
     std::optional<PendingSignOut> pendingSignOut_;
     bool autoLogin_ = false;
+    bool autoLoginPending_ = false;
     bool background_ = false;
     std::shared_ptr<EMMessageStore> store_;
     EMPushOptionsPtr pushOptions_;

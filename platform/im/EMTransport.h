@@ -43,6 +43,15 @@ public:
                               QString *token) = 0;
     // The automatic sign-in of a stored account (synchronous as well).
     virtual EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) = 0;
+    // Whether the service answers at all now, found without blocking: `done` runs on the main
+    // thread, later. A sign-in tried again and again while the service is away asks this first,
+    // so that a server that takes connections into nowhere does not hold the app for its time-out
+    // each time. By default (a service in the process) it is there.
+    virtual void probeService(std::function<void(bool reachable)> done) {
+        post([done = std::move(done)] {
+            if (done) done(true);
+        });
+    }
     // The client has opened the account's store and now takes events (waiting messages come).
     virtual void clientSignedIn(EMClient *client) = 0;
     virtual void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) = 0;

@@ -73,6 +73,7 @@ void Reachability::deliver(int status) {
     for (const auto &handler : handlers) {
         handler(status);
     }
+    emit statusChanged(status);
 }
 
 void Reachability::startMonitoring(std::function<void(int status)> handler) {

@@ -38,6 +38,11 @@ public:
     void startMonitoring(std::function<void(int status)> handler);
     [[nodiscard]] int status() const;
 
+signals:
+    // Each status the handlers hear, for receivers that come and go (a connection ends with its
+    // receiver).
+    void statusChanged(int status);
+
 private:
     Reachability() = default;
     void deliver(int status);

@@ -4,7 +4,10 @@
 #include "messages/QX_MessageServers.h"
 #include "platform/im/EMOptions.h"
 #include "platform/ui/AlertController.h"
+#include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
+
+#include <QElapsedTimer>
 
 #include <atomic>
 
@@ -205,6 +208,131 @@ TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
     EXPECT_EQ(hub_->signInCount(), 1);
     EXPECT_EQ(client()->currentUsername(), kMe);
+}
+
+// A messaging sign-in that fails (the server out of reach) is tried again while the app runs:
+// after a second, then after a wait that doubles, and at once when the network comes back. The
+// try that finds the server back signs in and loads the address data, and nothing waits after it.
+TEST_F(HubSignIn, AFailedSignInIsTriedAgainWithAGrowingWaitAndAtOnceWhenTheNetworkComesBack) {
+    ScriptedReachability &network = ScriptedReachability::install(2);
+    service_->dropConnection(kMe);
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    EXPECT_EQ(session_.loginType, 2u);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
+    const int first = hub_->signInCount();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(ui::waitFor([&] { return hub_->signInCount() == first + 1; }, 3000, "the first try again"));
+    EXPECT_GE(waited.elapsed(), 900);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 2000);
+    EXPECT_EQ(session_.loginType, 2u) << "a try that fails shows nothing new";
+
+    // No network: nothing to try. The network back: a try at once, the wait from the start.
+    network.set(0);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 2000);
+    waited.restart();
+    network.set(2);
+    ASSERT_TRUE(ui::waitFor([&] { return hub_->signInCount() == first + 2; }, 3000, "the try at the network's return"));
+    EXPECT_LT(waited.elapsed(), 900);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
+
+    // The server back: the next try signs in, the address data loads and the list hears of it.
+    service_->restoreConnection(kMe);
+    ASSERT_TRUE(waitUntilLoaded(0));
+    EXPECT_TRUE(client()->isLoggedIn());
+    EXPECT_EQ(client()->currentUsername(), kMe);
+    EXPECT_EQ(refreshes_, 1);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 0);
+    const int signedIn = hub_->signInCount();
+    network.set(0);
+    network.set(2);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::processEvents(3);
+    EXPECT_EQ(hub_->signInCount(), signedIn) << "signed in: nothing more is tried";
+}
+
+// Signed in on another device, the app does not sign in by itself (it would put the other
+// device out in turn): only "重新登录" does, and a failure of that is tried again as any other.
+TEST_F(HubSignIn, NothingIsTriedAgainAfterASignInOnAnotherDeviceUntilTheUserAsks) {
+    ScriptedReachability &network = ScriptedReachability::install(2);
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    service_->signInElsewhere(kMe);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
+    const int before = hub_->signInCount();
+    network.set(0);
+    network.set(2);
+    ui::processEvents(3);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 0);
+    EXPECT_EQ(hub_->signInCount(), before);
+
+    service_->dropConnection(kMe);
+    ASSERT_TRUE(ui::tapAlertAction(t("重新登录")));
+    EXPECT_EQ(hub_->signInCount(), before + 1);
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
+    service_->restoreConnection(kMe);
+    ASSERT_TRUE(ui::waitFor([] { return client()->isLoggedIn(); }, 3000, "signed in again"));
+}
+
+// A start with a stored user whose earlier messaging sign-in never happened (the app was ended
+// before it, or the server was away then): the client holds no stored sign-in, so no automatic
+// sign-in comes. The user's stored conversations show at once, and the hub signs in from the
+// session as soon as the server answers.
+TEST_F(HubSignIn, AStartWithAStoredUserShowsItsConversationsAndSignsInFromTheSession) {
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    ASSERT_FALSE(service_->deliverTextMessage(kPeer, kMe, "第一条", singleExt("25", "周远")).isEmpty());
+    ASSERT_TRUE(ui::waitFor([] { return storedTexts(kPeer) == QStringList{"第一条"}; }));
+    // Ended without a stored sign-in.
+    client()->logout(false);
+    QX_EMChatManager::reset();
+    EMClient::resetSharedClient();
+    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    EXPECT_FALSE(client()->isAutoLoginPending());
+    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
+    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
+    hub_->setRefreshTV([this] { ++refreshes_; });
+    service_->dropConnection(kMe);
+    server_.clearRequests();
+    recounts_ = 0;
+
+    hub_->resumeSessionSignIn();
+    EXPECT_FALSE(client()->isLoggedIn());
+    EXPECT_EQ(client()->currentUsername(), kMe);
+    EXPECT_EQ(storedTexts(kPeer), QStringList{"第一条"});
+    EXPECT_EQ(client()->chatManager()->getAllConversations().size(), 1);
+    EXPECT_GE(recounts_, 1) << "the badge counts the stored messages";
+    ASSERT_TRUE(ui::waitFor([&] { return hub_->signInRetryDelayMs() == 1000; }, 3000, "the first try failed"));
+    EXPECT_EQ(session_.loginType, 0u) << "a start shows what it has, no loading state";
+
+    service_->restoreConnection(kMe);
+    ASSERT_TRUE(ui::waitFor([] { return client()->isLoggedIn(); }, 3000, "signed in"));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
+    ASSERT_FALSE(service_->deliverTextMessage(kPeer, kMe, "第二条", singleExt("25", "周远")).isEmpty());
+    ASSERT_TRUE(ui::waitFor([] { return storedTexts(kPeer) == QStringList{"第一条", "第二条"}; }));
+}
+
+// The client holds an automatic sign-in of another account (a user before, whose sign-out never
+// reached it): the session's user is the one signed in, and the other account is not.
+TEST_F(HubSignIn, AStartSignsInTheSessionsUserNotAnotherAccountsStoredSignIn) {
+    {
+        EMClient other;
+        ASSERT_FALSE(other.loginWithUsername(kPeer, EMAccountRule::passwordForAccount(kPeer)));
+        other.setIsAutoLogin(true);
+    }
+    QX_EMChatManager::reset();
+    EMClient::resetSharedClient();
+    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    ASSERT_TRUE(client()->isAutoLoginPending());
+    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
+    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
+
+    hub_->resumeSessionSignIn();
+    EXPECT_FALSE(client()->isAutoLoginPending());
+    ASSERT_TRUE(ui::waitFor([] { return client()->isLoggedIn(); }, 3000, "signed in"));
+    ASSERT_TRUE(waitUntilLoaded(0));
+    EXPECT_EQ(client()->currentUsername(), kMe);
+    EXPECT_FALSE(service_->isSignedIn(kPeer));
 }
 
 TEST_F(HubSignIn, SignedInElsewhereAsksAndCancelClearsTheUserAndShowsTheLogin) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -301,6 +302,17 @@ TEST_F(XmppMessaging, aSignInWithAWrongPasswordOrNoServerFailsWithTheClientsErro
     ASSERT_TRUE(unreachable);
     EXPECT_EQ(unreachable->code, EMErrorNetworkUnavailable);
     EXPECT_FALSE(lonely.isLoggedIn());
+
+    // Whether the server answers, asked without blocking: the sign-in tried again asks first.
+    const auto probe = [](EMClient &client) {
+        std::optional<bool> answer;
+        client.probeService([&](bool reachable) { answer = reachable; });
+        EXPECT_FALSE(answer.has_value()) << "the answer comes later";
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+    EXPECT_FALSE(probe(lonely));
+    EXPECT_TRUE(probe(*c));
 }
 
 TEST_F(XmppMessaging, signingInOnAnotherDeviceSignsThisOneOut) {

@@ -17,6 +17,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 XmppSettings XmppSettings::fromDeploymentConfig() {
     XmppSettings s;
@@ -68,6 +73,33 @@ EMErrorOpt EMXmppTransport::signIn(EMClient *client, const QString &account, con
 
 EMErrorOpt EMXmppTransport::resumeSignIn(EMClient *client, const QString &account, const QString &) {
     return signIn(client, account, EMAccountRule::passwordForAccount(account), nullptr);
+}
+
+void EMXmppTransport::probeService(std::function<void(bool reachable)> done) {
+    if (settings_.makeStream) {
+        // A stream of the program's own: nothing on the network to ask.
+        post([done = std::move(done)] {
+            if (done) done(true);
+        });
+        return;
+    }
+    auto *socket = new QTcpSocket(this);
+    auto *limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto finish = [socket, answer](bool reachable) {
+        // Each way the probe ends comes here once: the socket goes, and with it its other signals.
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+        const std::function<void(bool)> callback = std::exchange(*answer, nullptr);
+        if (callback) callback(reachable);
+    };
+    connect(socket, &QTcpSocket::connected, socket, [finish] { finish(true); });
+    connect(socket, &QTcpSocket::errorOccurred, socket, [finish] { finish(false); });
+    connect(limit, &QTimer::timeout, socket, [finish] { finish(false); });
+    limit->start(settings_.signInTimeoutMs);
+    socket->connectToHost(settings_.host, settings_.port);
 }
 
 void EMXmppTransport::clientSignedIn(EMClient *client) {

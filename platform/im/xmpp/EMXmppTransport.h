@@ -28,6 +28,8 @@ public:
     void post(std::function<void()> job) override;
     EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password, QString *token) override;
     EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
+    // A connection to the server's address and port, given up after the sign-in time-out.
+    void probeService(std::function<void(bool reachable)> done) override;
     void clientSignedIn(EMClient *client) override;
     void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
     [[nodiscard]] bool isConnected(const EMClient *client) const override;

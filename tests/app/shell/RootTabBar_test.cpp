@@ -164,8 +164,10 @@ TEST_F(Welcome, PagingMovesTheDotsAndTheStartButtonOnTheLastPageLeadsToTheTabRoo
     }
     EXPECT_TRUE(pager->jumpButton()->visibleRegion().isEmpty()) << "the skip button scrolled away";
     ASSERT_TRUE(ui::tap(pager->startBtn()));
-    // The tab root takes the window over from the pager.
+    // The tab root takes the window over from the pager, and messaging comes up for the user.
     EXPECT_TRUE(tabRootIsTheRoot());
+    ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->currentUsername() == "110001"; }, 5000,
+                            "messaging"));
     // The tabs come with their user, and the next start goes straight to them.
     EXPECT_EQ(session_->idUser, "10001");
     EXPECT_EQ(session_->myName, QStringLiteral("林晓"));

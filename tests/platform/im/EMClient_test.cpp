@@ -626,6 +626,79 @@ TEST_F(IMTest, AutomaticSignInAfterARestart) {
     EXPECT_EQ(bob.initializeWithOptions(EMOptions{}) ->code, EMErrorInvalidAppkey);
 }
 
+// The account of the device opened before its sign-in (the service away): its conversations and
+// messages are there; a message written meanwhile fails and stays in its chat; the sign-in takes
+// the same store on, and what waited at the service comes in. A sign-out closes it all.
+TEST_F(IMTest, AnAccountOpenedBeforeItsSignInShowsItsStoreUntilTheSignInTakesItOn) {
+    ASSERT_FALSE(send(*alice_, textTo(kBob, "你好")));
+    ASSERT_TRUE(waitFor([&] { return bobEvents_.messages.size() == 1; }));
+    bob_.reset();  // ended without a stored sign-in (no automatic one to come)
+    service_->dropConnection(kBob);
+
+    EMClient bob(service_.get());
+    EXPECT_FALSE(bob.initializeWithOptions(EMOptions{"org#app", "push"}));
+    EXPECT_FALSE(bob.isAutoLoginPending());
+    EXPECT_EQ(bob.chatManager()->getAllConversations().size(), 0);
+    EXPECT_EQ(bob.openStoredAccount("bob")->code, EMErrorInvalidUsername);
+    ASSERT_FALSE(bob.openStoredAccount(kBob));
+    EXPECT_FALSE(bob.isLoggedIn());
+    EXPECT_EQ(bob.currentUsername(), kBob);
+    const QList<EMConversationPtr> conversations = bob.chatManager()->getAllConversations();
+    ASSERT_EQ(conversations.size(), 1);
+    EXPECT_EQ(conversations.first()->conversationId(), kAlice);
+    EXPECT_EQ(conversations.first()->unreadMessagesCount(), 1);
+    const EMConversationPtr chat = conversations.first();
+
+    // Written while the service is away: failed, and kept.
+    const EMMessagePtr reply = EMMessage::create(kAlice, kBob, kAlice, EMTextMessageBody{"稍后回复"});
+    EXPECT_TRUE(send(bob, reply).has_value());
+    EXPECT_EQ(reply->status, EMMessageStatusFailed);
+    ASSERT_EQ(chat->messagesCount(), 2);
+    EXPECT_EQ(chat->latestMessage()->status, EMMessageStatusFailed);
+
+    // Alice writes meanwhile; the sign-in brings it into the same store and conversation object.
+    ASSERT_FALSE(send(*alice_, textTo(kBob, "在吗")));
+    service_->restoreConnection(kBob);
+    QStringList log;
+    Recorder events(&log, "bob");
+    listen(bob, events);
+    ASSERT_FALSE(bob.loginWithUsername(kBob, "pw" + kBob));
+    ASSERT_TRUE(waitFor([&] { return events.messages.size() == 1; }));
+    EXPECT_EQ(bob.chatManager()->getConversation(kAlice, EMConversationTypeChat, false), chat);
+    EXPECT_EQ(chat->messagesCount(), 3);
+    EXPECT_FALSE(send(bob, reply)) << "sent again once signed in";
+
+    ASSERT_FALSE(bob.logout(false));
+    EXPECT_TRUE(bob.currentUsername().isEmpty());
+    EXPECT_EQ(bob.chatManager()->getAllConversations().size(), 0);
+    // Opened and signed out without a sign-in in between: closed all the same.
+    ASSERT_FALSE(bob.openStoredAccount(kBob));
+    ASSERT_FALSE(bob.logout(false));
+    EXPECT_EQ(bob.chatManager()->getAllConversations().size(), 0);
+}
+
+// An automatic sign-in still to come is dropped when the device opens another account first.
+TEST_F(IMTest, OpeningAnotherAccountDropsTheAutomaticSignInToCome) {
+    bob_->setIsAutoLogin(true);
+    bob_.reset();
+    QStringList log;
+    Recorder events(&log, "bob");
+    EMClient device(service_.get());
+    device.addDelegate(&events);
+    EXPECT_FALSE(device.initializeWithOptions(EMOptions{"org#app", "push"}));
+    EXPECT_TRUE(device.isAutoLoginPending());
+    EXPECT_EQ(device.currentUsername(), kBob);
+    ASSERT_FALSE(device.openStoredAccount(kCarol));
+    EXPECT_FALSE(device.isAutoLoginPending());
+    bool markerRan = false;
+    service_->post([&] { markerRan = true; });
+    ASSERT_TRUE(waitFor([&] { return markerRan; }));
+    EXPECT_TRUE(log.isEmpty()) << "no automatic sign-in ran";
+    EXPECT_FALSE(device.isLoggedIn());
+    EXPECT_FALSE(service_->isSignedIn(kBob));
+    EXPECT_EQ(device.currentUsername(), kCarol);
+}
+
 TEST_F(IMTest, MessagesWaitForAnAccountThatIsAwayAndCountAsPushes) {
     ASSERT_FALSE(bob_->bindDeviceToken("token-bytes"));
     EXPECT_EQ(service_->deviceToken(kBob), "token-bytes");
