@@ -170,6 +170,7 @@ protected:
         ProsodyServer::Options options;
         options.folder = folder_.path() + QStringLiteral("/prosody");
         options.hibernationSeconds = hibernationSeconds_;
+        options.anyoneCreatesRooms = anyoneCreatesRooms_;
         prosody_ = std::make_unique<ProsodyServer>(options);
         QString error;
         ASSERT_TRUE(prosody_->start(&error)) << qPrintable(error);
@@ -189,6 +190,8 @@ protected:
         environment_.insert(QStringLiteral("BREVANTO_DEVLATITUDE"), QString());
         environment_.insert(QStringLiteral("BREVANTO_DEVLONGITUDE"), QString());
 
+        beforeDevServer();
+        ASSERT_FALSE(HasFatalFailure());
         startDevServer();
         ASSERT_FALSE(HasFatalFailure());
         environment_.insert(QStringLiteral("BREVANTO_ENTRYBASEURL"), base_ + QStringLiteral("/lomira-entry-mobile/"));
@@ -246,6 +249,18 @@ protected:
         QFile log(folder_.path() + QStringLiteral("/devserver.log"));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
+    // What the development server wrote on standard error.
+    [[nodiscard]] QString devServerErrors() const {
+        QFile log(folder_.path() + QStringLiteral("/devserver.err"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    // What the messaging server logged (warnings and errors).
+    [[nodiscard]] QString prosodyLog() const {
+        QFile log(prosody_->folder() + QStringLiteral("/prosody.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    // Runs after the messaging server started, before the development server does.
+    virtual void beforeDevServer() {}
 
     // A phone signed in as after a login on the development server (`login` names the entry
     // module's reply of that account), started and signed in to the messaging server.
@@ -265,10 +280,18 @@ protected:
     }
     // The phone `name` started (again) on its container as it is, and signed in.
     Phone &start(const QString &name) {
-        phones_.push_back(std::make_unique<Phone>(name, environment_, folder_.path() + QLatin1Char('/') + name));
+        Phone &made = startWith(name, environment_);
+        EXPECT_TRUE(made.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
+        return made;
+    }
+    // The phone `name` started on its container as it is (a new one opens at the welcome pages) with
+    // `environment`, signed in or not.
+    Phone &startWith(const QString &name, const QProcessEnvironment &environment) {
+        const QString home = folder_.path() + QLatin1Char('/') + name;
+        QDir().mkpath(home);
+        phones_.push_back(std::make_unique<Phone>(name, environment, home));
         Phone &made = *phones_.back();
         EXPECT_TRUE(made.started()) << ui::builtProgram(QStringLiteral("tests/brevanto_app_peer")).toStdString();
-        EXPECT_TRUE(made.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
         return made;
     }
 
@@ -311,6 +334,8 @@ protected:
 
     // A test that needs the server to give up a dropped stream soon sets this before SetUp.
     int hibernationSeconds_ = 60;
+    // A test of rooms someone else made lets every account make rooms (before SetUp).
+    bool anyoneCreatesRooms_ = false;
     QTemporaryDir folder_;
     std::unique_ptr<ProsodyServer> prosody_;
     QProcessEnvironment environment_;

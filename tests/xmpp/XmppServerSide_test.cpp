@@ -3,6 +3,7 @@
 #include "platform/foundation/Container.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -46,9 +47,12 @@ TEST_F(XmppServerSide, onlyTheAppsServerMakesRooms) {
 }
 
 // A room in which someone else holds rights (made before room creation was the app's server's
-// alone) is not taken as a circle's room.
+// alone) is not taken as a circle's room, and is left as it is: its name, its members, nobody of
+// the component's in it.
 TEST_F(XmppServerSide, aRoomSomeoneElseOwnsIsNoCirclesRoom) {
     open(kSideCai);
+    XmppEventLog annLog;
+    EMClient *ann = signedIn(kSideAnn, &annLog);
     ASSERT_TRUE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {}));
     XmlElement grant(QStringLiteral("iq"));
     grant.setAttr(QStringLiteral("type"), QStringLiteral("set"));
@@ -58,7 +62,35 @@ TEST_F(XmppServerSide, aRoomSomeoneElseOwnsIsNoCirclesRoom) {
         .setAttr(QStringLiteral("affiliation"), QStringLiteral("owner"))
         .setAttr(QStringLiteral("jid"), kSideCai + QStringLiteral("@localhost"));
     ASSERT_TRUE(component().request(grant));
-    EXPECT_FALSE(component().createCircle(kSideCircle, QStringLiteral("读书会"), {}));
+    EXPECT_FALSE(component().createCircle(kSideCircle, QStringLiteral("新圈子"), {kSideAnn}));
+    XmlElement info(QStringLiteral("iq"));
+    info.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    info.setAttr(QStringLiteral("to"), kSideCircle + QStringLiteral("@conference.localhost"));
+    info.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"));
+    XmlElement described;
+    ASSERT_TRUE(component().request(info, &described));
+    const XmlElement *identity =
+        described.child(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"))
+            ->child(QStringLiteral("identity"));
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(identity->attr(QStringLiteral("name")), QStringLiteral("读书会")) << "not renamed";
+    XmlElement members(QStringLiteral("iq"));
+    members.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    members.setAttr(QStringLiteral("to"), kSideCircle + QStringLiteral("@conference.localhost"));
+    members.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/muc#admin"))
+        .addChild(QStringLiteral("item"))
+        .setAttr(QStringLiteral("affiliation"), QStringLiteral("member"));
+    XmlElement listed;
+    ASSERT_TRUE(component().request(members, &listed));
+    EXPECT_TRUE(listed.child(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/muc#admin"))
+                    ->children()
+                    .isEmpty())
+        << "nobody made a member: " << listed.toXml().constData();
+    // The refusal reaches nobody's roster: a message sent after it is the next thing 林晓 hears.
+    ASSERT_TRUE(component().sendSystemText(QStringLiteral("100000"), kSideAnn, QStringLiteral("标记")));
+    ASSERT_TRUE(waitFor([&] { return annLog.messages.size() == 1; }));
+    EXPECT_FALSE(annLog.has("joined " + kSideCircle));
+    EXPECT_TRUE(ann->groupManager()->getJoinedGroups().isEmpty());
     // The component's own room is taken again as it is.
     ASSERT_TRUE(component().createCircle(QStringLiteral("1000000000102"), QStringLiteral("球队"), {}));
     EXPECT_TRUE(component().createCircle(QStringLiteral("1000000000102"), QStringLiteral("球队"), {}));
@@ -189,6 +221,24 @@ TEST_F(XmppServerSide, systemNoticesAndRollCallsComeFromTheSystemAccounts) {
     EXPECT_EQ(annLog.messages.first()->ext.value("fromId").toString(), QStringLiteral("0"));
     EXPECT_EQ(annLog.commands.first()->from, QStringLiteral("100100"));
     EXPECT_EQ(annLog.commands.first()->bodyAs<EMCmdMessageBody>()->action, rollCall);
+}
+
+// The system's message to an address that has no messaging account (a person of the app's server
+// who never got one): the server refuses it without an error of its own and goes on serving the
+// component.
+TEST_F(XmppServerSide, aSystemMessageToAnAddressWithoutAnAccountIsRefusedWithoutAServerError) {
+    XmppEventLog annLog;
+    signedIn(kSideAnn, &annLog);
+    const QString request = QStringLiteral("{\"msg\":\"验证消息\",\"messageType\":\"0\",\"messageId\":\"9\"}");
+    ASSERT_TRUE(component().sendSystemCommand(QStringLiteral("100000"), QStringLiteral("110009"), request));
+    ASSERT_TRUE(component().sendSystemText(QStringLiteral("100000"), QStringLiteral("110009"), QStringLiteral("你好")));
+    ASSERT_TRUE(component().sendSystemCommand(QStringLiteral("100000"), kSideAnn, request));
+    ASSERT_TRUE(waitFor([&] { return annLog.commands.size() == 1; }));
+    EXPECT_TRUE(annLog.messages.isEmpty());
+    QFile log(server_->folder() + QStringLiteral("/prosody.log"));
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("error"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Traceback"))) << logged.toStdString();
 }
 
 struct XmppCallCase {

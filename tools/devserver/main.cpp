@@ -39,6 +39,7 @@
 #include "tools/devserver/messaging/MessagingSample.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,7 +48,10 @@ void usage() {
     std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE] [--files DIR]\n"
                          "                 [--messaging-port N --messaging-secret-file FILE\n"
                          "                  [--messaging-domain D] [--messaging-state DIR]]\n"
+                         "       devserver [--data DIR] --messaging-accounts\n"
                          "  --port 0 (the default) picks a free port\n"
+                         "  --messaging-accounts prints the messaging account of each person of the chat module's\n"
+                         "    sample, one a line, and ends (the development run opens them on the messaging server)\n"
                          "  --files DIR keeps the uploads of the run (default: a temporary folder)\n");
 }
 
@@ -112,6 +116,7 @@ int main(int argc, char **argv) {
     QString portFile;
     QString filesDir;
     MessagingSample::Options messaging;
+    bool listAccounts = false;
     const auto args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const auto &arg = args[i];
@@ -129,12 +134,32 @@ int main(int argc, char **argv) {
             portFile = args[++i];
         } else if (arg == QLatin1String("--files") && hasValue) {
             filesDir = args[++i];
+        } else if (arg == QLatin1String("--messaging-accounts")) {
+            listAccounts = true;
         } else if (arg.startsWith(QLatin1String("--messaging-")) && messaging.consume(args, i)) {
             continue;
         } else {
             usage();
             return 2;
         }
+    }
+
+    if (listAccounts) {
+        // Every person of the app's server has a messaging account, as a user of the real one has.
+        const ChatData chat(dataDir, std::make_shared<DevSessions>(dataDir));
+        QStringList accounts;
+        const QHash<QString, QJsonObject> people = chat.people();
+        for (auto it = people.constBegin(); it != people.constEnd(); ++it) {
+            const QString account = ChatMirror::accountOf(it.key());
+            if (!account.isEmpty()) {
+                accounts << account;
+            }
+        }
+        std::sort(accounts.begin(), accounts.end());
+        for (const QString &account : std::as_const(accounts)) {
+            std::printf("%s\n", qUtf8Printable(account));
+        }
+        return 0;
     }
 
     // SIGINT and SIGTERM are taken by sigtimedwait below; the server threads inherit the blocked mask.
@@ -245,8 +270,28 @@ int main(int argc, char **argv) {
         }
         mirror = std::make_unique<ChatMirror>(*component, names);
         int refused = 0;
+        QStringList unclaimed;
         for (const ChatChange &change : chat.currentGraph()) {
-            refused += mirror->apply(change) ? 0 : 1;
+            if (mirror->apply(change)) {
+                continue;
+            }
+            if (change.kind == ChatChange::Kind::CircleMade &&
+                component->roomHolder(change.groupId) == MessagingComponent::RoomHolder::Others) {
+                unclaimed << QStringLiteral("%1 (%2)").arg(change.circleName, change.groupId);
+            } else {
+                ++refused;
+            }
+        }
+        if (!unclaimed.isEmpty()) {
+            // Rooms another owner holds are left alone, so their circles stay without a room.
+            std::fprintf(stderr,
+                         "devserver: could not claim the rooms of the circles %s: the messaging server holds them "
+                         "for another owner (in a run folder used again, rooms an earlier messaging component "
+                         "made under another address). Nobody can chat in these circles. Start a new run folder "
+                         "(scripts/run without --home), or stop this run, delete the rooms of its messaging "
+                         "server (the folder prosody/data/conference%%2elocalhost in the run folder) and start "
+                         "it again: the rooms are made anew.\n",
+                         qUtf8Printable(unclaimed.join(QStringLiteral(", "))));
         }
         if (refused > 0) {
             // People of the sample without a messaging account have no roster to put anything in.

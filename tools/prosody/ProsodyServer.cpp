@@ -31,6 +31,29 @@ QString prosodyPathPart(const QString &text) {
     return out;
 }
 
+// A module of this launcher's own. The app's server sends the system's notices and commands as a
+// system account with the privileged message permission (XEP-0356); mod_privilege routes such a
+// message with a stand-in session of that account that cannot take an answer. The server answers
+// a message to an address that has no account with an error through that session, and the routing
+// then stopped in a Lua error ("attempt to call a nil value (field 'send')"). The stand-in session
+// gets a way to take the answer: it is logged and dropped, as an error to a bare address is.
+const char kSystemAnswersModule[] = R"lua(-- Written by the Prosody launcher of the development run and the tests.
+local function take_answers(event)
+	local origin = event.origin;
+	if origin.type == "c2s" and origin.send == nil and origin.conn == nil then
+		origin.send = function(answer)
+			module:log("info", "answer to a message of %s@%s dropped: %s", tostring(origin.username),
+				tostring(origin.host), answer:top_tag());
+			return true;
+		end
+	end
+end
+module:hook("pre-message/bare", take_answers, 1000);
+module:hook("pre-message/full", take_answers, 1000);
+module:hook("pre-message/host", take_answers, 1000);
+)lua";
+const QString kSystemAnswersModuleName = QStringLiteral("brevanto_system_answers");
+
 QString luaString(const QString &text) {
     QString out = text;
     out.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
@@ -129,6 +152,14 @@ QString ProsodyServer::dataFolder() const {
 bool ProsodyServer::writeConfig(QString *error) {
     QDir().mkpath(dataFolder());
     QDir().mkpath(options_.folder + QStringLiteral("/certs"));
+    const QString modules = QFileInfo(options_.folder).absoluteFilePath() + QStringLiteral("/modules");
+    QDir().mkpath(modules);
+    QFile module(modules + QStringLiteral("/mod_") + kSystemAnswersModuleName + QStringLiteral(".lua"));
+    if (!module.open(QIODevice::WriteOnly | QIODevice::Truncate) || module.write(kSystemAnswersModule) < 0) {
+        if (error) *error = QStringLiteral("cannot write ") + module.fileName();
+        return false;
+    }
+    module.close();
     const QString d = options_.domain;
     const QString folder = QFileInfo(options_.folder).absoluteFilePath();
     QString cfg;
@@ -136,6 +167,7 @@ bool ProsodyServer::writeConfig(QString *error) {
     cfg += QStringLiteral("pidfile = %1\n").arg(luaString(folder + QStringLiteral("/prosody.pid")));
     cfg += QStringLiteral("data_path = %1\n").arg(luaString(folder + QStringLiteral("/data")));
     cfg += QStringLiteral("certificates = %1\n").arg(luaString(folder + QStringLiteral("/certs")));
+    cfg += QStringLiteral("plugin_paths = { %1 }\n").arg(luaString(modules));
     cfg += QStringLiteral("run_as_root = true\n");
     cfg += QStringLiteral("interfaces = { \"127.0.0.1\" }\nlocal_interfaces = { \"127.0.0.1\" }\n");
     cfg += QStringLiteral("c2s_ports = { %1 }\nc2s_interfaces = { \"127.0.0.1\" }\n").arg(options_.clientPort);
@@ -172,7 +204,7 @@ bool ProsodyServer::writeConfig(QString *error) {
     // default) halves the server's work per message.
     cfg += QStringLiteral("gc = { mode = \"incremental\", threshold = 200 }\n");
     cfg += QStringLiteral("VirtualHost %1\n").arg(luaString(d));
-    cfg += QStringLiteral("  modules_enabled = { \"privilege\" }\n");
+    cfg += QStringLiteral("  modules_enabled = { \"privilege\", %1 }\n").arg(luaString(kSystemAnswersModuleName));
     cfg += QStringLiteral("  privileged_entities = { [%1] = { roster = \"both\"; message = \"outgoing\"; } }\n")
                .arg(luaString(componentDomain()));
     cfg += QStringLiteral("Component %1 \"muc\"\n").arg(luaString(conferenceDomain()));

@@ -272,6 +272,12 @@ bool MessagingComponent::setAffiliation(const QString &groupId, const QString &a
 }
 
 bool MessagingComponent::createCircle(const QString &groupId, const QString &name, const QStringList &members) {
+    // Who holds the room is asked before anything is done to it: a room someone else holds
+    // rights in (one made before room creation was the component's alone) is not the circle's
+    // (that owner could lock the members out), and it is left as it is: not joined, renamed or
+    // opened to anyone.
+    const RoomHolder holder = roomHolder(groupId);
+    if (holder != RoomHolder::Nobody && holder != RoomHolder::Us) return false;
     const QString room = groupId + QLatin1Char('@') + settings_.conferenceDomain;
     const QString self = settings_.componentDomain + QStringLiteral("/system");
     const QString occupant = room + QStringLiteral("/system");
@@ -284,6 +290,7 @@ bool MessagingComponent::createCircle(const QString &groupId, const QString &nam
     presence.setAttr(QStringLiteral("to"), occupant);
     presence.addChild(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc"));
     send(presence);
+    XmlElement answer;
     {
         std::unique_lock lock(mutex_);
         if (!answered_.wait_for(lock, std::chrono::milliseconds(settings_.timeoutMs),
@@ -291,6 +298,17 @@ bool MessagingComponent::createCircle(const QString &groupId, const QString &nam
             !presences_.contains(occupant) ||
             presences_.value(occupant).attr(QStringLiteral("type")) == QLatin1String("error"))
             return false;
+        answer = presences_.value(occupant);
+    }
+    XmlElement leave(QStringLiteral("presence"));
+    leave.setAttr(QStringLiteral("from"), self);
+    leave.setAttr(QStringLiteral("to"), occupant);
+    leave.setAttr(QStringLiteral("type"), QStringLiteral("unavailable"));
+    // A room that was not there a moment ago is made by this join (status 201); one that someone
+    // else made in between (a server that lets every account make rooms) is theirs.
+    if (holder == RoomHolder::Nobody && !madeByThisJoin(answer)) {
+        send(leave);
+        return false;
     }
     // A persistent, members-only room whose members see each other's accounts, archived.
     if (!configureRoom(groupId, self,
@@ -301,23 +319,25 @@ bool MessagingComponent::createCircle(const QString &groupId, const QString &nam
                         dataField(QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")),
                         dataField(QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1"))}))
         return false;
-    // A room someone else holds rights in (one made before room creation was the component's
-    // alone) is not the circle's: that owner could lock the members out.
-    if (!ownedByUsAlone(groupId)) return false;
     // The system's nickname is the component's before any member can come in.
     if (!reserveNickname(groupId, kComponentSystemNick)) return false;
     // The system need not stay in the room: its owner rights stay with its address.
-    XmlElement leave(QStringLiteral("presence"));
-    leave.setAttr(QStringLiteral("from"), self);
-    leave.setAttr(QStringLiteral("to"), room + QStringLiteral("/system"));
-    leave.setAttr(QStringLiteral("type"), QStringLiteral("unavailable"));
     send(leave);
     bool ok = true;
     for (const QString &member : members) ok = addCircleMember(groupId, name, member) && ok;
     return ok;
 }
 
-bool MessagingComponent::ownedByUsAlone(const QString &groupId) {
+bool MessagingComponent::madeByThisJoin(const XmlElement &presence) {
+    const XmlElement *user = presence.child(QStringLiteral("x"), QStringLiteral("http://jabber.org/protocol/muc#user"));
+    for (const XmlElement &status : user ? user->children() : QList<XmlElement>()) {
+        if (status.name() == QLatin1String("status") && status.attr(QStringLiteral("code")) == QLatin1String("201"))
+            return true;
+    }
+    return false;
+}
+
+MessagingComponent::RoomHolder MessagingComponent::roomHolder(const QString &groupId) {
     for (const QString &affiliation : {QStringLiteral("owner"), QStringLiteral("admin")}) {
         XmlElement iq(QStringLiteral("iq"));
         iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
@@ -326,14 +346,20 @@ bool MessagingComponent::ownedByUsAlone(const QString &groupId) {
             .addChild(QStringLiteral("item"))
             .setAttr(QStringLiteral("affiliation"), affiliation);
         XmlElement reply;
-        if (!request(iq, &reply)) return false;
+        if (!request(iq, &reply)) {
+            // The service knows no such room: nobody holds it yet.
+            const XmlElement *error = reply.child(QStringLiteral("error"));
+            const bool noRoom = error && error->child(QStringLiteral("item-not-found"),
+                                                      QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+            return noRoom && affiliation == QLatin1String("owner") ? RoomHolder::Nobody : RoomHolder::Unknown;
+        }
         const XmlElement *query = reply.child(QStringLiteral("query"), kComponentNsMucAdmin);
         for (const XmlElement &item : query ? query->children() : QList<XmlElement>()) {
             if (item.name() == QLatin1String("item") && item.attr(QStringLiteral("jid")) != settings_.componentDomain)
-                return false;
+                return RoomHolder::Others;
         }
     }
-    return true;
+    return RoomHolder::Us;
 }
 
 bool MessagingComponent::configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields) {

@@ -71,6 +71,10 @@ public:
     // Reserves the nickname in the room for the component (registration by the room's owner,
     // XEP-0045 §7.10): the room refuses it to anyone else and puts out whoever holds it now.
     bool reserveNickname(const QString &groupId, const QString &nick);
+    // Who holds rights in a circle's room: nobody (no such room yet), the component alone, someone
+    // else too (an owner or administrator), or unknown (no answer).
+    enum class RoomHolder { Nobody, Us, Others, Unknown };
+    RoomHolder roomHolder(const QString &groupId);
 
     // One request and its answer (tests).
     bool request(XmlElement iq, XmlElement *reply = nullptr);
@@ -81,8 +85,8 @@ private:
                    const QString &group);
     bool setAffiliation(const QString &groupId, const QString &account, const QString &affiliation);
     bool configureRoom(const QString &groupId, const QString &from, const QList<XmlElement> &fields);
-    // No owner or administrator in the room but the component itself.
-    bool ownedByUsAlone(const QString &groupId);
+    // Whether the room's answer to a join says the join made the room (status 201).
+    static bool madeByThisJoin(const XmlElement &presence);
     // Joins the room as `nick` and waits for the room's answer; false when refused or unanswered.
     bool joinRoom(const QString &groupId, const QString &nick);
     bool sendPrivileged(const QString &from, const QString &to, XmlElement message, QString *messageId);

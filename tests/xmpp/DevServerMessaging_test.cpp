@@ -1,0 +1,94 @@
+// The development server toward the messaging server, as the development run starts it: what it
+// says when it cannot claim a circle's room, and what the messaging server makes of the system's
+// word to a person who has no messaging account.
+#include "tests/xmpp/TwoPhonesFixture.h"
+#include "tools/devserver/messaging/MessagingComponent.h"
+
+namespace {
+
+using namespace two_phones;
+
+// The first circle of the sample, whose room another owner holds rights in when the development
+// server starts (a run folder used again after the messaging component's address changed: the
+// rooms an earlier component made).
+const QString kTakenCircle = QStringLiteral("1000000000001");
+
+class DevServerTakenRoom : public TwoPhones {
+protected:
+    void beforeDevServer() override {
+        MessagingComponent::Settings settings;
+        settings.port = prosody_->componentPort();
+        settings.domain = prosody_->domain();
+        settings.componentDomain = prosody_->componentDomain();
+        settings.conferenceDomain = prosody_->conferenceDomain();
+        settings.secret = prosody_->componentSecret();
+        MessagingComponent earlier(settings);
+        ASSERT_TRUE(earlier.connectToServer());
+        ASSERT_TRUE(earlier.createCircle(kTakenCircle, QStringLiteral("旧的房间"), {}));
+        XmlElement grant(QStringLiteral("iq"));
+        grant.setAttr(QStringLiteral("type"), QStringLiteral("set"));
+        grant.setAttr(QStringLiteral("to"), roomOf(kTakenCircle));
+        grant.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/muc#admin"))
+            .addChild(QStringLiteral("item"))
+            .setAttr(QStringLiteral("affiliation"), QStringLiteral("owner"))
+            .setAttr(QStringLiteral("jid"), QStringLiteral("110003@") + prosody_->domain());
+        ASSERT_TRUE(earlier.request(grant));
+        earlier.close();
+    }
+    // The room's name as the messaging server describes it.
+    QString roomName(const QString &groupId) {
+        auto client = outsideClient(QStringLiteral("110001"), EMAccountRule::passwordForAccount(QStringLiteral("110001")));
+        if (!client) {
+            return {};
+        }
+        client->send(QStringLiteral("<iq type='get' id='info-1' to='%1'><query xmlns='http://jabber.org/protocol/disco#info'/></iq>")
+                         .arg(roomOf(groupId)));
+        ui::waitFor([&] { return !client->received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("info-1")).isEmpty(); },
+                    kTwoPhonesAnswerMs, QStringLiteral("the room's description"));
+        const QList<XmlElement> answers = client->received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("info-1"));
+        const XmlElement *query = answers.isEmpty() ? nullptr
+                                                    : answers.first().child(QStringLiteral("query"),
+                                                                            QStringLiteral("http://jabber.org/protocol/disco#info"));
+        const XmlElement *identity = query ? query->child(QStringLiteral("identity")) : nullptr;
+        return identity ? identity->attr(QStringLiteral("name")) : QString();
+    }
+};
+
+// The start names the circle whose room it could not claim, says why and what to do; the room is
+// left as its owner made it.
+TEST_F(DevServerTakenRoom, TheStartNamesTheCirclesItCouldNotClaimAndWhatToDo) {
+    const QString said = devServerErrors();
+    EXPECT_TRUE(said.contains(QStringLiteral("could not claim the rooms of the circles 软件工程 2101 班 (1000000000001):")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Start a new run folder (scripts/run without --home)"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("1000000000002"))) << "the other circles are the component's";
+
+    // The taken room is left as it was; the component's own rooms carry their circles' names.
+    EXPECT_EQ(roomName(kTakenCircle), QStringLiteral("旧的房间"));
+    EXPECT_EQ(roomName(QStringLiteral("1000000000002")), QStringLiteral("羽毛球社"));
+}
+
+using DevServerPeople = TwoPhones;
+
+// 林晓 asks 赵敏, who has no messaging account here, to be friends: the app's server takes the
+// request and tells 赵敏 as the system (a command for her red dot). The messaging server refuses
+// that word cleanly, without an error of its own, and the development server goes on.
+TEST_F(DevServerPeople, TheSystemsWordToAPersonWithoutAMessagingAccountIsNoServerError) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    const QString asked = lin.ask(QStringLiteral("post sendcheckmsg.json userId=10001 friendIdList=10005 content=你好"));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("post 1|"))) << asked.toStdString();
+    // The component's next word after it still goes through: the development server's notice.
+    const QJsonObject notice = devMessaging(QStringLiteral("notice"), {{QStringLiteral("to"), QStringLiteral("110001")}});
+    EXPECT_EQ(notice.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(notice).toJson().constData();
+    QString systemChat;
+    EXPECT_TRUE(ui::waitFor(
+        [&] { return (systemChat = lin.ask(QStringLiteral("chat 100000"))).contains(QStringLiteral("这是一条来自开发服务器的系统通知")); },
+        kTwoPhonesAnswerMs, QStringLiteral("the notice after it")))
+        << systemChat.toStdString();
+    EXPECT_EQ(prosodyLog(), QString()) << prosodyLog().toStdString();
+    EXPECT_FALSE(devServerErrors().contains(QStringLiteral("did not take"))) << devServerErrors().toStdString();
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+}  // namespace
