@@ -8,10 +8,21 @@
 //   unfocus | focus          the desktop reports the focus gone to another application / back
 //   minimise | restore       the window minimised / shown again
 //   dial <userId> <name>     a voice call, as the chat screen's voice item starts it
-//   view                     -> "view <shown 0|1> <type>|<title>|<duration>"
-//   tap accept|refuse|cancel|close   a tap on that button of the call view
+//   view                     -> "view <shown 0|1> <type>|<title>|<duration>": shown when the
+//                            view is on screen and nothing lies over it
+//   tap accept|refuse|cancel|close   a tap on that button of the call view (where the finger
+//                            meets that button, not something over it)
 //   records <conversation>   -> "records <count>|<text>|<text>..." the call records, oldest first
 //   signed-in                -> "signed-in 0|1"
+//   screen                   -> "screen <root class>|<presented count>|<top class>": the window's
+//                            root, how many screens are presented over it, and the screen on top
+//                            (the top of a navigation, the shown tab's top)
+//   skip                     a tap on the welcome pager's "点击跳过" -> the "screen" answer
+//   signin <phone> <password>  typed into the sign-in screen on top and "登录" tapped -> "tapped"
+//   guide                    the guide's last page tapped (it leaves for the tab root) -> the
+//                            "screen" answer
+//   alert                    -> "alert <title>|<message>|<action>,<action>..." or "alert none"
+//   answer <action>          a tap on that action of the alert showing -> "answered"
 //   post <endpoint> k=v...   a form POST to the chat module as the app's screens send it (the
 //                            session's certificate included) -> "post <status>|<msg>|<data JSON>"
 //                            or "post failed"
@@ -71,6 +82,10 @@
 //                            "验证消息" (the tab is shown)
 //   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
+#include "account/QX_LoginController.h"
+#include "account/QX_LoginView.h"
+#include "account/QX_NewGuideController.h"
+#include "account/QX_WelcomeViewController.h"
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
@@ -101,6 +116,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -116,6 +132,7 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -141,9 +158,20 @@ QString stateName(Application::State state) {
     return {};
 }
 
+// What a finger meets at the middle of `widget` in its window is the widget (or a child of it),
+// not something drawn over it.
+bool reachableByFinger(QWidget *widget) {
+    QWidget *window = widget && widget->isVisible() ? widget->window() : nullptr;
+    if (!window) {
+        return false;
+    }
+    QWidget *hit = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 QString callViewLine() {
     QX_CallWaitingView *view = QX_CallManger::defaultCallManger()->callView();
-    const bool shown = view->isVisible();
+    const bool shown = view->isVisible() && reachableByFinger(view->remindBtn());
     const QString duration = view->timeBtn() && view->timeBtn()->isVisible() ? view->timeBtn()->text() : QString();
     return QStringLiteral("view %1 %2|%3|%4")
         .arg(shown ? 1 : 0)
@@ -160,6 +188,9 @@ QString tapCallButton(const QString &name) {
                                                             : nullptr;
     if (!button || !button->isVisible()) {
         return QStringLiteral("error no %1 button on screen").arg(name);
+    }
+    if (!reachableByFinger(button)) {
+        return QStringLiteral("error the %1 button is covered").arg(name);
     }
     QTest::mouseClick(button, Qt::LeftButton);
     return QStringLiteral("tapped ") + name;
@@ -634,6 +665,72 @@ QString shownInChat() {
     return QStringLiteral("shown ") + counted(texts);
 }
 
+// The screen on top of the window: the top presented one, else the root; inside a navigation its
+// top, inside a tab bar the shown tab's top.
+ViewController *screenOnTop() {
+    Window *window = Application::shared().keyWindow();
+    ViewController *top = window ? window->topPresentedOrRoot() : nullptr;
+    for (int depth = 0; top && depth < 4; ++depth) {
+        if (auto *tabs = qobject_cast<TabBarController *>(top)) {
+            top = tabs->selectedViewController();
+        } else if (auto *nav = qobject_cast<NavigationController *>(top)) {
+            top = nav->topViewController();
+        } else {
+            break;
+        }
+    }
+    return top;
+}
+
+QString screenLine() {
+    Window *window = Application::shared().keyWindow();
+    ViewController *root = window ? window->rootViewController() : nullptr;
+    ViewController *top = screenOnTop();
+    return QStringLiteral("screen %1|%2|%3")
+        .arg(root ? QString::fromLatin1(root->metaObject()->className()) : QStringLiteral("none"))
+        .arg(window ? window->presentedControllers().size() : 0)
+        .arg(top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("none"));
+}
+
+// Lets what a tap started run (a screen replaced, its deletion), then tells the screen.
+QString settledScreenLine() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return screenLine();
+}
+
+QString signInOnScreen(const QString &phone, const QString &password) {
+    auto *login = qobject_cast<QX_LoginController *>(screenOnTop());
+    QX_LoginView *form = login ? login->loginView() : nullptr;
+    if (!form || !form->isVisible()) {
+        return QStringLiteral("error no sign-in screen on top");
+    }
+    for (QLineEdit *field : {form->userNameTextField(), form->passwordTextField()}) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->clear();
+        QTest::keyClicks(field, field == form->userNameTextField() ? phone : password);
+    }
+    for (QPushButton *button : login->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("登录") && reachableByFinger(button)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return QStringLiteral("tapped");
+        }
+    }
+    return QStringLiteral("error no 登录 button on screen");
+}
+
+AlertController *alertShowing() {
+    Window *window = Application::shared().keyWindow();
+    for (ViewController *presented : window ? window->presentedControllers() : QList<ViewController *>()) {
+        if (auto *alert = qobject_cast<AlertController *>(presented); alert && alert->isVisible()) {
+            return alert;
+        }
+    }
+    return nullptr;
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -795,6 +892,46 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);
+    }
+    if (command == QLatin1String("screen")) {
+        return screenLine();
+    }
+    if (command == QLatin1String("skip")) {
+        auto *pager = qobject_cast<QX_WelcomeViewController *>(screenOnTop());
+        if (!pager || !reachableByFinger(pager->jumpButton())) {
+            return QStringLiteral("error no 点击跳过 on screen");
+        }
+        QTest::mouseClick(pager->jumpButton(), Qt::LeftButton);
+        return settledScreenLine();
+    }
+    if (command == QLatin1String("signin") && words.size() == 3) {
+        return signInOnScreen(words[1], words[2]);
+    }
+    if (command == QLatin1String("guide")) {
+        auto *guide = qobject_cast<QX_NewGuideController *>(screenOnTop());
+        if (!guide) {
+            return QStringLiteral("error no guide on screen");
+        }
+        guide->jumpToRoot();
+        return settledScreenLine();
+    }
+    if (command == QLatin1String("alert")) {
+        AlertController *alert = alertShowing();
+        return alert ? QStringLiteral("alert %1|%2|%3").arg(alert->alertTitle(), alert->message(),
+                                                          alert->actionTitles().join(QLatin1Char(',')))
+                     : QStringLiteral("alert none");
+    }
+    if (command == QLatin1String("answer") && words.size() == 2) {
+        AlertController *alert = alertShowing();
+        for (QAbstractButton *button :
+             alert ? alert->findChildren<QAbstractButton *>(QStringLiteral("alertAction")) : QList<QAbstractButton *>()) {
+            if (button->text() == words[1] && reachableByFinger(button)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                settledScreenLine();
+                return QStringLiteral("answered");
+            }
+        }
+        return QStringLiteral("error no action ") + words[1] + QStringLiteral(" on screen");
     }
     return QStringLiteral("error unknown command ") + words.join(QLatin1Char(' '));
 }
