@@ -123,10 +123,11 @@ void QX_WelcomeViewController::EnterIndex() {
     }
     UserDefaults::standard().setString(QStringLiteral("welcome"), QStringLiteral("logined"));
     if (isLogin()) {
-        // The stored user goes on: messaging comes up from the session, and the tab root takes
-        // the window over.
+        // The stored user goes on: the tab root takes the window over, and messaging comes up
+        // from the session (the badge on the new tab root).
+        AppDelegate *session = appDelegate();
+        session->showRootAfterSignIn();
         QX_EMChatManager::defaultQX_EMChatManager()->resumeSessionSignIn();
-        appDelegate()->showRootAfterSignIn();
     } else {
         nav->pushViewController(new QX_LoginController, true);
     }

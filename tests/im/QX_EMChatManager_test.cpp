@@ -50,6 +50,16 @@ protected:
         }
         return endpoints;
     }
+    // A new start of the app on this container: a fresh client, which reads the stored sign-in,
+    // and a fresh hub with its sub-handlers, as the application delegate makes them.
+    void startAgain() {
+        QX_EMChatManager::reset();
+        EMClient::resetSharedClient();
+        EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+        hub_ = QX_EMChatManager::defaultQX_EMChatManager();
+        hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
+        hub_->setRefreshTV([this] { ++refreshes_; });
+    }
     bool waitUntilLoaded(unsigned loginType) {
         return ui::waitFor([&] { return session_.loginType == loginType && service_->isIdle(); }, 5000,
                            QStringLiteral("loginType %1").arg(loginType));
@@ -198,13 +208,8 @@ TEST_F(HubSignIn, EveryAutomaticSignInSignsInAgainAndReloadsWithoutShowingTheLoa
 TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
     hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
     ASSERT_TRUE(waitUntilLoaded(0));
-    // A new start of the app: a fresh client and hub, as the application delegate makes them.
-    QX_EMChatManager::reset();
-    EMClient::resetSharedClient();
     server_.clearRequests();
-    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
-    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
-    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
+    startAgain();
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
     EXPECT_EQ(hub_->signInCount(), 1);
     EXPECT_EQ(client()->currentUsername(), kMe);
@@ -285,13 +290,8 @@ TEST_F(HubSignIn, AStartWithAStoredUserShowsItsConversationsAndSignsInFromTheSes
     ASSERT_TRUE(ui::waitFor([] { return storedTexts(kPeer) == QStringList{"第一条"}; }));
     // Ended without a stored sign-in.
     client()->logout(false);
-    QX_EMChatManager::reset();
-    EMClient::resetSharedClient();
-    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    startAgain();
     EXPECT_FALSE(client()->isAutoLoginPending());
-    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
-    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
-    hub_->setRefreshTV([this] { ++refreshes_; });
     service_->dropConnection(kMe);
     server_.clearRequests();
     recounts_ = 0;
@@ -320,12 +320,8 @@ TEST_F(HubSignIn, AStartSignsInTheSessionsUserNotAnotherAccountsStoredSignIn) {
         ASSERT_FALSE(other.loginWithUsername(kPeer, EMAccountRule::passwordForAccount(kPeer)));
         other.setIsAutoLogin(true);
     }
-    QX_EMChatManager::reset();
-    EMClient::resetSharedClient();
-    EMClient::sharedClient()->initializeWithOptions(EMOptions::optionsWithAppkey("brevanto#dev"));
+    startAgain();
     ASSERT_TRUE(client()->isAutoLoginPending());
-    hub_ = QX_EMChatManager::defaultQX_EMChatManager();
-    hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();
 
     hub_->resumeSessionSignIn();
     EXPECT_FALSE(client()->isAutoLoginPending());

@@ -16,13 +16,7 @@ const QString kTakenCircle = QStringLiteral("1000000000001");
 class DevServerTakenRoom : public TwoPhones {
 protected:
     void beforeDevServer() override {
-        MessagingComponent::Settings settings;
-        settings.port = prosody_->componentPort();
-        settings.domain = prosody_->domain();
-        settings.componentDomain = prosody_->componentDomain();
-        settings.conferenceDomain = prosody_->conferenceDomain();
-        settings.secret = prosody_->componentSecret();
-        MessagingComponent earlier(settings);
+        MessagingComponent earlier(componentSettingsOf(*prosody_));
         ASSERT_TRUE(earlier.connectToServer());
         ASSERT_TRUE(earlier.createCircle(kTakenCircle, QStringLiteral("旧的房间"), {}));
         XmlElement grant(QStringLiteral("iq"));

@@ -141,6 +141,17 @@ inline bool waitUntilServerClosedStream(XmppBareClient &probe, const QString &de
 
 // A Prosody of this test's own on free loopback ports, accounts made on demand, clients over
 // XMPP, and the development server's messaging component.
+// The settings of the app's server's component on that messaging server.
+inline MessagingComponent::Settings componentSettingsOf(const ProsodyServer &server) {
+    MessagingComponent::Settings s;
+    s.port = server.componentPort();
+    s.componentDomain = server.componentDomain();
+    s.secret = server.componentSecret();
+    s.domain = server.domain();
+    s.conferenceDomain = server.conferenceDomain();
+    return s;
+}
+
 class XmppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -243,13 +254,7 @@ protected:
 
     MessagingComponent &component() {
         if (!component_) {
-            MessagingComponent::Settings s;
-            s.port = server_->componentPort();
-            s.componentDomain = server_->componentDomain();
-            s.secret = server_->componentSecret();
-            s.domain = server_->domain();
-            s.conferenceDomain = server_->conferenceDomain();
-            component_ = std::make_unique<MessagingComponent>(s);
+            component_ = std::make_unique<MessagingComponent>(componentSettingsOf(*server_));
             QString error;
             EXPECT_TRUE(component_->connectToServer(&error)) << qPrintable(error);
         }

@@ -147,16 +147,22 @@ TEST_F(SetupServers, LogoutSignsOutOfMessagingAndReportsSuccessOnTheMainThread) 
     EXPECT_EQ(failures, 0);
 }
 
+// The messaging service refuses the start's sign-in (it knows no such account): the user's
+// stored chats are open all the same, and the logout closes them too.
 TEST_F(SetupServers, LogoutWhenMessagingWasNotSignedInStillEndsOnTheLoginScreen) {
     storeUserWithPassword();
+    EMService::defaultService()->setOpensAccountsOnSignIn(false);
     launch();
     ASSERT_FALSE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
     int failures = 0;
     QX_SetupServers servers;
     servers.exitLoginSuceess({}, [&] { ++failures; });
     EXPECT_TRUE(onLoginScreen());
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(QX_UserLoginEntity::unarchive().has_value());
+    ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->currentUsername().isEmpty(); }, 5000,
+                            "the stored chats closed"));
 }
 
 TEST_F(SetupServers, LogoutSignOutWaitsForNothingOnTheMainThread) {
