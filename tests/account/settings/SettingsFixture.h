@@ -11,7 +11,6 @@
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -55,7 +54,7 @@ protected:
         storeModuleTable();
     }
 
-    // Launches signed in and signs in to messaging as the login would.
+    // Launches signed in; the start signs in to messaging from the session.
     QX_RootTabBarController *launchSignedIn() {
         storeUserWithPassword();
         // The schedule tab loads its week as the tab root shows: an empty week, and the count of
@@ -73,12 +72,9 @@ protected:
                     5000, "the schedule tab's week");
         ui::waitFor([this] { return !server_.requests("lomira-personal-mobile2", "querypersonalinformationv161111.json").isEmpty(); },
                     5000, "the me tab's record");
+        awaitMessagingStart();
         ui::processEvents();
         server_.clearRequests();
-        const QString account = QStringLiteral("110001");
-        const QString password =
-            QString::fromLatin1(QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Md5).toHex());
-        EXPECT_FALSE(EMClient::sharedClient()->loginWithUsername(account, password).has_value());
         return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
     }
 

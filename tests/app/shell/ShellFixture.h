@@ -73,6 +73,21 @@ protected:
         return session_.get();
     }
 
+    // A start with a stored user signs in to messaging from the session and loads the address data
+    // after it (user book, circles, shield list): waits until that is over, so that what a test
+    // finds sent afterwards is its own.
+    void awaitMessagingStart() {
+        ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->isLoggedIn(); }, 5000, "messaging"));
+        ASSERT_TRUE(ui::waitFor([&] { return !server_.requests("lomira-chat-mobile2", "userbookinfo.json").isEmpty(); },
+                                5000, "the address data"));
+        qsizetype seen = -1;
+        while (seen != server_.requests().size()) {
+            seen = server_.requests().size();
+            ASSERT_TRUE(server_.waitUntilAllArrived());
+            ui::spin();
+        }
+    }
+
     // What a successful login stores: the certificate, the user record and a module table on the
     // test server.
     void storeSignedInUser(const QString &userId = "10001") {
