@@ -65,6 +65,40 @@ void Dispatch::reset() {
     ++g_generation;
 }
 
+CoalescedWork::CoalescedWork(std::function<void()> work, QObject *parent)
+    : QObject(parent), work_(std::move(work)) {}
+
+bool CoalescedWork::isRequested() const {
+    return requested_ && generation_ == g_generation;
+}
+
+void CoalescedWork::request() {
+    if (isRequested()) {
+        return;
+    }
+    requested_ = true;
+    generation_ = g_generation;
+    const quint64 serial = ++serial_;
+    Dispatch::async(
+        [this, serial] {
+            if (serial == serial_) {
+                runNow();
+            }
+        },
+        this);
+}
+
+void CoalescedWork::runNow() {
+    if (!isRequested()) {
+        return;
+    }
+    requested_ = false;
+    // The work may ask for itself again (a new run is queued) or end its owner.
+    if (auto work = work_) {
+        work();
+    }
+}
+
 RepeatingTimer::RepeatingTimer(int intervalMs, bool repeats, std::function<void()> tick,
                                QObject *parent)
     : QObject(parent), tick_(std::move(tick)), intervalMs_(std::max(intervalMs, 1)), repeats_(repeats) {}

@@ -15,6 +15,26 @@ void background(std::function<void()> work, std::function<void()> done = {});
 void reset();
 }  // namespace Dispatch
 
+// Work that many events of one turn of the main thread ask for, run once after them: a burst of
+// messages makes one change of a screen, not one a message. request() queues the work behind
+// the events queued so far unless it is queued already; the work runs once however often it was
+// asked for meanwhile. It is owned by its parent and dropped with it.
+class CoalescedWork final : public QObject {
+    Q_OBJECT
+public:
+    CoalescedWork(std::function<void()> work, QObject *parent);
+    void request();
+    [[nodiscard]] bool isRequested() const;
+    // Runs the requested work now instead of later (nothing when none is requested).
+    void runNow();
+
+private:
+    std::function<void()> work_;
+    bool requested_ = false;
+    quint64 generation_ = 0;  // Dispatch::reset() drops queued work: a request of an older one is void
+    quint64 serial_ = 0;      // the queued run that is still the one asked for
+};
+
 // Repeating or one-shot timer owned by `parent`; stop() or the parent's death ends it.
 // start(true) ticks at once, then every interval (a one-shot timer started that way ticks only
 // once). While the Clock is fixed at start(), the timer runs in virtual time (see Clock.h).

@@ -158,6 +158,49 @@ TEST(Dispatch, WorkIsDroppedWhenItsContextDiesOrOnReset) {
     EXPECT_EQ(runs, 0);
 }
 
+// Asked for by every event of a turn, the work runs once, after the events queued before the
+// first ask; asked for again later, again. Run early, its queued run does nothing; reset drops
+// the queued run and a new ask runs it; a dead owner runs nothing.
+TEST(Dispatch, CoalescedWorkRunsOnceAfterTheEventsAlreadyQueued) {
+    QStringList log;
+    auto owner = std::make_unique<QObject>();
+    auto *work = new CoalescedWork([&] { log << "work"; }, owner.get());
+    Dispatch::async([&] { log << "queued before"; });
+    for (int i = 0; i < 3; ++i) {
+        work->request();
+    }
+    Dispatch::async([&] { log << "queued after"; });
+    EXPECT_TRUE(work->isRequested());
+    EXPECT_TRUE(ui::waitUntil([&] { return log.size() == 3; }, 5000));
+    EXPECT_EQ(log, QStringList({"queued before", "work", "queued after"}));
+    EXPECT_FALSE(work->isRequested());
+
+    log.clear();
+    work->request();
+    work->runNow();
+    work->runNow();
+    bool marker = false;
+    Dispatch::async([&] { marker = true; });
+    EXPECT_TRUE(ui::waitUntil([&] { return marker; }, 5000));
+    EXPECT_EQ(log, QStringList{"work"});
+
+    log.clear();
+    work->request();
+    Dispatch::reset();
+    EXPECT_FALSE(work->isRequested());
+    work->request();
+    EXPECT_TRUE(ui::waitUntil([&] { return !log.isEmpty(); }, 5000));
+    EXPECT_EQ(log, QStringList{"work"});
+
+    log.clear();
+    work->request();
+    owner.reset();
+    marker = false;
+    Dispatch::async([&] { marker = true; });
+    EXPECT_TRUE(ui::waitUntil([&] { return marker; }, 5000));
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST(Dispatch, BackgroundWorksOffTheMainThreadAndFinishesOnIt) {
     std::atomic<bool> workedOffMain = false;
     QThread *doneThread = nullptr;
