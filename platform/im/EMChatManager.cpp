@@ -65,6 +65,11 @@ QList<EMConversationSummary> EMChatManager::getAllConversationSummaries() {
     return list;
 }
 
+int EMChatManager::unreadMessagesCountOfAllConversations() {
+    const auto store = client_->store();
+    return store ? store->unreadCountOfAllConversations() : 0;
+}
+
 EMConversationPtr EMChatManager::getConversation(const QString &conversationId, EMConversationType type,
                                                  bool createIfNotExist) {
     const auto store = client_->store();

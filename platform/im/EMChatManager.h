@@ -40,6 +40,9 @@ public:
     // The same list, each conversation with its latest message and unread count, read together:
     // what a list of every conversation needs, without two store reads per conversation.
     [[nodiscard]] QList<EMConversationSummary> getAllConversationSummaries();
+    // The unread messages of every conversation together (what the conversations'
+    // unreadMessagesCount() sum to), in one store read; 0 when signed out.
+    [[nodiscard]] int unreadMessagesCountOfAllConversations();
     // The conversation, created when asked to; null when absent (or signed out).
     [[nodiscard]] EMConversationPtr getConversation(const QString &conversationId, EMConversationType type,
                                                     bool createIfNotExist);

@@ -61,6 +61,16 @@ bool EMConversation::markMessageAsReadWithId(const QString &messageId, EMError *
     return true;
 }
 
+bool EMConversation::markMessagesAsReadWithIds(const QStringList &messageIds, EMError *error) {
+    auto s = store(error);
+    if (!s) return false;
+    if (s->markRead(conversationId_, messageIds) == 0) {
+        if (error) *error = EMError{EMErrorMessageInvalid, QStringLiteral("no such message")};
+        return false;
+    }
+    return true;
+}
+
 bool EMConversation::insertMessage(const EMMessagePtr &message, EMError *error) {
     return updateMessage(message, error);
 }

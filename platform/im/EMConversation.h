@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class EMMessageStore;
@@ -43,6 +44,9 @@ public:
 
     bool markAllMessagesAsRead(EMError *error = nullptr);
     bool markMessageAsReadWithId(const QString &messageId, EMError *error = nullptr);
+    // Marks several messages read together (one store transaction); false when none of them is
+    // a message of this conversation.
+    bool markMessagesAsReadWithIds(const QStringList &messageIds, EMError *error = nullptr);
     // Stores a message here without sending it (its conversation id becomes this one's).
     bool insertMessage(const EMMessagePtr &message, EMError *error = nullptr);
     // Saves the message's current fields (inserting it when it is not stored yet).

@@ -647,6 +647,15 @@ int EMMessageStore::unreadCount(const QString &conversationId) {
     return s->step() ? int(s->columnInt(0)) : 0;
 }
 
+int EMMessageStore::unreadCountOfAllConversations() {
+    // Along the index unreadCount() uses, conversation by conversation.
+    SqliteCachedStatement s = db_.cached(QStringLiteral(
+        "SELECT SUM((SELECT COUNT(*) FROM messages u"
+        " WHERE u.conversationId = c.conversationId AND u.isRead = 0 AND u.direction = 1)) FROM conversations c"));
+    if (!s->isValid()) return 0;
+    return s->step() ? int(s->columnInt(0)) : 0;
+}
+
 int EMMessageStore::messagesCount(const QString &conversationId) {
     SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversationId = ?"));
     if (!s->isValid()) return 0;
@@ -655,22 +664,33 @@ int EMMessageStore::messagesCount(const QString &conversationId) {
 }
 
 bool EMMessageStore::markRead(const QString &conversationId, const QString &messageId) {
-    bool ok = false;
-    if (messageId.isEmpty()) {
-        ok = db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND isRead = 0"),
-                         {conversationId});
-    } else {
-        ok = db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND messageId = ?"),
-                         {conversationId, messageId});
-        ok = ok && db_.changes() > 0;
-    }
-    if (!ok) return false;
+    if (!messageId.isEmpty()) return markRead(conversationId, QStringList{messageId}) == 1;
+    if (!db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND isRead = 0"),
+                     {conversationId}))
+        return false;
     for (const auto &weak : std::as_const(live_)) {
         const EMMessagePtr m = weak.lock();
-        if (m && m->conversationId == conversationId && (messageId.isEmpty() || m->messageId == messageId))
-            m->isRead = true;
+        if (m && m->conversationId == conversationId) m->isRead = true;
     }
     return true;
+}
+
+int EMMessageStore::markRead(const QString &conversationId, const QStringList &messageIds) {
+    int marked = 0;
+    beginBatch();
+    for (const QString &id : messageIds) {
+        if (id.isEmpty() ||
+            !db_.execute(QStringLiteral("UPDATE messages SET isRead = 1 WHERE conversationId = ? AND messageId = ?"),
+                         {conversationId, id}) ||
+            db_.changes() == 0)
+            continue;
+        ++marked;
+        // The message in memory is found by its key, not by a walk through every one held.
+        const EMMessagePtr m = live_.value(id).lock();
+        if (m && m->conversationId == conversationId) m->isRead = true;
+    }
+    endBatch();
+    return marked;
 }
 
 bool EMMessageStore::deleteMessage(const QString &conversationId, const QString &messageId) {

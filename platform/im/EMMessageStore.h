@@ -64,9 +64,14 @@ public:
     [[nodiscard]] QList<EMMessagePtr> loadMessages(const QString &conversationId, const QString &fromId,
                                                    int count, bool older);
     [[nodiscard]] int unreadCount(const QString &conversationId);
+    // What unreadCount() gives for every conversation, summed, in one query.
+    [[nodiscard]] int unreadCountOfAllConversations();
     [[nodiscard]] int messagesCount(const QString &conversationId);
     // Marks one message (or all when messageId is empty) of the conversation read.
     bool markRead(const QString &conversationId, const QString &messageId);
+    // Marks these messages of the conversation read, in one transaction; how many it marked
+    // (an id of no message of the conversation marks nothing).
+    int markRead(const QString &conversationId, const QStringList &messageIds);
     // Deletes one message and remembers its ids, so it is not taken in again (see wasDeleted).
     bool deleteMessage(const QString &conversationId, const QString &messageId);
     // Whether a message deleted from the conversation had this archive id or, when `wireId` is

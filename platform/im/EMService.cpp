@@ -5,6 +5,7 @@
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -83,6 +84,10 @@ void EMService::resetDefaultService() {
 // ---- event queue ----
 
 void EMService::post(std::function<void()> job) {
+    if (gathering_) {
+        gathering_->push_back(std::move(job));
+        return;
+    }
     queue_.push_back(std::move(job));
     scheduleDrain();
 }
@@ -554,6 +559,30 @@ EMErrorOpt EMService::deliverMessage(const EMMessagePtr &message) {
     if (EMErrorOpt error = storeAttachments(message)) return error;
     message->status = EMMessageStatusSucceed;
     return route(message, message->from);
+}
+
+EMErrorOpt EMService::deliverMessagesTogether(const QList<EMMessagePtr> &messages) {
+    std::vector<std::function<void()>> together;
+    gathering_ = &together;
+    EMErrorOpt failure;
+    for (const EMMessagePtr &message : messages) {
+        failure = deliverMessage(message);
+        if (failure) break;
+    }
+    gathering_ = nullptr;
+    if (together.empty()) return failure;
+    post([this, together = std::move(together)] {
+        QList<std::shared_ptr<EMMessageStore>> stores;
+        for (const QPointer<EMClient> &client : std::as_const(clients_)) {
+            if (client && client->isLoggedIn() && client->store()) {
+                stores.append(client->store());
+                stores.last()->beginBatch();
+            }
+        }
+        for (const std::function<void()> &job : together) job();
+        for (const std::shared_ptr<EMMessageStore> &store : std::as_const(stores)) store->endBatch();
+    });
+    return failure;
 }
 
 QString EMService::deliverTextMessage(const QString &from, const QString &to, const QString &text,

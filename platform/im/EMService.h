@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class EMClient;
 
@@ -90,6 +91,11 @@ public:
                                const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
     QString deliverCmdMessage(const QString &from, const QString &to, const QString &action,
                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
+    // Messages that arrive together, as a burst comes off the network: each routed as
+    // deliverMessage routes it, and the receivers take them all in one event (one turn of the
+    // event loop), each signed-in client's store writing them in one transaction. Stops at the
+    // first that cannot be routed, with its error (those before it go).
+    EMErrorOpt deliverMessagesTogether(const QList<EMMessagePtr> &messages);
     // Everything the service routed, in order (copies as the receivers get them).
     [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }
     // Forgets the messages it carried: the routed list, what waits in offline storage and the
@@ -234,5 +240,7 @@ private:
     QList<EMMessagePtr> routed_;
     std::deque<std::function<void()>> queue_;
     bool drainScheduled_ = false;
+    // While set, what post() is given joins it instead of the queue (one event for a burst).
+    std::vector<std::function<void()>> *gathering_ = nullptr;
     qint64 nextGroupNumber_ = 1;
 };

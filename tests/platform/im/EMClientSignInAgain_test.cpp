@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -262,6 +263,38 @@ TEST_F(EMServiceMessages, forgettingMessagesDropsWhatWaitsOfflineAndKeepsSession
     const QString again = service_.deliverTextMessage(kPeer, kMe, QStringLiteral("还在"));
     ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received ") + again); }));
     EXPECT_EQ(service_.routedMessages().size(), 2);
+}
+
+// Messages delivered together reach the receiver in one turn of the event loop, in order, as a
+// burst off the network does; delivered one by one, one a turn. The marker, queued right after
+// the delivery, sees what came before it.
+TEST_F(EMServiceMessages, messagesDeliveredTogetherArriveInOneTurn) {
+    const auto burst = [](const QString &prefix) {
+        QList<EMMessagePtr> list;
+        for (int i = 1; i <= 3; ++i) {
+            auto m = EMMessage::create(kMe, kPeer, kMe, EMTextMessageBody{prefix + QString::number(i)});
+            m->messageId = prefix + QString::number(i);
+            list.append(m);
+        }
+        return list;
+    };
+    QStringList atMarker;
+    const auto marker = [&] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { atMarker = log_.lines; }, Qt::QueuedConnection);
+    };
+    ASSERT_FALSE(service_.deliverMessagesTogether(burst(QStringLiteral("t"))));
+    marker();
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.size() == 3; }));
+    EXPECT_EQ(atMarker, (QStringList{"received t1", "received t2", "received t3"}));
+
+    log_.lines.clear();
+    for (const EMMessagePtr &m : burst(QStringLiteral("s"))) {
+        ASSERT_FALSE(service_.deliverMessage(m));
+    }
+    marker();
+    ASSERT_TRUE(ui::waitFor([&] { return log_.lines.size() == 3; }));
+    EXPECT_EQ(atMarker, QStringList{"received s1"});
+    EXPECT_EQ(log_.lines, (QStringList{"received s1", "received s2", "received s3"}));
 }
 
 }  // namespace

@@ -278,6 +278,8 @@ TEST(EMMessageStoreTest, theBatchedConversationReadGivesWhatTheReadsOfEachConver
     };
     const QList<EMMessageStore::ConversationSummary> summaries = store.conversationSummaries();
     ASSERT_EQ(summaries.size(), std::size(expected));
+    // The received unread of every conversation, in one read: 2 + 1 + 1.
+    EXPECT_EQ(store.unreadCountOfAllConversations(), 4);
     const QList<EMMessageStore::ConversationRow> rows = store.conversations();
     ASSERT_EQ(rows.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -394,6 +396,42 @@ TEST(EMMessageStoreTest, aMessageTakenInAndAConversationDeletedAreOneCommitEach)
     EXPECT_EQ(commitsInLog(path), before + 3);
     EXPECT_TRUE(store->conversations().isEmpty());
     EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 1);
+}
+
+// Read marks of several messages (a burst an open chat took in) are one commit; each message
+// held in memory reads as read too, and marks for ids of no message of the conversation mark
+// nothing.
+TEST(EMMessageStoreTest, readMarksOfSeveralMessagesAreOneCommit) {
+    const QString path = messageStorePath();
+    auto store = std::make_shared<EMMessageStore>();
+    ASSERT_TRUE(store->open(path));
+    EMConversation conversation(QStringLiteral("110002"), EMConversationTypeChat, store);
+    QList<EMMessagePtr> held;
+    for (const char *id : {"r1", "r2", "r3", "r4"}) {
+        held.append(storedMessage(QString::fromLatin1(id), EMMessageDirectionReceive, EMMessageStatusSucceed));
+        held.last()->isRead = false;
+        ASSERT_TRUE(conversation.insertMessage(held.last()));
+    }
+    auto elsewhere = storedMessage(QStringLiteral("o1"), EMMessageDirectionReceive, EMMessageStatusSucceed);
+    elsewhere->isRead = false;
+    ASSERT_TRUE(EMConversation(QStringLiteral("110003"), EMConversationTypeChat, store).insertMessage(elsewhere));
+    ASSERT_EQ(store->unreadCount(QStringLiteral("110002")), 4);
+
+    const int before = commitsInLog(path);
+    ASSERT_GE(before, 0);
+    EXPECT_TRUE(conversation.markMessagesAsReadWithIds({"r1", "r3", "r4", "o1", "nobody"}));
+    EXPECT_EQ(commitsInLog(path), before + 1);
+    EXPECT_EQ(store->unreadCount(QStringLiteral("110002")), 1);
+    EXPECT_EQ(store->unreadCount(QStringLiteral("110003")), 1);
+    EXPECT_EQ(store->unreadCountOfAllConversations(), 2);
+    QList<bool> read;
+    for (const EMMessagePtr &m : held) read.append(m->isRead);
+    EXPECT_EQ(read, (QList<bool>{true, false, true, true}));
+    EXPECT_FALSE(elsewhere->isRead);
+
+    EMError error;
+    EXPECT_FALSE(conversation.markMessagesAsReadWithIds({"o1", "nobody"}, &error));
+    EXPECT_EQ(error.code, EMErrorMessageInvalid);
 }
 
 // The client's update of a message to a conversation it has not seen yet makes the conversation
