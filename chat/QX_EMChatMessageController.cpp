@@ -19,6 +19,7 @@
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_UserBookController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -64,6 +65,7 @@ bool chatScreenHasText(const QString &text) { return !text.trimmed().isEmpty(); 
 QX_EMChatMessageController::QX_EMChatMessageController(quint64 vcTypes, const QString &title, QWidget *parent)
     : QX_BaseViewController(parent), vcTitles(title), vcTypes_(vcTypes) {
     setHidesBottomBarWhenPushed(true);
+    arrivals_ = new CoalescedWork([this] { takeArrivedMessages(); }, this);
 }
 
 void QX_EMChatMessageController::installAsChatScreen() {
@@ -403,12 +405,7 @@ void QX_EMChatMessageController::viewWillAppear(bool animated) {
         if (!self || !message || !self->chatListView_ || message->to != self->conversationIds_) {
             return;
         }
-        self->chatListView_->reloadTableViewWithMessage(message);
-        if (self->conversation_) {
-            self->conversation_->markMessageAsReadWithId(message->messageId);
-        }
-        self->chatListView_->chatTableView()->reloadData();
-        self->scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+        self->hearMessage(message);
     });
     messageServers()->setLoginTypeBlock([self] {
         if (self) {
@@ -454,33 +451,54 @@ void QX_EMChatMessageController::laodDataAction() {
         if (!self || !message || self->isCircleChat() || message->from != self->singleConversationId()) {
             return;
         }
-        if (self->conversation_) {
-            self->conversation_->markMessageAsReadWithId(message->messageId);
-        }
-        self->configureNavigationWhenAMessageShowWithMessage(message);
-        if (self->chatListView_) {
-            self->chatListView_->reloadTableViewWithMessage(message);
-            self->dropRevokedMessage(message);
-        }
-        self->reloadTableViewAndScrollToBottom();
+        self->hearMessage(message);
     });
     listener->setRefreshGroupBlock([self](const EMMessagePtr &message) {
         if (!self || !message || !self->isCircleChat() || message->to != self->IMGroupId) {
             return;
         }
-        if (self->conversation_) {
-            self->conversation_->markMessageAsReadWithId(message->messageId);
-        }
-        const QString name = self->messageHelper()->getGroupShowNameWith(self->IMGroupId);
-        if (!name.isEmpty() && self->titleLab) {
-            self->titleLab->setText(name);
-        }
-        if (self->chatListView_) {
-            self->chatListView_->reloadTableViewWithMessage(message);
-            self->dropRevokedMessage(message);
-        }
-        self->reloadTableViewAndScrollToBottom();
+        self->hearMessage(message);
     });
+}
+
+void QX_EMChatMessageController::hearMessage(const EMMessagePtr &message) {
+    arrived_.append(message);
+    arrivals_->request();
+}
+
+void QX_EMChatMessageController::takeArrivedMessages() {
+    const QList<EMMessagePtr> arrived = std::exchange(arrived_, {});
+    if (arrived.isEmpty()) {
+        return;
+    }
+    if (conversation_) {
+        QStringList ids;
+        ids.reserve(arrived.size());
+        for (const EMMessagePtr &message : arrived) {
+            ids.append(message->messageId);
+        }
+        // Read before the badge is counted again.
+        if (conversation_->markMessagesAsReadWithIds(ids)) {
+            if (AppDelegate *session = appDelegate()) {
+                session->setNeedsUnreadMessageCount();
+            }
+        }
+    }
+    if (isCircleChat()) {
+        const QString name = messageHelper()->getGroupShowNameWith(IMGroupId);
+        if (!name.isEmpty() && titleLab) {
+            titleLab->setText(name);
+        }
+    } else {
+        configureNavigationWhenAMessageShowWithMessage(arrived.last());
+    }
+    if (chatListView_) {
+        for (const EMMessagePtr &message : arrived) {
+            chatListView_->reloadTableViewWithMessage(message);
+            dropRevokedMessage(message);
+        }
+    }
+    reloadTableViewAndScrollToBottom();
 }
 
 void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message) {
@@ -497,8 +515,7 @@ void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message)
     if (conversation_ && conversation_->loadMessageWithId(revokedId)) {
         return;
     }
-    QList<EMMessagePtr> &rows = chatListView_->datasource();
-    rows.removeIf([&revokedId](const EMMessagePtr &row) { return row && row->messageId == revokedId; });
+    chatListView_->removeMessagesWithId(revokedId);
 }
 
 // While covered the screen hears no new message (its hooks are the listener's one pair, which
@@ -517,6 +534,8 @@ void QX_EMChatMessageController::catchUpAfterCover() {
 }
 
 void QX_EMChatMessageController::viewWillDisappear(bool animated) {
+    // What came this turn is the open chat's, read and shown, before the chat is covered.
+    arrivals_->runNow();
     QX_BaseViewController::viewWillDisappear(animated);
     covered_ = true;
     AppDelegate *session = appDelegate();
@@ -555,11 +574,9 @@ void QX_EMChatMessageController::scrollToLastRow(TableView::ScrollPosition posit
     if (!chatListView_ || chatListView_->datasource().isEmpty()) {
         return;
     }
-    TableView *table = chatListView_->chatTableView();
-    if (table->numberOfRows(0) != chatListView_->datasource().size()) {
-        table->reloadData();
-    }
-    table->scrollToRow(IndexPath{0, int(chatListView_->datasource().size()) - 1}, position, animated);
+    chatListView_->updateTableView();
+    chatListView_->chatTableView()->scrollToRow(IndexPath{0, int(chatListView_->datasource().size()) - 1}, position,
+                                                animated);
 }
 
 void QX_EMChatMessageController::keyboardWillShown(const QVariantMap &userInfo) {
@@ -594,7 +611,7 @@ void QX_EMChatMessageController::reloadTableViewAndScrollToBottom() {
     if (!chatListView_) {
         return;
     }
-    chatListView_->chatTableView()->reloadData();
+    chatListView_->updateTableView();
     scrollToLastRow(TableView::ScrollPosition::Bottom, true);
 }
 
@@ -627,17 +644,21 @@ void QX_EMChatMessageController::messageSendWithChatType(qint64 chatType, qint64
                 self->messageHelper()->addImageToImageArrayWithMessage(message, kind);
             }
         },
-        [self](const QVariantMap &, const EMMessagePtr &) {
-            if (self) {
-                self->reloadTableViewAndScrollToBottom();
+        [self](const QVariantMap &, const EMMessagePtr &message) {
+            if (!self) {
+                return;
             }
+            // The list holds the message already: its row shows the failure again.
+            if (self->chatListView_ && message) {
+                self->chatListView_->reloadTableViewWithMessage(message);
+            }
+            self->reloadTableViewAndScrollToBottom();
         },
         [self](const QVariantMap &, const EMMessagePtr &message) {
             if (!self || !self->chatListView_) {
                 return;
             }
             self->chatListView_->reloadTableViewWithMessage(message);
-            self->chatListView_->chatTableView()->reloadData();
             self->reloadTableViewAndScrollToBottom();
         });
 }
@@ -651,8 +672,10 @@ void QX_EMChatMessageController::messageInputViewSendMsg(MessageInputView *, con
 }
 
 void QX_EMChatMessageController::sendMessageAndRefreshTableView() {
+    // A send changed its message in place; only the rows on screen show it now, and every other
+    // row is drawn from its message when it comes into view.
     if (chatListView_) {
-        chatListView_->chatTableView()->reloadData();
+        chatListView_->reloadVisibleRows();
     }
 }
 
@@ -986,21 +1009,15 @@ void QX_EMChatMessageController::refreshMessage(const EMMessagePtr &message) {
         return;
     }
     chatListView_->reloadTableViewWithMessage(message);
-    chatListView_->chatTableView()->reloadData();
-    scrollToLastRow(TableView::ScrollPosition::Bottom, true);
+    reloadTableViewAndScrollToBottom();
 }
 
-void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &message, const IndexPath &indexPath) {
+void QX_EMChatMessageController::_deleteMessageWithMsg(const EMMessagePtr &message, const IndexPath &) {
     if (!chatListView_ || !QX_ChatMessageManager::defaultChatMessageManager()->deleteHistoryChatMessageWithConversationId(
                               conversationIds_, message)) {
         return;
     }
-    QList<EMMessagePtr> &rows = chatListView_->datasource();
-    if (indexPath.row >= 0 && indexPath.row < rows.size()) {
-        rows.removeAt(indexPath.row);
-        chatListView_->chatTableView()->deleteRows({indexPath});
-    }
-    chatListView_->chatTableView()->reloadData();
+    chatListView_->removeMessagesWithId(message->messageId);
 }
 
 void QX_EMChatMessageController::_FriendiconTapActionWithMessageFriendId(const QString &account) {
@@ -1053,7 +1070,7 @@ void QX_EMChatMessageController::_messageTapActionWith(quint64 fileType, const E
     QPointer<QX_EMChatMessageController> self(this);
     const auto reload = [self] {
         if (self && self->chatListView_) {
-            self->chatListView_->chatTableView()->reloadData();
+            self->chatListView_->reloadVisibleRows();
         }
     };
     messageTap()->fileMsgClicked(

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class CoalescedWork;
 class IndexPathButton;
 class QX_ChatMessageHelper;
 class QX_EMSettingServers;
@@ -27,11 +28,12 @@ class QX_UserBookController;
 
 // The chat screen: one conversation with a friend (kind 0, conversation id = user id + 100000)
 // or a circle (kind 1, the circle's messaging group id). It shows the newest 30 messages and 30
-// more per pull, follows new messages of its own conversation while visible and reads them again
-// when it comes back to the front, and sends through its input bar, its more panel and its
-// pickers; a failed message is resent from its status mark. A circle's chat closes, with the
-// screens above it and the circle's own screen it was opened from, when the user is no longer in
-// the circle or the circle ended.
+// more per pull, follows new messages of its own conversation while visible (those of one turn of
+// the main thread together, as one change of its list) and reads them again when it comes back
+// to the front, and sends through its input bar, its more panel and its pickers; a failed message
+// is resent from its status mark. A circle's chat closes, with the screens above it and the
+// circle's own screen it was opened from, when the user is no longer in the circle or the circle
+// ended.
 class QX_EMChatMessageController final : public QX_BaseViewController,
                                          public QX_EMChatMessageViewDelegate,
                                          public MessageInputViewDelegate,
@@ -193,6 +195,12 @@ private:
     // A revocation notice the list just took removes the revoked message's row, once the store
     // no longer holds that message.
     void dropRevokedMessage(const EMMessagePtr &message);
+    // A message of this chat came in (the listener's hooks, the call manager's record): it is
+    // taken with the others of the same turn of the main thread, together.
+    void hearMessage(const EMMessagePtr &message);
+    // What came since the last turn: marked read together, the title, the rows added or
+    // replaced (revoked ones taken out), and the list follows its bottom.
+    void takeArrivedMessages();
     [[nodiscard]] QX_MessageServers *messageServers();
     [[nodiscard]] QX_SendMessageUtil *util();
     [[nodiscard]] QX_ChatMessageHelper *messageHelper();
@@ -222,4 +230,6 @@ private:
     std::unique_ptr<QX_SendMessageUtil> util_;
     std::unique_ptr<QX_ChatMessageHelper> messageHelper_;
     std::unique_ptr<QX_EMSettingServers> contactServers_;
+    QList<EMMessagePtr> arrived_;
+    CoalescedWork *arrivals_ = nullptr;
 };

@@ -17,6 +17,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kChatTableBackground(218, 226, 234);
@@ -148,36 +150,120 @@ double QX_EMChatMessageView::heightForFooter(TableView *, int) {
 
 // ---- changes from the chat screen -------------------------------------------------------------------
 
+QList<int> QX_EMChatMessageView::rowsOfId(const QString &messageId) {
+    if (!rowsOfIdValid_) {
+        rowsOfId_.clear();
+        rowsOfId_.reserve(datasource_.size());
+        for (int row = 0; row < int(datasource_.size()); ++row) {
+            if (const EMMessagePtr &message = datasource_.at(row)) {
+                rowsOfId_.insert(message->messageId, row);
+            }
+        }
+        rowsOfIdValid_ = true;
+    }
+    QList<int> rows = rowsOfId_.values(messageId);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void QX_EMChatMessageView::reloadTableViewWithMessage(const EMMessagePtr &message) {
     if (!message) {
         return;
     }
-    bool replaced = false;
-    for (EMMessagePtr &row : datasource_) {
-        if (row && row->messageId == message->messageId) {
-            row = message;
-            replaced = true;
-        }
+    const QList<int> rows = rowsOfId(message->messageId);
+    for (const int row : rows) {
+        datasource_[row] = message;
     }
-    if (!replaced) {
-        datasource_.append(message);
+    if (!rows.isEmpty()) {
+        replacedIds_.insert(message->messageId);
+        return;
     }
+    rowsOfId_.insert(message->messageId, int(datasource_.size()));
+    datasource_.append(message);
 }
 
 void QX_EMChatMessageView::reloadTableViewWithMessageArray(const QList<EMMessagePtr> &messages) {
     datasource_ = messages;
+    rowsOfIdValid_ = false;
+    replacedIds_.clear();
     chatTableView()->reloadData();
+}
+
+void QX_EMChatMessageView::updateTableView() {
+    TableView *table = chatTableView();
+    const int shown = table->numberOfRows(0);
+    const int rows = int(datasource_.size());
+    if (shown > rows) {
+        // Rows left the list without the table hearing of it: it reads the list again.
+        replacedIds_.clear();
+        table->reloadData();
+        return;
+    }
+    QList<IndexPath> redrawn;
+    for (const QString &id : std::as_const(replacedIds_)) {
+        for (const int row : rowsOfId(id)) {
+            for (const int r : {row, row + 1}) {
+                if (r < shown && !redrawn.contains(IndexPath{0, r})) {
+                    redrawn.append(IndexPath{0, r});
+                }
+            }
+        }
+    }
+    replacedIds_.clear();
+    if (!redrawn.isEmpty()) {
+        table->reloadRows(redrawn);
+    }
+    if (rows > shown) {
+        QList<IndexPath> added;
+        added.reserve(rows - shown);
+        for (int row = shown; row < rows; ++row) {
+            added.append(IndexPath{0, row});
+        }
+        table->insertRows(added);
+    }
+}
+
+bool QX_EMChatMessageView::removeMessagesWithId(const QString &messageId) {
+    const QList<int> rows = rowsOfId(messageId);
+    if (rows.isEmpty()) {
+        return false;
+    }
+    // The table knows every row before rows are taken out under it.
+    updateTableView();
+    QList<IndexPath> gone;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        datasource_.removeAt(*it);
+        gone.append(IndexPath{0, *it});
+    }
+    rowsOfIdValid_ = false;
+    TableView *table = chatTableView();
+    table->deleteRows(gone);
+    // The row that came under a removed one shows its time against its new neighbour.
+    QList<IndexPath> following;
+    for (int k = 0; k < int(rows.size()); ++k) {
+        const IndexPath next{0, rows.at(k) - k};
+        if (next.row < datasource_.size() && !following.contains(next)) {
+            following.append(next);
+        }
+    }
+    if (!following.isEmpty()) {
+        table->reloadRows(following);
+    }
+    return true;
+}
+
+void QX_EMChatMessageView::reloadVisibleRows() {
+    updateTableView();
+    TableView *table = chatTableView();
+    table->reloadRows(table->indexPathsForVisibleRows());
 }
 
 void QX_EMChatMessageView::scrollToBottom() {
     if (datasource_.isEmpty()) {
         return;
     }
-    TableView *table = chatTableView();
-    if (table->numberOfRows(0) != datasource_.size()) {
-        table->reloadData();
-    }
-    table->scrollToRow(IndexPath{0, int(datasource_.size()) - 1}, TableView::ScrollPosition::Bottom, true);
+    updateTableView();
+    chatTableView()->scrollToRow(IndexPath{0, int(datasource_.size()) - 1}, TableView::ScrollPosition::Bottom, true);
 }
 
 // ---- taps, drags and the long-press menu -----------------------------------------------------------

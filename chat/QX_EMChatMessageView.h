@@ -7,7 +7,9 @@
 #include "platform/ui/TableView.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class IndexPathButton;
@@ -60,11 +62,22 @@ public:
                          QWidget *parent = nullptr);
     ~QX_EMChatMessageView() override;
 
-    // Replaces the rows whose message has this message's id, else appends it; the table is not
-    // redrawn (the caller reloads).
+    // Replaces the rows whose message has this message's id (found by the id, however long the
+    // list), else appends it; the table is not redrawn (updateTableView() or a reload shows it).
     void reloadTableViewWithMessage(const EMMessagePtr &message);
     // Replaces every row and reloads the table.
     void reloadTableViewWithMessageArray(const QList<EMMessagePtr> &messages);
+    // Brings the table to the list: the rows appended since it last heard are inserted (only
+    // their heights are asked), the replaced ones and the row under each (whose time label
+    // follows the row above) are drawn again, every other row stays as it is; the work follows
+    // the change, not the length of the list.
+    void updateTableView();
+    // Takes the rows of this message id out of the list and the table (the row under each gets
+    // its time label again); false when no row has it.
+    bool removeMessagesWithId(const QString &messageId);
+    // The rows on screen are drawn again from their messages (a message changed in place: its
+    // send state, a download).
+    void reloadVisibleRows();
     // Scrolls, animated, until the last row is at the bottom; nothing without rows.
     void scrollToBottom();
     // Whether the signed-in user sent the message.
@@ -75,7 +88,6 @@ public:
 
     [[nodiscard]] TableView *chatTableView();
     [[nodiscard]] const QList<EMMessagePtr> &datasource() const { return datasource_; }
-    [[nodiscard]] QList<EMMessagePtr> &datasource() { return datasource_; }
     void setDelegate(QX_EMChatMessageViewDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] QX_EMChatMessageViewDelegate *delegate() const { return delegate_.get(); }
     void setCancleBlock(std::function<void()> block) { cancleBlock_ = std::move(block); }
@@ -116,9 +128,17 @@ protected:
 private:
     [[nodiscard]] EMMessagePtr messageAt(const IndexPath &indexPath) const;
     [[nodiscard]] QX_EMChatMessageTableViewCell *visibleCellAt(const IndexPath &indexPath) const;
+    // The rows whose message has the id, from the index (made again after rows were taken out).
+    [[nodiscard]] QList<int> rowsOfId(const QString &messageId);
 
     QPointer<TableView> chatTableView_;
     QList<EMMessagePtr> datasource_;
+    // Each message id's rows. Rows are appended or replaced in place while messages come in, so
+    // the index follows them; a removal or a new list makes it again when next asked.
+    QMultiHash<QString, int> rowsOfId_;
+    bool rowsOfIdValid_ = false;
+    // Ids of rows replaced since the table last heard.
+    QSet<QString> replacedIds_;
     WeakDelegate<QX_EMChatMessageViewDelegate> delegate_;
     std::function<void()> cancleBlock_;
     QPointer<QX_EMChatCellMenuView> msgMenuView_;

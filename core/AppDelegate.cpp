@@ -6,13 +6,13 @@
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
-#include "platform/im/EMConversation.h"
 #include "platform/im/EMOptions.h"
 #include "platform/map/MapManager.h"
 #include "platform/share/SocialShare.h"
@@ -41,17 +41,8 @@ const QString kUserNameKey = QStringLiteral("userName");
 const QString kCertKey = QStringLiteral("cert");
 
 qint64 messagingUnreadTotal() {
-    qint64 sum = 0;
     EMClient *client = EMClient::sharedClient();
-    if (!client || !client->chatManager()) {
-        return 0;
-    }
-    for (const EMConversationPtr &conversation : client->chatManager()->getAllConversations()) {
-        if (conversation) {
-            sum += conversation->unreadMessagesCount();
-        }
-    }
-    return sum;
+    return client && client->chatManager() ? client->chatManager()->unreadMessagesCountOfAllConversations() : 0;
 }
 
 AppDelegate::UnreadSource &unreadSource() {
@@ -363,6 +354,13 @@ void AppDelegate::setupUnreadMessageCount() {
     setFooterTitle(idUser.isNull() ? 0 : sum);
     unreadMssageNum = QString::number(sum);
     NotificationCenter::defaultCenter().post(kUnreadNotification);
+}
+
+void AppDelegate::setNeedsUnreadMessageCount() {
+    if (!unreadRecount_) {
+        unreadRecount_ = new CoalescedWork([this] { setupUnreadMessageCount(); }, this);
+    }
+    unreadRecount_->request();
 }
 
 // The root tab bar is the app's one tab-bar screen, found as the window's root or at the bottom

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class CoalescedWork;
 class MapManager;
 class QX_CustomProgressView;
 class QX_EMChatManager;
@@ -106,6 +107,9 @@ public:
     void share();
 
     void setupUnreadMessageCount();
+    // The unread total is counted again once the events of this turn of the main thread have
+    // been handled: a burst of messages counts it once, not once a message.
+    void setNeedsUnreadMessageCount();
     void setUnreadMessageNumberWithRootView(ViewController *root);
     void setFooterTitle(qint64 number);
 
@@ -160,5 +164,6 @@ private:
     void showAlert(const QString &title, const QString &message, std::function<void()> onConfirm = {});
 
     std::optional<LocalNotification> notification_;
+    CoalescedWork *unreadRecount_ = nullptr;
     std::shared_ptr<void> positionPost_;
 };

@@ -101,7 +101,7 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         }
     }
     if (AppDelegate *session = AppDelegate::shared()) {
-        session->setupUnreadMessageCount();
+        session->setNeedsUnreadMessageCount();
     }
     // The picture list is written after the batch has been handled.
     for (const Picture &entry : std::as_const(pictures)) {

@@ -23,7 +23,8 @@ public:
 // The chat sub-handler of the hub: every batch of received messages, message by message, in
 // order: what the extension may say, the show filter for single chats, the listener, the
 // new-message notice and the picture list; hidden single-chat messages are deleted from every
-// conversation. The unread badge is recounted once per batch.
+// conversation. The unread badge is counted again once the turn of the main thread that handed
+// the batches over ends (a burst off the network comes as one batch per message).
 //
 // Each message is read once: QX_MessageSender decides who sent it (the account the messaging
 // service says, `from`) and what its extension may say about whom, and every step takes that

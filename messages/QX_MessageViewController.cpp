@@ -12,6 +12,7 @@
 #include "messages/QX_NotifyMsgController.h"
 #include "messages/QX_SetController.h"
 #include "messages/QX_UserBookController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -22,10 +23,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 const QString QX_MessageViewController::kDeleteFailed = QStringLiteral("删除失败，请重试！");
 
 QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {
+    arrivals_ = new CoalescedWork([this] { takeArrivedMessages(); }, this);
     listenToCommands();
 }
 
@@ -152,16 +155,39 @@ void QX_MessageViewController::reloadList() {
     messageView_->msgTableView()->reloadData();
 }
 
-void QX_MessageViewController::takeMessage(const EMMessagePtr &message) {
+void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages) {
     if (!messageView_) {
         return;
     }
+    // Only where each conversation ends up counts: it moves once, in the order of its last
+    // message (moving it for each of its messages gives the same order).
+    QList<EMMessagePtr> lastOfEach;
+    QSet<QString> seen;
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (*it && !seen.contains((*it)->conversationId)) {
+            seen.insert((*it)->conversationId);
+            lastOfEach.prepend(*it);
+        }
+    }
     // The list on screen is the one to move in (a deletion changed it since the last reload).
     messageVCMgr()->messArray() = messageView_->messageArr();
-    messageVCMgr()->moveConversationOfMessage(message);
+    for (const EMMessagePtr &message : std::as_const(lastOfEach)) {
+        messageVCMgr()->moveConversationOfMessage(message);
+    }
     messageView_->setMessageArr(messageVCMgr()->messArray());
     messageServers()->setRowSources(&messageVCMgr()->rowSources());
     messageView_->msgTableView()->reloadData();
+}
+
+void QX_MessageViewController::takeArrivedMessages() {
+    const QList<EMMessagePtr> arrived = std::exchange(arrived_, {});
+    if (arrived.isEmpty()) {
+        return;
+    }
+    takeMessages(arrived);
+    if (AppDelegate *session = appDelegate()) {
+        session->setNeedsUnreadMessageCount();
+    }
 }
 
 void QX_MessageViewController::recountBadge() {
@@ -239,9 +265,9 @@ void QX_MessageViewController::viewWillAppear(bool animated) {
     QPointer<QX_MessageViewController> self(this);
     QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
     listener->setRefreshVCBlock([self](const EMMessagePtr &message) {
-        if (self) {
-            self->takeMessage(message);
-            self->recountBadge();
+        if (self && message) {
+            self->arrived_.append(message);
+            self->arrivals_->request();
         }
     });
     listenToCommands();
@@ -280,6 +306,7 @@ void QX_MessageViewController::viewDidAppear(bool animated) {
 }
 
 void QX_MessageViewController::viewWillDisappear(bool animated) {
+    arrivals_->runNow();
     QX_BaseViewController::viewWillDisappear(animated);
     QX_ChatMessageManager::defaultChatMessageManager()->setRefreshVCBlock({});
     messageServers()->setLoginTypeBlock({});

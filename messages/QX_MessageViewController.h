@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 
+class CoalescedWork;
 class QX_ChatMessageManager;
 class QX_EMChatManager;
 class QX_KitButton;
@@ -45,8 +46,9 @@ public:
     void markMessagesAsRead();
     // The conversations read afresh into the list.
     void reloadList();
-    // One message came in: its conversation moves, the other rows stay as they are.
-    void takeMessage(const EMMessagePtr &message);
+    // Messages came in: each one's conversation moves (once however many of its messages came),
+    // the other rows stay as they are.
+    void takeMessages(const QList<EMMessagePtr> &messages);
 
     // QX_MessageViewDelegate
     void messageViewMayKnowBtnClicked(QAbstractButton *button) override;
@@ -75,6 +77,8 @@ private:
     void listenToAddressData();
     void addressDataEnded();
     void recountBadge();
+    // The messages heard since the last turn of the main thread, taken together.
+    void takeArrivedMessages();
     // The red dot on "验证消息" for a new command message other than a roll call (which the hub
     // answers itself) or a revocation (which takes a chat's message back): the system's word
     // that a request waits in the inbox. Listened to from the start, so one that comes before the
@@ -92,4 +96,6 @@ private:
     QMetaObject::Connection failedConnection_;
     // The red dot survives a new list view.
     bool redPoint_ = false;
+    QList<EMMessagePtr> arrived_;
+    CoalescedWork *arrivals_ = nullptr;
 };

@@ -92,6 +92,16 @@ protected:
         }
         return texts;
     }
+    // Resend marks drawn in the rows on screen.
+    static int drawnResendMarks(QX_EMChatMessageController *chat) {
+        int marks = 0;
+        for (TableViewCell *cell : chat->chatListView()->chatTableView()->visibleCells()) {
+            auto *row = qobject_cast<QX_EMChatMessageTableViewCell *>(cell);
+            IndexPathButton *status = row ? row->statusButton() : nullptr;
+            marks += status && status->isVisible() && status->objectName() == QStringLiteral("msg_state_fail_resend");
+        }
+        return marks;
+    }
     void waitForBar(QX_EMChatMessageController *chat) {
         ASSERT_TRUE(ui::waitFor([chat] { return chat->msgInputView() != nullptr; }));
         ui::processEvents();
@@ -437,6 +447,7 @@ TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
     ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
     const EMMessagePtr failed = chat->chatListView()->datasource().first();
     EXPECT_EQ(failed->status, EMMessageStatusFailed);
+    EXPECT_EQ(drawnResendMarks(chat), 1);
 
     IndexPathButton button;
     button.setMessage(failed);
@@ -456,6 +467,115 @@ TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
     ASSERT_EQ(chat->chatListView()->datasource().size(), 1);
     EXPECT_EQ(chat->chatListView()->datasource().first()->messageId, failed->messageId);
     EXPECT_EQ(chat->chatListView()->datasource().first()->status, EMMessageStatusSucceed);
+    EXPECT_EQ(drawnResendMarks(chat), 0);
+}
+
+// A burst of messages into the open chat, a person's and a circle's, handed over in one turn of
+// the event loop as a burst comes off the network: the rows come in order with the time labels
+// their gaps call for; a revoked message leaves, one of the burst and one shown before, and the
+// row that comes under it shows its time against its new neighbour; every message of the chat is
+// read, and the badge counts only another chat's. The table takes the burst as one change: it
+// measures only the rows it adds and those that come under a removed one, moves once, and shows
+// the newest row at the bottom.
+TEST_F(ChatScreenTest, ABurstIntoTheOpenChatIsTakenTogetherInOrderWithItsTimesRevocationsAndReadMarks) {
+    AppDelegate::setUnreadSource({});
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    addPerson(QStringLiteral("26"), QStringLiteral("李雷"));
+    const QString circle = service_->createGroup(QStringLiteral("篮球圈"), kPeer, {kPeer, kMe}, "55501");
+    addCircle(QStringLiteral("7"), circle, QStringLiteral("篮球圈"), QStringLiteral("25"));
+    // 2016-09-01 10:00 in the phone's zone.
+    constexpr qint64 t0 = 1472695200000;
+    struct Case {
+        bool inCircle;
+        const char *badge;  // the other person's messages so far
+    };
+    for (const Case &c : {Case{false, "1"}, Case{true, "2"}}) {
+        SCOPED_TRACE(c.inCircle ? "circle" : "person");
+        const QString tag = c.inCircle ? QStringLiteral("c") : QStringLiteral("p");
+        const QString to = c.inCircle ? circle : QString::fromLatin1(kMe);
+        const EMChatType type = c.inCircle ? EMChatTypeGroupChat : EMChatTypeChat;
+        EMMessageExt ext = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+        if (c.inCircle) {
+            ext.insert(QStringLiteral("fromToId"), circle);
+        }
+        const auto text = [&](const QString &id, const QString &words, qint64 at) {
+            auto message = EMMessage::create(to, kPeer, to, EMTextMessageBody{words}, ext);
+            message->messageId = id + tag;
+            message->chatType = type;
+            message->direction = EMMessageDirectionReceive;
+            message->timestamp = at;
+            return message;
+        };
+        const auto revoke = [&](const QString &id, qint64 at) {
+            EMMessageExt naming = ext;
+            naming.insert(QStringLiteral("msgId"), id + tag);
+            auto command = EMMessage::create(to, kPeer, to, EMCmdMessageBody{QStringLiteral("REVOKE_FLAG")}, naming);
+            command->chatType = type;
+            command->timestamp = at;
+            return command;
+        };
+        // Forty older messages a day before, then three less than two minutes apart.
+        const EMConversationPtr stored = client()->chatManager()->getConversation(
+            c.inCircle ? circle : QString::fromLatin1(kPeer),
+            c.inCircle ? EMConversationTypeGroupChat : EMConversationTypeChat, true);
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_TRUE(stored->insertMessage(text(QStringLiteral("f%1").arg(i), QStringLiteral("早%1").arg(i),
+                                                   t0 - 86400000 + i * 1000)));
+        }
+        for (const auto &[id, at] : {std::pair{"h1", 0}, std::pair{"h2", 100000}, std::pair{"h3", 200000}}) {
+            ASSERT_TRUE(stored->insertMessage(text(QString::fromLatin1(id), QString::fromLatin1(id), t0 + at)));
+        }
+        QX_EMChatMessageController *chat = c.inCircle ? openCircle(circle) : openSingle(QStringLiteral("25"));
+        ASSERT_EQ(shownTexts(chat).size(), 30);
+        ASSERT_EQ(shownTexts(chat).mid(27), (QStringList{"h1", "h2", "h3"}));
+        TableView *table = chat->chatListView()->chatTableView();
+        const int heightsBefore = table->heightQueryCount();
+        int moves = 0;
+        const QMetaObject::Connection moved = QObject::connect(table, &ScrollView::didScroll, [&] { ++moves; });
+
+        auto elsewhere = EMMessage::create(kMe, kOther, kMe, EMTextMessageBody{QStringLiteral("别人的")},
+                                           singleExt(QStringLiteral("26"), QStringLiteral("李雷")));
+        elsewhere->timestamp = t0 + 425000;
+        ASSERT_FALSE(service_->deliverMessagesTogether({text("a1", "a1", t0 + 300000), text("a2", "a2", t0 + 420001),
+                                                        elsewhere, revoke("h2", t0 + 430000),
+                                                        text("a3", "a3", t0 + 431000), revoke("a1", t0 + 432000)}));
+        settle();
+        QObject::disconnect(moved);
+
+        const QString notice = QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息");
+        EXPECT_EQ(shownTexts(chat).size(), 33);
+        EXPECT_EQ(shownTexts(chat).mid(27), (QStringList{"h1", "h3", "a2", notice, "a3", notice}));
+        QStringList times;
+        for (int row = 27; row < 33; ++row) {
+            times << chat->chatListView()->timeStringForRow(row);
+        }
+        EXPECT_EQ(times, (QStringList{"09-01 10:00", "09-01 10:03", "09-01 10:07", "", "", ""}));
+        EXPECT_LE(table->heightQueryCount() - heightsBefore, 8) << "the new rows and those under a removed one";
+        EXPECT_LE(moves, 2);
+        // The newest row stands at the bottom.
+        EXPECT_EQ(table->numberOfRows(0), 33);
+        EXPECT_NE(table->cellForRow({0, 32}), nullptr);
+        EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+        // Read, the other chat's not.
+        EXPECT_EQ(chat->conversation()->unreadMessagesCount(), 0);
+        for (const char *id : {"a2", "a3"}) {
+            const EMMessagePtr message = client()->chatManager()->getMessageWithMessageId(id + tag);
+            ASSERT_TRUE(message) << id;
+            EXPECT_TRUE(message->isRead) << id;
+        }
+        EXPECT_EQ(session_.unreadMssageNum, QString::fromLatin1(c.badge));
+        // What is drawn: the time that came to the row under the revoked one.
+        table->scrollToRow({0, 28}, TableView::ScrollPosition::Middle, false);
+        ui::processEvents();
+        auto *h3 = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, 28}));
+        ASSERT_NE(h3, nullptr);
+        ASSERT_NE(h3->timeLabel(), nullptr);
+        EXPECT_TRUE(h3->timeLabel()->isVisible());
+        EXPECT_EQ(h3->timeLabel()->text(), QStringLiteral("09-01 10:03"));
+        ui::screenshot(QStringLiteral("ChatScreen_burst_") + tag);
+        nav_->popToRootViewController(false);
+        ui::processEvents(6);
+    }
 }
 
 TEST_F(ChatScreenTest, EmojiAndMorePanelsSlideTheBarAndTellTheScreenTheHeight) {

@@ -151,6 +151,9 @@ TEST_F(IncomingRoad, ASystemNoticeDoesNotEndTheBatchAndTheBadgeIsRecountedOnce) 
     hub_->didReceiveMessages(batch);
     EXPECT_EQ(heard_.filter("single").size(), 3);
     EXPECT_EQ(heard_.last(), "list third");
+    // Once the turn that took the batch in has been handled.
+    EXPECT_EQ(recounts_, 0);
+    ui::processEvents();
     EXPECT_EQ(recounts_, 1);
 }
 

@@ -381,6 +381,51 @@ TEST_F(MessageTabTest, AMessageMovesItsRowAndLeavesTheOthers) {
     EXPECT_EQ(rows(), (QStringList{t("周远|置顶的也来了|2"), t("李雷|我又来了|2"), t("王芳|最新|1")}));
 }
 
+// A burst from several people, handed over in one turn as it comes off the network: each
+// conversation moves once, to where its last message of the burst puts it (the pinned friend
+// stays on top), every row shows its newest message and unread count, the list is drawn once for
+// the whole burst and the badge counted once.
+TEST_F(MessageTabTest, ABurstMovesEachConversationOnceInOneRedrawAndCountsTheBadgeOnce) {
+    AppDelegate::setUnreadSource({});
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    addPerson("25", t("周远"));
+    book()->updateUserIdWithStickString("25", "1");
+    addPerson("26", t("王芳"));
+    addPerson("28", t("李雷"));
+    addPerson("29", t("韩梅"));
+    deliver(kPeer, kMe, t("置顶"), singleExt("25", t("周远")));
+    deliver("100028", kMe, t("最早"), singleExt("28", t("李雷")));
+    deliver("100029", kMe, t("其次"), singleExt("29", t("韩梅")));
+    deliver(kOther, kMe, t("最新"), singleExt("26", t("王芳")));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("周远|置顶|1"), t("王芳|最新|1"), t("韩梅|其次|1"), t("李雷|最早|1")}));
+    table()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::Top, false);
+    ui::processEvents();
+
+    QList<EMMessagePtr> burst;
+    qint64 stamp = Clock::nowMs();
+    const auto add = [&](const char *from, const QString &text, const QString &id, const QString &name) {
+        auto message = EMMessage::create(kMe, QString::fromLatin1(from), kMe, EMTextMessageBody{text}, singleExt(id, name));
+        message->timestamp = stamp += 1000;
+        burst.append(message);
+    };
+    add("100028", t("一"), "28", t("李雷"));
+    add(kOther, t("二"), "26", t("王芳"));
+    add("100028", t("三"), "28", t("李雷"));
+    add("100029", t("四"), "29", t("韩梅"));
+    add(kPeer, t("五"), "25", t("周远"));
+    const int cellsBefore = table()->cellRequestCount();
+    int counted = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, "unreadMssageNAction", [&](const Notification &) { ++counted; });
+    ASSERT_FALSE(service_->deliverMessagesTogether(burst));
+    settle();
+    EXPECT_LE(table()->cellRequestCount() - cellsBefore, 4) << "the rows on screen, once";
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(session_.unreadMssageNum, "9");
+    EXPECT_EQ(rows(), (QStringList{t("周远|五|2"), t("韩梅|四|2"), t("李雷|三|3"), t("王芳|二|2")}));
+}
+
 TEST_F(MessageTabTest, AFailedDeletionKeepsTheRowAndSaysSo) {
     // A circle message addressed elsewhere: the client has no conversation by that name to delete.
     EMMessagePtr odd = EMMessage::create("1000000000009", kPeer, "1000000000077", EMTextMessageBody::initWithText("x"),

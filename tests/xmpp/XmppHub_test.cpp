@@ -126,7 +126,8 @@ TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
     EXPECT_EQ(row.userId, "25");
     EXPECT_TRUE(row.name.isNull());
     EXPECT_TRUE(QX_EMMessageExtDB::defaultEMMessageExtDB()->getOneMessageExtEntitylWithKeyString("2512").keyString.isNull());
-    EXPECT_EQ(session_.unreadMssageNum, "1");
+    // Counted once the turn that took the message in has been handled.
+    EXPECT_TRUE(waitFor([&] { return session_.unreadMssageNum == "1"; })) << session_.unreadMssageNum.toStdString();
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
 }
 

@@ -1,0 +1,371 @@
+// A burst of 50 messages arriving while a screen is open: a one-to-one chat, a circle chat, and the
+// conversation list of the quick-message tab, each holding few rows (30) or many (5,000). The
+// burst comes in as the messaging transport hands one over: the 50 messages in one turn of the
+// main thread, the account's store writes of the turn in one transaction. Measured on the main
+// thread from the first message handed over to the screen's rows painted, the hub's whole road
+// (the sender's rows, the show filter, the listener, the badge) included; the desktop notices are
+// off, as their own rules are measured elsewhere. Goal: the burst into many rows within 1.5 times
+// the burst into few, and at most 2 ms a message.
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageView.h"
+#include "core/AppDelegate.h"
+#include "im/QX_ChatManager.h"
+#include "im/QX_ChatMessageManager.h"
+#include "im/QX_EMChatManager.h"
+#include "im/QX_EMGroupDB.h"
+#include "im/QX_EMIsShieldDB.h"
+#include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMUserBookDB.h"
+#include "im/QX_MessageFormat.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/im/EMAccountRule.h"
+#include "platform/im/EMChatManager.h"
+#include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
+#include "platform/im/EMService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FontFallback.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "uikit/TextMeasure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int kBurst = 50;
+constexpr int kBurstIterations = 20;
+const QString kBurstMe = QStringLiteral("100012");
+const QString kBurstFriendId = QStringLiteral("25");
+const QString kBurstFriend = QStringLiteral("100025");
+const QString kBurstCircle = QStringLiteral("1000000000001");
+constexpr qint64 kBurstEpoch = 1472695200000LL;
+
+double burstThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void burstFlush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A signed-in phone on the app's font with friends (25 and 1000 onwards) in the user book and one
+// circle, whose members 1000 to 1009 talk in it.
+struct BurstPhone {
+    BurstPhone() {
+        QApplication::setFont(QFont(TextMeasure::systemFontFamily(), 14));
+        FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
+        (void)QFontMetricsF(QApplication::font()).height();
+        Container::setHome(home.path());
+        UserDefaults::reset();
+        UserDefaults::standard().setObject("setMessage", QVariantList{"0", "0", "1"});
+        session.idUser = QStringLiteral("12");
+        session.myName = QStringLiteral("林晓");
+        session.loginType = 0;
+        Application::shared().setDelegate(&session);
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+
+        EMService::resetDefaultService();
+        EMService::defaultService()->createAccount(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe));
+        EMClient::sharedClient()->loginWithUsername(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe));
+        hub = QX_EMChatManager::defaultQX_EMChatManager();
+        hub->setChatManagerAndCircleManageAndCallManageAndContactManager();
+
+        QX_EMGroupEntity circle;
+        circle.groupId = QStringLiteral("7");
+        circle.easemobGroupId = kBurstCircle;
+        circle.groupName = QStringLiteral("篮球圈");
+        circle.oldUserId = QStringLiteral("1000");
+        circle.disturb = QStringLiteral("0");
+        QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(circle);
+    }
+    ~BurstPhone() {
+        window.reset();
+        burstFlush();
+        QX_ChatMessageManager::reset();
+        QX_ChatManager::reset();
+        QX_EMChatManager::reset();
+        EMService::resetDefaultService();
+        QX_EMUserBookDB::resetDefaultUserBookDB();
+        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_EMGroupDB::resetDefaultEMGroupDB();
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        Application::shared().setDelegate(nullptr);
+    }
+
+    // The user book's friends 25 and 1000 to 1000 + count - 1.
+    static void addFriends(int count) {
+        QList<QX_UserBookEntity> people;
+        const auto person = [&](const QString &id, const QString &name) {
+            QX_UserBookEntity row;
+            row.userId = id;
+            row.name = name;
+            row.image = QStringLiteral("http://img/%1.png").arg(id);
+            row.isFriends = QStringLiteral("1");
+            row.blacklist = QStringLiteral("0");
+            row.stick = QStringLiteral("0");
+            row.disturb = QStringLiteral("0");
+            people.append(row);
+        };
+        person(kBurstFriendId, QStringLiteral("王小明"));
+        for (int i = 0; i < count; ++i) {
+            person(QString::number(1000 + i), QStringLiteral("同学%1").arg(i));
+        }
+        QX_EMUserBookDB::defaultUserBookDB()->replaceUserBookEntities(people);
+    }
+
+    // A message of friend `fromId` (a user id) to the user, or to the circle, as our app sends
+    // it; `index` numbers it and sets its time: a minute apart, and every eighth three minutes
+    // after the one before (a time header in the chat).
+    EMMessagePtr message(const QString &fromId, bool circle, qint64 index) {
+        const QString account = QX_MessageFormat::accountForUserId(fromId);
+        const QString name = fromId == kBurstFriendId ? QStringLiteral("王小明")
+                                                      : QStringLiteral("同学%1").arg(fromId.toInt() - 1000);
+        const QString image = QStringLiteral("http://img/%1.png").arg(fromId);
+        const EMMessageExt ext =
+            circle ? QX_MessageFormat::circleExtension(fromId, name, image, kBurstCircle, QString(), QString(),
+                                                       QStringLiteral("篮球圈"))
+                   : QX_MessageFormat::singleExtension(fromId, name, image, QStringLiteral("12"));
+        auto m = EMMessage::create(circle ? kBurstCircle : account, account, circle ? kBurstCircle : kBurstMe,
+                                   EMTextMessageBody{QStringLiteral("第%1条消息，周三下午三点在图书馆见").arg(index)},
+                                   ext);
+        m->messageId = QStringLiteral("burst%1").arg(index);
+        m->chatType = circle ? EMChatTypeGroupChat : EMChatTypeChat;
+        m->direction = EMMessageDirectionReceive;
+        m->status = EMMessageStatusSucceed;
+        m->timestamp = kBurstEpoch + index * 60000 + (index / 8) * 180000;
+        return m;
+    }
+
+    // Stored history, read.
+    void importRead(QList<EMMessagePtr> messages) {
+        for (const EMMessagePtr &m : messages) {
+            m->isRead = true;
+        }
+        EMClient::sharedClient()->chatManager()->importMessages(messages);
+    }
+
+    // Hands the messages over as the transport hands over a burst: one turn, one transaction.
+    static void arrive(const QList<EMMessagePtr> &burst) {
+        EMClient *client = EMClient::sharedClient();
+        const std::shared_ptr<EMMessageStore> store = client->store();
+        store->beginBatch();
+        for (const EMMessagePtr &m : burst) {
+            client->chatManager()->receiveMessage(m);
+        }
+        store->endBatch();
+    }
+
+    NavigationController *openWindow(ViewController *root) {
+        window = std::make_unique<Window>(QSize(375, 667));
+        auto *nav = new NavigationController(root);
+        window->setRootViewController(nav);
+        Application::shared().setKeyWindow(window.get());
+        window->show();
+        burstFlush();
+        return nav;
+    }
+
+    QTemporaryDir home;
+    AppDelegate session;
+    QX_EMChatManager *hub = nullptr;
+    std::unique_ptr<Window> window;
+    qint64 next = 0;
+};
+
+struct BurstFigures {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double handOverMs = 0;
+    double handOverCpuMs = 0;
+    qint64 bursts = 0;
+
+    // Per message: the whole (wall and this thread's processor time), and the part of it spent
+    // in the turn the burst was handed over in (the store, the hub's road, the listener).
+    void report(benchmark::State &state) const {
+        const double n = double(qMax<qint64>(1, bursts)) * kBurst;
+        state.counters["per_message_ms"] = wallMs / n;
+        state.counters["cpu_per_message_ms"] = cpuMs / n;
+        state.counters["handover_ms"] = handOverMs / n;
+        state.counters["handover_cpu_ms"] = handOverCpuMs / n;
+    }
+};
+
+// Runs `arrival` (the burst handed over) and the event loop until `painted` holds, then paints
+// the window; the time goes into `figures`.
+template <typename Arrival, typename Painted>
+void measureBurst(benchmark::State &state, BurstPhone &phone, BurstFigures &figures, Arrival arrival,
+                  Painted painted) {
+    QElapsedTimer wall;
+    const double cpu = burstThreadCpuMs();
+    wall.start();
+    arrival();
+    figures.handOverMs += double(wall.nsecsElapsed()) / 1e6;
+    figures.handOverCpuMs += burstThreadCpuMs() - cpu;
+    for (int turn = 0; turn < 10000 && !painted(); ++turn) {
+        burstFlush();
+    }
+    phone.window->repaint();
+    burstFlush();
+    const double ms = double(wall.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(ms / 1e3);
+    figures.wallMs += ms;
+    figures.cpuMs += burstThreadCpuMs() - cpu;
+    ++figures.bursts;
+    if (!painted()) {
+        state.SkipWithError("the burst's rows were not shown");
+    }
+}
+
+// The open chat with the friend (circle false) or the circle, holding `rows` rows; each burst
+// is 50 messages of the other side, and the chat goes back to `rows` rows between bursts.
+void burstIntoOpenChat(benchmark::State &state, bool circle) {
+    const int rows = int(state.range(0));
+    BurstPhone phone;
+    phone.addFriends(10);
+    QList<EMMessagePtr> history;
+    for (int i = 0; i < rows; ++i) {
+        history.append(phone.message(circle ? QString::number(1000 + i % 10) : kBurstFriendId, circle, phone.next++));
+    }
+    phone.importRead(history);
+
+    NavigationController *nav = phone.openWindow(new ViewController);
+    auto *chat = new QX_EMChatMessageController(circle ? 1 : 0, circle ? QStringLiteral("篮球圈")
+                                                                   : QStringLiteral("王小明"));
+    if (circle) {
+        chat->IMGroupId = kBurstCircle;
+        chat->groupId = QStringLiteral("7");
+    } else {
+        chat->friendId = kBurstFriendId;
+    }
+    nav->pushViewController(chat, false);
+    burstFlush();
+    const QString conversation = circle ? kBurstCircle : kBurstFriend;
+    const auto fill = [&] {
+        chat->chatListView()->reloadTableViewWithMessageArray(
+            QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(conversation,
+                                                                                                        rows));
+        chat->reloadTableViewAndScrollToBottom();
+        phone.window->repaint();
+        burstFlush();
+    };
+    fill();
+
+    BurstFigures figures;
+    qint64 shown = 0;
+    for (auto _ : state) {
+        QList<EMMessagePtr> burst;
+        for (int i = 0; i < kBurst; ++i) {
+            burst.append(phone.message(circle ? QString::number(1000 + i % 10) : kBurstFriendId, circle, phone.next++));
+        }
+        const QString lastId = burst.last()->messageId;
+        TableView *table = chat->chatListView()->chatTableView();
+        const auto painted = [&] {
+            const QList<EMMessagePtr> &list = chat->chatListView()->datasource();
+            if (list.isEmpty() || list.last()->messageId != lastId || table->numberOfRows(0) != list.size()) {
+                return false;
+            }
+            return table->cellForRow({0, int(list.size()) - 1}) != nullptr;
+        };
+        measureBurst(state, phone, figures, [&] { BurstPhone::arrive(burst); }, painted);
+        state.PauseTiming();
+        shown += chat->chatListView()->datasource().size();
+        fill();
+        state.ResumeTiming();
+    }
+    figures.report(state);
+    state.counters["rows_after_burst"] = double(shown) / double(qMax<qint64>(1, figures.bursts));
+    const EMConversationPtr open = EMClient::sharedClient()->chatManager()->getConversation(
+        conversation, circle ? EMConversationTypeGroupChat : EMConversationTypeChat, false);
+    state.counters["unread_left"] = open ? double(open->unreadMessagesCount()) : -1;
+}
+
+void BM_BurstOf50IntoOpenChat(benchmark::State &state) {
+    burstIntoOpenChat(state, false);
+}
+BENCHMARK(BM_BurstOf50IntoOpenChat)
+    ->Arg(30)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBurstIterations);
+
+void BM_BurstOf50IntoOpenCircleChat(benchmark::State &state) {
+    burstIntoOpenChat(state, true);
+}
+BENCHMARK(BM_BurstOf50IntoOpenCircleChat)
+    ->Arg(30)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBurstIterations);
+
+// The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
+// each burst is 50 messages from five friends of the list's middle, in turn.
+void BM_BurstOf50IntoConversationList(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    BurstPhone phone;
+    phone.addFriends(rows);
+    QList<EMMessagePtr> history;
+    for (int i = 0; i < rows; ++i) {
+        history.append(phone.message(QString::number(1000 + i), false, phone.next++));
+    }
+    phone.importRead(history);
+
+    auto *tab = new QX_MessageViewController;
+    phone.openWindow(tab);
+    phone.window->repaint();
+    burstFlush();
+    TableView *table = tab->messageView()->msgTableView();
+
+    BurstFigures figures;
+    int senders[5];
+    for (int i = 0; i < 5; ++i) {
+        senders[i] = 1000 + rows / 2 + i;
+    }
+    for (auto _ : state) {
+        QList<EMMessagePtr> burst;
+        for (int i = 0; i < kBurst; ++i) {
+            burst.append(phone.message(QString::number(senders[i % 5]), false, phone.next++));
+        }
+        const QString lastConversation = burst.last()->from;
+        const auto painted = [&] {
+            const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
+            if (list.isEmpty() || list.first()->conversationId() != lastConversation ||
+                table->numberOfRows(0) != list.size()) {
+                return false;
+            }
+            return table->cellForRow({0, 0}) != nullptr;
+        };
+        measureBurst(state, phone, figures, [&] { BurstPhone::arrive(burst); }, painted);
+    }
+    figures.report(state);
+    state.counters["rows"] = double(table->numberOfRows(0));
+    state.counters["badge"] = phone.session.unreadMssageNum.toDouble();
+}
+BENCHMARK(BM_BurstOf50IntoConversationList)
+    ->Arg(30)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBurstIterations);
+
+}  // namespace
