@@ -4,6 +4,8 @@
 #include "tests/xmpp/XmppFixture.h"
 
 #include "calls/QX_CallManger.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "im/QX_ChatManager.h"
@@ -21,6 +23,7 @@
 #include "platform/map/LocationService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
@@ -129,6 +132,76 @@ TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
     // Counted once the turn that took the message in has been handled.
     EXPECT_TRUE(waitFor([&] { return session_.unreadMssageNum == "1"; })) << session_.unreadMssageNum.toStdString();
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+}
+
+// Another client sends forty texts back to back while the chat with it is open, then takes the
+// tenth back: the chat shows them in order, as they come off the server in bursts, without the
+// tenth and with the notice in its place at the end, every one read, the first row alone with a
+// time label (they came within two minutes), the newest at the bottom.
+TEST_F(XmppHub, ABurstFromAnotherClientShowsInTheOpenChatInOrderReadWithItsRevocation) {
+    EMClient *peer = signedIn(kXmppHubPeer);
+    ASSERT_NE(peer, nullptr);
+    QX_UserBookEntity friendRow;
+    friendRow.userId = "25";
+    friendRow.name = QStringLiteral("周远");
+    friendRow.isFriends = "1";
+    friendRow.blacklist = "0";
+    friendRow.disturb = "0";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(friendRow);
+    AppDelegate::setUnreadSource({});
+    session_.loginType = 0;
+    auto *nav = new NavigationController(new ViewController);
+    window_->setRootViewController(nav);
+    auto *chat = new QX_EMChatMessageController(0, QStringLiteral("周远"));
+    chat->friendId = "25";
+    nav->pushViewController(chat, false);
+    ui::processEvents(6);
+    ASSERT_NE(chat->chatListView(), nullptr);
+
+    const EMMessageExt ext{{"fromId", "25"},        {"fromName", QStringLiteral("周远")},
+                           {"fromImage", ""},        {"fromToId", "12"},
+                           {"groupName", ""},        {"groupImage", ""},
+                           {"groupRealName", ""},    {"attribute", QStringLiteral("25;;;12;周远;;")}};
+    QStringList sent;
+    QString tenth;
+    for (int i = 1; i <= 40; ++i) {
+        const EMMessagePtr message = text(kXmppHubPeer, kXmppHubMe, QStringLiteral("第%1条").arg(i), ext);
+        peer->chatManager()->sendMessage(message, {}, {});
+        if (i == 10) {
+            tenth = message->messageId;
+        } else {
+            sent << QStringLiteral("第%1条").arg(i);
+        }
+    }
+    const auto shown = [&] {
+        QStringList out;
+        for (const EMMessagePtr &message : chat->chatListView()->datasource()) {
+            const EMTextMessageBody *body = message->bodyAs<EMTextMessageBody>();
+            out << (body ? body->text : QString());
+        }
+        return out;
+    };
+    ASSERT_TRUE(waitFor([&] { return shown().size() == 40; })) << shown().size();
+    EMMessageExt revoke = ext;
+    revoke.insert(QStringLiteral("msgId"), tenth);
+    ASSERT_FALSE(sendAndWait(peer, EMMessage::create(kXmppHubMe, kXmppHubPeer, kXmppHubMe,
+                                                     EMCmdMessageBody{QStringLiteral("REVOKE_FLAG")}, revoke)));
+    const QString notice = QStringLiteral("REVOKE_FLAG;周远回撤一条消息");
+    ASSERT_TRUE(waitFor([&] { return shown().contains(notice); }));
+    EXPECT_EQ(shown(), sent + QStringList{notice});
+
+    TableView *table = chat->chatListView()->chatTableView();
+    EXPECT_EQ(table->numberOfRows(0), 40);
+    EXPECT_NE(table->cellForRow({0, 39}), nullptr);
+    EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+    EXPECT_FALSE(chat->chatListView()->timeStringForRow(0).isEmpty());
+    QStringList laterTimes;
+    for (int row = 1; row < 40; ++row) {
+        laterTimes << chat->chatListView()->timeStringForRow(row);
+    }
+    EXPECT_EQ(laterTimes.join(QString()), QString());
+    EXPECT_EQ(chat->conversation()->unreadMessagesCount(), 0);
+    EXPECT_TRUE(waitFor([&] { return session_.unreadMssageNum == "0"; })) << session_.unreadMssageNum.toStdString();
 }
 
 TEST_F(XmppHub, TheContactRoadOpensAChatAndOnlyACardGoesOut) {
