@@ -1,11 +1,11 @@
 // A burst of 50 messages arriving while a screen is open: a one-to-one chat, a circle chat, and the
 // conversation list of the quick-message tab, each holding few rows (30) or many (5,000). The
 // burst comes in as the messaging transport hands one over: the 50 messages in one turn of the
-// main thread, the account's store writes of the turn in one transaction. Measured on the main
-// thread from the first message handed over to the screen's rows painted, the hub's whole road
-// (the sender's rows, the show filter, the listener, the badge) included; the desktop notices are
-// off, as their own rules are measured elsewhere. Goal: the burst into many rows within 1.5 times
-// the burst into few, and at most 2 ms a message.
+// main thread, what the turn writes in one transaction a file (the account's store and the app's
+// stores). Measured on the main thread from the first message handed over to the screen's rows
+// painted, the hub's whole road (the sender's rows, the show filter, the listener, the badge)
+// included; the desktop notices are off, as their own rules are measured elsewhere. Goal: the
+// burst into many rows within 1.5 times the burst into few, and at most 2 ms a message.
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
@@ -20,6 +20,7 @@
 #include "messages/QX_MessageView.h"
 #include "messages/QX_MessageViewController.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMChatManager.h"
@@ -163,8 +164,10 @@ struct BurstPhone {
         EMClient::sharedClient()->chatManager()->importMessages(messages);
     }
 
-    // Hands the messages over as the transport hands over a burst: one turn, one transaction.
+    // Hands the messages over as the transport hands over a burst: one turn, one transaction in
+    // the account's store and in each file the app writes meanwhile.
     static void arrive(const QList<EMMessagePtr> &burst) {
+        const SqliteDatabase::SharedBatch appStores;
         EMClient *client = EMClient::sharedClient();
         const std::shared_ptr<EMMessageStore> store = client->store();
         store->beginBatch();

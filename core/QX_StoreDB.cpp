@@ -115,7 +115,9 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
     }
     hasTable(*db);
     std::vector<SqliteCachedStatement> prepared;
-    bool ok = db->exec(QStringLiteral("BEGIN"));
+    // Whole or not at all, also inside a longer transaction (a burst's batch).
+    const bool begun = db->beginTransaction();
+    bool ok = begun;
     for (const QString &sql : statements) {
         prepared.push_back(db->cached(named(sql)));
         ok = ok && prepared.back()->isValid();
@@ -133,7 +135,15 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
         }
     }
     prepared.clear();
-    db->exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!begun) {
+        return;
+    }
+    if (ok) {
+        ok = db->commitTransaction();
+    }
+    if (!ok) {
+        db->rollbackTransaction();
+    }
 }
 
 void QX_StoreDB::query(const QString &sql, const QVariantList &values,

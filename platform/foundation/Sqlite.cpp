@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -241,13 +242,15 @@ SqliteCachedStatement::~SqliteCachedStatement() {
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
     : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)),
-      statements_(std::move(other.statements_)), identity_(other.identity_) {}
+      transactions_(std::move(other.transactions_)), statements_(std::move(other.statements_)),
+      identity_(other.identity_) {}
 
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         openError_ = std::move(other.openError_);
+        transactions_ = std::move(other.transactions_);
         statements_ = std::move(other.statements_);
         identity_ = other.identity_;
     }
@@ -281,6 +284,7 @@ bool SqliteDatabase::open(const QString &path, Mode mode) {
 
 void SqliteDatabase::close() {
     statements_.clear();
+    transactions_.clear();
     if (db_) {
         // Deferred until the last statement is finalized, so open statements stay safe.
         sqlite3_close_v2(db_);
@@ -376,6 +380,29 @@ SharedConnections &sharedConnections() {
     return connections;
 }
 
+// The batch open on this thread: its depth and the connections that joined it, each in the
+// transaction it began on joining.
+struct SharedBatchState {
+    int depth = 0;
+    std::vector<std::shared_ptr<SqliteDatabase>> joined;
+};
+
+SharedBatchState &sharedBatch() {
+    thread_local SharedBatchState batch;
+    return batch;
+}
+
+// A connection handed out while a batch is open joins it.
+const std::shared_ptr<SqliteDatabase> &joinedToBatch(const std::shared_ptr<SqliteDatabase> &database) {
+    SharedBatchState &batch = sharedBatch();
+    if (batch.depth > 0 && database &&
+        std::find(batch.joined.begin(), batch.joined.end(), database) == batch.joined.end() &&
+        database->beginTransaction()) {
+        batch.joined.push_back(database);
+    }
+    return database;
+}
+
 }  // namespace
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::shared(const QString &path) {
@@ -385,7 +412,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::shared(const QString &path) {
     const auto kept = connections.find(path);
     if (kept != connections.end()) {
         if (exists && kept->second->isOpen() && kept->second->identity_ == now) {
-            return kept->second;
+            return joinedToBatch(kept->second);
         }
         // Removed or replaced: the old handle would read and write a file nobody else sees.
         connections.erase(kept);
@@ -402,7 +429,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::shared(const QString &path) {
         return nullptr;
     }
     connections.emplace(path, database);
-    return database;
+    return joinedToBatch(database);
 }
 
 void SqliteDatabase::closeShared(const QString &path) {
@@ -411,6 +438,64 @@ void SqliteDatabase::closeShared(const QString &path) {
 
 void SqliteDatabase::closeAllShared() {
     sharedConnections().clear();
+}
+
+SqliteDatabase::SharedBatch::SharedBatch() {
+    ++sharedBatch().depth;
+}
+
+SqliteDatabase::SharedBatch::~SharedBatch() {
+    SharedBatchState &batch = sharedBatch();
+    if (--batch.depth > 0) {
+        return;
+    }
+    const std::vector<std::shared_ptr<SqliteDatabase>> joined = std::move(batch.joined);
+    batch.joined.clear();
+    for (const std::shared_ptr<SqliteDatabase> &database : joined) {
+        if (!database->commitTransaction()) {
+            database->rollbackTransaction();
+        }
+    }
+}
+
+bool SqliteDatabase::beginTransaction() {
+    if (!db_) {
+        return false;
+    }
+    const bool inside = !transactions_.empty() || sqlite3_get_autocommit(db_) == 0;
+    const bool begun = inside ? exec(QStringLiteral("SAVEPOINT nested_%1").arg(transactions_.size()))
+                              : exec(QStringLiteral("BEGIN"));
+    if (begun) {
+        transactions_.push_back(inside);
+    }
+    return begun;
+}
+
+bool SqliteDatabase::commitTransaction() {
+    if (!db_ || transactions_.empty()) {
+        return false;
+    }
+    const bool savepoint = transactions_.back();
+    const bool committed = savepoint ? exec(QStringLiteral("RELEASE nested_%1").arg(transactions_.size() - 1))
+                                     : exec(QStringLiteral("COMMIT"));
+    if (committed) {
+        transactions_.pop_back();
+    }
+    return committed;
+}
+
+void SqliteDatabase::rollbackTransaction() {
+    if (!db_ || transactions_.empty()) {
+        return;
+    }
+    const bool savepoint = transactions_.back();
+    transactions_.pop_back();
+    if (savepoint) {
+        const QString name = QStringLiteral("nested_%1").arg(transactions_.size());
+        exec(QStringLiteral("ROLLBACK TO ") + name + QStringLiteral("; RELEASE ") + name);
+    } else if (sqlite3_get_autocommit(db_) == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const {

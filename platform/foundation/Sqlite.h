@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -109,6 +110,13 @@ public:
     bool execute(const QString &sql, const QVariantList &values = {});
     // Binds the values in order (from the first parameter) and steps to completion.
     static bool run(SqliteStatement &statement, const QVariantList &values);
+    // Transactions that nest: the outermost is BEGIN ... COMMIT, one begun inside a transaction
+    // (a batch below) a savepoint, so a write of several statements stays whole, or is undone
+    // whole, inside a longer transaction. Each begin that succeeded ends with one commit or
+    // rollback.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
     [[nodiscard]] qint64 lastInsertRowId() const;
     [[nodiscard]] int changes() const;
     // The message of the most recent failure of this database or one of its statements.
@@ -125,6 +133,19 @@ public:
     static void closeShared(const QString &path);
     static void closeAllShared();
 
+    // While a batch is open on this thread, each kept connection handed out (shared()) holds what
+    // is written through it in one transaction, committed when the outermost batch ends: the
+    // writes of a burst of messages cost each file one commit, not one a write. Meant for work
+    // that runs to its end on this thread (a burst handed over from the network), not across
+    // turns of the event loop.
+    class SharedBatch final {
+    public:
+        SharedBatch();
+        ~SharedBatch();
+        SharedBatch(const SharedBatch &) = delete;
+        SharedBatch &operator=(const SharedBatch &) = delete;
+    };
+
 private:
     friend class SqliteCachedStatement;
     struct FileIdentity {
@@ -137,6 +158,8 @@ private:
 
     sqlite3 *db_ = nullptr;
     QString openError_;
+    // Per begun transaction, innermost last: whether it is a savepoint.
+    std::vector<bool> transactions_;
     std::unordered_map<QString, SqliteStatement> statements_;
     FileIdentity identity_;
 };

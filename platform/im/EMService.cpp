@@ -1,6 +1,7 @@
 #include "platform/im/EMService.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
@@ -572,6 +573,7 @@ EMErrorOpt EMService::deliverMessagesTogether(const QList<EMMessagePtr> &message
     gathering_ = nullptr;
     if (together.empty()) return failure;
     post([this, together = std::move(together)] {
+        const SqliteDatabase::SharedBatch appStores;
         QList<std::shared_ptr<EMMessageStore>> stores;
         for (const QPointer<EMClient> &client : std::as_const(clients_)) {
             if (client && client->isLoggedIn() && client->store()) {

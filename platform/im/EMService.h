@@ -93,8 +93,9 @@ public:
                               const EMMessageExt &ext = {}, EMChatType chatType = EMChatTypeChat);
     // Messages that arrive together, as a burst comes off the network: each routed as
     // deliverMessage routes it, and the receivers take them all in one event (one turn of the
-    // event loop), each signed-in client's store writing them in one transaction. Stops at the
-    // first that cannot be routed, with its error (those before it go).
+    // event loop), each signed-in client's store, and each file written through a kept
+    // connection meanwhile, in one transaction. Stops at the first that cannot be routed, with
+    // its error (those before it go).
     EMErrorOpt deliverMessagesTogether(const QList<EMMessagePtr> &messages);
     // Everything the service routed, in order (copies as the receivers get them).
     [[nodiscard]] const QList<EMMessagePtr> &routedMessages() const { return routed_; }

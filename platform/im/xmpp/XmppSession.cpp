@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
@@ -102,7 +103,9 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
     connection_->onDropped = [this](XmppStream::Failure failure) { onDropped(failure); };
     connection_->onBurst = [this](const std::function<void()> &run) {
-        // One store transaction for what arrived together.
+        // One store transaction for what arrived together, in the account's store and in every
+        // file the app writes through a kept connection while it takes the burst in.
+        const SqliteDatabase::SharedBatch appStores;
         const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
         if (store) store->beginBatch();
         run();

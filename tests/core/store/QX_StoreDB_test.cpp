@@ -141,3 +141,33 @@ TEST(StoreDB, AFailedBatchLeavesNoneOfItsRows) {
     store.addAll({QStringLiteral("fresh")});
     EXPECT_EQ(store.notes(), (QStringList{"kept", "fresh"}));
 }
+
+// Inside a burst's batch a store's writes are one commit at the batch's end, and a batch of rows
+// still goes whole or not at all: the failed one leaves none of its rows and the rest of the
+// burst's writes stay.
+TEST(StoreDB, InsideABurstsBatchWritesGoTogetherAndAFailedBatchOfRowsStillLeavesNone) {
+    NoteStore store(QStringLiteral("burst.db"), QStringLiteral("Notes"));
+    store.add(QStringLiteral("kept"));
+    SqliteDatabase other;
+    ASSERT_TRUE(other.open(documentsFile("burst.db")));
+    ASSERT_TRUE(other.exec("CREATE UNIQUE INDEX one_each ON Notes(note)"));
+    const auto seenElsewhere = [&] {
+        QStringList notes;
+        SqliteStatement select = other.prepare("SELECT note FROM Notes ORDER BY rowid");
+        while (select.step()) {
+            notes.append(select.columnText(0));
+        }
+        return notes;
+    };
+    {
+        const SqliteDatabase::SharedBatch burst;
+        store.add(QStringLiteral("one"));
+        store.addAll({QStringLiteral("two"), QStringLiteral("kept")});
+        store.addAll({QStringLiteral("three"), QStringLiteral("four")});
+        EXPECT_EQ(store.notes(), (QStringList{"kept", "one", "three", "four"}));
+        EXPECT_EQ(seenElsewhere(), QStringList{"kept"});
+    }
+    EXPECT_EQ(seenElsewhere(), (QStringList{"kept", "one", "three", "four"}));
+    store.add(QStringLiteral("five"));
+    EXPECT_EQ(seenElsewhere().last(), QStringLiteral("five"));
+}

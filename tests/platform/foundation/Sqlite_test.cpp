@@ -201,6 +201,41 @@ TEST(SqliteSharedTest, OneConnectionServesEveryUseOfAFileOnOneThread) {
     EXPECT_NE(elsewhere, first);
 }
 
+// Inside a batch, what is written through the kept connections of two files is seen by another
+// connection only once the batch ends, each file in one commit; a batch inside it ends with the
+// outer one; a transaction begun inside keeps itself whole (one undone leaves nothing, one done
+// joins the batch). After it a write is committed at once again.
+TEST(SqliteSharedTest, WritesInsideABatchAreCommittedTogetherAtItsEnd) {
+    const QString a = Container::documentsFile("batch-a.db");
+    const QString b = Container::documentsFile("batch-b.db");
+    for (const QString &path : {a, b}) {
+        ASSERT_TRUE(SqliteDatabase::shared(path)->exec("CREATE TABLE t (v TEXT)"));
+    }
+    {
+        const SqliteDatabase::SharedBatch batch;
+        ASSERT_TRUE(SqliteDatabase::shared(a)->execute("INSERT INTO t (v) VALUES (?)", {QString("one")}));
+        ASSERT_TRUE(SqliteDatabase::shared(b)->execute("INSERT INTO t (v) VALUES (?)", {QString("x")}));
+        {
+            const SqliteDatabase::SharedBatch inner;
+            ASSERT_TRUE(SqliteDatabase::shared(a)->execute("INSERT INTO t (v) VALUES (?)", {QString("two")}));
+        }
+        EXPECT_TRUE(valuesInFile(a).isEmpty());
+        const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(a);
+        ASSERT_TRUE(db->beginTransaction());
+        ASSERT_TRUE(db->execute("INSERT INTO t (v) VALUES (?)", {QString("undone")}));
+        db->rollbackTransaction();
+        ASSERT_TRUE(db->beginTransaction());
+        ASSERT_TRUE(db->execute("INSERT INTO t (v) VALUES (?)", {QString("three")}));
+        ASSERT_TRUE(db->commitTransaction());
+        EXPECT_TRUE(valuesInFile(a).isEmpty());
+        EXPECT_TRUE(valuesInFile(b).isEmpty());
+    }
+    EXPECT_EQ(valuesInFile(a), (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(valuesInFile(b), QStringList{"x"});
+    ASSERT_TRUE(SqliteDatabase::shared(a)->execute("INSERT INTO t (v) VALUES (?)", {QString("four")}));
+    EXPECT_EQ(valuesInFile(a).last(), QStringLiteral("four"));
+}
+
 TEST(SqliteSharedTest, AFileRemovedBetweenTwoUsesIsOpenedAfresh) {
     const QString path = Container::documentsFile("removed.db");
     const std::shared_ptr<SqliteDatabase> before = SqliteDatabase::shared(path);
