@@ -28,6 +28,7 @@ const QColor kChatTableBackground(218, 226, 234);
 QX_EMChatMessageView::QX_EMChatMessageView(const QRectF &frame, quint64 viewType,
                                            const QList<EMMessagePtr> &currentMessageArray, QWidget *parent)
     : QX_EMBaseView(frame, viewType, false, parent), datasource_(currentMessageArray) {
+    indexRows();
     // Before the first rows: what a kind's first row would do once is done here, while the chat
     // opens, not in a frame of a scroll.
     ChatCellPreparation::prepare();
@@ -150,16 +151,20 @@ double QX_EMChatMessageView::heightForFooter(TableView *, int) {
 
 // ---- changes from the chat screen -------------------------------------------------------------------
 
+void QX_EMChatMessageView::indexRows() {
+    rowsOfId_.clear();
+    rowsOfId_.reserve(datasource_.size());
+    for (int row = 0; row < int(datasource_.size()); ++row) {
+        if (const EMMessagePtr &message = datasource_.at(row)) {
+            rowsOfId_.insert(message->messageId, row);
+        }
+    }
+    rowsOfIdValid_ = true;
+}
+
 QList<int> QX_EMChatMessageView::rowsOfId(const QString &messageId) {
     if (!rowsOfIdValid_) {
-        rowsOfId_.clear();
-        rowsOfId_.reserve(datasource_.size());
-        for (int row = 0; row < int(datasource_.size()); ++row) {
-            if (const EMMessagePtr &message = datasource_.at(row)) {
-                rowsOfId_.insert(message->messageId, row);
-            }
-        }
-        rowsOfIdValid_ = true;
+        indexRows();
     }
     QList<int> rows = rowsOfId_.values(messageId);
     std::sort(rows.begin(), rows.end());
@@ -184,7 +189,8 @@ void QX_EMChatMessageView::reloadTableViewWithMessage(const EMMessagePtr &messag
 
 void QX_EMChatMessageView::reloadTableViewWithMessageArray(const QList<EMMessagePtr> &messages) {
     datasource_ = messages;
-    rowsOfIdValid_ = false;
+    // Made with the list (the table measures every row now anyway), not by the first message in.
+    indexRows();
     replacedIds_.clear();
     chatTableView()->reloadData();
 }

@@ -128,6 +128,7 @@ protected:
 private:
     [[nodiscard]] EMMessagePtr messageAt(const IndexPath &indexPath) const;
     [[nodiscard]] QX_EMChatMessageTableViewCell *visibleCellAt(const IndexPath &indexPath) const;
+    void indexRows();
     // The rows whose message has the id, from the index (made again after rows were taken out).
     [[nodiscard]] QList<int> rowsOfId(const QString &messageId);
 
