@@ -1,8 +1,11 @@
 // The user book keeps its file's connection and statements between operations. Measured as the chat
 // screens meet it: one person looked up by user id in a book of 5,000 people, the friend search
-// over the same book, and saving a downloaded book of 5,000 people as the sign-in does.
+// over the same book, and saving a downloaded book of 5,000 people as the sign-in does; and the
+// sender store (a row for every message taken in) after 5,000 messages of 50 people: a sender's
+// row for a chat, and a sender's newest named row, as a circle chat's rows and the names ask.
 #include "core/AppDelegate.h"
 #include "im/QX_AddressListServers.h"
+#include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
@@ -101,5 +104,53 @@ void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSaveOf5000AsSignInDoes)->Unit(benchmark::kMillisecond);
+
+// The sender store after 5,000 messages from 50 people in a circle (a row each, as the hub writes
+// them), looked up as a circle chat's row and a name do.
+struct SenderStore {
+    SenderStore() {
+        Container::setHome(home.path());
+        session.idUser = QStringLiteral("12");
+        Application::shared().setDelegate(&session);
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        store = QX_EMMessageExtDB::defaultEMMessageExtDB();
+        const SqliteDatabase::SharedBatch together;
+        for (int i = 0; i < 5000; ++i) {
+            QX_EMMessageExtEntity row;
+            row.fromId = QString::number(1000 + i % 50);
+            row.fromName = QStringLiteral("同学%1").arg(i % 50);
+            row.fromToId = QStringLiteral("1000000000001");
+            row.keyString = row.fromId + row.fromToId;
+            store->insertNewMessageExtEntityWithEntity(row);
+        }
+    }
+    ~SenderStore() {
+        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        Application::shared().setDelegate(nullptr);
+    }
+    QTemporaryDir home;
+    AppDelegate session;
+    QX_EMMessageExtDB *store = nullptr;
+};
+
+void BM_SenderRowAmong5000(benchmark::State &state) {
+    SenderStore senders;
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            senders.store->getOneMessageExtEntitylWithKeyString(QString::number(1000 + i++ % 50) + "1000000000001").fromName);
+    }
+}
+BENCHMARK(BM_SenderRowAmong5000)->Unit(benchmark::kMicrosecond);
+
+void BM_SendersNewestNamedRowAmong5000(benchmark::State &state) {
+    SenderStore senders;
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            senders.store->getLatestNamedMessageExtEntityWithFromId(QString::number(1000 + i++ % 50)).fromName);
+    }
+}
+BENCHMARK(BM_SendersNewestNamedRowAmong5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -76,6 +76,12 @@ void QX_EMMessageExtDB::ensureOwnerColumn() {
         ready = db->exec(QStringLiteral("ALTER TABLE MessageExtCenter ADD COLUMN ") +
                          QLatin1String(kMessageExtOwnerColumn) + QStringLiteral(" Varchar DEFAULT NULL"));
     }
+    // The rows are looked up by sender and chat, and by sender: a look-up costs the same after
+    // ten messages or ten thousand.
+    if (ready) {
+        db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS MessageExtCenter_by_key ON MessageExtCenter(keyString, ownerId);"
+                                "CREATE INDEX IF NOT EXISTS MessageExtCenter_by_sender ON MessageExtCenter(fromId, ownerId)"));
+    }
     if (ready) {
         ownerColumnPath_ = path;
     }
@@ -103,7 +109,9 @@ QX_EMMessageExtEntity QX_EMMessageExtDB::getOneMessageExtEntitylWithKeyString(co
     }
     ensureOwnerColumn();
     QX_EMMessageExtEntity last;
-    query("SELECT * FROM {T} where keyString = ? and ownerId = ?", {bound(key), owner},
+    // Every message adds a row: the newest is the one, found along the index, not by reading
+    // every row the sender left.
+    query("SELECT * FROM {T} where keyString = ? and ownerId = ? ORDER BY rowid DESC LIMIT 1", {bound(key), owner},
           [&](const SqliteStatement &row) { last = recordFrom<QX_EMMessageExtEntity>(row, kMessageExtColumns); });
     return last;
 }
