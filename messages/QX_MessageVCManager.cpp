@@ -89,12 +89,19 @@ int QX_MessageVCManager::moveConversationOfMessage(const EMMessagePtr &message) 
     sources_.refresh(conversation);
     const EMMessagePtr latest = sources_.latest.value(id);
     // The client orders its conversations by their latest message: this one now comes first
-    // unless its newest message is older than another listed one's.
+    // unless its newest message is older than another listed one's. The pinned ones are looked
+    // at one by one; the others stand newest first (an order and each move keep them so), so the
+    // first of them but this one has the newest message among them, however long the list.
     bool newest = latest != nullptr;
-    for (const EMConversationPtr &other : std::as_const(messArray_)) {
-        const EMMessagePtr theirs = other == conversation ? nullptr : sources_.latest.value(other->conversationId());
-        if (newest && theirs && theirs->timestamp > latest->timestamp) {
-            newest = false;
+    for (qsizetype i = 0; newest && i < messArray_.size(); ++i) {
+        const EMConversationPtr &other = messArray_.at(i);
+        if (other == conversation) {
+            continue;
+        }
+        const EMMessagePtr theirs = sources_.latest.value(other->conversationId());
+        newest = !theirs || theirs->timestamp <= latest->timestamp;
+        if (i >= pinnedBefore) {
+            break;
         }
     }
     if (!newest || isPinned(conversation) != wasPinned) {

@@ -351,6 +351,10 @@ const char *const kStoreSchemaIndexes =
     // A receipt looks only at the sent messages still waiting for one, not at the
     // whole conversation.
     "CREATE INDEX IF NOT EXISTS messages_undelivered ON messages(conversationId, direction, isDeliverAcked);"
+    // The unread total looks only at the received messages not read yet, not at every
+    // conversation.
+    "CREATE INDEX IF NOT EXISTS messages_received_unread ON messages(conversationId)"
+    " WHERE isRead = 0 AND direction = 1;"
     // What was deleted one message at a time (a revoke, the user), by the ids another
     // road (the archive's catch-up) would bring it back with.
     "CREATE TABLE IF NOT EXISTS deleted_messages("
@@ -648,10 +652,11 @@ int EMMessageStore::unreadCount(const QString &conversationId) {
 }
 
 int EMMessageStore::unreadCountOfAllConversations() {
-    // Along the index unreadCount() uses, conversation by conversation.
+    // Along the index of the unread received messages: the work follows them, not the number of
+    // conversations. A message kept after its conversation went counts for none.
     SqliteCachedStatement s = db_.cached(QStringLiteral(
-        "SELECT SUM((SELECT COUNT(*) FROM messages u"
-        " WHERE u.conversationId = c.conversationId AND u.isRead = 0 AND u.direction = 1)) FROM conversations c"));
+        "SELECT COUNT(*) FROM messages m WHERE m.isRead = 0 AND m.direction = 1"
+        " AND EXISTS (SELECT 1 FROM conversations c WHERE c.conversationId = m.conversationId)"));
     if (!s->isValid()) return 0;
     return s->step() ? int(s->columnInt(0)) : 0;
 }

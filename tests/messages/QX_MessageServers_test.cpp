@@ -148,6 +148,38 @@ TEST_F(ConversationList, PinnedFriendsAndCirclesHeadTheListInReverseOrder) {
     EXPECT_EQ(ordered, (QStringList{pinnedInClientOrder.at(1), pinnedInClientOrder.at(0), "100032", "100033"}));
 }
 
+// A message that comes in moves its conversation where the whole order would put it: to the top
+// of the ones not pinned when it is the newest, else the list is ordered again; a pinned one
+// stays among the pinned whatever its time.
+TEST_F(ConversationList, AMessageMovesItsConversationWhereTheOrderPutsIt) {
+    QX_UserBookEntity pinned = person("31", "置顶");
+    pinned.stick = "1";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(pinned);
+    add("100031", "100031", kConvMe, text("pinned"), {}, EMChatTypeChat, 1);
+    add("100032", "100032", kConvMe, text("b"), {}, EMChatTypeChat, 50);
+    add("100033", "100033", kConvMe, text("c"), {}, EMChatTypeChat, 20);
+    add("100034", "100034", kConvMe, text("d"), {}, EMChatTypeChat, 10);
+    QX_MessageVCManager manager(&client_);
+    ASSERT_EQ(ids(manager.resortMessageSequence()), (QStringList{"100031", "100032", "100033", "100034"}));
+    struct Step {
+        const char *conversation;
+        qint64 time;
+        QStringList order;
+    };
+    const Step steps[] = {
+        {"100034", 60, {"100031", "100034", "100032", "100033"}},
+        {"100033", 55, {"100031", "100034", "100033", "100032"}},  // older than the top: ordered again
+        {"100031", 5, {"100031", "100034", "100033", "100032"}},
+        {"100032", 70, {"100031", "100032", "100034", "100033"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.conversation);
+        const QString id = QString::fromLatin1(step.conversation);
+        manager.moveConversationOfMessage(add(id, id, kConvMe, text("new"), {}, EMChatTypeChat, step.time));
+        EXPECT_EQ(ids(manager.messArray()), step.order);
+    }
+}
+
 // ---- rows ----------------------------------------------------------------------------------------
 
 TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {
