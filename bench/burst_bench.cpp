@@ -47,7 +47,7 @@
 namespace {
 
 constexpr int kBurst = 50;
-constexpr int kBurstIterations = 20;
+constexpr int kBurstIterations = 40;
 const QString kBurstMe = QStringLiteral("100012");
 const QString kBurstFriendId = QStringLiteral("25");
 const QString kBurstFriend = QStringLiteral("100025");
