@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      touchPage(dataDict.pageCount, dataDict.totalCount);
                      QX_TradeSearchSellView view(QRect(0, 64, 375, 603), QX_TradeSearchResultsView::kCatalogues.mid(0, 3),
                                                  false);
-                     view.getValueSearchSellEntitys(dataDict.dataArr, false, dataDict.pageCount.toLongLong(), 1);
+                     view.getValueSearchSellEntitys(view.paging().askFirst(), dataDict.dataArr,
+                                                    dataDict.pageCount.toLongLong());
                      FuzzReplies::touch(QString::number(view.sellEntitys().size()));
                      touchRows(dataDict.dataArr);
                  },

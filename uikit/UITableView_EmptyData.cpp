@@ -91,12 +91,18 @@ QWidget *messageLabel(TableView *tableView, const QString &message) {
 
 void settle(TableView *tableView, quint64 rowCount) {
     removeShown(tableView);
+    // Only a list that gives its empty message leaves its separators to this helper.
+    const bool ownsSeparators = tableView->property(kMessageProperty).isValid();
     if (rowCount > 0) {
         removeMark(tableView);
-        tableView->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+        if (ownsSeparators) {
+            tableView->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+        }
         return;
     }
-    tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+    if (ownsSeparators) {
+        tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+    }
     const QString message = tableView->property(kMessageProperty).toString();
     QWidget *shown = markOf(tableView) ? failureButton(tableView)
                      : message.isEmpty()  ? nullptr
@@ -138,6 +144,10 @@ void UITableView_EmptyData::tableViewDisplayWitMsg(TableView *tableView, const Q
     }
     tableView->setProperty(kMessageProperty, message);
     settle(tableView, rowCount);
+}
+
+bool UITableView_EmptyData::isLoadFailed(const TableView *tableView) {
+    return tableView && markOf(tableView);
 }
 
 void UITableView_EmptyData::setLoadFailed(TableView *tableView, bool failed, std::function<void()> retry) {

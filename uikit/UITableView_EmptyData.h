@@ -17,7 +17,8 @@ public:
     static const QString kLoadFailedMessage;  // "加载失败，点击或下拉重试"
 
     // With no rows the table shows the message centred over its area and hides its separators;
-    // with rows the message goes and single-line separators come back. An empty message shows
+    // with rows the message goes and single-line separators come back. (A table that never gave a
+    // message keeps its separators as it set them.) An empty message shows
     // nothing. Called from the data source's row count, so every reload settles it. While the
     // table's last load is marked failed (setLoadFailed), kLoadFailedMessage shows instead.
     static void tableViewDisplayWitMsg(TableView *tableView, const QString &message, quint64 rowCount);
@@ -26,6 +27,8 @@ public:
     // shows kLoadFailedMessage, as a button whose tap runs `retry` (a pull-down reloads as ever),
     // until a load comes or rows show; one of a table with rows changes nothing: they stay.
     static void setLoadFailed(TableView *tableView, bool failed, std::function<void()> retry = {});
+    // Whether the table's last load is marked failed (and it had no rows since).
+    [[nodiscard]] static bool isLoadFailed(const TableView *tableView);
 
     // The message label currently shown over the table, or null.
     [[nodiscard]] static QLabel *backgroundView(const TableView *tableView);

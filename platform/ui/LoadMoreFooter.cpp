@@ -22,6 +22,7 @@ QString LoadMoreFooter::text() const {
 
 void LoadMoreFooter::setState(State state) {
     state_ = state;
+    failed_ = false;
     switch (state) {
     case State::Idle:
         label_->setText(QStringLiteral("点击或上拉加载更多"));
@@ -72,6 +73,12 @@ void LoadMoreFooter::endLoadingWithNoMoreData() {
     setState(State::NoMoreData);
 }
 
+void LoadMoreFooter::endLoadingWithFailure() {
+    setState(State::Idle);
+    failed_ = true;
+    label_->setText(QStringLiteral("加载失败，点击或上拉重试"));
+}
+
 void LoadMoreFooter::resetNoMoreData() {
     if (state_ == State::NoMoreData) {
         setState(State::Idle);
@@ -81,7 +88,7 @@ void LoadMoreFooter::resetNoMoreData() {
 void LoadMoreFooter::setHasMoreData(bool hasMore) {
     if (!hasMore) {
         setState(State::NoMoreData);
-    } else if (state_ != State::Idle) {
+    } else if (state_ != State::Idle || failed_) {
         setState(State::Idle);
     }
 }

@@ -13,7 +13,8 @@ class QLabel;
 // "正在加载更多的数据...". A hidden footer never triggers and takes no space.
 // A list tells it after each page it shows whether more may follow (setHasMoreData): after the
 // last page it says so and asks for nothing, and a new first page with more behind it makes it
-// ready again.
+// ready again. A page that did not come (endLoadingWithFailure) leaves it ready with
+// "加载失败，点击或上拉重试": the next pull or tap asks again.
 class LoadMoreFooter final : public QWidget {
     Q_OBJECT
 public:
@@ -26,10 +27,15 @@ public:
     void beginLoading();
     void endLoading();
     void endLoadingWithNoMoreData();
+    // The page asked for did not come: ready again, saying so until the next load begins or the
+    // list says whether more may follow.
+    void endLoadingWithFailure();
     void resetNoMoreData();
     // Ready for the next pull (endLoading, resetNoMoreData) or, without more, "没有更多数据了".
     void setHasMoreData(bool hasMore);
     [[nodiscard]] bool isLoading() const { return state_ == State::Loading; }
+    // Idle after a page that did not come.
+    [[nodiscard]] bool isFailed() const { return failed_; }
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] QString text() const;
     // Use these rather than QWidget::hide(): the scroll view shows the footer whenever it has content.
@@ -46,5 +52,6 @@ private:
     std::function<void()> action_;
     QLabel *label_ = nullptr;
     State state_ = State::Idle;
+    bool failed_ = false;
     bool footerHidden_ = false;
 };

@@ -273,13 +273,9 @@ QString QX_RunActivityDetailView::sectionTitle() const {
 void QX_RunActivityDetailView::setResourcesDataWithResArr(const QList<QX_RunResourcesEntity> &resArr, int pageCount,
                                                           bool isAddMore, int pageIndex) {
     if (pageIndex == 0) {
-        totalPageCount_ = pageCount;
-        if (isAddMore) {
-            coursewareArr_.append(resArr);
-        } else {
-            pageNow_ = 1;
-            coursewareArr_ = resArr;
-        }
+        const QX_ListPaging::Ask ask = isAddMore ? coursewarePaging_.askMore() : coursewarePaging_.askFirst();
+        coursewarePaging_.pageCame(ask, pageCount);
+        storeCourseware(resArr, isAddMore);
     }
     refreshRows();
 }
@@ -287,15 +283,55 @@ void QX_RunActivityDetailView::setResourcesDataWithResArr(const QList<QX_RunReso
 void QX_RunActivityDetailView::setResourcesDataWithResArr(const QList<QX_RunResHomeworkEntity> &resArr,
                                                           int pageCount, bool isAddMore, int pageIndex) {
     if (pageIndex == 1) {
-        homeTotalPageCount_ = pageCount;
-        if (isAddMore) {
-            homeWorkArr_.append(resArr);
-        } else {
-            homePageNow_ = 1;
-            homeWorkArr_ = resArr;
-        }
+        const QX_ListPaging::Ask ask = isAddMore ? homeworkPaging_.askMore() : homeworkPaging_.askFirst();
+        homeworkPaging_.pageCame(ask, pageCount);
+        storeHomework(resArr, isAddMore);
     }
     refreshRows();
+}
+
+bool QX_RunActivityDetailView::pageCame(const QX_ListPaging::Ask &ask, const QList<QX_RunResourcesEntity> &resArr,
+                                        int pageCount) {
+    if (!coursewarePaging_.pageCame(ask, pageCount)) {
+        return false;
+    }
+    storeCourseware(resArr, !ask.isFirst());
+    refreshRows();
+    return true;
+}
+
+bool QX_RunActivityDetailView::pageCame(const QX_ListPaging::Ask &ask, const QList<QX_RunResHomeworkEntity> &resArr,
+                                        int pageCount) {
+    if (!homeworkPaging_.pageCame(ask, pageCount)) {
+        return false;
+    }
+    storeHomework(resArr, !ask.isFirst());
+    refreshRows();
+    return true;
+}
+
+bool QX_RunActivityDetailView::pageFailed(const QX_ListPaging::Ask &ask, int pageIndex) {
+    if (!paging(pageIndex).pageFailed(ask)) {
+        return false;
+    }
+    showPaging();
+    return true;
+}
+
+void QX_RunActivityDetailView::storeCourseware(const QList<QX_RunResourcesEntity> &resArr, bool isAddMore) {
+    if (isAddMore) {
+        coursewareArr_.append(resArr);
+    } else {
+        coursewareArr_ = resArr;
+    }
+}
+
+void QX_RunActivityDetailView::storeHomework(const QList<QX_RunResHomeworkEntity> &resArr, bool isAddMore) {
+    if (isAddMore) {
+        homeWorkArr_.append(resArr);
+    } else {
+        homeWorkArr_ = resArr;
+    }
 }
 
 void QX_RunActivityDetailView::refreshRows() {
@@ -307,11 +343,14 @@ void QX_RunActivityDetailView::refreshRows() {
 }
 
 void QX_RunActivityDetailView::showPaging() {
-    // The one footer speaks for the list shown: after its last page there is no more to pull.
-    if (LoadMoreFooter *footer = detailTab_->loadMoreFooter()) {
-        footer->setHasMoreData(segmentIndex_ == 1 ? homePageNow_ < homeTotalPageCount_
-                                                  : pageNow_ < totalPageCount_);
-    }
+    // The one footer speaks for the list shown: after its last page there is no more to pull,
+    // and a page that did not come is asked again by the next pull or tap.
+    QPointer<QX_RunActivityDetailView> self(this);
+    pagingOf(segmentIndex_).showOn(detailTab_, [self] {
+        if (self) {
+            self->pullDown();
+        }
+    });
 }
 
 void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {
@@ -381,19 +420,14 @@ void QX_RunActivityDetailView::pullUp() {
     if (RefreshHeader *header = detailTab_->refreshHeader()) {
         header->endRefreshing();
     }
-    int &page = segmentIndex_ == 1 ? homePageNow_ : pageNow_;
-    const int count = segmentIndex_ == 1 ? homeTotalPageCount_ : totalPageCount_;
-    if (LoadMoreFooter *footer = detailTab_->loadMoreFooter()) {
-        footer->endLoading();
-    }
     // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
-    if (page >= count) {
-        return;
+    // The page counts once its rows came: until then the footer keeps loading.
+    QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get();
+    const QX_ListPaging::Ask ask = source ? paging(segmentIndex_).askMore() : QX_ListPaging::Ask{};
+    if (ask) {
+        source->refreshResourcesMoreDataWithPageNow(ask, segmentIndex_);
     }
-    if (QX_RunActivityDetailViewDataSource *source = dataResourcesDelegate_.get()) {
-        page += 1;
-        source->refreshResourcesMoreDataWithPageNow(page, segmentIndex_);
-    }
+    showPaging();
 }
 
 // ---- Table -------------------------------------------------------------------------------------

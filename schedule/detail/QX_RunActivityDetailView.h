@@ -8,6 +8,7 @@
 #include "schedule/resources/QX_RunResHomeworkEntity.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "schedule/resources/QX_RunResourcesEntity.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,11 +38,13 @@ public:
 class QX_RunActivityDetailViewDataSource {
 public:
     virtual ~QX_RunActivityDetailViewDataSource() = default;
-    // Pull-down: the first page of the list (0 courseware, 1 homework).
+    // Pull-down or a tap on a failed first page: the first page of the list (0 courseware, 1
+    // homework), asked of the view's paging of that list.
     virtual void refreshResourcesDataWithPageIndex(int pageIndex) { Q_UNUSED(pageIndex) }
-    // Pull-up: the next page, while the list has one.
-    virtual void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) {
-        Q_UNUSED(pageNow) Q_UNUSED(pageIndex)
+    // Pull-up or a tap on the footer: the page `ask` of the list's paging (the first page again
+    // while none came); its reply goes back with the same ask.
+    virtual void refreshResourcesMoreDataWithPageNow(const QX_ListPaging::Ask &ask, int pageIndex) {
+        Q_UNUSED(ask) Q_UNUSED(pageIndex)
     }
     virtual void takePhotoFromcamera() {}
     virtual void takePhotoFromPhotoAlbum() {}
@@ -105,6 +108,15 @@ public:
                                     int pageIndex);
     void setResourcesDataWithResArr(const QList<QX_RunResHomeworkEntity> &resArr, int pageCount, bool isAddMore,
                                     int pageIndex);
+    // The paging of a list (0 courseware, 1 homework): every request of a page asks it first.
+    [[nodiscard]] QX_ListPaging &paging(int pageIndex) { return pageIndex == 1 ? homeworkPaging_ : coursewarePaging_; }
+    // The reply to `ask` of the courseware or the homework paging: shown, false when the list was
+    // asked again since (the rows are dropped).
+    bool pageCame(const QX_ListPaging::Ask &ask, const QList<QX_RunResourcesEntity> &resArr, int pageCount);
+    bool pageCame(const QX_ListPaging::Ask &ask, const QList<QX_RunResHomeworkEntity> &resArr, int pageCount);
+    // `ask` of list `pageIndex` did not come: the rows stay, the footer says so and the next pull
+    // or tap asks for the same page. False when the list was asked again since.
+    bool pageFailed(const QX_ListPaging::Ask &ask, int pageIndex);
 
     void setDetailDelegate(QX_RunActivityDetailViewDelegate *delegate) { detailDelegate_ = delegate; }
     void setDataResourcesDelegate(QX_RunActivityDetailViewDataSource *delegate) { dataResourcesDelegate_ = delegate; }
@@ -140,8 +152,9 @@ public:
     [[nodiscard]] int viewType() const { return viewType_; }
     [[nodiscard]] bool canEditing() const { return canEditing_; }
     [[nodiscard]] int segmentIndex() const { return segmentIndex_; }
-    [[nodiscard]] int pageNow(int pageIndex) const { return pageIndex == 1 ? homePageNow_ : pageNow_; }
-    [[nodiscard]] int pageCount(int pageIndex) const { return pageIndex == 1 ? homeTotalPageCount_ : totalPageCount_; }
+    // The last page shown of a list (0 before its first) and its page count.
+    [[nodiscard]] int pageNow(int pageIndex) const { return int(pagingOf(pageIndex).pageNow()); }
+    [[nodiscard]] int pageCount(int pageIndex) const { return int(pagingOf(pageIndex).pageCount()); }
     [[nodiscard]] QList<QX_RunResourcesEntity> &coursewareArr() { return coursewareArr_; }
     [[nodiscard]] QList<QX_RunResHomeworkEntity> &homeWorkArr() { return homeWorkArr_; }
     // The rows on screen: the selected tab's list of a teaching event, else a copy of the
@@ -197,6 +210,11 @@ private:
     void pullDown();
     void pullUp();
     void refreshRows();
+    void storeCourseware(const QList<QX_RunResourcesEntity> &resArr, bool isAddMore);
+    void storeHomework(const QList<QX_RunResHomeworkEntity> &resArr, bool isAddMore);
+    [[nodiscard]] const QX_ListPaging &pagingOf(int pageIndex) const {
+        return pageIndex == 1 ? homeworkPaging_ : coursewarePaging_;
+    }
     // The footer after a page or a tab switch: ready while the list shown has pages left.
     void showPaging();
     [[nodiscard]] bool showsHomework() const;
@@ -209,10 +227,8 @@ private:
     bool stripRemoved_ = false;
     bool addShown_ = true;
     int segmentIndex_ = 0;
-    int pageNow_ = 1;
-    int totalPageCount_ = 0;
-    int homePageNow_ = 1;
-    int homeTotalPageCount_ = 0;
+    QX_ListPaging coursewarePaging_;
+    QX_ListPaging homeworkPaging_;
     QList<QX_RunResourcesEntity> coursewareArr_;
     QList<QX_RunResHomeworkEntity> homeWorkArr_;
     QList<QX_RunResourcesEntity> resourcesArr_;  // the shown copy for every type but teaching

@@ -103,9 +103,9 @@ QX_RunActivityMsgController::~QX_RunActivityMsgController() {
 
 void QX_RunActivityMsgController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
-    requestResourcesDataIsAddMore(false);
+    requestResourcesData();
     if (rootEntity_.eventType == QLatin1String("2")) {
-        requestHomeworkDataIsAddMore(false);
+        requestHomeworkData();
     }
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, kActMsgUpdateRunningRootData, [this](const Notification &) { refreshEventDetail(); });
@@ -227,69 +227,90 @@ void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_R
 
 // ---- Lists -------------------------------------------------------------------------------------
 
-void QX_RunActivityMsgController::requestResourcesDataIsAddMore(bool isAddMore) {
+void QX_RunActivityMsgController::requestResourcesPage(const QX_ListPaging::Ask &ask) {
+    paNow_ = ask.page;
     QPointer<QX_RunActivityMsgController> self(this);
+    const auto failed = [self, ask] {
+        if (!self) {
+            return;
+        }
+        // A refresh after a logged use that did not come leaves the rows where they are.
+        self->isRefresh_ = false;
+        if (self->actDetailView_->pageFailed(ask, 0)) {
+            self->showNoticeView(kLoadFailed);
+        }
+    };
     resServer().requestEventResourcesDataWithUrl(
         QX_RunResourcesServer::findByResourcesPageListUrl(ipRunAddress, userId(), rootEntity_.eventId, paNow_,
                                                           pageSize_),
-        [self, isAddMore](const QX_RunResListResult<QX_RunResourcesEntity> &result) {
-            if (!self || !QX_ReplyEnvelope::isSuccessStatus(result.status)) {
+        [self, ask, failed](const QX_RunResListResult<QX_RunResourcesEntity> &result) {
+            if (!self) {
                 return;
             }
-            self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 0);
+            if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
+                failed();
+                return;
+            }
+            if (!self->actDetailView_->pageCame(ask, result.data, pageCountOfText(result.totalCount))) {
+                return;  // a page of the list before it was asked again
+            }
             if (self->isRefresh_) {
                 self->paNow_ = self->currentPaNow_;
                 self->actDetailView_->setContentOffset(self->currentOffset_);
                 self->isRefresh_ = false;
             }
         },
-        {});
+        failed);
 }
 
-void QX_RunActivityMsgController::requestHomeworkDataIsAddMore(bool isAddMore) {
+void QX_RunActivityMsgController::requestHomeworkPage(const QX_ListPaging::Ask &ask) {
+    homePaNow_ = ask.page;
     QPointer<QX_RunActivityMsgController> self(this);
+    const auto failed = [self, ask] {
+        if (self && self->actDetailView_->pageFailed(ask, 1)) {
+            self->showNoticeView(kLoadFailed);
+        }
+    };
     resServer().requestClassHomeworkDataWithUrl(
         QX_RunResourcesServer::queryEventFileTitlePageListUrl(ipRunAddress, userId(), rootEntity_.eventId,
                                                               homePaNow_),
-        [self, isAddMore](const QX_RunResListResult<QX_RunResHomeworkEntity> &result) {
-            if (!self || !QX_ReplyEnvelope::isSuccessStatus(result.status)) {
+        [self, ask, failed](const QX_RunResListResult<QX_RunResHomeworkEntity> &result) {
+            if (!self) {
                 return;
             }
-            self->actDetailView_->setResourcesDataWithResArr(result.data, pageCountOfText(result.totalCount), isAddMore, 1);
+            if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
+                failed();
+                return;
+            }
+            self->actDetailView_->pageCame(ask, result.data, pageCountOfText(result.totalCount));
         },
-        {});
+        failed);
 }
 
 void QX_RunActivityMsgController::requestResourcesData() {
     isRefresh_ = false;
-    paNow_ = 1;
-    requestResourcesDataIsAddMore(false);
+    requestResourcesPage(actDetailView_->paging(0).askFirst());
 }
 
 void QX_RunActivityMsgController::requestHomeworkData() {
-    homePaNow_ = 1;
-    requestHomeworkDataIsAddMore(false);
+    requestHomeworkPage(actDetailView_->paging(1).askFirst());
 }
 
 void QX_RunActivityMsgController::refreshResourcesDataWithPageIndex(int pageIndex) {
     isRefresh_ = false;
     if (pageIndex == 1) {
-        homePaNow_ = 1;
-        requestHomeworkDataIsAddMore(false);
+        requestHomeworkData();
     } else if (pageIndex == 0) {
-        paNow_ = 1;
-        requestResourcesDataIsAddMore(false);
+        requestResourcesData();
     }
 }
 
-void QX_RunActivityMsgController::refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) {
+void QX_RunActivityMsgController::refreshResourcesMoreDataWithPageNow(const QX_ListPaging::Ask &ask, int pageIndex) {
     isRefresh_ = false;
     if (pageIndex == 1) {
-        homePaNow_ = pageNow;
-        requestHomeworkDataIsAddMore(true);
+        requestHomeworkPage(ask);
     } else if (pageIndex == 0) {
-        paNow_ = pageNow;
-        requestResourcesDataIsAddMore(true);
+        requestResourcesPage(ask);
     }
 }
 
@@ -298,11 +319,10 @@ void QX_RunActivityMsgController::refreshViewWhenCellChickViewlog() {
         return;
     }
     currentPaNow_ = paNow_;
-    paNow_ = 1;
     // One page as long as the rows shown, so the list comes back whole and later pages of that
     // size follow on from it.
     pageSize_ = qMax<qint64>(kActMsgBasePageSize, actDetailView_->coursewareArr().size());
-    requestResourcesDataIsAddMore(false);
+    requestResourcesPage(actDetailView_->paging(0).askFirst());
 }
 
 void QX_RunActivityMsgController::resFileRecordCountWithFileId(const QString &fileId, const QString &type) {
@@ -527,7 +547,7 @@ void QX_RunActivityMsgController::delHomework(const QX_RunResHomeworkEntity &rec
             }
             self->stopLoading();
             self->actDetailView_->removeHomeworkRow(record, row);
-            self->requestHomeworkDataIsAddMore(false);
+            self->requestHomeworkData();
             self->_deleteLocalHomeworkResourceWith(record, row, true);
         },
         [self](const QString &text) {

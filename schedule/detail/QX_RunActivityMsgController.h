@@ -71,9 +71,11 @@ public:
     // The menu on screen (null when none shows).
     [[nodiscard]] QX_RunActDetailMenuView *shownMenu() const;
 
-    // Lists (append: the next page; otherwise the page replaces the list).
-    void requestResourcesDataIsAddMore(bool isAddMore);
-    void requestHomeworkDataIsAddMore(bool isAddMore);
+    // Lists: the page `ask` of the view's courseware or homework paging (a first page replaces
+    // the list, a later one is appended). A page that does not come, or comes refused, says so
+    // and is asked again by the next pull or tap on the footer.
+    void requestResourcesPage(const QX_ListPaging::Ask &ask);
+    void requestHomeworkPage(const QX_ListPaging::Ask &ask);
     // After the server logged an open or a download: the courseware rows shown so far come back
     // as one page, and the list returns to its scroll position.
     void refreshViewWhenCellChickViewlog();
@@ -102,7 +104,7 @@ public:
     void SelectShareResources() override;
     // QX_RunActivityDetailViewDataSource
     void refreshResourcesDataWithPageIndex(int pageIndex) override;
-    void refreshResourcesMoreDataWithPageNow(int pageNow, int pageIndex) override;
+    void refreshResourcesMoreDataWithPageNow(const QX_ListPaging::Ask &ask, int pageIndex) override;
     // A downloaded file: a picture (".jpg", ".png" in its path) in the preview, anything else in
     // the menu that hands it to another application.
     void openDocumentWithPath(const QString &path, const QString &displayName) override;

@@ -51,46 +51,46 @@ void QX_RunSelectShareResController::layoutSubviews() {
 }
 
 void QX_RunSelectShareResController::dataRequest() {
-    pageNow_ = 1;
-    dataRequestDataIsAddMore(false);
+    refreShareResData();
 }
 
 // ---- the list -------------------------------------------------------------------------------------
 
-void QX_RunSelectShareResController::dataRequestDataIsAddMore(bool isAddMore) {
+void QX_RunSelectShareResController::dataRequestDataIsAddMore(const QX_ListPaging::Ask &ask) {
     startLoading();
     QPointer<QX_RunSelectShareResController> self(this);
+    const auto failed = [self, ask] {
+        if (!self) {
+            return;
+        }
+        self->stopLoading();
+        if (self->shareResView_->pageFailed(ask)) {
+            self->showNoticeView(kSelectShareNetworkError);
+        }
+    };
     // The keyword is one value of the query: "&" or "=" in it cannot add parameters.
     shareResServer().requestShareResDataWithUrl(
-        QX_RunResourcesServer::findByShareResourcesPageListUrl(ipRunAddress, userId(), eventId_, keyword_, pageNow_),
-        [self, isAddMore](const QX_RunResListResult<QX_RunSelectShareResEntity> &result) {
+        QX_RunResourcesServer::findByShareResourcesPageListUrl(ipRunAddress, userId(), eventId_, keyword_, ask.page),
+        [self, ask, failed](const QX_RunResListResult<QX_RunSelectShareResEntity> &result) {
             if (!self) {
                 return;
             }
-            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
-                return;
-            }
-            self->shareResView_->setShareResWithEntityArr(result.data, int(TextNumber::integerValue(result.pageNow)),
-                                                          int(TextNumber::integerValue(result.totalCount)), isAddMore);
-        },
-        [self] {
-            if (!self) {
+                failed();
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(kSelectShareNetworkError);
-        });
+            self->shareResView_->pageCame(ask, result.data, TextNumber::integerValue(result.totalCount));
+        },
+        failed);
 }
 
 void QX_RunSelectShareResController::refreShareResData() {
-    pageNow_ = 1;
-    dataRequestDataIsAddMore(false);
+    dataRequestDataIsAddMore(shareResView_->paging().askFirst());
 }
 
-void QX_RunSelectShareResController::loadMoreShareResDataWithPageNow(int pageNow) {
-    pageNow_ = pageNow;
-    dataRequestDataIsAddMore(true);
+void QX_RunSelectShareResController::loadMoreShareResDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    dataRequestDataIsAddMore(ask);
 }
 
 void QX_RunSelectShareResController::shareResViewDidSelectShareResEntity(const QX_RunSelectShareResEntity &entity) {

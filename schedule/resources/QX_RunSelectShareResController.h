@@ -30,9 +30,11 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    void dataRequestDataIsAddMore(bool isAddMore);
+    // The page `ask` of the view's paging; a page that does not come, or comes refused, says so
+    // ("网络错误") and is asked again by the next pull or tap.
+    void dataRequestDataIsAddMore(const QX_ListPaging::Ask &ask);
     void refreShareResData() override;
-    void loadMoreShareResDataWithPageNow(int pageNow) override;
+    void loadMoreShareResDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void shareResViewDidSelectShareResEntity(const QX_RunSelectShareResEntity &entity) override;
     void addResources();
 
@@ -42,7 +44,6 @@ private:
 
     QString eventId_;
     QString keyword_;
-    int pageNow_ = 1;
     QX_RunSelectShareResView *shareResView_ = nullptr;
     std::unique_ptr<QX_RunResourcesServer> shareResServer_;
 };

@@ -41,7 +41,29 @@ QX_RunSelectShareResView::QX_RunSelectShareResView(const QRect &frame, QWidget *
 void QX_RunSelectShareResView::setShareResWithEntityArr(const QList<QX_RunSelectShareResEntity> &entities,
                                                         int pageNow, int pageCount, bool isAddMore) {
     Q_UNUSED(pageNow)
-    totalCount_ = pageCount;
+    const QX_ListPaging::Ask ask = isAddMore ? paging_.askMore() : paging_.askFirst();
+    paging_.pageCame(ask, pageCount);
+    showRows(entities, isAddMore);
+}
+
+bool QX_RunSelectShareResView::pageCame(const QX_ListPaging::Ask &ask, const QList<QX_RunSelectShareResEntity> &entities,
+                                        qint64 pageCount) {
+    if (!paging_.pageCame(ask, pageCount)) {
+        return false;
+    }
+    showRows(entities, !ask.isFirst());
+    return true;
+}
+
+bool QX_RunSelectShareResView::pageFailed(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
+    }
+    showPaging();
+    return true;
+}
+
+void QX_RunSelectShareResView::showRows(const QList<QX_RunSelectShareResEntity> &entities, bool isAddMore) {
     QList<QX_RunSelectShareResEntity> rows = entities;
     for (QX_RunSelectShareResEntity &row : rows) {
         row.isSelect = std::any_of(selectArr_.cbegin(), selectArr_.cend(), [&row](const QX_RunSelectShareResEntity &t) {
@@ -54,16 +76,22 @@ void QX_RunSelectShareResView::setShareResWithEntityArr(const QList<QX_RunSelect
         daraArr_ = rows;
     }
     resTab_->reloadData();
-    if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
-        footer->setHasMoreData(pageNow_ < totalCount_);
-    }
+    showPaging();
+}
+
+void QX_RunSelectShareResView::showPaging() {
+    QPointer<QX_RunSelectShareResView> self(this);
+    paging_.showOn(resTab_, [self] {
+        if (self) {
+            self->loadRefreShareResData();
+        }
+    });
 }
 
 void QX_RunSelectShareResView::loadRefreShareResData() {
     if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
         footer->endLoading();
     }
-    pageNow_ = 1;
     if (QX_RunSelectShareResViewDelegate *delegate = delegate_.get()) {
         delegate->refreShareResData();
     }
@@ -76,17 +104,13 @@ void QX_RunSelectShareResView::loadRefreMoreShareResData() {
     if (RefreshHeader *header = resTab_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
-        footer->endLoading();
-    }
     // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
-    if (pageNow_ >= totalCount_) {
-        return;
+    QX_RunSelectShareResViewDelegate *delegate = delegate_.get();
+    const QX_ListPaging::Ask ask = delegate ? paging_.askMore() : QX_ListPaging::Ask{};
+    if (ask) {
+        delegate->loadMoreShareResDataWithPageNow(ask);
     }
-    pageNow_ += 1;
-    if (QX_RunSelectShareResViewDelegate *delegate = delegate_.get()) {
-        delegate->loadMoreShareResDataWithPageNow(pageNow_);
-    }
+    showPaging();
 }
 
 int QX_RunSelectShareResView::numberOfRows(TableView *, int) {

@@ -70,10 +70,13 @@ void QX_RunShareResView::setShareResWithEntityArr(const QList<QX_RunShareResEnti
                                                   int pageCount, bool isAddMore) {
     Q_UNUSED(pageNow)
     totalCount_ = pageCount;
+    // A page counts once its rows are here: a pull asks for the page after the last one shown.
     if (isAddMore) {
         daraArr_.append(entities);
+        ++pageNow_;
     } else {
         daraArr_ = entities;
+        pageNow_ = 1;
     }
     resTab_->reloadData();
     if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {
@@ -100,9 +103,8 @@ void QX_RunShareResView::pullUp() {
     }
     // The server counts its pages; none beyond the last, and a count of 0 means one page at most.
     if (pageNow_ < totalCount_) {
-        pageNow_ += 1;
         if (QX_RunShareResViewDelegate *delegate = delegate_.get()) {
-            delegate->loadMoreShareResourcesDataWithPageNow(pageNow_);
+            delegate->loadMoreShareResourcesDataWithPageNow(pageNow_ + 1);
         }
     }
     if (LoadMoreFooter *footer = resTab_->loadMoreFooter()) {

@@ -253,6 +253,8 @@ TEST_F(RunActivityMsgTest, AnEventDeletedElsewhereClosesTheScreenAfterASecond) {
     Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
     recordPosts();
     servePeriod(QJsonObject{{"eventId", ""}});
+    serveCourseware(0);
+    serveHomework(0);
     showDetail(occurrence("2"));
     ASSERT_TRUE(waitForLoad());
     EXPECT_EQ(ui::visibleNotices(), QStringList{t("该事件已被删除！")});
@@ -378,6 +380,79 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "courseware page 1 again"));
     EXPECT_EQ(list()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
     ui::screenshot("event_detail_teaching_courseware");
+}
+
+// A page of the courseware or the homework that does not come (HTTP 500, a refused status) says
+// so, in a notice and in the footer, and keeps the rows; a tap on the footer asks for that page
+// again, and the rows it brings follow on: no page is skipped. A first page that fails says so
+// under the header, and a tap asks for it again.
+TEST_F(RunActivityMsgTest, AFailedPageSaysSoAndATapAsksForItAgain) {
+    struct Case {
+        const char *what;
+        bool homework;
+        int failedPage;
+        QByteArray reply;
+        int http;
+    };
+    const Case cases[] = {
+        {"courseware page 2, HTTP 500", false, 2, "x", 500},
+        {"courseware page 2, refused", false, 2, R"({"status":-1,"msg":"error"})", 200},
+        {"homework page 2, HTTP 500", true, 2, "x", 500},
+        {"courseware page 1, refused", false, 1, R"({"status":0})", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+        const QString endpoint = c.homework ? kHomeworkEndpoint : kCoursewareEndpoint;
+        const auto serveAll = [&] {
+            serveCourseware(12);
+            serveHomework(12);
+        };
+        servePeriod(period("2", "10001"));
+        serveAll();
+        if (c.failedPage == 1) {
+            server_.on(kModule, endpoint, c.reply, c.http);
+        }
+        showDetail(occurrence("2"));
+        ASSERT_TRUE(waitForLoad());
+        if (c.homework) {
+            ASSERT_TRUE(ui::tap(sectionHeader()->findChild<QX_KitButton *>("tabButton31")));
+        }
+        if (c.failedPage == 2) {
+            ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "page 1"));
+            server_.on(kModule, endpoint, c.reply, c.http);
+            pullUp();
+        }
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices() == QStringList{t("数据获取失败！")}; }, 5000,
+                                "the failure's notice"));
+        EXPECT_EQ(view()->resourcesCount(), c.failedPage == 1 ? 0 : 10) << "the rows shown stay";
+        LoadMoreFooter *footer = list()->loadMoreFooter();
+        EXPECT_EQ(footer->text(), t("加载失败，点击或上拉重试"));
+        EXPECT_FALSE(footer->isLoading());
+        schedtest::scrollInStrokes(list(), list()->maximumContentOffset());
+        EXPECT_TRUE(ui::visibleTexts().contains(t("加载失败，点击或上拉重试")));
+        ui::screenshot(QStringLiteral("event_detail_failed_page_%1").arg(&c - cases));
+
+        serveAll();
+        ASSERT_TRUE(letNoticeGo());
+        ASSERT_TRUE(ui::tap(footer));
+        ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == (c.failedPage == 1 ? 10 : 12); }, 5000,
+                                "the failed page again"));
+        QStringList pages;
+        for (const TestServer::Request &request : requestsTo(endpoint)) {
+            pages << request.queryValue("pageNow");
+        }
+        EXPECT_EQ(pages, c.failedPage == 1 ? QStringList({"1", "1"}) : QStringList({"1", "2", "2"}));
+        EXPECT_EQ(footer->text(), c.failedPage == 1 ? t("点击或上拉加载更多") : t("没有更多数据了"));
+        if (c.failedPage == 2) {
+            EXPECT_EQ(view()->pageNow(c.homework ? 1 : 0), 2);
+        }
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
 }
 
 // After the server logged a use, the rows shown come back as one page and the list stays where
@@ -523,6 +598,7 @@ TEST_F(RunActivityMsgTest, FailedDeletionsSayWhyAndKeepTheScreen) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         servePeriod(period("1", "10001"));
+        serveCourseware(0);
         server_.on(kModule, kEventEndpoint, c.eventReply, c.eventHttp);
         server_.on(kModule, kDeleteEndpoint, c.deleteReply, c.deleteHttp);
         showDetail(occurrence("1"));

@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "TextFit.h"
 
 #include "app/QX_AppRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -7,7 +8,9 @@
 #include "schedule/resources/QX_RunSelectShareResController.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitButton.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +246,69 @@ TEST_F(RunShareResTest, PagesFollowThePageCountAndTicksAreSentInTickOrder) {
                                {"accountId", "10001"}, {"eventId", "501"}, {"ids", "9003,9001"}, {"type", "1"}}));
     EXPECT_EQ(posted, QStringList{"UpdateEventResources"});
     EXPECT_EQ(nav_->viewControllers().size(), 2) << "the keyword screen left with the selection";
+}
+
+// Page 2 that does not come ("网络错误", or a refused status): the rows stay, the footer says it
+// failed, and the next pull asks for page 2 again, never page 3; its rows then follow page 1's. A
+// first page that does not come says so over the empty list, and a tap on that asks again.
+TEST_F(RunShareResTest, AFailedPageIsAskedAgainAndItsRowsShow) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    struct Case {
+        const char *what;
+        QByteArray reply;
+        int http;
+    };
+    for (const Case &c : {Case{"HTTP 500", "x", 500}, Case{"refused", R"({"status":-1})", 200}}) {
+        SCOPED_TRACE(c.what);
+        servePublic(3, 12);
+        openKeywordScreen();
+        QX_RunSelectShareResController *results = search(t("数据结构"));
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(rows().size(), 12);
+        server_.on(kModule, kShareResListEndpoint, c.reply, c.http);
+        pullUp();
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices() == QStringList{t("网络错误")}; }));
+        ASSERT_TRUE(ui::waitFor([&] { return !schedtest::stillLoading(results); }));
+        EXPECT_EQ(rows().size(), 12);
+        LoadMoreFooter *footer = results->shareResView()->resTab()->loadMoreFooter();
+        EXPECT_EQ(footer->text(), t("加载失败，点击或上拉重试"));
+        ui::screenshot(QStringLiteral("public-resource-failed-page-%1").arg(c.http));
+        Clock::advance(3000);
+
+        servePublic(3, 12);
+        pullUp();
+        ASSERT_TRUE(ui::waitFor([&] { return rows().size() == 24; }));
+        EXPECT_EQ(rows().at(12), "9013") << "page 2's first row follows page 1";
+        QStringList pages;
+        for (const TestServer::Request &request : requestsTo(kShareResListEndpoint)) {
+            pages << request.queryValue("pageNow");
+        }
+        EXPECT_EQ(pages, (QStringList{"1", "2", "2"}));
+        EXPECT_EQ(footer->text(), t("点击或上拉加载更多"));
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
+
+    // The first page.
+    servePublic(3, 12);
+    openKeywordScreen();
+    server_.on(kModule, kShareResListEndpoint, "x", 500);
+    QX_RunSelectShareResController *results = search(t("数据结构"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices() == QStringList{t("网络错误")}; }));
+    QAbstractButton *failure = UITableView_EmptyData::failureView(results->shareResView()->resTab());
+    ASSERT_NE(failure, nullptr) << "a failure, never an empty list";
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), t("加载失败，点击或下拉重试"));
+    EXPECT_TRUE(ui::textFitProblems(failure).isEmpty()) << ui::textFitProblems(failure).join("\n").toStdString();
+    ui::screenshot("public-resource-failed-first-page");
+    servePublic(3, 12);
+    ASSERT_TRUE(ui::tap(failure));
+    ASSERT_TRUE(ui::waitFor([&] { return rows().size() == 12; }));
+    EXPECT_EQ(UITableView_EmptyData::failureView(results->shareResView()->resTab()), nullptr);
 }
 
 TEST_F(RunShareResTest, APageCountOfNoneAsksForNoFurtherPage) {

@@ -249,7 +249,7 @@ TEST_F(TradeHomeTest, EachListPagesUntilItsPageCountAndAsksAFailedPageAgain) {
 }
 
 // A refused page 2 that comes back while the finger still pushes the footer up: that pull asked
-// once and shows one notice; the next pull asks again.
+// once and shows one notice, the footer says the page failed; the next pull asks again.
 TEST_F(TradeHomeTest, OnePullAsksOnceForARefusedPage) {
     answerLists(3, 3);
     open();
@@ -264,11 +264,54 @@ TEST_F(TradeHomeTest, OnePullAsksOnceForARefusedPage) {
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(pagesAsked(), QStringList({"1-2"}));
     EXPECT_EQ(ui::visibleNotices(), QStringList({"数据请求失败！"}));
-    EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "点击或上拉加载更多");
+    EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "加载失败，点击或上拉重试");
     answerLists(3, 3);
     ui::pullUp(view()->tradeTable());
     ASSERT_TRUE(waitForRows(0, 20));
     EXPECT_EQ(pagesAsked(), QStringList({"1-2", "1-2"}));
+}
+
+// A first page that does not come (refused, or HTTP 500) leaves an empty list whose footer says it
+// failed; a tap on the footer asks for page 1 again, and its rows show.
+TEST_F(TradeHomeTest, AFailedFirstPageSaysSoInTheFooterAndATapAsksAgain) {
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int http;
+    };
+    for (const Case &c : {Case{"refused", R"({"status":-1,"msg":"error"})", 200}, Case{"HTTP 500", "{}", 500}}) {
+        SCOPED_TRACE(c.what);
+        if (home_) {
+            nav_->popViewController(false);
+            ui::spin();
+        }
+        Clock::advance(3000);
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+        server_.clearRequests();
+        server_.on(kTradeModule, kList, c.body, c.http);
+        open();
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(home_); }));
+        LoadMoreFooter *footer = view()->tradeTable()->loadMoreFooter();
+        EXPECT_TRUE(footer->isVisible());
+        EXPECT_EQ(footer->text(), "加载失败，点击或上拉重试");
+        EXPECT_EQ(view()->tradeTable()->numberOfRows(0), 0);
+        EXPECT_FALSE(ui::screenshot(QStringLiteral("trade-home-failed-first-page-%1").arg(c.http)).isEmpty());
+
+        answerLists(3, 3);
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(footer));
+        ASSERT_TRUE(waitForRows(0, 10));
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_EQ(pagesAsked(), QStringList({"1-1"})) << "the tap asks for the shown list's first page";
+        EXPECT_EQ(footer->text(), "点击或上拉加载更多");
+        tapSegment(1);
+        EXPECT_EQ(footer->text(), "加载失败，点击或上拉重试") << "the other list failed too";
+        ASSERT_TRUE(ui::tap(footer));
+        ASSERT_TRUE(waitForRows(1, 10));
+        EXPECT_EQ(pagesAsked(), QStringList({"1-1", "2-1"}));
+    }
 }
 
 // A list of one page says at once that there is no more, and each list's footer speaks for itself:

@@ -7,6 +7,7 @@
 #include "TradeFixture.h"
 
 #include "ScrollGestures.h"
+#include "TextFit.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "trade/detail/QX_TradeBuyDetailController.h"
@@ -21,6 +22,7 @@
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_MenuView.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,6 +349,49 @@ TEST_F(TradeSearchResultsTest, NoPostsAndFailuresShowTheirNoticeAndBadRepliesKee
         ASSERT_TRUE(waitForRows(c.rowsAfter));
         EXPECT_FALSE(view()->resultTable()->isHidden());
         clearNotices();
+    }
+}
+
+// A first page that does not come (HTTP 500, a refused status) shows the list saying so under the
+// filter bar, never an empty grey page: a tap on it, or a pull-down, asks for page 1 again.
+TEST_F(TradeSearchResultsTest, AFailedFirstPageSaysSoAndATapOrAPullAsksAgain) {
+    struct Case {
+        const char *what;
+        QByteArray reply;
+        int http;
+        bool byTap;
+    };
+    const Case cases[] = {{"HTTP 500, tapped", "{}", 500, true},
+                          {"refused, pulled", R"({"status":-1,"msg":"error"})", 200, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &endpoint : {kBySchool, kByDistance}) {
+            server_.on(kTradeModule, endpoint, c.reply, c.http);
+        }
+        open<QX_TradeSearchSellViewController>("2");
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败..."); }));
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(screen_); }));
+        TableView *table = view()->resultTable();
+        EXPECT_TRUE(table->isVisible());
+        QAbstractButton *failure = failureShown(table);
+        ASSERT_NE(failure, nullptr) << "the failure, not an empty page";
+        EXPECT_TRUE(ui::textFitProblems(failure).isEmpty());
+        EXPECT_FALSE(ui::screenshot(QStringLiteral("trade-search-failed-first-page-%1").arg(c.http)).isEmpty());
+        clearNotices();
+
+        answer(2);
+        if (c.byTap) {
+            ASSERT_TRUE(ui::tap(failure));
+        } else {
+            ui::pullDown(table);
+        }
+        ASSERT_TRUE(waitForRows(10));
+        EXPECT_EQ(pagesAsked(), QStringList({"1", "1"}));
+        EXPECT_EQ(failureShown(table), nullptr);
+        EXPECT_EQ(table->loadMoreFooter()->text(), "点击或上拉加载更多");
+        nav_->popViewController(false);
+        ui::spin();
+        server_.clearRequests();
     }
 }
 

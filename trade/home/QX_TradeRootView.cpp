@@ -151,23 +151,29 @@ QWidget *QX_TradeRootView::tileHeader() {
     return header;
 }
 
-void QX_TradeRootView::getValueTradeCellDataWith(const QList<QX_TradeEntity> &rows, qint64 pageCount, qint64 index,
-                                                 bool isAddMore) {
-    QList<QX_TradeEntity> *list = index == 0 ? &tradeSellArr_ : index == 1 ? &tradeBuyArr_ : nullptr;
-    if (!list) {
-        return;
+bool QX_TradeRootView::getValueTradeCellDataWith(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &rows,
+                                                 qint64 pageCount, qint64 index) {
+    if ((index != 0 && index != 1) || !paging(index).pageCame(ask, pageCount)) {
+        return false;
     }
-    qint64 &pageNow = index == 0 ? sellPageNow_ : buyPageNow_;
-    (index == 0 ? sellPageCount_ : buyPageCount_) = pageCount;
-    if (isAddMore) {
-        list->append(rows);
-        // The page the pull-up asked for has arrived.
-        ++pageNow;
+    QList<QX_TradeEntity> &list = index == 0 ? tradeSellArr_ : tradeBuyArr_;
+    if (ask.isFirst()) {
+        list = rows;
     } else {
-        *list = rows;
-        pageNow = 1;
+        list.append(rows);
     }
-    refreshTradeTableViewWith(segmentIndex_, isAddMore);
+    refreshTradeTableViewWith(segmentIndex_, !ask.isFirst());
+    return true;
+}
+
+bool QX_TradeRootView::pageFailed(const QX_ListPaging::Ask &ask, qint64 index) {
+    if ((index != 0 && index != 1) || !paging(index).pageFailed(ask)) {
+        return false;
+    }
+    if (index == segmentIndex_) {
+        showPaging();
+    }
+    return true;
 }
 
 void QX_TradeRootView::refreshTradeTableViewWith(qint64 index, bool isAddMore) {
@@ -175,10 +181,18 @@ void QX_TradeRootView::refreshTradeTableViewWith(qint64 index, bool isAddMore) {
     segmentIndex_ = index;
     tradeArr_ = index == 1 ? tradeBuyArr_ : tradeSellArr_;
     tradeTable_->reloadData();
-    // The one footer speaks for the list shown: after its last page there is no more to pull.
-    if (LoadMoreFooter *footer = tradeTable_->loadMoreFooter()) {
-        footer->setHasMoreData(index == 1 ? buyPageNow_ < buyPageCount_ : sellPageNow_ < sellPageCount_);
-    }
+    showPaging();
+}
+
+void QX_TradeRootView::showPaging() {
+    // The one footer speaks for the list shown: after its last page there is no more to pull, and
+    // a page that did not come is asked again by the next pull or tap.
+    QPointer<QX_TradeRootView> self(this);
+    paging(segmentIndex_).showOn(tradeTable_, [self] {
+        if (self) {
+            self->loadTradeRefreshData();
+        }
+    });
 }
 
 void QX_TradeRootView::loadTradeRefreshData() {
@@ -197,15 +211,12 @@ void QX_TradeRootView::loadMoreTradeRefreshData() {
     if (RefreshHeader *header = tradeTable_->refreshHeader()) {
         header->endRefreshing();
     }
-    const qint64 pageNow = segmentIndex_ == 0 ? sellPageNow_ : buyPageNow_;
-    const qint64 pageCount = segmentIndex_ == 0 ? sellPageCount_ : buyPageCount_;
     QX_TradeRootViewDelegate *delegate = delegate_.get();
-    if (pageNow < pageCount && delegate) {
-        delegate->loadMoreTradeRefreshDataWithSegmentIndex(segmentIndex_, true, pageNow + 1);
+    const QX_ListPaging::Ask ask = delegate ? paging(segmentIndex_).askMore() : QX_ListPaging::Ask{};
+    if (ask) {
+        delegate->loadMoreTradeRefreshDataWithSegmentIndex(segmentIndex_, ask);
     }
-    if (LoadMoreFooter *footer = tradeTable_->loadMoreFooter()) {
-        footer->endLoading();
-    }
+    showPaging();
 }
 
 int QX_TradeRootView::numberOfRows(TableView *tableView, int section) {

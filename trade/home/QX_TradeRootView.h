@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
 #include "trade/service/QX_TradeEntity.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QList>
 #include <QWidget>
@@ -20,9 +21,10 @@ public:
     virtual void searchBarClickWithSegmentIndex(qint64 index) { Q_UNUSED(index) }
     // Pull-down: page 1 of the list again, replacing its rows.
     virtual void loadedRefreshDataWithSegmentIndex(qint64 index) { Q_UNUSED(index) }
-    // Pull-up: page `pageCountNow` of the list, appended.
-    virtual void loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, bool isAddMore, qint64 pageCountNow) {
-        Q_UNUSED(index) Q_UNUSED(isAddMore) Q_UNUSED(pageCountNow)
+    // Pull-up or a tap on the footer: the page `ask` of the list's paging (appended; the first page
+    // again while none came).
+    virtual void loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, const QX_ListPaging::Ask &ask) {
+        Q_UNUSED(index) Q_UNUSED(ask)
     }
     virtual void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade, qint64 index) {
         Q_UNUSED(tradeId) Q_UNUSED(isMyTrade) Q_UNUSED(index)
@@ -38,9 +40,10 @@ public:
 
 // The content of the trade home below its navigation bar: the city button and a search bar that
 // never takes focus, then a table whose header holds the eight category tiles and whose rows are
-// the shown list. It keeps both lists' rows, page counts and page numbers; a pull-up asks for the
-// next page while the list's page number is below its page count, and the page number moves on
-// when that page has arrived; after the last page the footer says there is no more.
+// the shown list. It keeps both lists' rows and paging; a pull-up asks for the next page while the
+// list's page number is below its page count, and the page number moves on when that page has
+// arrived; after the last page the footer says there is no more, and after a page that did not
+// come (the first included) that it failed, asking again at the next pull or tap.
 class QX_TradeRootView final : public QWidget,
                                public TableViewDataSource,
                                public TableViewDelegate,
@@ -61,8 +64,15 @@ public:
     void setDelegate(QX_TradeRootViewDelegate *delegate) { delegate_ = delegate; }
     void setCollectionDelegate(QX_TradeRootViewCollectionViewDelegate *delegate) { collectionDelegate_ = delegate; }
 
-    // One list reply: rows replacing (page 1) or appended to list `index`, with its page count.
-    void getValueTradeCellDataWith(const QList<QX_TradeEntity> &rows, qint64 pageCount, qint64 index, bool isAddMore);
+    // The paging of list `index`: every request of a page asks it first.
+    [[nodiscard]] QX_ListPaging &paging(qint64 index) { return index == 1 ? buyPaging_ : sellPaging_; }
+    // The reply to `ask` of list `index`: rows replacing (page 1) or appended, with its page count.
+    // False when the list was asked again since (the rows are dropped).
+    bool getValueTradeCellDataWith(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &rows, qint64 pageCount,
+                                   qint64 index);
+    // `ask` of list `index` did not come: the rows stay and the footer of the shown list says so.
+    // False for an older load's failure.
+    bool pageFailed(const QX_ListPaging::Ask &ask, qint64 index);
     // Shows list `index` as it stands.
     void refreshTradeTableViewWith(qint64 index, bool isAddMore);
     // A search bar as the trade screens show it: white, rounded, placeholder "点击搜索".
@@ -75,10 +85,10 @@ public:
     [[nodiscard]] const QList<QX_TradeEntity> &tradeSellArr() const { return tradeSellArr_; }
     [[nodiscard]] const QList<QX_TradeEntity> &tradeBuyArr() const { return tradeBuyArr_; }
     [[nodiscard]] const QList<QX_TradeEntity> &tradeArr() const { return tradeArr_; }
-    [[nodiscard]] qint64 sellPageNow() const { return sellPageNow_; }
-    [[nodiscard]] qint64 buyPageNow() const { return buyPageNow_; }
-    [[nodiscard]] qint64 sellPageCount() const { return sellPageCount_; }
-    [[nodiscard]] qint64 buyPageCount() const { return buyPageCount_; }
+    [[nodiscard]] qint64 sellPageNow() const { return sellPaging_.pageNow(); }
+    [[nodiscard]] qint64 buyPageNow() const { return buyPaging_.pageNow(); }
+    [[nodiscard]] qint64 sellPageCount() const { return sellPaging_.pageCount(); }
+    [[nodiscard]] qint64 buyPageCount() const { return buyPaging_.pageCount(); }
     [[nodiscard]] TableView *tradeTable() const { return tradeTable_; }
     [[nodiscard]] QX_ImageButton *localBtn() const { return localBtn_; }
     [[nodiscard]] QLineEdit *searchBar() const { return searchBar_; }
@@ -100,16 +110,15 @@ protected:
 private:
     void setupTopBar();
     void setupTable();
+    void showPaging();
     [[nodiscard]] QWidget *tileHeader();
 
     qint64 segmentIndex_ = 0;
     QList<QX_TradeEntity> tradeSellArr_;
     QList<QX_TradeEntity> tradeBuyArr_;
     QList<QX_TradeEntity> tradeArr_;
-    qint64 sellPageNow_ = 0;
-    qint64 buyPageNow_ = 0;
-    qint64 sellPageCount_ = 0;
-    qint64 buyPageCount_ = 0;
+    QX_ListPaging sellPaging_;
+    QX_ListPaging buyPaging_;
     WeakDelegate<QX_TradeRootViewDelegate> delegate_;
     WeakDelegate<QX_TradeRootViewCollectionViewDelegate> collectionDelegate_;
     QX_ImageButton *localBtn_ = nullptr;

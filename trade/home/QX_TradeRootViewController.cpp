@@ -123,63 +123,49 @@ void QX_TradeRootViewController::requestSellDataIsAddMore(bool isAddMore) { requ
 void QX_TradeRootViewController::requestBuyDataIsAddMore(bool isAddMore) { requestList(1, isAddMore); }
 
 void QX_TradeRootViewController::requestList(qint64 index, bool isAddMore) {
-    requestDataWithUrl(listUrl(index, list(index).pageNow), index, isAddMore);
+    QX_ListPaging &paging = tradeView_->paging(index);
+    const QX_ListPaging::Ask ask = isAddMore ? paging.askMore() : paging.askFirst();
+    if (ask) {
+        requestPage(index, ask);
+    }
 }
 
-void QX_TradeRootViewController::requestDataWithUrl(const QString &url, qint64 index, bool isAddMore) {
+void QX_TradeRootViewController::requestPage(qint64 index, const QX_ListPaging::Ask &ask) {
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
-    ListState &state = list(index);
-    if (isAddMore) {
-        state.appending = true;
-    } else {
-        // A page of the list as it was before this load must not be appended to the new rows.
-        ++state.generation;
-        state.appending = false;
-    }
-    const quint64 generation = state.generation;
+    list(index).pageNow = ask.page;
     std::erase_if(servers_, [](const std::unique_ptr<QX_TradeServer> &server) { return server->isFinished(); });
     servers_.push_back(QX_TradeServer::defaultTradeServer());
     QPointer<QX_TradeRootViewController> self(this);
     servers_.back()->requestTradeDataWithUrl(
-        url,
-        [self, index, isAddMore, generation](const QList<QX_TradeEntity> &rows, qint64 pageCount) {
+        listUrl(index, ask.page),
+        [self, index, ask](const QList<QX_TradeEntity> &rows, qint64 pageCount) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            ListState &state = self->list(index);
-            if (state.generation != generation) {
-                return;
-            }
-            if (isAddMore) {
-                state.appending = false;
-            }
-            self->tradeView_->getValueTradeCellDataWith(rows, pageCount, index, isAddMore);
+            // A page of the list as it was before a later load is dropped.
+            self->tradeView_->getValueTradeCellDataWith(ask, rows, pageCount, index);
         },
-        [self, index, isAddMore, generation] {
+        [self, index, ask] {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            ListState &state = self->list(index);
-            if (isAddMore && state.generation == generation) {
-                // The page was not added: the next pull-up asks for it again.
-                state.appending = false;
+            // The page was not added: the footer says so, and the next pull or tap asks again.
+            if (self->tradeView_->pageFailed(ask, index)) {
+                self->showNoticeView(QStringLiteral("数据请求失败！"));
             }
-            self->showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }
 
 void QX_TradeRootViewController::refreshTradeSellData() {
-    sell_.pageNow = 1;
     requestSellDataIsAddMore(false);
 }
 
 void QX_TradeRootViewController::refreshTradeBuyData() {
-    buy_.pageNow = 1;
     requestBuyDataIsAddMore(false);
 }
 
@@ -222,19 +208,11 @@ void QX_TradeRootViewController::searchBarClickWithSegmentIndex(qint64 index) {
 }
 
 void QX_TradeRootViewController::loadedRefreshDataWithSegmentIndex(qint64 index) {
-    list(index).pageNow = 1;
     requestList(index, false);
 }
 
-void QX_TradeRootViewController::loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, bool isAddMore,
-                                                                          qint64 pageCountNow) {
-    ListState &state = list(index);
-    if (state.appending) {
-        // The page before is still on its way; asking again would add its rows twice.
-        return;
-    }
-    state.pageNow = pageCountNow;
-    requestList(index, isAddMore);
+void QX_TradeRootViewController::loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, const QX_ListPaging::Ask &ask) {
+    requestPage(index, ask);
 }
 
 void QX_TradeRootViewController::didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade, qint64 index) {
@@ -294,8 +272,6 @@ void QX_TradeRootViewController::segmentActionForIndexOneWithSegments(QX_Coopera
 
 void QX_TradeRootViewController::passCityString(const QString &city) {
     cityName_ = city;
-    sell_.pageNow = 1;
-    buy_.pageNow = 1;
     requestSellDataIsAddMore(false);
     requestBuyDataIsAddMore(false);
     setupLocalButton();

@@ -41,7 +41,8 @@ public:
     void dataRequest() override;
     void viewWillAppear(bool animated) override;
 
-    // The list requests: page `sellPageNow` / `buyPageNow`, replacing (NO) or appended (YES).
+    // The list requests: page 1 replacing the rows (NO) or the next page of the list's paging,
+    // appended (YES); a page that does not come says so and is asked again by the next pull.
     void requestSellDataIsAddMore(bool isAddMore);
     void requestBuyDataIsAddMore(bool isAddMore);
     void refreshTradeSellData();
@@ -59,7 +60,7 @@ public:
     void localButtonClick() override;
     void searchBarClickWithSegmentIndex(qint64 index) override;
     void loadedRefreshDataWithSegmentIndex(qint64 index) override;
-    void loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, bool isAddMore, qint64 pageCountNow) override;
+    void loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, const QX_ListPaging::Ask &ask) override;
     void didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade, qint64 index) override;
     // QX_TradeRootViewCollectionViewDelegate
     void tradeCatalogueSearchWithTitle(const QString &code, qint64 index) override;
@@ -87,15 +88,13 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // One list's paging state on this screen.
+    // One list's last request on this screen (its paging is the view's).
     struct ListState {
-        qint64 pageNow = 1;       // the page of the next request
-        quint64 generation = 0;   // moves on with every replacing load
-        bool appending = false;   // a pull-up's page is on its way
+        qint64 pageNow = 1;  // the page asked last
     };
     [[nodiscard]] ListState &list(qint64 index) { return index == 1 ? buy_ : sell_; }
-    void requestDataWithUrl(const QString &url, qint64 index, bool isAddMore);
     void requestList(qint64 index, bool isAddMore);
+    void requestPage(qint64 index, const QX_ListPaging::Ask &ask);
     void cityChoose();
 
     QString cityName_;

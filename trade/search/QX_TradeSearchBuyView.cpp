@@ -7,11 +7,6 @@ QX_TradeSearchBuyView::QX_TradeSearchBuyView(const QRect &frame, const QStringLi
     : QX_TradeSearchResultsView(frame, titles, isDistance,
                                 Look{QStringLiteral("BuyID"), QX_TradeBuyCell::kHeight, false}, parent) {}
 
-void QX_TradeSearchBuyView::getValueSearchBuyEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore,
-                                                           qint64 pageCount, qint64 page) {
-    showPage(entitys, isAddMore, pageCount, page);
-}
-
 TableViewCell *QX_TradeSearchBuyView::makeCell() const { return new QX_TradeBuyCell(QStringLiteral("BuyID")); }
 
 void QX_TradeSearchBuyView::fillCell(TableViewCell *cell, const QX_TradeEntity &entity) {
@@ -24,8 +19,8 @@ void QX_TradeSearchBuyView::refreshAsked() {
     }
 }
 
-void QX_TradeSearchBuyView::pageAsked(qint64 page) {
+void QX_TradeSearchBuyView::pageAsked(const QX_ListPaging::Ask &ask) {
     if (delegate_) {
-        delegate_->refreshSearchBuyDataWithPageNow(page);
+        delegate_->refreshSearchBuyDataWithPageNow(ask);
     }
 }

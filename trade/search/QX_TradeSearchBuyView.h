@@ -7,7 +7,8 @@ class QX_TradeSearchBuyViewDelegate {
 public:
     virtual ~QX_TradeSearchBuyViewDelegate() = default;
     virtual void refreshSearchBuyData() {}
-    virtual void refreshSearchBuyDataWithPageNow(qint64 pageNow) { Q_UNUSED(pageNow) }
+    // The page `ask` of the view's paging (the first page again while none came).
+    virtual void refreshSearchBuyDataWithPageNow(const QX_ListPaging::Ask &ask) { Q_UNUSED(ask) }
 };
 
 using QX_TradeSearchBuyCellDidSelectDelegate = QX_TradeSearchCellDidSelectDelegate;
@@ -22,9 +23,11 @@ public:
     void setDelegate(QX_TradeSearchBuyViewDelegate *delegate) { delegate_ = delegate; }
     void setCatalogueDelegate(QX_TradeCatalogueButtonsViewDelegate *delegate) { setFilterDelegate(delegate); }
 
-    void getValueSearchBuyEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
-                                     qint64 page);
-    void cleanValueBuySearchView() { cleanRows(); }
+    // The reply to `ask`; false when the search was asked again since.
+    bool getValueSearchBuyEntitys(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys,
+                                     qint64 pageCount) {
+        return showPage(ask, entitys, pageCount);
+    }
 
     [[nodiscard]] const QList<QX_TradeEntity> &buyEntitys() const { return entitys(); }
     [[nodiscard]] TableView *catalogueBuyTab() const { return resultTable(); }
@@ -34,7 +37,7 @@ protected:
     TableViewCell *makeCell() const override;
     void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) override;
     void refreshAsked() override;
-    void pageAsked(qint64 page) override;
+    void pageAsked(const QX_ListPaging::Ask &ask) override;
 
 private:
     WeakDelegate<QX_TradeSearchBuyViewDelegate> delegate_;

@@ -14,9 +14,9 @@ QX_TradeSearchResultsView *QX_TradeSearchBuyViewController::makeResultsView(cons
     return view_;
 }
 
-void QX_TradeSearchBuyViewController::showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore,
-                                                     qint64 pageCount, qint64 page) {
-    view_->getValueSearchBuyEntitys(entitys, isAddMore, pageCount, page);
+bool QX_TradeSearchBuyViewController::showResults(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys,
+                                                     qint64 pageCount) {
+    return view_->getValueSearchBuyEntitys(ask, entitys, pageCount);
 }
 
 ViewController *QX_TradeSearchBuyViewController::makeDetail(const QString &tradeId) {

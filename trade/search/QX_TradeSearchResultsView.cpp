@@ -47,6 +47,7 @@ QX_TradeSearchResultsView::QX_TradeSearchResultsView(const QRect &frame, const Q
             self->loadMoreTradeRefreshData();
         }
     }));
+    // Hidden until the first answer, or the failure of the first page.
     table_->hide();
 
     // Made after the table, so that its open list lies over the rows.
@@ -59,32 +60,48 @@ void QX_TradeSearchResultsView::setFilterDelegate(QX_TradeCatalogueButtonsViewDe
     catalogueButtonsView_->setDelegate(delegate);
 }
 
-void QX_TradeSearchResultsView::showPage(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
-                                         qint64 page) {
-    if (isAddMore) {
-        entitys_.append(entitys);
-        pageNow_ = page;
-    } else {
+bool QX_TradeSearchResultsView::showPage(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys,
+                                         qint64 pageCount) {
+    if (!paging_.pageCame(ask, pageCount)) {
+        return false;
+    }
+    if (ask.isFirst()) {
         entitys_ = entitys;
-        pageNow_ = 1;
+    } else {
+        entitys_.append(entitys);
     }
-    pageOnItsWay_ = false;
-    pageCount_ = pageCount;
-    table_->show();
     table_->reloadData();
-    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
-        footer->setHasMoreData(pageNow_ < pageCount_);
-    }
+    showPaging();
+    return true;
 }
 
-void QX_TradeSearchResultsView::cleanRows() {
+bool QX_TradeSearchResultsView::cleanRows(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageCame(ask, 0)) {
+        return false;
+    }
     entitys_.clear();
-    pageOnItsWay_ = false;
-    table_->show();
     table_->reloadData();
+    showPaging();
+    return true;
 }
 
-void QX_TradeSearchResultsView::pageFailed() { pageOnItsWay_ = false; }
+bool QX_TradeSearchResultsView::pageFailed(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
+    }
+    showPaging();
+    return true;
+}
+
+void QX_TradeSearchResultsView::showPaging() {
+    table_->show();
+    QPointer<QX_TradeSearchResultsView> self(this);
+    paging_.showOn(table_, [self] {
+        if (self) {
+            self->loadTradeRefreshData();
+        }
+    });
+}
 
 void QX_TradeSearchResultsView::loadTradeRefreshData() {
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
@@ -93,8 +110,7 @@ void QX_TradeSearchResultsView::loadTradeRefreshData() {
     if (RefreshHeader *header = table_->refreshHeader()) {
         header->endRefreshing();
     }
-    // The rows are about to be replaced: a page still on its way is dropped by the screen.
-    pageOnItsWay_ = false;
+    // The rows are about to be replaced: a page still on its way is dropped when it comes.
     refreshAsked();
 }
 
@@ -102,13 +118,10 @@ void QX_TradeSearchResultsView::loadMoreTradeRefreshData() {
     if (RefreshHeader *header = table_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (pageNow_ < pageCount_ && !pageOnItsWay_) {
-        pageOnItsWay_ = true;
-        pageAsked(pageNow_ + 1);
+    if (const QX_ListPaging::Ask ask = paging_.askMore()) {
+        pageAsked(ask);
     }
-    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
-        footer->endLoading();
-    }
+    showPaging();
 }
 
 int QX_TradeSearchResultsView::numberOfRows(TableView *tableView, int section) {

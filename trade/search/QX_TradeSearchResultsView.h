@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
 #include "trade/service/QX_TradeEntity.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QList>
 #include <QRect>
@@ -23,10 +24,10 @@ public:
 };
 
 // What the sell and the ask-to-buy search results views share: the filter bar over a paged
-// table of posts (hidden until the first answer), one row list, the page counter and the page
-// count, the pull controls and the row tap. The counter moves on only once the asked page has
-// come, so that a failed pull-up asks for the same page again; while a page is on its way a
-// second pull-up asks for nothing.
+// table of posts (hidden until the first answer), one row list and its paging, the pull controls and the row tap. A page counts
+// only once it has come, so that a failed pull-up asks for the same page again; while a page is
+// on its way a second pull-up asks for nothing. A first page that failed leaves the list saying
+// so ("加载失败，点击或下拉重试"), asked again by a tap or a pull-down.
 class QX_TradeSearchResultsView : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -34,13 +35,15 @@ public:
     static const QStringList kDistances;
     static const QStringList kCompares;
 
-    // Shows a received page: appended, or replacing the rows with the counter back at 1.
-    // `page` is the page number the request asked for.
-    void showPage(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount, qint64 page);
-    // Empties the row list, shows the table and reloads it.
-    void cleanRows();
-    // A request of a page failed: a later pull-up may ask for it again.
-    void pageFailed();
+    // The paging every request of a page asks first.
+    [[nodiscard]] QX_ListPaging &paging() { return paging_; }
+    // Shows the reply to `ask`: appended, or replacing the rows for the first page. False when the
+    // search was asked again since (the rows are dropped).
+    bool showPage(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys, qint64 pageCount);
+    // The reply to `ask` says the search finds no post at all: the rows go.
+    bool cleanRows(const QX_ListPaging::Ask &ask);
+    // `ask` did not come: the rows stay, the list says so and the next pull or tap asks again.
+    bool pageFailed(const QX_ListPaging::Ask &ask);
 
     void setCellDelegate(QX_TradeSearchCellDidSelectDelegate *delegate) { cellDelegate_ = delegate; }
 
@@ -50,8 +53,8 @@ public:
     [[nodiscard]] QX_TradeCatalogueButtonsView *catalogueButtonsView() const { return catalogueButtonsView_; }
     [[nodiscard]] TableView *resultTable() const { return table_; }
     [[nodiscard]] const QList<QX_TradeEntity> &entitys() const { return entitys_; }
-    [[nodiscard]] qint64 pageNow() const { return pageNow_; }
-    [[nodiscard]] qint64 pageCount() const { return pageCount_; }
+    [[nodiscard]] qint64 pageNow() const { return paging_.pageNow(); }
+    [[nodiscard]] qint64 pageCount() const { return paging_.pageCount(); }
     [[nodiscard]] bool isDistance() const { return isDistance_; }
     [[nodiscard]] QStringList titles() const { return titles_; }
     [[nodiscard]] QStringList changeDatas() const { return changeDatas_; }
@@ -74,9 +77,11 @@ protected:
     virtual TableViewCell *makeCell() const = 0;
     virtual void fillCell(TableViewCell *cell, const QX_TradeEntity &entity) = 0;
     virtual void refreshAsked() = 0;
-    virtual void pageAsked(qint64 page) = 0;
+    virtual void pageAsked(const QX_ListPaging::Ask &ask) = 0;
 
 private:
+    void showPaging();
+
     Look look_;
     QRect defaultFrame_;
     bool isDistance_ = false;
@@ -85,8 +90,6 @@ private:
     QX_TradeCatalogueButtonsView *catalogueButtonsView_ = nullptr;
     TableView *table_ = nullptr;
     QList<QX_TradeEntity> entitys_;
-    qint64 pageNow_ = 1;
-    qint64 pageCount_ = 0;
-    bool pageOnItsWay_ = false;
+    QX_ListPaging paging_;
     WeakDelegate<QX_TradeSearchCellDidSelectDelegate> cellDelegate_;
 };

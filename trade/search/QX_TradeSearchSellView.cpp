@@ -7,11 +7,6 @@ QX_TradeSearchSellView::QX_TradeSearchSellView(const QRect &frame, const QString
     : QX_TradeSearchResultsView(frame, titles, isDistance,
                                 Look{QStringLiteral("SellID"), QX_TradeSellCell::kHeight, true}, parent) {}
 
-void QX_TradeSearchSellView::getValueSearchSellEntitys(const QList<QX_TradeEntity> &entitys, bool isAddMore,
-                                                           qint64 pageCount, qint64 page) {
-    showPage(entitys, isAddMore, pageCount, page);
-}
-
 TableViewCell *QX_TradeSearchSellView::makeCell() const { return new QX_TradeSellCell(QStringLiteral("SellID")); }
 
 void QX_TradeSearchSellView::fillCell(TableViewCell *cell, const QX_TradeEntity &entity) {
@@ -24,8 +19,8 @@ void QX_TradeSearchSellView::refreshAsked() {
     }
 }
 
-void QX_TradeSearchSellView::pageAsked(qint64 page) {
+void QX_TradeSearchSellView::pageAsked(const QX_ListPaging::Ask &ask) {
     if (delegate_) {
-        delegate_->refreshSearchSellDataWithPageNow(page);
+        delegate_->refreshSearchSellDataWithPageNow(ask);
     }
 }

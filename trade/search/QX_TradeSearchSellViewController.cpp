@@ -14,9 +14,9 @@ QX_TradeSearchResultsView *QX_TradeSearchSellViewController::makeResultsView(con
     return view_;
 }
 
-void QX_TradeSearchSellViewController::showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore,
-                                                     qint64 pageCount, qint64 page) {
-    view_->getValueSearchSellEntitys(entitys, isAddMore, pageCount, page);
+bool QX_TradeSearchSellViewController::showResults(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys,
+                                                     qint64 pageCount) {
+    return view_->getValueSearchSellEntitys(ask, entitys, pageCount);
 }
 
 ViewController *QX_TradeSearchSellViewController::makeDetail(const QString &tradeId) {

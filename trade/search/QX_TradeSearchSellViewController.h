@@ -14,12 +14,12 @@ public:
     [[nodiscard]] QX_TradeSearchSellView *searchSellView() const { return view_; }
 
     void refreshSearchSellData() override { reloadFirstPage(); }
-    void refreshSearchSellDataWithPageNow(qint64 pageNow) override { requestPage(pageNow); }
+    void refreshSearchSellDataWithPageNow(const QX_ListPaging::Ask &ask) override { send(ask); }
 
 protected:
     QX_TradeSearchResultsView *makeResultsView(const QRect &frame, const QStringList &titles,
                                                bool isDistance) override;
-    void showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount, qint64 page) override;
+    bool showResults(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys, qint64 pageCount) override;
     ViewController *makeDetail(const QString &tradeId) override;
 
 private:

@@ -33,9 +33,8 @@ void QX_TradeSearchShowController::setKeyWords(const QString &keyWords) {
     keyWords_ = keyWords;
     if (isViewLoaded() && resultsView_) {
         // Shown again by its entry for another keyword: the rows of the last one must not stay.
-        pageNow_ = 1;
         isShowLoad_ = true;
-        send(false, 1);
+        sendFirstPage();
     }
 }
 
@@ -85,7 +84,7 @@ void QX_TradeSearchShowController::layoutSubviews() {
 
 void QX_TradeSearchShowController::dataRequest() {
     titles_ = QX_TradeSearchServer::searchCatalogueTypeChange(titleArray_, isDistanceSearch_);
-    send(false, pageNow_);
+    sendFirstPage();
 }
 
 void QX_TradeSearchShowController::viewDidAppear(bool animated) {
@@ -132,17 +131,15 @@ QString QX_TradeSearchShowController::dataRequestUrl() {
     return urlString_;
 }
 
-void QX_TradeSearchShowController::send(bool isAddMore, qint64 page) {
-    pageNow_ = page;
+void QX_TradeSearchShowController::sendFirstPage() { send(resultsView_->paging().askFirst()); }
+
+void QX_TradeSearchShowController::send(const QX_ListPaging::Ask &ask) {
+    pageNow_ = ask.page;
     setupUrlstrigParameterWith(titles_);
-    const QString url = dataRequestUrl();
-    if (!isAddMore) {
-        ++generation_;
-    }
-    dataRequestWithUrl(url, isAddMore);
+    dataRequestWithUrl(dataRequestUrl(), ask);
 }
 
-void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, bool isAddMore) {
+void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, const QX_ListPaging::Ask &ask) {
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
@@ -150,36 +147,29 @@ void QX_TradeSearchShowController::dataRequestWithUrl(const QString &url, bool i
     if (!searchServer_) {
         searchServer_ = QX_TradeSearchServer::defaultTradeSearchServer();
     }
-    const quint64 generation = generation_;
-    const qint64 page = pageNow_;
     QPointer<QX_TradeSearchShowController> self(this);
     searchServer_->requestSearchDataWithUrl(
         url,
-        [self, generation, isAddMore, page](const QX_TradeSearchServer::DataDict &dataDict) {
+        [self, ask](const QX_TradeSearchServer::DataDict &dataDict) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation != self->generation_) {
-                // Asked for filters or a keyword that are no longer those shown.
-                return;
-            }
+            // An answer for filters or a keyword no longer shown is dropped.
             if (dataDict.totalCount.toLongLong() != 0) {
-                self->showResults(dataDict.dataArr, isAddMore, dataDict.pageCount.toLongLong(), page);
-            } else {
+                self->showResults(ask, dataDict.dataArr, dataDict.pageCount.toLongLong());
+            } else if (self->resultsView_->cleanRows(ask)) {
                 self->showNoticeView(QStringLiteral("没有您搜索的商品..."));
-                self->resultsView_->cleanRows();
             }
         },
-        [self, generation](const QString &) {
+        [self, ask](const QString &) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation == self->generation_) {
-                self->resultsView_->pageFailed();
+            if (self->resultsView_->pageFailed(ask)) {
+                self->showNoticeView(QStringLiteral("数据请求失败..."));
             }
-            self->showNoticeView(QStringLiteral("数据请求失败..."));
         });
 }
 
@@ -189,17 +179,15 @@ void QX_TradeSearchShowController::tradeCatalogueButtonsClickRequestData(const Q
     }
     titles_ = QX_TradeSearchServer::searchCatalogueTypeChange(titles, isDistanceSearch_);
     isShowLoad_ = true;
-    send(false, 1);
+    sendFirstPage();
 }
 
 void QX_TradeSearchShowController::reloadFirstPage() {
     if (!resultsView_) {
         return;
     }
-    send(false, 1);
+    sendFirstPage();
 }
-
-void QX_TradeSearchShowController::requestPage(qint64 page) { send(true, page); }
 
 void QX_TradeSearchShowController::didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {
     Q_UNUSED(isMyTrade)

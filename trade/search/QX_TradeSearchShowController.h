@@ -19,8 +19,9 @@ class QX_TradeSearchServer;
 // reloads, the pages appended by pull-up and a new search for every filter choice.
 //
 // Every value goes into the request URL encoded on its own, so a keyword or a school name
-// holding "&" or "=" stays inside its parameter. Each replacing request starts a new generation:
-// an answer of an older one (a page of the previous filter still on its way) is dropped.
+// holding "&" or "=" stays inside its parameter. Each replacing request starts a new load of the
+// results' paging: an answer of an older one (a page of the previous filter still on its way) is
+// dropped.
 class QX_TradeSearchShowController : public QX_BaseViewController,
                                      public QX_MenuViewDelegate,
                                      public QX_TradeCatalogueButtonsViewDelegate,
@@ -59,7 +60,8 @@ public:
 
     // The request URL of the current filters and page, kept in `urlString`.
     [[nodiscard]] QString dataRequestUrl();
-    void dataRequestWithUrl(const QString &url, bool isAddMore);
+    // Sends `ask` of the results' paging to `url`; its reply goes back with it.
+    void dataRequestWithUrl(const QString &url, const QX_ListPaging::Ask &ask);
     void setupUrlstrigParameterWith(const QStringList &codes);
     void buttonDoneClick();
     void searchBarShouldBeginEditing();
@@ -79,19 +81,19 @@ protected:
 
     // Page 1 again, without the loading view (pull-down and the reload notification).
     void reloadFirstPage();
-    // Page `page`, appended (pull-up).
-    void requestPage(qint64 page);
+    // The page `ask` of the results' paging with the filters shown (the first page replaces the rows).
+    void send(const QX_ListPaging::Ask &ask);
 
     virtual QX_TradeSearchResultsView *makeResultsView(const QRect &frame, const QStringList &titles,
                                                        bool isDistance) = 0;
-    virtual void showResults(const QList<QX_TradeEntity> &entitys, bool isAddMore, qint64 pageCount,
-                             qint64 page) = 0;
+    virtual bool showResults(const QX_ListPaging::Ask &ask, const QList<QX_TradeEntity> &entitys,
+                             qint64 pageCount) = 0;
     virtual ViewController *makeDetail(const QString &tradeId) = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void send(bool isAddMore, qint64 page);
+    void sendFirstPage();
 
     Kind kind_;
     QString keyWords_;
@@ -106,7 +108,6 @@ private:
     qint64 pageNow_ = 1;
     bool isDistanceSearch_ = false;
     bool isShowLoad_ = true;
-    quint64 generation_ = 0;
     QLineEdit *searchBar_ = nullptr;
     QPointer<QX_MenuView> menuView_;
     QX_TradeSearchResultsView *resultsView_ = nullptr;

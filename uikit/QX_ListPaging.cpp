@@ -1,0 +1,69 @@
+#include "uikit/QX_ListPaging.h"
+
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/TableView.h"
+#include "uikit/UITableView_EmptyData.h"
+
+QX_ListPaging::Ask QX_ListPaging::askFirst() {
+    ++load_;
+    asked_ = 1;
+    return {1, load_};
+}
+
+QX_ListPaging::Ask QX_ListPaging::askMore() {
+    if (asked_ > 0) {
+        return {};
+    }
+    if (pageNow_ == 0 || failedPage_ == 1) {
+        return askFirst();
+    }
+    if (pageNow_ >= pageCount_) {
+        return {};
+    }
+    asked_ = pageNow_ + 1;
+    return {asked_, load_};
+}
+
+bool QX_ListPaging::isCurrent(const Ask &ask) const {
+    return ask.page > 0 && ask.load == load_ && ask.page == asked_;
+}
+
+bool QX_ListPaging::pageCame(const Ask &ask, qint64 pageCount) {
+    if (!isCurrent(ask)) {
+        return false;
+    }
+    pageNow_ = ask.page;
+    pageCount_ = pageCount;
+    asked_ = 0;
+    failedPage_ = 0;
+    return true;
+}
+
+bool QX_ListPaging::pageFailed(const Ask &ask) {
+    if (!isCurrent(ask)) {
+        return false;
+    }
+    asked_ = 0;
+    failedPage_ = ask.page;
+    return true;
+}
+
+void QX_ListPaging::showOn(TableView *table, const std::function<void()> &retry) const {
+    if (!table) {
+        return;
+    }
+    if (LoadMoreFooter *footer = table->loadMoreFooter()) {
+        if (failedPage_ > 0) {
+            footer->endLoadingWithFailure();
+        } else if (asked_ > 1 && footer->isLoading()) {
+            // The page is on its way: the footer keeps saying so.
+        } else {
+            footer->setHasMoreData(pageNow_ == 0 || hasMore());
+        }
+    }
+    // Over a header the empty area is not the list's: the footer under it speaks instead.
+    const bool showFailure = failedPage_ == 1 && !table->tableHeaderView();
+    if (showFailure || UITableView_EmptyData::isLoadFailed(table)) {
+        UITableView_EmptyData::setLoadFailed(table, showFailure, retry);
+    }
+}
