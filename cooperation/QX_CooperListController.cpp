@@ -32,7 +32,6 @@ void QX_CooperListController::configureNavigation() {
 }
 
 void QX_CooperListController::layoutSubviews() {
-    pageNow_ = 1;
     const int w = QX_KitScreen::width();
     const int h = QX_KitScreen::height();
     const float s = float(w) * 2 / 3 + (w > 320 ? 30 : 20);
@@ -66,44 +65,51 @@ void QX_CooperListController::stopLoading() {
 }
 
 void QX_CooperListController::requstDataAction() {
-    pageNow_ = 1;
     queryKeyWord_ = QX_ObjectJudge::isExistWithString(searchTexts_) ? searchTexts_ : QString(QLatin1String(""));
     queryCycle_ = QX_ObjectJudge::isExistWithString(projectCV_->projectCycle) ? projectCV_->projectCycle
                                                                                : QStringLiteral("0");
-    requestPage(1, true);
+    requestPage(listTableView_->paging().askFirst());
 }
 
-void QX_CooperListController::requstDataActionWithRefreshAction() { requestPage(pageNow_ + 1, false); }
+void QX_CooperListController::requstDataActionWithRefreshAction() {
+    if (const QX_ListPaging::Ask ask = listTableView_->paging().askMore()) {
+        requestPage(ask);
+    } else {
+        stopLoading();
+    }
+}
 
-void QX_CooperListController::requestPage(qint64 page, bool replacing) {
+void QX_CooperListController::requestPage(const QX_ListPaging::Ask &ask) {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
     QPointer<QX_CooperListController> self(this);
     manager()->requestCooperateListDateWithURL(
-        QX_CooperateServers::projectListUrl(ipCooperateAddress, me, queryKeyWord_, queryCycle_, page),
-        [self, page, replacing](const QList<QX_CooperateEntity> &records) {
+        QX_CooperateServers::projectListUrl(ipCooperateAddress, me, queryKeyWord_, queryCycle_, ask.page),
+        [self, ask](const QList<QX_CooperateEntity> &records) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (replacing) {
-                self->pageNow_ = 1;
-                self->listTableView_->datasourceArr = records;
+            // A page of an earlier query or load is dropped.
+            if (self->listTableView_->pageArrived(ask, records) && ask.isFirst()) {
                 // A new query's rows show from the top; left at the end, the footer would stay in
                 // view and ask for a second page nobody pulled for.
                 self->listTableView_->setContentOffset(QPoint(0, 0));
-            } else {
-                // The page counts as read once it has arrived, empty or not.
-                self->pageNow_ = qMax(self->pageNow_, page);
-                self->listTableView_->datasourceArr.append(records);
             }
-            self->listTableView_->reloadData();
-            self->listTableView_->pageArrived(records.size());
         },
-        [self] {
-            if (self) {
-                self->stopLoading();
-                // The rows shown stay; the user hears that the list could not be had.
+        [self, ask] {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            // The rows shown stay; the user hears that the list could not be had, and the next
+            // pull (or a tap on the failed first page) asks again.
+            const bool current = self->listTableView_->pageFailed(ask, [self] {
+                if (self) {
+                    self->requestPage(self->listTableView_->paging().askFirst());
+                }
+            });
+            if (current) {
                 self->showNoticeView(QX_CooperateTableView::kListFailed);
             }
         });

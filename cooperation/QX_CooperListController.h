@@ -45,7 +45,8 @@ public:
     void collectionButtonAction(QPushButton *button) override;
     void applicationButtonAction(QPushButton *button) override;
 
-    [[nodiscard]] qint64 pageNow() const { return pageNow_; }
+    // The last page shown (0 before the first).
+    [[nodiscard]] qint64 pageNow() const { return listTableView_ ? listTableView_->paging().pageNow() : 0; }
     [[nodiscard]] QString searchTexts() const { return searchTexts_; }
     [[nodiscard]] QX_UISearchBarAndButtonView *searchBut() const { return searchBut_; }
     [[nodiscard]] QX_CooperateProjectCycleView *projectCV() const { return projectCV_; }
@@ -60,11 +61,11 @@ protected:
 
 private:
     void chooseCycle(const QString &code);
-    void requestPage(qint64 page, bool replacing);
+    // The page `ask` of the list's paging with the query shown.
+    void requestPage(const QX_ListPaging::Ask &ask);
     // Ends the list's load-more as well as the loading view.
     void stopLoading();
 
-    qint64 pageNow_ = 1;
     QString searchTexts_;
     QString queryKeyWord_;
     QString queryCycle_;

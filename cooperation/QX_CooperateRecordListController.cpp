@@ -6,7 +6,6 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "uikit/QX_KitScreen.h"
-#include "uikit/UITableView_EmptyData.h"
 
 QX_CooperateRecordListController::QX_CooperateRecordListController(QWidget *parent) : QX_BaseViewController(parent) {
     setHidesBottomBarWhenPushed(true);
@@ -27,7 +26,6 @@ void QX_CooperateRecordListController::viewDidLoad() {
 }
 
 void QX_CooperateRecordListController::layoutSubviews() {
-    pageNow_ = 1;
     tableView_ = new QX_CooperateTableView(contentRect(), TableView::Style::Grouped, false, this);
     tableView_->setSelectedDelegate(this);
     tableView_->setEmptyMessage(emptyMessage());
@@ -56,9 +54,15 @@ void QX_CooperateRecordListController::addRefreshAction() {
     }));
 }
 
-void QX_CooperateRecordListController::dataRequest() { requestPage(1, true); }
+void QX_CooperateRecordListController::dataRequest() { requestPage(tableView_->paging().askFirst()); }
 
-void QX_CooperateRecordListController::requstDataActionWithRefreshAction() { requestPage(pageNow_ + 1, false); }
+void QX_CooperateRecordListController::requstDataActionWithRefreshAction() {
+    if (const QX_ListPaging::Ask ask = tableView_->paging().askMore()) {
+        requestPage(ask);
+    } else if (LoadMoreFooter *footer = tableView_->loadMoreFooter()) {
+        footer->endLoading();
+    }
+}
 
 void QX_CooperateRecordListController::stopLoading(bool replacing) {
     if (replacing) {
@@ -71,41 +75,32 @@ void QX_CooperateRecordListController::stopLoading(bool replacing) {
     QX_BaseViewController::stopLoading();
 }
 
-void QX_CooperateRecordListController::requestPage(qint64 page, bool replacing) {
+void QX_CooperateRecordListController::requestPage(const QX_ListPaging::Ask &ask) {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
     QPointer<QX_CooperateRecordListController> self(this);
     manager()->requestCooperateListDateWithURL(
-        QX_CooperateServers::userListUrl(ipCooperateAddress, endpoint(), me, page),
-        [self, page, replacing](const QList<QX_CooperateEntity> &records) {
+        QX_CooperateServers::userListUrl(ipCooperateAddress, endpoint(), me, ask.page),
+        [self, ask](const QList<QX_CooperateEntity> &records) {
             if (!self) {
                 return;
             }
-            self->stopLoading(replacing);
-            if (replacing) {
-                self->pageNow_ = 1;
-                UITableView_EmptyData::setLoadFailed(self->tableView_, false);
-                self->tableView_->datasourceArr = records;
-            } else {
-                self->pageNow_ = qMax(self->pageNow_, page);
-                self->tableView_->datasourceArr.append(records);
-            }
-            self->tableView_->reloadData();
-            self->tableView_->pageArrived(records.size());
+            self->stopLoading(ask.isFirst());
+            self->tableView_->pageArrived(ask, records);
         },
-        [self, replacing] {
+        [self, ask] {
             if (!self) {
                 return;
             }
-            self->stopLoading(replacing);
-            if (replacing) {
-                UITableView_EmptyData::setLoadFailed(self->tableView_, true, [self] {
-                    if (self) {
-                        self->dataRequest();
-                    }
-                });
+            self->stopLoading(ask.isFirst());
+            const bool current = self->tableView_->pageFailed(ask, [self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
+            if (current) {
+                self->showNoticeView(QX_CooperateTableView::kListFailed);
             }
-            self->showNoticeView(QX_CooperateTableView::kListFailed);
         });
 }
 

@@ -27,7 +27,8 @@ public:
     void addRefreshAction();
     void selectedAtIndexPath(const IndexPath &path, const QX_CooperateEntity &entity) override;
 
-    [[nodiscard]] qint64 pageNow() const { return pageNow_; }
+    // The last page shown (0 before the first).
+    [[nodiscard]] qint64 pageNow() const { return tableView_ ? tableView_->paging().pageNow() : 0; }
     [[nodiscard]] QX_CooperateTableView *tableView() const { return tableView_; }
     [[nodiscard]] QX_CooperateServers *manager();
 
@@ -39,11 +40,11 @@ protected:
     [[nodiscard]] virtual QString emptyMessage() const = 0;
 
 private:
-    void requestPage(qint64 page, bool replacing);
+    // The page `ask` of the list's paging.
+    void requestPage(const QX_ListPaging::Ask &ask);
     // Ends the list's refresh (replacing) or load-more as well as the loading view.
     void stopLoading(bool replacing);
 
-    qint64 pageNow_ = 1;
     QPointer<QX_CooperateTableView> tableView_;
     std::unique_ptr<QX_CooperateServers> manager_;
 };

@@ -2,7 +2,6 @@
 
 #include "cooperation/QX_CooperateServers.h"
 #include "cooperation/QX_CooperateTableViewCell.h"
-#include "platform/ui/LoadMoreFooter.h"
 #include "uikit/UITableView_EmptyData.h"
 
 #include <cstdlib>
@@ -21,10 +20,28 @@ QX_CooperateTableView::QX_CooperateTableView(const QRect &frame, Style style, bo
     setShowsVerticalScrollIndicator(false);
 }
 
-void QX_CooperateTableView::pageArrived(qsizetype rows) {
-    if (LoadMoreFooter *footer = loadMoreFooter()) {
-        footer->setHasMoreData(rows >= std::atoi(QX_CooperateServers::kPageSize));
+bool QX_CooperateTableView::pageArrived(const QX_ListPaging::Ask &ask, const QList<QX_CooperateEntity> &records) {
+    // A full page may have one after it; a shorter one is the last.
+    const bool full = records.size() >= std::atoi(QX_CooperateServers::kPageSize);
+    if (!paging_.pageCame(ask, full ? ask.page + 1 : ask.page)) {
+        return false;
     }
+    if (ask.isFirst()) {
+        datasourceArr = records;
+    } else {
+        datasourceArr.append(records);
+    }
+    reloadData();
+    paging_.showOn(this, {});
+    return true;
+}
+
+bool QX_CooperateTableView::pageFailed(const QX_ListPaging::Ask &ask, const std::function<void()> &retry) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
+    }
+    paging_.showOn(this, retry);
+    return true;
 }
 
 int QX_CooperateTableView::numberOfRows(TableView *, int) {

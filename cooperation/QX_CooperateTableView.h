@@ -3,6 +3,7 @@
 #include "cooperation/QX_CooperateEntity.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WeakDelegate.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QList>
 
@@ -16,10 +17,10 @@ public:
 };
 
 // The table of every cooperation project list: one section, rows of 80 points, with or without
-// the view counts (fixed at creation). Paging and refreshing belong to the owner, which replaces
-// or extends `datasourceArr`, reloads and says how many rows the page brought (pageArrived): the
-// replies carry no page count, so a page shorter than a full one is the last, and the footer then
-// says there is no more and asks for nothing.
+// the view counts (fixed at creation), and the list's paging. The owner sends each page the
+// paging asks for and hands back its rows (pageArrived) or its failure (pageFailed): the replies
+// carry no page count, so a page shorter than a full one is the last, and the footer then says
+// there is no more and asks for nothing; a page that did not come is asked again.
 class QX_CooperateTableView final : public TableView, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -32,8 +33,14 @@ public:
     [[nodiscard]] bool isShow() const { return isShow_; }
     QList<QX_CooperateEntity> datasourceArr;
     void setSelectedDelegate(QX_CooperateTableViewDelegate *delegate) { selectedDelegate_ = delegate; }
-    // A page of `rows` rows has been shown.
-    void pageArrived(qsizetype rows);
+    // The paging every request of a page asks first.
+    [[nodiscard]] QX_ListPaging &paging() { return paging_; }
+    // The rows of `ask` came: they replace (page 1) or extend the rows. False when the list was
+    // asked again since (the rows are dropped).
+    bool pageArrived(const QX_ListPaging::Ask &ask, const QList<QX_CooperateEntity> &records);
+    // `ask` did not come: the rows stay, the footer says so; a first page that failed leaves a list
+    // without rows saying so, a tap running `retry`. False for an older load's failure.
+    bool pageFailed(const QX_ListPaging::Ask &ask, const std::function<void()> &retry);
     // What the list says in place of rows when it has none (UITableView_EmptyData); without one
     // (the project search) an empty list shows its page.
     void setEmptyMessage(const QString &message) { emptyMessage_ = message; }
@@ -49,5 +56,6 @@ public:
 private:
     bool isShow_ = false;
     QString emptyMessage_;
+    QX_ListPaging paging_;
     WeakDelegate<QX_CooperateTableViewDelegate> selectedDelegate_;
 };

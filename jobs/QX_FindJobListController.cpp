@@ -4,6 +4,7 @@
 #include "jobs/QX_FindJobServers.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,7 +32,7 @@ void QX_FindJobListController::layoutSubviews() {
 
 void QX_FindJobListController::dataRequest() {
     pageCount_ = 10;
-    dataRequestWithRefreshBool(false);
+    dataRequestWithRefreshBool(false, pageCount_);
     addRefreshAction();
 }
 
@@ -53,15 +54,14 @@ void QX_FindJobListController::headerAction() {
     if (LoadMoreFooter *footer = listTableView_->loadMoreFooter()) {
         footer->endLoading();
     }
-    dataRequestWithRefreshBool(true);
+    dataRequestWithRefreshBool(true, pageCount_);
 }
 
 void QX_FindJobListController::footerAction() {
-    pageCount_ += 10;
     if (RefreshHeader *header = listTableView_->refreshHeader()) {
         header->endRefreshing();
     }
-    dataRequestWithRefreshBool(true);
+    dataRequestWithRefreshBool(true, pageCount_ + 10);
 }
 
 void QX_FindJobListController::endRefreshing() {
@@ -73,19 +73,25 @@ void QX_FindJobListController::endRefreshing() {
     }
 }
 
-void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
-    const QString url = URLString_ + QStringLiteral("&pageIndex=%1&pageSize=%2").arg(QStringLiteral("1")).arg(pageCount_);
+void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh, qint64 rows) {
+    const QString url = URLString_ + QStringLiteral("&pageIndex=%1&pageSize=%2").arg(QStringLiteral("1")).arg(rows);
     if (!refresh) {
         startLoading();
     }
+    const quint64 generation = ++generation_;
     QPointer<QX_FindJobListController> self(this);
     dataServers()->requestFindJobApplyListWithURL(
         url,
-        [self](const QList<QX_FindJobEntity> &jobs) {
+        [self, rows, generation](const QList<QX_FindJobEntity> &jobs) {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            if (generation != self->generation_) {
+                return;  // a list asked for before a later load
+            }
+            self->pageCount_ = rows;
+            UITableView_EmptyData::setLoadFailed(self->listTableView_, false);
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {
                 self->showNoticeView(QStringLiteral("没有您搜索的内容"));
@@ -93,15 +99,31 @@ void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh) {
             self->endRefreshing();
             // Each load asks for the whole list so far: fewer jobs than asked for are all there are.
             if (LoadMoreFooter *footer = self->listTableView_->loadMoreFooter()) {
-                footer->setHasMoreData(jobs.size() >= self->pageCount_);
+                footer->setHasMoreData(jobs.size() >= rows);
             }
         },
-        [self] {
+        [self, rows, generation] {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            if (generation != self->generation_) {
+                return;
+            }
             self->endRefreshing();
+            if (rows > self->pageCount_) {
+                // The longer list did not come: the footer says so, the next pull asks again.
+                if (LoadMoreFooter *footer = self->listTableView_->loadMoreFooter()) {
+                    footer->endLoadingWithFailure();
+                }
+            } else {
+                // A list without rows says it failed, never that nothing was found; a tap asks again.
+                UITableView_EmptyData::setLoadFailed(self->listTableView_, true, [self] {
+                    if (self) {
+                        self->dataRequestWithRefreshBool(false, self->pageCount_);
+                    }
+                });
+            }
             self->showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
         });
 }

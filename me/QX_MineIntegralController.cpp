@@ -105,10 +105,11 @@ void QX_MineIntegralController::dataMineRequest() {
 }
 
 void QX_MineIntegralController::dataRequest() {
-    requestMineIntegralDataisAddMore(false);
+    refreshIntegralData();
 }
 
-void QX_MineIntegralController::requestMineIntegralDataisAddMore(bool isAddMore) {
+void QX_MineIntegralController::requestMineIntegralDataisAddMore(const QX_ListPaging::Ask &ask) {
+    pageNow_ = ask.page;
     const AppDelegate *session = appDelegate();
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipMineAddress, QStringLiteral("queryusercreditdetail.json"),
@@ -119,31 +120,30 @@ void QX_MineIntegralController::requestMineIntegralDataisAddMore(bool isAddMore)
     QPointer<QX_MineIntegralController> self(this);
     integralServers()->requestMineIntegralDataWithUrl(
         url,
-        [self, isAddMore](const QX_MineIntegralPage &page) {
+        [self, ask](const QX_MineIntegralPage &page) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->integralView_->setIntegralValueWithDataArr(page.dataArr, page.totalPages.toLongLong(), isAddMore);
+            self->integralView_->setIntegralValueWithDataArr(ask, page.dataArr, page.totalPages.toLongLong());
         },
-        [self](const QString &text) {
+        [self, ask](const QString &text) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->integralView_->integralPageFailed();
-            self->showNoticeView(text);
+            if (self->integralView_->integralPageFailed(ask)) {
+                self->showNoticeView(text);
+            }
         });
 }
 
 void QX_MineIntegralController::refreshIntegralData() {
-    pageNow_ = 1;
-    requestMineIntegralDataisAddMore(false);
+    requestMineIntegralDataisAddMore(integralView_->paging().askFirst());
 }
 
-void QX_MineIntegralController::refreshIntegralMoreDataWithPageNow(qint64 pageNow) {
-    pageNow_ = pageNow;
-    requestMineIntegralDataisAddMore(true);
+void QX_MineIntegralController::refreshIntegralMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    requestMineIntegralDataisAddMore(ask);
 }
 
 void QX_MineIntegralController::markBtnClick() {

@@ -32,7 +32,7 @@ public:
     [[nodiscard]] QX_MineIntegralServers *integralServers();
 
     void refreshIntegralData() override;
-    void refreshIntegralMoreDataWithPageNow(qint64 pageNow) override;
+    void refreshIntegralMoreDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void markBtnClick() override;
 
 protected:
@@ -42,7 +42,8 @@ protected:
 
 private:
     void dataMineRequest();
-    void requestMineIntegralDataisAddMore(bool isAddMore);
+    // Sends `ask` of the view's paging; a page that did not come says so and is asked again.
+    void requestMineIntegralDataisAddMore(const QX_ListPaging::Ask &ask);
 
     qint64 pageNow_ = 1;
     IntegralBlock integralBlock_;

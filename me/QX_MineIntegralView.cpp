@@ -146,34 +146,43 @@ void QX_MineIntegralView::setIntegralStr(const QString &total) {
     placeTotal();
 }
 
-void QX_MineIntegralView::setIntegralValueWithDataArr(const QList<QX_MineIntegralEntity> &dataArr, qint64 pageTotal,
-                                                      bool isAddMore) {
-    pageTotal_ = pageTotal;
-    if (isAddMore) {
-        dataArr_ += dataArr;
-        ++pageCounter_;
-    } else {
+bool QX_MineIntegralView::setIntegralValueWithDataArr(const QX_ListPaging::Ask &ask,
+                                                      const QList<QX_MineIntegralEntity> &dataArr, qint64 pageTotal) {
+    if (!paging_.pageCame(ask, pageTotal)) {
+        return false;
+    }
+    if (ask.isFirst()) {
         dataArr_ = dataArr;
-        pageCounter_ = 1;
+    } else {
+        dataArr_ += dataArr;
     }
     integralTab_->reloadData();
-    if (LoadMoreFooter *footer = integralTab_->loadMoreFooter()) {
-        footer->setHasMoreData(pageCounter_ < pageTotal_);
-    }
+    showPaging();
+    return true;
 }
 
-void QX_MineIntegralView::integralPageFailed() {
-    if (LoadMoreFooter *footer = integralTab_->loadMoreFooter()) {
-        footer->endLoading();
+bool QX_MineIntegralView::integralPageFailed(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
     }
+    showPaging();
+    return true;
+}
+
+void QX_MineIntegralView::showPaging() {
+    QPointer<QX_MineIntegralView> self(this);
+    paging_.showOn(integralTab_, [self] {
+        if (self) {
+            self->loadIntegralRefreshData();
+        }
+    });
 }
 
 void QX_MineIntegralView::loadIntegralRefreshData() {
     if (LoadMoreFooter *footer = integralTab_->loadMoreFooter()) {
         footer->endLoading();
     }
-    // The rows start again from page 1, and so do the pages a pull-up asks for.
-    pageCounter_ = 1;
+    // The rows start again from page 1 once it has come.
     if (delegate_) {
         delegate_->refreshIntegralData();
     }
@@ -189,13 +198,10 @@ void QX_MineIntegralView::loadMoreintegralRefreshData() {
     }
     // The counter moves on only when the page arrives; until then the control stays busy, so
     // a second pull cannot ask for the same page again.
-    if (pageCounter_ < pageTotal_ && delegate_) {
-        delegate_->refreshIntegralMoreDataWithPageNow(pageCounter_ + 1);
-        return;
+    if (const QX_ListPaging::Ask ask = delegate_ ? paging_.askMore() : QX_ListPaging::Ask{}) {
+        delegate_->refreshIntegralMoreDataWithPageNow(ask);
     }
-    if (LoadMoreFooter *footer = integralTab_->loadMoreFooter()) {
-        footer->endLoading();
-    }
+    showPaging();
 }
 
 int QX_MineIntegralView::numberOfRows(TableView *tableView, int section) {

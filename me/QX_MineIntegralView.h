@@ -2,6 +2,7 @@
 
 #include "me/QX_MineIntegralEntity.h"
 #include "platform/ui/TableView.h"
+#include "uikit/QX_ListPaging.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <QList>
@@ -14,10 +15,10 @@ class QPushButton;
 class QX_MineIntegralViewDelegate {
 public:
     virtual ~QX_MineIntegralViewDelegate() = default;
-    // Page 1 again, replacing the rows.
+    // Page 1 again, replacing the rows (asked of the view's paging).
     virtual void refreshIntegralData() {}
-    // Page `pageNow`, appended.
-    virtual void refreshIntegralMoreDataWithPageNow(qint64 pageNow) { Q_UNUSED(pageNow) }
+    // The page `ask` of the view's paging, appended (the first page again while none came).
+    virtual void refreshIntegralMoreDataWithPageNow(const QX_ListPaging::Ask &ask) { Q_UNUSED(ask) }
     virtual void markBtnClick() {}
 };
 
@@ -55,18 +56,22 @@ public:
     explicit QX_MineIntegralView(const QRect &frame, QWidget *parent = nullptr);
 
     void setDelegate(QX_MineIntegralViewDelegate *delegate) { delegate_ = delegate; }
-    // Replaces the rows with `dataArr` (page 1) or appends them (a later page, which then counts
-    // as the last page loaded), keeps the page total and ends the load-more control.
-    void setIntegralValueWithDataArr(const QList<QX_MineIntegralEntity> &dataArr, qint64 pageTotal, bool isAddMore);
-    // A page asked for did not come: the load-more control is ready for it again.
-    void integralPageFailed();
+    // The paging every request of a page asks first.
+    [[nodiscard]] QX_ListPaging &paging() { return paging_; }
+    // The reply to `ask`: replaces the rows with `dataArr` (page 1) or appends them (a later page,
+    // which then counts as the last page loaded), keeps the page total and ends the load-more
+    // control. False when the history was asked again since (the rows are dropped).
+    bool setIntegralValueWithDataArr(const QX_ListPaging::Ask &ask, const QList<QX_MineIntegralEntity> &dataArr,
+                                     qint64 pageTotal);
+    // `ask` did not come: the rows stay, the footer says so and is ready for it again.
+    bool integralPageFailed(const QX_ListPaging::Ask &ask);
     // Shows a new total, centred, with the unit and the rules button at its right edge.
     void setIntegralStr(const QString &total);
 
     [[nodiscard]] QString integralStr() const { return integralStr_; }
     [[nodiscard]] const QList<QX_MineIntegralEntity> &dataArr() const { return dataArr_; }
-    [[nodiscard]] qint64 pageCounter() const { return pageCounter_; }
-    [[nodiscard]] qint64 pageTotal() const { return pageTotal_; }
+    [[nodiscard]] qint64 pageCounter() const { return paging_.pageNow(); }
+    [[nodiscard]] qint64 pageTotal() const { return paging_.pageCount(); }
     [[nodiscard]] TableView *integralTab() const { return integralTab_; }
     [[nodiscard]] QLabel *integralLabel() const { return integralLabel_; }
     [[nodiscard]] QLabel *scoresLabel() const { return scoresLabel_; }
@@ -81,10 +86,10 @@ private:
     void placeTotal();
     void loadIntegralRefreshData();
     void loadMoreintegralRefreshData();
+    void showPaging();
 
     QX_MineIntegralViewDelegate *delegate_ = nullptr;
-    qint64 pageCounter_ = 1;
-    qint64 pageTotal_ = 0;
+    QX_ListPaging paging_;
     TableView *integralTab_ = nullptr;
     QString integralStr_;
     QLabel *integralLabel_ = nullptr;

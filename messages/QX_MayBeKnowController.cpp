@@ -50,7 +50,6 @@ QX_EMSettingServers *QX_MayBeKnowController::settingServers() {
 }
 
 void QX_MayBeKnowController::configureNavigation() {
-    pageNow_ = 1;
     titleLab->setText(titleName_);
 }
 
@@ -62,29 +61,46 @@ void QX_MayBeKnowController::layoutSubviews() {
 
 void QX_MayBeKnowController::dataRequest() {
     addNotificatonAction();
+    const QX_ListPaging::Ask ask = paging_.askFirst();
     if (hasDataArray_) {
-        listView_->setHasMoreData(pageNow_ < pageCount_);
+        // The first page came with the screen.
+        paging_.pageCame(ask, pageCount_);
+        listView_->setPageNow(1);
+        showPaging();
         return;
     }
     startLoading();
     menuServers()->getDataWithFriendURLString(
         QX_ChatMenuServers::searchfriendsSuggestedUrl(ipChatAddress, userId()), true,
-        [this](const QList<QX_UserBookEntity> &people) {
-            listView_->renovateView(people);
-            // The first page of suggestions carries no count: a full page may have a next one.
-            pageNow_ = 1;
-            listView_->setPageNow(1);
-            pageCount_ = people.size() >= kSuggestionPageSize ? 2 : 1;
-            listView_->setHasMoreData(pageNow_ < pageCount_);
+        [this, ask](const QList<QX_UserBookEntity> &people) {
             stopLoading();
+            // The first page of suggestions carries no count: a full page may have a next one.
+            if (!paging_.pageCame(ask, people.size() >= kSuggestionPageSize ? 2 : 1)) {
+                return;
+            }
+            listView_->renovateView(people);
+            listView_->setPageNow(1);
+            showPaging();
             if (people.isEmpty()) {
                 showNoticeView(QStringLiteral("没有可能认识的人"));
             }
         },
-        [this](const QString &) {
-            showNoticeView(QStringLiteral("数据加载失败"));
+        [this, ask](const QString &) {
             stopLoading();
+            if (paging_.pageFailed(ask)) {
+                showPaging();
+                showNoticeView(QStringLiteral("数据加载失败"));
+            }
         });
+}
+
+void QX_MayBeKnowController::showPaging() {
+    QPointer<QX_MayBeKnowController> self(this);
+    paging_.showOn(listView_->maybeKnowTableView(), [self] {
+        if (self) {
+            self->refreshFriendData();
+        }
+    });
 }
 
 void QX_MayBeKnowController::viewWillAppear(bool animated) {
@@ -110,65 +126,67 @@ void QX_MayBeKnowController::addNotificatonAction() {
 // ---- paging -------------------------------------------------------------------------------------
 
 void QX_MayBeKnowController::refreshFriendData() {
-    loadPage(1, false);
+    loadPage(paging_.askFirst());
 }
 
 void QX_MayBeKnowController::loadMoreFriendDataWith(int pageNow) {
-    if (pageCount_ < pageNow) {
-        showNoticeView(QStringLiteral("没有更多数据"));
+    Q_UNUSED(pageNow)
+    const QX_ListPaging::Ask ask = paging_.askMore();
+    if (!ask) {
+        if (!paging_.pageAsked() && !paging_.hasMore()) {
+            showNoticeView(QStringLiteral("没有更多数据"));
+        }
         listView_->endLoadMore();
+        showPaging();
         return;
     }
-    loadPage(pageNow, true);
+    loadPage(ask);
 }
 
-void QX_MayBeKnowController::loadPage(int page, bool addMore) {
-    if (pageLoading_) {
-        if (addMore) {
-            listView_->endLoadMore();
-        }
-        return;
-    }
+void QX_MayBeKnowController::loadPage(const QX_ListPaging::Ask &ask) {
     const QString me = userId();
     QString url;
     QX_NetworkHandle::Parameters form;
     if (searchFlage_) {
         url = QX_ChatMenuServers::postUrl(ipChatAddress, QStringLiteral("userexactquery.json"));
         const QString name = QX_ObjectJudge::isExistWithString(keyword_) ? keyword_ : QString(QLatin1String(""));
-        form = QX_ChatMenuServers::userexactqueryForm(me, name, page, kPersonSearchPageSize);
+        form = QX_ChatMenuServers::userexactqueryForm(me, name, int(ask.page), kPersonSearchPageSize);
     } else {
         url = QX_ChatMenuServers::postUrl(ipChatAddress, QStringLiteral("searchfriends.json?"));
-        form = QX_ChatMenuServers::searchfriendsPageForm(me, page);
+        form = QX_ChatMenuServers::searchfriendsPageForm(me, int(ask.page));
     }
-    pageLoading_ = true;
     startLoading();
     menuServers()->requestNameSearchWithUrl(
         url, form,
-        [this, page, addMore](const QJsonValue &data, qint64 pageCount) {
-            pageLoading_ = false;
+        [this, ask](const QJsonValue &data, qint64 pageCount) {
             stopLoading();
             listView_->endLoadMore();
-            pageCount_ = int(pageCount);
-            if (addMore && page > pageCount_) {
+            if (!ask.isFirst() && ask.page > pageCount) {
                 // Past the last page: nothing to add and the page stays where it was.
-                listView_->setHasMoreData(false);
-                showNoticeView(QStringLiteral("没有更多数据"));
+                if (paging_.pageEnded(ask, pageCount)) {
+                    showPaging();
+                    showNoticeView(QStringLiteral("没有更多数据"));
+                }
                 return;
+            }
+            if (!paging_.pageCame(ask, pageCount)) {
+                return;  // a page of the list before it was asked again
             }
             QList<QX_UserBookEntity> people;
             for (const QJsonValue &element : data.toArray()) {
                 people.append(QX_UserBookEntity::fromReply(element.toObject()));
             }
-            pageNow_ = page;
-            listView_->setRefreshFriendData(people, addMore);
-            listView_->setPageNow(page);
-            listView_->setHasMoreData(page < pageCount_);
+            listView_->setRefreshFriendData(people, !ask.isFirst());
+            listView_->setPageNow(int(ask.page));
+            showPaging();
         },
-        [this](const QString &) {
-            pageLoading_ = false;
+        [this, ask](const QString &) {
             stopLoading();
             listView_->endLoadMore();
-            showNoticeView(QStringLiteral("数据请求失败！"));
+            if (paging_.pageFailed(ask)) {
+                showPaging();
+                showNoticeView(QStringLiteral("数据请求失败！"));
+            }
         });
 }
 

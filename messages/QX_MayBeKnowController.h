@@ -2,6 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 #include "messages/QX_MayBeKnowView.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QList>
 #include <QString>
@@ -46,8 +47,9 @@ public:
         hasDataArray_ = true;
     }
     void setPageCount(int pageCount) { pageCount_ = pageCount; }
-    [[nodiscard]] int pageCount() const { return pageCount_; }
-    [[nodiscard]] int pageNow() const { return pageNow_; }
+    [[nodiscard]] int pageCount() const { return int(paging_.pageCount()); }
+    // The last page shown (0 before the first).
+    [[nodiscard]] int pageNow() const { return int(paging_.pageNow()); }
     [[nodiscard]] QX_MayBeKnowView *listView() const { return listView_; }
 
     void configureNavigation() override;
@@ -64,7 +66,10 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void loadPage(int page, bool addMore);
+    // The page `ask` of the list's paging from the search or the paged suggestions.
+    void loadPage(const QX_ListPaging::Ask &ask);
+    // The footer (and a failed first page) as the paging stands.
+    void showPaging();
     void addFriendNotNeedMessageActonWithBtn(QX_IndexPathButton *button, const QString &userId);
     void addNotificatonAction();
     [[nodiscard]] QString userId() const;
@@ -76,9 +81,8 @@ private:
     QString keyword_;
     QList<QX_UserBookEntity> dataArray_;
     bool hasDataArray_ = false;
-    int pageCount_ = 0;
-    int pageNow_ = 1;
-    bool pageLoading_ = false;
+    int pageCount_ = 0;  // of a first page handed in
+    QX_ListPaging paging_;
     QX_MayBeKnowView *listView_ = nullptr;
     std::unique_ptr<QX_ChatMenuServers> menuServers_;
     std::unique_ptr<QX_EMSettingServers> settingServers_;

@@ -48,22 +48,19 @@ void showFromTop(TableView *table) {
     }
 }
 
-void showPaging(TableView *table, const QX_FindTrainPaging &paging) {
-    table->loadMoreFooter()->setHasMoreData(paging.pageNow < paging.pageCount);
-}
-
 void pullDown(TableView *table, const std::function<void()> &reload) {
     table->loadMoreFooter()->endLoading();
     reload();
     table->refreshHeader()->endRefreshing();
 }
 
-void pullUp(TableView *table, QX_FindTrainPaging &paging, const std::function<void(qint64 page)> &more) {
+void pullUp(TableView *table, QX_ListPaging &paging, const std::function<void(const QX_ListPaging::Ask &)> &more,
+            const std::function<void()> &reload) {
     table->refreshHeader()->endRefreshing();
-    if (const qint64 page = paging.askMore()) {
-        more(page);
+    if (const QX_ListPaging::Ask ask = paging.askMore()) {
+        more(ask);
     }
-    table->loadMoreFooter()->endLoading();
+    paging.showOn(table, reload);
 }
 
 }  // namespace QX_FindTrainListTable

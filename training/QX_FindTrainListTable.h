@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableView.h"
-#include "training/QX_FindTrainPaging.h"
+#include "uikit/QX_ListPaging.h"
 
 #include <QString>
 #include <functional>
@@ -27,12 +27,12 @@ TableView *makeTable(QWidget *owner, const QRect &frame, const QString &cellId,
 // for a second page nobody pulled for.
 void showFromTop(TableView *table);
 
-// After a page has come: the footer says there is no more once the last page is shown.
-void showPaging(TableView *table, const QX_FindTrainPaging &paging);
-
 // A pull-down: the footer stops, `reload` runs, the header stops at once.
 void pullDown(TableView *table, const std::function<void()> &reload);
-// A pull-up: the header stops, `more` gets the next page while there is one, the footer stops.
-void pullUp(TableView *table, QX_FindTrainPaging &paging, const std::function<void(qint64 page)> &more);
+// A pull-up: the header stops, `more` gets the paging's next page while there is one (the first
+// page again while none came), and the footer shows the paging (`reload` for a tap on a failed
+// first page).
+void pullUp(TableView *table, QX_ListPaging &paging, const std::function<void(const QX_ListPaging::Ask &)> &more,
+            const std::function<void()> &reload);
 
 }  // namespace QX_FindTrainListTable

@@ -31,31 +31,30 @@ void QX_FindTrainMyApplyController::layoutSubviews() {
     myApplyView_->show();
 }
 
-void QX_FindTrainMyApplyController::dataRequest() { requestMyApplyDataWithUrl(setupUrl(), false); }
+void QX_FindTrainMyApplyController::dataRequest() { refreshMyApplyData(); }
 
 QString QX_FindTrainMyApplyController::setupUrl() const {
     const AppDelegate *session = appDelegate();
     return QX_FindTrainSearchServer::myApplyUrl(ipTrainAddress, session ? session->idUser : QString(), int(pageNow_));
 }
 
-void QX_FindTrainMyApplyController::requestMyApplyDataWithUrl(const QString &url, bool isAddMore) {
+void QX_FindTrainMyApplyController::requestMyApplyDataWithUrl(const QString &url, const QX_ListPaging::Ask &ask) {
     urlString_ = url;
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
-    myApplyServer()->requestFindtrainMyDataWithUrl(url, myApplyView_->pageArrived(this, isAddMore),
-                                                   myApplyView_->pageFailed(this, isAddMore));
+    myApplyServer()->requestFindtrainMyDataWithUrl(url, myApplyView_->pageArrived(this, ask),
+                                                   myApplyView_->pageFailed(this, ask));
 }
 
 void QX_FindTrainMyApplyController::refreshMyApplyData() {
-    pageNow_ = 1;
-    requestMyApplyDataWithUrl(setupUrl(), false);
+    refreshMyApplyMoreDataWithPageNow(myApplyView_->paging().askFirst());
 }
 
-void QX_FindTrainMyApplyController::refreshMyApplyMoreDataWithPageNow(qint64 page) {
-    pageNow_ = page;
-    requestMyApplyDataWithUrl(setupUrl(), true);
+void QX_FindTrainMyApplyController::refreshMyApplyMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    pageNow_ = ask.page;
+    requestMyApplyDataWithUrl(setupUrl(), ask);
 }
 
 void QX_FindTrainMyApplyController::didSelectMyApplyCellEntity(const QX_FindTrainMyEntity &entity) {

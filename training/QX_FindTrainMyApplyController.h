@@ -21,10 +21,11 @@ public:
     void dataRequest() override;
 
     [[nodiscard]] QString setupUrl() const;
-    void requestMyApplyDataWithUrl(const QString &url, bool isAddMore);
+    // Sends `ask` of the list's paging to `url` (built for page `pageNow`).
+    void requestMyApplyDataWithUrl(const QString &url, const QX_ListPaging::Ask &ask);
 
     void refreshMyApplyData() override;
-    void refreshMyApplyMoreDataWithPageNow(qint64 page) override;
+    void refreshMyApplyMoreDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void didSelectMyApplyCellEntity(const QX_FindTrainMyEntity &entity) override;
 
     [[nodiscard]] QX_FindTrainMyApplyView *myApplyView() const { return myApplyView_; }

@@ -9,11 +9,11 @@ void QX_FindTrainMyApplyView::reportRefresh() {
     }
 }
 
-void QX_FindTrainMyApplyView::reportMore(qint64 page) {
+void QX_FindTrainMyApplyView::reportMore(const QX_ListPaging::Ask &ask) {
     if (QX_FindTrainMyApplyViewDelegate *delegate = delegate_.get()) {
-        delegate->refreshMyApplyMoreDataWithPageNow(page);
+        delegate->refreshMyApplyMoreDataWithPageNow(ask);
     } else {
-        moreDataFailed();
+        paging().pageFailed(ask);
     }
 }
 

@@ -7,7 +7,8 @@ class QX_FindTrainMyApplyViewDelegate {
 public:
     virtual ~QX_FindTrainMyApplyViewDelegate() = default;
     virtual void refreshMyApplyData() {}
-    virtual void refreshMyApplyMoreDataWithPageNow(qint64 page) { Q_UNUSED(page) }
+    // The page `ask` of the view's paging (the first page again while none came).
+    virtual void refreshMyApplyMoreDataWithPageNow(const QX_ListPaging::Ask &ask) { Q_UNUSED(ask) }
     virtual void didSelectMyApplyCellEntity(const QX_FindTrainMyEntity &entity) { Q_UNUSED(entity) }
 };
 
@@ -26,7 +27,7 @@ public:
 
 private:
     void reportRefresh() override;
-    void reportMore(qint64 page) override;
+    void reportMore(const QX_ListPaging::Ask &ask) override;
     void reportSelect(const QX_FindTrainMyEntity &entity) override;
 
     WeakDelegate<QX_FindTrainMyApplyViewDelegate> delegate_;

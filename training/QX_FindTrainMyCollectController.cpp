@@ -36,25 +36,24 @@ void QX_FindTrainMyCollectController::layoutSubviews() {
     myCollectView_->show();
 }
 
-void QX_FindTrainMyCollectController::dataRequest() { requestMyCollectDataWithIsAddMore(false); }
+void QX_FindTrainMyCollectController::dataRequest() { refreshMyCollectData(); }
 
-void QX_FindTrainMyCollectController::requestMyCollectDataWithIsAddMore(bool isAddMore) {
+void QX_FindTrainMyCollectController::requestMyCollectDataWithIsAddMore(const QX_ListPaging::Ask &ask) {
+    pageNow_ = ask.page;
     startLoading();
     const AppDelegate *session = appDelegate();
     myCollectServer()->requestFindtrainMyCollectDataWithUrl(
         ipTrainAddress + QStringLiteral("querycollect.json"),
         QX_FindTrainSearchServer::myCollectParameters(session ? session->idUser : QString(), int(pageNow_)),
-        myCollectView_->pageArrived(this, isAddMore), myCollectView_->pageFailed(this, isAddMore));
+        myCollectView_->pageArrived(this, ask), myCollectView_->pageFailed(this, ask));
 }
 
 void QX_FindTrainMyCollectController::refreshMyCollectData() {
-    pageNow_ = 1;
-    requestMyCollectDataWithIsAddMore(false);
+    requestMyCollectDataWithIsAddMore(myCollectView_->paging().askFirst());
 }
 
-void QX_FindTrainMyCollectController::refreshMyCollectMoreDataWithPageNow(qint64 page) {
-    pageNow_ = page;
-    requestMyCollectDataWithIsAddMore(true);
+void QX_FindTrainMyCollectController::refreshMyCollectMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    requestMyCollectDataWithIsAddMore(ask);
 }
 
 void QX_FindTrainMyCollectController::didSelectMyCollectCellEntity(const QX_FindTrainMyEntity &entity) {

@@ -22,10 +22,11 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    void requestMyCollectDataWithIsAddMore(bool isAddMore);
+    // Sends `ask` of the list's paging.
+    void requestMyCollectDataWithIsAddMore(const QX_ListPaging::Ask &ask);
 
     void refreshMyCollectData() override;
-    void refreshMyCollectMoreDataWithPageNow(qint64 page) override;
+    void refreshMyCollectMoreDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void didSelectMyCollectCellEntity(const QX_FindTrainMyEntity &entity) override;
 
     [[nodiscard]] QX_FindTrainMyCollectView *myCollectView() const { return myCollectView_; }

@@ -9,11 +9,11 @@ void QX_FindTrainMyCollectView::reportRefresh() {
     }
 }
 
-void QX_FindTrainMyCollectView::reportMore(qint64 page) {
+void QX_FindTrainMyCollectView::reportMore(const QX_ListPaging::Ask &ask) {
     if (QX_FindTrainMyCollectViewDelegate *delegate = delegate_.get()) {
-        delegate->refreshMyCollectMoreDataWithPageNow(page);
+        delegate->refreshMyCollectMoreDataWithPageNow(ask);
     } else {
-        moreDataFailed();
+        paging().pageFailed(ask);
     }
 }
 

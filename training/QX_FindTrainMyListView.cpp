@@ -5,7 +5,6 @@
 #include "training/QX_FindTrainListTable.h"
 #include "training/QX_FindTrainMyCell.h"
 #include "training/QX_FindTrainSearchServer.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 
@@ -15,28 +14,42 @@ QX_FindTrainMyListView::QX_FindTrainMyListView(const QRect &frame, const QString
     tab_ = QX_FindTrainListTable::makeTable(
         this, QRect(0, 0, frame.width(), frame.height()), cellId, [cellId] { return new QX_FindTrainMyCell(cellId); },
         this, this, [this] { QX_FindTrainListTable::pullDown(tab_, [this] { reportRefresh(); }); },
-        [this] { QX_FindTrainListTable::pullUp(tab_, paging_, [this](qint64 page) { reportMore(page); }); });
+        [this] {
+            QX_FindTrainListTable::pullUp(
+                tab_, paging_, [this](const QX_ListPaging::Ask &ask) { reportMore(ask); }, [this] { reportRefresh(); });
+        });
 }
 
 void QX_FindTrainMyListView::getValueMyListView(const QList<QX_FindTrainMyEntity> &rows, qint64 pageCount,
                                                 bool isAddMore) {
-    paging_.delivered(pageCount, isAddMore);
+    paging_.pageCame(isAddMore ? paging_.askMore() : paging_.askFirst(), pageCount);
+    showRows(rows, isAddMore);
+}
+
+void QX_FindTrainMyListView::showRows(const QList<QX_FindTrainMyEntity> &rows, bool isAddMore) {
     if (isAddMore) {
         rows_.append(rows);
     } else {
         rows_ = rows;
-    }
-    if (!isAddMore) {
         QX_FindTrainListTable::showFromTop(tab_);
     }
     tab_->reloadData();
-    QX_FindTrainListTable::showPaging(tab_, paging_);
+    showPaging();
+}
+
+void QX_FindTrainMyListView::showPaging() {
+    QPointer<QX_FindTrainMyListView> self(this);
+    paging_.showOn(tab_, [self] {
+        if (self) {
+            self->reportRefresh();
+        }
+    });
 }
 
 void QX_FindTrainMyListView::cleanMyListView() {
-    paging_.failed();
     rows_.clear();
     tab_->reloadData();
+    showPaging();
 }
 
 int QX_FindTrainMyListView::numberOfRows(TableView *tableView, int) {
@@ -59,45 +72,41 @@ void QX_FindTrainMyListView::didSelectRow(TableView *tableView, const IndexPath 
 }
 
 std::function<void(const QX_FindTrainDataDict &)> QX_FindTrainMyListView::pageArrived(QX_BaseViewController *screen,
-                                                                                     bool isAddMore) {
+                                                                                     const QX_ListPaging::Ask &ask) {
     QPointer<QX_BaseViewController> host(screen);
     QPointer<QX_FindTrainMyListView> self(this);
-    return [host, self, isAddMore](const QX_FindTrainDataDict &dataDict) {
+    return [host, self, ask](const QX_FindTrainDataDict &dataDict) {
         if (!host || !self) {
             return;
         }
         host->stopLoading();
-        if (!isAddMore) {
-            UITableView_EmptyData::setLoadFailed(self->tab_, false);
+        const bool none = dataDict.totalCount.toLongLong() == 0;
+        if (!self->paging_.pageCame(ask, none ? 0 : dataDict.pageCount.toLongLong())) {
+            return;  // a page of the list before it was asked again
         }
-        if (dataDict.totalCount.toLongLong() == 0) {
+        if (none) {
             self->cleanMyListView();
             host->showNoticeView(QStringLiteral("暂无数据！"));
             return;
         }
-        self->getValueMyListView(dataDict.myDataArr, dataDict.pageCount.toLongLong(), isAddMore);
+        self->showRows(dataDict.myDataArr, !ask.isFirst());
     };
 }
 
-std::function<void()> QX_FindTrainMyListView::pageFailed(QX_BaseViewController *screen, bool isAddMore) {
+std::function<void()> QX_FindTrainMyListView::pageFailed(QX_BaseViewController *screen, const QX_ListPaging::Ask &ask) {
     QPointer<QX_BaseViewController> host(screen);
     QPointer<QX_FindTrainMyListView> self(this);
-    return [host, self, isAddMore] {
+    return [host, self, ask] {
         if (!host || !self) {
             return;
         }
-        if (isAddMore) {
-            self->moreDataFailed();
-        } else {
-            // A list without rows says that it failed and can be tried again, never "暂无数据".
-            UITableView_EmptyData::setLoadFailed(self->tab_, true, [self] {
-                if (self) {
-                    self->reportRefresh();
-                }
-            });
-        }
-        host->showNoticeView(QStringLiteral("网络错误！"));
         host->stopLoading();
+        if (!self->paging_.pageFailed(ask)) {
+            return;
+        }
+        // A list without rows says that it failed and can be tried again, never "暂无数据".
+        self->showPaging();
+        host->showNoticeView(QStringLiteral("网络错误！"));
     };
 }
 

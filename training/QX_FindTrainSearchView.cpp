@@ -5,7 +5,6 @@
 #include "training/QX_FindTrainListTable.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_UISearchBarAndButtonView.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 
@@ -53,7 +52,32 @@ void QX_FindTrainSearchView::setPlaceOptions(const QStringList &areas) {
 
 void QX_FindTrainSearchView::getValueSearchFindTrainEntitys(const QList<QX_FindTrainEntity> &rows, bool isAddMore,
                                                             qint64 pageCount) {
-    paging_.delivered(pageCount, isAddMore);
+    paging_.pageCame(isAddMore ? paging_.askMore() : paging_.askFirst(), pageCount);
+    showRows(rows, isAddMore);
+}
+
+bool QX_FindTrainSearchView::pageCame(const QX_ListPaging::Ask &ask, const QList<QX_FindTrainEntity> &rows,
+                                      qint64 pageCount, bool none) {
+    if (!paging_.pageCame(ask, none ? 0 : pageCount)) {
+        return false;
+    }
+    if (none) {
+        cleanSearchFindTrainView();
+    } else {
+        showRows(rows, !ask.isFirst());
+    }
+    return true;
+}
+
+bool QX_FindTrainSearchView::pageFailed(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
+    }
+    showPaging();
+    return true;
+}
+
+void QX_FindTrainSearchView::showRows(const QList<QX_FindTrainEntity> &rows, bool isAddMore) {
     if (!rows.isEmpty()) {
         if (isAddMore) {
             dataArr_.append(rows);
@@ -65,23 +89,22 @@ void QX_FindTrainSearchView::getValueSearchFindTrainEntitys(const QList<QX_FindT
         QX_FindTrainListTable::showFromTop(findTrainTab_);
     }
     findTrainTab_->reloadData();
-    QX_FindTrainListTable::showPaging(findTrainTab_, paging_);
+    showPaging();
 }
 
-void QX_FindTrainSearchView::setFirstPageFailed(bool failed) {
+void QX_FindTrainSearchView::showPaging() {
     QPointer<QX_FindTrainSearchView> self(this);
-    UITableView_EmptyData::setLoadFailed(findTrainTab_, failed, [self] {
-        QX_FindTrainSearchViewDelegate *delegate = self ? self->delegate_.get() : nullptr;
-        if (delegate) {
-            delegate->refreshFinaTrainData();
+    paging_.showOn(findTrainTab_, [self] {
+        if (self) {
+            self->loadFindTrainRefreshData();
         }
     });
 }
 
 void QX_FindTrainSearchView::cleanSearchFindTrainView() {
-    paging_.failed();
     dataArr_.clear();
     findTrainTab_->reloadData();
+    showPaging();
 }
 
 void QX_FindTrainSearchView::loadFindTrainRefreshData() {
@@ -93,13 +116,16 @@ void QX_FindTrainSearchView::loadFindTrainRefreshData() {
 }
 
 void QX_FindTrainSearchView::loadMoreFindTrainRefreshData() {
-    QX_FindTrainListTable::pullUp(findTrainTab_, paging_, [this](qint64 page) {
-        if (QX_FindTrainSearchViewDelegate *delegate = delegate_.get()) {
-            delegate->refreshMoreFinaTrainDataWithPageNow(page);
-        } else {
-            paging_.failed();
-        }
-    });
+    QX_FindTrainListTable::pullUp(
+        findTrainTab_, paging_,
+        [this](const QX_ListPaging::Ask &ask) {
+            if (QX_FindTrainSearchViewDelegate *delegate = delegate_.get()) {
+                delegate->refreshMoreFinaTrainDataWithPageNow(ask);
+            } else {
+                paging_.pageFailed(ask);
+            }
+        },
+        [this] { loadFindTrainRefreshData(); });
 }
 
 int QX_FindTrainSearchView::numberOfRows(TableView *tableView, int) {

@@ -32,7 +32,7 @@ void QX_FindTrainSearchViewController::layoutSubviews() {
     findTrainView_->show();
 }
 
-void QX_FindTrainSearchViewController::dataRequest() { dataRequestFindTrainDataWithUrl(setupRequestUrl(), false); }
+void QX_FindTrainSearchViewController::dataRequest() { requestFirstPage(); }
 
 void QX_FindTrainSearchViewController::viewWillAppear(bool animated) {
     QX_FindTrainRootViewController::viewWillAppear(animated);
@@ -53,56 +53,33 @@ QString QX_FindTrainSearchViewController::setupRequestUrl() {
     return urlString_;
 }
 
-void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QString &url, bool isAddMore) {
+void QX_FindTrainSearchViewController::dataRequestFindTrainDataWithUrl(const QString &url,
+                                                                       const QX_ListPaging::Ask &ask) {
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
-    if (!isAddMore) {
-        ++generation_;
-    }
-    const quint64 generation = generation_;
     QPointer<QX_FindTrainSearchViewController> self(this);
-    const auto current = [self, generation, isAddMore] {
-        if (!self) {
-            return false;
-        }
-        self->stopLoading();
-        if (self->generation_ != generation) {
-            if (isAddMore) {
-                self->findTrainView_->moreDataFailed();
-            }
-            return false;
-        }
-        return true;
-    };
     searchServer()->requestSearchFindtrainDataWithUrl(
         url,
-        [self, current, isAddMore](const QX_FindTrainDataDict &dataDict) {
-            if (!current()) {
+        [self, ask](const QX_FindTrainDataDict &dataDict) {
+            if (!self) {
                 return;
             }
-            if (!isAddMore) {
-                self->findTrainView_->setFirstPageFailed(false);
-            }
-            if (dataDict.totalCount.toLongLong() == 0) {
-                self->findTrainView_->cleanSearchFindTrainView();
+            self->stopLoading();
+            const bool none = dataDict.totalCount.toLongLong() == 0;
+            if (self->findTrainView_->pageCame(ask, dataDict.dataArr, dataDict.pageCount.toLongLong(), none) && none) {
                 self->showNoticeView(QStringLiteral("暂无数据！"));
-                return;
             }
-            self->findTrainView_->getValueSearchFindTrainEntitys(dataDict.dataArr, isAddMore,
-                                                                 dataDict.pageCount.toLongLong());
         },
-        [self, current, isAddMore] {
-            if (!current()) {
+        [self, ask] {
+            if (!self) {
                 return;
             }
-            if (isAddMore) {
-                self->findTrainView_->moreDataFailed();
-            } else {
-                self->findTrainView_->setFirstPageFailed(true);
+            self->stopLoading();
+            if (self->findTrainView_->pageFailed(ask)) {
+                self->showNoticeView(QStringLiteral("网络错误！"));
             }
-            self->showNoticeView(QStringLiteral("网络错误！"));
         });
 }
 
@@ -128,8 +105,9 @@ void QX_FindTrainSearchViewController::setupDataparameter() {
 }
 
 void QX_FindTrainSearchViewController::requestFirstPage() {
-    pageNow_ = 1;
-    dataRequestFindTrainDataWithUrl(setupRequestUrl(), false);
+    const QX_ListPaging::Ask ask = findTrainView_->paging().askFirst();
+    pageNow_ = ask.page;
+    dataRequestFindTrainDataWithUrl(setupRequestUrl(), ask);
 }
 
 void QX_FindTrainSearchViewController::leadButtonsClickRequestData(const QStringList &titles) {
@@ -154,10 +132,10 @@ void QX_FindTrainSearchViewController::refreshFinaTrainData() {
     requestFirstPage();
 }
 
-void QX_FindTrainSearchViewController::refreshMoreFinaTrainDataWithPageNow(qint64 page) {
-    pageNow_ = page;
+void QX_FindTrainSearchViewController::refreshMoreFinaTrainDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    pageNow_ = ask.page;
     setupDataparameter();
-    dataRequestFindTrainDataWithUrl(setupRequestUrl(), true);
+    dataRequestFindTrainDataWithUrl(setupRequestUrl(), ask);
 }
 
 void QX_FindTrainSearchViewController::didSelectFindTrainSearchViewCell(const QX_FindTrainEntity &entity) {

@@ -36,7 +36,8 @@ public:
     void viewWillAppear(bool animated) override;
 
     [[nodiscard]] QString setupRequestUrl();
-    void dataRequestFindTrainDataWithUrl(const QString &url, bool isAddMore);
+    // Sends `ask` of the results' paging to `url` (built for page `pageNow`).
+    void dataRequestFindTrainDataWithUrl(const QString &url, const QX_ListPaging::Ask &ask);
     void getAllCityWithCityName(const QString &cityName);
 
     // QX_FindTrainLeadButtonsDelegate
@@ -45,7 +46,7 @@ public:
     void searchBtnAction(QPushButton *button) override;
     // QX_FindTrainSearchViewDelegate
     void refreshFinaTrainData() override;
-    void refreshMoreFinaTrainDataWithPageNow(qint64 page) override;
+    void refreshMoreFinaTrainDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void didSelectFindTrainSearchViewCell(const QX_FindTrainEntity &entity) override;
 
     [[nodiscard]] QX_FindTrainSearchView *findTrainView() const { return findTrainView_; }
@@ -75,7 +76,6 @@ private:
     qint64 pageNow_ = 1;
     bool isShowLoad_ = true;
     QString urlString_;
-    quint64 generation_ = 0;
     QX_FindTrainSearchView *findTrainView_ = nullptr;
     std::unique_ptr<QX_FindTrainSearchServer> searchServer_;
 };

@@ -48,6 +48,16 @@ bool QX_ListPaging::pageFailed(const Ask &ask) {
     return true;
 }
 
+bool QX_ListPaging::pageEnded(const Ask &ask, qint64 pageCount) {
+    if (!isCurrent(ask)) {
+        return false;
+    }
+    pageCount_ = pageCount;
+    asked_ = 0;
+    failedPage_ = 0;
+    return true;
+}
+
 void QX_ListPaging::showOn(TableView *table, const std::function<void()> &retry) const {
     if (!table) {
         return;

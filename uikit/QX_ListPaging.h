@@ -41,6 +41,9 @@ public:
     // `ask` did not come (a failed request or a refused or misshapen reply). False for an older
     // load's failure, which changes nothing.
     bool pageFailed(const Ask &ask);
+    // `ask` came past the list's end (its server now counts `pageCount` pages): nothing is shown
+    // of it and the pages shown stay as they were. False for an older load's reply.
+    bool pageEnded(const Ask &ask, qint64 pageCount);
 
     // The last page shown (0 before the first came) and the page count of the last page.
     [[nodiscard]] qint64 pageNow() const { return pageNow_; }

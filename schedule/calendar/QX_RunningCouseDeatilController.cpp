@@ -9,6 +9,7 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "uikit/QX_IndexPathButton.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,9 @@ void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEnt
     couseView_->dataSource().append(courses);
     couseView_->listTableView()->reloadData();
     stopRefreshControls();
+    if (replace) {
+        UITableView_EmptyData::setLoadFailed(couseView_->listTableView(), false);
+    }
     // A short answer was the last page: the footer says so and asks for nothing more.
     if (LoadMoreFooter *footer = couseView_->listTableView()->loadMoreFooter()) {
         footer->setHasMoreData(courses.size() >= rowsAsked);
@@ -134,13 +138,33 @@ void QX_RunningCouseDeatilController::dataRequest() {
             }
             self->showCourses(courses, true, kRunCousePageSize);
         },
-        [self](const QString &text) {
+        [self, generation](const QString &text) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(text);
+            if (generation == self->generation_) {
+                self->listFailed(true, text);
+            }
         });
+}
+
+void QX_RunningCouseDeatilController::listFailed(bool firstPage, const QString &text) {
+    stopRefreshControls();
+    TableView *list = couseView_->listTableView();
+    if (firstPage) {
+        // A list without rows says it failed, never that there are no courses; a tap asks again.
+        QPointer<QX_RunningCouseDeatilController> self(this);
+        UITableView_EmptyData::setLoadFailed(list, true, [self] {
+            if (self) {
+                self->dataRequestWithCurrentPage(self->currentPage_, true);
+            }
+        });
+    } else if (LoadMoreFooter *footer = list->loadMoreFooter()) {
+        // The page did not come: the footer says so, and the next pull asks for it again.
+        footer->endLoadingWithFailure();
+    }
+    showNoticeView(text);
 }
 
 void QX_RunningCouseDeatilController::dataRequestWithCurrentPage(int page, bool refresh) {
@@ -166,14 +190,16 @@ void QX_RunningCouseDeatilController::dataRequestWithCurrentPage(int page, bool 
             }
             self->showCourses(courses, refresh, rowsAsked);
         },
-        [self](const QString &text) {
+        [self, refresh, generation](const QString &text) {
             if (!self) {
                 return;
             }
-            // A page that did not arrive is asked for again by the next pull-up.
-            self->stopRefreshControls();
             self->stopLoading();
-            self->showNoticeView(text);
+            if (generation != self->generation_) {
+                return;  // a page of a list searched or refreshed since
+            }
+            // A page that did not arrive is asked for again by the next pull-up.
+            self->listFailed(refresh, text);
         });
 }
 

@@ -61,6 +61,10 @@ private:
     void keyboardWillHide();
 
     // The pages the list holds.
+    // A load failed: a first page (or refresh) leaves a list without rows saying so, a further page
+    // says so in the footer; either way `text` shows and the next pull or tap asks again.
+    void listFailed(bool firstPage, const QString &text);
+
     int currentPage_ = 1;
     // Moves on with every new first page: a page of the list before is dropped.
     quint64 generation_ = 0;

@@ -134,7 +134,7 @@ TEST_F(TrainMyListsTest, PagesOfTenUpToThePageCount) {
 }
 
 // A single page of 4 asks for nothing more; a failed further page keeps the rows with "网络错误！"
-// and is asked for again, and so is a refused one; "totalCount" 0 of an accepted page empties the
+// and is asked for again, and so is a refused one and a failed first page (by the next pull); "totalCount" 0 of an accepted page empties the
 // list with "暂无数据！".
 TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
     for (const Screen &s : kScreens) {
@@ -151,6 +151,8 @@ TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
                     {{"fails", Answer::Fails, false, "2", 10, "网络错误！"},
                      {"arrives", Answer::Page, false, "2", 14, ""},
                      {"pull-down fails", Answer::Fails, true, "1", 14, "网络错误！"},
+                     {"the failed first page asked again", Answer::Page, false, "1", 10, ""},
+                     {"and its next page", Answer::Page, false, "2", 14, ""},
                      {"nothing more", Answer::Page, false, "", 14, ""},
                      {"pull-down", Answer::Page, true, "1", 10, ""},
                      {"refused", Answer::Refused, false, "2", 10, "网络错误！"},

@@ -108,6 +108,10 @@ void QX_TradeMyCollectView::requestFailed(qint64 index, bool isAddMore, quint64 
     }
     if (isAddMore) {
         pageFailed(index);
+        // The footer says so; the next pull or tap asks for the page again.
+        if (TableView *table = tab(index).table) {
+            table->loadMoreFooter()->endLoadingWithFailure();
+        }
         return;
     }
     QPointer<QX_TradeMyCollectView> self(this);

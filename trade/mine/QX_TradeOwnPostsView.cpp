@@ -59,6 +59,10 @@ void QX_TradeOwnPostsView::requestFailed(bool isAddMore, quint64 generation) {
     }
     if (isAddMore) {
         pageFailed();
+        // The footer says so; the next pull or tap asks for the page again.
+        if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
+            footer->endLoadingWithFailure();
+        }
         return;
     }
     QPointer<QX_TradeOwnPostsView> self(this);

@@ -35,7 +35,8 @@ public:
     [[nodiscard]] bool isCurrent(quint64 generation) const { return generation == generation_; }
     // The page asked by the last pull-up failed: the next pull asks for it again.
     void pageFailed();
-    // A request of load `generation` failed: a pull-up's page is asked again by the next pull; a
+    // A request of load `generation` failed: a pull-up's page is asked again by the next pull (the
+    // footer says it failed); a
     // first page leaves a list without rows saying that it failed, tried again by a tap on the
     // text or a pull-down, never "暂无数据". An answer of an older load changes nothing.
     void requestFailed(bool isAddMore, quint64 generation);
