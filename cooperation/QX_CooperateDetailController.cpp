@@ -66,6 +66,9 @@ void QX_CooperateDetailController::layoutSubviews() {
 void QX_CooperateDetailController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
+    // The company part is asked once the project is here.
+    scrollView_->projectState()->showLoading();
+    scrollView_->companyState()->showLoading();
     QPointer<QX_CooperateDetailController> self(this);
     dataManger()->requestCooperateDetailDateWithURL(
         QX_CooperateServers::projectDetailsUrl(ipCooperateAddress, me, projectId_),
@@ -89,12 +92,21 @@ void QX_CooperateDetailController::dataRequest() {
         [self] {
             if (self) {
                 self->stopLoading();
+                // Neither page is blank: each says the load failed, and a tap asks again.
+                const auto retry = [self] {
+                    if (self) {
+                        self->dataRequest();
+                    }
+                };
+                self->scrollView_->projectState()->showFailed(retry);
+                self->scrollView_->companyState()->showFailed(retry);
                 self->showNoticeView(kCoopLoadFailed);
             }
         });
 }
 
 void QX_CooperateDetailController::requestCompany() {
+    scrollView_->companyState()->showLoading();
     QPointer<QX_CooperateDetailController> self(this);
     dataManger()->requestCooperateCommpanyDetailDateWithURL(
         QX_CooperateServers::companyDetailsUrl(ipJobAddress, companyId_),
@@ -105,6 +117,11 @@ void QX_CooperateDetailController::requestCompany() {
         },
         [self] {
             if (self) {
+                self->scrollView_->companyState()->showFailed([self] {
+                    if (self) {
+                        self->requestCompany();
+                    }
+                });
                 self->showNoticeView(kCoopLoadFailed);
             }
         });

@@ -1,6 +1,7 @@
 #include "jobs/QX_FindJobApplyAndCollectTableView.h"
 
 #include "jobs/QX_FindJobApplyAndCollectTableViewCell.h"
+#include "uikit/UITableView_EmptyData.h"
 
 namespace {
 const QString kJobCellIdentifier = QStringLiteral("keyFindATCell");
@@ -21,7 +22,11 @@ void QX_FindJobApplyAndCollectTableView::findJobMyResumeGetDateWithDataArray(con
 
 int QX_FindJobApplyAndCollectTableView::numberOfRows(TableView *tableView, int section) {
     Q_UNUSED(tableView) Q_UNUSED(section)
-    return int(dataSourceArray_.size());
+    const int rows = int(dataSourceArray_.size());
+    if (!emptyMessage_.isEmpty()) {
+        UITableView_EmptyData::tableViewDisplayWitMsg(this, emptyMessage_, quint64(rows));
+    }
+    return rows;
 }
 
 TableViewCell *QX_FindJobApplyAndCollectTableView::cellForRow(TableView *tableView, const IndexPath &path) {

@@ -18,7 +18,8 @@ public:
 };
 
 // The job rows of the search results and of the application and collection records; type 0
-// rows carry a time line, other types none.
+// rows carry a time line, other types none. Once given its empty message, a list without rows
+// says it (UITableView_EmptyData).
 class QX_FindJobApplyAndCollectTableView final : public TableView,
                                                  public TableViewDataSource,
                                                  public TableViewDelegate {
@@ -33,6 +34,8 @@ public:
 
     // Replaces the rows and reloads.
     void findJobMyResumeGetDateWithDataArray(const QList<QX_FindJobEntity> &rows);
+    // What the list says without rows (nothing while it is empty text).
+    void setEmptyMessage(const QString &message) { emptyMessage_ = message; }
     [[nodiscard]] int getCellHeightWith() const { return type_ == 0 ? 75 : 63; }
 
     [[nodiscard]] int numberOfRows(TableView *tableView, int section) override;
@@ -46,4 +49,5 @@ private:
     uint type_ = 0;
     WeakDelegate<QX_FindJobApplyAndCollectTableViewDelegate> selectDelegate_;
     QList<QX_FindJobEntity> dataSourceArray_;
+    QString emptyMessage_;
 };

@@ -5,6 +5,7 @@
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QtMath>
 
 namespace {
@@ -34,7 +35,22 @@ void QX_FindJobCompanyDetailView::getLabelsAndViews() {
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
     tableView_->setTableHeaderView(block_);
-    tableView_->setTableFooterView(new QWidget);
+    jobsFooter_ = new QPushButton;
+    jobsFooter_->setObjectName(QStringLiteral("jobsFooter"));
+    jobsFooter_->setFlat(true);
+    jobsFooter_->setFocusPolicy(Qt::NoFocus);
+    jobsFooter_->setFont(QX_KitScreen::systemFont(15));
+    jobsFooter_->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(150,150,150); background: transparent; border: none; }"));
+    jobsFooter_->resize(QX_KitScreen::width(), 0);
+    connect(jobsFooter_, &QPushButton::clicked, this, [this] {
+        // A copy: the retry may set the footer again.
+        const std::function<void()> retry = jobsRetry_;
+        if (retry) {
+            retry();
+        }
+    });
+    tableView_->setTableFooterView(jobsFooter_);
     tableView_->show();
 }
 
@@ -106,7 +122,24 @@ void QX_FindJobCompanyDetailView::setMessageWithEntity(const QX_FindJobCompanyDe
 
 void QX_FindJobCompanyDetailView::setComJobsValue(const QList<QX_FindJobEntity> &jobs) {
     jobsDataArr_ = jobs;
+    setJobsFooter(jobs.isEmpty() ? QStringLiteral("暂无招聘职位") : QString(), {});
     tableView_->reloadData();
+}
+
+void QX_FindJobCompanyDetailView::setComJobsFailed(std::function<void()> retry) {
+    // The jobs shown before stay; without any, the list says it failed.
+    if (jobsDataArr_.isEmpty()) {
+        setJobsFooter(QStringLiteral("加载失败，点击重试"), std::move(retry));
+        tableView_->reloadData();
+    }
+}
+
+void QX_FindJobCompanyDetailView::setJobsFooter(const QString &text, std::function<void()> retry) {
+    jobsRetry_ = std::move(retry);
+    jobsFooter_->setText(text);
+    jobsFooter_->setEnabled(bool(jobsRetry_));
+    // No text takes no room: no separator lines follow the last job.
+    jobsFooter_->resize(QX_KitScreen::width(), text.isEmpty() ? 0 : 60);
 }
 
 QStringList QX_FindJobCompanyDetailView::blockTexts() const {

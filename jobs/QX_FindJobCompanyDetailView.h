@@ -9,7 +9,9 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+class QPushButton;
 class QX_FindJobCompanyDetailView;
 
 // Told which of the company's jobs the user tapped.
@@ -20,7 +22,9 @@ public:
 };
 
 // The company page of the detail screen: the company block (name, industry, nature, size,
-// telephone, address, web site, profile) as the header of the list of the company's jobs.
+// telephone, address, web site, profile) as the header of the list of the company's jobs. Under
+// "招聘职位" a company without jobs says "暂无招聘职位", and jobs that did not come say so, a tap
+// asking again.
 class QX_FindJobCompanyDetailView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -30,6 +34,10 @@ public:
 
     void setMessageWithEntity(const QX_FindJobCompanyDetailEntity &company);
     void setComJobsValue(const QList<QX_FindJobEntity> &jobs);
+    // The company's jobs did not come: `retry` runs at a tap on the text saying so.
+    void setComJobsFailed(std::function<void()> retry);
+    // The text under "招聘职位" in place of jobs (without text and height while jobs show).
+    [[nodiscard]] QPushButton *jobsFooter() const { return jobsFooter_; }
     void setDetailDelegate(QX_FindJobCompanyDetailViewDelegate *delegate) { detailDelegate_ = delegate; }
 
     [[nodiscard]] TableView *tableView() const { return tableView_; }
@@ -47,6 +55,8 @@ public:
 
 private:
     void getLabelsAndViews();
+    // Under the jobs: nothing (`text` empty), or `text`, tappable when `retry` is set.
+    void setJobsFooter(const QString &text, std::function<void()> retry);
     void setFirstViewMessageWithEntity(const QX_FindJobCompanyDetailEntity &company);
     QLabel *blockLabel(const QString &text, int fontSize, const QColor &colour, bool multiLine, double x, double y,
                        double width);
@@ -54,6 +64,8 @@ private:
     QPointer<QWidget> block_;
     TableView *tableView_ = nullptr;
     QList<QX_FindJobEntity> jobsDataArr_;
+    QPushButton *jobsFooter_ = nullptr;
+    std::function<void()> jobsRetry_;
     int headerH_ = 44;
     WeakDelegate<QX_FindJobCompanyDetailViewDelegate> detailDelegate_;
 };

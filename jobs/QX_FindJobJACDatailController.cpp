@@ -84,8 +84,9 @@ void QX_FindJobJACDatailController::dataRequest() {
     companyFlage_ = false;
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     // Only the job holds the loading view: the company page fills when its part comes, and back
-    // and the title switch stay live meanwhile.
+    // and the title switch stay live meanwhile; it shows its loading sign until then.
     startLoading();
+    backScrollView_->jobState()->showLoading();
     QPointer<QX_FindJobJACDatailController> self(this);
     dataServer()->requestFindJobJobDetailMessageWithURL(
         QX_FindJobServers::jobDetailsUrl(ipJobAddress, me, jobIdInUse()),
@@ -96,6 +97,7 @@ void QX_FindJobJACDatailController::dataRequest() {
             self->stopLoading();
             self->jobEntity_ = job;
             self->backScrollView_->jobDetailView()->setMessageWith(job);
+            self->backScrollView_->jobState()->showContent();
             self->isCellected_ = job.collected();
             if (self->isCellected_) {
                 self->acnButtons_->setCollectButtonIamgeWhenCollectionSuccessed();
@@ -111,8 +113,22 @@ void QX_FindJobJACDatailController::dataRequest() {
                 return;
             }
             self->stopLoading();
+            // Not a blank page: the job page says it failed, and a tap asks again.
+            if (!self->jobEntity_) {
+                self->backScrollView_->jobState()->showFailed([self] {
+                    if (self) {
+                        self->dataRequest();
+                    }
+                });
+            }
             self->showNoticeView(kDetailLoadFailed);
         });
+    requestCompany();
+}
+
+void QX_FindJobJACDatailController::requestCompany() {
+    backScrollView_->companyState()->showLoading();
+    QPointer<QX_FindJobJACDatailController> self(this);
     dataServer()->requestFindJobCompanyDetailMessageWithURL(
         QX_FindJobServers::companyDetailsUrl(ipJobAddress, companyIdInUse()),
         [self](const QX_FindJobCompanyDetailEntity &company) {
@@ -120,10 +136,16 @@ void QX_FindJobJACDatailController::dataRequest() {
                 return;
             }
             self->backScrollView_->companyDetailView()->setMessageWithEntity(company);
+            self->backScrollView_->companyState()->showContent();
             self->dataRequestComJobs();
         },
         [self] {
             if (self) {
+                self->backScrollView_->companyState()->showFailed([self] {
+                    if (self) {
+                        self->requestCompany();
+                    }
+                });
                 self->showNoticeView(kDetailLoadFailed);
             }
         });
@@ -143,6 +165,11 @@ void QX_FindJobJACDatailController::dataRequestComJobs() {
         [self] {
             // The company's jobs did not come: never an empty list without a word.
             if (self) {
+                self->backScrollView_->companyDetailView()->setComJobsFailed([self] {
+                    if (self) {
+                        self->dataRequestComJobs();
+                    }
+                });
                 self->showNoticeView(kDetailLoadFailed);
             }
         });

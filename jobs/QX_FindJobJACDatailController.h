@@ -57,6 +57,9 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
     void dataRequestComJobs();
+    // The company part (then its jobs), with the company page's loading sign and, after a failure,
+    // its retry.
+    void requestCompany();
 
     void segmentActionForIndexZeroWithSegments(QX_CooperateSegment *segment) override;
     void segmentActionForIndexOneWithSegments(QX_CooperateSegment *segment) override;

@@ -91,6 +91,8 @@ void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh, qint64 r
                 return;  // a list asked for before a later load
             }
             self->pageCount_ = rows;
+            // From the first reply on, an empty list says so.
+            self->listTableView_->setEmptyMessage(QStringLiteral("没有您搜索的内容"));
             UITableView_EmptyData::setLoadFailed(self->listTableView_, false);
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {

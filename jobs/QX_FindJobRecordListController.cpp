@@ -4,6 +4,7 @@
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "jobs/QX_FindJobServers.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 
@@ -41,24 +42,40 @@ void QX_FindJobRecordListController::layoutSubviews() {
 void QX_FindJobRecordListController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
+    const quint64 generation = ++generation_;
     QPointer<QX_FindJobRecordListController> self(this);
     dataServers()->requestFindJobApplyListWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, endpoint(), me),
-        [self](const QList<QX_FindJobEntity> &jobs) {
+        [self, generation](const QList<QX_FindJobEntity> &jobs) {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            if (generation != self->generation_) {
+                return;  // a list asked for before a later load
+            }
+            // From the first reply on, an empty list says what it is.
+            self->listTableView_->setEmptyMessage(self->emptyNotice());
+            UITableView_EmptyData::setLoadFailed(self->listTableView_, false);
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {
                 self->showNoticeView(self->emptyNotice());
             }
         },
-        [self] {
+        [self, generation] {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            if (generation != self->generation_) {
+                return;
+            }
+            // The rows shown stay; a list without rows says the load failed, a tap asks again.
+            UITableView_EmptyData::setLoadFailed(self->listTableView_, true, [self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
             self->showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
         });
 }

@@ -21,6 +21,7 @@ void QX_FindJobScrollView::setPositionDetailSubScrollView() {
     const int h = QX_KitScreen::height();
     jobDetailView_ = new QX_FindJobJobDetailView(QRect(0, 0, w, h - UIView_Common::kNavigationBarHeight - 44), contentView());
     jobDetailView_->show();
+    jobState_ = new QX_LoadStateView(jobDetailView_->geometry(), Qt::white, contentView());
 }
 
 void QX_FindJobScrollView::setCommanyDetailSubScrollView() {
@@ -28,6 +29,7 @@ void QX_FindJobScrollView::setCommanyDetailSubScrollView() {
     const int h = QX_KitScreen::height();
     companyDetailView_ = new QX_FindJobCompanyDetailView(QRect(w, 0, w, h - UIView_Common::kNavigationBarHeight), contentView());
     companyDetailView_->show();
+    companyState_ = new QX_LoadStateView(companyDetailView_->geometry(), Qt::white, contentView());
 }
 
 void QX_FindJobScrollView::showPage(int index) {

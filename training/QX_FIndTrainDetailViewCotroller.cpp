@@ -62,6 +62,10 @@ void QX_FIndTrainDetailViewCotroller::layoutSubviews() {
     courseView_->show();
     orgView_ = new QX_FindTrainDetailOrgView(page, this);
     orgView_->hide();
+    // The bottom bar stays usable: booking needs only the course's id.
+    courseState_ = new QX_LoadStateView(
+        courseView_->rect().adjusted(0, 0, 0, -QX_FinaTrainDetailBottomButtons::kBarHeight), Qt::white, courseView_);
+    orgState_ = new QX_LoadStateView(orgView_->rect(), Qt::white, orgView_);
 }
 
 void QX_FIndTrainDetailViewCotroller::dataRequest() {
@@ -72,48 +76,73 @@ void QX_FIndTrainDetailViewCotroller::dataRequest() {
 void QX_FIndTrainDetailViewCotroller::requestCourse() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
+    courseState_->showLoading();
     QPointer<QX_FIndTrainDetailViewCotroller> self(this);
+    const auto failed = [self] {
+        self->stopLoading();
+        // Not a blank page: the course page says it failed, and a tap asks again.
+        if (!self->trainCoureseEntity_) {
+            self->courseState_->showFailed([self] {
+                if (self) {
+                    self->requestCourse();
+                }
+            });
+        } else {
+            self->courseState_->showContent();
+        }
+        self->showNoticeView(kTrainCourseFailed);
+    };
     detailServer()->requestFindtrainCoureseDataWithUrl(
         QX_FindTrainSearchServer::courseDetailUrl(ipTrainAddress, me, trainId_),
-        [self](const QX_FindTrainDataDict &dict) {
+        [self, failed](const QX_FindTrainDataDict &dict) {
             if (!self) {
                 return;
             }
-            self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
-                self->showNoticeView(kTrainCourseFailed);
+                failed();
                 return;
             }
+            self->stopLoading();
             self->trainCoureseEntity_ = dict.entity;
             self->courseView_->getValueFindTrainDetailCourseWith(dict.entity);
+            self->courseState_->showContent();
         },
-        [self] {
+        [self, failed] {
             if (self) {
-                self->stopLoading();
-                self->showNoticeView(kTrainCourseFailed);
+                failed();
             }
         });
 }
 
 void QX_FIndTrainDetailViewCotroller::requestOrganisation() {
     // Only the course holds the loading view: the organisation page fills when its part comes,
-    // and back and the title switch stay live meanwhile.
+    // and back and the title switch stay live meanwhile; it shows its loading sign until then.
+    orgState_->showLoading();
     QPointer<QX_FIndTrainDetailViewCotroller> self(this);
+    const auto failed = [self](const QString &text) {
+        self->orgState_->showFailed([self] {
+            if (self) {
+                self->requestOrganisation();
+            }
+        });
+        self->showNoticeView(text);
+    };
     detailServer()->requestFindtrainOrgDataWithUrl(
         QX_FindTrainSearchServer::orgDetailUrl(ipJobAddress, companyId_),
-        [self](const QX_FindTrainDataDict &dict) {
+        [self, failed](const QX_FindTrainDataDict &dict) {
             if (!self) {
                 return;
             }
             if (!QX_ReplyEnvelope::isSuccessStatus(dict.status)) {
-                self->showNoticeView(kTrainOrgRefused);
+                failed(kTrainOrgRefused);
                 return;
             }
             self->orgView_->getValueOrgViewWith(dict.dataEntity);
+            self->orgState_->showContent();
         },
-        [self] {
+        [self, failed] {
             if (self) {
-                self->showNoticeView(kTrainOrgFailed);
+                failed(kTrainOrgFailed);
             }
         });
 }

@@ -5,6 +5,7 @@
 #include "training/QX_FindTrainCoureseEntity.h"
 #include "training/QX_FindTrainDetailCourseView.h"
 #include "training/QX_FindTrainSearchServer.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QPointer>
 #include <functional>
@@ -65,6 +66,10 @@ public:
     [[nodiscard]] QX_CooperateSegment *segment() const { return segment_; }
     [[nodiscard]] QX_FindTrainDetailCourseView *courseView() const { return courseView_; }
     [[nodiscard]] QX_FindTrainDetailOrgView *orgView() const { return orgView_; }
+    // The load state over each page: the loading sign while its reply is on the way, a failure
+    // with a retry.
+    [[nodiscard]] QX_LoadStateView *courseState() const { return courseState_; }
+    [[nodiscard]] QX_LoadStateView *orgState() const { return orgState_; }
 
     // The address the player gets for a trial video: "lomira-mobile2" becomes "lomira-video",
     // "upload/" goes, and the rest is escaped as UTF-8.
@@ -101,5 +106,7 @@ private:
     QPointer<QX_CooperateSegment> segment_;
     QPointer<QX_FindTrainDetailCourseView> courseView_;
     QPointer<QX_FindTrainDetailOrgView> orgView_;
+    QPointer<QX_LoadStateView> courseState_;
+    QPointer<QX_LoadStateView> orgState_;
     std::unique_ptr<QX_FindTrainSearchServer> detailServer_;
 };

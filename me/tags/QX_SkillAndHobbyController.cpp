@@ -59,9 +59,11 @@ void QX_SkillAndHobbyController::configureNavigation() {
 void QX_SkillAndHobbyController::layoutSubviews() {
     skillAndHobbyView_ = new QX_SkillAndHobbyView(contentRect(), this);
     skillAndHobbyView_->setDelegate(this);
+    skillAndHobbyView_->setEmptyText(isSkill() ? QStringLiteral("暂无技能") : QStringLiteral("暂无爱好"));
     skillAndHobbyView_->show();
     // Many tags run past the screen: the add button stays in reach of a finger.
     QX_FormScrollView::wrap(skillAndHobbyView_);
+    loadState_ = new QX_LoadStateView(contentRect(), palette().color(QPalette::Window), this);
 }
 
 void QX_SkillAndHobbyController::dataRequest() {
@@ -70,6 +72,9 @@ void QX_SkillAndHobbyController::dataRequest() {
         ipMineAddress, isSkill() ? QStringLiteral("queryskill.json") : QStringLiteral("queryhobby.json"),
         {{QStringLiteral("userId"), sessionUserId(), QX_UrlQuery::Kind::Id}});
     startLoading();
+    loadState_->showLoading();
+    // No edit mode over tags that are not known.
+    buttonDone->hide();
     QPointer<QX_SkillAndHobbyController> self(this);
     skillAndHobbyServers()->requestSkillAndHobbyIconWithUrl(
         url,
@@ -80,8 +85,22 @@ void QX_SkillAndHobbyController::dataRequest() {
             self->stopLoading();
             self->entityArr_ = list;
             self->redraw();
+            self->loadState_->showContent();
+            self->buttonDone->show();
         },
-        failedWithNotice());
+        [self](const QString &text) {
+            if (!self) {
+                return;
+            }
+            self->stopLoading();
+            // Not a blank page: the tags did not come, and a tap asks again.
+            self->loadState_->showFailed([self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
+            self->showNoticeView(text);
+        });
 }
 
 void QX_SkillAndHobbyController::redraw() {

@@ -8,6 +8,7 @@
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -54,6 +55,7 @@ void QX_SkillAndHobbyView::drawIconsWithIconArray(const QList<QX_SkillAndHobbyEn
     tagButtons_.clear();
     badgeButtons_.clear();
     addImgBtn_ = nullptr;
+    emptyLabel_ = nullptr;
 
     const double viewWidth = width();
     double x = kTagStart;
@@ -110,6 +112,17 @@ void QX_SkillAndHobbyView::drawIconsWithIconArray(const QList<QX_SkillAndHobbyEn
     addImgBtn_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
     connect(addImgBtn_, &QPushButton::clicked, this, &QX_SkillAndHobbyView::addButtonClicked);
     addImgBtn_->show();
+    if (iconArray.isEmpty() && !emptyText_.isEmpty()) {
+        emptyLabel_ = new QLabel(emptyText_, this);
+        emptyLabel_->setObjectName(QStringLiteral("emptyText"));
+        emptyLabel_->setTextFormat(Qt::PlainText);
+        emptyLabel_->setFont(TextMeasure::systemFont(15));
+        QPalette grey = emptyLabel_->palette();
+        grey.setColor(QPalette::WindowText, QColor(150, 150, 150));
+        emptyLabel_->setPalette(grey);
+        emptyLabel_->setGeometry(QX_KitScreen::pixelFrame(QRectF(x + 40, y, viewWidth - x - 50, 30)));
+        emptyLabel_->show();
+    }
     // The badges sit over the neighbouring labels' corners.
     for (QPushButton *badge : badgeButtons_) {
         badge->raise();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class AlertController;
+class QLabel;
 class QPushButton;
 
 // What the tag view asks of its screen; the view calls only what is overridden.
@@ -36,8 +37,12 @@ public:
     // Takes effect at the next drawing.
     void setIsEdit(bool edit) { isEdit_ = edit; }
 
-    // Lays out every label and the add button anew.
+    // Lays out every label and the add button anew; without tags the empty text stands beside the
+    // add button.
     void drawIconsWithIconArray(const QList<QX_SkillAndHobbyEntity> &iconArray);
+    void setEmptyText(const QString &text) { emptyText_ = text; }
+    // The empty text on show (null while there are tags).
+    [[nodiscard]] QLabel *emptyLabel() const { return emptyLabel_; }
     // (name, colour) of a tag text: the colour is the part after the last "#". A text without
     // "#", or whose colour part is not six hexadecimal digits, is all name, in the table's first
     // colour.
@@ -58,6 +63,8 @@ private:
     QX_SkillAndHobbyViewDelegate *delegate_ = nullptr;
     bool isEdit_ = false;
     QPushButton *addImgBtn_ = nullptr;
+    QString emptyText_;
+    QLabel *emptyLabel_ = nullptr;
     QPointer<QPushButton> delBtn_;
     QList<QPushButton *> tagButtons_;
     QList<QPushButton *> badgeButtons_;

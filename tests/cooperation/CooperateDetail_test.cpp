@@ -14,6 +14,7 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
 #include "tests/support/DialPrompt.h"
@@ -165,6 +166,65 @@ TEST_F(CooperateDetailTest, ASlowCompanyLeavesTheProjectLive) {
     ui::spin();
     EXPECT_EQ(top(), home_);
     gate_->release("companydetails.json");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
+}
+
+// The company page while its part is on its way shows its loading sign, not a blank page; a part
+// that failed (HTTP 500, refused) says so and a tap asks again. A project that failed says so on
+// both pages, and a tap asks for it again.
+TEST_F(CooperateDetailTest, TheCompanyPageWaitsFailsAndAsksAgainVisibly) {
+    const auto open = [this] {
+        auto *detail = new QX_CooperateDetailController;
+        detail->setProjectId("7");
+        detail->setCompanyId("31");
+        push(detail);
+        return detail;
+    };
+    for (const auto &[body, http] : {std::pair<QByteArray, int>{"{}", 500}, {R"({"status":0,"msg":"x"})", 200}}) {
+        SCOPED_TRACE(body.toStdString());
+        serveCoop("projectdetails.json", okData(projectDetail()));
+        gate_->hold("companydetails.json");
+        serveHeld("companydetails.json", body, http);
+        QX_CooperateDetailController *detail = open();
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("智能灌溉系统"); }));
+        ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+        ui::spin();
+        QX_LoadStateView *state = detail->scrollView()->companyState();
+        EXPECT_EQ(state->state(), QX_LoadStateView::State::Loading);
+        EXPECT_TRUE(ui::visibleTexts().contains("正在加载..."));
+        EXPECT_FALSE(ui::screenshot("cooperation-company-waiting").isEmpty());
+        gate_->release("companydetails.json");
+        ASSERT_TRUE(ui::waitFor([&] { return state->state() == QX_LoadStateView::State::Failed; }));
+        EXPECT_TRUE(state->retryButton()->isVisible());
+        EXPECT_TRUE(ui::visibleTexts().contains("加载失败，点击重试"));
+        EXPECT_TRUE(ui::textFitProblems(state).isEmpty());
+        EXPECT_FALSE(ui::screenshot("cooperation-company-failed").isEmpty());
+        serve("companydetails.json", okData(companyDetail()));
+        ASSERT_TRUE(ui::tap(state->retryButton()));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("行业：计算机软件"); }));
+        EXPECT_FALSE(state->isVisible());
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        nav_->popToRootViewController(false);
+        ui::spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
+
+    // The project itself failed: both pages say so, and a tap asks for it again.
+    server_.on(kCoopModule, "projectdetails.json", QByteArray("{}"), 500);
+    QX_CooperateDetailController *detail = open();
+    QX_LoadStateView *project = detail->scrollView()->projectState();
+    ASSERT_TRUE(ui::waitFor([&] { return project->state() == QX_LoadStateView::State::Failed; }));
+    EXPECT_TRUE(project->retryButton()->isVisible());
+    EXPECT_EQ(detail->scrollView()->companyState()->state(), QX_LoadStateView::State::Failed);
+    ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(detail); }));
+    serveCoop("projectdetails.json", okData(projectDetail()));
+    serve("companydetails.json", okData(companyDetail()));
+    ASSERT_TRUE(ui::tap(project->retryButton()));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("智能灌溉系统"); }));
+    EXPECT_FALSE(project->isVisible());
     ASSERT_TRUE(server_.waitUntilAllArrived());
     waitHandled();
 }

@@ -16,6 +16,7 @@
 #include "chat/QX_EMChatMessageController.h"
 #include "tests/support/DialPrompt.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -332,6 +333,55 @@ TEST_F(JobDetailTest, OnlyTheJobHoldsTheLoadingView) {
     ASSERT_TRUE(ui::tap(second->sgement(), second->sgement()->segmentRect(1).center().toPoint()));
     EXPECT_FALSE(loadingShown(second));
     EXPECT_TRUE(sent("companyjob.json").size() == 1) << "no jobs of a company that did not load";
+}
+
+// The company page while its part is on its way shows its loading sign, not a blank page; a part
+// that failed (HTTP 500, refused) says so and a tap asks again; the company's jobs that did not
+// come say so under "招聘职位", and a tap asks for them again; a company without jobs says so.
+TEST_F(JobDetailTest, TheCompanyPageWaitsFailsAndAsksAgainVisibly) {
+    for (const auto &[body, http] : {std::pair<QByteArray, int>{"{}", 500}, {R"({"status":0,"msg":"x"})", 200}}) {
+        SCOPED_TRACE(body.toStdString());
+        serveJob(jobDetail());
+        gate_->hold("companydetails.json");
+        serveHeld("companydetails.json", body, http);
+        QX_FindJobJACDatailController *detail = openRow();
+        ASSERT_TRUE(ui::waitFor([&] { return detail->jobEntity().has_value(); }));
+        ASSERT_TRUE(ui::tap(detail->sgement(), detail->sgement()->segmentRect(1).center().toPoint()));
+        ui::spin();
+        QX_LoadStateView *state = detail->backScrollView()->companyState();
+        EXPECT_TRUE(state->isVisible());
+        EXPECT_EQ(state->state(), QX_LoadStateView::State::Loading);
+        EXPECT_TRUE(ui::visibleTexts().contains("正在加载..."));
+        EXPECT_FALSE(ui::screenshot("job-company-waiting").isEmpty());
+        gate_->release("companydetails.json");
+        ASSERT_TRUE(ui::waitFor([&] { return state->state() == QX_LoadStateView::State::Failed; }));
+        EXPECT_EQ(takeNotice(), "数据连接失败，请稍后再试！");
+        EXPECT_TRUE(state->retryButton()->isVisible());
+        EXPECT_TRUE(ui::textFitProblems(state).isEmpty());
+        EXPECT_FALSE(ui::screenshot("job-company-failed").isEmpty());
+
+        serve("companydetails.json", okData(QJsonObject{{"companyName", "西安云启科技有限公司"}}));
+        server_.on(kHrModule, "companyjob.json", QByteArray("{}"), 500);
+        ASSERT_TRUE(ui::tap(state->retryButton()));
+        ASSERT_TRUE(ui::waitFor([&] { return state->state() == QX_LoadStateView::State::Content; }));
+        EXPECT_FALSE(state->isVisible());
+        EXPECT_TRUE(detail->backScrollView()->companyDetailView()->blockTexts().contains("西安云启科技有限公司"));
+        QPushButton *jobs = detail->backScrollView()->companyDetailView()->jobsFooter();
+        ASSERT_TRUE(ui::waitFor([&] { return jobs->text() == "加载失败，点击重试"; }));
+        EXPECT_TRUE(jobs->isVisible());
+        EXPECT_EQ(jobs->height(), 60);
+        serve("companyjob.json", okList({}));
+        ASSERT_TRUE(ui::tap(jobs));
+        ASSERT_TRUE(ui::waitFor([&] { return detail->companyFlage(); }));
+        EXPECT_EQ(jobs->text(), "暂无招聘职位");
+        EXPECT_TRUE(jobs->isVisible());
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        nav_->popToRootViewController(false);
+        ui::spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
 }
 
 TEST_F(JobDetailTest, CollectingFollowsTheServersAnswer) {

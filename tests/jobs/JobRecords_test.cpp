@@ -3,12 +3,15 @@
 // a row opening the job detail.
 
 #include "JobDetailFixture.h"
+#include "TextFit.h"
 
 #include "jobs/QX_FindJobApplicationListController.h"
 #include "jobs/QX_FindJobCollectionListController.h"
 #include "jobs/QX_FindJobJACDatailController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
 
@@ -148,6 +151,53 @@ TEST_F(JobRecordsTest, TheCollectionReloadsOnEveryCollectionChangeEvenWhileCover
     ui::spin();
     EXPECT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(sent("querycollection.json").size(), 3);
+}
+
+// The collection emptied while the detail covered it (its only job uncollected there) says
+// "暂无收藏记录" in the list once it is in front again, not an empty page; a record whose load
+// failed says so in place of the rows, and a tap asks again.
+TEST_F(JobRecordsTest, AnEmptiedCollectionSaysSoAndAFailedRecordAsksAgain) {
+    serve("querycollection.json", okList(rows(1)));
+    auto *collection = open<QX_FindJobCollectionListController>();
+    waitIdle(collection);
+    QX_FindJobJACDatailController *detail = openCollectedJob(collection);
+    ASSERT_NE(detail, nullptr);
+    serve("querycollection.json", okList({}));
+    ASSERT_TRUE(ui::tap(detail->acnButtons()->collectBtn()));
+    ASSERT_TRUE(ui::waitFor([&] { return collection->listTableView()->TableView::numberOfRows(0) == 0; }));
+    EXPECT_TRUE(server_.waitUntilAllArrived());
+    nav_->popViewController(false);
+    ui::spin();
+    Clock::advance(3000);
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().isEmpty(); }));
+    QLabel *empty = UITableView_EmptyData::backgroundView(collection->listTableView());
+    ASSERT_NE(empty, nullptr) << "an empty page without a word";
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(ui::drawnText(empty), "暂无收藏记录");
+    EXPECT_TRUE(ui::textFitProblems(empty).isEmpty());
+    EXPECT_FALSE(ui::screenshot("job-collection-emptied").isEmpty());
+    nav_->popToRootViewController(false);
+    ui::spin();
+
+    for (const auto &[body, http] : {std::pair<QByteArray, int>{"{}", 500}, {R"({"status":-1})", 200}}) {
+        SCOPED_TRACE(body.toStdString());
+        server_.on(kHrModule, "queryjobapplication.json", body, http);
+        auto *screen = open<QX_FindJobApplicationListController>();
+        EXPECT_EQ(takeNotice(), "数据加载失败，请稍后再试");
+        waitIdle(screen);
+        QAbstractButton *failure = UITableView_EmptyData::failureView(screen->listTableView());
+        ASSERT_NE(failure, nullptr) << "a failure, never an empty page";
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_EQ(failure->text(), "加载失败，点击或下拉重试");
+        EXPECT_EQ(UITableView_EmptyData::backgroundView(screen->listTableView()), nullptr);
+        serve("queryjobapplication.json", okList(rows(2)));
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(ui::waitFor([&] { return screen->listTableView()->TableView::numberOfRows(0) == 2; }));
+        EXPECT_EQ(UITableView_EmptyData::failureView(screen->listTableView()), nullptr);
+        waitIdle(screen);
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
 }
 
 // The list covered by the detail reloads empty while the detail's own notice shows: only the

@@ -9,6 +9,7 @@
 #include "me/tags/QX_SkillAndHobbyController.h"
 #include "me/tags/QX_SkillAndHobbyServers.h"
 #include "me/tags/QX_SkillAndHobbyView.h"
+#include "uikit/QX_LoadStateView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextInput.h"
 
@@ -427,21 +428,59 @@ TEST_F(SkillAndHobbyTest, EmptyTextOrACommaShowsTheOneSecondAlertAndSendsNothing
     EXPECT_TRUE(screen_->entityArr().isEmpty());
 }
 
-// The list failed: the screen still starts from an empty list, so a tag added after the right
-// button has drawn the add button is shown at once.
-TEST_F(SkillAndHobbyTest, TagAddedAfterAFailedListIsShown) {
-    open(0, refused("查询失败"));
-    ASSERT_TRUE(waitForNotice(QStringLiteral("查询失败")));
-    EXPECT_EQ(view()->addImgBtn(), nullptr) << "nothing is drawn after a failed list";
-    toggleEdit();
-    toggleEdit();
-    ASSERT_NE(view()->addImgBtn(), nullptr);
-    server_.on(kPersonalModule, "addskill.json", ok(5));
-    QLineEdit *field = openAddAlert();
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(ui::type(field, QStringLiteral("游泳")));
-    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("添加")));
-    ASSERT_TRUE(ui::waitFor([&] { return labelTexts() == QStringList{"游泳"}; }, 5000, "tag shown"));
+// While the list is on its way the page shows its loading sign; a list that failed (refused, or
+// HTTP 500) says so with the right button off, never a blank page; a tap asks again and the tags,
+// or the empty text beside the add button, show. A tag added then is shown at once.
+TEST_F(SkillAndHobbyTest, AFailedListSaysSoAndATapAsksAgain) {
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int http;
+        QString notice;
+    };
+    const Case cases[] = {{"refused", R"({"status":0,"msg":"查询失败"})", 200, "查询失败"},
+                          {"HTTP 500", "{}", 500, "数据请求失败！"}};
+    show(new ViewController);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kPersonalModule, "queryskill.json", c.body, c.http);
+        screen_ = new QX_SkillAndHobbyController(0);
+        nav_->pushViewController(screen_, false);
+        ui::spin();
+        EXPECT_EQ(screen_->loadState()->state(), QX_LoadStateView::State::Loading);
+        EXPECT_EQ(screen_->loadState()->text(), QStringLiteral("正在加载..."));
+        ASSERT_TRUE(waitForNotice(c.notice));
+        ASSERT_TRUE(ui::waitFor([this] { return !screen_->viewDataLoading()->isAnimating(); }));
+        QX_LoadStateView *state = screen_->loadState();
+        ASSERT_EQ(state->state(), QX_LoadStateView::State::Failed);
+        EXPECT_TRUE(state->retryButton()->isVisible());
+        EXPECT_EQ(state->retryButton()->text(), QStringLiteral("加载失败，点击重试"));
+        EXPECT_TRUE(ui::textFitProblems(state).isEmpty()) << ui::textFitProblems(state).join("\n").toStdString();
+        EXPECT_FALSE(screen_->editButton()->isVisible()) << "no edit mode over tags that are not known";
+        EXPECT_FALSE(ui::screenshot(QStringLiteral("skills-failed-%1").arg(c.http)).isEmpty());
+
+        server_.on(kPersonalModule, "queryskill.json", ok(QJsonArray{}));
+        ASSERT_TRUE(ui::tap(state->retryButton()));
+        ASSERT_TRUE(ui::waitFor([&] { return state->state() == QX_LoadStateView::State::Content; }, 5000, "tags"));
+        EXPECT_EQ(sent("queryskill.json").size(), 2);
+        EXPECT_TRUE(screen_->editButton()->isVisible());
+        ASSERT_NE(view()->addImgBtn(), nullptr);
+        ASSERT_NE(view()->emptyLabel(), nullptr);
+        EXPECT_EQ(ui::drawnText(view()->emptyLabel()), QStringLiteral("暂无技能"));
+        EXPECT_FALSE(ui::screenshot("skills-empty").isEmpty());
+
+        server_.on(kPersonalModule, "addskill.json", ok(5));
+        QLineEdit *field = openAddAlert();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(ui::type(field, QStringLiteral("游泳")));
+        ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("添加")));
+        ASSERT_TRUE(ui::waitFor([&] { return labelTexts() == QStringList{"游泳"}; }, 5000, "tag shown"));
+        EXPECT_EQ(view()->emptyLabel(), nullptr);
+        nav_->popToRootViewController(false);
+        ui::spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
 }
 
 // Refusals show the server's text; replies without a usable envelope or id show the fixed text.

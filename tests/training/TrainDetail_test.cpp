@@ -220,6 +220,65 @@ TEST_F(TrainDetailTest, OnlyTheCourseHoldsTheLoadingView) {
     EXPECT_FALSE(loadingShown(detail));
 }
 
+// The organisation page while its part is on its way shows its loading sign, not a blank page; a
+// part that failed (HTTP 500, refused) says so and a tap asks again. A course that failed says so
+// on its page above the bottom bar, and a tap asks for it again.
+TEST_F(TrainDetailTest, TheOrganisationPageWaitsFailsAndAsksAgainVisibly) {
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int http;
+    };
+    for (const Case &c : {Case{"HTTP 500", "{}", 500}, Case{"refused", R"({"status":0,"msg":"x"})", 200}}) {
+        SCOPED_TRACE(c.what);
+        server_.on(kTrainModule, "querycoursedetails.json", detailOk(detailCourseReply()));
+        const QByteArray body = c.body;
+        const int http = c.http;
+        server_.on(traintest::kHrModule, "companydetails.json", [this, body, http](const TestServer::Request &) {
+            gate_.waitWhileHeld("org");
+            return TestServer::Reply{http, "application/json", body};
+        });
+        gate_.hold("org");
+        QX_FIndTrainDetailViewCotroller *detail = openHeld();
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("初级会计实务"); }));
+        ASSERT_TRUE(ui::tap(detail->segment(), detail->segment()->segmentRect(1).center().toPoint()));
+        ui::spin();
+        QX_LoadStateView *state = detail->orgState();
+        EXPECT_EQ(state->state(), QX_LoadStateView::State::Loading);
+        EXPECT_TRUE(ui::visibleTexts().contains("正在加载..."));
+        EXPECT_FALSE(ui::screenshot("training-organisation-waiting").isEmpty());
+        gate_.release("org");
+        ASSERT_TRUE(ui::waitFor([&] { return state->state() == QX_LoadStateView::State::Failed; }));
+        EXPECT_TRUE(state->retryButton()->isVisible());
+        EXPECT_TRUE(ui::textFitProblems(state).isEmpty());
+        EXPECT_FALSE(ui::screenshot("training-organisation-failed").isEmpty());
+        server_.on(traintest::kHrModule, "companydetails.json", detailOk(detailOrgReply()));
+        ASSERT_TRUE(ui::tap(state->retryButton()));
+        ASSERT_TRUE(ui::waitFor([&] { return detail->orgView()->profileLabel()->text().contains("专注职业培训十年。"); }));
+        EXPECT_FALSE(state->isVisible());
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        waitHandled();
+        nav_->popToRootViewController(false);
+        ui::spin();
+        Clock::advance(3000);
+    }
+
+    // The course itself failed: its page says so, and a tap asks for it again.
+    server_.on(kTrainModule, "querycoursedetails.json", QByteArray("{}"), 500);
+    server_.on(traintest::kHrModule, "companydetails.json", detailOk(detailOrgReply()));
+    QX_FIndTrainDetailViewCotroller *detail = openHeld();
+    QX_LoadStateView *course = detail->courseState();
+    ASSERT_TRUE(ui::waitFor([&] { return course->state() == QX_LoadStateView::State::Failed; }));
+    ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(detail); }));
+    EXPECT_TRUE(course->retryButton()->isVisible());
+    server_.on(kTrainModule, "querycoursedetails.json", detailOk(detailCourseReply()));
+    ASSERT_TRUE(ui::tap(course->retryButton()));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains("初级会计实务"); }));
+    EXPECT_FALSE(course->isVisible());
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    waitHandled();
+}
+
 TEST_F(TrainDetailTest, TheCoursePageRestacksItsRowsWithAndWithoutAVideo) {
     for (const bool video : {false, true}) {
         SCOPED_TRACE(video ? "with video" : "without video");
