@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,12 +47,20 @@ void PulicNoticeController::requestNotices() {
         [self](const QList<QX_RunPublicNoticeEntity> &notices) {
             if (self) {
                 self->stopLoading();
+                UITableView_EmptyData::setLoadFailed(self->pulicNoticeView_->publicNoticeTableView(), false);
                 self->pulicNoticeView_->reloadTableView(notices);
             }
         },
-        [self](const QString &) {
+        [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                // The notices shown stay; a list without any says it failed, and a tap asks again.
+                UITableView_EmptyData::setLoadFailed(self->pulicNoticeView_->publicNoticeTableView(), true, [self] {
+                    if (self) {
+                        self->requestNotices();
+                    }
+                });
+                self->showNoticeView(text);
             }
         });
 }

@@ -6,6 +6,7 @@
 #include "schedule/detail/QX_RunAddStuController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "uikit/QX_SelectedView.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QPushButton>
 #include <QLabel>
@@ -106,14 +107,28 @@ void QX_RunClassStuListController::dataRequestClassStuData() {
         [self](const QList<QX_RunMemberStuEntity> &members) {
             if (self) {
                 self->stopLoading();
+                UITableView_EmptyData::setLoadFailed(self->classStuListView_->tableView(), false);
                 self->classStuListView_->setClassStuArr(members);
             }
         },
-        [self](const QString &) {
+        [self](const QString &text) {
             if (self) {
-                self->stopLoading();
+                self->listFailed(text);
             }
         });
+}
+
+void QX_RunClassStuListController::listFailed(const QString &text) {
+    stopLoading();
+    // The members shown stay; a list without any says it failed, and a tap asks again.
+    QPointer<QX_RunClassStuListController> self(this);
+    UITableView_EmptyData::setLoadFailed(classStuListView_->tableView(), true, [self] {
+        if (self) {
+            self->dataRequestClassStuData();
+            self->dataRequestUnConfirmedStuData();
+        }
+    });
+    showNoticeView(text);
 }
 
 void QX_RunClassStuListController::dataRequestUnConfirmedStuData() {
@@ -127,9 +142,9 @@ void QX_RunClassStuListController::dataRequestUnConfirmedStuData() {
                 self->classStuListView_->setUnConfirmedStuArr(members);
             }
         },
-        [self](const QString &) {
+        [self](const QString &text) {
             if (self) {
-                self->stopLoading();
+                self->listFailed(text);
             }
         });
 }
@@ -156,9 +171,11 @@ void QX_RunClassStuListController::moveStuClickWithGroupId(const QString &accoun
                 self->afterChange();
             }
         },
-        [self](const QString &) {
+        [self](const QString &text) {
+            // Nobody moved: the server's refusal or the failure says so.
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(text);
             }
         });
 }
@@ -174,8 +191,10 @@ void QX_RunClassStuListController::deleteStuClick(const QString &accountIds) {
             }
         },
         [self] {
+            // Nobody left the group: the screen says the deletion failed.
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(QStringLiteral("删除失败"));
             }
         });
 }

@@ -52,6 +52,9 @@ public:
 
 private:
     void afterChange();
+    // A member list did not come: `text` shows, and a list without members says it failed, a tap
+    // asking again.
+    void listFailed(const QString &text);
     [[nodiscard]] QString me() const;
     [[nodiscard]] QX_RunMemberCenterServers *memberServers();
 

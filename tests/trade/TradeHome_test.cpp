@@ -292,6 +292,8 @@ TEST_F(TradeHomeTest, AFailedFirstPageSaysSoInTheFooterAndATapAsksAgain) {
         open();
         ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
         ASSERT_TRUE(server_.waitUntilAllArrived());
+        // Both lists' failures handled.
+        ASSERT_TRUE(ui::waitFor([&] { return view()->paging(0).lastFailed() && view()->paging(1).lastFailed(); }));
         ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(home_); }));
         LoadMoreFooter *footer = view()->tradeTable()->loadMoreFooter();
         EXPECT_TRUE(footer->isVisible());
