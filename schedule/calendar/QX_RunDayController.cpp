@@ -86,6 +86,11 @@ void QX_RunDayController::runningDayDataRequest() {
         },
         [self, day](const QString &text) {
             if (self && self->dateString_ == day) {
+                self->dayView_->setEventsFailed([self] {
+                    if (self) {
+                        self->runningDayDataRequest();
+                    }
+                });
                 self->showNoticeView(text);
             }
         });

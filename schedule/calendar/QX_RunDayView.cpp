@@ -4,6 +4,7 @@
 #include "schedule/calendar/QX_RunDayTabView.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UITableView_EmptyData.h"
 
 namespace {
 const QString kRunDayFormat = QStringLiteral("yyyy-MM-dd");
@@ -62,8 +63,14 @@ void QX_RunDayView::setEventArray(const QList<QX_RunningRootEntity> &events) {
 
 void QX_RunDayView::setEventArrWithArr(const QList<QX_RunningRootEntity> &events, bool showNullDataView) {
     for (QX_RunDayTabView *page : {lastDayView_, currentDayView_, nextDayView_}) {
+        UITableView_EmptyData::setLoadFailed(page->dayTab(), false);
         page->setEventValueArrs(events, showNullDataView);
     }
+}
+
+void QX_RunDayView::setEventsFailed(std::function<void()> retry) {
+    // Rows of the day shown stay; a day without any says it failed.
+    UITableView_EmptyData::setLoadFailed(currentDayView_->dayTab(), true, std::move(retry));
 }
 
 void QX_RunDayView::scrollViewDidEndDecelerating(ScrollView *scrollView) {

@@ -31,6 +31,9 @@ public:
 
     // Shows the list on all three pages (the empty-day picture allowed).
     void setEventArray(const QList<QX_RunningRootEntity> &events);
+    // The day's events did not come: the day shown keeps its rows, or says so instead of looking
+    // empty, and a tap on that text runs `retry`.
+    void setEventsFailed(std::function<void()> retry);
     void setEventArrWithArr(const QList<QX_RunningRootEntity> &events, bool showNullDataView);
 
     [[nodiscard]] QString dateStr() const { return dateStr_; }

@@ -703,8 +703,10 @@ void QX_RunActivityMsgController::delegateActivity() {
             self->deleteActTimeParts(timeIds);
         },
         [self] {
+            // Nothing was deleted: the screen says so rather than nothing at all.
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(kDeleteFailed);
             }
         });
 }

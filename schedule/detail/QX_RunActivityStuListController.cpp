@@ -7,6 +7,7 @@
 #include "schedule/detail/QX_RunClassStuListController.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "uikit/QX_SelectedView.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QPushButton>
 #include <QLabel>
@@ -62,13 +63,21 @@ void QX_RunActivityStuListController::requestMembers() {
         [self](const QList<QX_RunMemberStuEntity> &members) {
             if (self) {
                 self->stopLoading();
+                UITableView_EmptyData::setLoadFailed(self->stuListView_->tableView(), false);
                 self->stuListView_->setStuArr(members);
                 self->currentArray_ = members;
             }
         },
-        [self](const QString &) {
+        [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                // The members shown stay; a list without any says it failed, a tap asks again.
+                UITableView_EmptyData::setLoadFailed(self->stuListView_->tableView(), true, [self] {
+                    if (self) {
+                        self->requestMembers();
+                    }
+                });
+                self->showNoticeView(text);
             }
         });
 }
@@ -85,8 +94,10 @@ void QX_RunActivityStuListController::deleteStuClick(const QString &accountIds) 
             }
         },
         [self] {
+            // Nobody left: the screen says the deletion failed.
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(QStringLiteral("删除失败"));
             }
         });
 }

@@ -55,9 +55,11 @@ void QX_RunAddStuController::searchStuByNumAndNameClick(const QString &keyword, 
             }
             self->addStuView_->setStuArr(result ? result->stuArr : QList<QX_RunMemberStuEntity>());
         },
-        [self](const QString &) {
+        [self](const QString &text) {
+            // Not "nobody found": the search did not come, and says so.
             if (self) {
                 self->stopLoading();
+                self->showNoticeView(text);
             }
         });
 }

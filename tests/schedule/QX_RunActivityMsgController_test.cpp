@@ -593,7 +593,7 @@ TEST_F(RunActivityMsgTest, FailedDeletionsSayWhyAndKeepTheScreen) {
          R"({"status":0,"msg":"无权删除该事件"})", 200, "删除事件失败！", 1},
         {"deletion lost", R"({"status":1,"data":{"eventTimeEntity":[{"eventTimeId":"3005"}]}})", 200, "x", 500,
          "网络错误！", 1},
-        {"event query lost", "x", 500, R"({"status":1})", 200, "", 0},
+        {"event query lost", "x", 500, R"({"status":1})", 200, "删除事件失败！", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,9 @@
 #include "trade/release/QX_TradeMyReleaseBuyViewController.h"
 #include "trade/release/QX_TradeSchoolAddsViewController.h"
 #include "uikit/QX_FieldButton.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -101,7 +103,6 @@ TEST_F(TradeSchoolAddsTest, NoPlaceOrAFailedSearchSaysNothingWasFound) {
         {"total 0", R"({"status":0,"total":0,"results":[]})", 200},
         {"no total", R"({"status":2,"message":"bad"})", 200},
         {"no results", R"({"status":0,"total":3})", 200},
-        {"HTTP 500", "", 500},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +119,25 @@ TEST_F(TradeSchoolAddsTest, NoPlaceOrAFailedSearchSaysNothingWasFound) {
         ui::spin();
         ui::waitFor([&] { return ui::visibleNotices().isEmpty(); }, 5000);
     }
+}
+
+// A search that did not come (HTTP 500) is not "nothing found": the list says it failed, never
+// "暂时没有地址", and a tap asks again.
+TEST_F(TradeSchoolAddsTest, AFailedSearchSaysSoAndATapAsksAgain) {
+    server_.on("map", "place/v2/search", QByteArray(), 500);
+    QX_TradeSchoolAddsViewController *chooser = openChooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    EXPECT_FALSE(ui::visibleTexts().contains("暂时没有地址"));
+    QAbstractButton *failure = UITableView_EmptyData::failureView(chooser->addsView()->schoolAddsTab());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), "加载失败，点击或下拉重试");
+    EXPECT_FALSE(ui::screenshot("trade-release-school-address-failed").isEmpty());
+    server_.on("map", "place/v2/search", QByteArray(R"({"status":0,"total":0,"results":[]})"));
+    ASSERT_TRUE(ui::tap(failure));
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleTexts().contains("暂时没有地址"); }));
+    EXPECT_EQ(UITableView_EmptyData::failureView(chooser->addsView()->schoolAddsTab()), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "trade/release/QX_TradeMyReleaseServer.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 
@@ -39,7 +40,15 @@ QX_TradeSchoolAddsView::QX_TradeSchoolAddsView(const QRect &frame, const QString
 void QX_TradeSchoolAddsView::getValueSchoolAddsWithSchollAddsArray(const QList<QX_TradeSchoolAddsEntity> &places) {
     schoolAdds_ = places;
     emptyLabel_->setVisible(places.isEmpty());
+    UITableView_EmptyData::setLoadFailed(schoolAddsTab_, false);
     schoolAddsTab_->reloadData();
+}
+
+void QX_TradeSchoolAddsView::setSearchFailed(std::function<void()> retry) {
+    schoolAdds_.clear();
+    emptyLabel_->hide();
+    schoolAddsTab_->reloadData();
+    UITableView_EmptyData::setLoadFailed(schoolAddsTab_, true, std::move(retry));
 }
 
 int QX_TradeSchoolAddsView::numberOfRows(TableView *tableView, int section) {
@@ -113,7 +122,15 @@ void QX_TradeSchoolAddsViewController::dataRequest() {
                 return;
             }
             self->stopLoading();
-            self->notFound();
+            // A search that did not come found nothing yet: the list says it failed, a tap asks again.
+            if (self->addsView_) {
+                self->addsView_->setSearchFailed([self] {
+                    if (self) {
+                        self->dataRequest();
+                    }
+                });
+            }
+            self->showNoticeView(QStringLiteral("数据请求失败！"));
         });
 }
 

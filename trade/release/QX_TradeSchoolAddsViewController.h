@@ -5,6 +5,7 @@
 #include "trade/release/QX_TradeReleaseEntities.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@ public:
 
     void setDelegate(QX_TradeSchoolAddsViewDelegate *delegate) { delegate_ = delegate; }
     void getValueSchoolAddsWithSchollAddsArray(const QList<QX_TradeSchoolAddsEntity> &places);
+    // The search did not come: the list says so (not "暂时没有地址"), a tap running `retry`.
+    void setSearchFailed(std::function<void()> retry);
 
     [[nodiscard]] QLabel *schoolLable() const { return schoolLable_; }
     [[nodiscard]] TableView *schoolAddsTab() const { return schoolAddsTab_; }
