@@ -169,7 +169,11 @@ void QX_FindJobServers::requestFindJobShareCommpanyWithUrl(const QString &url) {
                 delegate->backDataToController(companies);
             }
         },
-        {});
+        [this] {
+            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+                delegate->backDataFailed();
+            }
+        });
 }
 
 void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url) {

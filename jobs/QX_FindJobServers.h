@@ -31,6 +31,8 @@ class QX_FindJobServersDelegate {
 public:
     virtual ~QX_FindJobServersDelegate() = default;
     virtual void backDataToController(const QVariantList &companies) { Q_UNUSED(companies) }
+    // The shielded companies did not come (a failed request or a refused reply).
+    virtual void backDataFailed() {}
     virtual void backIfShieldSucceedMsg(const QString &text) { Q_UNUSED(text) }
     // The same answer with whether the server agreed ("status" 1); by default only the text.
     virtual void backIfShieldSucceedMsg(const QString &text, bool accepted) {

@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "jobs/QX_FindJobSharedCommpanyController.h"
 #include "uikit/QX_TitleAlert.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 
@@ -41,8 +42,22 @@ void QX_FindJobSharedListViewController::requestData() {
 
 void QX_FindJobSharedListViewController::backDataToController(const QVariantList &companies) {
     if (sharedView_) {
+        UITableView_EmptyData::setLoadFailed(sharedView_->listTableView(), false);
         sharedView_->findJobSharedListViewAddListTableViewWithDatasource(companies);
     }
+}
+
+void QX_FindJobSharedListViewController::backDataFailed() {
+    // The companies shown stay; a list without any says it failed, and a tap asks again.
+    if (sharedView_) {
+        QPointer<QX_FindJobSharedListViewController> self(this);
+        UITableView_EmptyData::setLoadFailed(sharedView_->listTableView(), true, [self] {
+            if (self) {
+                self->requestData();
+            }
+        });
+    }
+    showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
 }
 
 void QX_FindJobSharedListViewController::backIfShieldSucceedMsg(const QString &text, bool accepted) {

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] QX_FindJobSharedListView *sharedView() const { return sharedView_; }
 
     void backDataToController(const QVariantList &companies) override;
+    void backDataFailed() override;
     void backIfShieldSucceedMsg(const QString &text, bool accepted) override;
     void findJobSharedListViewAddSharedCommpany() override;
     void slideDeleteWithCompanyId(const QString &companyId) override;

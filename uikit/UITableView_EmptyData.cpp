@@ -108,7 +108,12 @@ void settle(TableView *tableView, quint64 rowCount) {
                      : message.isEmpty()  ? nullptr
                                           : messageLabel(tableView, message);
     if (shown) {
-        shown->setGeometry(tableView->rect());
+        // Below the table's own header, which stays in view and in reach.
+        QRect area = tableView->rect();
+        if (const QWidget *header = tableView->tableHeaderView()) {
+            area.setTop(qMin(area.bottom(), header->height()));
+        }
+        shown->setGeometry(area);
         shown->show();
     }
 }

@@ -16,7 +16,8 @@ public:
     // What a list without rows says after a failed load.
     static const QString kLoadFailedMessage;  // "加载失败，点击或下拉重试"
 
-    // With no rows the table shows the message centred over its area and hides its separators;
+    // With no rows the table shows the message centred over its area (below its table header)
+    // and hides its separators;
     // with rows the message goes and single-line separators come back. (A table that never gave a
     // message keeps its separators as it set them.) An empty message shows
     // nothing. Called from the data source's row count, so every reload settles it. While the

@@ -9,7 +9,9 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -57,6 +59,32 @@ protected:
         ui::spin();
     }
 };
+
+// A list of shielded companies that did not come (HTTP 500, refused) is not an empty list: it
+// says so below its heading, "+屏蔽公司" stays in reach, and a tap asks again.
+TEST_F(CompanyShieldingTest, AFailedListSaysSoAndATapAsksAgain) {
+    for (const auto &[body, http] : {std::pair<QByteArray, int>{"{}", 500}, {R"({"status":0})", 200}}) {
+        SCOPED_TRACE(body.toStdString());
+        server_.on(kHrModule, "queryshield.json", body, http);
+        QX_FindJobSharedListViewController *screen = openList();
+        EXPECT_EQ(takeNotice(), "数据加载失败，请稍后再试");
+        TableView *table = screen->sharedView()->listTableView();
+        QAbstractButton *failure = UITableView_EmptyData::failureView(table);
+        ASSERT_NE(failure, nullptr) << "a failure, never an empty list";
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_GE(failure->y(), table->tableHeaderView()->height()) << "below the heading";
+        EXPECT_TRUE(ui::visibleTexts().contains("+屏蔽公司"));
+        EXPECT_FALSE(ui::screenshot("job-shield-failed").isEmpty());
+        serve("queryshield.json", companies({{"甲公司", "31"}}));
+        ASSERT_TRUE(ui::tap(failure));
+        settleList(screen);
+        EXPECT_EQ(table->numberOfRows(0), 1);
+        EXPECT_EQ(UITableView_EmptyData::failureView(table), nullptr);
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
+    }
+}
 
 TEST_F(CompanyShieldingTest, TheListAtEveryAppearanceAndUnshieldingOnlyWhenTheServerAgrees) {
     serve("queryshield.json", companies({{"甲公司", "31"}, {"乙公司", "32"}}));
