@@ -170,12 +170,7 @@ bool QX_MineIntegralView::integralPageFailed(const QX_ListPaging::Ask &ask) {
 }
 
 void QX_MineIntegralView::showPaging() {
-    QPointer<QX_MineIntegralView> self(this);
-    paging_.showOn(integralTab_, [self] {
-        if (self) {
-            self->loadIntegralRefreshData();
-        }
-    });
+    paging_.showOn(integralTab_, [this] { loadIntegralRefreshData(); });
 }
 
 void QX_MineIntegralView::loadIntegralRefreshData() {

@@ -95,12 +95,7 @@ void QX_MayBeKnowController::dataRequest() {
 }
 
 void QX_MayBeKnowController::showPaging() {
-    QPointer<QX_MayBeKnowController> self(this);
-    paging_.showOn(listView_->maybeKnowTableView(), [self] {
-        if (self) {
-            self->refreshFriendData();
-        }
-    });
+    paging_.showOn(listView_->maybeKnowTableView(), [this] { refreshFriendData(); });
 }
 
 void QX_MayBeKnowController::viewWillAppear(bool animated) {

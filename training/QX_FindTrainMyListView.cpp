@@ -38,12 +38,7 @@ void QX_FindTrainMyListView::showRows(const QList<QX_FindTrainMyEntity> &rows, b
 }
 
 void QX_FindTrainMyListView::showPaging() {
-    QPointer<QX_FindTrainMyListView> self(this);
-    paging_.showOn(tab_, [self] {
-        if (self) {
-            self->reportRefresh();
-        }
-    });
+    paging_.showOn(tab_, [this] { reportRefresh(); });
 }
 
 void QX_FindTrainMyListView::cleanMyListView() {

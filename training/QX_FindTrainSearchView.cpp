@@ -93,12 +93,7 @@ void QX_FindTrainSearchView::showRows(const QList<QX_FindTrainEntity> &rows, boo
 }
 
 void QX_FindTrainSearchView::showPaging() {
-    QPointer<QX_FindTrainSearchView> self(this);
-    paging_.showOn(findTrainTab_, [self] {
-        if (self) {
-            self->loadFindTrainRefreshData();
-        }
-    });
+    paging_.showOn(findTrainTab_, [this] { loadFindTrainRefreshData(); });
 }
 
 void QX_FindTrainSearchView::cleanSearchFindTrainView() {

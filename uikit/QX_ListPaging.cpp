@@ -65,7 +65,7 @@ void QX_ListPaging::showOn(TableView *table, const std::function<void()> &retry)
     if (LoadMoreFooter *footer = table->loadMoreFooter()) {
         if (failedPage_ > 0) {
             footer->endLoadingWithFailure();
-        } else if (asked_ > 1 && footer->isLoading()) {
+        } else if (asked_ > 0 && footer->isLoading()) {
             // The page is on its way: the footer keeps saying so.
         } else {
             footer->setHasMoreData(pageNow_ == 0 || hasMore());

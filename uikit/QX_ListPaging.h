@@ -59,7 +59,8 @@ public:
     // failed (ready for the next pull or tap); a table without rows or header whose first page
     // failed shows UITableView_EmptyData's failure, a tap on it running `retry` (a table with a
     // header shows the failure in its footer, under the header). The footer of a page on its
-    // way keeps loading.
+    // way keeps loading. `retry` runs only from a tap on the table, so the table's owner may
+    // capture itself.
     void showOn(TableView *table, const std::function<void()> &retry) const;
 
 private:

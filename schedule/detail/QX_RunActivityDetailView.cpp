@@ -345,12 +345,7 @@ void QX_RunActivityDetailView::refreshRows() {
 void QX_RunActivityDetailView::showPaging() {
     // The one footer speaks for the list shown: after its last page there is no more to pull,
     // and a page that did not come is asked again by the next pull or tap.
-    QPointer<QX_RunActivityDetailView> self(this);
-    pagingOf(segmentIndex_).showOn(detailTab_, [self] {
-        if (self) {
-            self->pullDown();
-        }
-    });
+    pagingOf(segmentIndex_).showOn(detailTab_, [this] { pullDown(); });
 }
 
 void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {

@@ -80,12 +80,7 @@ void QX_RunSelectShareResView::showRows(const QList<QX_RunSelectShareResEntity> 
 }
 
 void QX_RunSelectShareResView::showPaging() {
-    QPointer<QX_RunSelectShareResView> self(this);
-    paging_.showOn(resTab_, [self] {
-        if (self) {
-            self->loadRefreShareResData();
-        }
-    });
+    paging_.showOn(resTab_, [this] { loadRefreShareResData(); });
 }
 
 void QX_RunSelectShareResView::loadRefreShareResData() {

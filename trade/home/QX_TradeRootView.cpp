@@ -187,12 +187,7 @@ void QX_TradeRootView::refreshTradeTableViewWith(qint64 index, bool isAddMore) {
 void QX_TradeRootView::showPaging() {
     // The one footer speaks for the list shown: after its last page there is no more to pull, and
     // a page that did not come is asked again by the next pull or tap.
-    QPointer<QX_TradeRootView> self(this);
-    paging(segmentIndex_).showOn(tradeTable_, [self] {
-        if (self) {
-            self->loadTradeRefreshData();
-        }
-    });
+    paging(segmentIndex_).showOn(tradeTable_, [this] { loadTradeRefreshData(); });
 }
 
 void QX_TradeRootView::loadTradeRefreshData() {

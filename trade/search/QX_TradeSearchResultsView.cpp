@@ -95,12 +95,7 @@ bool QX_TradeSearchResultsView::pageFailed(const QX_ListPaging::Ask &ask) {
 
 void QX_TradeSearchResultsView::showPaging() {
     table_->show();
-    QPointer<QX_TradeSearchResultsView> self(this);
-    paging_.showOn(table_, [self] {
-        if (self) {
-            self->loadTradeRefreshData();
-        }
-    });
+    paging_.showOn(table_, [this] { loadTradeRefreshData(); });
 }
 
 void QX_TradeSearchResultsView::loadTradeRefreshData() {
