@@ -153,6 +153,20 @@ TEST(QX_ListPaging, TheFooterAndTheEmptyListSayWhatThePagingKnows) {
     second_list.showOn(&table, retry);
     EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
     EXPECT_EQ(footer->text(), QStringLiteral("加载失败，点击或上拉重试"));
+
+    // Both failure texts show whole on every phone width.
+    for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        table.setTableHeaderView(nullptr);
+        table.resize(size);
+        table.reloadData();
+        second_list.showOn(&table, retry);
+        ASSERT_NE(UITableView_EmptyData::failureView(&table), nullptr);
+        EXPECT_TRUE(ui::textFitProblems(&table).isEmpty()) << ui::textFitProblems(&table).join("\n").toStdString();
+        EXPECT_EQ(ui::drawnText(UITableView_EmptyData::failureView(&table)), QStringLiteral("加载失败，点击或下拉重试"));
+        footer->resize(size.width(), LoadMoreFooter::kHeight);
+        EXPECT_TRUE(ui::textFitProblems(footer).isEmpty());
+    }
 }
 
 }  // namespace
