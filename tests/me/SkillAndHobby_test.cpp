@@ -3,6 +3,7 @@
 // cut, a Chinese composition, an empty text), edit mode and deleting, failures and bad replies.
 
 #include "MeFixture.h"
+#include "ReplyGate.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
 
@@ -441,14 +442,20 @@ TEST_F(SkillAndHobbyTest, AFailedListSaysSoAndATapAsksAgain) {
     const Case cases[] = {{"refused", R"({"status":0,"msg":"查询失败"})", 200, "查询失败"},
                           {"HTTP 500", "{}", 500, "数据请求失败！"}};
     show(new ViewController);
+    const auto gate = std::make_shared<ReplyGate>();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        server_.on(kPersonalModule, "queryskill.json", c.body, c.http);
+        // The reply waits until the loading sign has been looked at, however busy the machine.
+        gate->hold("queryskill.json");
+        const qsizetype asked = sent("queryskill.json").size();
+        server_.on(kPersonalModule, "queryskill.json",
+                   heldReply(gate, "queryskill.json", c.body, "application/json", c.http));
         screen_ = new QX_SkillAndHobbyController(0);
         nav_->pushViewController(screen_, false);
-        ui::spin();
+        ASSERT_TRUE(ui::waitFor([&] { return sent("queryskill.json").size() == asked + 1; }));
         EXPECT_EQ(screen_->loadState()->state(), QX_LoadStateView::State::Loading);
         EXPECT_EQ(screen_->loadState()->text(), QStringLiteral("正在加载..."));
+        gate->release("queryskill.json");
         ASSERT_TRUE(waitForNotice(c.notice));
         ASSERT_TRUE(ui::waitFor([this] { return !screen_->viewDataLoading()->isAnimating(); }));
         QX_LoadStateView *state = screen_->loadState();
