@@ -1,5 +1,7 @@
 #include "platform/ui/PhoneStyle.h"
 
+#include "platform/ui/PressWatch.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -212,6 +214,8 @@ void PhoneStyle::install() {
     if (!qobject_cast<PhoneStyle *>(QApplication::style())) {
         QApplication::setStyle(new PhoneStyle);
     }
+    // A finger's drag on a field or a page never edits (see PressWatch), wherever it lies.
+    PressWatch::ensure();
 }
 
 qsizetype PhoneStyle::wrappingPrefix(double lines, double width) {

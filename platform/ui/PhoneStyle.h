@@ -25,7 +25,8 @@ class PhoneStyle final : public QProxyStyle {
 public:
     PhoneStyle();
 
-    // Makes it the application's style. Call once, after the QApplication exists.
+    // Makes it the application's style, and makes the press watch that keeps a finger's drags
+    // from editing text (PressWatch). Call once, after the QApplication exists.
     static void install();
 
     // One line of a fitted text: the characters of the text it shows and what it draws.

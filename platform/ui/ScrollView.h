@@ -37,9 +37,9 @@ public:
 // movement stays a tap of the widget below. When the drag begins, the widget under the press
 // loses the press (GestureRecognizer::cancelPress), so a drag never ends as a tap of the content,
 // and the scroll view holds the finger until the release: the drag goes on when the widget it
-// started on leaves the screen (a row scrolled out and reused). A button or a text input takes the
-// press for itself; a move past the slop still ends its press (a button lifts without clicking)
-// and hands the drag to the scroll view around it that can follow the move.
+// started on leaves the screen (a row scrolled out and reused). A button takes the press for
+// itself and a text input never sees a drag's (PressWatch): past the slop, the press goes to the
+// scroll view around that can follow the move (a button lifts without clicking).
 // While dragging, the content follows the pointer exactly, past the edges too when bounces() is
 // on. Scroll views inside scroll views: a drag that the inner view cannot follow (its content fits
 // along the drag's main direction) goes to the nearest enclosing scroll view that can.
@@ -149,7 +149,7 @@ protected:
 private:
     friend class RefreshHeader;
     friend class LoadMoreFooter;
-    friend class ScrollViewButtonPressWatch;
+    friend class PressWatch;
     void applyOffset(const QPoint &offset);
     [[nodiscard]] QPoint clamped(const QPoint &offset) const;
     [[nodiscard]] QPoint snapped(const QPoint &offset) const;

@@ -1,5 +1,7 @@
 #include "platform/web/WebView.h"
 
+#include "platform/ui/DragFollower.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QQuickWidget>
@@ -26,6 +28,38 @@ public:
 
 private:
     WebView *view_;
+};
+
+// A page follows a finger's drag as a phone's does: the press watch gives the drag here instead of
+// to the page (which would select text with it), and the page scrolls by the finger's way from
+// where it was when the drag began. The scrolling runs apart from the page's scripts, so a page
+// that redefines its window's functions cannot stop it.
+class WebPageDragFollower final : public DragFollower {
+public:
+    explicit WebPageDragFollower(WebView *view) : DragFollower(view), view_(view) {}
+
+    [[nodiscard]] bool canFollow(const QPoint &delta) const override {
+        const QWebEnginePage *page = view_->engineView()->page();
+        const double zoom = page->zoomFactor() > 0 ? page->zoomFactor() : 1.0;
+        const QSizeF shown = QSizeF(view_->engineView()->size()) / zoom;
+        const QSizeF content = page->contentsSize();
+        return qAbs(delta.x()) >= qAbs(delta.y()) ? content.width() > shown.width() + 0.5
+                                                  : content.height() > shown.height() + 0.5;
+    }
+    void beginFollowing() override { start_ = view_->engineView()->page()->scrollPosition(); }
+    void follow(const QPoint &delta) override {
+        QWebEnginePage *page = view_->engineView()->page();
+        const double zoom = page->zoomFactor() > 0 ? page->zoomFactor() : 1.0;
+        const QPointF to = start_ - QPointF(delta) / zoom;
+        page->runJavaScript(QStringLiteral("window.scrollTo({left: %1, top: %2, behavior: 'instant'});")
+                                .arg(to.x(), 0, 'f', 1)
+                                .arg(to.y(), 0, 'f', 1),
+                            QWebEngineScript::ApplicationWorld);
+    }
+
+private:
+    WebView *view_;
+    QPointF start_;
 };
 
 namespace {
@@ -97,6 +131,7 @@ WebView::WebView(QWidget *parent) : QWidget(parent) {
     indicator_->hide();
     connect(view_->page(), &QWebEnginePage::scrollPositionChanged, this, &WebView::followPageScroll);
     connect(view_->page(), &QWebEnginePage::contentsSizeChanged, this, &WebView::followPageScroll);
+    new WebPageDragFollower(this);
     installBridgeScript();
 
     connect(view_, &QWebEngineView::loadStarted, this, [this] {

@@ -19,7 +19,9 @@ class WebBridge;
 // A web page view with a script bridge both ways: native code evaluates script in the page, and
 // the page calls native functions registered by name, as plain global functions of the page.
 // Everything reports on the main thread. A page scrolls under the thin indicator every scroll
-// area of the app shows (over the page, while it moves), not under a desktop scroll bar.
+// area of the app shows (over the page, while it moves), not under a desktop scroll bar. It
+// follows a finger's drag (a drag never selects its text); a tap and a long press reach it as
+// they would reach any widget.
 class WebView final : public QWidget {
     Q_OBJECT
 public:

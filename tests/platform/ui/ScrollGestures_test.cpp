@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -254,6 +257,159 @@ TEST(ScrollGesturesTest, ADragStartingOnAFieldOrAButtonScrollsTheFormAndKeepsThe
     EXPECT_EQ(QApplication::focusWidget(), rows[10]) << "a tap on a text box types there";
     ASSERT_TRUE(ui::tap(rows[11]));
     EXPECT_EQ(QApplication::focusWidget(), rows[11]) << "a tap on a button takes the focus as before";
+}
+
+// The text a field or a text box shows selected; empty when none.
+QString selectionIn(QWidget *input) {
+    if (auto *line = qobject_cast<QLineEdit *>(input)) {
+        return line->selectedText();
+    }
+    if (auto *box = qobject_cast<QTextEdit *>(input)) {
+        return box->textCursor().selectedText();
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(input)) {
+        return plain->textCursor().selectedText();
+    }
+    return {};
+}
+
+// Where a finger presses an input: a text box takes presses on its text area.
+QWidget *pressedPartOf(QWidget *input) {
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(input)) {
+        return area->viewport();
+    }
+    return input;
+}
+
+// A form that fits its view (nothing scrolls), with fields and text boxes, and more outside any
+// scroll view. A drag that starts on any of them, the field being typed in too, in any direction,
+// selects no text, moves no cursor and leaves the focus where it was: the keys typed next add to
+// the text being typed. A tap still focuses where it lands; a long press, then a move, selects.
+TEST(ScrollGesturesTest, ADragFromAFieldNeverSelectsOrMovesTheFocusWhetherOrNotAnythingScrolls) {
+    Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    QWidget screen;
+    screen.resize(375, 667);
+    auto *form = new ScrollView(&screen);
+    form->setGeometry(0, 0, 375, 400);
+    form->setContentSize(QSize(375, 380));
+    auto *typing = new QLineEdit(QStringLiteral("把校园"), form->contentView());
+    typing->setGeometry(20, 20, 335, 40);
+    auto *number = new QLineEdit(QStringLiteral("61010319980307002X"), form->contentView());
+    number->setGeometry(20, 80, 335, 40);
+    auto *signature = new QTextEdit(form->contentView());
+    signature->setPlainText(QStringLiteral("把校园装进口袋 keep the campus in your pocket"));
+    signature->setGeometry(20, 140, 335, 100);
+    auto *outside = new QLineEdit(QStringLiteral("在滚动视图之外 outside"), &screen);
+    outside->setGeometry(20, 420, 335, 40);
+    auto *outsideBox = new QPlainTextEdit(QStringLiteral("一段文字 some words"), &screen);
+    outsideBox->setGeometry(20, 480, 335, 100);
+    screen.show();
+    ASSERT_FALSE(form->canDragAlong(QPoint(0, 60))) << "the form fits: nothing scrolls";
+
+    ASSERT_TRUE(ui::tap(typing));
+    ASSERT_EQ(QApplication::focusWidget(), typing);
+    typing->end(false);
+    QString typed = typing->text();
+    const QList<QWidget *> inputs{number, signature, outside, outsideBox, typing};
+    const QPoint drags[] = {{120, 0}, {-120, 0}, {0, 50}, {0, -50}, {90, 30}};
+    const QString keys = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    int key = 0;
+    for (QWidget *input : inputs) {
+        for (const QPoint &drag : drags) {
+            SCOPED_TRACE(QStringLiteral("%1 by %2,%3")
+                             .arg(QString::fromLatin1(input->metaObject()->className()))
+                             .arg(drag.x())
+                             .arg(drag.y())
+                             .toStdString());
+            QWidget *pressed = pressedPartOf(input);
+            const QPoint from = pressed->rect().center();
+            ASSERT_TRUE(ui::drag(pressed, from, from + drag, 6));
+            ui::spin();
+            EXPECT_EQ(QApplication::focusWidget(), typing) << "the typing stays where it was";
+            for (QWidget *each : inputs) {
+                EXPECT_EQ(selectionIn(each), QString()) << each->metaObject()->className();
+            }
+            EXPECT_EQ(typing->cursorPosition(), typed.size()) << "the cursor stays at the end";
+            // The next key adds to the text being typed.
+            const QString letter = keys.mid(key++ % keys.size(), 1);
+            QTest::keyClicks(QApplication::focusWidget(), letter);
+            typed += letter;
+            EXPECT_EQ(typing->text(), typed);
+        }
+    }
+    EXPECT_EQ(number->text(), QStringLiteral("61010319980307002X"));
+    EXPECT_EQ(outside->text(), QStringLiteral("在滚动视图之外 outside"));
+
+    // A tap focuses the field it lands on, with the cursor where the finger was.
+    ASSERT_TRUE(ui::tap(number, QPoint(4, number->height() / 2)));
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(number->cursorPosition(), 0);
+    ASSERT_TRUE(ui::tap(pressedPartOf(outsideBox)));
+    EXPECT_EQ(QApplication::focusWidget(), outsideBox);
+
+    // A long press, then a move, selects.
+    ASSERT_TRUE(ui::press(outside, QPoint(4, outside->height() / 2)));
+    Clock::advance(600);
+    ui::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), outside) << "a long press focuses";
+    ui::moveTo(outside, QPoint(outside->width() - 4, outside->height() / 2));
+    ui::release();
+    ui::spin();
+    EXPECT_EQ(outside->selectedText(), QStringLiteral("在滚动视图之外 outside"));
+    Clock::useSystemClock();
+}
+
+// Text boxes that hold more than they show follow a finger's drag with their text, read-only
+// ones (a message, a description) and editable ones alike, inside a form or not: nothing is
+// selected and the focus stays where it was. A box whose text fits leaves the drag to the form.
+TEST(ScrollGesturesTest, ATextBoxThatHoldsMoreThanItShowsFollowsADrag) {
+    QWidget screen;
+    screen.resize(375, 667);
+    auto *form = new ScrollView(&screen);
+    form->setGeometry(0, 0, 375, 400);
+    form->setContentSize(QSize(375, 800));
+    auto *typing = new QLineEdit(form->contentView());
+    typing->setGeometry(20, 10, 335, 40);
+    auto *message = new QTextEdit(form->contentView());
+    message->setReadOnly(true);
+    message->setPlainText(QStringLiteral("验证消息的一行文字 a line of the request\n").repeated(30));
+    message->setGeometry(20, 60, 335, 150);
+    auto *outside = new QPlainTextEdit(&screen);
+    outside->setReadOnly(true);
+    outside->setPlainText(QStringLiteral("作业说明 homework description\n").repeated(40));
+    outside->setGeometry(20, 420, 335, 150);
+    screen.show();
+    ASSERT_TRUE(ui::tap(typing));
+    ASSERT_EQ(QApplication::focusWidget(), typing);
+
+    for (QAbstractScrollArea *box :
+         {static_cast<QAbstractScrollArea *>(message), static_cast<QAbstractScrollArea *>(outside)}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        QScrollBar *bar = box->verticalScrollBar();
+        // A text box scrolls by points; a plain one by lines.
+        const double unit = qobject_cast<QPlainTextEdit *>(box) ? box->fontMetrics().lineSpacing() : 1.0;
+        ASSERT_GT(bar->maximum(), 100 / unit);
+        QWidget *area = box->viewport();
+        const QPoint from = area->rect().center() + QPoint(0, 40);
+        ASSERT_TRUE(ui::drag(area, from, from - QPoint(0, 80), 8));
+        ui::spin();
+        EXPECT_EQ(bar->value(), qRound(80 / unit)) << "the text followed the finger";
+        EXPECT_EQ(form->contentOffset(), QPoint(0, 0)) << "the form stayed";
+        EXPECT_EQ(selectionIn(box), QString());
+        EXPECT_EQ(QApplication::focusWidget(), typing);
+        ASSERT_TRUE(ui::drag(area, from - QPoint(0, 40), from, 8));
+        ui::spin();
+        EXPECT_EQ(bar->value(), qRound(80 / unit) - qRound(40 / unit)) << "and back";
+    }
+
+    // A box whose text fits: the form follows.
+    message->setPlainText(QStringLiteral("你好"));
+    ui::spin();
+    const QPoint from = message->viewport()->rect().center();
+    ASSERT_TRUE(ui::drag(message->viewport(), from, from - QPoint(0, 60), 6));
+    ui::spin();
+    EXPECT_EQ(form->contentOffset(), QPoint(0, 60));
+    EXPECT_EQ(QApplication::focusWidget(), typing);
 }
 
 }  // namespace

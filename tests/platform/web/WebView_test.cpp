@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 #include "TestServer.h"
+#include "Ui.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,40 @@ TEST(WebView, aLongPageScrollsUnderTheThinIndicatorAndKeepsItsWidth) {
     view.loadHtml("<html><body>短</body></html>");
     ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_TRUE(ui::waitUntil([&] { return !indicator->isVisible(); }, 10000));
+}
+
+// A long page follows a finger's drag, up and back, and the drag selects none of its text; a tap
+// still reaches the page (a link opens).
+TEST(WebView, aLongPageFollowsAFingersDragAndATapStillReachesIt) {
+    QTemporaryDir dir;
+    const QString path = writePage(
+        dir, "drag.html",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>body{margin:0;font-size:20px}</style></head>"
+        "<body><script>var tapped = 0;</script>"
+        "<a id=\"link\" href=\"#\" onclick=\"tapped++; return false;\" "
+        "style=\"display:block;height:100px\">积分规则 the rules</a>"
+        "<div style=\"height:3000px\">" + QString("长页面的一段文字 a paragraph of a long page. ").repeated(80) +
+            "</div></body></html>");
+    QWidget screen;
+    screen.resize(375, 667);
+    auto *view = new WebView(&screen);
+    view->setGeometry(0, 64, 375, 603);
+    screen.show();
+    QSignalSpy finished(view, &WebView::loadFinished);
+    view->loadUrl(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
+    QScrollBar *indicator = view->scrollIndicator();
+    ASSERT_TRUE(ui::waitUntil([&] { return indicator->maximum() > 1000; }, 10000)) << indicator->maximum();
+
+    ASSERT_TRUE(ui::drag(view, QPoint(180, 500), QPoint(180, 200), 10));
+    EXPECT_TRUE(ui::waitUntil([&] { return indicator->value() == 300; }, 10000)) << indicator->value();
+    ASSERT_TRUE(ui::drag(view, QPoint(100, 200), QPoint(100, 300), 10));
+    EXPECT_TRUE(ui::waitUntil([&] { return indicator->value() == 200; }, 10000)) << indicator->value();
+    EXPECT_EQ(evaluate(*view, "window.getSelection().toString()").toString(), QString()) << "nothing selected";
+
+    // Back at the top, a tap on the link reaches it.
+    ASSERT_TRUE(ui::drag(view, QPoint(180, 100), QPoint(180, 400), 10));
+    ASSERT_TRUE(ui::waitUntil([&] { return indicator->value() == 0; }, 10000)) << indicator->value();
+    ASSERT_TRUE(ui::tap(view, QPoint(60, 40)));
+    EXPECT_TRUE(ui::waitUntil([&] { return evaluate(*view, "tapped").toInt() == 1; }, 10000));
 }
