@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <QList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,42 @@ double TextMeasure::pixelLineHeight(const QString &text, const QFont &font) {
 
 namespace {
 
+// Whether `text` wrapped at `width` begins its lines where `starts` says.
+bool breaksAt(const QString &text, const QTextOption &option, const QFont &font, const QList<int> &starts,
+              double width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    bool same = true;
+    for (const int start : starts) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid() || line.textStart() != start) {
+            same = false;
+            break;
+        }
+        line.setLineWidth(width);
+    }
+    layout.endLayout();
+    return same;
+}
+
+// The width of a box that wraps `text` into the lines beginning at `starts`, as they were made in a
+// box `widest` wide: their widest line's width, `natural`, or a little more. A line fits its box
+// with the overhang of its last glyph past its advance (some Arabic letters reach that far), which
+// its width leaves out, so a label exactly as wide as its widest line would wrap a word sooner and
+// lose the text's end behind "…".
+double widthKeepingLines(const QString &text, const QTextOption &option, const QFont &font, const QList<int> &starts,
+                         double natural, double widest) {
+    // An overhang is a few points: past that the box's own width keeps the lines for certain.
+    constexpr int kMostSteps = 16;
+    double width = natural;
+    for (int step = 0; width < widest && !breaksAt(text, option, font, starts, width); ++step) {
+        width = step < kMostSteps ? std::min(widest, std::floor(width) + 1.0) : widest;
+    }
+    return width;
+}
+
 QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMeasure::Options options) {
     using Option = TextMeasure::Option;
     const bool fragments = options.testFlag(Option::UsesLineFragmentOrigin);
@@ -135,6 +173,7 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
         double width = 0;
         double height = 0;
         bool full = false;  // a line did not fit the box's height
+        QList<int> starts;  // where each kept line begins
         layout.beginLayout();
         for (;;) {
             QTextLine line = layout.createLine();
@@ -156,6 +195,7 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
             line.setPosition(QPointF(0, height));
             width = std::max(width, line.naturalTextWidth());
             height += lineHeight;
+            starts.append(line.textStart());
             if (!fragments) {
                 break;
             }
@@ -164,6 +204,9 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
         if (whole || full || !fragments) {
             if (!fragments && options.testFlag(Option::TruncatesLastVisibleLine)) {
                 width = std::min(width, box.width());
+            }
+            if (fragments && starts.size() > 1) {
+                width = widthKeepingLines(part, option, font, starts, width, box.width());
             }
             return QSizeF(width, height);
         }

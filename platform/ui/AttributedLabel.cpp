@@ -26,7 +26,7 @@ void AttributedLabel::setAttributedText(const QString &text, const QList<Span> &
 
 const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
     const QRect box = contentsRect();
-    LinesKey key{text(), font(), box, wordWrap(), alignment(), layoutDirection()};
+    LinesKey key{text(), font(), box, wordWrap(), alignment()};
     if (linesKey_ == key) {
         return lines_;
     }
@@ -36,6 +36,9 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
         return lines_;
     }
     const QString &all = text();
+    // As a plain label does: the text's first letter of a direction gives every line its direction,
+    // and the alignment follows it (a left-aligned text that reads right to left stands right).
+    const Qt::LayoutDirection direction = all.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     double height = 0;
     for (const PhoneStyle::FittedLine &fitted : PhoneStyle::fittedTextLines(all, font(), box.size(), wordWrap())) {
         QList<QTextLayout::FormatRange> formats;
@@ -52,9 +55,10 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
             format.setFontUnderline(span.underline);
             formats.append({int(from - fitted.start), int(to - from), format});
         }
-        auto layout = std::make_unique<QTextLayout>(fitted.text, font());
+        auto layout = std::make_unique<QTextLayout>(PhoneStyle::drawnPartOf(fitted.text, direction), font());
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
         layout->setTextOption(option);
         layout->setFormats(formats);
         layout->beginLayout();
@@ -67,7 +71,7 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
         height += line.height();
         lines_.push_back({fitted, std::move(layout), QPointF()});
     }
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
     double top = box.top();
     if (align & Qt::AlignBottom) {
         top = box.bottom() + 1 - height;

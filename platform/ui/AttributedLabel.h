@@ -18,8 +18,10 @@ class QTextLayout;
 // underline or a link of their own, set by the screen (never read from the text). It breaks its
 // lines and ends in "…" exactly as every other label does (PhoneStyle::fittedTextLines): a text
 // wraps between words and inside a word too long for its line, so a box measured for the text
-// holds what the label draws. A tap on a link's characters emits linkActivated() with the link;
-// a tap anywhere else goes on to the widget under the label (the row, the bubble).
+// holds what the label draws. As a plain label, it reads in the direction of the text's first
+// letter that has one, and its alignment follows that direction. A tap on a link's characters
+// emits linkActivated() with the link; a tap anywhere else goes on to the widget under the label
+// (the row, the bubble).
 class AttributedLabel final : public QLabel {
     Q_OBJECT
 public:
@@ -59,7 +61,6 @@ private:
         QRect box;
         bool wrap = false;
         Qt::Alignment alignment;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const LinesKey &) const = default;
     };
     [[nodiscard]] const std::vector<Line> &lines() const;

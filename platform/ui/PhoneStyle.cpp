@@ -117,17 +117,14 @@ QList<Paragraph> paragraphsOf(const QString &text) {
 constexpr double kCharactersPerPoint = 0.5;
 constexpr qsizetype kMinimumPrefix = 256;
 
-// The first `most` lines (at most) that the paragraph of `text` at `paragraph` wraps into at
-// `width`: at word boundaries, and anywhere inside a word that is wider than the line. Each line
-// keeps its trailing spaces, so the lines of a paragraph put together are the paragraph; the
-// spaces take no room (a line is as wide as its last glyph). `more` tells whether the paragraph
-// goes on after them.
-QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const QFont &font, double width, int most,
-                         bool *more) {
+// The first `most` lines (at most) that the paragraph of `text` at `paragraph` (not empty) wraps
+// into at `width`: at word boundaries, and anywhere inside a word that is wider than the line.
+// Each line keeps its trailing spaces, so the lines of a paragraph put together are the
+// paragraph; the spaces take no room (a line is as wide as its last glyph). `more` tells whether
+// the paragraph goes on after them.
+QList<Paragraph> laidOutLines(const QString &text, const Paragraph &paragraph, const QFont &font, double width,
+                              int most, bool *more) {
     *more = false;
-    if (paragraph.length == 0) {
-        return {paragraph};
-    }
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A long paragraph is laid out from a prefix that holds the lines wanted and one more: the
@@ -175,6 +172,94 @@ bool widerThan(const QString &text, const QString &tail, const QFontMetricsF &me
         return true;
     }
     return metrics.horizontalAdvance(text + tail) > width + kWidthSlack;
+}
+
+QString withoutTrailingSpaces(const QString &line) {
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace()) {
+        --end;
+    }
+    return line.left(end);
+}
+
+// Whether the line of `text` at `line` ends inside a word: no line may break there, the layout
+// broke it because the word is wider than a line.
+bool endsInsideAWord(const QString &text, const Paragraph &line) {
+    const qsizetype end = line.start + line.length;
+    if (line.length == 0 || end >= text.size()) {
+        return false;
+    }
+    // Where a line may break follows from the characters around it: a few words either side.
+    constexpr qsizetype kAround = 64;
+    const qsizetype from = std::max<qsizetype>(0, end - kAround);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.mid(from, end + kAround - from));
+    breaks.setPosition(end - from);
+    return !breaks.isAtBoundary();
+}
+
+// The longest start of the line of `text` at `line`, at a character boundary, that fits `width`
+// drawn on its own; one character at least.
+Paragraph narrowedToFit(const QString &text, const Paragraph &line, const QFontMetricsF &metrics, double width) {
+    const QString shown = text.mid(line.start, line.length);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+    graphemes.setPosition(0);
+    const qsizetype first = std::max<qsizetype>(1, graphemes.toNextBoundary());
+    const auto fits = [&](qsizetype end) {
+        return !widerThan(withoutTrailingSpaces(shown.left(end)), {}, metrics, width);
+    };
+    qsizetype fitting = first;
+    qsizetype tooWide = shown.size();
+    while (tooWide - fitting > 1) {
+        const qsizetype middle = fitting + (tooWide - fitting) / 2;
+        (fits(middle) ? fitting : tooWide) = middle;
+    }
+    graphemes.setPosition(fitting);
+    if (!graphemes.isAtBoundary()) {
+        fitting = std::max(first, graphemes.toPreviousBoundary());
+    }
+    return {line.start, fitting};
+}
+
+// The first `most` lines (at most) that the paragraph of `text` at `paragraph` wraps into at
+// `width`, as laidOutLines() makes them, except that a line broken inside a word also fits when
+// drawn on its own: the layout measures such a piece in the word's company, and the letters of a
+// script that joins them (Arabic, Uyghur) take other shapes, wider ones too, at a piece's ends.
+QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const QFont &font, double width, int most,
+                         bool *more) {
+    *more = false;
+    if (paragraph.length == 0) {
+        return {paragraph};
+    }
+    const QFontMetricsF metrics(font);
+    QList<Paragraph> out;
+    Paragraph rest = paragraph;
+    for (;;) {
+        bool restMore = false;
+        const QList<Paragraph> lines = laidOutLines(text, rest, font, width, most - int(out.size()), &restMore);
+        qsizetype wide = 0;
+        while (wide < lines.size() &&
+               (!endsInsideAWord(text, lines.at(wide)) ||
+                !widerThan(withoutTrailingSpaces(text.mid(lines.at(wide).start, lines.at(wide).length)), {},
+                           metrics, width))) {
+            ++wide;
+        }
+        out += lines.mid(0, wide);
+        if (wide == lines.size()) {
+            *more = restMore;
+            return out;
+        }
+        const Paragraph narrowed = narrowedToFit(text, lines.at(wide), metrics, width);
+        out.append(narrowed);
+        const qsizetype next = narrowed.start + narrowed.length;
+        rest = {next, paragraph.start + paragraph.length - next};
+        if (rest.length <= 0) {
+            return out;
+        }
+        if (out.size() >= most) {
+            *more = true;
+            return out;
+        }
+    }
 }
 
 // How many characters of `line` stay when it is shortened at a character boundary so that they
@@ -280,6 +365,10 @@ QStringList PhoneStyle::fittedLines(const QString &text, const QFont &font, cons
     return lines;
 }
 
+QString PhoneStyle::drawnPartOf(const QString &line, Qt::LayoutDirection direction) {
+    return direction == Qt::RightToLeft ? withoutTrailingSpaces(line) : line;
+}
+
 bool PhoneStyle::drawnAsQtMeans(const QWidget *widget) {
     const QWidget *window = widget ? widget->window() : nullptr;
     if (!window) {
@@ -316,14 +405,24 @@ void PhoneStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, c
     }
     const QFont font = painter->font();
     const bool wrap = flags & Qt::TextWordWrap;
+    // The direction the text is laid out in: a label's, which follows its text, or the painter's.
+    const Qt::LayoutDirection direction =
+        (flags & Qt::TextForceRightToLeft) ||
+                (!(flags & Qt::TextForceLeftToRight) && painter->layoutDirection() == Qt::RightToLeft)
+            ? Qt::RightToLeft
+            : Qt::LeftToRight;
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator) &&
                          !text.contains(QChar::ParagraphSeparator);
     if (oneLine && !widerThan(text, {}, QFontMetricsF(font), rect.width())) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, drawnPartOf(text, direction), textRole);
         return;
     }
-    const QString lines = fittedLines(text, font, rect.size(), wrap).join(u'\n');
-    QProxyStyle::drawItemText(painter, rect, flags & ~Qt::TextWordWrap, palette, enabled, lines, textRole);
+    QStringList lines = fittedLines(text, font, rect.size(), wrap);
+    for (QString &line : lines) {
+        line = drawnPartOf(line, direction);
+    }
+    QProxyStyle::drawItemText(painter, rect, flags & ~Qt::TextWordWrap, palette, enabled, lines.join(u'\n'),
+                              textRole);
 }
 
 int PhoneStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -52,6 +52,12 @@ public:
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);
 
+    // What of a fitted line is drawn in a text laid out in `direction`. The spaces a line ends in
+    // take no room (a line is as wide as its last glyph): read left to right they hang past its
+    // right end, but read right to left they stand at its left, where they would push its glyphs
+    // past the width the line was fitted to; there the line is drawn without them.
+    [[nodiscard]] static QString drawnPartOf(const QString &line, Qt::LayoutDirection direction);
+
     // Whether `widget` lies in one of Qt's own dialogs, whose texts are drawn as Qt means them.
     [[nodiscard]] static bool drawnAsQtMeans(const QWidget *widget);
 

@@ -228,6 +228,33 @@ TEST_F(RunActivityMsgTest, EnglishAndMixedTextsKeepEveryWord) {
     }
 }
 
+// Titles, places and organisers that read right to left, alone or with Chinese and digits in
+// the same line (the title with its "(编号:…)"): every letter shows, each glyph inside its row.
+TEST_F(RunActivityMsgTest, RightToLeftTextsShowWhole) {
+    const QStringList texts = ui::rightToLeftTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts.at(i).toStdString());
+        QJsonObject data = period("2", "501");
+        data["eventName"] = texts.at(i);
+        data["eventPlace"] = texts.at(texts.size() - 1 - i);
+        data["realName"] = texts.at((i + 1) % texts.size());
+        servePeriod(data);
+        if (i == 0) {
+            showDetail(occurrence("2"));
+            ASSERT_TRUE(waitForLoad());
+        } else {
+            NotificationCenter::defaultCenter().post("updateRunningRootData");
+            ASSERT_TRUE(waitForLoad(i + 1));
+        }
+        QLabel *title = view()->titleView()->titleLabel();
+        EXPECT_FALSE(ui::drawnText(title).contains(QChar(0x2026))) << ui::drawnText(title).toStdString();
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        if (i == 1) {
+            ui::screenshot("event_detail_right_to_left");
+        }
+    }
+}
+
 TEST_F(RunActivityMsgTest, LoadFailuresKeepTheScreen) {
     Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
     for (const auto &[body, httpStatus] : {std::pair{QByteArray(R"({"status":0,"msg":"x"})"), 200},

@@ -38,6 +38,7 @@ struct Run {
     QPointF baseline;  // start of the run's baseline, widget coordinates
     QRectF ink;        // its glyphs, widget coordinates
     QRectF clip;       // what the painter let through, widget coordinates (empty: no clip)
+    bool rightToLeft = false;
 };
 
 // A paint engine that keeps the text it is given and draws nothing.
@@ -61,8 +62,10 @@ public:
         }
         const QTransform transform = painter()->combinedTransform();
         // White space draws no ink. Across, a run reaches from its start to the end of its last
-        // character's advance (trailing spaces may hang past a line's end); up and down, as far
-        // as its glyphs do.
+        // character's advance (trailing spaces may hang past a line's end: on its right when it
+        // reads left to right, on its left when it reads right to left); up and down, as far as
+        // its glyphs do.
+        const bool rightToLeft = item.renderFlags().testFlag(QTextItem::RightToLeft);
         QRectF ink;
         if (!text.trimmed().isEmpty()) {
             const QFontMetricsF metrics(item.font());
@@ -72,9 +75,10 @@ public:
             }
             const double hanging = metrics.horizontalAdvance(text.mid(end));
             const QRectF glyphs = metrics.tightBoundingRect(text);
-            ink = QRectF(point.x(), point.y() + glyphs.top(), std::max(0.0, item.width() - hanging), glyphs.height());
+            ink = QRectF(point.x() + (rightToLeft ? hanging : 0.0), point.y() + glyphs.top(),
+                         std::max(0.0, item.width() - hanging), glyphs.height());
         }
-        Run run{text, transform.map(point), ink.isNull() ? QRectF() : transform.mapRect(ink), QRectF()};
+        Run run{text, transform.map(point), ink.isNull() ? QRectF() : transform.mapRect(ink), QRectF(), rightToLeft};
         if (painter()->hasClipping()) {
             run.clip = transform.mapRect(painter()->clipBoundingRect());
             if (run.clip.isEmpty()) {
@@ -181,6 +185,49 @@ QStringList linesOf(const QList<Run> &runs) {
 }
 
 // A text as far as reading it goes: no white space, no zero-width spaces.
+QString readable(const QString &text);
+
+// What `runs` read, in the order of `intended` (as read). The runs of one line stand in the order
+// they are drawn, left to right, which is the reading order only while the line reads left to
+// right: a line with text that reads right to left reads its runs in another order. There, each
+// line's runs are taken in the order their text comes in the intended text, from where the line
+// before ended; a run the intended text does not hold (a "…" of its own) comes last.
+QString readInOrder(const QList<Run> &runs, const QString &intended) {
+    const bool mixed = std::any_of(runs.begin(), runs.end(), [](const Run &run) { return run.rightToLeft; });
+    std::map<int, QStringList> byBaseline;
+    for (const Run &run : runs) {
+        byBaseline[qRound(run.baseline.y())].append(readable(run.text));
+    }
+    QString out;
+    qsizetype at = 0;
+    for (auto &[y, line] : byBaseline) {
+        Q_UNUSED(y)
+        line.removeAll(QString());
+        while (mixed && !line.isEmpty()) {
+            qsizetype first = -1;
+            qsizetype where = -1;
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                // The earliest; of two that start at one place, the longer (")(" before ")").
+                const qsizetype found = intended.indexOf(line.at(i), at);
+                if (found >= 0 && (where < 0 || found < where ||
+                                   (found == where && line.at(i).size() > line.at(first).size()))) {
+                    first = i;
+                    where = found;
+                }
+            }
+            if (first < 0) {
+                break;
+            }
+            out += line.at(first);
+            at = where + line.at(first).size();
+            line.removeAt(first);
+        }
+        out += line.join(QString());
+    }
+    return out;
+}
+
+
 QString readable(const QString &text) {
     QString out;
     out.reserve(text.size());
@@ -424,7 +471,7 @@ QStringList textFitProblems(QWidget *root) {
         }
         if (says) {
             const QString want = readable(intended);
-            const QString got = readable(lines);
+            const QString got = readInOrder(runs, want);
             const bool whole = got == want;
             QString kept = got;
             while (kept.endsWith(QChar(0x2026))) {
@@ -483,6 +530,14 @@ QStringList wordedTexts() {
             QStringLiteral("明天 10:00 在 Library 3F 见，bring your laptop and the lab notes please"),
             QStringLiteral("Data Structures 数据结构 (Section B), Room 302 of the Computer Science Building"),
             QStringLiteral("A & B <b>x</b> &lt;tag&gt; see www.example.com/averyveryveryverylongsegmentwithoutbreaks")};
+}
+
+QStringList rightToLeftTexts() {
+    return {QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية، الطابق الثاني"),
+            QStringLiteral("مجموعة القراءة الأسبوعية(编号:501)"),
+            QStringLiteral("ئۇيغۇرچە خەت بىلەن يېزىلغان ئۇچۇر Uyghur text 维吾尔文"),
+            QStringLiteral("שלום לכולם, the meeting is at 10:00 בחדר 302"),
+            QStringLiteral("Reading group مجموعة القراءة every Saturday afternoon")};
 }
 
 }  // namespace ui

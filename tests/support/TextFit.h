@@ -38,4 +38,9 @@ namespace ui {
 // of them, and only its last line may end in "…".
 [[nodiscard]] QStringList wordedTexts();
 
+// Texts that read right to left (Arabic, Uyghur, Hebrew), alone and with Chinese, English and
+// digits in the same line, long enough to wrap in a row: a label shows every letter of them,
+// each glyph inside it.
+[[nodiscard]] QStringList rightToLeftTexts();
+
 }  // namespace ui

@@ -18,10 +18,28 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
 const QChar kEllipsis(0x2026);
+
+// The height of `text` wrapped at `width`, as the screens measure a label's box: its lines laid
+// out together, each as high as the fonts that draw it.
+double wrappedHeight(const QString &text, const QFont &font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
 
 class PhoneStyleTest : public ::testing::Test {
 protected:
@@ -131,6 +149,11 @@ TEST_F(PhoneStyleTest, FittedLinesKeepEveryCharacterAndEndInAnEllipsisOnlyWhereT
         QStringLiteral("Supercalifragilisticexpialidocious_and_an_address_www.example.com/a/very/long/path"),
         QStringLiteral("第一行 first line\nsecond 第二行\r\n\nafter an empty line 空行之后"),
         QStringLiteral("R&D <b>x</b> &lt;tag&gt; A & B"),
+        // Right to left, and both directions in one line.
+        QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية، الطابق الثاني"),
+        QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية(编号:501)"),
+        QStringLiteral("ئۇيغۇرچە خەت بىلەن يېزىلغان ئۇچۇر Uyghur text 维吾尔文"),
+        QStringLiteral("שלום לכולם, the meeting is at 10:00 בחדר 302"),
     };
     const int widths[] = {20, 60, 100, 225, 355};
     const int heights[] = {22, 44, 66, 1000};
@@ -170,6 +193,43 @@ TEST_F(PhoneStyleTest, FittedLinesKeepEveryCharacterAndEndInAnEllipsisOnlyWhereT
     EXPECT_EQ(PhoneStyle::fittedLines(texts[0], font, QSize(225, 1000), true),
               (QStringList{QStringLiteral("The quick brown fox jumps over "), QStringLiteral("the lazy dog and keeps running "),
                            QStringLiteral("across the wide field")}));
+}
+
+// Right-to-left text, and lines that hold both directions, draw whole in a label sized for them
+// (as a chat bubble or a detail row is): plain and attributed, wrapped at several widths, each
+// glyph inside the label. The spaces a wrapped line ends in draw nothing, on whichever side the
+// line's direction puts them.
+TEST_F(PhoneStyleTest, RightToLeftAndMixedDirectionTextDrawsWholeInALabelSizedForIt) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(16);
+    for (const QString &text : ui::rightToLeftTexts()) {
+        for (const int width : {120, 200, 260, 355}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(text).arg(width).toStdString());
+            const QStringList lines = PhoneStyle::fittedLines(text, font, QSize(width, 10000), true);
+            const int height = int(std::ceil(wrappedHeight(text, font, width)));
+            QLabel *plain = label(text, QRect(10, 10, width, height), true);
+            plain->setFont(font);
+            auto *attributed = new AttributedLabel(&screen);
+            attributed->setFont(font);
+            attributed->setWordWrap(true);
+            attributed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            attributed->setGeometry(10, 20 + height, width, height);
+            attributed->setAttributedText(text, {{0, 6, QColor(0, 0, 255), true, QStringLiteral("x")}});
+            attributed->show();
+            ui::spin();
+            for (QLabel *shown : {plain, static_cast<QLabel *>(attributed)}) {
+                const QString drawn = ui::drawnText(shown);
+                EXPECT_FALSE(drawn.contains(kEllipsis)) << drawn.toStdString();
+                EXPECT_EQ(ui::drawnLines(shown).size(), lines.size());
+                const QRectF ink = ui::drawnInk(shown);
+                EXPECT_GE(ink.left(), -0.5) << shown->metaObject()->className();
+                EXPECT_LE(ink.right(), width + 0.5) << shown->metaObject()->className();
+            }
+            EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+            delete plain;
+            delete attributed;
+        }
+    }
 }
 
 // An attributed label breaks its lines and ends in "…" exactly as a plain label of the same box

@@ -2,6 +2,8 @@
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_Common.h"
 #include "uikit/UIView_ViewStringRect.h"
+#include "TextFit.h"
+#include "platform/ui/PhoneStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,29 @@ TEST(TextMeasure, LabelBoxes) {
     EXPECT_EQ(label.height(), qRound(height));
     EXPECT_TRUE(label.wordWrap());
     EXPECT_EQ(label.font(), font);
+}
+
+// A box as wide and as high as a text was measured for holds it: the label painter wraps the text
+// in it into the same lines, so nothing ends in "…". So too where a line's last letter reaches
+// past its advance (Arabic letters do) and where lines read right to left or hold both directions.
+TEST(TextMeasure, ABoxOfTheMeasuredSizeHoldsTheWholeText) {
+    const QStringList texts = ui::rightToLeftTexts() + ui::wordedTexts() +
+                              QStringList{t("明天上午的课改到三楼报告厅，请大家提前十分钟到，带好课本和笔记本电脑。")};
+    for (const double size : {14.0, 17.0}) {
+        const QFont font = TextMeasure::systemFont(size);
+        for (const QString &text : texts) {
+            for (const int width : {150, 220, 330}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2, %3").arg(text).arg(size).arg(width).toStdString());
+                const QSizeF measured =
+                    TextMeasure::boundingSize(text, font, QSizeF(width, 10000), TextMeasure::UsesLineFragmentOrigin);
+                EXPECT_LE(measured.width(), width);
+                const QSize box(int(std::ceil(measured.width())), int(std::ceil(measured.height())));
+                const QStringList lines = PhoneStyle::fittedLines(text, font, box, true);
+                EXPECT_FALSE(lines.last().endsWith(QChar(0x2026))) << lines.join(u'|').toStdString();
+                EXPECT_EQ(lines.join(QString()), text);
+            }
+        }
+    }
 }
 
 }  // namespace
