@@ -1,6 +1,7 @@
 #include "chat/QX_EMChatMessageController.h"
 
 #include "calls/QX_CallManger.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
@@ -38,6 +39,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <utility>
 
 const QString QX_EMChatMessageController::kMarkMessageAsRead = QStringLiteral("markmessageasread");
 const QString QX_EMChatMessageController::kRefreshNavgationAction = QStringLiteral("refreshNavgationAction");
@@ -399,7 +402,9 @@ void QX_EMChatMessageController::viewWillAppear(bool animated) {
         covered_ = false;
         catchUpAfterCover();
     }
-    scrollToLastRow(TableView::ScrollPosition::Bottom, false);
+    if (!std::exchange(readingWholeText_, false)) {
+        scrollToLastRow(TableView::ScrollPosition::Bottom, false);
+    }
     laodDataAction();
     QX_CallManger::defaultCallManger()->setRefreshChatBlock([self](const EMMessagePtr &message) {
         if (!self || !message || !self->chatListView_ || message->to != self->conversationIds_) {
@@ -538,6 +543,9 @@ void QX_EMChatMessageController::viewWillDisappear(bool animated) {
     arrivals_->runNow();
     QX_BaseViewController::viewWillDisappear(animated);
     covered_ = true;
+    NavigationController *navigation = navigationController();
+    readingWholeText_ =
+        navigation && qobject_cast<QX_ChatWholeTextController *>(navigation->topViewController()) != nullptr;
     AppDelegate *session = appDelegate();
     if (session) {
         session->currentChatGFId = QString(QLatin1String(""));

@@ -212,6 +212,8 @@ private:
     EMConversationPtr conversation_;
     int messageNumber_ = kPageSize;
     bool covered_ = false;  // disappeared since it last appeared
+    // Covered by a message's whole text: back from reading it, the chat stays where it was.
+    bool readingWholeText_ = false;
     QPointer<QX_EMChatMessageView> chatListView_;
     QPointer<MessageInputView> msgInputView_;
     QPointer<QX_EMloginTypeView> loginTypeView_;

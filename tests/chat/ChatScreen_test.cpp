@@ -439,6 +439,50 @@ TEST_F(ChatScreenTest, ATextTooLongForItsBubbleOpensWholeOnATap) {
     Application::shared().setDesktopOpener({});
 }
 
+// Someone reading an older long text opens it whole and comes back to the place they read at,
+// not to the chat's last row; the chat still opens at its last row, and a message that comes
+// while the chat shows takes it to the last row as before.
+TEST_F(ChatScreenTest, BackFromTheWholeTextTheChatKeepsItsPlace) {
+    QString longText;
+    while (longText.size() < 900) {
+        longText += QStringLiteral("同学们好，本周三下午两点在图书馆三楼报告厅举行期中复习讲座，请大家带好课本和笔记，准时参加。");
+    }
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    for (int i = 1; i <= 12; ++i) {
+        service_->deliverTextMessage(kPeer, kMe, i == 3 ? longText : QStringLiteral("第%1条").arg(i),
+                                     singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    }
+    settle();
+    TableView *table = chat->chatListView()->chatTableView();
+    ASSERT_EQ(table->contentOffset(), table->maximumContentOffset()) << "the chat shows its last row";
+    // The finger brings the long text into view.
+    auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, 2}));
+    for (int strokes = 0; strokes < 20 && !cell; ++strokes) {
+        const int up = std::max(table->minimumContentOffset().y(), table->contentOffset().y() - 300);
+        ui::scrollInStrokes(table, QPoint(0, up));
+        cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, 2}));
+    }
+    ASSERT_NE(cell, nullptr);
+    ui::scrollIntoView(cell->cellView()->textView()->contentView());
+    const QPoint reading = table->contentOffset();
+    ASSERT_LT(reading.y(), table->maximumContentOffset().y() - 200);
+
+    ASSERT_TRUE(ui::tap(cell->cellView()->textView()->contentView(), QPoint(8, 8)));
+    ui::processEvents();
+    ASSERT_NE(qobject_cast<QX_ChatWholeTextController *>(nav_->topViewController()), nullptr);
+    ASSERT_TRUE(ui::tap(QStringLiteral("backBgBtn")));
+    ui::spin();
+    ASSERT_EQ(nav_->topViewController(), chat);
+    EXPECT_EQ(table->contentOffset(), reading) << "the chat is where it was";
+    ui::screenshot(QStringLiteral("ChatScreen_back_from_whole_text"));
+
+    // A new message takes it to the last row.
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("新消息"),
+                                 singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    settle();
+    EXPECT_EQ(table->contentOffset(), table->maximumContentOffset());
+}
+
 TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     waitForBar(chat);
