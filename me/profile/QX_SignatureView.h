@@ -7,7 +7,8 @@ class QX_PlaceholderTextView;
 
 // The signature editor's field with the count of characters still free (of 30, in UTF-16
 // units). Typing or pasting beyond 30 is cut back, except while a Chinese composition is still
-// being picked: that is cut once committed. A longer text handed in stays whole until edited.
+// being picked: that is cut once committed. A longer text handed in stays whole until edited, and
+// shows whole: the field grows with its text, the counter below it.
 class QX_SignatureView final : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,9 @@ protected:
 private:
     void textChanged();
     void showCount(qsizetype length);
+    void fitBox();
 
     QX_PlaceholderTextView *textView_ = nullptr;
     QLabel *countLab_ = nullptr;
+    int frameHeight_ = 0;
 };

@@ -2,6 +2,8 @@
 // pasting and a Chinese composition, and the save with its notifications.
 
 #include "MeFixture.h"
+#include "ScrollGestures.h"
+#include "TextFit.h"
 
 #include "me/profile/QX_SignatureController.h"
 #include "me/profile/QX_SignatureView.h"
@@ -12,6 +14,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace {
 
@@ -83,6 +88,28 @@ TEST_F(SignatureTest, StartingTextAndCounter) {
         window_ = nullptr;
         ui::spin();
     }
+}
+
+// A signature the server holds, far longer than 30 characters, shows whole: every line of it in
+// the field, which grows with it (the page scrolls), and the counter below the text, never over it.
+TEST_F(SignatureTest, ALongSignatureShowsWholeAndTheCounterCoversNoneOfIt) {
+    const QString start = QStringLiteral("把校园装进口袋 keep the campus in your pocket, 每天进步一点点。").repeated(8).left(307);
+    ASSERT_EQ(start.size(), 307);
+    openEditor(start);
+    EXPECT_EQ(text(), start);
+    EXPECT_EQ(counter(), QStringLiteral("-277"));
+    QWidget *shown = field()->viewport();
+    const int textHeight = int(std::ceil(field()->document()->size().height()));
+    EXPECT_LE(textHeight, shown->height()) << "the field holds the whole text";
+    const QRect text(ui::rectInWindow(shown).topLeft(), QSize(shown->width(), textHeight));
+    const QRect count = ui::rectInWindow(editor_->signView()->countLab());
+    EXPECT_FALSE(text.intersects(count)) << "the counter stands clear of the text";
+    EXPECT_EQ(ui::drawnText(editor_->signView()->countLab()), QStringLiteral("-277"));
+    // The finger brings the counter into view, below the last line.
+    ui::scrollIntoView(editor_->signView()->countLab());
+    EXPECT_TRUE(ui::showsAboveKeyboard(editor_->signView()->countLab()));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("signature_long_from_the_server");
 }
 
 TEST_F(SignatureTest, TypingAndPastingAreCutToThirty) {
