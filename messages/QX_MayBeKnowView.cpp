@@ -7,6 +7,8 @@
 #include "uikit/QX_KitScreen.h"
 
 #include <QLabel>
+
+#include <algorithm>
 #include <cmath>
 
 const QString QX_MayBeKnowTableViewCell::kReuseIdentifier = QStringLiteral("QX_MayBeKnowTableViewCell");
@@ -84,8 +86,13 @@ void QX_MayBeKnowTableViewCell::clearAction() {
 
 void QX_MayBeKnowTableViewCell::relayoutWithModel(const QX_UserBookEntity &model) {
     personIconImageView()->setImageWithURL(model.imager, QX_KitScreen::imageNamed(QStringLiteral("personIcon")));
-    const int nameWidth = int(std::ceil(QX_UserBookEntity::contentSizeWith(model.name, 17).width()));
-    personNameLabel()->setGeometry(70, 8, nameWidth, 20);
+    // A long name ends in "…" where the sex icon after it would reach the add button.
+    const int room = addFriendButton()->x() - 10 - (10 + 15) - 70;
+    const int nameWidth =
+        std::min(room, int(std::ceil(QX_UserBookEntity::contentSizeWith(model.name, 17).width())));
+    // As tall as the name's line: letters of other scripts reach further down than Chinese.
+    personNameLabel()->setGeometry(
+        QX_KitScreen::lineFrame(QRectF(70, 8, nameWidth, 20), personNameLabel()->font(), model.name));
     sexImageView()->setGeometry(70 + nameWidth + 10, 9, 15, 15);
     personNameLabel()->setText(model.name);
     QString sex = QStringLiteral("unknownSex");

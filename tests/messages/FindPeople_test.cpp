@@ -1,12 +1,15 @@
 #include "PersonScreenFixture.h"
 
 #include "Sandbox.h"
+#include "TextFit.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMSearchGroupListController.h"
 #include "core/QX_AppRouteTable.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMVerificationMessageController.h"
 #include "messages/QX_MayBeKnowController.h"
+#include "messages/QX_MayBeKnowView.h"
+#include "uikit/QX_IndexPathButton.h"
 #include "messages/QX_MessageViewController.h"
 #include "messages/QX_PhoneAddressBookController.h"
 #include "messages/QX_SearchController.h"
@@ -220,6 +223,36 @@ TEST_F(FindPeopleTest, PersonSearchResultsByCount) {
         Clock::advance(3000);
         spin();
     }
+}
+
+// Long names in the results, Chinese, English and Arabic, of a friend ("已添加") and of others
+// ("+"): each ends in "…" before the sex icon, which keeps clear of the row's button.
+TEST_F(FindPeopleTest, LongNamesEndBeforeTheSexIconAndTheButton) {
+    const QJsonArray people{
+        findPeoplePerson("40", "欧阳王小明欧阳王小明欧阳王小明欧阳王小明", "1"),
+        findPeoplePerson("41", "Alexandra Konstantinopoulou-Vanderbilt", "0"),
+        findPeoplePerson("42", "عبد الرحمن بن عبد العزيز آل سعود", "0"),
+        findPeoplePerson("43", "王芳", "0"),
+    };
+    server_.on(persontest::kChat, "userexactquery.json", findPeoplePage(people, 1));
+    QX_SearchController *screen = open();
+    search(screen, t("王"));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_MayBeKnowController *>(top()) != nullptr; }, 5000, "results"));
+    auto *list = qobject_cast<QX_MayBeKnowController *>(top());
+    TableView *table = list->listView()->maybeKnowTableView();
+    for (int row = 0; row < people.size(); ++row) {
+        SCOPED_TRACE(row);
+        auto *cell = qobject_cast<QX_MayBeKnowTableViewCell *>(table->cellForRow(IndexPath{0, row}));
+        ASSERT_NE(cell, nullptr);
+        const QRect sex = ui::rectInWindow(cell->sexImageView());
+        const QRect button = ui::rectInWindow(cell->addFriendButton());
+        EXPECT_LT(sex.right(), button.left()) << "the sex icon stands before the button";
+        EXPECT_LT(ui::rectInWindow(cell->personNameLabel()).right(), sex.left());
+        const QString drawn = ui::drawnText(cell->personNameLabel());
+        EXPECT_EQ(drawn.endsWith(QChar(0x2026)), row < 3) << drawn.toStdString();
+    }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("find_people_long_names");
 }
 
 TEST_F(FindPeopleTest, PersonSearchWithoutDataOrRefused) {
