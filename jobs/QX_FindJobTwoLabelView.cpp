@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QtMath>
 
+#include <utility>
+
 namespace {
 
 QSizeF lineTextSize(const QString &text, int fontSize, double width) {
@@ -24,24 +26,31 @@ QLabel *greyLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
+// The sizes of the caption and the value of `line` in a row of the screen's width: the caption
+// takes at most half of what the two share and wraps within it (a certificate type's name of
+// twenty characters), so the value always keeps the other half on screen.
+std::pair<QSizeF, QSizeF> lineTextSizes(const QX_FindJobPreviewRow::Line &line, int fontSize) {
+    const double w = QX_KitScreen::width();
+    const double shared = w - 45;
+    const QSizeF left = lineTextSize(line.first, fontSize, shared / 2);
+    const QSizeF right = lineTextSize(line.second, fontSize, shared - left.width());
+    return {left, right};
+}
+
 }  // namespace
 
 QX_FindJobTwoLabelView::QX_FindJobTwoLabelView(const QRect &frame, const QX_FindJobPreviewRow::Line &line,
                                                QWidget *parent)
     : QWidget(parent) {
     setGeometry(frame);
-    const double w = QX_KitScreen::width();
-    const QSizeF left = lineTextSize(line.first, 14, w);
+    const auto [left, right] = lineTextSizes(line, 14);
     leftLabel_ = greyLabel(line.first == QLatin1String("tilte") ? QString() : line.first, this);
     leftLabel_->setGeometry(15, 5, qCeil(left.width()), qCeil(left.height()));
-    const QSizeF right = lineTextSize(line.second, 14, w - left.width() - 45);
     rightLabel_ = greyLabel(line.second, this);
     rightLabel_->setGeometry(qRound(left.width() + 30), 5, qCeil(right.width()), qCeil(right.height()));
 }
 
 int QX_FindJobTwoLabelView::lineHeight(const QX_FindJobPreviewRow::Line &line, int fontSize) {
-    const double w = QX_KitScreen::width();
-    const QSizeF left = lineTextSize(line.first, fontSize, w);
-    const QSizeF right = lineTextSize(line.second, fontSize, w - left.width() - 45);
+    const auto [left, right] = lineTextSizes(line, fontSize);
     return qCeil(qMax(left.height(), right.height()) + 10);
 }

@@ -211,6 +211,38 @@ TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
     EXPECT_EQ(line(sections, "工作经历", 0, 4), "工作类型:全职");
 }
 
+// A certificate type with a long name (about twenty characters) wraps in its half of the row:
+// the number beside it stays on screen, whole, on a small, a middling and a large phone.
+TEST_F(ResumePreviewTest, ALongCertificateTypeLeavesTheNumberOnScreen) {
+    const QString type = QStringLiteral("外国人永久居留身份证（港澳台居民居住证）");
+    serve("queryownresume.json",
+          okData(QJsonObject{{"spinfoBean", QJsonObject{{"name", "林晓"}, {"certificateTypeName", type},
+                                                        {"certificateNumber", "610102199804120022"},
+                                                        {"phone", "13800000000"}, {"email", "linxiao@example.com"}}}}));
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        auto *preview = new QX_FindJobPreviewMyResumeController;
+        push(preview);
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(preview); }));
+        ui::spin();
+        auto *number = ui::find<QLabel>(QStringLiteral("610102199804120022"));
+        ASSERT_NE(number, nullptr);
+        const QRect shown = ui::rectInWindow(number);
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_GT(shown.width(), 0);
+        EXPECT_LE(shown.right(), phone.width() - 1) << "the number is on screen";
+        EXPECT_EQ(ui::drawnText(number).remove(u'\n'), QStringLiteral("610102199804120022"));
+        auto *caption = ui::find<QLabel>(type + QStringLiteral(":"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LT(ui::rectInWindow(caption).right(), shown.left());
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("resume-preview-long-certificate-type-%1").arg(phone.width()));
+        nav_->popToRootViewController(false);
+        ui::spin();
+    }
+}
+
 }  // namespace
 
 namespace {
