@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <cmath>
 
 namespace {
 const QColor kCheckCountBorder(237, 236, 243);
 const QColor kCheckCountTitle(0x33, 0x8a, 0xf4);
 constexpr int kCheckCountTickInset = 18;
+constexpr double kCheckCountCornerRadius = 12;
 
 QPixmap checkCountTick(const QString &name) {
     const int side = 50 - 2 * kCheckCountTickInset;
@@ -34,7 +37,13 @@ void QX_RunActCheckCountView::layoutCheckSubViews() {
                                        kBoxHeight),
                                  this);
     backView_->setBackgroundColor(Qt::white);
-    backView_->setCornerRadius(12);
+    backView_->setCornerRadius(kCheckCountCornerRadius);
+    // What lies in the box keeps inside its rounded corners: the two buttons along its bottom are
+    // square.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(kBoxWidth, kBoxHeight)), kCheckCountCornerRadius,
+                           kCheckCountCornerRadius);
+    backView_->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 
     promptLabel_ = new QLabel(QStringLiteral("请提醒成员主动签到"), backView_);
     promptLabel_->setGeometry(0, 10, kBoxWidth, 50);

@@ -165,6 +165,27 @@ TEST_F(RunRollCallTest, TheHintShowsForOwnersUntilTickedAway) {
     EXPECT_TRUE(waitForPosts(kRollCallOwnerEndpoint, 3));
 }
 
+// The hint's box is rounded, its two buttons included: at its four corners the dimmed screen shows,
+// not a button's square corner.
+TEST_F(RunRollCallTest, TheHintsButtonsKeepInsideItsRoundedCorners) {
+    openTeaching(QStringLiteral("10001"));
+    tapRollCall();
+    QX_RunActCheckCountView *popup = view()->checkCountView();
+    ASSERT_NE(popup, nullptr);
+    spin();
+    const QImage shown = popup->grab().toImage();
+    const QRect box = popup->backView()->geometry();
+    const QRgb dimmed = shown.pixel(box.left() - 3, box.center().y());
+    for (const QPoint &corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+        // The box's corner points, where its rounding leaves the dimmed screen.
+        const QPoint in(corner.x() == box.left() ? 1 : -1, corner.y() == box.top() ? 1 : -1);
+        for (const QPoint &at : {corner, corner + QPoint(in.x(), 0), corner + QPoint(0, in.y()), corner + in}) {
+            EXPECT_EQ(QColor(shown.pixel(at)), QColor(dimmed)) << at.x() << "," << at.y();
+        }
+    }
+    shown.save(ui::artifactsDir() + QStringLiteral("/rollcall-popup-corners.png"));
+}
+
 // The owner's form has six fields and a fresh upper-case UUID each time; the member's has five.
 TEST_F(RunRollCallTest, OwnerAndMemberFormsCarryTheFix) {
     UserDefaults::standard().setString(QStringLiteral("check"), QStringLiteral("check"));
