@@ -5,12 +5,17 @@
 #include "platform/ui/TextInput.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UIView_ViewStringRect.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -57,6 +62,7 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
 
     QWidget *upper = creatHomeworkWhiteBlock(QX_KitScreen::pixelFrame(QRectF(0, 0, w, w / 3 + 41)), this,
                                              QStringLiteral("homeworkUpperBlock"));
+    upperBlock_ = upper;
     creatHomeworkCaption(QStringLiteral("   名       称："), QRect(0, 0, 95, 40), grey02, upper);
     publistHomeworkNameTf_ = new QLineEdit(upper);
     publistHomeworkNameTf_->setObjectName(QStringLiteral("homeworkName"));
@@ -70,13 +76,15 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
     connect(publistHomeworkNameTf_, &QLineEdit::returnPressed, this, [this] { publistHomeworkNameTf_->clearFocus(); });
 
     auto *line = new QWidget(upper);
+    nameLine_ = line;
     line->setGeometry(QX_KitScreen::pixelFrame(QRectF(0, 40, w, 1)));
     line->setAutoFillBackground(true);
     QPalette linePalette = line->palette();
     linePalette.setColor(QPalette::Window, QX_KitScreen::rgb(235, 234, 241));
     line->setPalette(linePalette);
 
-    creatHomeworkCaption(QStringLiteral("   作业描述："), QRect(0, 41, 95, 30), darkGrey, upper);
+    descriptionCaption_ =
+        creatHomeworkCaption(QStringLiteral("   作业描述："), QRect(0, 41, 95, 30), darkGrey, upper);
     pulistDiscriptionTextView_ = new QTextEdit(upper);
     pulistDiscriptionTextView_->setObjectName(QStringLiteral("homeworkDescription"));
     pulistDiscriptionTextView_->setGeometry(QX_KitScreen::pixelFrame(QRectF(90, 41, w - 110, w / 3)));
@@ -102,6 +110,7 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
     const double lowerHeight = h - w / 3 - 121;
     QWidget *lower = creatHomeworkWhiteBlock(QX_KitScreen::pixelFrame(QRectF(0, lowerTop, w, lowerHeight)), this,
                                              QStringLiteral("homeworkLowerBlock"));
+    lowerBlock_ = lower;
     homeworkTab_ = new TableView(TableView::Style::Plain, lower);
     homeworkTab_->setObjectName(QStringLiteral("homeworkTab"));
     homeworkTab_->setBackgroundColor(Qt::transparent);
@@ -119,9 +128,42 @@ void QX_RunCreatHomeworkView::setupPublishHomeWorkViews() {
         homeworkTab_->setGeometry(QX_KitScreen::pixelFrame(QRectF(0, 49, w, lowerHeight - 50)));
     } else {
         publistHomeworkNameTf_->setEnabled(false);
+        // Nobody types here: the name shows whole, wrapped, where the field would be.
+        publistHomeworkNameTf_->hide();
+        homeworkNameLab_ = new QLabel(upper);
+        homeworkNameLab_->setObjectName(QStringLiteral("homeworkNameWhole"));
+        homeworkNameLab_->setGeometry(publistHomeworkNameTf_->geometry());
+        homeworkNameLab_->setFont(publistHomeworkNameTf_->font());
+        homeworkNameLab_->setWordWrap(true);
+        homeworkNameLab_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        homeworkNameLab_->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(creatHomeworkColour(grey02)));
         pulistDiscriptionTextView_->setReadOnly(true);
         homeworkTab_->setGeometry(QX_KitScreen::pixelFrame(QRectF(0, 10, w, lowerHeight - 50)));
     }
+}
+
+// The name row as tall as the name wrapped in it (at least its 40 points), and what lies below it
+// moved down as far.
+void QX_RunCreatHomeworkView::showWholeName(const QString &name) {
+    homeworkNameLab_->setText(name);
+    constexpr int kRow = 40;
+    constexpr int kRowPadding = 8;
+    const QSizeF text = UIView_ViewStringRect::getRectWithStringStringFontWithLabelWidth(
+        name, homeworkNameLab_->font(), homeworkNameLab_->width());
+    const int row = std::max(kRow, int(std::ceil(text.height())) + 2 * kRowPadding);
+    const int down = row - (nameLine_->y());
+    homeworkNameLab_->setGeometry(homeworkNameLab_->x(), 0, homeworkNameLab_->width(), row);
+    if (down == 0) {
+        return;
+    }
+    for (QWidget *below : std::initializer_list<QWidget *>{nameLine_, descriptionCaption_, pulistDiscriptionTextView_,
+                                                           lowerBlock_}) {
+        below->move(below->x(), below->y() + down);
+    }
+    upperBlock_->resize(upperBlock_->width(), upperBlock_->height() + down);
+    lowerBlock_->resize(lowerBlock_->width(), lowerBlock_->height() - down);
+    homeworkTab_->resize(homeworkTab_->width(), homeworkTab_->height() - down);
 }
 
 // ---- Inputs ------------------------------------------------------------------------------------
@@ -189,6 +231,9 @@ void QX_RunCreatHomeworkView::reloadTableViewDatas(const QVariantMap &data) {
     // The limits are for typing: what the server holds shows whole.
     filling_ = true;
     publistHomeworkNameTf_->setText(data.value(QStringLiteral("title")).toString());
+    if (homeworkNameLab_) {
+        showWholeName(publistHomeworkNameTf_->text());
+    }
     const QString description = data.value(QStringLiteral("description")).toString();
     if (!description.trimmed().isEmpty()) {
         pulistDiscriptionTextView_->setPlainText(description);

@@ -32,10 +32,11 @@ public:
 };
 
 // The form of one homework: its name (at most 15 characters typed), its description (at most 300
-// typed; a text the server holds shows whole) and its files, one download row each. In publish mode the inputs are editable and "选择文件" adds
-// photos (asking for a name first); in view mode the inputs are read-only and the rows carry
-// their download buttons. A swipe in publish mode or by a manager deletes a file on the server;
-// a member's swipe removes only the downloaded copy and keeps the row.
+// typed; a text the server holds shows whole) and its files, one download row each. In publish
+// mode the inputs are editable and "选择文件" adds photos (asking for a name first); in view mode
+// the name shows whole, wrapped (its row grows with it), the description is read-only and the
+// rows carry their download buttons. A swipe in publish mode or by a manager deletes a file on
+// the server; a member's swipe removes only the downloaded copy and keeps the row.
 class QX_RunCreatHomeworkView final : public QWidget,
                                       public TableViewDataSource,
                                       public TableViewDelegate,
@@ -64,6 +65,8 @@ public:
 
     [[nodiscard]] const QList<QX_RunHomeworkFileEntity> &homeworkFileArr() const { return homeworkFileArr_; }
     [[nodiscard]] QLineEdit *publistHomeworkNameTf() const { return publistHomeworkNameTf_; }
+    // View mode: the name shown whole; null in publish mode.
+    [[nodiscard]] QLabel *homeworkNameLab() const { return homeworkNameLab_; }
     [[nodiscard]] QTextEdit *pulistDiscriptionTextView() const { return pulistDiscriptionTextView_; }
     [[nodiscard]] QLabel *placehoderLabel() const { return placehoderLabel_; }
     [[nodiscard]] TableView *homeworkTab() const { return homeworkTab_; }
@@ -89,6 +92,7 @@ protected:
 
 private:
     void setupPublishHomeWorkViews();
+    void showWholeName(const QString &name);
     void nameEdited();
     void descriptionChanged();
 
@@ -98,6 +102,11 @@ private:
     bool filling_ = false;
     WeakDelegate<RunCreatHomeworkViewDelegate> delegate_;
     QLineEdit *publistHomeworkNameTf_ = nullptr;
+    QLabel *homeworkNameLab_ = nullptr;  // view mode: the name whole, in the field's place
+    QWidget *upperBlock_ = nullptr;
+    QWidget *nameLine_ = nullptr;
+    QLabel *descriptionCaption_ = nullptr;
+    QWidget *lowerBlock_ = nullptr;
     QTextEdit *pulistDiscriptionTextView_ = nullptr;
     QLabel *placehoderLabel_ = nullptr;
     QX_KitButton *selectFileBtn_ = nullptr;

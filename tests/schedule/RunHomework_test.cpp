@@ -44,6 +44,21 @@ QJsonObject homeworkTestFile(int index) {
                        {"downloadCnt", "1"}};
 }
 
+// The pixels a text box's thin indicator draws as it shows now (none while it is hidden or faded).
+int indicatorInk(QAbstractScrollArea *box) {
+    QScrollBar *bar = box->verticalScrollBar();
+    QImage shown(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    bar->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    int ink = 0;
+    for (int x = 0; x < shown.width(); ++x) {
+        for (int y = 0; y < shown.height(); ++y) {
+            ink += qAlpha(shown.pixel(x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
 class RunHomeworkTest : public DetailScreenTest {
 protected:
     void SetUp() override {
@@ -326,8 +341,9 @@ TEST_F(RunHomeworkTest, AMembersSwipeRemovesOnlyTheLocalCopy) {
 }
 
 // What the server holds shows whole in view mode, however long: the typing limits (15 and 300)
-// are for typing. A name wider than its field ends in "…" on it; a description taller than its box
-// scrolls, showing the thin indicator over it while it does.
+// are for typing. A name wider than its row wraps, the row growing with it (nobody types in view
+// mode, so a field's "…" would hide its end for good); a description taller than its box follows
+// a finger's drag, showing the thin indicator over it while it scrolls.
 TEST_F(RunHomeworkTest, ViewModeShowsTheServersTitleAndDescriptionWhole) {
     const QString englishWords =
         QStringLiteral("Write a short report on the sorting algorithms we covered this week, with one worked example. ");
@@ -335,12 +351,14 @@ TEST_F(RunHomeworkTest, ViewModeShowsTheServersTitleAndDescriptionWhole) {
         QString title;
         QString description;
     } cases[] = {
+        {QStringLiteral("第一次作业：分布式系统课程阅读报告与实验总结"), englishWords.repeated(4)},
         {QStringLiteral("Lab report: sorting algorithms and graphs"), englishWords.repeated(5)},
         {QStringLiteral("第三周作业 Sorting algorithms 实验报告（必做）"),
          QStringLiteral("阅读第三章并完成 exercises 3.1–3.12，提交 PDF 版本。").repeated(12)},
         {QString(40, QLatin1Char('x')), QString(360, QLatin1Char('y'))},
         {QStringLiteral("<b>作业</b> &amp; R&D 报告 <img src='/etc/hosts'>"), ui::markupShapedTexts().join(u'\n').repeated(4)},
     };
+    int shot = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         ASSERT_GT(c.title.size(), QX_RunCreatHomeworkView::kNameLimit);
@@ -377,20 +395,33 @@ TEST_F(RunHomeworkTest, ViewModeShowsTheServersTitleAndDescriptionWhole) {
         QTextEdit *description = screen->homeworkView()->pulistDiscriptionTextView();
         EXPECT_EQ(name->text(), c.title);
         EXPECT_TRUE(description->toPlainText() == c.description) << description->toPlainText().size();
-        const QString drawnName = ui::drawnText(name);
-        EXPECT_TRUE(drawnName.endsWith(QChar(0x2026))) << drawnName.toStdString();
+        QLabel *wholeName = screen->homeworkView()->homeworkNameLab();
+        ASSERT_NE(wholeName, nullptr);
+        EXPECT_FALSE(name->isVisible()) << "no field where nobody types";
+        QString drawnName = ui::drawnText(wholeName);
+        EXPECT_FALSE(drawnName.contains(QChar(0x2026))) << drawnName.toStdString();
+        EXPECT_EQ(drawnName.remove(u'\n').remove(u' '), QString(c.title).remove(u' '));
+        EXPECT_LE(ui::rectInWindow(wholeName).bottom(), ui::rectInWindow(description).top())
+            << "the description stands below the whole name";
         EXPECT_EQ(ui::textFitProblems(), QStringList());
 
-        // The description box scrolls its text, with the thin indicator over it, not beside it.
+        // The description box follows a finger's drag, with the thin indicator over it while it
+        // scrolls, not beside it.
         QScrollBar *bar = description->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
         EXPECT_EQ(description->viewport()->width(), description->width());
-        ui::wheel(description->viewport(), QPoint(0, -120));
-        ASSERT_TRUE(ui::waitFor([&] { return bar->value() > 0; }, 5000, "the description scrolled"));
+        QWidget *text = description->viewport();
+        const QPoint middle = text->rect().center();
+        ASSERT_TRUE(ui::drag(text, middle + QPoint(0, 30), middle - QPoint(0, 30), 6, false));
+        EXPECT_EQ(bar->value(), 60) << "the description followed the finger";
         EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(indicatorInk(description), 0) << "the indicator shows while it scrolls";
+        ui::release();
+        spin();
+        EXPECT_TRUE(description->textCursor().selectedText().isEmpty());
         EXPECT_LE(bar->width(), 6);
         EXPECT_EQ(description->viewport()->width(), description->width());
-        ui::screenshot(QStringLiteral("homework-view-long-values"));
+        ui::screenshot(QStringLiteral("homework-view-long-values-%1").arg(shot++));
         nav_->popToRootViewController(false);
         spin();
     }
