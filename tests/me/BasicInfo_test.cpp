@@ -16,7 +16,10 @@
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_SelectedView.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -168,6 +171,35 @@ TEST_F(BasicInfoTest, LongValuesShowFromTheirStartOnTheirRows) {
     ui::scrollInStrokes(area, QPoint(0, 0));
     ui::spin();
     EXPECT_FALSE(ui::screenshot("basic_info_long_values").isEmpty());
+}
+
+// The form fits the window, so nothing scrolls: a finger's drag that starts on 证件号码 selects
+// none of it and takes no focus, whether another field or 证件号码 itself is being typed in; the
+// next keys add to the field being typed in. A tap still moves the typing there.
+TEST_F(BasicInfoTest, ADragOnAFieldOfTheFormEditsNothing) {
+    openScreen(ok(basicRecord()));
+    auto *number = ui::find<QLineEdit>(QStringLiteral("11010119900307001X"));
+    auto *phone = ui::find<QLineEdit>(QStringLiteral("13800000000"));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(phone, nullptr);
+    for (QLineEdit *typing : {phone, number}) {
+        SCOPED_TRACE(typing->text().toStdString());
+        ASSERT_TRUE(ui::tap(typing));
+        ASSERT_EQ(QApplication::focusWidget(), typing);
+        typing->end(false);
+        const QString before = typing->text();
+        const QPoint middle = number->rect().center();
+        for (const QPoint &to : {middle + QPoint(90, 0), middle - QPoint(90, 0), middle + QPoint(40, 30)}) {
+            ASSERT_TRUE(ui::drag(number, middle, to, 6));
+            ui::spin();
+            EXPECT_EQ(number->selectedText(), QString());
+            EXPECT_EQ(QApplication::focusWidget(), typing);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+        EXPECT_EQ(typing->text(), before + QStringLiteral("9"));
+    }
+    EXPECT_EQ(phone->text(), QStringLiteral("138000000009"));
+    EXPECT_EQ(number->text(), QStringLiteral("11010119900307001X9"));
 }
 
 // The screen opened again shows the later record alone: rows that record leaves out are empty,

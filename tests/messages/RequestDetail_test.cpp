@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -161,6 +162,27 @@ TEST_F(RequestDetailTest, LongNamesEndInAnEllipsisAndTheAnswersStayReachable) {
     ui::screenshot(QStringLiteral("request-detail-long-circle"));
     ASSERT_TRUE(ui::tap(agree));
     ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+}
+
+// A request's message longer than its box follows a finger's drag, up and back, and the drag
+// selects none of it.
+TEST_F(RequestDetailTest, ALongMessageFollowsAFingersDrag) {
+    QJsonObject record = friendRequest("1", -1);
+    record.insert("messageContext", t("我是李雷，上学期一起上过数据结构课，想加你为好友一起讨论作业。").repeated(12));
+    QX_NotifyVerifyController *screen = openDetail(record);
+    ASSERT_NE(screen, nullptr);
+    QTextEdit *message = screen->verifyView()->contextView();
+    QScrollBar *bar = message->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    QWidget *text = message->viewport();
+    const QPoint from = text->rect().center() + QPoint(0, 20);
+    ASSERT_TRUE(ui::drag(text, from, from - QPoint(0, 40), 6));
+    spin();
+    EXPECT_EQ(bar->value(), 40) << "the message followed the finger";
+    ASSERT_TRUE(ui::drag(text, from - QPoint(0, 40), from - QPoint(0, 10), 6));
+    spin();
+    EXPECT_EQ(bar->value(), 10);
+    EXPECT_TRUE(message->textCursor().selectedText().isEmpty());
 }
 
 // The two answers: the operation sent, the inbox reloading, what is stored, and the way back.
