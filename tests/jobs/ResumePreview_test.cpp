@@ -161,7 +161,18 @@ TEST(ResumePreviewBuilder, TagAndHonourHeights) {
     EXPECT_EQ(QX_FindJobHarvestHonourView::getHarvestHonourCellHeightWithDataArray(three), noPictures - 10 + 2 * 175);
 }
 
-class ResumePreviewTest : public JobDetailFixture {};
+class ResumePreviewTest : public JobDetailFixture {
+protected:
+    // The preview opened on a phone of that size, its resume loaded.
+    QX_FindJobPreviewMyResumeController *openOn(QSize phone) {
+        ui::setPhoneSize(phone);
+        auto *preview = new QX_FindJobPreviewMyResumeController;
+        push(preview);
+        EXPECT_TRUE(ui::waitFor([&] { return !loadingShown(preview); }));
+        ui::spin();
+        return preview;
+    }
+};
 
 TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
     serveHeld("queryownresume.json", QByteArray(R"({"status":0,"msg":"x"})"));
@@ -221,11 +232,7 @@ TEST_F(ResumePreviewTest, ALongCertificateTypeLeavesTheNumberOnScreen) {
                                                         {"phone", "13800000000"}, {"email", "linxiao@example.com"}}}}));
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
         SCOPED_TRACE(phone.width());
-        ui::setPhoneSize(phone);
-        auto *preview = new QX_FindJobPreviewMyResumeController;
-        push(preview);
-        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(preview); }));
-        ui::spin();
+        openOn(phone);
         auto *number = ui::find<QLabel>(QStringLiteral("610102199804120022"));
         ASSERT_NE(number, nullptr);
         const QRect shown = ui::rectInWindow(number);
@@ -264,11 +271,7 @@ TEST_F(ResumePreviewTest, LongTagsAndHonoursFitEveryPhone) {
                                       {"picPath", ""}}}}}));
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
         SCOPED_TRACE(phone.width());
-        ui::setPhoneSize(phone);
-        auto *preview = new QX_FindJobPreviewMyResumeController;
-        push(preview);
-        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(preview); }));
-        ui::spin();
+        QX_FindJobPreviewMyResumeController *preview = openOn(phone);
         TableView *list = preview->preMyRTableView();
         EXPECT_EQ(list->width(), phone.width());
         for (int y = 0;; y = std::min(list->maximumContentOffset().y(), y + list->height() / 2)) {

@@ -39,6 +39,22 @@ protected:
         return titles;
     }
     QWidget *sectionHeader() const { return list()->headerView(0); }
+    // The detail of a teaching period with the `i`th of `texts` as its title, the one as far from
+    // the end as its place and the next as its organiser's name: opened for the first, reloaded
+    // (as after an edit elsewhere) for each later one.
+    [[nodiscard]] bool showTexts(const QStringList &texts, int i) {
+        QJsonObject data = period("2", "10001");
+        data["eventName"] = texts.at(i);
+        data["eventPlace"] = texts.at(texts.size() - 1 - i);
+        data["realName"] = texts.at((i + 1) % texts.size());
+        servePeriod(data);
+        if (i == 0) {
+            showDetail(occurrence("2"));
+            return waitForLoad();
+        }
+        NotificationCenter::defaultCenter().post("updateRunningRootData");
+        return waitForLoad(i + 1);
+    }
     QX_ImageButton *addButton() const {
         QWidget *header = sectionHeader();
         return header ? header->findChild<QX_ImageButton *>("addMoreBtn") : nullptr;
@@ -207,18 +223,7 @@ TEST_F(RunActivityMsgTest, EnglishAndMixedTextsKeepEveryWord) {
     const QStringList texts = ui::wordedTexts() + ui::markupShapedTexts();
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts.at(i).toStdString());
-        QJsonObject data = period("2", "10001");
-        data["eventName"] = texts.at(i);
-        data["eventPlace"] = texts.at(texts.size() - 1 - i);
-        data["realName"] = texts.at((i + 1) % texts.size());
-        servePeriod(data);
-        if (i == 0) {
-            showDetail(occurrence("2"));
-            ASSERT_TRUE(waitForLoad());
-        } else {
-            NotificationCenter::defaultCenter().post("updateRunningRootData");
-            ASSERT_TRUE(waitForLoad(i + 1));
-        }
+        ASSERT_TRUE(showTexts(texts, i));
         const QString place = ui::drawnLines(view()->addsView()->titleLabel()).join(QString());
         EXPECT_EQ(place, texts.at(texts.size() - 1 - i));
         EXPECT_EQ(ui::textFitProblems(), QStringList());
@@ -234,18 +239,7 @@ TEST_F(RunActivityMsgTest, RightToLeftTextsShowWhole) {
     const QStringList texts = ui::rightToLeftTexts();
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts.at(i).toStdString());
-        QJsonObject data = period("2", "501");
-        data["eventName"] = texts.at(i);
-        data["eventPlace"] = texts.at(texts.size() - 1 - i);
-        data["realName"] = texts.at((i + 1) % texts.size());
-        servePeriod(data);
-        if (i == 0) {
-            showDetail(occurrence("2"));
-            ASSERT_TRUE(waitForLoad());
-        } else {
-            NotificationCenter::defaultCenter().post("updateRunningRootData");
-            ASSERT_TRUE(waitForLoad(i + 1));
-        }
+        ASSERT_TRUE(showTexts(texts, i));
         QLabel *title = view()->titleView()->titleLabel();
         EXPECT_FALSE(ui::drawnText(title).contains(QChar(0x2026))) << ui::drawnText(title).toStdString();
         EXPECT_EQ(ui::textFitProblems(), QStringList());
