@@ -229,7 +229,7 @@ void PressWatch::releaseHeldFocus(bool focus) {
 
 void PressWatch::hold(QWidget *target, const QMouseEvent *press) {
     forgetHeldPress();
-    held_.emplace();
+    held_ = HeldPress{};
     held_->target = target;
     held_->pressAt = press->globalPosition().toPoint();
     held_->events.emplace_back(press->clone());
