@@ -335,6 +335,15 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     // The session and its window go while the application and its platform still exist.
     Application::shared().stopFollowingSystemState();
     session.reset();
+    // Requests still on their way are taken back while Qt's network thread can still end them;
+    // a manager torn down with the application under a request in flight leaves that request's
+    // parts behind.
+    QNetworkAccessManager *network = HttpClient::sharedManager();
+    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        reply->disconnect();  // nobody is left to hear how it ended
+        reply->abort();
+    }
+    delete network;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The messaging streams close while the event loop's objects still exist.
     EMTransport::setDefaultTransport(nullptr);
