@@ -33,8 +33,9 @@ namespace two_phones {
 
 inline constexpr int kTwoPhonesStartMs = 60 * 1000;
 inline constexpr int kTwoPhonesAnswerMs = 15 * 1000;
-// The development sample's first chat between the two, as 周远's phone lists it.
-inline const QString kSampleChat = QStringLiteral("好呀，我订场地|周六下午去打羽毛球吗？[(cool)]|我带两支拍子，体育馆三点见");
+// The development sample's first chat between the two, in the order it was written, as each
+// phone lists it.
+inline const QString kSampleChat = QStringLiteral("周六下午去打羽毛球吗？[(cool)]|我带两支拍子，体育馆三点见|好呀，我订场地");
 
 // One app process and its command line (tests/xmpp/peer/AppPeer.cpp).
 class Phone final {

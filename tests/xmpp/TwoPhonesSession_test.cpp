@@ -12,18 +12,13 @@ namespace {
 
 using namespace two_phones;
 
-// The development sample's first chat between the two as it was written, as 林晓's phone that never
-// held it restores it from the archive (her own line as sent).
-const QString kSampleChatInOrder =
-    QStringLiteral("周六下午去打羽毛球吗？[(cool)]|我带两支拍子，体育馆三点见|好呀，我订场地");
-
 // What 林晓's phone shows of her chat with 周远 once it caught up: the sample's first chat (the
 // archive), then what 周远 writes now.
 void expectCaughtUpAndReachable(Phone &zhou, Phone &lin) {
-    EXPECT_TRUE(lin.waitFor(QStringLiteral("chat 110002"), QStringLiteral("chat 3|") + kSampleChatInOrder));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("chat 110002"), QStringLiteral("chat 3|") + kSampleChat));
     EXPECT_EQ(zhou.ask(QStringLiteral("tell 10001 你回来了")), QStringLiteral("told"));
     EXPECT_TRUE(lin.waitFor(QStringLiteral("chat 110002"),
-                            QStringLiteral("chat 4|") + kSampleChatInOrder + QStringLiteral("|你回来了")));
+                            QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|你回来了")));
     QString list;
     EXPECT_TRUE(lin.waitForPrefix(QStringLiteral("list "), QStringLiteral("list "), &list));
     // 周远 under the name she gave him.
@@ -99,7 +94,7 @@ TEST_F(TwoPhonesSession, AStartWhileTheServerIsAwayShowsTheStoredChatsAndSignsIn
     zhou = &startWith(QStringLiteral("zhou"), environment_);
     QString list;
     ASSERT_TRUE(zhou->waitForPrefix(QStringLiteral("list "), QStringLiteral("list "), &list));
-    EXPECT_TRUE(list.contains(QStringLiteral("|我带两支拍子，体育馆三点见"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("小林|好呀，我订场地"))) << list.toStdString();
     EXPECT_EQ(zhou->ask(QStringLiteral("signed-in")), QStringLiteral("signed-in 0"));
 
     QString error;

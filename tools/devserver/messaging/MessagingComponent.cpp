@@ -191,6 +191,14 @@ bool MessagingComponent::request(XmlElement iq, XmlElement *reply) {
     return answer.attr(QStringLiteral("type")) == QLatin1String("result");
 }
 
+bool MessagingComponent::ping() {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    iq.setAttr(QStringLiteral("to"), settings_.domain);
+    iq.addChild(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping"));
+    return request(iq);
+}
+
 bool MessagingComponent::rosterSet(const QString &owner, const QString &itemJid, const QString &subscription,
                                const QString &name, const QString &group) {
     XmlElement iq(QStringLiteral("iq"));

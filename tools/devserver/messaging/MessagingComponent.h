@@ -78,6 +78,9 @@ public:
 
     // One request and its answer (tests).
     bool request(XmlElement iq, XmlElement *reply = nullptr);
+    // Asks the messaging server for an answer and waits for it: everything sent before has been
+    // handled (stored for an account that is away, archived) by the time it comes.
+    bool ping();
     void send(const XmlElement &stanza);
 
 private:

@@ -1,17 +1,31 @@
 #include "tools/devserver/messaging/MessagingSample.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 bool isMessagingAccount(const QString &text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
     return digits.match(text).hasMatch();
+}
+
+// Returns once the clock is past the given second (seconds since the epoch), with a margin: the
+// messaging server reads a coarse clock, which turns to the next second some milliseconds late.
+void waitForSecondAfter(qint64 second) {
+    const qint64 nextMs = (second + 1) * 1000 + 50;
+    for (qint64 now = QDateTime::currentMSecsSinceEpoch(); now < nextMs; now = QDateTime::currentMSecsSinceEpoch())
+        std::this_thread::sleep_for(std::chrono::milliseconds(nextMs - now));
 }
 
 }  // namespace
@@ -36,14 +50,36 @@ bool apply(MessagingComponent &component, const QString &samplePath, const QStri
     // The system's greetings, then the sample accounts' first chats with each other.
     QJsonArray texts = sample.value(QStringLiteral("notices")).toArray();
     for (const QJsonValue &v : sample.value(QStringLiteral("chats")).toArray()) texts.append(v);
-    for (const QJsonValue &v : texts) {
-        const QJsonObject notice = v.toObject();
-        const QString from = notice.value(QStringLiteral("from")).toString();
-        const QString to = notice.value(QStringLiteral("to")).toString();
+    // The messaging server stamps what waits for an account (offline storage, the archive) in
+    // whole seconds, and a phone cannot tell the order of messages stamped alike: it showed a
+    // reply above the questions it answers. So the messages of one conversation go out in
+    // seconds of their own, in their order: the n-th message of every conversation in round n,
+    // each round once the server has handled the one before and that second has passed.
+    QList<QList<QJsonObject>> rounds;
+    QHash<QString, int> counted;  // messages so far per conversation
+    for (const QJsonValue &v : std::as_const(texts)) {
+        const QJsonObject message = v.toObject();
+        const QString from = message.value(QStringLiteral("from")).toString();
+        const QString to = message.value(QStringLiteral("to")).toString();
         if (!isMessagingAccount(from) || !isMessagingAccount(to)) continue;
-        const QString ext = QString::fromUtf8(
-            QJsonDocument(notice.value(QStringLiteral("ext")).toObject()).toJson(QJsonDocument::Compact));
-        ok = component.sendSystemText(from, to, notice.value(QStringLiteral("text")).toString(), ext) && ok;
+        const int round = counted[std::min(from, to) + QLatin1Char(' ') + std::max(from, to)]++;
+        if (round >= rounds.size()) rounds.resize(round + 1);
+        rounds[round].append(message);
+    }
+    qint64 handledInSecond = -1;
+    for (const QList<QJsonObject> &round : std::as_const(rounds)) {
+        if (handledInSecond >= 0) waitForSecondAfter(handledInSecond);
+        for (const QJsonObject &message : round) {
+            const QString ext = QString::fromUtf8(
+                QJsonDocument(message.value(QStringLiteral("ext")).toObject()).toJson(QJsonDocument::Compact));
+            ok = component.sendSystemText(message.value(QStringLiteral("from")).toString(),
+                                          message.value(QStringLiteral("to")).toString(),
+                                          message.value(QStringLiteral("text")).toString(), ext) &&
+                 ok;
+        }
+        // Stamped no later than the second in which the server answered what followed them.
+        ok = component.ping() && ok;
+        handledInSecond = QDateTime::currentSecsSinceEpoch();
     }
     if (!marker.isEmpty()) {
         QDir().mkpath(stateDir);
