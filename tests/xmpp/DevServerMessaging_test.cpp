@@ -1,6 +1,6 @@
 // The development server toward the messaging server, as the development run starts it: what it
-// says when it cannot claim a circle's room, and what the messaging server makes of the system's
-// word to a person who has no messaging account.
+// says when it cannot claim a circle's room, what the messaging server makes of the system's
+// word to a person who has no messaging account, and a roll call on an event a user made.
 #include "tests/xmpp/TwoPhonesFixture.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 
@@ -83,6 +83,91 @@ TEST_F(DevServerPeople, TheSystemsWordToAPersonWithoutAMessagingAccountIsNoServe
     EXPECT_EQ(prosodyLog(), QString()) << prosodyLog().toStdString();
     EXPECT_FALSE(devServerErrors().contains(QStringLiteral("did not take"))) << devServerErrors().toStdString();
     EXPECT_EQ(lin.quit(), 0);
+}
+
+// The development run stands on the sample campus: the phones get a position fix.
+class DevServerRollCall : public TwoPhones {
+protected:
+    void beforeDevServer() override {
+        environment_.insert(QStringLiteral("BREVANTO_DEVLATITUDE"), QStringLiteral("34.2466"));
+        environment_.insert(QStringLiteral("BREVANTO_DEVLONGITUDE"), QStringLiteral("108.9836"));
+    }
+};
+
+// 林晓 has made an event today (as the editor saves one); her phone makes a group of it, puts 周远
+// into it and starts a roll call. The event's circle reaches 周远's phone, the development server
+// sends him the roll call, his phone answers it with its position by itself, and 林晓's results
+// count him present.
+TEST_F(DevServerRollCall, ARollCallOnAnEventAUserMadeIsAnsweredByTheMembersPhone) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QJsonObject event{{"accountId", "10001"},
+                            {"eventId", ""},
+                            {"eventName", QStringLiteral("周末爬山")},
+                            {"eventType", "4"},
+                            {"eventTimeEntity", QJsonArray{QJsonObject{{"isAllDay", "0"},
+                                                                       {"eventPlace", QStringLiteral("南门")},
+                                                                       {"beginDate", today + QStringLiteral(" 10:00")},
+                                                                       {"endDate", today + QStringLiteral(" 11:00")},
+                                                                       {"cycleValue", ""}}}}};
+    const QJsonObject saved =
+        devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"),
+                      {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}});
+    ASSERT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
+    const QString eventId = saved.value(QLatin1String("data")).toObject().value(QLatin1String("eventId")).toString();
+    QString eventTimeId;
+    const QJsonArray week = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/eventInfoListByWeek.json "
+                                                              "userId=10001 startDate=%1 endDate=%1")
+                                                   .arg(today)))
+                                .toArray();
+    for (const QJsonValue &row : week) {
+        if (row.toObject().value(QLatin1String("eventId")).toString() == eventId) {
+            eventTimeId = row.toObject().value(QLatin1String("eventTimeId")).toString();
+        }
+    }
+    ASSERT_FALSE(eventTimeId.isEmpty());
+    const QJsonObject period = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/queryEventTimeByTimeId.json "
+                                                                 "userId=10001 eventTimeId=") +
+                                                  eventTimeId))
+                                   .toObject();
+    const QString circle = period.value(QLatin1String("easemobGroupId")).toString();
+    ASSERT_FALSE(circle.isEmpty());
+
+    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertGroupInfo.json userId=10001 eventId=%1 "
+                                     "unitName= groupName=一组")
+                          .arg(eventId)),
+              QStringLiteral("post 1|创建成功|"));
+    const QJsonArray groups =
+        postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByGroupList.json userId=10001 eventId=") + eventId))
+            .toArray();
+    ASSERT_EQ(groups.size(), 1);
+    const QString groupId = groups.first().toObject().value(QLatin1String("groupId")).toString();
+    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertMemberByGroupInfo.json userId=10001 eventId=%1 "
+                                     "groupId=%2 accountIds=10002")
+                          .arg(eventId, groupId)),
+              QStringLiteral("post 1|添加成功|"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + circle, QStringLiteral("circle 周末爬山")));
+
+    const QString uuid = QStringLiteral("5C2E9A71-3B4D-4F6E-8A1C-0D9E7F2B6A34");
+    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertAttenceByowner.json accountId=10001 eventId=%1 "
+                                     "uuid=%2 longitude=108.983600 latitude=34.246600 eventTimeId=%3")
+                          .arg(eventId, uuid, eventTimeId)),
+              QStringLiteral("post 1|点名已开始|"));
+    QJsonObject results;
+    EXPECT_TRUE(ui::waitFor(
+        [&] {
+            results = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByAttencePageList.json uuid=") +
+                                         uuid + QStringLiteral(" groupId= pageNow=1 pageSize=500")))
+                          .toObject();
+            return results.value(QLatin1String("normalCnt")).toInt() == 1;
+        },
+        kTwoPhonesAnswerMs, QStringLiteral("周远's answer counted")))
+        << QJsonDocument(results).toJson().constData();
+    EXPECT_EQ(results.value(QLatin1String("absenceCnt")).toInt(), 0);
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
 }
 
 }  // namespace

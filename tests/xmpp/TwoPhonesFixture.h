@@ -235,13 +235,18 @@ protected:
     // A command of the development server's messaging stand-in ("notice", "revoke", "rollcall"; see
     // the server's README), as `scripts/dev-send` gives it; the server's answer, or an empty object.
     QJsonObject devMessaging(const QString &command, const QList<QPair<QString, QString>> &fields) {
+        return devServerPost(QStringLiteral("devmessaging/") + command + QStringLiteral(".json"), fields);
+    }
+    // A form POST to the development server's clear address "<module>/<endpoint>", without a
+    // session (as a client without a login); the server's answer, or an empty object.
+    QJsonObject devServerPost(const QString &path, const QList<QPair<QString, QString>> &fields) {
         QUrlQuery form;
         form.setQueryItems(fields);
-        QNetworkRequest request(QUrl(base_ + QStringLiteral("/devmessaging/") + command + QStringLiteral(".json")));
+        QNetworkRequest request(QUrl(base_ + QLatin1Char('/') + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         QNetworkAccessManager network;
         QNetworkReply *reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
-        ui::waitFor([reply] { return reply->isFinished(); }, kTwoPhonesAnswerMs, QStringLiteral("devmessaging ") + command);
+        ui::waitFor([reply] { return reply->isFinished(); }, kTwoPhonesAnswerMs, path);
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         delete reply;
         return answer;

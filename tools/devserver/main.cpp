@@ -12,6 +12,7 @@
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/DevSessions.h"
+#include "tools/devserver/lib/EventPeople.h"
 #include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/PreviewPage.h"
 #include "tools/devserver/lib/MemberCenterData.h"
@@ -194,6 +195,7 @@ int main(int argc, char **argv) {
     chat.install(server);
     MemberCenterData memberCentre(dataDir, chat.people());
     memberCentre.install(server);
+    linkEventPeople(schedule, chat, memberCentre);
     ResourceData resources(dataDir, [&schedule](const QString &eventId) {
         return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId)};
     });

@@ -25,7 +25,7 @@
 //   answer <action>          a tap on that action of the alert showing -> "answered"
 //   post <endpoint> k=v...   a form POST to the chat module as the app's screens send it (the
 //                            session's certificate included) -> "post <status>|<msg>|<data JSON>"
-//                            or "post failed"
+//                            or "post failed"; "<module>/<endpoint>" posts to that module
 //   friend <userId>          -> "friend 1|0|none": the user book's row as the address book shows it
 //   forget <userId>          the user book's row of that person deleted, as after a friend deletion
 //   circle <groupId>         -> "circle <name>" or "circle none": the stored circle
@@ -249,8 +249,10 @@ QString post(const QString &endpoint, const QStringList &fields) {
     QX_NetworkHandle handle;
     QEventLoop loop;
     QString answer = QStringLiteral("post failed");
+    const QString module = endpoint.contains(QLatin1Char('/')) ? endpoint.section(QLatin1Char('/'), 0, 0)
+                                                               : QStringLiteral("lomira-chat-mobile2");
     handle.postJSONWithUrl(
-        QX_ModuleTable::baseUrl(QStringLiteral("lomira-chat-mobile2")) + endpoint, map,
+        QX_ModuleTable::baseUrl(module) + endpoint.section(QLatin1Char('/'), -1), map,
         [&](const QJsonValue &reply) {
             const QJsonObject object = reply.toObject();
             const QJsonValue data = object.value(QLatin1String("data"));

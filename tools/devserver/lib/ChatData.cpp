@@ -211,7 +211,6 @@ void ChatData::install(LoopbackServer &server) {
 LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Request &request) {
     LoopbackServer::Reply reply;
     QList<ChatChange> changes;
-    ChangeObserver observer;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         baseUrl_ = server_ ? server_->baseUrl() : QString();
@@ -222,22 +221,103 @@ LoopbackServer::Reply ChatData::serve(Handler handler, const LoopbackServer::Req
         }
         reply = (this->*handler)(request);
         changes.swap(announced_);
-        observer = changeObserver_;
     }
-    if (observer) {
-        for (const ChatChange &change : std::as_const(changes)) {
-            if (!observer(change) && change.kind == ChatChange::Kind::CircleMade) {
-                reply = undoCircle(change);
-            }
-        }
-    }
-    return reply;
+    return tell(changes) ? reply : chatRefuse(QStringLiteral("创建圈子失败，请稍后再试"));
 }
 
-LoopbackServer::Reply ChatData::undoCircle(const ChatChange &made) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    circles_.remove(made.circleId);
-    return chatRefuse(QStringLiteral("创建圈子失败，请稍后再试"));
+bool ChatData::tell(const QList<ChatChange> &changes) {
+    ChangeObserver observer;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        observer = changeObserver_;
+    }
+    bool allTaken = true;
+    for (const ChatChange &change : changes) {
+        if (observer && !observer(change) && change.kind == ChatChange::Kind::CircleMade) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            circles_.remove(change.circleId);
+            allTaken = false;
+        }
+    }
+    return allTaken;
+}
+
+ChatData::CircleIds ChatData::nextCircleIdsLocked() {
+    qint64 next = lastCircleId_ + 1;
+    for (const Circle &circle : std::as_const(circles_)) {
+        next = std::max(next, circle.circleId.toLongLong() + 1);
+    }
+    lastCircleId_ = next;
+    return {QString::number(next), QString::number(1000000000000LL + next)};
+}
+
+std::optional<ChatData::CircleIds> ChatData::makeEventCircle(const QString &ownerId, const QString &name,
+                                                             const QStringList &members) {
+    QList<ChatChange> changes;
+    Circle circle;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!people_.contains(ownerId)) {
+            return std::nullopt;
+        }
+        const CircleIds ids = nextCircleIdsLocked();
+        circle.circleId = ids.circleId;
+        circle.easemobGroupId = ids.easemobGroupId;
+        circle.name = name;
+        circle.ownerId = ownerId;
+        circle.circleType = QStringLiteral("3");
+        circle.isEventCircle = QStringLiteral("1");
+        circle.members = {ownerId};
+        for (const QString &member : members) {
+            if (people_.contains(member) && !circle.members.contains(member)) {
+                circle.members.append(member);
+            }
+        }
+        circles_.insert(circle.circleId, circle);
+        announced_.clear();
+        announce(ChatChange::Kind::CircleMade, circle, ownerId);
+        changes.swap(announced_);
+    }
+    if (!tell(changes)) {
+        return std::nullopt;
+    }
+    return CircleIds{circle.circleId, circle.easemobGroupId};
+}
+
+void ChatData::joinEventCircle(const QString &circleId, const QStringList &userIds) {
+    changeCircle(circleId, [this, &userIds](Circle &circle) {
+        for (const QString &user : userIds) {
+            if (people_.contains(user) && !circle.members.contains(user)) {
+                circle.members.append(user);
+                announce(ChatChange::Kind::Joined, circle, user);
+            }
+        }
+    });
+}
+
+void ChatData::leaveEventCircle(const QString &circleId, const QStringList &userIds) {
+    changeCircle(circleId, [this, &userIds](Circle &circle) {
+        for (const QString &user : userIds) {
+            if (user != circle.ownerId && circle.members.removeAll(user) > 0) {
+                announce(ChatChange::Kind::Removed, circle, user, circle.ownerId);
+            }
+        }
+    });
+}
+
+void ChatData::changeCircle(const QString &circleId, const std::function<void(Circle &)> &change) {
+    QList<ChatChange> changes;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto circle = circles_.find(circleId);
+        if (circle == circles_.end()) {
+            return;
+        }
+        announced_.clear();
+        change(*circle);
+        changes.swap(announced_);
+    }
+    tell(changes);
 }
 
 void ChatData::setChangeObserver(ChangeObserver observer) {
@@ -903,17 +983,11 @@ LoopbackServer::Reply ChatData::createGroup(const LoopbackServer::Request &reque
     if (name.trimmed().isEmpty()) {
         return chatRefuse(QStringLiteral("圈子名称不能为空"));
     }
-    // A circle taken back (its room could not be made) leaves its id behind: that room is
-    // not the next circle's either.
-    qint64 next = lastCircleId_ + 1;
-    for (const Circle &circle : std::as_const(circles_)) {
-        next = std::max(next, circle.circleId.toLongLong() + 1);
-    }
-    lastCircleId_ = next;
+    const CircleIds ids = nextCircleIdsLocked();
     Circle circle;
-    circle.circleId = QString::number(next);
+    circle.circleId = ids.circleId;
+    circle.easemobGroupId = ids.easemobGroupId;
     circle.name = name;
-    circle.easemobGroupId = QString::number(1000000000000LL + next);
     circle.ownerId = me;
     circle.circleType = request.value(QStringLiteral("circleType")).isEmpty() ? QStringLiteral("1")
                                                                               : request.value(QStringLiteral("circleType"));

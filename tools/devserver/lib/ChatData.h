@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The chat module of the development server with state: people, friendships and each user's
 // settings for a friend (remark, pin, do-not-disturb, black list, shield), circles with their
@@ -54,6 +55,21 @@ public:
     // The graph as it stands, as the changes that would build it from nothing: every friendship
     // and every circle with its members (the start of a run tells the messaging server all of it).
     [[nodiscard]] QList<ChatChange> currentGraph() const;
+
+    // The circles of the schedule's events ("isEventCircle" "1", type "3"): one is made for an
+    // event, owned by the event's owner, its first member, with the event's other people; the
+    // people the event's owner adds to its groups join it and those taken out of every group
+    // leave it (removed by the owner). Each change reaches the messaging server as a request's
+    // changes do; a circle whose room the messaging server did not take is not kept, and none is
+    // made for an owner who is no person of the sample.
+    struct CircleIds {
+        QString circleId;
+        QString easemobGroupId;
+    };
+    [[nodiscard]] std::optional<CircleIds> makeEventCircle(const QString &ownerId, const QString &name,
+                                                           const QStringList &members);
+    void joinEventCircle(const QString &circleId, const QStringList &userIds);
+    void leaveEventCircle(const QString &circleId, const QStringList &userIds);
 
 private:
     struct Setting {
@@ -158,8 +174,15 @@ private:
     [[nodiscard]] bool sessionOwns(const Circle &circle) const;
     LoopbackServer::Reply editFriends(const LoopbackServer::Request &request);
     LoopbackServer::Reply createGroup(const LoopbackServer::Request &request);
-    // Takes back a new circle the messaging server did not take; the refusal its creator reads.
-    LoopbackServer::Reply undoCircle(const ChatChange &made);
+    // The ids of a new circle. A circle taken back (its room could not be made) leaves its id
+    // behind: that room is not the next circle's either.
+    [[nodiscard]] CircleIds nextCircleIdsLocked();
+    // Hands the changes to the observer, outside the lock, and takes back each new circle whose
+    // room the messaging server did not take; false when one was taken back.
+    bool tell(const QList<ChatChange> &changes);
+    // Changes a circle under the lock (nothing when there is no such circle) and tells what it
+    // announced.
+    void changeCircle(const QString &circleId, const std::function<void(Circle &)> &change);
 
     mutable std::mutex mutex_;
     LoopbackServer *server_ = nullptr;

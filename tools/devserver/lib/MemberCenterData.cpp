@@ -124,10 +124,34 @@ void MemberCenterData::setRollCallStarted(RollCallStarted started) {
     rollCallStarted_ = std::move(started);
 }
 
-LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackServer::Request &request) {
+void MemberCenterData::setEventSource(EventSource source) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    baseUrl_ = server_ ? server_->baseUrl() : QString();
-    return (this->*handler)(request);
+    eventSource_ = std::move(source);
+}
+
+void MemberCenterData::setMembersChanged(MembersChanged changed) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    membersChanged_ = std::move(changed);
+}
+
+LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackServer::Request &request) {
+    LoopbackServer::Reply reply;
+    QList<MembersChange> changes;
+    MembersChanged tell;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        baseUrl_ = server_ ? server_->baseUrl() : QString();
+        membersChanges_.clear();
+        reply = (this->*handler)(request);
+        changes.swap(membersChanges_);
+        tell = membersChanged_;
+    }
+    for (const MembersChange &change : std::as_const(changes)) {
+        if (tell) {
+            tell(change.eventId, change.joined, change.left);
+        }
+    }
+    return reply;
 }
 
 QString MemberCenterData::actor(const LoopbackServer::Request &request) {
@@ -137,7 +161,36 @@ QString MemberCenterData::actor(const LoopbackServer::Request &request) {
 
 MemberCenterData::Event *MemberCenterData::event(const QString &eventId) {
     auto it = events_.find(eventId);
+    if (it == events_.end() && eventSource_ && !eventId.isEmpty()) {
+        const QString ownerId = eventSource_(eventId).ownerId;
+        if (!ownerId.isEmpty()) {
+            Event made;
+            made.eventId = eventId;
+            made.ownerId = ownerId;
+            it = events_.insert(eventId, made);
+        }
+    }
     return it == events_.end() ? nullptr : &*it;
+}
+
+QSet<QString> MemberCenterData::membersOf(const Event &event) {
+    QSet<QString> out;
+    for (const Group &g : event.groups) {
+        out.unite(QSet<QString>(g.members.cbegin(), g.members.cend()));
+    }
+    return out;
+}
+
+void MemberCenterData::noteMembers(const Event &event, const QSet<QString> &before) {
+    const QSet<QString> now = membersOf(event);
+    QStringList joined = (now - before).values();
+    QStringList left = (before - now).values();
+    if (joined.isEmpty() && left.isEmpty()) {
+        return;
+    }
+    joined.sort();
+    left.sort();
+    membersChanges_.append({event.eventId, joined, left});
 }
 
 MemberCenterData::Group *MemberCenterData::group(Event &event, const QString &groupId) {
@@ -251,6 +304,7 @@ LoopbackServer::Reply MemberCenterData::addMembers(const LoopbackServer::Request
     if (ids.isEmpty()) {
         return memberCentreRefuse(QStringLiteral("还没有选择成员"));
     }
+    const QSet<QString> before = membersOf(*e);
     // Confirming, adding and moving all end with the person in the target group only.
     for (const QString &id : ids) {
         for (Group &g : e->groups) {
@@ -259,6 +313,7 @@ LoopbackServer::Reply MemberCenterData::addMembers(const LoopbackServer::Request
         }
         target->members.append(id);
     }
+    noteMembers(*e, before);
     return memberCentreOk(QJsonValue(), QStringLiteral("添加成功"));
 }
 
@@ -268,9 +323,11 @@ LoopbackServer::Reply MemberCenterData::removeMembers(const LoopbackServer::Requ
     if (!g || e->ownerId != actor(request)) {
         return memberCentreRefuse(QStringLiteral("不能移除成员"));
     }
+    const QSet<QString> before = membersOf(*e);
     for (const QString &id : memberCentreIds(request.value(QStringLiteral("accountIds")))) {
         g->members.removeAll(id);
     }
+    noteMembers(*e, before);
     return memberCentreOk();
 }
 
@@ -282,7 +339,9 @@ LoopbackServer::Reply MemberCenterData::deleteGroup(const LoopbackServer::Reques
                 if (e.ownerId != actor(request)) {
                     return memberCentreRefuse(QStringLiteral("只有创建者可以删除分组"));
                 }
+                const QSet<QString> before = membersOf(e);
                 e.groups.removeAt(i);
+                noteMembers(e, before);
                 return memberCentreOk();
             }
         }
@@ -347,10 +406,8 @@ LoopbackServer::Reply MemberCenterData::startRollCall(const LoopbackServer::Requ
 LoopbackServer::Reply MemberCenterData::signIn(const LoopbackServer::Request &request) {
     Event *e = event(request.value(QStringLiteral("eventId")));
     const QString me = actor(request);
-    bool member = false;
-    for (const Group &g : e ? e->groups : QList<Group>()) {
-        member = member || g.members.contains(me);
-    }
+    const bool member = e && (membersOf(*e).contains(me) ||
+                              (eventSource_ && eventSource_(e->eventId).attendees.contains(me)));
     if (!member) {
         return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
     }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,9 +16,11 @@
 // each event with their members and the people awaiting confirmation, roll calls and their
 // answers, sign-ins, the notice board and scores. It starts from
 // <data>/lomira-schedule-mobile2/member-centre-state.json (people's names from the chat module's
-// sample) and keeps every change for the run. Only an event's owner changes its groups, members,
-// notices and roll-call marks. A member's own sign-in answers the event's latest roll call that
-// reaches them, so the owner's results count it. Score figures are texts, as the app reads them.
+// sample) and keeps every change for the run; any other event the schedule holds (setEventSource)
+// starts without groups, notices or scores. Only an event's owner changes its groups, members,
+// notices and roll-call marks. A member of its groups, or someone who has the event in their
+// schedule, signs in; the sign-in answers the event's latest roll call that reaches them, so the
+// owner's results count it. Score figures are texts, as the app reads them.
 class MemberCenterData final {
 public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
@@ -32,6 +35,21 @@ public:
     // the server then sends them the roll-call command.
     using RollCallStarted = std::function<void(const QString &uuid, const QStringList &memberIds)>;
     void setRollCallStarted(RollCallStarted started);
+
+    // What the member centre learns of an event it does not hold yet: its owner ("" when there
+    // is no such event; "0" for a system course) and the people who have it in their schedules.
+    struct EventFacts {
+        QString ownerId;
+        QStringList attendees;
+    };
+    using EventSource = std::function<EventFacts(const QString &eventId)>;
+    void setEventSource(EventSource source);
+
+    // Told of the people who came into the event's groups (they were in none) and of those who are
+    // in none any more, after the request that changed them and outside this object's lock.
+    using MembersChanged =
+        std::function<void(const QString &eventId, const QStringList &joined, const QStringList &left)>;
+    void setMembersChanged(MembersChanged changed);
 
 private:
     struct Group {
@@ -61,11 +79,23 @@ private:
         QList<QJsonObject> notices;
         QList<QJsonObject> scores;
     };
+    struct MembersChange {
+        QString eventId;
+        QStringList joined;
+        QStringList left;
+    };
     using Handler = LoopbackServer::Reply (MemberCenterData::*)(const LoopbackServer::Request &request);
 
     LoopbackServer::Reply serve(Handler handler, const LoopbackServer::Request &request);
 
+    // The event, taken on from the event source the first time it is asked for; null when there
+    // is no such event.
     [[nodiscard]] Event *event(const QString &eventId);
+    // Everyone in the event's groups.
+    [[nodiscard]] static QSet<QString> membersOf(const Event &event);
+    // Keeps, for the request being served, who came into the event's groups and who left them
+    // since `before`.
+    void noteMembers(const Event &event, const QSet<QString> &before);
     [[nodiscard]] Group *group(Event &event, const QString &groupId);
     [[nodiscard]] QJsonObject member(const QString &accountId, const Group &group, const QString &rosterId) const;
     [[nodiscard]] static QString actor(const LoopbackServer::Request &request);
@@ -99,4 +129,7 @@ private:
     QList<QJsonObject> signIns_;
     int nextId_ = 100;
     RollCallStarted rollCallStarted_;
+    EventSource eventSource_;
+    MembersChanged membersChanged_;
+    QList<MembersChange> membersChanges_;  // by the request being served
 };

@@ -238,6 +238,93 @@ QString ScheduleData::typeOf(const QString &eventId) {
     return event ? event->eventType : QString();
 }
 
+ScheduleData::Event *ScheduleData::findLocked(const QString &eventId) {
+    return const_cast<Event *>(std::as_const(*this).findLocked(eventId));
+}
+
+const ScheduleData::Event *ScheduleData::eventOfPeriodLocked(const QString &userId, const QString &eventTimeId,
+                                                            const Period **period) const {
+    for (const Event *shown : visibleLocked(userId)) {
+        for (const Period &p : shown->periods) {
+            if (p.eventTimeId == eventTimeId) {
+                *period = &p;
+                return shown;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QStringList ScheduleData::attendeesOf(const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    QStringList out;
+    for (auto it = events_.cbegin(); it != events_.cend(); ++it) {
+        for (const Event &e : it.value()) {
+            if (e.eventId != eventId) {
+                continue;
+            }
+            if (it.key() != e.accountId) {
+                out.append(it.key());
+            }
+            out.append(e.members);
+        }
+    }
+    return out;
+}
+
+void ScheduleData::joinEvent(const QString &eventId, const QStringList &userIds) {
+    const std::lock_guard lock(mutex_);
+    Event *event = findLocked(eventId);
+    for (const QString &userId : event ? userIds : QStringList()) {
+        if (isUserId(userId) && userId != event->accountId && !event->members.contains(userId)) {
+            event->members.append(userId);
+        }
+    }
+}
+
+void ScheduleData::leaveEvent(const QString &eventId, const QStringList &userIds) {
+    const std::lock_guard lock(mutex_);
+    if (Event *event = findLocked(eventId)) {
+        event->members.removeIf([&userIds](const QString &member) { return userIds.contains(member); });
+    }
+}
+
+QString ScheduleData::circleOf(const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    const Event *event = findLocked(eventId);
+    return event ? event->circleId : QString();
+}
+
+void ScheduleData::setCircleMaker(CircleMaker maker) {
+    const std::lock_guard lock(mutex_);
+    circleMaker_ = std::move(maker);
+}
+
+void ScheduleData::ensureCircle(const QString &eventId) {
+    const std::lock_guard making(circleMutex_);
+    CircleMaker maker;
+    Event wanting;
+    {
+        const std::lock_guard lock(mutex_);
+        const Event *event = findLocked(eventId);
+        // Self-study has nobody to talk to, and a system course no chat ("群组不支持群聊").
+        if (!circleMaker_ || !event || !event->circleId.isEmpty() || event->isSystem == QLatin1String("1") ||
+            event->eventType == QLatin1String("3") || !isUserId(event->accountId)) {
+            return;
+        }
+        maker = circleMaker_;
+        wanting = *event;
+    }
+    // The maker tells the messaging server, which takes a while: not under the store's lock.
+    const std::optional<EventCircle> circle = maker(wanting.accountId, wanting.eventName, wanting.members);
+    const std::lock_guard lock(mutex_);
+    Event *event = circle ? findLocked(eventId) : nullptr;
+    if (event) {
+        event->circleId = circle->circleId;
+        event->easemobGroupId = circle->easemobGroupId;
+    }
+}
+
 void ScheduleData::seedUserLocked(const QString &userId) {
     if (seeded_.contains(userId)) {
         return;
@@ -634,7 +721,17 @@ LoopbackServer::Reply ScheduleData::insertEventReply(const LoopbackServer::Reque
         return json({{"status", 0}, {"msg", QStringLiteral("请输入时段")}});
     }
     const QStringList removed = text("delEventTimeids").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QString created;
+    const LoopbackServer::Reply reply = saveEvent(userId, body, incoming, removed, &created);
+    if (!created.isEmpty()) {
+        ensureCircle(created);
+    }
+    return reply;
+}
 
+LoopbackServer::Reply ScheduleData::saveEvent(const QString &userId, const QJsonObject &body, QList<Period> incoming,
+                                              const QStringList &removed, QString *created) {
+    const auto text = [&body](const char *key) { return body.value(QLatin1String(key)).toString(); };
     const std::lock_guard lock(mutex_);
     seedLocked(userId);
     const QString eventId = text("eventId");
@@ -644,8 +741,8 @@ LoopbackServer::Reply ScheduleData::insertEventReply(const LoopbackServer::Reque
         event.accountName = text("accountName").isEmpty() ? scheduleUserName(userId) : text("accountName");
         event.realName = scheduleUserName(userId);
         event.eventName = text("eventName").trimmed();
-        event.eventType = type;
-        event.color = scheduleColorOfType(type);
+        event.eventType = text("eventType");
+        event.color = scheduleColorOfType(event.eventType);
         event.eventUnit = text("eventUnit");
         event.remindWay = text("remindWay");
         event.remark = text("remark");
@@ -654,8 +751,8 @@ LoopbackServer::Reply ScheduleData::insertEventReply(const LoopbackServer::Reque
             p.eventTimeId.clear();
         }
         event.periods = incoming;
-        const QString id = addEventLocked(userId, event);
-        return json({{"status", 1}, {"msg", QStringLiteral("保存成功")}, {"data", QJsonObject{{"eventId", id}}}});
+        *created = addEventLocked(userId, event);
+        return json({{"status", 1}, {"msg", QStringLiteral("保存成功")}, {"data", QJsonObject{{"eventId", *created}}}});
     }
     for (Event &stored : events_[userId]) {
         if (stored.eventId != eventId) {
@@ -708,43 +805,50 @@ LoopbackServer::Reply ScheduleData::eventTimeByIdReply(const LoopbackServer::Req
     if (!isUserId(userId) || !isUserId(eventTimeId)) {
         return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
     }
-    const std::lock_guard lock(mutex_);
-    seedLocked(userId);
-    for (const Event *shown : visibleLocked(userId)) {
-        const Event &e = *shown;
-        for (const Period &p : e.periods) {
-            if (p.eventTimeId != eventTimeId) {
-                continue;
-            }
-            const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
-            const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
-            const QJsonObject data{
-                {"eventType", e.eventType},
-                {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
-                {"realName", e.realName},
-                {"begingStamp", scheduleStamp(begin.date(), begin.time())},
-                {"endStamp", scheduleStamp(begin.date(), end.time())},
-                {"isSystem", e.isSystem},
-                {"runDate", begin.date().toString(kScheduleDate)},
-                {"easemobGroupId", e.easemobGroupId},
-                {"eventTimeId", p.eventTimeId},
-                {"eventId", e.eventId},
-                {"eventName", e.eventName},
-                {"circleId", e.circleId},
-                {"color", e.color},
-                {"isAllDay", p.isAllDay},
-                {"eventPlace", p.eventPlace},
-                {"cycleValue", p.cycleValue},
-                {"beginDate", begin.date().toString(kScheduleDate)},
-                {"endDate", end.date().toString(kScheduleDate)},
-                {"accountId", e.accountId},
-                {"beginTime", begin.time().toString(QStringLiteral("HH:mm"))},
-                {"eventUnit", e.eventUnit},
-            };
-            return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", data}});
-        }
+    QString eventId;
+    {
+        const std::lock_guard lock(mutex_);
+        seedLocked(userId);
+        const Period *period = nullptr;
+        const Event *shown = eventOfPeriodLocked(userId, eventTimeId, &period);
+        eventId = shown ? shown->eventId : QString();
     }
-    return json({{"status", 0}, {"msg", QStringLiteral("时段不存在")}});
+    // The detail hands out the event's circle: an event of the sample gets it now.
+    ensureCircle(eventId);
+    const std::lock_guard lock(mutex_);
+    const Period *period = nullptr;
+    const Event *shown = eventOfPeriodLocked(userId, eventTimeId, &period);
+    if (!shown) {
+        return json({{"status", 0}, {"msg", QStringLiteral("时段不存在")}});
+    }
+    const Event &e = *shown;
+    const Period &p = *period;
+    const QDateTime begin = QDateTime::fromString(p.beginDate, kScheduleDateTime);
+    const QDateTime end = QDateTime::fromString(p.endDate, kScheduleDateTime);
+    const QJsonObject data{
+        {"eventType", e.eventType},
+        {"endTime", end.time().toString(QStringLiteral("HH:mm"))},
+        {"realName", e.realName},
+        {"begingStamp", scheduleStamp(begin.date(), begin.time())},
+        {"endStamp", scheduleStamp(begin.date(), end.time())},
+        {"isSystem", e.isSystem},
+        {"runDate", begin.date().toString(kScheduleDate)},
+        {"easemobGroupId", e.easemobGroupId},
+        {"eventTimeId", p.eventTimeId},
+        {"eventId", e.eventId},
+        {"eventName", e.eventName},
+        {"circleId", e.circleId},
+        {"color", e.color},
+        {"isAllDay", p.isAllDay},
+        {"eventPlace", p.eventPlace},
+        {"cycleValue", p.cycleValue},
+        {"beginDate", begin.date().toString(kScheduleDate)},
+        {"endDate", end.date().toString(kScheduleDate)},
+        {"accountId", e.accountId},
+        {"beginTime", begin.time().toString(QStringLiteral("HH:mm"))},
+        {"eventUnit", e.eventUnit},
+    };
+    return json({{"status", 1}, {"msg", QStringLiteral("查询成功")}, {"data", data}});
 }
 
 LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Request &request) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "tools/devserver/lib/LoopbackServer.h"
 
@@ -77,6 +78,27 @@ public:
     [[nodiscard]] QString ownerOf(const QString &eventId);
     // The type ("1"…"4") of an event of any user; "" when there is no such event.
     [[nodiscard]] QString typeOf(const QString &eventId);
+    // The people of an event besides its owner: those who joined it, and the user whose schedule
+    // holds a copy of a system course.
+    [[nodiscard]] QStringList attendeesOf(const QString &eventId);
+    // People join or leave an event (its owner puts them into its groups, or takes them out of
+    // every group): it shows in their schedules, or no longer. The owner neither joins nor leaves.
+    void joinEvent(const QString &eventId, const QStringList &userIds);
+    void leaveEvent(const QString &eventId, const QStringList &userIds);
+    // The event's circle on the chat module ("circleId"); "" when it has none.
+    [[nodiscard]] QString circleOf(const QString &eventId);
+
+    // An event's chat circle: the chat module's circle id and its messaging group id. An event
+    // with people (not a self-study event, not a system course) gets one from the maker when it
+    // is created, or, for an event of the sample, the first time its period detail is asked for
+    // (the sample's circle lists stay short); owned by the event's owner, with its other people.
+    struct EventCircle {
+        QString circleId;
+        QString easemobGroupId;
+    };
+    using CircleMaker = std::function<std::optional<EventCircle>(const QString &ownerId, const QString &eventName,
+                                                                 const QStringList &members)>;
+    void setCircleMaker(CircleMaker maker);
     // Adds an event; missing event and period ids are given. Returns the event id.
     QString addEvent(const QString &userId, Event event);
     // Replaces the event with the same id; false when there is none.
@@ -122,6 +144,16 @@ private:
     void seedLocked(const QString &userId);
     void seedUserLocked(const QString &userId);
     [[nodiscard]] const Event *findLocked(const QString &eventId) const;
+    [[nodiscard]] Event *findLocked(const QString &eventId);
+    // The period of the user's own or joined events, with its event; null when there is none.
+    [[nodiscard]] const Event *eventOfPeriodLocked(const QString &userId, const QString &eventTimeId,
+                                                   const Period **period) const;
+    // Gives the event its circle (setCircleMaker) when it should have one and has none yet.
+    void ensureCircle(const QString &eventId);
+    // "insertEventInfo.json" once its form is read: the new event's id goes to `created`.
+    [[nodiscard]] LoopbackServer::Reply saveEvent(const QString &userId, const QJsonObject &body,
+                                                  QList<Period> incoming, const QStringList &removed,
+                                                  QString *created);
     // The user's own events and the events the user joined.
     [[nodiscard]] QList<const Event *> visibleLocked(const QString &userId) const;
     // The event's "data" as "queryEventInfoById.json" gives it.
@@ -129,7 +161,9 @@ private:
     QString addEventLocked(const QString &userId, Event event);
 
     mutable std::mutex mutex_;
+    std::mutex circleMutex_;  // one circle made at a time, so an event never gets two
     UnitsSource unitsSource_;
+    CircleMaker circleMaker_;
     QDate today_;
     QDate semesterStart_;
     QDate semesterEnd_;

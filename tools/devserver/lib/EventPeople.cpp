@@ -1,0 +1,23 @@
+#include "tools/devserver/lib/EventPeople.h"
+
+void linkEventPeople(ScheduleData &schedule, ChatData &chat, MemberCenterData &memberCentre) {
+    memberCentre.setEventSource([&schedule](const QString &eventId) {
+        return MemberCenterData::EventFacts{schedule.ownerOf(eventId), schedule.attendeesOf(eventId)};
+    });
+    schedule.setCircleMaker([&chat](const QString &ownerId, const QString &eventName,
+                                    const QStringList &members) -> std::optional<ScheduleData::EventCircle> {
+        const std::optional<ChatData::CircleIds> made = chat.makeEventCircle(ownerId, eventName, members);
+        if (!made) {
+            return std::nullopt;
+        }
+        return ScheduleData::EventCircle{made->circleId, made->easemobGroupId};
+    });
+    memberCentre.setMembersChanged(
+        [&schedule, &chat](const QString &eventId, const QStringList &joined, const QStringList &left) {
+            schedule.joinEvent(eventId, joined);
+            schedule.leaveEvent(eventId, left);
+            const QString circle = schedule.circleOf(eventId);
+            chat.joinEventCircle(circle, joined);
+            chat.leaveEventCircle(circle, left);
+        });
+}
