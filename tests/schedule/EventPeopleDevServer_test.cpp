@@ -151,7 +151,8 @@ protected:
 
 // 林晓 makes an activity: it comes with its circle, she its first member and owner; her groups,
 // the people she adds and takes out, a roll call and a member's sign-in all work on it, and
-// whoever is in its groups has it in their schedule and is in its circle.
+// whoever is in its groups has it in their schedule and is in its circle, which goes with the
+// event.
 TEST_F(EventPeopleDevServer, AnEventAUserMakesHasItsCircleGroupsAndRollCalls) {
     QX_RunCreatActEntity event;
     event.eventName = t("周末爬山");
@@ -221,6 +222,15 @@ TEST_F(EventPeopleDevServer, AnEventAUserMakesHasItsCircleGroupsAndRollCalls) {
     EXPECT_EQ(groups("10001", eventId), QStringList{t("一组:0")});
     EXPECT_EQ(circleMembers("10001", shown.circleId), QStringList{"10001"});
     EXPECT_FALSE(occurrence("10002", t("周末爬山")).has_value());
+
+    // The event deleted, its circle goes with it.
+    QString deleted;
+    editor.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
+                                    QX_RunCreatActivityServer::deleteParameters("10001", eventId),
+                                    [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
+    ASSERT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
+    EXPECT_EQ(deleted, "1");
+    EXPECT_EQ(circleMembers("10001", shown.circleId), QStringList{"failed:"});
 }
 
 // The sample's other events answer as well: 林晓's own meeting gets its circle when its detail is

@@ -305,6 +305,22 @@ void ChatData::leaveEventCircle(const QString &circleId, const QStringList &user
     });
 }
 
+void ChatData::dissolveEventCircle(const QString &circleId) {
+    QList<ChatChange> changes;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto circle = circles_.find(circleId);
+        if (circle == circles_.end() || circle->isEventCircle != QLatin1String("1")) {
+            return;
+        }
+        announced_.clear();
+        announce(ChatChange::Kind::Dissolved, *circle);
+        circles_.erase(circle);
+        changes.swap(announced_);
+    }
+    tell(changes);
+}
+
 void ChatData::changeCircle(const QString &circleId, const std::function<void(Circle &)> &change) {
     QList<ChatChange> changes;
     {

@@ -59,9 +59,9 @@ public:
     // The circles of the schedule's events ("isEventCircle" "1", type "3"): one is made for an
     // event, owned by the event's owner, its first member, with the event's other people; the
     // people the event's owner adds to its groups join it and those taken out of every group
-    // leave it (removed by the owner). Each change reaches the messaging server as a request's
-    // changes do; a circle whose room the messaging server did not take is not kept, and none is
-    // made for an owner who is no person of the sample.
+    // leave it (removed by the owner); it is dissolved with the event. Each change reaches the
+    // messaging server as a request's changes do; a circle whose room the messaging server did
+    // not take is not kept, and none is made for an owner who is no person of the sample.
     struct CircleIds {
         QString circleId;
         QString easemobGroupId;
@@ -70,6 +70,8 @@ public:
                                                            const QStringList &members);
     void joinEventCircle(const QString &circleId, const QStringList &userIds);
     void leaveEventCircle(const QString &circleId, const QStringList &userIds);
+    // The event is gone, and its circle with it (an ordinary circle is left alone).
+    void dissolveEventCircle(const QString &circleId);
 
 private:
     struct Setting {

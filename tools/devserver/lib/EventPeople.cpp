@@ -4,14 +4,17 @@ void linkEventPeople(ScheduleData &schedule, ChatData &chat, MemberCenterData &m
     memberCentre.setEventSource([&schedule](const QString &eventId) {
         return MemberCenterData::EventFacts{schedule.ownerOf(eventId), schedule.attendeesOf(eventId)};
     });
-    schedule.setCircleMaker([&chat](const QString &ownerId, const QString &eventName,
-                                    const QStringList &members) -> std::optional<ScheduleData::EventCircle> {
+    ScheduleData::EventCircles circles;
+    circles.make = [&chat](const QString &ownerId, const QString &eventName,
+                           const QStringList &members) -> std::optional<ScheduleData::EventCircle> {
         const std::optional<ChatData::CircleIds> made = chat.makeEventCircle(ownerId, eventName, members);
         if (!made) {
             return std::nullopt;
         }
         return ScheduleData::EventCircle{made->circleId, made->easemobGroupId};
-    });
+    };
+    circles.dissolve = [&chat](const QString &circleId) { chat.dissolveEventCircle(circleId); };
+    schedule.setEventCircles(std::move(circles));
     memberCentre.setMembersChanged(
         [&schedule, &chat](const QString &eventId, const QStringList &joined, const QStringList &left) {
             schedule.joinEvent(eventId, joined);

@@ -295,28 +295,28 @@ QString ScheduleData::circleOf(const QString &eventId) {
     return event ? event->circleId : QString();
 }
 
-void ScheduleData::setCircleMaker(CircleMaker maker) {
+void ScheduleData::setEventCircles(EventCircles circles) {
     const std::lock_guard lock(mutex_);
-    circleMaker_ = std::move(maker);
+    circles_ = std::move(circles);
 }
 
 void ScheduleData::ensureCircle(const QString &eventId) {
     const std::lock_guard making(circleMutex_);
-    CircleMaker maker;
+    decltype(EventCircles::make) make;
     Event wanting;
     {
         const std::lock_guard lock(mutex_);
         const Event *event = findLocked(eventId);
         // Self-study has nobody to talk to, and a system course no chat ("群组不支持群聊").
-        if (!circleMaker_ || !event || !event->circleId.isEmpty() || event->isSystem == QLatin1String("1") ||
+        if (!circles_.make || !event || !event->circleId.isEmpty() || event->isSystem == QLatin1String("1") ||
             event->eventType == QLatin1String("3") || !isUserId(event->accountId)) {
             return;
         }
-        maker = circleMaker_;
+        make = circles_.make;
         wanting = *event;
     }
-    // The maker tells the messaging server, which takes a while: not under the store's lock.
-    const std::optional<EventCircle> circle = maker(wanting.accountId, wanting.eventName, wanting.members);
+    // Making it tells the messaging server, which takes a while: not under the store's lock.
+    const std::optional<EventCircle> circle = make(wanting.accountId, wanting.eventName, wanting.members);
     const std::lock_guard lock(mutex_);
     Event *event = circle ? findLocked(eventId) : nullptr;
     if (event) {
@@ -857,26 +857,36 @@ LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Reque
     if (!isUserId(userId) || !isUserId(eventId)) {
         return json({{"status", 0}, {"msg", QStringLiteral("参数错误")}});
     }
-    const std::lock_guard lock(mutex_);
-    seedLocked(userId);
-    QList<Event> &mine = events_[userId];
-    for (qsizetype i = 0; i < mine.size(); ++i) {
-        if (mine.at(i).eventId != eventId) {
-            continue;
+    QString circleId;
+    std::function<void(const QString &)> dissolve;
+    const LoopbackServer::Reply reply = [&] {
+        const std::lock_guard lock(mutex_);
+        seedLocked(userId);
+        QList<Event> &mine = events_[userId];
+        for (qsizetype i = 0; i < mine.size(); ++i) {
+            if (mine.at(i).eventId != eventId) {
+                continue;
+            }
+            // A system course is the user's own copy: it may leave the schedule.
+            if (mine.at(i).accountId != userId && mine.at(i).isSystem != QLatin1String("1")) {
+                return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
+            }
+            circleId = mine.at(i).circleId;
+            dissolve = circles_.dissolve;
+            mine.removeAt(i);
+            return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
         }
-        // A system course is the user's own copy: it may leave the schedule.
-        if (mine.at(i).accountId != userId && mine.at(i).isSystem != QLatin1String("1")) {
-            return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
+        for (const Event *shown : visibleLocked(userId)) {
+            if (shown->eventId == eventId) {
+                return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
+            }
         }
-        mine.removeAt(i);
-        return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
+        return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
+    }();
+    if (!circleId.isEmpty() && dissolve) {
+        dissolve(circleId);
     }
-    for (const Event *shown : visibleLocked(userId)) {
-        if (shown->eventId == eventId) {
-            return json({{"status", 0}, {"msg", QStringLiteral("无权删除该事件")}});
-        }
-    }
-    return json({{"status", 0}, {"msg", QStringLiteral("事件不存在")}});
+    return reply;
 }
 
 LoopbackServer::Reply ScheduleData::unitsReply(const LoopbackServer::Request &request) {

@@ -89,16 +89,21 @@ public:
     [[nodiscard]] QString circleOf(const QString &eventId);
 
     // An event's chat circle: the chat module's circle id and its messaging group id. An event
-    // with people (not a self-study event, not a system course) gets one from the maker when it
-    // is created, or, for an event of the sample, the first time its period detail is asked for
-    // (the sample's circle lists stay short); owned by the event's owner, with its other people.
+    // with people (not a self-study event, not a system course) gets one (`make`) when it is
+    // created, or, for an event of the sample, the first time its period detail is asked for (the
+    // sample's circle lists stay short); owned by the event's owner, with its other people. The
+    // circle goes (`dissolve`) when its owner deletes the event.
     struct EventCircle {
         QString circleId;
         QString easemobGroupId;
     };
-    using CircleMaker = std::function<std::optional<EventCircle>(const QString &ownerId, const QString &eventName,
-                                                                 const QStringList &members)>;
-    void setCircleMaker(CircleMaker maker);
+    struct EventCircles {
+        std::function<std::optional<EventCircle>(const QString &ownerId, const QString &eventName,
+                                                 const QStringList &members)>
+            make;
+        std::function<void(const QString &circleId)> dissolve;
+    };
+    void setEventCircles(EventCircles circles);
     // Adds an event; missing event and period ids are given. Returns the event id.
     QString addEvent(const QString &userId, Event event);
     // Replaces the event with the same id; false when there is none.
@@ -148,7 +153,7 @@ private:
     // The period of the user's own or joined events, with its event; null when there is none.
     [[nodiscard]] const Event *eventOfPeriodLocked(const QString &userId, const QString &eventTimeId,
                                                    const Period **period) const;
-    // Gives the event its circle (setCircleMaker) when it should have one and has none yet.
+    // Gives the event its circle (setEventCircles) when it should have one and has none yet.
     void ensureCircle(const QString &eventId);
     // "insertEventInfo.json" once its form is read: the new event's id goes to `created`.
     [[nodiscard]] LoopbackServer::Reply saveEvent(const QString &userId, const QJsonObject &body,
@@ -163,7 +168,7 @@ private:
     mutable std::mutex mutex_;
     std::mutex circleMutex_;  // one circle made at a time, so an event never gets two
     UnitsSource unitsSource_;
-    CircleMaker circleMaker_;
+    EventCircles circles_;
     QDate today_;
     QDate semesterStart_;
     QDate semesterEnd_;
