@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 const QString UITableView_EmptyData::kLoadFailedMessage = QStringLiteral("加载失败，点击或下拉重试");
+const QString UITableView_EmptyData::kLoadFailedTapMessage = QStringLiteral("加载失败，点击重试");
 
 namespace {
 
@@ -58,7 +59,9 @@ void removeShown(TableView *tableView) {
 }
 
 QWidget *failureButton(TableView *tableView) {
-    auto *button = new QPushButton(UITableView_EmptyData::kLoadFailedMessage, tableView);
+    auto *button = new QPushButton(tableView->refreshHeader() ? UITableView_EmptyData::kLoadFailedMessage
+                                                              : UITableView_EmptyData::kLoadFailedTapMessage,
+                                   tableView);
     button->setObjectName(QLatin1String(kFailureName));
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -89,6 +92,29 @@ QWidget *messageLabel(TableView *tableView, const QString &message) {
     return label;
 }
 
+// The failure of a table without rows stands below all the table draws without rows: its header
+// and its sections' headers and footers (a chooser's "add" row, a list's column titles).
+void placeFailure(TableView *tableView) {
+    if (!tableView) {
+        return;
+    }
+    QWidget *failure = tableView->findChild<QWidget *>(QLatin1String(kFailureName), Qt::FindDirectChildrenOnly);
+    if (!failure) {
+        return;
+    }
+    int top = 0;
+    if (const QWidget *header = tableView->tableHeaderView()) {
+        top = header->height();
+    }
+    if (const int sections = tableView->numberOfSections(); sections > 0) {
+        const QRect last = tableView->rectForSection(sections - 1);
+        top = qMax(top, last.y() + last.height() - tableView->contentOffset().y());
+    }
+    QRect area = tableView->rect();
+    area.setTop(qMin(area.bottom(), top));
+    failure->setGeometry(area);
+}
+
 void settle(TableView *tableView, quint64 rowCount) {
     removeShown(tableView);
     // Only a list that gives its empty message leaves its separators to this helper.
@@ -115,6 +141,13 @@ void settle(TableView *tableView, quint64 rowCount) {
         }
         shown->setGeometry(area);
         shown->show();
+        if (markOf(tableView)) {
+            // The failure takes taps: it moves below the sections' headers and footers too once the
+            // table's layout, which may be being built right now, is done.
+            QPointer<TableView> table(tableView);
+            QMetaObject::invokeMethod(
+                shown, [table] { placeFailure(table); }, Qt::QueuedConnection);
+        }
     }
 }
 
@@ -165,4 +198,5 @@ void UITableView_EmptyData::setLoadFailed(TableView *tableView, bool failed, std
         new FailedLoad(std::move(retry), tableView);
     }
     settle(tableView, rows);
+    placeFailure(tableView);
 }

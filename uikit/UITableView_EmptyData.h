@@ -13,20 +13,24 @@ class UITableView_EmptyData final {
 public:
     UITableView_EmptyData() = delete;
 
-    // What a list without rows says after a failed load.
-    static const QString kLoadFailedMessage;  // "加载失败，点击或下拉重试"
+    // What a list without rows says after a failed load: a list that pulls down to reload says so,
+    // one that does not only asks for a tap.
+    static const QString kLoadFailedMessage;     // "加载失败，点击或下拉重试"
+    static const QString kLoadFailedTapMessage;  // "加载失败，点击重试"
 
     // With no rows the table shows the message centred over its area (below its table header)
     // and hides its separators;
     // with rows the message goes and single-line separators come back. (A table that never gave a
     // message keeps its separators as it set them.) An empty message shows
     // nothing. Called from the data source's row count, so every reload settles it. While the
-    // table's last load is marked failed (setLoadFailed), kLoadFailedMessage shows instead.
+    // table's last load is marked failed (setLoadFailed), the failure shows instead.
     static void tableViewDisplayWitMsg(TableView *tableView, const QString &message, quint64 rowCount);
 
     // The list's last load failed (true) or came (false). A failed load of a table without rows
-    // shows kLoadFailedMessage, as a button whose tap runs `retry` (a pull-down reloads as ever),
-    // until a load comes or rows show; one of a table with rows changes nothing: they stay.
+    // shows kLoadFailedMessage (kLoadFailedTapMessage on a table without a pull-down), as a button
+    // whose tap runs `retry` (a pull-down reloads as ever), until a load comes or rows show; one of
+    // a table with rows changes nothing: they stay. The button stands below what the table draws
+    // without rows (its header, and its sections' headers and footers), which stay in reach.
     static void setLoadFailed(TableView *tableView, bool failed, std::function<void()> retry = {});
     // Whether the table's last load is marked failed (and it had no rows since).
     [[nodiscard]] static bool isLoadFailed(const TableView *tableView);

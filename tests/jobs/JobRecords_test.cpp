@@ -188,7 +188,7 @@ TEST_F(JobRecordsTest, AnEmptiedCollectionSaysSoAndAFailedRecordAsksAgain) {
         QAbstractButton *failure = UITableView_EmptyData::failureView(screen->listTableView());
         ASSERT_NE(failure, nullptr) << "a failure, never an empty page";
         EXPECT_TRUE(failure->isVisible());
-        EXPECT_EQ(failure->text(), "加载失败，点击或下拉重试");
+        EXPECT_EQ(failure->text(), "加载失败，点击重试");
         EXPECT_EQ(UITableView_EmptyData::backgroundView(screen->listTableView()), nullptr);
         serve("queryjobapplication.json", okList(rows(2)));
         ASSERT_TRUE(ui::tap(failure));

@@ -132,7 +132,7 @@ TEST_F(TradeSchoolAddsTest, AFailedSearchSaysSoAndATapAsksAgain) {
     QAbstractButton *failure = UITableView_EmptyData::failureView(chooser->addsView()->schoolAddsTab());
     ASSERT_NE(failure, nullptr);
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_EQ(failure->text(), "加载失败，点击或下拉重试");
+    EXPECT_EQ(failure->text(), "加载失败，点击重试");
     EXPECT_FALSE(ui::screenshot("trade-release-school-address-failed").isEmpty());
     server_.on("map", "place/v2/search", QByteArray(R"({"status":0,"total":0,"results":[]})"));
     ASSERT_TRUE(ui::tap(failure));

@@ -6,6 +6,7 @@
 #include "Ui.h"
 
 #include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "uikit/QX_ListPaging.h"
@@ -98,6 +99,8 @@ TEST(QX_ListPaging, TheFooterAndTheEmptyListSayWhatThePagingKnows) {
     PagedTableRows source;
     table.setDataSource(&source);
     int pulls = 0;
+    // A paged list: pulled down to start again, pulled up for more.
+    table.setRefreshHeader(new RefreshHeader);
     table.setLoadMoreFooter(new LoadMoreFooter([&] { ++pulls; }));
     table.show();
     LoadMoreFooter *footer = table.loadMoreFooter();

@@ -1,5 +1,6 @@
 #include "uikit/UITableView_EmptyData.h"
 
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -59,7 +60,8 @@ TEST(UITableView_EmptyData, AFailedLoadOfAnEmptyListSaysSoUntilALoadComes) {
     UITableView_EmptyData::setLoadFailed(&table, true, [&] { ++retries; });
     QAbstractButton *failure = UITableView_EmptyData::failureView(&table);
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->text(), QStringLiteral("加载失败，点击或下拉重试"));
+    // The table has no pull-down: only a tap asks again.
+    EXPECT_EQ(failure->text(), QStringLiteral("加载失败，点击重试"));
     EXPECT_EQ(failure->geometry(), table.rect());
     EXPECT_EQ(UITableView_EmptyData::backgroundView(&table), nullptr);
     // Every reload of the empty list keeps saying it.
@@ -90,6 +92,42 @@ TEST(UITableView_EmptyData, AFailedLoadOfAnEmptyListSaysSoUntilALoadComes) {
     EXPECT_EQ(UITableView_EmptyData::failureView(&table), nullptr);
     ASSERT_NE(UITableView_EmptyData::backgroundView(&table), nullptr);
     EXPECT_EQ(retries, 1);
+}
+
+// Rows under a section header with buttons and above a section footer with a row to tap, as a
+// chooser with an "add" row below its list has.
+class HeaderAndFooter final : public TableViewDataSource, public TableViewDelegate {
+public:
+    int numberOfRows(TableView *, int) override { return 0; }
+    TableViewCell *cellForRow(TableView *tableView, const IndexPath &path) override {
+        return tableView->dequeueReusableCell(QStringLiteral("row"), path);
+    }
+    double heightForHeader(TableView *, int) override { return 50; }
+    double heightForFooter(TableView *, int) override { return 40; }
+};
+
+// The failure takes taps, so it stands below the section's header and footer, which stay in reach;
+// a table that pulls down to reload says a pull asks again too.
+TEST(UITableView_EmptyData, TheFailureStandsBelowTheSectionsAndNamesThePullOnlyWhereThereIsOne) {
+    TableView table;
+    table.resize(375, 500);
+    table.registerCell(QStringLiteral("row"), [] { return new TableViewCell; });
+    HeaderAndFooter source;
+    table.setDataSource(&source);
+    table.setDelegate(&source);
+    table.reloadData();
+    UITableView_EmptyData::setLoadFailed(&table, true, [] {});
+    QAbstractButton *failure = UITableView_EmptyData::failureView(&table);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->geometry(), QRect(0, 90, 375, 410));
+    EXPECT_EQ(failure->text(), QStringLiteral("加载失败，点击重试"));
+
+    TableView pulled;
+    pulled.resize(375, 500);
+    pulled.setRefreshHeader(new RefreshHeader);
+    UITableView_EmptyData::setLoadFailed(&pulled, true, [] {});
+    ASSERT_NE(UITableView_EmptyData::failureView(&pulled), nullptr);
+    EXPECT_EQ(UITableView_EmptyData::failureView(&pulled)->text(), QStringLiteral("加载失败，点击或下拉重试"));
 }
 
 }  // namespace
