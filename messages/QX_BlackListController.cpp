@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <memory>
@@ -142,6 +143,7 @@ void QX_BlackListController::dataRequest() {
                 return;
             }
             if (self->blackView_) {
+                UITableView_EmptyData::setLoadFailed(self->blackView_->blackListTableView(), false);
                 self->blackView_->reloadTableView(people);
             }
             self->stopLoading();
@@ -150,8 +152,16 @@ void QX_BlackListController::dataRequest() {
             if (!self) {
                 return;
             }
-            // A refusal is not an empty list: the rows stay.
+            // A refusal is not an empty list: the rows stay, and a list without any says it
+            // failed, a tap asking again.
             self->stopLoading();
+            if (self->blackView_) {
+                UITableView_EmptyData::setLoadFailed(self->blackView_->blackListTableView(), true, [self] {
+                    if (self) {
+                        self->dataRequest();
+                    }
+                });
+            }
             self->showNoticeView(kLoadFailed);
         });
 }

@@ -1,6 +1,7 @@
 // The black list: the people the chat module reports as black-listed, the title of each row,
 // refusals, the reload on "refreshBlackListVC", and the person screen a row opens.
 
+#include "LoadFailure.h"
 #include "PersonScreenFixture.h"
 
 #include "messages/QX_BlackListController.h"
@@ -8,7 +9,9 @@
 #include "messages/QX_SetController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
+#include "uikit/UITableView_EmptyData.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace {
@@ -95,6 +98,39 @@ TEST_F(BlacklistTest, RefusalsKeepTheRowsAndAnEmptyListIsQuiet) {
         settle(screen_);
         EXPECT_EQ(titles(), c.rows);
         EXPECT_EQ(takeNotice(), c.notice);
+    }
+}
+
+// A first load that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not an
+// empty black list: the list says it failed, and a tap asks again and shows the rows.
+TEST_F(BlacklistTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"HTTP 500", "{}", 500},
+        {"refused", R"({"status":0,"msg":"x"})", 200},
+        {"no JSON object", "[1,2]", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(persontest::kChat, "userbookinfo.json", c.body, c.http);
+        open();
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        QAbstractButton *failure = ui::shownListFailure(table(), t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        ui::screenshot("blacklist-failed");
+
+        server_.on(persontest::kChat, "userbookinfo.json", okReply(QJsonArray{row("25", "阿远", "")}));
+        ASSERT_TRUE(ui::tap(failure));
+        settle(screen_);
+        EXPECT_EQ(titles(), QStringList{t("阿远")});
+        EXPECT_EQ(UITableView_EmptyData::failureView(table()), nullptr);
+        EXPECT_EQ(requests("userbookinfo.json").size(), 2);
+        nav_->popViewController(false);
+        spin();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LoadFailure.h"
 #include "PersonScreenFixture.h"
 
 #include "Sandbox.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TableView.h"
 #include "uikit/QX_FieldButton.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -125,12 +127,41 @@ TEST_F(FindPeopleTest, SuggestedCirclesOpenTheCircleOrTheJoinRequest) {
     EXPECT_EQ(join->groupId(), "5");
 }
 
-TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNotice) {
-    server_.server().clearRoutes();
-    server_.on(persontest::kChat, "searchgroup.json", refusedReply());
-    QX_SearchController *screen = open();
-    EXPECT_EQ(takeNotice(), t("网络连接失败"));
-    EXPECT_FALSE(screen->viewDataLoading()->isAnimating());
+// Suggestions that did not come (a refusal, HTTP 500, a reply that is no envelope) show the
+// network notice, and the circle list says it failed instead of suggesting nothing; a tap on it
+// asks again and shows the circles.
+TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNoticeAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"refused", R"({"status":0,"msg":"不允许"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no envelope", "oops", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.server().clearRoutes();
+        server_.on(persontest::kChat, "searchgroup.json", c.body, c.http);
+        QX_SearchController *screen = open();
+        EXPECT_EQ(takeNotice(), t("网络连接失败"));
+        EXPECT_FALSE(screen->viewDataLoading()->isAnimating());
+        ASSERT_TRUE(ui::tap(screen->searchView()->groupBtn()));
+        QAbstractButton *failure =
+            ui::shownListFailure(screen->searchView()->interestGroupTableView(), t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        ui::screenshot("find-circles-failed");
+
+        server_.on(persontest::kChat, "searchgroup.json",
+                   okReply(QJsonArray{findPeopleCircle("5", "读书会", "40")}));
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(settle(screen));
+        ASSERT_NE(circleRow(screen, 0), nullptr);
+        EXPECT_EQ(circleRow(screen, 0)->groupNameLabel()->text(), t("读书会"));
+        EXPECT_EQ(requests("searchgroup.json").size(), 2);
+    }
 }
 
 // The number users see for a circle: its id + 1000000000, stopping at the end of the 64-bit range

@@ -1,4 +1,5 @@
 #include "InboxFixture.h"
+#include "LoadFailure.h"
 
 #include "circles/QX_EMGropController.h"
 #include "im/QX_FriendFlagNotice.h"
@@ -7,6 +8,9 @@
 #include "messages/QX_NotifyVerifyController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathButton.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -83,6 +87,38 @@ TEST_F(InboxTest, AnEmptyListAndARefusedLoad) {
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(takeNotice(), t("数据请求失败！"));
     EXPECT_EQ(table(screen)->numberOfRows(0), 1);
+}
+
+// A first load that did not come (HTTP 500, a refusal, a reply that is no envelope) is not an
+// empty inbox: the list says it failed, and a tap asks again and shows the requests.
+TEST_F(InboxTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+        QString notice;
+    } cases[] = {
+        {"HTTP 500", "{}", 500, t("数据请求失败！")},
+        {"refused", R"({"status":0,"msg":"登录已失效"})", 200, t("登录已失效")},
+        {"no envelope", "<html>oops</html>", 200, t("数据请求失败！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(persontest::kChat, "systemmessagetesting.json", c.body, c.http);
+        QX_NotifyMsgController *screen = openInbox();
+        EXPECT_EQ(takeNotice(), c.notice);
+        QAbstractButton *failure = ui::shownListFailure(table(screen), t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        ui::screenshot("inbox-failed");
+
+        answerList({friendRequest("1", -1)});
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(waitForRequests("systemmessagetesting.json", 2));
+        ASSERT_TRUE(settle(screen));
+        EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
+        EXPECT_EQ(UITableView_EmptyData::failureView(table(screen)), nullptr);
+    }
 }
 
 // Where a tap on a row leads, by kind and state and by what the local stores hold.
