@@ -55,10 +55,11 @@ void QX_AwardController::dataRequest() {
         [self](const QList<QX_AwardEntity> &list) {
             if (self) {
                 self->stopLoading();
+                listCame(self->awardView_->awardTab());
                 self->awardView_->setAwardArr(list);
             }
         },
-        failedWithNotice());
+        listFailedWithNotice(awardView_->awardTab()));
 }
 
 void QX_AwardController::backClick() {

@@ -4,6 +4,8 @@
 #include "me/profile/QX_PersonalServers.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 
@@ -54,4 +56,25 @@ std::function<void(const QString &)> QX_ProfileScreen::failedWithNotice() {
             self->showNoticeView(text);
         }
     };
+}
+
+std::function<void(const QString &)> QX_ProfileScreen::listFailedWithNotice(TableView *list) {
+    QPointer<QX_ProfileScreen> self(this);
+    QPointer<TableView> table(list);
+    return [self, table](const QString &text) {
+        if (!self) {
+            return;
+        }
+        self->stopLoading();
+        UITableView_EmptyData::setLoadFailed(table, true, [self] {
+            if (self) {
+                self->dataRequest();
+            }
+        });
+        self->showNoticeView(text);
+    };
+}
+
+void QX_ProfileScreen::listCame(TableView *list) {
+    UITableView_EmptyData::setLoadFailed(list, false);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QX_PersonalServers;
+class TableView;
 
 // Base of the profile's screens (personal page, signature, basic information, residence
 // chooser, the honours list and editor, feedback): each owns one personal service made on first
@@ -30,6 +31,11 @@ protected:
     [[nodiscard]] std::function<void(const QString &)> savedThenClose(std::function<void()> announce);
     // A request's failure: the loading view stops and the notice shows the text.
     [[nodiscard]] std::function<void(const QString &)> failedWithNotice();
+    // A list's load that failed: as failedWithNotice, and the rows shown stay, a list without any
+    // saying it failed, a tap on which runs dataRequest() again. A load that came marks the list
+    // as loaded (listCame), before its rows show.
+    [[nodiscard]] std::function<void(const QString &)> listFailedWithNotice(TableView *list);
+    static void listCame(TableView *list);
 
 private:
     std::unique_ptr<QX_PersonalServers> perServers_;

@@ -58,10 +58,11 @@ void QX_JobExperienceListController::dataRequest() {
         [self](const QList<QX_StatesDetailEntity> &list) {
             if (self) {
                 self->stopLoading();
+                listCame(self->jobExpView_->jobExpTab());
                 self->jobExpView_->setJobExpArr(list);
             }
         },
-        failedWithNotice());
+        listFailedWithNotice(jobExpView_->jobExpTab()));
 }
 
 void QX_JobExperienceListController::jobExpAddBtnClicked() {

@@ -59,10 +59,11 @@ void QX_StatesController::dataRequest() {
         [self](const QList<QX_StatesEntity> &list) {
             if (self) {
                 self->stopLoading();
+                listCame(self->statesView_->stateTab());
                 self->statesView_->setStateArray(list);
             }
         },
-        failedWithNotice());
+        listFailedWithNotice(statesView_->stateTab()));
 }
 
 void QX_StatesController::statesEditBtnClicked() {
