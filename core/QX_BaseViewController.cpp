@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
+#include "uikit/UITableView_EmptyData.h"
 #include "uikit/UIView_Common.h"
 
 #include <QLabel>
@@ -263,6 +264,14 @@ void QX_BaseViewController::pushController(ViewController *screen) {
     } else {
         delete screen;
     }
+}
+
+void QX_BaseViewController::listLoadEnded(TableView *list, bool failed, std::function<void()> retry) {
+    if (failed && !retry) {
+        // The failure is the list's, which this screen holds: a tap on it finds the screen here.
+        retry = [this] { dataRequest(); };
+    }
+    UITableView_EmptyData::setLoadFailed(list, failed, std::move(retry));
 }
 
 void QX_BaseViewController::showNoticeView(const QString &text) {

@@ -16,6 +16,7 @@ class AppDelegate;
 class NoticeView;
 class QLabel;
 class QPushButton;
+class TableView;
 
 // The loading view every screen owns: it covers the whole screen, swallows taps under a black
 // veil and animates the images "1.png" to "14.png" once a second.
@@ -81,6 +82,11 @@ public:
     // Pushes `screen` on this screen's navigation stack; without one it cannot be shown and is
     // deleted.
     void pushController(ViewController *screen);
+
+    // A load of the list `list` of this screen came (`failed` false: whatever rows it brings show)
+    // or failed: the rows shown stay, and a list without any says it failed in their place, a tap
+    // on which runs `retry` (dataRequest() when none is given). Call it before the rows are set.
+    void listLoadEnded(TableView *list, bool failed, std::function<void()> retry = {});
 
     [[nodiscard]] QX_CustomProgressView *viewDataLoading() const { return viewDataLoading_; }
     void setViewDataLoading(QX_CustomProgressView *view) { viewDataLoading_ = view; }

@@ -8,7 +8,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_KitScreen.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <memory>
@@ -143,7 +142,7 @@ void QX_BlackListController::dataRequest() {
                 return;
             }
             if (self->blackView_) {
-                UITableView_EmptyData::setLoadFailed(self->blackView_->blackListTableView(), false);
+                self->listLoadEnded(self->blackView_->blackListTableView(), false);
                 self->blackView_->reloadTableView(people);
             }
             self->stopLoading();
@@ -156,11 +155,7 @@ void QX_BlackListController::dataRequest() {
             // failed, a tap asking again.
             self->stopLoading();
             if (self->blackView_) {
-                UITableView_EmptyData::setLoadFailed(self->blackView_->blackListTableView(), true, [self] {
-                    if (self) {
-                        self->dataRequest();
-                    }
-                });
+                self->listLoadEnded(self->blackView_->blackListTableView(), true);
             }
             self->showNoticeView(kLoadFailed);
         });

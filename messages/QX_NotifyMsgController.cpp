@@ -10,7 +10,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TabBarController.h"
 #include "uikit/QX_IndexPathButton.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -71,7 +70,7 @@ void QX_NotifyMsgController::messageOrNotifyButtonClick(int type) {
             if (!self) {
                 return;
             }
-            UITableView_EmptyData::setLoadFailed(self->notifyMsgView_->tableView(), false);
+            self->listLoadEnded(self->notifyMsgView_->tableView(), false);
             self->notifyMsgView_->renovateDataView(ids, records);
             self->stopLoading();
         },
@@ -80,11 +79,7 @@ void QX_NotifyMsgController::messageOrNotifyButtonClick(int type) {
                 return;
             }
             // The rows shown stay; a list without any says it failed, and a tap asks again.
-            UITableView_EmptyData::setLoadFailed(self->notifyMsgView_->tableView(), true, [self] {
-                if (self) {
-                    self->dataRequest();
-                }
-            });
+            self->listLoadEnded(self->notifyMsgView_->tableView(), true);
             self->showNoticeView(text);
             self->stopLoading();
         });

@@ -18,7 +18,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/QX_ObjectJudge.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -102,15 +101,14 @@ void QX_SearchController::knowGroupRequest() {
     chatMenuServers_->dataRequestWithUrl(
         QX_ChatMenuServers::searchgroupSuggestedUrl(ipChatAddress, userId()),
         [this](const QList<QX_EMGroupEntity> &circles) {
-            UITableView_EmptyData::setLoadFailed(searchView_->interestGroupTableView(), false);
+            listLoadEnded(searchView_->interestGroupTableView(), false);
             searchView_->renovateView(circles);
             mutArray_ = circles;
             stopLoading();
         },
         [this](const QString &) {
             // Not "no circles to suggest": the list says it failed, and a tap asks again.
-            UITableView_EmptyData::setLoadFailed(searchView_->interestGroupTableView(), true,
-                                                 [this] { knowGroupRequest(); });
+            listLoadEnded(searchView_->interestGroupTableView(), true, [this] { knowGroupRequest(); });
             showNoticeView(QStringLiteral("网络连接失败"));
             stopLoading();
         });

@@ -55,7 +55,7 @@ void QX_AwardController::dataRequest() {
         [self](const QList<QX_AwardEntity> &list) {
             if (self) {
                 self->stopLoading();
-                listCame(self->awardView_->awardTab());
+                self->listLoadEnded(self->awardView_->awardTab(), false);
                 self->awardView_->setAwardArr(list);
             }
         },

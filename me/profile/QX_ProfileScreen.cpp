@@ -5,7 +5,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QPointer>
 
@@ -66,15 +65,7 @@ std::function<void(const QString &)> QX_ProfileScreen::listFailedWithNotice(Tabl
             return;
         }
         self->stopLoading();
-        UITableView_EmptyData::setLoadFailed(table, true, [self] {
-            if (self) {
-                self->dataRequest();
-            }
-        });
+        self->listLoadEnded(table, true);
         self->showNoticeView(text);
     };
-}
-
-void QX_ProfileScreen::listCame(TableView *list) {
-    UITableView_EmptyData::setLoadFailed(list, false);
 }

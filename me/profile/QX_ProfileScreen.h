@@ -31,11 +31,9 @@ protected:
     [[nodiscard]] std::function<void(const QString &)> savedThenClose(std::function<void()> announce);
     // A request's failure: the loading view stops and the notice shows the text.
     [[nodiscard]] std::function<void(const QString &)> failedWithNotice();
-    // A list's load that failed: as failedWithNotice, and the rows shown stay, a list without any
-    // saying it failed, a tap on which runs dataRequest() again. A load that came marks the list
-    // as loaded (listCame), before its rows show.
+    // A list's load that failed: as failedWithNotice, and the list says so where it has no rows
+    // (listLoadEnded), a tap asking again.
     [[nodiscard]] std::function<void(const QString &)> listFailedWithNotice(TableView *list);
-    static void listCame(TableView *list);
 
 private:
     std::unique_ptr<QX_PersonalServers> perServers_;

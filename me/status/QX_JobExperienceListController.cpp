@@ -58,7 +58,7 @@ void QX_JobExperienceListController::dataRequest() {
         [self](const QList<QX_StatesDetailEntity> &list) {
             if (self) {
                 self->stopLoading();
-                listCame(self->jobExpView_->jobExpTab());
+                self->listLoadEnded(self->jobExpView_->jobExpTab(), false);
                 self->jobExpView_->setJobExpArr(list);
             }
         },

@@ -59,7 +59,7 @@ void QX_StatesController::dataRequest() {
         [self](const QList<QX_StatesEntity> &list) {
             if (self) {
                 self->stopLoading();
-                listCame(self->statesView_->stateTab());
+                self->listLoadEnded(self->statesView_->stateTab(), false);
                 self->statesView_->setStateArray(list);
             }
         },

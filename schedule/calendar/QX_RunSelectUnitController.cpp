@@ -50,9 +50,10 @@ void QX_RunSelectUnitController::dataRequest() {
             }
             self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
-                self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
+                self->unitsFailed();
                 return;
             }
+            self->listLoadEnded(self->unitView_->unitTab(), false);
             self->unitView_->dataArr() = units;
             self->unitView_->unitTab()->reloadData();
         },
@@ -61,8 +62,15 @@ void QX_RunSelectUnitController::dataRequest() {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(QStringLiteral("获取组织(单位)失败！"));
+            self->unitsFailed();
         });
+}
+
+void QX_RunSelectUnitController::unitsFailed() {
+    // Not "no organisation yet": the names shown stay, a list without any says it failed (above
+    // it the row that adds one stays in reach), and a tap asks again.
+    listLoadEnded(unitView_->unitTab(), true);
+    showNoticeView(QStringLiteral("获取组织(单位)失败！"));
 }
 
 void QX_RunSelectUnitController::toMine() {

@@ -39,6 +39,8 @@ protected:
 
 private:
     QX_RunCreatActivityServer &unitServer();
+    // The list did not come: its notice, and the list says so where it has no names.
+    void unitsFailed();
 
     WeakDelegate<QX_RunSelectUnitControllerDelegate> delegate_;
     std::unique_ptr<QX_RunCreatActivityServer> unitServer_;

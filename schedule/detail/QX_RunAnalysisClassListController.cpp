@@ -33,12 +33,15 @@ void QX_RunAnalysisClassListController::dataRequest() {
         [self](const QList<QX_RunClassEntity> &groups) {
             if (self) {
                 self->stopLoading();
+                self->listLoadEnded(self->classListView_->tableView(), false);
                 self->classListView_->setClassArr(groups);
             }
         },
         [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                // Not "an event without groups": the chooser says it failed, a tap asks again.
+                self->listLoadEnded(self->classListView_->tableView(), true);
                 self->showNoticeView(text);
             }
         });

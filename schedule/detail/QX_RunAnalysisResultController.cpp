@@ -46,11 +46,14 @@ void QX_RunAnalysisResultController::dataRequest() {
                                                         activityEntity_.eventId, classId_),
         [self](const QJsonObject &reply) {
             if (self) {
+                self->listLoadEnded(self->resultView_->tableView(), false);
                 self->resultView_->setAnalysValueDataSourceDic(reply, self->isSystem_);
             }
         },
         [self](const QString &text) {
             if (self) {
+                // The figures keep their dashes; the members' list says it failed, a tap asks again.
+                self->listLoadEnded(self->resultView_->tableView(), true);
                 self->showNoticeView(text);
             }
         });

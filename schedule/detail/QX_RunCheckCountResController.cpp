@@ -77,6 +77,7 @@ void QX_RunCheckCountResController::dataRequest(const QString &groupId) {
             copy(QStringLiteral("normalCnt"), result.normalCnt);
             copy(QStringLiteral("absenceCnt"), result.absenceCnt);
             copy(QStringLiteral("beginDate"), result.beginDate);
+            self->listLoadEnded(self->resView_->tableView(), false);
             self->resView_->reloadTableViewByDataSource(self->dataDic_);
         },
         [self](const QString &text) {
@@ -84,6 +85,9 @@ void QX_RunCheckCountResController::dataRequest(const QString &groupId) {
                 return;
             }
             self->stopLoading();
+            // Not "nobody came": the members shown stay, a list without any says it failed, and a
+            // tap asks again at once (the next tick does too).
+            self->listLoadEnded(self->resView_->tableView(), true, [self] { self->updateChechCountRes(); });
             self->showNoticeView(text);
         });
 }

@@ -98,6 +98,7 @@ void QX_RunClassListController::requestClassList() {
             }
             self->stopLoading();
             self->classArray_ = groups;
+            self->listLoadEnded(self->classListView_->classListTableView(), false);
             self->classListView_->setClassArr(groups);
         },
         [self](const QString &text) {
@@ -105,6 +106,12 @@ void QX_RunClassListController::requestClassList() {
                 return;
             }
             self->stopLoading();
+            // The groups shown stay; a list without any says it failed (below the chat buttons),
+            // and a tap asks for both lists again.
+            self->listLoadEnded(self->classListView_->classListTableView(), true, [self] {
+                self->requestClassList();
+                self->requestChatMembers();
+            });
             self->showNoticeView(text);
         });
 }

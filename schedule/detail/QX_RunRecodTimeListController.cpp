@@ -30,11 +30,14 @@ void QX_RunRecodTimeListController::dataRequest() {
             ipRunAddress, appDelegate() ? appDelegate()->idUser : QString(), eventId_),
         [self](const QList<QX_RunRecodeTimeEntity> &records) {
             if (self) {
+                self->listLoadEnded(self->recodeListView_->recodeTimeListTableView(), false);
                 self->recodeListView_->reladTableview(records);
             }
         },
         [self](const QString &text) {
             if (self) {
+                // The dates shown stay; a list without any says it failed, a tap asks again.
+                self->listLoadEnded(self->recodeListView_->recodeTimeListTableView(), true);
                 self->showNoticeView(text);
             }
         });

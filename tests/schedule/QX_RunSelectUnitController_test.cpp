@@ -1,3 +1,4 @@
+#include "LoadFailure.h"
 #include "RunCreatTestSupport.h"
 
 #include "me/status/QX_EducationController.h"
@@ -5,6 +6,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "schedule/calendar/QX_RunSelectUnitController.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QAbstractButton>
 
 #include <QJsonArray>
 #include <QLabel>
@@ -157,4 +161,41 @@ TEST_F(RunSelectUnitTest, FailedReloadKeepsTheRows) {
     waitForList(2);
     EXPECT_EQ(ui::visibleNotices(), QStringList{t("获取组织(单位)失败！")});
     EXPECT_EQ(rowTexts(), QStringList{t("计算机学院")});
+}
+
+// A first list that did not come (a refusal, HTTP 500, a reply that is no JSON object) is not
+// "no organisation yet": under the row that adds one, which stays in reach, the list says it
+// failed, and a tap asks again.
+TEST_F(RunSelectUnitTest, AFailedFirstListSaysSoBelowTheAddRowAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"refused", R"({"status":0,"msg":"x"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no JSON object", "oops", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(rct::kModule, "queryteachschool.json", c.body, c.http);
+        showChooser();
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t("获取组织(单位)失败！")});
+        TableView *table = chooser_->unitView()->unitTab();
+        QAbstractButton *failure = ui::shownListFailure(table, t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        EXPECT_GE(failure->y(), table->rectForFooter(0).bottom());
+        EXPECT_TRUE(ui::visibleTexts().contains(t("添加组织(单位)")));
+        ui::screenshot("run_creat_unit_chooser_failed");
+
+        server_.on(rct::kModule, "queryteachschool.json", selectUnitReply({t("计算机学院")}));
+        ASSERT_TRUE(ui::tap(failure));
+        waitForList(2);
+        EXPECT_EQ(rowTexts(), QStringList{t("计算机学院")});
+        EXPECT_EQ(UITableView_EmptyData::failureView(table), nullptr);
+        delete window_;
+        window_ = nullptr;
+        rct::settle();
+    }
 }

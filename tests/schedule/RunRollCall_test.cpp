@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "LoadFailure.h"
 
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -10,6 +11,9 @@
 #include "schedule/detail/QX_RunCheckCountResController.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitButton.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QAbstractButton>
 
 #include <QPointer>
 #include <QFontMetrics>
@@ -579,5 +583,51 @@ TEST_F(RunRollCallResultsTest, TheGroupStripGrowsWithItsGroups) {
         delete window_;
         window_ = nullptr;
         spin();
+    }
+}
+
+// A first query that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not
+// "nobody came": below the column titles the list says it failed, a tap asks again at once, and
+// the members it brings replace the failure.
+TEST_F(RunRollCallResultsTest, AFailedFirstQuerySaysSoAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+        const char *notice;
+    } cases[] = {
+        {"HTTP 500", "{}", 500, "网络异常"},
+        {"refused", R"({"status":0,"msg":"点名已结束"})", 200, "点名已结束"},
+        {"no JSON object", "[]", 200, "网络异常"},
+    };
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(kModule, kRollCallResultsEndpoint, c.body, c.http);
+        QX_RunCheckCountResController *screen = showResults(2);
+        ASSERT_TRUE(waitForQueries(1));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t(c.notice)});
+        TableView *table = screen->resView()->tableView();
+        QAbstractButton *failure = ui::shownListFailure(table, t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        EXPECT_GE(failure->y(), table->rectForHeader(0).bottom());
+        ui::screenshot(QStringLiteral("rollcall-results-failed"), window_);
+
+        server_.on(kModule, kRollCallResultsEndpoint,
+                   QJsonObject{{"status", 1},
+                               {"data", QJsonObject{{"normalCnt", 1}, {"absenceCnt", 0},
+                                                    {"list", QJsonArray{QJsonObject{{"eventRosterId", "900"},
+                                                                                    {"studentName", "王芳"},
+                                                                                    {"status", "1"}}}}}}});
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(waitForQueries(2));
+        ASSERT_TRUE(ui::waitFor([&] { return table->numberOfRows(0) == 1; }, 5000, "row"));
+        EXPECT_EQ(UITableView_EmptyData::failureView(table), nullptr);
+        EXPECT_EQ(screen->resView()->normalText(), t("已到：1人"));
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(2100);
     }
 }
