@@ -58,6 +58,7 @@ void QX_GroupMemberListController::dataRequest() {
             }
             self->stopLoading();
             self->listArray_ = members;
+            self->listLoadEnded(self->listView_->listView(), false);
             self->listView_->setMessageWithDataArray(self->listArray_);
         },
         [self](const QString &) {
@@ -65,6 +66,8 @@ void QX_GroupMemberListController::dataRequest() {
                 return;
             }
             self->stopLoading();
+            // Not a circle without members: the list says it failed, and a tap asks again.
+            self->listLoadEnded(self->listView_->listView(), true);
             self->showNoticeView(kMemberListFailed);
         });
 }

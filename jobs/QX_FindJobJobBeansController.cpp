@@ -52,15 +52,23 @@ void QX_FindJobJobBeansController::layoutSubviews() {
 
 void QX_FindJobJobBeansController::dataRequest() {
     oldString_ = currentRows().join(QString());
+    requestIntentionId({});
+}
+
+void QX_FindJobJobBeansController::requestIntentionId(std::function<void()> then) {
     startLoading();
     const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
     QPointer<QX_FindJobJobBeansController> self(this);
     dataServers()->requestFindJobBeansWithUrl(
         QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryjobintention.json"), user),
-        [self](const QString &id) {
+        [self, then = std::move(then)](const QString &id) {
             if (self) {
                 self->stopLoading();
                 self->intentionId_ = id;
+                self->intentionIdCame_ = true;
+                if (then) {
+                    then();
+                }
             }
         },
         [self] {
@@ -82,6 +90,20 @@ void QX_FindJobJobBeansController::backClick() {
 }
 
 void QX_FindJobJobBeansController::buttonDoneAction() {
+    if (!intentionIdCame_) {
+        // The form's values stay; the id is asked for again, and the save follows it.
+        QPointer<QX_FindJobJobBeansController> self(this);
+        requestIntentionId([self] {
+            if (self) {
+                self->save();
+            }
+        });
+        return;
+    }
+    save();
+}
+
+void QX_FindJobJobBeansController::save() {
     const QString user = AppDelegate::shared() ? AppDelegate::shared()->idUser : QString();
     startLoading();
     QPointer<QX_FindJobJobBeansController> self(this);

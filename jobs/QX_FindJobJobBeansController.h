@@ -42,9 +42,14 @@ public:
 private:
     [[nodiscard]] QX_FindJobServers *dataServers();
     void openSheet(const QStringList &entries, const QString &current, int tag, int cut);
+    // Asks for the stored intention's id; `then` runs once it came.
+    void requestIntentionId(std::function<void()> then);
+    void save();
 
     QX_FindJobJobBeanEntity entity_;
     QString intentionId_;
+    // The id came: a save names the intention it changes, never an empty one for want of it.
+    bool intentionIdCame_ = false;
     // The values given at opening: leaving with other values asks first, every time.
     QString oldString_;
     QX_FindJobAllKindView *allKindView_ = nullptr;

@@ -1,6 +1,7 @@
 // The member list of a circle: its rows, the owner transfer with its question, answer and return,
 // and a failed load.
 
+#include "LoadFailure.h"
 #include "tests/messages/PersonScreenFixture.h"
 
 #include "circles/QX_EMGroupMTableViewCell.h"
@@ -10,6 +11,9 @@
 #include "messages/QX_EMFriendController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
+#include "uikit/UITableView_EmptyData.h"
+
+#include <QAbstractButton>
 
 #include <QLabel>
 #include <QPushButton>
@@ -179,16 +183,41 @@ TEST_F(CircleMemberListTest, AFailedTransferStays) {
     EXPECT_EQ(top(), screen);
 }
 
-TEST_F(CircleMemberListTest, AFailedLoadLeavesTheListEmpty) {
-    server_.on(persontest::kChat, "groupmemberlist.json", refusedReply());
-    showStack();
-    auto *screen = new QX_GroupMemberListController(1, false, false);
-    screen->setGroupId("25");
-    screen->setTitleName(t("高等数学"));
-    push(screen);
-    settle(screen);
-    EXPECT_EQ(table(screen)->numberOfRows(0), 0);
-    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+// A load that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a circle
+// without members: the list says it failed, and a tap asks again and shows them.
+TEST_F(CircleMemberListTest, AFailedLoadSaysSoAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"refused", R"({"status":0,"msg":"不允许"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no envelope", "oops", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(persontest::kChat, "groupmemberlist.json", c.body, c.http);
+        showStack();
+        auto *screen = new QX_GroupMemberListController(1, false, false);
+        screen->setGroupId("25");
+        screen->setTitleName(t("高等数学"));
+        push(screen);
+        settle(screen);
+        EXPECT_EQ(table(screen)->numberOfRows(0), 0);
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        QAbstractButton *failure = ui::shownListFailure(table(screen), t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        ui::screenshot("circle-members-failed");
+
+        server_.on(persontest::kChat, "groupmemberlist.json", okReply(memberListPeople()));
+        ASSERT_TRUE(ui::tap(failure));
+        settle(screen);
+        EXPECT_EQ(table(screen)->numberOfRows(0), 3);
+        EXPECT_EQ(UITableView_EmptyData::failureView(table(screen)), nullptr);
+        EXPECT_EQ(requests("groupmemberlist.json").size(), 2);
+    }
 }
 
 // The circle screen's "圈主转让" row opens the transfer list; a transfer there makes the circle

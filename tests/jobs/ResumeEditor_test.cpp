@@ -1197,11 +1197,40 @@ TEST_F(ResumeTest, TheIntentionFormLeavesAtOnceWhenNothingChangedAndSaysWhenASav
     auto *form = new QX_FindJobJobBeansController;
     nav_->pushViewController(form, false);
     EXPECT_EQ(takeNotice(), "数据请求失败！");
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"jobId", "5"}}));
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "editjobintention.json").size() == 1; }));
     EXPECT_EQ(takeNotice(), "数据请求失败！");
     EXPECT_EQ(nav_->viewControllers().size(), 2);
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("cancelBtn")));
     ASSERT_TRUE(waitForDepth(nav_, 1, "left without asking"));
+}
+
+// The stored intention's id that did not come is asked for again by "完成", and the save follows
+// with the id it brought: the user's values never go out as an intention without its id.
+TEST_F(ResumeTest, ASaveAfterAFailedIdAsksForTheIdFirst) {
+    server_.on(kHrModule, "queryjobintention.json", QByteArray("{}"), 500);
+    server_.on(kHrModule, "editjobintention.json", ok());
+    auto *form = new QX_FindJobJobBeansController;
+    nav_->pushViewController(form, false);
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+
+    // Still not there: the notice again, nothing saved, the form and its values stay.
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    EXPECT_EQ(takeNotice(), "数据请求失败！");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(server_.requests(kHrModule, "queryjobintention.json").size(), 2);
+    EXPECT_TRUE(server_.requests(kHrModule, "editjobintention.json").isEmpty());
+    EXPECT_EQ(form->currentRows().at(0), "兼职");
+
+    server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"jobId", "5"}, {"isOpen", "1"}}));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+    ASSERT_TRUE(waitForDepth(nav_, 1, "saved"));
+    ASSERT_EQ(server_.requests(kHrModule, "editjobintention.json").size(), 1);
+    EXPECT_EQ(server_.requests(kHrModule, "editjobintention.json").first().form.value(1),
+              (QPair<QString, QString>{"intentionId", "5"}));
+    EXPECT_EQ(server_.requests(kHrModule, "queryjobintention.json").size(), 3);
 }
 
 // The intention form's load and save with replies of the wrong shape: "数据请求失败！" each time; a
@@ -1210,6 +1239,7 @@ TEST_F(ResumeTest, BadIntentionReplies) {
     server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
     for (const BadReply &bad : kBadReplies) {
         SCOPED_TRACE(bad.what);
+        server_.clearRequests();
         server_.on(kHrModule, "queryjobintention.json", bad.body, bad.http);
         server_.on(kHrModule, "editjobintention.json", bad.body, bad.http);
         auto *form = new QX_FindJobJobBeansController;
@@ -1217,7 +1247,9 @@ TEST_F(ResumeTest, BadIntentionReplies) {
         EXPECT_EQ(takeNotice(), "数据请求失败！");
         EXPECT_EQ(form->intentionId(), "");
         form->allKindView()->exchangeFindJobAddressNameActionWithNameString("兼职");
+        server_.on(kHrModule, "queryjobintention.json", ok(QJsonObject{{"jobId", "5"}}));
         ASSERT_TRUE(ui::tap(ui::find<QPushButton>("buttonDone")));
+        ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kHrModule, "editjobintention.json").size() == 1; }));
         EXPECT_EQ(takeNotice(), "数据请求失败！");
         EXPECT_EQ(nav_->viewControllers().size(), 2);
         EXPECT_EQ(form->currentRows().at(0), "兼职");
