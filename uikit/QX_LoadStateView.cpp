@@ -82,6 +82,18 @@ void QX_LoadStateView::showFailed(std::function<void()> retry) {
     showState(State::Failed, kFailedText);
 }
 
+void QX_LoadStateView::showLoadingUnlessContent() {
+    if (state_ != State::Content) {
+        showLoading();
+    }
+}
+
+void QX_LoadStateView::showFailedUnlessContent(std::function<void()> retry) {
+    if (state_ != State::Content) {
+        showFailed(std::move(retry));
+    }
+}
+
 void QX_LoadStateView::showContent() {
     retry_ = {};
     showState(State::Content, QString());

@@ -29,6 +29,11 @@ public:
     void showFailed(std::function<void()> retry);
     void showContent();
 
+    // A page whose content is loaded again keeps it while the reply is on its way and after a
+    // failure: these show the loading sign and the failure only while no content has shown.
+    void showLoadingUnlessContent();
+    void showFailedUnlessContent(std::function<void()> retry);
+
     [[nodiscard]] State state() const { return state_; }
     // The text shown ("" while the content shows).
     [[nodiscard]] QString text() const;

@@ -2,6 +2,7 @@
 // post, the bar that acts only on a loaded post, collecting and uncollecting with the answer table,
 // contacting the publisher with the post's card, and the card's route back to the same post.
 
+#include "LoadFailure.h"
 #include "TextFit.h"
 #include "TradeFixture.h"
 
@@ -17,7 +18,9 @@
 #include "trade/detail/QX_TradeSellDetailController.h"
 #include "uikit/LTPhotoBrowser.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_LoadStateView.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace {
@@ -363,6 +366,65 @@ TEST_F(TradeDetailTest, TheBarActsOnlyOnALoadedPostAndAFailedLoadSaysSo) {
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
     EXPECT_FALSE(loadingShown(buy));
     EXPECT_FALSE(buy->buyDetailView()->bottomButtons()->isVisible());
+}
+
+// While the post is on its way the page says it is loading; a load that did not come (HTTP 500, a
+// reply that is no JSON object) is not a blank page: the page says it failed, a tap asks again,
+// and the post shows with its bar.
+TEST_F(TradeDetailTest, APostThatDidNotComeSaysSoOnThePageAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } failures[] = {{"HTTP 500", "{}", 500}, {"no JSON object", "[1]", 200}};
+    for (const bool sell : {true, false}) {
+        for (const auto &failure : failures) {
+            SCOPED_TRACE(std::string(sell ? "sell, " : "buy, ") + failure.what);
+            server_.clearRequests();
+            const QString endpoint = sell ? kSellDetail : kBuyDetail;
+            gate_.hold("detail");
+            server_.on(kTradeModule, endpoint, [this, failure](const TestServer::Request &) {
+                gate_.waitWhileHeld("detail");
+                LoopbackServer::Reply out;
+                out.status = failure.http;
+                out.body = failure.body;
+                return out;
+            });
+            QX_TradeDetailController *screen = nullptr;
+            QX_TradeDetailView *view = nullptr;
+            if (sell) {
+                auto *detail = new QX_TradeSellDetailController;
+                detail->setSellId("57");
+                screen = detail;
+                nav_->pushViewController(detail, false);
+                view = detail->sellDetailView();
+            } else {
+                auto *detail = new QX_TradeBuyDetailController;
+                detail->setBuyId("12");
+                screen = detail;
+                nav_->pushViewController(detail, false);
+                view = detail->buyDetailView();
+            }
+            ASSERT_TRUE(server_.waitForRequests(1));
+            EXPECT_EQ(screen->detailState()->state(), QX_LoadStateView::State::Loading);
+            EXPECT_TRUE(ui::visibleTexts().contains("正在加载..."));
+            gate_.release("detail");
+            ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+            QAbstractButton *retry = ui::shownPageFailure(screen->detailState());
+            ASSERT_NE(retry, nullptr);
+            ui::screenshot(sell ? "trade-sell-detail-failed-page" : "trade-buy-detail-failed-page");
+
+            server_.on(kTradeModule, endpoint, sell ? reply(sellPost(photoBase())) : reply(buyPost()));
+            ASSERT_TRUE(ui::tap(retry));
+            ASSERT_TRUE(loaded(view));
+            EXPECT_FALSE(screen->detailState()->isVisible());
+            EXPECT_TRUE(view->bottomButtons()->isVisible());
+            EXPECT_TRUE(ui::visibleTexts().contains(sell ? "九成新山地自行车" : buyPost().value("commodityName").toString()));
+            EXPECT_EQ(server_.requests(kTradeModule, endpoint).size(), 2);
+            nav_->popToRootViewController(false);
+            noticeGone();
+        }
+    }
 }
 
 TEST_F(TradeDetailTest, RoutesOpenTheDetailsWithADecimalIdOnly) {

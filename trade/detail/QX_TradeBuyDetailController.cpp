@@ -41,10 +41,11 @@ void QX_TradeBuyDetailController::layoutSubviews() {
     buyDetailView_ = new QX_TradeBuyDetailView(contentRect(), false, this);
     buyDetailView_->setDelegate(this);
     buyDetailView_->show();
+    makeDetailState();
 }
 
 void QX_TradeBuyDetailController::dataRequest() {
-    startLoading();
+    detailRequestStarted();
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipTradeAddress, QStringLiteral("querybuydetails.json"),
         {{QStringLiteral("userId"), userId(), QX_UrlQuery::Kind::Text},

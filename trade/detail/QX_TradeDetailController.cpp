@@ -8,6 +8,7 @@
 #include "platform/ui/TabBarController.h"
 #include "trade/detail/QX_TradeDetailView.h"
 #include "trade/service/QX_TradeServer.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QPointer>
@@ -45,7 +46,27 @@ QX_TradeServer *QX_TradeDetailController::newServer() {
     return servers_.back().get();
 }
 
+void QX_TradeDetailController::makeDetailState() {
+    detailState_ = new QX_LoadStateView(contentRect(), Qt::white, this);
+    detailState_->showLoading();
+}
+
+void QX_TradeDetailController::detailRequestStarted() {
+    startLoading();
+    if (detailState_) {
+        detailState_->showLoadingUnlessContent();
+    }
+}
+
+void QX_TradeDetailController::detailShown() {
+    if (detailState_) {
+        detailState_->showContent();
+    }
+}
+
 void QX_TradeDetailController::postGone() {
+    // The screen closes: no failure to retry on the way out.
+    detailShown();
     stopLoading();
     showNoticeView(kPostGone);
     QPointer<QX_TradeDetailController> self(this);
@@ -69,6 +90,14 @@ std::function<void()> QX_TradeDetailController::detailFailure(QX_TradeDetailView
         self->stopLoading();
         if (shown) {
             shown->loadFailed();
+        }
+        // Not a blank page: while no post shows, the page says it failed and a tap asks again.
+        if (self->detailState_) {
+            self->detailState_->showFailedUnlessContent([self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
         }
         self->showNoticeView(kLoadFailed);
     };

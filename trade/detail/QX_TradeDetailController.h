@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_ContactRoad.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     // The collection id of the last accepted collect on this screen.
     [[nodiscard]] QString CollecteId() const { return CollecteId_; }
     [[nodiscard]] bool isCollected() const { return isCollected_; }
+    // The page's load state over the detail area (made with the detail view).
+    [[nodiscard]] QX_LoadStateView *detailState() const { return detailState_; }
 
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -50,8 +53,15 @@ protected:
     [[nodiscard]] QX_TradeServer *newServer();
     // A post the server no longer has: the notice, and the screen closes itself a second later.
     void postGone();
+    // The post's page state over the detail area: the loading sign until the first post shows, and
+    // a failure with a retry (dataRequest()) when none did. Made once the detail view is.
+    void makeDetailState();
+    // The detail request goes out: the loading view, and the loading sign while no post shows.
+    void detailRequestStarted();
+
     // The answer to the detail request: `show` gets a post of status 1; any other status means
-    // the post is gone; a failed request says so (kLoadFailed) and leaves `view` without its bar.
+    // the post is gone; a failed request says so (kLoadFailed) and leaves `view` without its bar,
+    // the page saying it failed while no post shows.
     template <class Post>
     [[nodiscard]] std::function<void(const Post &, qint64)> detailAnswer(std::function<void(const Post &)> show) {
         QPointer<QX_TradeDetailController> self(this);
@@ -64,6 +74,7 @@ protected:
                 return;
             }
             show(post);
+            self->detailShown();
             self->stopLoading();
         };
     }
@@ -76,7 +87,10 @@ protected:
     void contactRoad(const QString &tradeUserId, const QX_ContactRoad::Card &card);
 
 private:
+    void detailShown();
+
     Kind kind_;
+    QPointer<QX_LoadStateView> detailState_;
     QString CollecteId_;
     bool isCollected_ = false;
     bool isMyTrade_ = false;

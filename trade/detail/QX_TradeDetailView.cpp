@@ -134,6 +134,8 @@ void QX_TradeDetailView::applyRecord(const QString &publisherId, const QString &
         isCollected_ = false;
     }
     loaded_ = true;
+    // Back after a failed load, which took the bar away.
+    bottomButtons_->show();
     bottomButtons_->setEnabled(true);
 }
 

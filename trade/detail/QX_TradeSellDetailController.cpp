@@ -31,10 +31,11 @@ void QX_TradeSellDetailController::layoutSubviews() {
     sellDetailView_ = new QX_TradeSellDetailView(contentRect(), false, this);
     sellDetailView_->setDelegate(this);
     sellDetailView_->show();
+    makeDetailState();
 }
 
 void QX_TradeSellDetailController::dataRequest() {
-    startLoading();
+    detailRequestStarted();
     const QString url = QX_UrlQuery::checkedUrlWithEndpoint(
         ipTradeAddress, QStringLiteral("queryselldetails.json"),
         {{QStringLiteral("userId"), userId(), QX_UrlQuery::Kind::Text},

@@ -80,7 +80,15 @@ void QX_TradeServer::requestTradeDataWithUrl(const QString &url, ListSuccess suc
 }
 
 void QX_TradeServer::requestSellDetailDataWithUrl(const QString &url, SellDetailSuccess success, Failed failed) {
-    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
+    const Failed unusable = failed;
+    network()->JSONDataWithUrl(url, answered([success, unusable](const QJsonValue &reply) {
+                                   // No envelope at all is a failed request, not a removed post.
+                                   if (!reply.isObject()) {
+                                       if (unusable) {
+                                           unusable();
+                                       }
+                                       return;
+                                   }
                                    const QX_ReplyEnvelope envelope(reply);
                                    if (success) {
                                        success(QX_TradeSellDetailEntity::fromReply(envelope.data()), envelope.status());
@@ -90,7 +98,15 @@ void QX_TradeServer::requestSellDetailDataWithUrl(const QString &url, SellDetail
 }
 
 void QX_TradeServer::requestBuyDetailDataWithUrl(const QString &url, BuyDetailSuccess success, Failed failed) {
-    network()->JSONDataWithUrl(url, answered([success](const QJsonValue &reply) {
+    const Failed unusable = failed;
+    network()->JSONDataWithUrl(url, answered([success, unusable](const QJsonValue &reply) {
+                                   // No envelope at all is a failed request, not a removed post.
+                                   if (!reply.isObject()) {
+                                       if (unusable) {
+                                           unusable();
+                                       }
+                                       return;
+                                   }
                                    const QX_ReplyEnvelope envelope(reply);
                                    if (success) {
                                        success(QX_TradeBuyDetailEntity::fromReply(envelope.data()), envelope.status());

@@ -16,8 +16,9 @@
 // The requests of the trade home lists, the two post details and collecting a post. The
 // screens build the URLs; the service sends them through its own handle and calls back on the
 // main thread. A list reply reaches `success` only when it is usable (isUsableListReply): a
-// refused or misshapen page is a failed one, so the rows shown stay; a detail reply reaches
-// `success` whatever its "status" (the screens judge it); a collect or uncollect reply reaches
+// refused or misshapen page is a failed one, so the rows shown stay; a detail reply that is a
+// JSON object reaches `success` whatever its "status" (the screens judge it), any other is a
+// failed request; a collect or uncollect reply reaches
 // `success` with its "msg" only for "status" 1. Failure callbacks take nothing.
 //
 // One object serves one request (`defaultTradeServer` makes a new one each time): the caller
