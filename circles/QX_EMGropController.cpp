@@ -22,6 +22,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/UIImage_Common.h"
 
@@ -151,6 +152,7 @@ void QX_EMGropController::configureNavigation() {
 
 void QX_EMGropController::layoutSubviews() {
     buildGroupView();
+    circleState_ = makePageState();
 }
 
 void QX_EMGropController::buildGroupView() {
@@ -176,10 +178,14 @@ void QX_EMGropController::dataRequest() {
     const QString url = viewType_ == 4 ? QX_EMSettingServers::queryothercircleUrl(ipChatAddress, me(), groupId_)
                                        : QX_EMSettingServers::groupinfoUrl(ipChatAddress, me(), groupId_);
     startLoading();
+    circleState_->showLoadingUnlessContent();
     dataServers()->requestEMGroupControllerWithUrl(
         url, [this](const QList<QX_EMGroupEntity> &records) { circleLoaded(records.value(0)); },
         [this](const QString &) {
             stopLoading();
+            // Not a circle page of empty rows: while no circle shows, the page says it failed, and a
+            // tap asks again.
+            circleState_->showFailedUnlessContent([this] { dataRequest(); });
             showNoticeView(kGroupRequestFailed);
         });
 }
@@ -196,19 +202,24 @@ void QX_EMGropController::circleLoaded(const QX_EMGroupEntity &record) {
         buildGroupView();
     }
     groupView_->setEMGroupSubViewMessageWith(record);
+    circleState_->showContent();
     dataRequestMemberList();
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshNavgationAction"));
 }
 
-void QX_EMGropController::dataRequestMemberList() {
+void QX_EMGropController::dataRequestMemberList(std::function<void()> then) {
     dataServers()->requestEMGroupMemberListDataSourceWithUrl(
         QX_EMSettingServers::groupmemberlistUrl(ipChatAddress, me(), groupId_),
-        [this](const QList<QX_EMGroupMemberEntity> &members) {
+        [this, then = std::move(then)](const QList<QX_EMGroupMemberEntity> &members) {
             stopLoading();
             memberArray_ = members;
+            membersCame_ = true;
             if (viewType_ == 1) {
                 groupView_->setEMGroupSubViewMessageWithArray(members);
                 titleLab->setText(groupEntity_.groupName);
+            }
+            if (then) {
+                then();
             }
         },
         [this](const QString &) {
@@ -265,6 +276,13 @@ void QX_EMGropController::allMemberAction() {
 }
 
 void QX_EMGropController::pushMemberGrid() {
+    if (!membersCame_) {
+        // The members did not come: they are asked for again, and the grid opens with them, never
+        // as a circle without members.
+        startLoading();
+        dataRequestMemberList([this] { pushMemberGrid(); });
+        return;
+    }
     auto *grid = new QX_EMGoupMemberCollectionController;
     grid->setName(groupEntity_.groupName);
     grid->setDataSource(memberArray_);

@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QX_EMSettingServers;
+class QX_LoadStateView;
 
 // The screen of one circle: icon, name, number, introduction, members and the user's nickname
 // in it; changing name, icon, introduction and nickname; the member grid, the owner transfer,
@@ -51,6 +53,9 @@ public:
 
     [[nodiscard]] int viewType() const { return viewType_; }
     [[nodiscard]] QX_EMGropView *groupView() const { return groupView_; }
+    // The page's load state: the loading sign until the circle first shows, the failure while no
+    // circle did.
+    [[nodiscard]] QX_LoadStateView *circleState() const { return circleState_; }
     [[nodiscard]] const QX_EMGroupEntity &groupEntity() const { return groupEntity_; }
     [[nodiscard]] const QList<QX_EMGroupMemberEntity> &memberArray() const { return memberArray_; }
 
@@ -92,7 +97,8 @@ private:
     [[nodiscard]] bool isOwner() const;
     void buildGroupView();
     void circleLoaded(const QX_EMGroupEntity &record);
-    void dataRequestMemberList();
+    // The members; `then` runs once they came.
+    void dataRequestMemberList(std::function<void()> then = {});
     void pushEdit(int mode, const QString &text, const QString &title, int editType);
     void pushMemberGrid();
     void setGroupChatStickAndgroupNewsDoNotDisturb(QX_EMBSwitch *switchs, bool stickSwitch);
@@ -108,6 +114,9 @@ private:
     bool runningVCPush_ = false;
     bool nomalVCPush_ = false;
     QX_EMGropView *groupView_ = nullptr;
+    QX_LoadStateView *circleState_ = nullptr;
+    // The members came at least once: until then the member grid is not an empty circle.
+    bool membersCame_ = false;
     std::unique_ptr<QX_EMSettingServers> dataServers_;
     QX_EMGroupEntity groupEntity_;
     QList<QX_EMGroupMemberEntity> memberArray_;

@@ -12,6 +12,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/TextMeasure.h"
 #include "uikit/UITableView_EmptyData.h"
 #include "uikit/UIView_Common.h"
@@ -272,6 +273,12 @@ void QX_BaseViewController::listLoadEnded(TableView *list, bool failed, std::fun
         retry = [this] { dataRequest(); };
     }
     UITableView_EmptyData::setLoadFailed(list, failed, std::move(retry));
+}
+
+QX_LoadStateView *QX_BaseViewController::makePageState(QRect area) {
+    auto *state = new QX_LoadStateView(area, kBasePageColor, this);
+    state->showLoading();
+    return state;
 }
 
 void QX_BaseViewController::showNoticeView(const QString &text) {

@@ -16,6 +16,7 @@ class AppDelegate;
 class NoticeView;
 class QLabel;
 class QPushButton;
+class QX_LoadStateView;
 class TableView;
 
 // The loading view every screen owns: it covers the whole screen, swallows taps under a black
@@ -87,6 +88,9 @@ public:
     // or failed: the rows shown stay, and a list without any says it failed in their place, a tap
     // on which runs `retry` (dataRequest() when none is given). Call it before the rows are set.
     void listLoadEnded(TableView *list, bool failed, std::function<void()> retry = {});
+    // A page's load state over `area` of this screen (the content area by default), in the page's
+    // colour, showing its loading sign: the screen's content has not come yet.
+    [[nodiscard]] QX_LoadStateView *makePageState(QRect area = contentRect());
 
     [[nodiscard]] QX_CustomProgressView *viewDataLoading() const { return viewDataLoading_; }
     void setViewDataLoading(QX_CustomProgressView *view) { viewDataLoading_ = view; }

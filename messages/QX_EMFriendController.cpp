@@ -19,6 +19,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QLabel>
@@ -108,6 +109,7 @@ void QX_EMFriendController::configureNavigation() {
 
 void QX_EMFriendController::layoutSubviews() {
     rebuildFriendView();
+    personState_ = makePageState();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("refreshFriendVC"),
                                                     [this](const Notification &) { dataRequest(); });
 }
@@ -145,14 +147,19 @@ QString QX_EMFriendController::personUrl() {
 
 void QX_EMFriendController::dataRequest() {
     startLoading();
+    personState_->showLoadingUnlessContent();
     dataSeverse()->requestEMFriendControllerWithUrl(
         personUrl(),
         [this](const QList<QX_UserBookEntity> &records) {
             stopLoading();
             loadedPerson(records.value(0));
+            personState_->showContent();
         },
         [this](const QString &) {
             stopLoading();
+            // Not a person with empty labels and switches in no known state: while nobody shows,
+            // the page says it failed, and a tap asks again.
+            personState_->showFailedUnlessContent([this] { dataRequest(); });
             showNoticeView(kFriendRequestFailed);
         });
 }

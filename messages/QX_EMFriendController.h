@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QX_LoadStateView;
+
 class QX_EMSettingServers;
 struct QX_EMGroupMemberEntity;
 
@@ -50,6 +52,9 @@ public:
     [[nodiscard]] int viewTypes() const { return viewTypes_; }
     [[nodiscard]] const QX_UserBookEntity &userEntity() const { return userEntity_; }
     [[nodiscard]] QX_EMFriendView *friendView() const { return friendView_; }
+    // The page's load state: the loading sign until the person first shows, the failure while no
+    // person did.
+    [[nodiscard]] QX_LoadStateView *personState() const { return personState_; }
 
     // The view type a reply corrects the opener's type to: the record's "isFriends", or without one
     // "0" for a black-listed person and "1" otherwise, decides.
@@ -106,6 +111,7 @@ private:
     RefreshGroupMemberList refreshGroupMemberList_;
     bool ifChatVCPush_ = false;
     QX_EMFriendView *friendView_ = nullptr;
+    QX_LoadStateView *personState_ = nullptr;
     std::unique_ptr<QX_EMSettingServers> dataSeverse_;
     QX_UserBookEntity userEntity_;
 };

@@ -1,3 +1,4 @@
+#include "LoadFailure.h"
 #include "tests/messages/PersonScreenFixture.h"
 
 #include "circles/QX_EMGoupMemberCollectionController.h"
@@ -18,7 +19,9 @@
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_LoadStateView.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -541,6 +544,63 @@ TEST_F(CircleScreenTest, TheHeaderIconZooms) {
     auto zooms = window_->findChildren<QX_IconTapScrollView *>();
     ASSERT_EQ(zooms.size(), 1);
     EXPECT_EQ(zooms.first()->geometry(), QRect(0, 0, 375, 667));
+}
+
+// A circle that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a page of
+// empty rows: the page says it failed, a tap asks again and the circle shows.
+TEST_F(CircleScreenTest, ACircleThatDidNotComeSaysSoOnThePageAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"refused", R"({"status":0,"msg":"不允许"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no envelope", "oops", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        serve(circleRecord());
+        server_.on(persontest::kChat, "queryothercircle.json", c.body, c.http);
+        QX_EMGropController *screen = open(4);
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        QAbstractButton *retry = ui::shownPageFailure(screen->circleState());
+        ASSERT_NE(retry, nullptr);
+        ui::screenshot("circle-failed");
+
+        serve(circleRecord({{"oldUserId", "40"}, {"idType", "3"}}));
+        ASSERT_TRUE(ui::tap(retry));
+        settle(screen);
+        EXPECT_FALSE(screen->circleState()->isVisible());
+        EXPECT_TRUE(ui::visibleTexts().contains(t("摄影协会")));
+        EXPECT_EQ(requests("queryothercircle.json").size(), 2);
+    }
+}
+
+// Members that did not come are not a circle without members: the owner's 圈子成员 asks for them
+// again and opens the member grid with them.
+TEST_F(CircleScreenTest, TheMemberRowAsksAgainForMembersThatDidNotCome) {
+    serve(circleRecord());
+    server_.on(persontest::kChat, "groupmemberlist.json", QByteArray("{}"), 500);
+    QX_EMGropController *screen = open(0);
+    ASSERT_EQ(screen->viewType(), 0);
+    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+    QWidget *all = screen->groupView()->sacView()->rowWithTag(QX_EMGroupSACView::MemberTag);
+    ASSERT_NE(all, nullptr);
+    scrollToShow(screen, all);
+
+    ASSERT_TRUE(ui::tap(all));
+    settle(screen);
+    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+    EXPECT_EQ(top(), screen) << "no grid of nobody";
+    EXPECT_EQ(requests("groupmemberlist.json").size(), 2);
+
+    server_.on(persontest::kChat, "groupmemberlist.json", okReply(circleMembers(7)));
+    ASSERT_TRUE(ui::tap(all));
+    ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_EMGoupMemberCollectionController *>(top()) != nullptr; }));
+    EXPECT_EQ(qobject_cast<QX_EMGoupMemberCollectionController *>(top())->dataSource().size(), 7);
+    EXPECT_EQ(requests("groupmemberlist.json").size(), 3);
 }
 
 // The server is the judge: a member shown the owner's rows (raw type "1") is refused.

@@ -1,3 +1,4 @@
+#include "LoadFailure.h"
 #include "PersonScreenFixture.h"
 
 #include "im/QX_EMGroupMemberEntity.h"
@@ -10,6 +11,9 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/ScrollView.h"
+#include "uikit/QX_LoadStateView.h"
+
+#include <QAbstractButton>
 
 #include <QLabel>
 #include <QPushButton>
@@ -451,12 +455,46 @@ TEST_F(FriendScreenTest, ReportAndReloadsAndLeaving) {
     ASSERT_TRUE(waitForRequests("queryfrienddetails.json", 2));
 }
 
-TEST_F(FriendScreenTest, AFailedLoadKeepsTheOpenersLayout) {
-    server_.on(persontest::kChat, "searchfriends.json", refusedReply());
-    QX_EMFriendController *screen = open(1);
-    EXPECT_EQ(screen->viewTypes(), 1);
-    EXPECT_EQ(takeNotice(), t("数据请求失败！"));
-    EXPECT_TRUE(screen->friendView()->nameLab()->text().isEmpty());
+// A person that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a page of
+// empty labels and switches in no known state: under the opener's layout the page says it
+// failed, a tap asks again and the person shows. A reload that fails later keeps the person.
+TEST_F(FriendScreenTest, AFailedLoadSaysSoOnThePageAndATapAsksAgain) {
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } cases[] = {
+        {"refused", R"({"status":0,"msg":"不允许"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no envelope", "oops", 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(persontest::kChat, "searchfriends.json", c.body, c.http);
+        QX_EMFriendController *screen = open(1);
+        EXPECT_EQ(screen->viewTypes(), 1);
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        EXPECT_TRUE(screen->friendView()->nameLab()->text().isEmpty());
+        QAbstractButton *retry = ui::shownPageFailure(screen->personState());
+        ASSERT_NE(retry, nullptr);
+        ui::screenshot("person-failed");
+
+        serve(friendRecord({{"isFriends", "0"}}));
+        ASSERT_TRUE(ui::tap(retry));
+        settle(screen);
+        EXPECT_EQ(screen->friendView()->nameLab()->text(), t("周远"));
+        EXPECT_FALSE(screen->personState()->isVisible());
+        EXPECT_EQ(requests("searchfriends.json").size(), 2);
+
+        server_.on(persontest::kChat, "searchfriends.json", c.body, c.http);
+        NotificationCenter::defaultCenter().post("refreshFriendVC");
+        ASSERT_TRUE(waitForRequests("searchfriends.json", 3));
+        settle(screen);
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        EXPECT_FALSE(screen->personState()->isVisible());
+        EXPECT_EQ(screen->friendView()->nameLab()->text(), t("周远"));
+    }
 }
 
 }  // namespace

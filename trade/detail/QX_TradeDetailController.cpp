@@ -47,8 +47,7 @@ QX_TradeServer *QX_TradeDetailController::newServer() {
 }
 
 void QX_TradeDetailController::makeDetailState() {
-    detailState_ = new QX_LoadStateView(contentRect(), Qt::white, this);
-    detailState_->showLoading();
+    detailState_ = makePageState();
 }
 
 void QX_TradeDetailController::detailRequestStarted() {
