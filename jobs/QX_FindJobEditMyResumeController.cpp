@@ -22,6 +22,7 @@
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -89,10 +90,12 @@ void QX_FindJobEditMyResumeController::layoutSubviews() {
                        (editType == kTutorGuidance && QX_UrlQuery::isDecimalId(guideId)) || editType == kTutorResume;
     editTableView_->setConfirmEnabled(ready);
     editTableView_->show();
+    resumeState_ = makePageState();
 }
 
 void QX_FindJobEditMyResumeController::dataRequest() {
     startLoading();
+    resumeState_->showLoadingUnlessContent();
     QPointer<QX_FindJobEditMyResumeController> self(this);
     servers()->requestFindJobEditMyResumeDateWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), editorUser()),
@@ -104,12 +107,20 @@ void QX_FindJobEditMyResumeController::dataRequest() {
             self->editTableView_->setMessageWithDatasource(self->servers()->getFindJobEditMyResumeOldViewMessageWith(resume),
                                                            self->servers()->getFindJobEditMyResumeOldViewMessage());
             self->editEntity_ = resume;
+            self->resumeState_->showContent();
         },
         [self] {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            // Not an empty resume to edit or submit: while none shows, the page says it failed,
+            // and a tap asks again.
+            self->resumeState_->showFailedUnlessContent([self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
             self->showNoticeView(kEditorLoadFailed);
         });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QX_FindJobServers;
+class QX_LoadStateView;
 
 // Told about accepted tutor submissions of the editor's college modes.
 class QX_FindJobEditMyResumeControllerDelegate {
@@ -47,6 +48,9 @@ public:
     [[nodiscard]] QX_FindJobEditMyResumeTableView *editTableView() const { return editTableView_; }
     [[nodiscard]] const QX_FindJobMyResumeEntity &editEntity() const { return editEntity_; }
     [[nodiscard]] QPushButton *refreshButton() const { return refreshButton_; }
+    // The page's load state: the loading sign until the resume first shows, the failure while
+    // none did (no section opens on a resume that never came).
+    [[nodiscard]] QX_LoadStateView *resumeState() const { return resumeState_; }
     void setDelegate(QX_FindJobEditMyResumeControllerDelegate *delegate) { delegate_ = delegate; }
     void setGuideId(const QString &id) { guideId = id; }
 
@@ -80,6 +84,7 @@ private:
 
     QX_FindJobEditMyResumeTableView *editTableView_ = nullptr;
     QPushButton *refreshButton_ = nullptr;
+    QX_LoadStateView *resumeState_ = nullptr;
     std::unique_ptr<QX_FindJobServers> servers_;
     QX_FindJobMyResumeEntity editEntity_;
     WeakDelegate<QX_FindJobEditMyResumeControllerDelegate> delegate_;

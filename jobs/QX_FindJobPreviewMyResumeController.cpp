@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "jobs/QX_FindJobServers.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QLabel>
 
@@ -28,11 +29,13 @@ void QX_FindJobPreviewMyResumeController::layoutSubviews() {
     preMyRTableView_->setMessageWithDatasource(QX_FindJobServers::getFindJobPreViewMyResumeOldViewMessage(),
                                                QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
     preMyRTableView_->show();
+    resumeState_ = makePageState();
 }
 
 void QX_FindJobPreviewMyResumeController::dataRequest() {
     const QString me = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
+    resumeState_->showLoadingUnlessContent();
     QPointer<QX_FindJobPreviewMyResumeController> self(this);
     dataServers()->requestFindJobPreviewMyResumeDateWithURL(
         QX_FindJobServers::userListUrl(ipJobAddress, QStringLiteral("queryownresume.json"), me),
@@ -43,11 +46,17 @@ void QX_FindJobPreviewMyResumeController::dataRequest() {
             self->stopLoading();
             self->preMyRTableView_->setMessageWithDatasource(
                 sections, QX_FindJobServers::getFindJobPreViewMyResumeHeaderViewMessage());
+            self->resumeState_->showContent();
         },
         [self] {
             if (!self) {
                 return;
             }
+            self->resumeState_->showFailedUnlessContent([self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
             self->showNoticeView(QStringLiteral("网络开小差"));
             self->stopLoading();
         });

@@ -7,9 +7,11 @@
 #include <memory>
 
 class QX_FindJobServers;
+class QX_LoadStateView;
 
 // "预览简历": the user's own resume read-only, as an employer would read it, asked for at every
-// opening. Until the reply (and after a failed one) it shows the labels without values.
+// opening. Until the reply it says it is loading, after a failed one that it failed (a tap asks
+// again), never the labels without values as if the resume were empty.
 class QX_FindJobPreviewMyResumeController final : public QX_BaseViewController {
     Q_OBJECT
 public:
@@ -18,6 +20,7 @@ public:
 
     [[nodiscard]] QX_FindJobServers *dataServers();
     [[nodiscard]] QX_FindJobMyResumeTableView *preMyRTableView() const { return preMyRTableView_; }
+    [[nodiscard]] QX_LoadStateView *resumeState() const { return resumeState_; }
 
     void configureNavigation() override;
     void layoutSubviews() override;
@@ -25,5 +28,6 @@ public:
 
 private:
     QPointer<QX_FindJobMyResumeTableView> preMyRTableView_;
+    QX_LoadStateView *resumeState_ = nullptr;
     std::unique_ptr<QX_FindJobServers> dataServers_;
 };

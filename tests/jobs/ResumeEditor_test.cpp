@@ -3,6 +3,7 @@
 // submissions, the name editor, and the remembered pass of the check across sign-out.
 
 #include "JobsFixture.h"
+#include "LoadFailure.h"
 #include "ReplyGate.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
@@ -23,9 +24,11 @@
 #include "platform/ui/Keyboard.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathSwitch.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_SelectedView.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -754,7 +757,9 @@ TEST_F(ResumeTest, LongTagsEndInAnEllipsisInsideTheRow) {
     }
 }
 
-TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
+// A resume that did not come is not an empty resume to edit or submit: the page says it failed,
+// and a tap asks again and shows the resume.
+TEST_F(ResumeTest, ALoadThatFailsSaysSoOnThePageAndATapAsksAgain) {
     const struct {
         const char *what;
         QByteArray body;
@@ -768,11 +773,20 @@ TEST_F(ResumeTest, ALoadThatFailsKeepsTheSkeleton) {
     }
     for (const auto &c : replies) {
         SCOPED_TRACE(c.what);
+        server_.clearRequests();
         server_.on(kHrModule, "queryownresume.json", c.body, c.http);
         auto *editor = openEditor(0);
         EXPECT_EQ(takeNotice(), kLoadFailed);
-        EXPECT_TRUE(ui::visibleTexts().contains("出生地:"));
         EXPECT_EQ(sectionTitles(editor->editTableView()).size(), 7);
+        QAbstractButton *retry = ui::shownPageFailure(editor->resumeState());
+        ASSERT_NE(retry, nullptr);
+        ui::screenshot("resume-editor-failed");
+
+        server_.on(kHrModule, "queryownresume.json", ok(completeResume()));
+        ASSERT_TRUE(ui::tap(retry));
+        ASSERT_TRUE(waitForRows(editor, "西北大学"));
+        EXPECT_FALSE(editor->resumeState()->isVisible());
+        EXPECT_EQ(server_.requests(kHrModule, "queryownresume.json").size(), 2);
         nav_->popViewController(false);
         ui::spin();
     }

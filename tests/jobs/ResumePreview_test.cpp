@@ -3,6 +3,7 @@
 // heights, and the screen filled and after a failed load.
 
 #include "JobDetailFixture.h"
+#include "LoadFailure.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
 
@@ -11,7 +12,9 @@
 #include "jobs/QX_FindJobPreviewMyResumeController.h"
 #include "jobs/QX_FindJobServers.h"
 #include "jobs/QX_FindJobMyResumeTableView.h"
+#include "uikit/QX_LoadStateView.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
 
@@ -174,18 +177,42 @@ protected:
     }
 };
 
+// While the resume is on its way the page says it is loading; a resume that did not come (a
+// refusal, HTTP 500, a reply that is no envelope) is not shown as the labels of an empty resume:
+// the page says it failed, and a tap asks again and shows the resume.
 TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
-    serveHeld("queryownresume.json", QByteArray(R"({"status":0,"msg":"x"})"));
-    auto *failed = new QX_FindJobPreviewMyResumeController;
-    push(failed);
-    EXPECT_EQ(takeNotice(), "网络开小差");
-    EXPECT_FALSE(loadingShown(failed));
-    for (const char *label : {"出生地:", "居住地:", "身份证:", "Tel:", "E-mail:", "预览简历", "个人信息", "求职意向"}) {
-        EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(label))) << label;
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+    } failures[] = {
+        {"refused", R"({"status":0,"msg":"x"})", 200},
+        {"HTTP 500", "{}", 500},
+        {"no envelope", "<html>", 200},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.what);
+        gate_->hold("queryownresume.json");
+        serveHeld("queryownresume.json", failure.body, failure.http);
+        auto *failed = new QX_FindJobPreviewMyResumeController;
+        push(failed);
+        ASSERT_TRUE(ui::waitFor([&] { return !sent("queryownresume.json").isEmpty(); }));
+        EXPECT_EQ(failed->resumeState()->state(), QX_LoadStateView::State::Loading);
+        EXPECT_TRUE(ui::visibleTexts().contains("正在加载..."));
+        gate_->release("queryownresume.json");
+        EXPECT_EQ(takeNotice(), "网络开小差");
+        EXPECT_FALSE(loadingShown(failed));
+        QAbstractButton *retry = ui::shownPageFailure(failed->resumeState());
+        ASSERT_NE(retry, nullptr);
+        ui::screenshot(QStringLiteral("resume-preview-failed"));
+        serve("queryownresume.json", okData(QJsonObject{{"spinfoBean", QJsonObject{{"name", "林晓"}}}}));
+        ASSERT_TRUE(ui::tap(retry));
+        ASSERT_TRUE(ui::waitFor([&] { return !loadingShown(failed) && !failed->resumeState()->isVisible(); }));
+        EXPECT_TRUE(ui::visibleTexts().contains("林晓"));
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
     }
-    ui::screenshot(QStringLiteral("resume-preview-failed"));
-    nav_->popToRootViewController(false);
-    ui::spin();
 
     serve("queryownresume.json",
           okData(QJsonObject{
