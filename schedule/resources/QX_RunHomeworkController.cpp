@@ -83,11 +83,8 @@ void QX_RunHomeworkController::requestHomeworkFiles() {
                 return;
             }
             self->stopLoading();
-            self->homeworkView_->clearHomeworkFiles();
-            self->homeworkDataDic_.insert(QStringLiteral("fileArr"), QVariant::fromValue(files));
-            self->homeworkDataDic_.insert(QStringLiteral("title"), self->homeworkEntity_.title);
-            self->homeworkDataDic_.insert(QStringLiteral("description"), self->homeworkEntity_.descriptions);
-            self->homeworkView_->reloadTableViewDatas(self->homeworkDataDic_);
+            self->listLoadEnded(self->homeworkView_->homeworkTab(), false);
+            self->showHomework(files);
             if (self->isRefresh_) {
                 // Back to where the list was before the logged use refreshed it.
                 self->homeworkView_->homeworkTab()->setContentOffset(self->currentOffset_);
@@ -97,9 +94,24 @@ void QX_RunHomeworkController::requestHomeworkFiles() {
         [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                // Not a blank homework: its title and description show, and while no files show
+                // their list says it failed, a tap asking again.
+                if (self->homeworkView_->homeworkTab()->numberOfRows(0) == 0) {
+                    self->showHomework({});
+                }
+                self->listLoadEnded(self->homeworkView_->homeworkTab(), true,
+                                    [self] { self->requestHomeworkFiles(); });
                 self->showNoticeView(text);
             }
         });
+}
+
+void QX_RunHomeworkController::showHomework(const QList<QX_RunHomeworkFileEntity> &files) {
+    homeworkView_->clearHomeworkFiles();
+    homeworkDataDic_.insert(QStringLiteral("fileArr"), QVariant::fromValue(files));
+    homeworkDataDic_.insert(QStringLiteral("title"), homeworkEntity_.title);
+    homeworkDataDic_.insert(QStringLiteral("description"), homeworkEntity_.descriptions);
+    homeworkView_->reloadTableViewDatas(homeworkDataDic_);
 }
 
 void QX_RunHomeworkController::refreshViewWhenCellChickViewlog() {

@@ -80,6 +80,8 @@ private:
     [[nodiscard]] QString userId() const;
     [[nodiscard]] QX_RunResourcesServer &shareResServer();
     void requestHomeworkFiles();
+    // The homework's title and description, which the screen was given, and `files` in its list.
+    void showHomework(const QList<QX_RunHomeworkFileEntity> &files);
 
     QString eventId_;
     QX_RunResHomeworkEntity homeworkEntity_;

@@ -10,6 +10,7 @@
 #include "platform/media/VideoPlayerView.h"
 #include "platform/ui/NavigationController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "uikit/QX_LoadStateView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +68,9 @@ void QX_RunResourcesDetailController::layoutSubviews() {
     resourceDetailView_->setDelegate(this);
     showEntity();
     resourceDetailView_->show();
+    if (isRequest_) {
+        resourceState_ = makePageState();
+    }
 }
 
 void QX_RunResourcesDetailController::showEntity() {
@@ -86,6 +90,7 @@ void QX_RunResourcesDetailController::dataRequest() {
     }
     const QString userId = appDelegate() ? appDelegate()->idUser : QString();
     startLoading();
+    resourceState_->showLoadingUnlessContent();
     QPointer<QX_RunResourcesDetailController> self(this);
     resServer().requestRescourcesDetailWithResId(
         QX_RunResourcesServer::queryresourcesdetailsUrl(ipShareAddress, userId, resourcesId_),
@@ -96,12 +101,19 @@ void QX_RunResourcesDetailController::dataRequest() {
             self->stopLoading();
             self->courseware_ = resource;
             self->resourceDetailView_->setResourceValueWithEntity(resource);
+            self->resourceState_->showContent();
         },
         [self](const QString &failure) {
             if (!self) {
                 return;
             }
             self->stopLoading();
+            // Not an empty resource: while none shows, the page says it failed, a tap asks again.
+            self->resourceState_->showFailedUnlessContent([self] {
+                if (self) {
+                    self->dataRequest();
+                }
+            });
             self->showNoticeView(failure);
         });
 }

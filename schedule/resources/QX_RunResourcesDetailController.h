@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QX_LoadStateView;
 class QX_RunResourcesServer;
 class QX_SendMessageUtil;
 
@@ -49,6 +50,9 @@ public:
     void setShareResource(const QX_RunSelectShareResEntity &entity) { shareRes_ = entity; }
 
     [[nodiscard]] QX_RunResourceDetailView *resourceDetailView() const { return resourceDetailView_; }
+    // The page's load state of a resource asked for by its id (null for one handed over whole):
+    // the loading sign until it first shows, the failure while it did not.
+    [[nodiscard]] QX_LoadStateView *resourceState() const { return resourceState_; }
     [[nodiscard]] QPushButton *forwardButton() const { return buttonDone; }
 
     void configureNavigation() override;
@@ -71,6 +75,7 @@ private:
     std::optional<QX_RunResHomeworkEntity> homework_;
     std::optional<QX_RunSelectShareResEntity> shareRes_;
     QX_RunResourceDetailView *resourceDetailView_ = nullptr;
+    QX_LoadStateView *resourceState_ = nullptr;
     std::unique_ptr<QX_RunResourcesServer> resServer_;
     std::shared_ptr<QX_SendMessageUtil> sendUtil_;
 };

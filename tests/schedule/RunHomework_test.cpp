@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "LoadFailure.h"
 
 #include "core/QX_ModuleTable.h"
 #include "core/ScrollDetailViewController.h"
@@ -10,8 +11,10 @@
 #include "schedule/resources/QX_RunCreatHomeworkView.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
+#include "uikit/UITableView_EmptyData.h"
 #include "TextFit.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -295,6 +298,48 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
     ASSERT_TRUE(ui::waitFor([&] { return !screen->isRefresh(); }, 5000, "relisted"));
     EXPECT_EQ(table->contentOffset(), offset);
     EXPECT_EQ(requestsTo(detailtest::kLogEndpoint).at(0).formValue("operateType"), QStringLiteral("1"));
+}
+
+// A file list that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not a
+// blank homework nor one without files: its title and description show, the list says it failed,
+// and a tap asks again and shows the files.
+TEST_F(RunHomeworkTest, AFileListThatDidNotComeSaysSoAndATapAsksAgain) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
+    const struct {
+        const char *what;
+        QByteArray body;
+        int http;
+        const char *notice;
+    } cases[] = {
+        {"HTTP 500", "{}", 500, "网络异常"},
+        {"refused", R"({"status":0,"msg":"作业已删除"})", 200, "作业已删除"},
+        {"no JSON object", "[]", 200, "网络异常"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(kModule, kHomeworkFiles, c.body, c.http);
+        openHomeworkTab(QStringLiteral("20002"));
+        ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 0})));
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t(c.notice)); }, 5000, "notice"));
+        QX_RunHomeworkController *screen = ui::topViewControllerAs<QX_RunHomeworkController>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->homeworkView()->publistHomeworkNameTf()->text(), t("作业1"));
+        QAbstractButton *failure = ui::shownListFailure(screen->homeworkView()->homeworkTab(), t("加载失败，点击重试"));
+        ASSERT_NE(failure, nullptr);
+        ui::screenshot(QStringLiteral("homework-files-failed"));
+        ASSERT_TRUE(letNoticeGo());
+
+        server_.on(kModule, kHomeworkFiles, QJsonObject{{"status", 1}, {"data", QJsonArray{homeworkTestFile(1)}}});
+        ASSERT_TRUE(ui::tap(failure));
+        ASSERT_TRUE(ui::waitFor([&] { return screen->homeworkView()->homeworkFileArr().size() == 1; }, 5000, "files"));
+        EXPECT_EQ(UITableView_EmptyData::failureView(screen->homeworkView()->homeworkTab()), nullptr);
+        EXPECT_EQ(requestsTo(kHomeworkFiles).size(), 2);
+        EXPECT_EQ(screen->homeworkView()->publistHomeworkNameTf()->text(), t("作业1"));
+        delete window_;
+        window_ = nullptr;
+        spin();
+    }
 }
 
 // A member's swipe removes only the downloaded copy; the row stays, and without a copy the

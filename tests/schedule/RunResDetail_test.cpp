@@ -1,4 +1,5 @@
 #include "tests/im/HubFixture.h"
+#include "LoadFailure.h"
 #include "ReplyGate.h"
 
 #include "Text.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/TableView.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
 #include "schedule/resources/QX_RunResourcesDetailController.h"
+#include "uikit/QX_LoadStateView.h"
 
+#include <QAbstractButton>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -152,7 +155,9 @@ TEST_F(RunResDetailTest, AForwardedResourceTappedInTheChatOpensItsDetail) {
 }
 
 
-TEST_F(RunResDetailTest, RefusedOrFailedDetailsShowTheirTextAndKeepTheEmptyRecord) {
+// A resource that did not come is not an empty resource: the page says it failed, and a tap asks
+// again and shows it (an id that makes no query keeps failing without asking anything).
+TEST_F(RunResDetailTest, RefusedOrFailedDetailsSayTheirTextAndATapAsksAgain) {
     struct Case {
         const char *what;
         QString id;
@@ -181,7 +186,24 @@ TEST_F(RunResDetailTest, RefusedOrFailedDetailsShowTheirTextAndKeepTheEmptyRecor
         EXPECT_EQ(ui::visibleNotices(), QStringList{c.notice});
         EXPECT_EQ(detailRequests().size(), c.sent ? 1 : 0);
         EXPECT_EQ(shown(detail->resourceDetailView()->publishDateLab()), t("发布时间："));
+        QAbstractButton *retry = ui::shownPageFailure(detail->resourceState());
+        ASSERT_NE(retry, nullptr);
+        ui::screenshot("resource-detail-failed");
         detail->viewNetError()->hideNotice();
+
+        server_.on(kResDetailShareModule, kResDetailEndpoint, resDetailReply());
+        ASSERT_TRUE(ui::tap(retry));
+        ASSERT_TRUE(ui::waitFor([&] { return !resDetailLoading(detail); }));
+        ui::processEvents(4);
+        if (c.sent) {
+            EXPECT_EQ(detailRequests().size(), 2);
+            EXPECT_FALSE(detail->resourceState()->isVisible());
+            EXPECT_EQ(shown(detail->resourceDetailView()->sourceLab()), t("来源：王建国"));
+        } else {
+            EXPECT_EQ(detailRequests().size(), 0);
+            EXPECT_NE(ui::shownPageFailure(detail->resourceState()), nullptr);
+            detail->viewNetError()->hideNotice();
+        }
         nav_->popViewController(false);
         ui::processEvents(4);
     }
