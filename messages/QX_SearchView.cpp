@@ -172,6 +172,11 @@ void QX_SearchView::renovateView(const QList<QX_EMGroupEntity> &circles) {
     tempArray_ = circles;
     dataArray_ = circles;
     interestGroupTableView_->reloadData();
+    // Suggestions that come while the circles are shown (asked again after a failure) get their
+    // heading as those shown at the switch do.
+    if (!isSearchUser_ && !circles.isEmpty()) {
+        interestLabel_->show();
+    }
 }
 
 void QX_SearchView::clearRows() {

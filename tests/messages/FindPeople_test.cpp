@@ -160,6 +160,7 @@ TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNoticeAndATapAsksAgain) 
         ASSERT_TRUE(settle(screen));
         ASSERT_NE(circleRow(screen, 0), nullptr);
         EXPECT_EQ(circleRow(screen, 0)->groupNameLabel()->text(), t("读书会"));
+        EXPECT_TRUE(screen->searchView()->interestLabel()->isVisible());
         EXPECT_EQ(requests("searchgroup.json").size(), 2);
     }
 }
