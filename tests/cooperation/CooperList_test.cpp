@@ -3,6 +3,7 @@
 // cycle filter's titles and the menu to the collections and applications.
 
 #include "CooperationFixture.h"
+#include "LoadFailure.h"
 #include "TextFit.h"
 #include "cooperation/QX_CooperListController.h"
 #include "cooperation/QX_CooperateDetailController.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -194,6 +196,28 @@ TEST_F(CooperListTest, AFailedListSaysSoAndKeepsItsRows) {
         EXPECT_EQ(takeNotice(), "网络错误！");
         EXPECT_EQ(rowNames().size(), 3);
     }
+}
+
+// A session without the cooperation module (the sign-in listed none, or none with a usable
+// address) cannot have the list: it is not a blank list but one that says it failed, and a tap
+// asks again (and fails again, asking nothing of any server) while the module is missing.
+TEST_F(CooperListTest, WithoutTheModuleTheListSaysItFailed) {
+    QX_ModuleTable::Table table;
+    for (const char *module : {kChatModule, kScheduleModule, kHrModule}) {
+        table.insert(QString::fromLatin1(module), server_.moduleUrl(QString::fromLatin1(module)));
+    }
+    ASSERT_TRUE(QX_ModuleTable::write(table));
+    list_ = new QX_CooperListController;
+    push(list_);
+    EXPECT_EQ(takeNotice(), "网络错误！");
+    EXPECT_TRUE(rowNames().isEmpty());
+    QAbstractButton *failure = ui::shownListFailure(list_->listTableView(), "加载失败，点击重试");
+    ASSERT_NE(failure, nullptr);
+    ui::screenshot("cooper-list-without-module");
+    ASSERT_TRUE(ui::tap(failure));
+    EXPECT_EQ(takeNotice(), "网络错误！");
+    EXPECT_NE(ui::shownListFailure(list_->listTableView(), "加载失败，点击重试"), nullptr);
+    EXPECT_TRUE(server_.requests().isEmpty());
 }
 
 // Rows of 80 points: with views the time stands on the company line and "浏览%@次" ("0" when
