@@ -183,19 +183,10 @@ TEST_F(CircleMemberListTest, AFailedTransferStays) {
     EXPECT_EQ(top(), screen);
 }
 
-// A load that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a circle
+// A load that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not a circle
 // without members: the list says it failed, and a tap asks again and shows them.
 TEST_F(CircleMemberListTest, AFailedLoadSaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"refused", R"({"status":0,"msg":"不允许"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no envelope", "oops", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(persontest::kChat, "groupmemberlist.json", c.body, c.http);

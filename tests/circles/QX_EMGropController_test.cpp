@@ -546,19 +546,10 @@ TEST_F(CircleScreenTest, TheHeaderIconZooms) {
     EXPECT_EQ(zooms.first()->geometry(), QRect(0, 0, 375, 667));
 }
 
-// A circle that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a page of
+// A circle that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not a page of
 // empty rows: the page says it failed, a tap asks again and the circle shows.
 TEST_F(CircleScreenTest, ACircleThatDidNotComeSaysSoOnThePageAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"refused", R"({"status":0,"msg":"不允许"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no envelope", "oops", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         serve(circleRecord());

@@ -177,20 +177,11 @@ protected:
     }
 };
 
-// While the resume is on its way the page says it is loading; a resume that did not come (a
-// refusal, HTTP 500, a reply that is no envelope) is not shown as the labels of an empty resume:
+// While the resume is on its way the page says it is loading; a resume that did not come (HTTP
+// 500, a refusal, a reply that is no JSON object) is not shown as the labels of an empty resume:
 // the page says it failed, and a tap asks again and shows the resume.
 TEST_F(ResumePreviewTest, TheScreenFilledAndAfterAFailedLoad) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } failures[] = {
-        {"refused", R"({"status":0,"msg":"x"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no envelope", "<html>", 200},
-    };
-    for (const auto &failure : failures) {
+    for (const ui::FailedReply &failure : ui::failedReplies()) {
         SCOPED_TRACE(failure.what);
         gate_->hold("queryownresume.json");
         serveHeld("queryownresume.json", failure.body, failure.http);

@@ -59,25 +59,15 @@ QList<MeList> meLists() {
 class MeListFailuresTest : public MeTest {};
 
 TEST_F(MeListFailuresTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-        QString notice;
-    } failures[] = {
-        {"HTTP 500", "{}", 500, QStringLiteral("数据请求失败！")},
-        {"refused", R"({"status":0,"msg":"查询失败"})", 200, QStringLiteral("查询失败")},
-        {"no envelope", "<html>oops</html>", 200, QStringLiteral("数据请求失败！")},
-    };
     show(new ViewController);
     for (const MeList &list : meLists()) {
-        for (const auto &failure : failures) {
+        for (const ui::FailedReply &failure : ui::failedReplies()) {
             SCOPED_TRACE(std::string(list.name) + ", " + failure.what);
             server_.clearRequests();
             server_.on(kPersonalModule, list.endpoint, failure.body, failure.http);
             QX_BaseViewController *screen = list.make();
             nav_->pushViewController(screen, false);
-            ASSERT_TRUE(waitForNotice(failure.notice));
+            ASSERT_TRUE(waitForNotice(failure.refusal ? QStringLiteral("不允许") : QStringLiteral("数据请求失败！")));
             ASSERT_TRUE(ui::waitFor([&] { return UITableView_EmptyData::failureView(list.table(screen)); }));
             QAbstractButton *shown = ui::shownListFailure(list.table(screen), QStringLiteral("加载失败，点击重试"));
             ASSERT_NE(shown, nullptr);

@@ -104,16 +104,7 @@ TEST_F(BlacklistTest, RefusalsKeepTheRowsAndAnEmptyListIsQuiet) {
 // A first load that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not an
 // empty black list: the list says it failed, and a tap asks again and shows the rows.
 TEST_F(BlacklistTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"HTTP 500", "{}", 500},
-        {"refused", R"({"status":0,"msg":"x"})", 200},
-        {"no JSON object", "[1,2]", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(persontest::kChat, "userbookinfo.json", c.body, c.http);

@@ -127,20 +127,11 @@ TEST_F(FindPeopleTest, SuggestedCirclesOpenTheCircleOrTheJoinRequest) {
     EXPECT_EQ(join->groupId(), "5");
 }
 
-// Suggestions that did not come (a refusal, HTTP 500, a reply that is no envelope) show the
+// Suggestions that did not come (HTTP 500, a refusal, a reply that is no JSON object) show the
 // network notice, and the circle list says it failed instead of suggesting nothing; a tap on it
 // asks again and shows the circles.
 TEST_F(FindPeopleTest, SuggestionsThatFailShowTheNetworkNoticeAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"refused", R"({"status":0,"msg":"不允许"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no envelope", "oops", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.server().clearRoutes();

@@ -89,25 +89,15 @@ TEST_F(InboxTest, AnEmptyListAndARefusedLoad) {
     EXPECT_EQ(table(screen)->numberOfRows(0), 1);
 }
 
-// A first load that did not come (HTTP 500, a refusal, a reply that is no envelope) is not an
+// A first load that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not an
 // empty inbox: the list says it failed, and a tap asks again and shows the requests.
 TEST_F(InboxTest, AFailedFirstLoadSaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-        QString notice;
-    } cases[] = {
-        {"HTTP 500", "{}", 500, t("数据请求失败！")},
-        {"refused", R"({"status":0,"msg":"登录已失效"})", 200, t("登录已失效")},
-        {"no envelope", "<html>oops</html>", 200, t("数据请求失败！")},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(persontest::kChat, "systemmessagetesting.json", c.body, c.http);
         QX_NotifyMsgController *screen = openInbox();
-        EXPECT_EQ(takeNotice(), c.notice);
+        EXPECT_EQ(takeNotice(), c.refusal ? t("不允许") : t("数据请求失败！"));
         QAbstractButton *failure = ui::shownListFailure(table(screen), t("加载失败，点击重试"));
         ASSERT_NE(failure, nullptr);
         ui::screenshot("inbox-failed");

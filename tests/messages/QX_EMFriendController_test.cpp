@@ -455,20 +455,11 @@ TEST_F(FriendScreenTest, ReportAndReloadsAndLeaving) {
     ASSERT_TRUE(waitForRequests("queryfrienddetails.json", 2));
 }
 
-// A person that did not come (a refusal, HTTP 500, a reply that is no envelope) is not a page of
+// A person that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not a page of
 // empty labels and switches in no known state: under the opener's layout the page says it
 // failed, a tap asks again and the person shows. A reload that fails later keeps the person.
 TEST_F(FriendScreenTest, AFailedLoadSaysSoOnThePageAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"refused", R"({"status":0,"msg":"不允许"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no envelope", "oops", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(persontest::kChat, "searchfriends.json", c.body, c.http);

@@ -163,20 +163,11 @@ TEST_F(RunSelectUnitTest, FailedReloadKeepsTheRows) {
     EXPECT_EQ(rowTexts(), QStringList{t("计算机学院")});
 }
 
-// A first list that did not come (a refusal, HTTP 500, a reply that is no JSON object) is not
+// A first list that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not
 // "no organisation yet": under the row that adds one, which stays in reach, the list says it
 // failed, and a tap asks again.
 TEST_F(RunSelectUnitTest, AFailedFirstListSaysSoBelowTheAddRowAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } cases[] = {
-        {"refused", R"({"status":0,"msg":"x"})", 200},
-        {"HTTP 500", "{}", 500},
-        {"no JSON object", "oops", 200},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(rct::kModule, "queryteachschool.json", c.body, c.http);

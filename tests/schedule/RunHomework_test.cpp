@@ -305,23 +305,14 @@ TEST_F(RunHomeworkTest, ViewModeListsDeletesAndRelistsInPlace) {
 // and a tap asks again and shows the files.
 TEST_F(RunHomeworkTest, AFileListThatDidNotComeSaysSoAndATapAsksAgain) {
     Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-        const char *notice;
-    } cases[] = {
-        {"HTTP 500", "{}", 500, "网络异常"},
-        {"refused", R"({"status":0,"msg":"作业已删除"})", 200, "作业已删除"},
-        {"no JSON object", "[]", 200, "网络异常"},
-    };
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(kModule, kHomeworkFiles, c.body, c.http);
         openHomeworkTab(QStringLiteral("20002"));
         ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 0})));
-        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(t(c.notice)); }, 5000, "notice"));
+        const QString notice = c.refusal ? t("不允许") : t("网络异常");
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(notice); }, 5000, "notice"));
         QX_RunHomeworkController *screen = ui::topViewControllerAs<QX_RunHomeworkController>();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->homeworkView()->publistHomeworkNameTf()->text(), t("作业1"));

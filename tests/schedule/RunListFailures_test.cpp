@@ -86,25 +86,15 @@ QList<RunList> runLists() {
 class RunListFailuresTest : public RunGroupsTest {};
 
 TEST_F(RunListFailuresTest, AFailedLoadSaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-        const char *refusal;  // the notice of a refusal; null: the list's unreachable text
-    } failures[] = {
-        {"HTTP 500", "{}", 500, nullptr},
-        {"refused", R"({"status":0,"msg":"无权查看"})", 200, "无权查看"},
-        {"no envelope", "[1,2]", 200, nullptr},
-    };
     Clock::setNow(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     server_.on(kChat, "groupmemberlist.json", okReply(QJsonArray{chatMember("20001")}));
     for (const RunList &list : runLists()) {
-        for (const auto &failure : failures) {
+        for (const ui::FailedReply &failure : ui::failedReplies()) {
             SCOPED_TRACE(std::string(list.name) + ", " + failure.what);
             server_.clearRequests();
             server_.on(kRun, list.endpoint, failure.body, failure.http);
             QX_BaseViewController *screen = showOnStack(list.make());
-            const QString notice = failure.refusal ? QString::fromUtf8(failure.refusal) : list.unreachable;
+            const QString notice = failure.refusal ? QStringLiteral("不允许") : list.unreachable;
             ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(notice); }, 5000, "notice"));
             ASSERT_TRUE(settle(screen));
             TableView *table = list.table(screen);

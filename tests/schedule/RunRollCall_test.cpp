@@ -590,24 +590,14 @@ TEST_F(RunRollCallResultsTest, TheGroupStripGrowsWithItsGroups) {
 // "nobody came": below the column titles the list says it failed, a tap asks again at once, and
 // the members it brings replace the failure.
 TEST_F(RunRollCallResultsTest, AFailedFirstQuerySaysSoAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-        const char *notice;
-    } cases[] = {
-        {"HTTP 500", "{}", 500, "网络异常"},
-        {"refused", R"({"status":0,"msg":"点名已结束"})", 200, "点名已结束"},
-        {"no JSON object", "[]", 200, "网络异常"},
-    };
     Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
-    for (const auto &c : cases) {
+    for (const ui::FailedReply &c : ui::failedReplies()) {
         SCOPED_TRACE(c.what);
         server_.clearRequests();
         server_.on(kModule, kRollCallResultsEndpoint, c.body, c.http);
         QX_RunCheckCountResController *screen = showResults(2);
         ASSERT_TRUE(waitForQueries(1));
-        EXPECT_EQ(ui::visibleNotices(), QStringList{t(c.notice)});
+        EXPECT_EQ(ui::visibleNotices(), QStringList{c.refusal ? t("不允许") : t("网络异常")});
         TableView *table = screen->resView()->tableView();
         QAbstractButton *failure = ui::shownListFailure(table, t("加载失败，点击重试"));
         ASSERT_NE(failure, nullptr);

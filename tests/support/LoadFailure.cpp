@@ -41,6 +41,14 @@ QAbstractButton *shownWhole(QAbstractButton *button, const QString &text, const 
 
 }  // namespace
 
+QList<FailedReply> failedReplies() {
+    return {
+        {"HTTP 500", "{}", 500, false},
+        {"refused", R"({"status":0,"msg":"不允许"})", 200, true},
+        {"no JSON object", "[1,2]", 200, false},
+    };
+}
+
 QAbstractButton *shownListFailure(TableView *table, const QString &text) {
     if (!table) {
         ADD_FAILURE() << "no list";

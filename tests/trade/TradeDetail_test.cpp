@@ -372,13 +372,11 @@ TEST_F(TradeDetailTest, TheBarActsOnlyOnALoadedPostAndAFailedLoadSaysSo) {
 // reply that is no JSON object) is not a blank page: the page says it failed, a tap asks again,
 // and the post shows with its bar.
 TEST_F(TradeDetailTest, APostThatDidNotComeSaysSoOnThePageAndATapAsksAgain) {
-    const struct {
-        const char *what;
-        QByteArray body;
-        int http;
-    } failures[] = {{"HTTP 500", "{}", 500}, {"no JSON object", "[1]", 200}};
     for (const bool sell : {true, false}) {
-        for (const auto &failure : failures) {
+        for (const ui::FailedReply &failure : ui::failedReplies()) {
+            if (failure.refusal) {
+                continue;  // a refused post is one the server removed: the screen closes
+            }
             SCOPED_TRACE(std::string(sell ? "sell, " : "buy, ") + failure.what);
             server_.clearRequests();
             const QString endpoint = sell ? kSellDetail : kBuyDetail;

@@ -79,40 +79,37 @@ void QX_TradeServer::requestTradeDataWithUrl(const QString &url, ListSuccess suc
                                failure(failed));
 }
 
+namespace {
+
+// A detail reply that is a JSON object goes to `success` with its post and its "status", whatever
+// that says (the screens judge it); any other is a failed request, not a removed post.
+template <class Post>
+std::function<void(const QJsonValue &)> tradeDetailReply(std::function<void(const Post &, qint64)> success,
+                                                         std::function<void()> failed) {
+    return [success = std::move(success), failed = std::move(failed)](const QJsonValue &reply) {
+        if (!reply.isObject()) {
+            if (failed) {
+                failed();
+            }
+            return;
+        }
+        const QX_ReplyEnvelope envelope(reply);
+        if (success) {
+            success(Post::fromReply(envelope.data()), envelope.status());
+        }
+    };
+}
+
+}  // namespace
+
 void QX_TradeServer::requestSellDetailDataWithUrl(const QString &url, SellDetailSuccess success, Failed failed) {
-    const Failed unusable = failed;
-    network()->JSONDataWithUrl(url, answered([success, unusable](const QJsonValue &reply) {
-                                   // No envelope at all is a failed request, not a removed post.
-                                   if (!reply.isObject()) {
-                                       if (unusable) {
-                                           unusable();
-                                       }
-                                       return;
-                                   }
-                                   const QX_ReplyEnvelope envelope(reply);
-                                   if (success) {
-                                       success(QX_TradeSellDetailEntity::fromReply(envelope.data()), envelope.status());
-                                   }
-                               }),
-                               failure(std::move(failed)));
+    network()->JSONDataWithUrl(url, answered(tradeDetailReply<QX_TradeSellDetailEntity>(std::move(success), failed)),
+                               failure(failed));
 }
 
 void QX_TradeServer::requestBuyDetailDataWithUrl(const QString &url, BuyDetailSuccess success, Failed failed) {
-    const Failed unusable = failed;
-    network()->JSONDataWithUrl(url, answered([success, unusable](const QJsonValue &reply) {
-                                   // No envelope at all is a failed request, not a removed post.
-                                   if (!reply.isObject()) {
-                                       if (unusable) {
-                                           unusable();
-                                       }
-                                       return;
-                                   }
-                                   const QX_ReplyEnvelope envelope(reply);
-                                   if (success) {
-                                       success(QX_TradeBuyDetailEntity::fromReply(envelope.data()), envelope.status());
-                                   }
-                               }),
-                               failure(std::move(failed)));
+    network()->JSONDataWithUrl(url, answered(tradeDetailReply<QX_TradeBuyDetailEntity>(std::move(success), failed)),
+                               failure(failed));
 }
 
 void QX_TradeServer::uploadSellCollectWithUrl(const QString &url, const QX_FormParameters &parameter,
