@@ -102,7 +102,9 @@ bool PressWatch::eventFilter(QObject *watched, QEvent *event) {
             return false;
         }
         button_ = nullptr;
-        if (button->isEnabled() && innermostScrollViewAround(button)) {
+        // A greyed-out button takes a tap as nothing, but a drag from it still moves the list or
+        // form it lies in.
+        if (innermostScrollViewAround(button)) {
             button_ = button;
             buttonPressAt_ = mouse->globalPosition().toPoint();
         }
@@ -115,7 +117,7 @@ bool PressWatch::eventFilter(QObject *watched, QEvent *event) {
         if (button_ && watched == button_.data()) {
             return buttonMoved(static_cast<QMouseEvent *>(event));
         }
-        return false;
+        return passOnFromDisabledButton(watched, static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease:
         if (held_ && watched == held_->target.data() && !delivering_) {
             return heldReleased(static_cast<QMouseEvent *>(event));
@@ -128,7 +130,7 @@ bool PressWatch::eventFilter(QObject *watched, QEvent *event) {
             // click comes after it, as it did after a focusing press).
             releaseHeldFocus(!GestureRecognizer::isCancelledPress(static_cast<QMouseEvent *>(event)));
         }
-        return false;
+        return passOnFromDisabledButton(watched, static_cast<QMouseEvent *>(event));
     case QEvent::Hide:
         if (watched == button_.data()) {
             button_ = nullptr;
@@ -377,6 +379,28 @@ void PressWatch::forgetHeldPress() {
         return;
     }
     held_.reset();
+}
+
+// A disabled button keeps every mouse event from its parents (Qt's guard against a click going
+// through it). Once a scroll view around it has taken over its press, the moves and the release
+// that still come to the button (the finger's implicit grab) go on to its parent, and from there
+// to that scroll view; the press itself stays with the button, so a tap on it does nothing.
+bool PressWatch::passOnFromDisabledButton(QObject *watched, const QMouseEvent *mouse) {
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    QWidget *parent = button ? button->parentWidget() : nullptr;
+    if (!parent || button->isEnabled() || GestureRecognizer::isCancelledPress(mouse) ||
+        !innermostScrollViewAround(button)) {
+        return false;
+    }
+    if (mouse->type() == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton)) {
+        return false;
+    }
+    QMouseEvent passed(mouse->type(), parent->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(),
+                       mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                       mouse->pointingDevice());
+    passed.setTimestamp(mouse->timestamp());
+    QApplication::sendEvent(parent, &passed);
+    return true;
 }
 
 bool PressWatch::buttonMoved(const QMouseEvent *mouse) {

@@ -31,7 +31,8 @@ class RepeatingTimer;
 //   content's follower, then the scroll views around, innermost first.
 // Buttons inside scroll views take their press at once (they show it pressed); past the slop the
 // scroll view around that can follow the move takes the drag over, which lifts the button without
-// a click. Such a press gives the focus only when it ends as a tap.
+// a click. Such a press gives the focus only when it ends as a tap. A disabled button does nothing
+// with a tap, but a drag from it moves the scroll view around it all the same.
 //
 // Qt gives the focus at the press, before the widget sees it: for these widgets the watch keeps
 // the focus where it was until the release (or the long press) says it goes to them.
@@ -90,6 +91,7 @@ private:
     void forgetHeldPress();
 
     bool buttonMoved(const QMouseEvent *mouse);
+    bool passOnFromDisabledButton(QObject *watched, const QMouseEvent *mouse);
 
     QPointer<QWidget> button_;  // the button pressed inside a scroll view
     QPoint buttonPressAt_;

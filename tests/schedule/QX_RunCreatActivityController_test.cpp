@@ -112,6 +112,28 @@ TEST_F(RunCreatEditorTest, TheEditedPlaceAndTheNextRowStayAboveTheKeyboardAndIts
     EXPECT_EQ(place->text(), t("图书馆"));
 }
 
+// On a 320 x 480 phone the new event's form is taller than the window. Its end date is greyed out
+// until a weekday repeats, yet a finger that starts a drag on it moves the form there and back; a
+// tap on it opens no picker.
+TEST_F(RunCreatEditorTest, ADragFromTheGreyedEndDateMovesTheFormOnASmallPhone) {
+    ui::setPhoneSize(QSize(320, 480));
+    showCreate(kEditorSlot);
+    QX_KitButton *endDate = mainPeriod()->stopDateBtn();
+    ASSERT_FALSE(endDate->isEnabled());
+    ASSERT_GT(form()->maximumContentOffset().y(), 40) << "the form is taller than its view";
+    const QPoint from = endDate->mapTo(window_, endDate->rect().center());
+    ASSERT_LT(from.y(), 480);
+    ASSERT_TRUE(ui::drag(window_, from, from - QPoint(0, 40), 6));
+    rct::settle();
+    EXPECT_EQ(form()->contentOffset(), QPoint(0, 40));
+    ASSERT_TRUE(ui::drag(window_, from - QPoint(0, 40), from, 6));
+    rct::settle();
+    EXPECT_EQ(form()->contentOffset(), QPoint(0, 0));
+    ASSERT_TRUE(ui::tap(endDate));
+    rct::settle();
+    EXPECT_EQ(rct::visibleOverlay<QX_DateSelectedView>(), nullptr);
+}
+
 TEST_F(RunCreatEditorTest, ScreenshotsOfEachEventType) {
     struct Case {
         const char *type;

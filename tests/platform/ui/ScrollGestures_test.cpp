@@ -259,6 +259,44 @@ TEST(ScrollGesturesTest, ADragStartingOnAFieldOrAButtonScrollsTheFormAndKeepsThe
     EXPECT_EQ(QApplication::focusWidget(), rows[11]) << "a tap on a button takes the focus as before";
 }
 
+// Controls a form greys out until they apply (an end date without a repeat, a type that can no
+// longer change) still lie under the finger: a drag that starts on one scrolls the form as a drag
+// from any other row does, and a tap on one does nothing.
+TEST(ScrollGesturesTest, ADragStartingOnADisabledControlScrollsTheForm) {
+    ScrollView form;
+    form.resize(300, 400);
+    form.setContentSize(QSize(300, 1200));
+    auto *button = new QPushButton(QStringLiteral("2026年12月16日 星期三"), form.contentView());
+    auto *field = new QLineEdit(QStringLiteral("B102"), form.contentView());
+    auto *row = new QWidget(form.contentView());
+    auto *inRow = new QPushButton(QStringLiteral("授课"), row);
+    auto *box = new QTextEdit(QStringLiteral("课程通知与讨论"), form.contentView());
+    int clicks = 0;
+    for (QPushButton *b : {button, inRow}) {
+        QObject::connect(b, &QPushButton::clicked, [&clicks] { ++clicks; });
+    }
+    const QList<QWidget *> pressed{button, field, inRow, box->viewport()};
+    for (int i = 0; i < pressed.size(); ++i) {
+        QWidget *top = pressed[i] == inRow ? row : pressed[i] == box->viewport() ? box : pressed[i];
+        top->setGeometry(0, 20 + i * 60, 300, 50);
+        top->setEnabled(false);
+    }
+    inRow->setGeometry(100, 0, 200, 50);
+    form.show();
+    int y = 0;
+    for (QWidget *widget : pressed) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        const QPoint from = widget->mapTo(&form, widget->rect().center());
+        ASSERT_TRUE(ui::drag(&form, from, from - QPoint(0, 40), 6));
+        y += 40;
+        EXPECT_EQ(form.contentOffset(), QPoint(0, y)) << "the form followed the finger";
+        ASSERT_TRUE(ui::tap(&form, widget->mapTo(&form, widget->rect().center())));
+        EXPECT_EQ(form.contentOffset(), QPoint(0, y));
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("B102"));
+}
+
 // The text a field or a text box shows selected; empty when none.
 QString selectionIn(QWidget *input) {
     if (auto *line = qobject_cast<QLineEdit *>(input)) {
