@@ -94,7 +94,12 @@ void QX_VellicordController::layoutSubviews() {
     vellicordWebView_ = new WebView(this);
     vellicordWebView_->setGeometry(0, 20, screen.width(), screen.height() - 20);
     vellicordWebView_->setScrollBounces(false);
-    connect(vellicordWebView_, &WebView::loadFinished, this, [this](bool) { webViewDidFinishLoad(); });
+    connect(vellicordWebView_, &WebView::loadFinished, this, [this](bool ok) {
+        if (!ok) {
+            showBackBar();
+        }
+        webViewDidFinishLoad();
+    });
     vellicordWebView_->show();
 
     naviView_ = new QWidget(this);
@@ -147,12 +152,19 @@ bool QX_VellicordController::isCollegePage(const QUrl &url, const QString &base)
 void QX_VellicordController::checkNetworkStatus() {
     QPointer<QX_VellicordController> self(this);
     QX_NetworkHandle::netWorkStatus([self](int status) {
-        // Shown once the network drops, and kept: only the page or this bar leaves the host.
-        if (self && status == 0 && self->naviView_) {
-            self->naviView_->show();
-            self->naviView_->raise();
+        if (self && status == 0) {
+            self->showBackBar();
         }
     });
+}
+
+// Shown once the network drops or a page fails to load (the browser's error page has no way out
+// of its own), and kept: only the college page's own "call" or this bar leaves the host.
+void QX_VellicordController::showBackBar() {
+    if (naviView_) {
+        naviView_->show();
+        naviView_->raise();
+    }
 }
 
 void QX_VellicordController::webViewDidFinishLoad() {

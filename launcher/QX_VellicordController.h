@@ -50,12 +50,14 @@ public:
 protected:
     void viewDidLoad() override;
     // While the host shows, the back swipe is off: the college app is left through its "call"
-    // function or, offline, the back bar; it comes back on as the host goes.
+    // function or, offline or after a page failed to load, the back bar; it comes back on as the
+    // host goes.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
     void checkNetworkStatus();
+    void showBackBar();
     void webViewDidFinishLoad();
     void isFreshData(const QString &value);
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 namespace vellicordtest {
@@ -280,6 +281,54 @@ TEST_F(VellicordHostTest, TheBackBarComesWithANetworkDropAndStays) {
     ui::screenshot("college-host-back-bar");
     ASSERT_TRUE(ui::tap(host->naviView()->findChild<QPushButton *>("backBtn")));
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "host closed"));
+}
+
+// A college page that does not load (the server refuses the connection, or answers with an error)
+// leaves the browser's error page in the host, which has no way out of its own: the back bar shows
+// over it, and a tap on its button closes the host. A page that loads keeps the bar hidden.
+TEST_F(VellicordHostTest, APageThatFailsToLoadShowsTheBackBar) {
+    // A loopback port nobody listens on.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    struct Case {
+        const char *what;
+        QString base;
+        int status;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a refused connection", QStringLiteral("http://127.0.0.1:%1/lomira-vellicord-homepage/").arg(closedPort), 200,
+         true},
+        {"a server error", server_.moduleUrl(kCollege), 500, true},
+        {"no such page", server_.moduleUrl(kCollege), 404, true},
+        {"the college page", server_.moduleUrl(kCollege), 200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QX_ModuleTable::write({{kCollege, c.base}, {kHr, server_.moduleUrl(kHr)}}));
+        server_.on(kCollege, "index.html", kCollegePage, c.status, "text/html");
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+        QX_VellicordController *host = openHost();
+        WebView *view = host->vellicordWebView();
+        bool finished = false;
+        QObject::connect(view, &WebView::loadFinished, host, [&finished] { finished = true; });
+        ASSERT_TRUE(ui::waitUntil([&] { return finished; }, 30000)) << "the load came to an end";
+        ui::spin();
+        if (!c.fails) {
+            ASSERT_TRUE(waitForPage(host, "index.html", 1));
+            EXPECT_FALSE(host->naviView()->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(host->naviView()->isVisible());
+        EXPECT_EQ(ui::rectInWindow(host->naviView()), QRect(0, 20, 375, 44));
+        ui::screenshot(QStringLiteral("college-host-failed-load-%1").arg(QString::fromLatin1(c.what).replace(' ', '-')));
+        ASSERT_TRUE(ui::tap(host->naviView()->findChild<QPushButton *>("backBtn")));
+        ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 5000, "host closed"));
+    }
 }
 
 // The development server's college page on a 320 x 480 phone: its 返回 stands inside the view
