@@ -7,9 +7,15 @@
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
+constexpr int kMarkGap = 8;
+constexpr int kMarkWidth = 50;
+constexpr int kStudentIdGap = 10;
+
 QLabel *memberRowLabel(QWidget *parent, const QString &objectName) {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
@@ -50,8 +56,20 @@ void QX_EMGroupMTableViewCell::setGroupMemberViewMessageWith(const QX_EMGroupMem
 
     const QString name = member.nameString();
     memberName_ = memberRowLabel(contentView(), QStringLiteral("memberRowName"));
-    const int nameWidth = int(std::ceil(
-        UIView_ViewStringRect::getRetureFlageRectWithString(name, memberName_->font(), screenWidth - 74).width()));
+    const bool owner = TextNumber::integerValue(member.idType) == 1;
+    const bool student = TextNumber::integerValue(member.groupType) == 3;
+    // What follows the name on its line: the owner's mark, then the student number (at most half
+    // the line, ending in "…" beyond). The name leaves them their room and ends in "…" itself.
+    const int line = screenWidth - 74;
+    int snoWidth = 0;
+    if (student) {
+        snoWidth = std::min(line / 2, int(std::ceil(UIView_ViewStringRect::getRetureFlageRectWithString(
+                                           member.sno, memberName_->font(), screenWidth).width())));
+    }
+    const int trailing = (owner ? kMarkGap + kMarkWidth : 0) + (student ? kStudentIdGap + snoWidth : 0);
+    const int nameWidth = int(std::ceil(UIView_ViewStringRect::getRetureFlageRectWithString(
+                                            name, memberName_->font(), std::max(0, line - trailing))
+                                            .width()));
     memberName_->setGeometry(60, 8, nameWidth, 20);
     memberName_->setText(name);
 
@@ -59,17 +77,18 @@ void QX_EMGroupMTableViewCell::setGroupMemberViewMessageWith(const QX_EMGroupMem
     memberNumber_->setGeometry(60, 32, screenWidth / 2, 20);
     memberNumber_->setText(QX_MessageFormat::accountForUserId(member.userId));
 
-    if (TextNumber::integerValue(member.idType) == 1) {
+    int right = 60 + nameWidth;
+    if (owner) {
         setGroupPerson_ = new ImageView(QX_KitScreen::imageNamed(QStringLiteral("activiico")), contentView());
         setGroupPerson_->setObjectName(QStringLiteral("memberRowOwnerMark"));
-        setGroupPerson_->setGeometry(60 + nameWidth + 8, memberName_->y(), 50, 20);
+        setGroupPerson_->setGeometry(right + kMarkGap, memberName_->y(), kMarkWidth, 20);
         setGroupPerson_->show();
+        right = setGroupPerson_->geometry().right() + 1;
     }
-    if (TextNumber::integerValue(member.groupType) == 3) {
+    if (student) {
+        // Beside the owner's mark, not under it.
         studentId_ = memberRowLabel(contentView(), QStringLiteral("memberRowStudentId"));
-        const int snoWidth = int(std::ceil(
-            UIView_ViewStringRect::getRetureFlageRectWithString(member.sno, studentId_->font(), screenWidth).width()));
-        studentId_->setGeometry(60 + nameWidth + 10, 8, snoWidth, 20);
+        studentId_->setGeometry(right + kStudentIdGap, 8, snoWidth, 20);
         studentId_->setText(member.sno);
     }
 }

@@ -7,7 +7,8 @@ class ImageView;
 class QLabel;
 
 // One member's row of the member list: avatar, name, member number, the owner's mark and, in an
-// event circle, the student number right of the name.
+// event circle, the student number right of the name (and of the mark), which the name leaves room
+// for.
 class QX_EMGroupMTableViewCell final : public TableViewCell {
     Q_OBJECT
 public:

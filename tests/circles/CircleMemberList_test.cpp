@@ -2,6 +2,7 @@
 // and a failed load.
 
 #include "LoadFailure.h"
+#include "TextFit.h"
 #include "tests/messages/PersonScreenFixture.h"
 
 #include "circles/QX_EMGroupMTableViewCell.h"
@@ -110,6 +111,44 @@ TEST_F(CircleMemberListTest, RowsShowNameNumberOwnerMarkAndStudentNumber) {
     EXPECT_EQ(query.queryItemValue("userId"), "12");
     EXPECT_EQ(query.queryItemValue("groupId"), "25");
     ui::screenshot("circle_member_list");
+}
+
+// An event circle's owner has both the owner's mark and a student number after the name: they
+// stand side by side, the number whole and clear of the mark, on a small and a large phone; a long
+// name ends in "…" before them, and every row's text lies inside the window.
+TEST_F(CircleMemberListTest, TheOwnersMarkAndStudentNumberStandSideBySide) {
+    const QString longName = t("欧阳娜娜娜娜娜娜娜娜娜娜娜娜娜娜娜娜");
+    for (const QSize phone : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        QX_GroupMemberListController *screen = openTransfer(
+            "1", false,
+            {memberListPerson("12", t("林晓"), {{"idType", "1"}, {"groupType", "3"}, {"sno", "2101001"}}),
+             memberListPerson("13", longName, {{"idType", "1"}, {"groupType", "3"}, {"sno", "2101002"}}),
+             memberListPerson("101", longName, {{"groupType", "3"}, {"sno", "2101003"}})});
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(index);
+            QX_EMGroupMTableViewCell *cell = row(screen, index);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_NE(cell->studentId(), nullptr);
+            const QRect number = ui::rectInWindow(cell->studentId());
+            EXPECT_EQ(ui::drawnText(cell->studentId()), QStringLiteral("210100%1").arg(index + 1));
+            EXPECT_LE(number.right(), phone.width() - 1) << "inside the window";
+            EXPECT_GT(number.left(), ui::rectInWindow(cell->memberName()).right());
+            if (index < 2) {
+                ASSERT_NE(cell->setGroupPerson(), nullptr);
+                const QRect mark = ui::rectInWindow(cell->setGroupPerson());
+                EXPECT_FALSE(mark.intersects(number)) << "the number is not under the mark";
+                EXPECT_GT(mark.left(), ui::rectInWindow(cell->memberName()).right());
+            }
+            if (index > 0) {
+                EXPECT_TRUE(ui::drawnText(cell->memberName()).endsWith(QChar(0x2026)));
+            }
+        }
+        EXPECT_EQ(ui::drawnText(row(screen, 0)->memberName()), t("林晓"));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("circle_member_list_owner_student_%1").arg(phone.width()));
+    }
 }
 
 TEST_F(CircleMemberListTest, TheTransferQuestionFollowsTheEventFlag) {
