@@ -7,7 +7,11 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/UIView_Common.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 QX_AboutView::QX_AboutView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
@@ -20,10 +24,15 @@ QX_AboutView::QX_AboutView(const QRect &frame, QWidget *parent) : QWidget(parent
 
     versionLab_ = new QLabel(versionText(), this);
     versionLab_->setObjectName(QStringLiteral("aboutVersionLab"));
-    versionLab_->setGeometry(QX_KitScreen::pixelFrame(QRectF(width / 3.0, logo_->geometry().bottom() + 1 + 10,
-                                                             width / 3.0, 30)));
-    versionLab_->setAlignment(Qt::AlignCenter);
     versionLab_->setFont(QX_KitScreen::systemFont(16));
+    // Under the logo, as wide as it; wider, still centred, where the version needs it (a narrow
+    // phone's third holds no "Brevanto：1.0.0").
+    const double versionWidth =
+        std::min(double(width), std::max(width / 3.0, std::ceil(QFontMetricsF(versionLab_->font())
+                                                                    .horizontalAdvance(versionLab_->text())) + 2));
+    versionLab_->setGeometry(QX_KitScreen::pixelFrame(QRectF((width - versionWidth) / 2,
+                                                             logo_->geometry().bottom() + 1 + 10, versionWidth, 30)));
+    versionLab_->setAlignment(Qt::AlignCenter);
     versionLab_->setStyleSheet(QStringLiteral("color: rgb(85, 85, 85); background: transparent;"));
 
     const int top = versionLab_->geometry().bottom() + 1 + 10;

@@ -4,6 +4,7 @@
 // with no native function.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 
 #include "me/about/BrevantShare.h"
 #include "me/about/InviteFriendViewController.h"
@@ -111,6 +112,25 @@ TEST_F(AboutScreenTest, LogoVersionAndFourRows) {
     const QStringList texts = ui::visibleTexts();
     EXPECT_TRUE(texts.contains("关于Brevanto"));
     EXPECT_FALSE(ui::screenshot("about_screen").isEmpty());
+}
+
+// The version under the logo reads whole on a narrow phone too, centred under the logo.
+TEST_F(AboutScreenTest, TheVersionShowsWholeOnEveryPhone) {
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+        open(phone);
+        QLabel *version = screen_->aboutView()->versionLab();
+        EXPECT_EQ(ui::drawnText(version), "Brevanto：1.0.0");
+        const QRect frame = ui::rectInWindow(version);
+        EXPECT_NEAR(frame.center().x(), ui::rectInWindow(screen_->aboutView()->logoView()).center().x(), 1);
+        EXPECT_GE(frame.left(), 0);
+        EXPECT_LE(frame.right(), phone.width() - 1);
+        EXPECT_EQ(ui::textFitProblems(screen_->aboutView()), QStringList());
+    }
+    ui::screenshot("about_screen_414");
 }
 
 TEST_F(AboutScreenTest, RowsOpenTheirScreens) {
