@@ -5,6 +5,7 @@
 #include "TradeFixture.h"
 
 #include "ScrollGestures.h"
+#include "TextFit.h"
 #include "launcher/QX_DirectChooseCityViewController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -13,6 +14,7 @@
 #include "trade/detail/QX_TradeBuyDetailController.h"
 #include "trade/detail/QX_TradeSellDetailController.h"
 #include "trade/home/QX_TradeBuyCell.h"
+#include "trade/home/QX_TradeHeaderCell.h"
 #include "trade/home/QX_TradeRootViewController.h"
 #include "trade/home/QX_TradeSellCell.h"
 #include "trade/mine/QX_TradeMyBuyViewController.h"
@@ -155,6 +157,36 @@ TEST_F(TradeHomeTest, OpeningAsksForPageOneOfBothListsWithTheLoadingViewForThatO
     EXPECT_FALSE(loadingShown(home_));
     gate_.release("sell-1");
     ASSERT_TRUE(server_.waitUntilAllArrived());
+}
+
+// The eight category tiles on every phone: each title whole inside its tile, under its picture.
+// The tiles take their width from the screen's width and their height from its height, so on a
+// 320 x 480 phone a tile is lower than it is wide and the titles lost their lower half.
+TEST_F(TradeHomeTest, TheCategoryTitlesShowWholeUnderTheirPicturesOnEveryPhone) {
+    answerLists(1, 1);
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        open();
+        ASSERT_TRUE(waitForRows(0, 10));
+        ui::spin();
+        CollectionView *tiles = view()->tileView();
+        for (int item = 0; item < 8; ++item) {
+            SCOPED_TRACE(item);
+            auto *tile = qobject_cast<QX_TradeHeaderCell *>(tiles->cellForItem({0, item}));
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(ui::drawnText(tile->titleLabel()), QX_TradeRootView::tiles().at(item).title);
+            const QRect title = ui::rectInWindow(tile->titleLabel());
+            const QRect picture = ui::rectInWindow(tile->picImgView());
+            EXPECT_TRUE(ui::rectInWindow(tile).contains(title)) << "the title inside its tile";
+            EXPECT_GT(picture.height(), 30);
+            EXPECT_LT(picture.bottom(), title.top()) << "the picture above the title";
+        }
+        EXPECT_EQ(ui::textFitProblems(tiles), QStringList());
+        ui::screenshot(QStringLiteral("trade-home-tiles-%1").arg(phone.width()));
+        nav_->popViewController(false);
+        ui::spin();
+    }
 }
 
 TEST_F(TradeHomeTest, ALongAreaNameIsCutOnTheCityButton) {

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 QX_TradeHeaderCell::QX_TradeHeaderCell(QWidget *parent) : CollectionViewCell(parent) {
     picImgView_ = new ImageView(this);
     picImgView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
@@ -23,7 +25,12 @@ void QX_TradeHeaderCell::setTile(const QString &title, const QString &imageName)
 
 void QX_TradeHeaderCell::resizeEvent(QResizeEvent *event) {
     CollectionViewCell::resizeEvent(event);
-    const int side = width() - 20;
-    picImgView_->setGeometry(10, 0, side, side);
-    titleLabel_->setGeometry(0, width() - 15, width(), 15);
+    // The picture's side is the tile's width less 20, and the title lies 5 below it; on a phone
+    // whose screen is short for its width the tile is lower than that, and the picture gives up
+    // height (centred) so that the title stays whole inside the tile.
+    constexpr int kTitleHeight = 15;
+    constexpr int kTitleGap = 5;
+    const int side = std::max(0, std::min(width() - 20, height() - kTitleHeight));
+    picImgView_->setGeometry((width() - side) / 2, 0, side, side);
+    titleLabel_->setGeometry(0, std::min(side + kTitleGap, height() - kTitleHeight), width(), kTitleHeight);
 }

@@ -6,7 +6,8 @@ class ImageView;
 class QLabel;
 
 // A category tile of the trade home: its picture in a square 10 points in from the left with
-// the tile's width less 20 as its side, and its title below, centred.
+// the tile's width less 20 as its side, and its title below, centred. A tile lower than that
+// needs keeps its title whole and makes the picture smaller.
 class QX_TradeHeaderCell final : public CollectionViewCell {
     Q_OBJECT
 public:
