@@ -2,6 +2,7 @@
 // filter at a time with its options, the "不限" tick while a filter was never chosen, a choice
 // reporting the four titles, and the area options that stay "不限" and each area once.
 
+#include "TextFit.h"
 #include "TrainSearchFixture.h"
 #include "training/QX_FindTrainLeadButtons.h"
 #include "trade/search/QX_TradeSearchButtonCell.h"
@@ -108,6 +109,43 @@ TEST_F(TrainLeadButtonsTest, OneOpenFilterAndTheTicks) {
     EXPECT_EQ(shownOptions(), (QStringList{"不限*", "价格从低到高", "价格从高到低"}));
     choose("不限");
     EXPECT_EQ(recorder_.calls.last(), (QStringList{"地区", "不限", "班型", "开课时间"}));
+}
+
+// On every phone each button's title is drawn clear of its arrow, inside the button: the names, and
+// the long choices, which end in "…" where the button cannot hold them. On a 320-point phone
+// "开课时间" touched its arrow, and at 375 "价格从低…" did.
+TEST_F(TrainLeadButtonsTest, EachTitleStandsClearOfItsArrowOnEveryPhone) {
+    for (const int width : {320, 375, 414}) {
+        SCOPED_TRACE(width);
+        QWidget screen;
+        screen.resize(width, 500);
+        QX_FindTrainLeadButtons bar(QRect(0, 0, width, 500), QRect(0, 0, width, 40), kClasses, kTitles, &screen);
+        screen.show();
+        ui::spin();
+        const auto clearOfArrows = [&](const QStringList &shown) {
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                QX_ImageButton *b = bar.buttons().at(i);
+                const QString drawn = ui::drawnText(b);
+                EXPECT_TRUE(drawn == shown.at(i) || (drawn.endsWith(QChar(0x2026)) && shown.at(i).startsWith(drawn.chopped(1))))
+                    << drawn.toStdString();
+                const QRectF ink = ui::drawnInk(b);
+                EXPECT_GE(b->imageRect().left() - ink.right(), 3) << "a gap before the arrow";
+                EXPECT_GE(ink.left(), 0);
+                EXPECT_LE(b->imageRect().right(), b->width());
+            }
+        };
+        clearOfArrows(kTitles);
+        const QStringList choices{"价格从低到高", "业余班", "一个月内"};
+        for (int i = 1; i < 4; ++i) {
+            ASSERT_TRUE(ui::tap(bar.buttons().at(i)));
+            const int row = int(bar.leadArr().indexOf(choices.at(i - 1)));
+            ASSERT_TRUE(ui::tap(bar.leadTab()->cellForRow({0, row})));
+            ui::spin();
+        }
+        clearOfArrows({"地区", "价格从低到高", "业余班", "一个月内"});
+        ui::screenshot(QStringLiteral("train-lead-buttons-%1").arg(width), &screen);
+    }
 }
 
 // Area updates keep "不限" first and each area once, however often they come; an open area list

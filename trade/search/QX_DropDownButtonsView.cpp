@@ -4,6 +4,10 @@
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+
 namespace {
 const QString kClosedArrow = QStringLiteral("trade_filter_gray_down");
 const QString kOpenArrow = QStringLiteral("求购--搜索结果2");
@@ -22,7 +26,6 @@ QX_DropDownButtonsView::QX_DropDownButtonsView(const QRect &barFrame, int viewHe
       classesArray_(classesArray) {
     setGeometry(look_.closedFrame);
     setAttribute(Qt::WA_TranslucentBackground);
-    const double barHeight = barFrame_.height();
     for (qint64 i = 0; i < buttonTitleArr.size(); ++i) {
         const QRectF frame = buttonFrame(i);
         auto *button =
@@ -37,11 +40,7 @@ QX_DropDownButtonsView::QX_DropDownButtonsView(const QRect &barFrame, int viewHe
         button->setFont(QX_KitScreen::systemFont(14));
         button->setTitleAlignment(Qt::AlignCenter);
         closeButton(button);
-        const double bw = frame.width();
-        const QRectF titleRect(0.05 * bw, 0.1 * barHeight, 0.75 * bw, frame.height() - 0.2 * barHeight);
-        button->setTitleRect(titleRect);
-        const double side = 0.1 * bw;
-        button->setImageRect(QRectF(titleRect.x() + titleRect.width() + 0.01 * bw, (barHeight - side) / 2, side, side));
+        placeTitleAndArrow(button, frame);
         if (!look_.buttonsTakeFocus) {
             button->setFocusPolicy(Qt::NoFocus);
         }
@@ -73,6 +72,30 @@ QRectF QX_DropDownButtonsView::buttonFrame(qint64 index) const {
     const double n = double(std::max<qsizetype>(1, titleCount_));
     const double bw = (barFrame_.width() - 2.0 * (n - 1)) / n;
     return {double(index) * (bw + 2), 0, bw, barFrame_.height() - 1.0};
+}
+
+// The title centred in the left three quarters of the button and the arrow just after them. A
+// title that would come closer to the arrow than kArrowGap (a long name on a narrow phone, a long
+// choice) stands with the arrow as one group centred in the button instead, ending in "…" when
+// the button cannot hold it.
+void QX_DropDownButtonsView::placeTitleAndArrow(QX_ImageButton *button, const QRectF &frame) const {
+    constexpr double kArrowGap = 4;
+    constexpr double kEdge = 2;
+    const double barHeight = barFrame_.height();
+    const double bw = frame.width();
+    const double side = 0.1 * bw;
+    QRectF title(0.05 * bw, 0.1 * barHeight, 0.75 * bw, frame.height() - 0.2 * barHeight);
+    QRectF arrow(title.right() + 0.01 * bw, (barHeight - side) / 2, side, side);
+    const double text = QFontMetricsF(button->font()).horizontalAdvance(button->title());
+    if (title.center().x() + text / 2 + kArrowGap > arrow.left()) {
+        const double width = std::min(text, bw - 2 * kEdge - kArrowGap - side);
+        const double start = std::max(kEdge, (bw - width - kArrowGap - side) / 2);
+        title.setLeft(start);
+        title.setWidth(width);
+        arrow.moveLeft(title.right() + kArrowGap);
+    }
+    button->setTitleRect(title);
+    button->setImageRect(arrow);
 }
 
 void QX_DropDownButtonsView::closeButton(QX_ImageButton *button) {
@@ -155,6 +178,7 @@ void QX_DropDownButtonsView::didSelectRow(TableView *, const IndexPath &path) {
     values_[currentIndex_] = option;
     button->setTitle(option == kNoFilter ? names_.at(currentIndex_) : option);
     closeButton(button);
+    placeTitleAndArrow(button, buttonFrame(currentIndex_));
     const QStringList titles = currentTitles();
     shownOptions_.clear();
     optionsTab_->hide();

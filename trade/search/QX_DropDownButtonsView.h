@@ -67,6 +67,7 @@ protected:
 
 private:
     static void closeButton(QX_ImageButton *button);
+    void placeTitleAndArrow(QX_ImageButton *button, const QRectF &frame) const;
 
     QRect barFrame_;
     Look look_;
