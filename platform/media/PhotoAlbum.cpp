@@ -84,8 +84,11 @@ void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancel
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // The album covers the phone's screen, as a picker does on the phone, instead of opening at
     // the desktop dialog's own size beside it. A picker shows pictures, not ways to view them or
-    // folders to make: without those tools of the desktop dialog its bar fits the phone's width.
-    for (const char *tool : {"newFolderButton", "listModeButton", "detailModeButton"}) {
+    // folders to make, nor the desktop's places or a choice of file types when pictures are all
+    // it offers: without those parts of the desktop dialog it fits the width of the narrowest
+    // phone (320 points), its list of pictures as wide as the album.
+    for (const char *tool : {"newFolderButton", "listModeButton", "detailModeButton", "sidebar", "fileTypeLabel",
+                             "fileTypeCombo"}) {
         if (auto *button = dialog->findChild<QWidget *>(QLatin1String(tool))) {
             button->hide();
         }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -143,6 +146,44 @@ TEST_F(Media, theAlbumCoversTheScreenAndReadsAsQtWritesIt) {
     EXPECT_EQ(ui::textFitProblems(dialog), QStringList());
     EXPECT_EQ(ui::drawnText(own), QStringLiteral("R&D A & B"));
     dialog->reject();
+}
+
+// On every phone the album lies on the phone's screen, however narrow: on a 320-point phone the
+// dialog's own minimum made it wider than the screen, its Cancel partly past the right edge. Its
+// controls lie inside it and its texts show whole.
+TEST_F(Media, theAlbumFitsEveryPhone) {
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        QWidget screen;
+        screen.setGeometry(QRect(QPoint(40, 30), phone));
+        screen.show();
+        PhotoAlbum::pickImages(&screen, 1, {}, {});
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(ui::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        }, 5000));
+        ui::spin();
+        EXPECT_EQ(dialog->geometry(), screen.geometry());
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if (control->isVisible() && (qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control) ||
+                                         qobject_cast<QLineEdit *>(control))) {
+                const QRect inDialog(control->mapTo(dialog, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(dialog->rect().contains(inDialog)) << control->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(ui::textFitProblems(dialog), QStringList());
+        // The pictures' list is as wide as the album (less its margins), without the desktop's
+        // places beside it.
+        auto *files = dialog->findChild<QWidget *>(QStringLiteral("frame"));
+        ASSERT_NE(files, nullptr);
+        EXPECT_GE(files->width(), phone.width() - 30);
+        ui::screenshot(QStringLiteral("photo-album-%1").arg(phone.width()), dialog);
+        dialog->reject();
+        ui::spin();
+    }
 }
 
 TEST_F(Media, pictureFilesKeepTheirOrientationTag) {
