@@ -42,6 +42,21 @@ public:
     using QObject::QObject;
 
 protected:
+    // Whether a line edit whose text line is `width` wide would scroll `text` (and so cut it at its
+    // edge) rather than show it whole: as the line edit decides, by the text's laid-out width and
+    // one point for the cursor. Text of both directions lays out a little wider than its advance.
+    static bool scrollsItsText(const QString &text, const QFont &font, const QFontMetricsF &metrics, int width) {
+        const double advance = metrics.horizontalAdvance(text);
+        if (advance + 1 > width + 2) {
+            return true;
+        }
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        return qRound(std::max(advance, line.naturalTextWidth())) + 1 > width;
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *field = qobject_cast<QLineEdit *>(watched);
         if (event->type() != QEvent::Paint || !field || PhoneStyle::drawnAsQtMeans(field) || field->hasFocus() ||
@@ -73,7 +88,7 @@ protected:
             }
         }
         const QFontMetricsF metrics(field->font());
-        if (metrics.horizontalAdvance(field->text()) <= box.width()) {
+        if (!scrollsItsText(field->text(), field->font(), metrics, box.width())) {
             return false;
         }
         QPainter painter(field);
@@ -82,8 +97,16 @@ protected:
         painter.setPen(field->palette().color(group, QPalette::Text));
         painter.setFont(field->font());
         const Qt::Alignment across = QStyle::visualAlignment(field->layoutDirection(), field->alignment()) & Qt::AlignHorizontal_Mask;
-        painter.drawText(box, int(across | Qt::AlignVCenter) | Qt::TextSingleLine,
-                         metrics.elidedText(field->text(), Qt::ElideRight, box.width()));
+        // Fitted as a label fits its line (no joiner before "…", which a joined-letter word would
+        // get from Qt's eliding) and read in its text's direction, so right-to-left text ends in
+        // "…" on its left; the side it stands on stays the field's.
+        const Qt::LayoutDirection direction = field->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString line = PhoneStyle::fittedLines(field->text(), field->font(),
+                                                     QSize(box.width(), std::numeric_limits<int>::max() / 2), false)
+                                 .value(0);
+        painter.setLayoutDirection(direction);
+        painter.drawText(box, int(across | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         PhoneStyle::drawnPartOf(line, direction));
         return true;
     }
 };

@@ -2,6 +2,7 @@
 // save, the portrait from the album and the camera, and the signature row's updates.
 
 #include "MeFixture.h"
+#include "TextFit.h"
 #include "ReplyGate.h"
 
 #include "me/profile/QX_BasicInfoController.h"
@@ -128,6 +129,33 @@ TEST_F(PersonalPageTest, ShowsTheRecordOrItsBlanks) {
     // Without a record, leaving always asks.
     EXPECT_FALSE(leave());
     EXPECT_EQ(ui::readAlert().message, QStringLiteral("您是否放弃编辑？"));
+}
+
+// A long signature in Chinese and Arabic, or Arabic alone, as the signature editor hands it back
+// to its row, shows whole or ending in "…" on a large and a small phone, every glyph inside the
+// row: on a 414-point phone "把校园装进口袋，" and Arabic that just filled the row showed a single
+// Arabic letter at the row's edge.
+TEST_F(PersonalPageTest, ALongMixedDirectionSignatureShowsInItsRow) {
+    for (const QString &signature : {QStringLiteral("把校园装进口袋，لنذهب إلى المكتبة معًا"),
+                                     QStringLiteral("لنذهب إلى المكتبة معًا بعد الظهر يوم السبت")}) {
+        for (const QSize phone : {QSize(414, 736), QSize(320, 480)}) {
+            SCOPED_TRACE(signature.toStdString() + " " + std::to_string(phone.width()));
+            ui::setPhoneSize(phone);
+            openPage(pageRecord());
+            ASSERT_TRUE(ui::tap(view()->perSignatureBtn()));
+            ui::spin();
+            NotificationCenter::defaultCenter().post(QStringLiteral("SignatureNotification"), nullptr,
+                                                     {{QStringLiteral("object"), signature}});
+            nav_->popViewController(false);
+            ui::spin();
+            QLineEdit *row = view()->perSignatureBtn()->rightTf();
+            EXPECT_EQ(row->text(), signature);
+            const QString drawn = ui::drawnText(row);
+            EXPECT_TRUE(drawn == signature || drawn.contains(QChar(0x2026))) << drawn.toStdString();
+            EXPECT_EQ(ui::textFitProblems(), QStringList());
+        }
+    }
+    ui::screenshot("personal_page_mixed_signature");
 }
 
 // A record shown over an earlier one replaces every row it fills: fields it lacks show their

@@ -308,6 +308,31 @@ TEST_F(PhoneStyleTest, AFieldAtRestShowsItsTextWholeOrEndingInAnEllipsis) {
     }
 }
 
+// A field at rest holding right-to-left or mixed-direction text too long for it shows its start
+// and "…", every glyph inside the field: a signature "把校园装进口袋，" followed by Arabic showed a
+// single Arabic letter cut at the field's edge and no "…".
+TEST_F(PhoneStyleTest, AFieldAtRestShowsMixedDirectionTextEndingInAnEllipsis) {
+    QStringList texts = ui::rightToLeftTexts();
+    texts.prepend(QStringLiteral("把校园装进口袋，لنذهب إلى المكتبة معًا"));
+    for (const QString &text : texts) {
+        for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight}) {
+            SCOPED_TRACE(text.toStdString() + (alignment == Qt::AlignLeft ? " left" : " right"));
+            auto *field = new QLineEdit(text, &screen);
+            field->setAlignment(alignment | Qt::AlignVCenter);
+            field->setFrame(false);
+            field->setReadOnly(true);
+            field->setFocusPolicy(Qt::NoFocus);  // a row's value, never typed in
+            field->setGeometry(10, 10, 110, 30);
+            field->show();
+            ui::spin();
+            // Whole or its beginning and "…" (in reading order), each glyph inside the field.
+            EXPECT_TRUE(ui::drawnText(field).contains(kEllipsis)) << ui::drawnText(field).toStdString();
+            EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+            delete field;
+        }
+    }
+}
+
 // A scroll area's bar lies over its content, thin, and takes no width from it.
 TEST_F(PhoneStyleTest, ScrollAreasShowAThinIndicatorOverTheirContent) {
     auto *area = new QScrollArea(&screen);
