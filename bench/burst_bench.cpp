@@ -34,6 +34,8 @@
 #include "platform/ui/Window.h"
 #include "uikit/TextMeasure.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -309,7 +311,7 @@ BENCHMARK(BM_BurstOf50IntoOpenChat)
     ->Arg(5000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kBurstIterations);
+    ->Iterations(benchIterations(kBurstIterations));
 
 void BM_BurstOf50IntoOpenCircleChat(benchmark::State &state) {
     burstIntoOpenChat(state, true);
@@ -319,7 +321,7 @@ BENCHMARK(BM_BurstOf50IntoOpenCircleChat)
     ->Arg(5000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kBurstIterations);
+    ->Iterations(benchIterations(kBurstIterations));
 
 // The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
 // each burst is 50 messages from five friends of the list's middle, in turn.
@@ -369,6 +371,6 @@ BENCHMARK(BM_BurstOf50IntoConversationList)
     ->Arg(5000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kBurstIterations);
+    ->Iterations(benchIterations(kBurstIterations));
 
 }  // namespace

@@ -27,6 +27,8 @@
 
 #include "LongChatTexts.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -305,12 +307,12 @@ void cellConfiguration(benchmark::State &state, bool cold) {
 void BM_CellConfiguration1000Cold(benchmark::State &state) {
     cellConfiguration(state, true);
 }
-BENCHMARK(BM_CellConfiguration1000Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CellConfiguration1000Cold)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 void BM_CellConfiguration1000Cached(benchmark::State &state) {
     cellConfiguration(state, false);
 }
-BENCHMARK(BM_CellConfiguration1000Cached)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CellConfiguration1000Cached)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 void scrollPass(benchmark::State &state, bool cold) {
     ChatBenchWorld world;
@@ -377,12 +379,12 @@ void scrollPass(benchmark::State &state, bool cold) {
 void BM_ScrollPass1000Cold(benchmark::State &state) {
     scrollPass(state, true);
 }
-BENCHMARK(BM_ScrollPass1000Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollPass1000Cold)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 void BM_ScrollPass1000Warm(benchmark::State &state) {
     scrollPass(state, false);
 }
-BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // A chat of one very long text and a short message after it: the chat's table is built, laid out
 // and painted with them. Every opening takes a text of its own (`textOf` is given the opening's
@@ -430,7 +432,7 @@ void BM_OpenLongEmoticonText(benchmark::State &state) {
         return QStringLiteral("[(cool)]%1").arg(opening) + QString(length, QChar(0x4E2D));
     });
 }
-BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // A pasted document of 100,000 characters, without a link (0) and with one (1).
 void BM_OpenLongText(benchmark::State &state) {
@@ -439,7 +441,7 @@ void BM_OpenLongText(benchmark::State &state) {
         return QString::number(opening) + LongChatTexts::document(withLink);
     });
 }
-BENCHMARK(BM_OpenLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // A long Chinese message of 914 characters.
 void BM_OpenLongChineseText(benchmark::State &state) {
@@ -448,7 +450,7 @@ void BM_OpenLongChineseText(benchmark::State &state) {
         return number + LongChatTexts::chinese(914 - number.size());
     });
 }
-BENCHMARK(BM_OpenLongChineseText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLongChineseText)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 }  // namespace
 
@@ -460,8 +462,5 @@ int main(int argc, char **argv) {
     FontFallback::preferColourEmoji({TextMeasure::systemFontFamily()});
     // The app's first screen has drawn text before any chat opens: the font database is loaded.
     (void)QFontMetricsF(QApplication::font()).height();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

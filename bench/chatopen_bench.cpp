@@ -30,6 +30,8 @@
 
 #include "LongChatTexts.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -231,14 +233,14 @@ void openChatTo30PaintedRows(benchmark::State &state, int unread) {
 void BM_OpenChatOf100000To30PaintedRows(benchmark::State &state) {
     openChatTo30PaintedRows(state, 0);
 }
-BENCHMARK(BM_OpenChatOf100000To30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenChatOf100000To30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));
 
 // The same with the friend's newest 1,000 messages unread: opening marks them read (goal: the
 // whole opening, marking included, under 50 ms to 30 painted rows).
 void BM_OpenChatOf100000With1000UnreadTo30PaintedRows(benchmark::State &state) {
     openChatTo30PaintedRows(state, 1000);
 }
-BENCHMARK(BM_OpenChatOf100000With1000UnreadTo30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenChatOf100000With1000UnreadTo30PaintedRows)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));
 
 // The same 30 messages from the store alone.
 void BM_Load30Of100000FromTheStore(benchmark::State &state) {

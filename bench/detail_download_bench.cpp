@@ -209,7 +209,7 @@ void BM_TenDownloadsManagerVsBareTask(benchmark::State &state) {
     }
     state.SetBytesProcessed(state.iterations() * qint64(kDetailBenchTotalMiB * kDetailBenchMiB));
 }
-BENCHMARK(BM_TenDownloadsManagerVsBareTask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_TenDownloadsManagerVsBareTask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchIterations(6));
 
 }  // namespace
 

@@ -135,7 +135,7 @@ void BM_StreamingDownloadTask(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * mib * kMiB);
     state.counters["peak_rss_growth_MiB"] = double(peakGrowthKiB) / 1024;
 }
-BENCHMARK(BM_StreamingDownloadTask)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StreamingDownloadTask)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
 
 // The same file read with a plain GET whose bytes are taken as they come and dropped; the second
 // argument bounds the reply's read buffer as the task does (0: Qt's default, unbounded).
@@ -177,7 +177,7 @@ BENCHMARK(BM_PlainNetworkAccessManagerRead)
     ->Args({200, DownloadTask::kReadBufferSize})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(benchIterations(3));
 
 // One small download first, so that the network stack's one-time set-up is not counted as
 // memory the first measured download adds.

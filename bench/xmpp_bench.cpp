@@ -406,9 +406,9 @@ void BM_BareStropheThroughput10kOurForm(benchmark::State &state) { bareThroughpu
 
 BENCHMARK(BM_OurClientRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BareStropheRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_OurClientThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BareStropheThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BareStropheThroughput10kOurForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OurClientThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
+BENCHMARK(BM_BareStropheThroughput10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
+BENCHMARK(BM_BareStropheThroughput10kOurForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
