@@ -13,7 +13,7 @@ public:
     // place and the reason (not readable, not valid JSON, no object, a value that is not text);
     // empty when it can. load() of such a file leaves every setting empty.
     [[nodiscard]] static QString problemWith(const QString &path = {});
-    static void setValue(const QString &key, const QString &value);  // tests and command line
+    static void setValue(const QString &key, const QString &value);  // only tests call it
     static void reset();
     [[nodiscard]] static QString value(const QString &key);
     // An address on the web host of the app's pages and pictures: `path` ("a/b.html", no
