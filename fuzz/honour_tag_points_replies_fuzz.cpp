@@ -55,7 +55,7 @@ void tagsShow(const QList<QX_SkillAndHobbyEntity> &tags) {
 
 void pointsShow(const QX_MineIntegralPage &page) {
     QX_MineIntegralView view(QRect(0, 64, 375, 603));
-    view.setIntegralValueWithDataArr(page.dataArr, page.totalPages.toLongLong(), false);
+    view.setIntegralValueWithDataArr(view.paging().askFirst(), page.dataArr, page.totalPages.toLongLong());
     for (int row = 0; row < view.integralTab()->numberOfRows(0); ++row) {
         if (auto *cell = qobject_cast<QX_MineIntegralCell *>(view.integralTab()->cellForRow({0, row}))) {
             FuzzReplies::touch(cell->titleLabel()->text() + cell->timeLabel()->text() + cell->scoresLabel()->text());
