@@ -285,7 +285,8 @@ TEST_F(MineIntegralTest, TotalIsCentredWithTheUnitAtItsRightEdge) {
     serveHistory(23);
     open(ok(QJsonObject{{"reserve01", "1000"}}), 10);
     QLabel *total = view()->integralLabel();
-    EXPECT_EQ(total->text(), QStringLiteral("1000"));
+    // The record's reply may be handled after the history's: wait for it rather than a fixed spin.
+    ASSERT_TRUE(ui::waitFor([total] { return total->text() == QStringLiteral("1000"); }, 5000, "the total"));
     EXPECT_EQ(*totals_, (QStringList{"1000"}));
     const QRect box = total->geometry();
     EXPECT_EQ(box.y(), 65);
