@@ -35,6 +35,7 @@
 #include "uikit/TextMeasure.h"
 
 #include "BenchRun.h"
+#include "MessagingPhoneReset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,15 +104,7 @@ struct BurstPhone {
     ~BurstPhone() {
         window.reset();
         burstFlush();
-        QX_ChatMessageManager::reset();
-        QX_ChatManager::reset();
-        QX_EMChatManager::reset();
-        EMService::resetDefaultService();
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        Application::shared().setDelegate(nullptr);
+        forgetMessagingPhone();
     }
 
     // The user book's friends 25 and 1000 to 1000 + count - 1.

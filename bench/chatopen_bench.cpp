@@ -31,6 +31,7 @@
 #include "LongChatTexts.h"
 
 #include "BenchRun.h"
+#include "MessagingPhoneReset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,15 +134,7 @@ struct ChatOpenPhone {
         return conversation ? conversation->unreadMessagesCount() : 0;
     }
     ~ChatOpenPhone() {
-        QX_ChatMessageManager::reset();
-        QX_ChatManager::reset();
-        QX_EMChatManager::reset();
-        EMService::resetDefaultService();
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        Application::shared().setDelegate(nullptr);
+        forgetMessagingPhone();
     }
 
     QTemporaryDir home;

@@ -19,6 +19,8 @@
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
 
+#include "MessagingPhoneReset.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -104,15 +106,7 @@ struct HubBenchPhone {
         listener->setRefreshVCBlock([this](const EMMessagePtr &) { ++heard; });
     }
     ~HubBenchPhone() {
-        QX_ChatMessageManager::reset();
-        QX_ChatManager::reset();
-        QX_EMChatManager::reset();
-        EMService::resetDefaultService();
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        Application::shared().setDelegate(nullptr);
+        forgetMessagingPhone();
     }
 
     QTemporaryDir home;
