@@ -12,6 +12,7 @@
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/XmppSessions.h"
 #include "tools/prosody/ProsodyServer.h"
 
 #include "BenchRun.h"
@@ -133,6 +134,7 @@ struct OurPair {
         settings.domain = s.server->domain();
         settings.conferenceDomain = s.server->conferenceDomain();
         settings.uploadService = s.server->uploadService();
+        XmppSessions::install(settings);
         transport = std::make_unique<EMXmppTransport>(settings);
         ann = std::make_unique<EMClient>(transport.get());
         ben = std::make_unique<EMClient>(transport.get());
@@ -144,14 +146,14 @@ struct OurPair {
         for (EMClient *c : {ann.get(), ben.get()}) {
             for (int round = 0; ok && round < 2; ++round) {
                 bool settled = false;
-                transport->sessionOf(c)->whenServerCaughtUp([&](bool) { settled = true; });
+                XmppSessions::of(*transport, c)->whenServerCaughtUp([&](bool) { settled = true; });
                 ok = benchWaitFor([&] { return settled; }, 10000);
             }
         }
         // Each sees the other's device online (so its messages go in our clients' short form).
         ok = ok && benchWaitFor([&] {
-            return transport->sessionOf(ann.get())->roster().devicesOnline(kBenchBen + QLatin1Char('@') + s.server->domain()) == 1 &&
-                   transport->sessionOf(ben.get())->roster().devicesOnline(kBenchAnn + QLatin1Char('@') + s.server->domain()) == 1;
+            return XmppSessions::of(*transport, ann.get())->roster().devicesOnline(kBenchBen + QLatin1Char('@') + s.server->domain()) == 1 &&
+                   XmppSessions::of(*transport, ben.get())->roster().devicesOnline(kBenchAnn + QLatin1Char('@') + s.server->domain()) == 1;
         }, 10000);
     }
     ~OurPair() {

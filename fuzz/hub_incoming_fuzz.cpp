@@ -36,7 +36,6 @@
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
-#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/map/LocationService.h"
@@ -45,6 +44,7 @@
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
 
 #include <QCoreApplication>
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const XmlElement stanza = XmppConnection::elementFromXml(fuzzBytes(data, size));
+    const XmlElement stanza = XmlStanzaReader::read(fuzzBytes(data, size));
     if (stanza.isNull()) {
         return 0;
     }

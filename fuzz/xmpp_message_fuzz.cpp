@@ -6,10 +6,10 @@
 #include "FuzzBytes.h"
 #include "FuzzMessages.h"
 
-#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzApp::beginInput();
-    const XmlElement stanza = XmppConnection::elementFromXml(fuzzBytes(data, size));
+    const XmlElement stanza = XmlStanzaReader::read(fuzzBytes(data, size));
     if (stanza.isNull()) {
         return 0;
     }

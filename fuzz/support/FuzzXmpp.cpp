@@ -2,15 +2,15 @@
 
 #include "FuzzApp.h"
 #include "FuzzNetwork.h"
-#include "XmppLoopbackStream.h"
 
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
-#include "platform/im/xmpp/XmlStanzaReader.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
+#include "tests/xmppsupport/XmppLoopbackStream.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -109,7 +109,7 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
         return nullptr;
     }
     FuzzApp::setKeptOpenFile(EMClient::storeFileOf(kMe));
-    XmppSession *session = state.transport->sessionOf(state.client.get());
+    XmppSession *session = XmppSessions::of(*state.transport, state.client.get());
     if (!session) {
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "tools/devserver/messaging/MessagingComponent.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Ui.h"
+#include "tests/xmppsupport/XmppSessions.h"
 #include "tools/prosody/ProsodyServer.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,8 @@ protected:
         settings_.conferenceDomain = server_->conferenceDomain();
         settings_.uploadService = server_->uploadService();
         settings_.signInTimeoutMs = 10000;
+        // The streams go to the server and remember their sessions (settle() waits on one).
+        XmppSessions::install(settings_);
         transport_ = new EMXmppTransport(settings_);
     }
 
@@ -228,7 +231,7 @@ protected:
         bool done = false;
         auto *transport = dynamic_cast<EMXmppTransport *>(c->transport());
         ASSERT_TRUE(transport);
-        XmppSession *session = transport->sessionOf(c);
+        XmppSession *session = XmppSessions::of(*transport, c);
         ASSERT_TRUE(session);
         session->whenServerCaughtUp([&](bool) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));

@@ -193,7 +193,7 @@ TEST_P(XmppMessageForm, requestsGoOnlyWhereAnotherClientMayReadThem) {
     EMClient *ben = c.benOnline ? signedIn(kRcpBen, &benLog) : (open(kRcpBen), nullptr);
     ASSERT_TRUE(component().makeFriends(kRcpAnn, kRcpBen));
     const QString benAddress = kRcpBen + QStringLiteral("@localhost");
-    XmppSession *annSession = transport_->sessionOf(ann);
+    XmppSession *annSession = XmppSessions::of(*transport_, ann);
     const int phones = c.benOnline ? 1 : 0;
     ASSERT_TRUE(waitFor([&] { return annSession->roster().devicesOnline(benAddress) == phones; }));
     XmppBareClient device;

@@ -289,7 +289,7 @@ TEST_F(XmppServerSide, malformedAndUnexpectedStanzasAreIgnored) {
     EMClient *ben = signedIn(kSideBen, &benLog);
     const QString annJid = kSideAnn + QStringLiteral("@localhost");
     const QString benJid = kSideBen + QStringLiteral("@localhost");
-    XmppSession *attacker = transport_->sessionOf(ann);
+    XmppSession *attacker = XmppSessions::of(*transport_, ann);
     const QString own = QStringLiteral("urn:brevanto:message:0");
     auto message = [&](const QString &id) {
         XmlElement m(QStringLiteral("message"));

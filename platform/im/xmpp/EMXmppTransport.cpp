@@ -17,8 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -41,10 +39,6 @@ EMXmppTransport::EMXmppTransport(const XmppSettings &settings, QObject *parent)
 
 EMXmppTransport::~EMXmppTransport() {
     qDeleteAll(sessions_);
-}
-
-XmppSession *EMXmppTransport::sessionOf(const EMClient *client) const {
-    return signedInSession(client);
 }
 
 XmppSession *EMXmppTransport::signedInSession(const EMClient *client) const {
@@ -76,30 +70,13 @@ EMErrorOpt EMXmppTransport::resumeSignIn(EMClient *client, const QString &accoun
 }
 
 void EMXmppTransport::probeService(std::function<void(bool reachable)> done) {
-    if (settings_.makeStream) {
-        // A stream of the program's own: nothing on the network to ask.
+    if (!settings_.streams) {
         post([done = std::move(done)] {
-            if (done) done(true);
+            if (done) done(false);
         });
         return;
     }
-    auto *socket = new QTcpSocket(this);
-    auto *limit = new QTimer(socket);
-    limit->setSingleShot(true);
-    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
-    const auto finish = [socket, answer](bool reachable) {
-        // Each way the probe ends comes here once: the socket goes, and with it its other signals.
-        socket->disconnect();
-        socket->abort();
-        socket->deleteLater();
-        const std::function<void(bool)> callback = std::exchange(*answer, nullptr);
-        if (callback) callback(reachable);
-    };
-    connect(socket, &QTcpSocket::connected, socket, [finish] { finish(true); });
-    connect(socket, &QTcpSocket::errorOccurred, socket, [finish] { finish(false); });
-    connect(limit, &QTimer::timeout, socket, [finish] { finish(false); });
-    limit->start(settings_.signInTimeoutMs);
-    socket->connectToHost(settings_.host, settings_.port);
+    settings_.streams->probe(settings_, this, std::move(done));
 }
 
 void EMXmppTransport::clientSignedIn(EMClient *client) {

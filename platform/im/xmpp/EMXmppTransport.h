@@ -20,8 +20,6 @@ public:
     ~EMXmppTransport() override;
 
     [[nodiscard]] const XmppSettings &settings() const { return settings_; }
-    // The client's stream, for tests (null when signed out).
-    [[nodiscard]] XmppSession *sessionOf(const EMClient *client) const;
 
     void attach(EMClient *client) override;
     void detach(EMClient *client) override;

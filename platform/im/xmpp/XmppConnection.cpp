@@ -1,12 +1,15 @@
 #include "platform/im/xmpp/XmppConnection.h"
 
-#include "platform/im/xmpp/XmlStanzaReader.h"
+#include "platform/im/xmpp/XmppSettings.h"
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <csignal>
 #include <poll.h>
@@ -23,7 +26,7 @@ namespace {
 // The connection whose protocol thread this is (the socket callback has no user data).
 thread_local XmppConnection *tCurrentConnection = nullptr;
 
-// A stanza the library parsed, within the same limits of depth and size as XmlStanzaReader's.
+// A stanza the library parsed, within the stream's limits of depth and size.
 XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) {
     const char *name = xmpp_stanza_get_name(stanza);
     const char *ns = xmpp_stanza_get_ns(stanza);
@@ -37,11 +40,11 @@ XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) 
             element.setAttr(QString::fromUtf8(attrs[i]), QString::fromUtf8(attrs[i + 1]));
         }
     }
-    if (depth >= XmlStanzaReader::kMaxDepth) return element;
+    if (depth >= XmppStream::kMaxDepth) return element;
     for (xmpp_stanza_t *c = xmpp_stanza_get_children(stanza); c; c = xmpp_stanza_get_next(c)) {
         if (xmpp_stanza_is_text(c)) {
             const char *text = xmpp_stanza_get_text_ptr(c);
-            if (text && element.text().size() < XmlStanzaReader::kMaxText) element.appendText(QString::fromUtf8(text));
+            if (text && element.text().size() < XmppStream::kMaxText) element.appendText(QString::fromUtf8(text));
         } else if (xmpp_stanza_is_tag(c)) {
             element.addChild(toElement(c, element.xmlns(), depth + 1));
         }
@@ -49,7 +52,39 @@ XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) 
     return element;
 }
 
+// Streams to the server at the settings' host.
+class ServerStreams final : public XmppStreams {
+public:
+    std::unique_ptr<XmppStream> make(XmppSession &) override { return std::make_unique<XmppConnection>(); }
+
+    void probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) override {
+        auto *socket = new QTcpSocket(context);
+        auto *limit = new QTimer(socket);
+        limit->setSingleShot(true);
+        auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+        const auto finish = [socket, answer](bool reachable) {
+            // Each way the probe ends comes here once: the socket goes, and with it its other
+            // signals.
+            socket->disconnect();
+            socket->abort();
+            socket->deleteLater();
+            const std::function<void(bool)> callback = std::exchange(*answer, nullptr);
+            if (callback) callback(reachable);
+        };
+        QObject::connect(socket, &QTcpSocket::connected, socket, [finish] { finish(true); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [finish] { finish(false); });
+        QObject::connect(limit, &QTimer::timeout, socket, [finish] { finish(false); });
+        limit->start(settings.signInTimeoutMs);
+        socket->connectToHost(settings.host, settings.port);
+    }
+};
+
 }  // namespace
+
+std::shared_ptr<XmppStreams> XmppStreams::server() {
+    static const std::shared_ptr<XmppStreams> streams = std::make_shared<ServerStreams>();
+    return streams;
+}
 
 struct XmppConnection::Bridge {
     static void onConnection(xmpp_conn_t *, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
@@ -185,10 +220,6 @@ void XmppConnection::run() {
     delete log;
     logger_ = nullptr;
     xmpp_shutdown();
-}
-
-XmlElement XmppConnection::elementFromXml(const QByteArray &xml) {
-    return XmlStanzaReader::read(xml);
 }
 
 XmlElement XmppConnection::elementFromStanza(xmpp_stanza_t *stanza) {

@@ -41,10 +41,6 @@ public:
     void send(const XmlElement &stanza) override;
     void sendRaw(const QByteArray &xml);
 
-    // A stanza read from its XML text as the stream reads what arrives: the same parser and the
-    // same limits of depth and size (XmlStanzaReader). Null when the text is not one XML
-    // element. For tests and the fuzz targets, which have no server to receive it from.
-    [[nodiscard]] static XmlElement elementFromXml(const QByteArray &xml);
     // The element of a stanza the protocol library parsed, as the stream hands it on.
     [[nodiscard]] static XmlElement elementFromStanza(_xmpp_stanza_t *stanza);
 

@@ -1,7 +1,7 @@
 #include "platform/im/xmpp/XmppMessageCodec.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/im/xmpp/XmlStanzaReader.h"
+#include "platform/im/xmpp/XmppStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -158,7 +158,7 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     // A text of any length is shown whole (what the server lets through is bounded by its stanza
     // limit). Only a text as long as the reader takes of one element may have been cut there, and
     // a cut text is never shown as if whole.
-    if (bodyText.size() >= XmlStanzaReader::kMaxText) return nullptr;
+    if (bodyText.size() >= XmppStream::kMaxText) return nullptr;
 
     QString id;
     if (const XmlElement *origin = stanza.child(QStringLiteral("origin-id"), QStringLiteral("urn:xmpp:sid:0")))

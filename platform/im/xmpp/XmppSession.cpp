@@ -7,7 +7,6 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/XmppCallHandler.h"
-#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppRoomHandler.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
@@ -94,10 +93,11 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     if (signedIn_) signOut();
     account_ = account;
     password_ = password;
-    if (settings_.makeStream) {
-        connection_ = settings_.makeStream();
-    } else {
-        connection_ = std::make_unique<XmppConnection>();
+    connection_ = settings_.streams ? settings_.streams->make(*this) : nullptr;
+    if (!connection_) {
+        account_.clear();
+        password_.clear();
+        return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
     }
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <memory>
+#include "platform/im/xmpp/XmppStream.h"
 
-class XmppStream;
+#include <QString>
+#include <memory>
 
 // Where the XMPP transport connects and what the server's services are called; read from the
 // deployment settings ("messagingHost", "messagingPort", "messagingDomain",
@@ -22,9 +21,9 @@ struct XmppSettings {
     // per read: each receipt is a stanza the server routes and queues. A sender sees "delivered"
     // this much later.
     int receiptWaitMs = 100;
-    // What carries each session's stanzas: unset, a stream to the server at `host` (XmppConnection).
-    // A program with no server behind it installs its own.
-    std::function<std::unique_ptr<XmppStream>()> makeStream;
+    // What carries each session's stanzas: streams to the server at `host`. A program with no
+    // server behind it puts its own here.
+    std::shared_ptr<XmppStreams> streams = XmppStreams::server();
 
     [[nodiscard]] bool isComplete() const { return !host.isEmpty() && !domain.isEmpty() && port > 0; }
     // From the deployment settings; incomplete when "messagingHost" or "messagingDomain" is empty.

@@ -4,13 +4,23 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QObject;
+class XmppSession;
+struct XmppSettings;
 
 // What carries a session's stanzas to its server and back: XmppConnection, a stream to a real
-// server, unless the settings name another (XmppSettings::makeStream: a program with no server
-// behind it plays the server itself). Owner thread only, callbacks included.
+// server, unless the settings' streams are another program's (XmppStreams). Owner thread only,
+// callbacks included.
 class XmppStream {
 public:
     enum class Failure { None, Network, Authentication, Conflict, TimedOut, Closed };
+
+    // Deepest element nesting and largest text a stream hands on from a stanza; deeper or larger
+    // parts are dropped (a peer cannot make the client build an unbounded tree).
+    static constexpr int kMaxDepth = 24;
+    static constexpr qsizetype kMaxText = 1024 * 1024;
 
     struct Settings {
         QString jid;       // bare JID
@@ -48,4 +58,26 @@ public:
 
     // A new session begins on this stream (sign-in): nothing sent before belongs to it.
     virtual void sessionBegins() {}
+};
+
+// Where the sessions' streams come from. The app's go to the server at the settings' host
+// (server(), what XmppSettings starts with); a program with no server behind it plays the server
+// with streams of its own.
+class XmppStreams {
+public:
+    XmppStreams() = default;
+    XmppStreams(const XmppStreams &) = delete;
+    XmppStreams &operator=(const XmppStreams &) = delete;
+    virtual ~XmppStreams() = default;
+
+    // The stream of one sign-in of `session`.
+    [[nodiscard]] virtual std::unique_ptr<XmppStream> make(XmppSession &session) = 0;
+    // Whether the server takes a connection, asked without blocking (at most the settings'
+    // sign-in time-out); `done` runs once, later, on `context`'s thread, and not after `context`
+    // is gone.
+    virtual void probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) = 0;
+
+    // Streams to the server at the settings' host and port (XmppConnection); its probe is a TCP
+    // connection there.
+    [[nodiscard]] static std::shared_ptr<XmppStreams> server();
 };

@@ -2,14 +2,14 @@
 // the same ids, and nothing of the ended session acting on the new one. Played on the XMPP
 // transport without a server (the session keeps what it sends and takes answers handed to it),
 // as the fuzz targets use it between their inputs.
-#include "fuzz/support/XmppLoopbackStream.h"
+#include "tests/xmppsupport/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
-#include "platform/im/xmpp/XmppConnection.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
 #include "platform/im/xmpp/XmppSession.h"
 #include "tests/support/Ui.h"
 
@@ -51,7 +51,7 @@ protected:
         transport_.reset();
     }
 
-    XmppSession &session() { return *transport_->sessionOf(client_.get()); }
+    XmppSession &session() { return *XmppSessions::of(*transport_, client_.get()); }
     XmppLoopbackStream &stream() { return *XmppLoopbackStream::of(session().stream()); }
 
     // What the session sent since the last look, one line per stanza: its name, id and the
@@ -67,7 +67,7 @@ protected:
     }
 
     void receive(const QString &xml) {
-        stream().receive(XmppConnection::elementFromXml(xml.toUtf8()));
+        stream().receive(XmlStanzaReader::read(xml.toUtf8()));
         ui::spin();
     }
 

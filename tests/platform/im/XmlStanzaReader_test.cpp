@@ -1,7 +1,7 @@
 // Stanzas read from their text with the kept parser: the same elements as the protocol library's
 // own reading of the same text gives, read after read (the parser is reset, never made again),
 // whatever the text before was.
-#include "platform/im/xmpp/XmlStanzaReader.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
 #include "platform/im/xmpp/XmppConnection.h"
 
 #include "BuildPaths.h"

@@ -1,5 +1,5 @@
-#include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
+#include "tests/xmppsupport/XmlStanzaReader.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST(XmppMessageCodecTest, aOneToOneMessageCarriesItsIdOnceAndARoomMessageAlsoAs
             EXPECT_EQ(origin->attr(QStringLiteral("id")), QStringLiteral("MSG-1"));
         }
         // Read back from its text as a receiver reads it: the same id.
-        const EMMessagePtr back = XmppMessageCodec::decode(XmppConnection::elementFromXml(stanza.toXml()),
+        const EMMessagePtr back = XmppMessageCodec::decode(XmlStanzaReader::read(stanza.toXml()),
                                                            QStringLiteral("110001"), QStringLiteral("110002"),
                                                            c.groupChat ? EMChatTypeGroupChat : EMChatTypeChat);
         ASSERT_TRUE(back);
@@ -117,7 +117,7 @@ TEST(XmppMessageCodecTest, onlyATextLeavesItsKindUnsaid) {
         {"kind not a number", "<message id='a'><body>字</body><em xmlns='urn:brevanto:message:0' kind='x'/></message>", false},
     };
     for (const ReadCase &c : cases) {
-        const EMMessagePtr got = XmppMessageCodec::decode(XmppConnection::elementFromXml(QByteArray(c.xml)),
+        const EMMessagePtr got = XmppMessageCodec::decode(XmlStanzaReader::read(QByteArray(c.xml)),
                                                           QStringLiteral("110001"), QStringLiteral("110002"), EMChatTypeChat);
         ASSERT_EQ(bool(got), c.text) << c.name;
         if (got) {
@@ -212,7 +212,7 @@ TEST(XmppMessageCodecTest, aTextIsTakenWholeUnlessTheReaderMayHaveCutIt) {
 // Stanzas read from their text the way the stream reads them (the fuzz targets feed messages in
 // through this): names, namespaces, attributes and text, with the stream's depth limit.
 TEST(XmppMessageCodecTest, stanzasReadFromTextKeepTheStreamLimits) {
-    const XmlElement stanza = XmppConnection::elementFromXml(
+    const XmlElement stanza = XmlStanzaReader::read(
         "<message from='110001@localhost/r' id='m1'><body>a &amp; b</body>"
         "<em xmlns='urn:brevanto:message:0' kind='1'><ext>{\"fromId\":\"1\"}</ext></em></message>");
     ASSERT_FALSE(stanza.isNull());
@@ -229,7 +229,7 @@ TEST(XmppMessageCodecTest, stanzasReadFromTextKeepTheStreamLimits) {
     QByteArray deep;
     for (int i = 0; i < 200; ++i) deep += "<x>";
     for (int i = 0; i < 200; ++i) deep += "</x>";
-    const XmlElement nested = XmppConnection::elementFromXml("<message>" + deep + "</message>");
+    const XmlElement nested = XmlStanzaReader::read("<message>" + deep + "</message>");
     ASSERT_FALSE(nested.isNull());
     int depth = 0;
     for (const XmlElement *e = &nested; !e->children().isEmpty(); e = &e->children().first()) {
@@ -239,6 +239,6 @@ TEST(XmppMessageCodecTest, stanzasReadFromTextKeepTheStreamLimits) {
 
     for (const QByteArray &notOne : {QByteArray(), QByteArray("not xml"), QByteArray("<a><b></a>")}) {
         SCOPED_TRACE(notOne.toStdString());
-        EXPECT_TRUE(XmppConnection::elementFromXml(notOne).isNull());
+        EXPECT_TRUE(XmlStanzaReader::read(notOne).isNull());
     }
 }

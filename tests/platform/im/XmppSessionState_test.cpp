@@ -1,7 +1,7 @@
 // The session's kept state (Application Support/im/<account>/xmpp.json): a file that cannot be
 // read as the state is set aside for inspection before the session writes a new one, as a damaged
 // message store is. Played on the XMPP transport without a server.
-#include "fuzz/support/XmppLoopbackStream.h"
+#include "tests/xmppsupport/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/im/xmpp/XmlElement.h"
+#include "platform/im/xmpp/XmppStream.h"
 
 #include <QByteArray>
 
@@ -9,7 +10,8 @@
 // Reads stanzas from their XML text as the stream's parser reads what arrives: the same XML
 // parser (expat, with namespaces) inside a stream element, the first element of the text taken,
 // the text of an element joined between its children, namespaces inherited, and the same limits
-// of depth and size. Null when the text is not well-formed or holds no element.
+// of depth and size. Null when the text is not well-formed or holds no element. For the tests and
+// fuzz targets, which have no server to receive a stanza from: they read it from its text here.
 //
 // An object reads the stanzas of one stream one after the other, as the connection does: its
 // parser stays inside the stream element between reads and knows the names read before, so a
@@ -18,10 +20,9 @@
 // freeing one per stanza was most of the reading.
 class XmlStanzaReader final {
 public:
-    // Deepest element nesting and largest text taken from a stanza; deeper or larger parts are
-    // dropped (a peer cannot make the client build an unbounded tree).
-    static constexpr int kMaxDepth = 24;
-    static constexpr qsizetype kMaxText = 1024 * 1024;
+    // The stream's limits: deeper or larger parts of a stanza are dropped.
+    static constexpr int kMaxDepth = XmppStream::kMaxDepth;
+    static constexpr qsizetype kMaxText = XmppStream::kMaxText;
     // Text read in one stream before it starts over (the names it brought are freed then).
     static constexpr qint64 kMaxStreamBytes = 256 * 1024;
 

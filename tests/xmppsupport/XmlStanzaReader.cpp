@@ -1,4 +1,4 @@
-#include "platform/im/xmpp/XmlStanzaReader.h"
+#include "XmlStanzaReader.h"
 
 #include <QList>
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "XmppSessions.h"
+
 #include "platform/im/xmpp/XmppSettings.h"
 #include "platform/im/xmpp/XmppStream.h"
 
 #include <QList>
+#include <QObject>
 #include <memory>
 
 // A stream with no server behind it, for the fuzz targets and the tests that play the server
@@ -15,9 +18,22 @@ class XmppLoopbackStream final : public XmppStream {
 public:
     static constexpr int kSentKept = 64;
 
-    // Settings whose sessions run on this stream.
-    static void install(XmppSettings &settings) {
-        settings.makeStream = [] { return std::make_unique<XmppLoopbackStream>(); };
+    // Streams of this kind; their probe finds a server at once (there is nothing on the network to
+    // ask).
+    class Streams final : public XmppStreams {
+    public:
+        std::unique_ptr<XmppStream> make(XmppSession &) override { return std::make_unique<XmppLoopbackStream>(); }
+        void probe(const XmppSettings &, QObject *context, std::function<void(bool reachable)> done) override {
+            QMetaObject::invokeMethod(context, [done = std::move(done)] {
+                if (done) done(true);
+            }, Qt::QueuedConnection);
+        }
+    };
+
+    // Settings whose sessions run on this stream, remembered (XmppSessions::of finds them).
+    static std::shared_ptr<XmppSessions> install(XmppSettings &settings) {
+        settings.streams = std::make_shared<Streams>();
+        return XmppSessions::install(settings);
     }
     // Settings on this stream for the accounts of `domain`, its rooms at "rooms.<domain>" and its
     // uploads at "upload.<domain>".
