@@ -11,6 +11,9 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMService.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
+#include "platform/media/AudioDevices.h"
+#include "platform/media/AudioRoute.h"
+#include "platform/media/ProximitySensor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/FontFallback.h"
@@ -245,15 +248,22 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     }
     DeploymentConfig::load(options.config);
 
-    // The network's reachability, as the system's network information tells it.
+    // The network's reachability, as the system's network information tells it, and the devices
+    // as this machine has them: its microphone and speaker, no proximity sensor, no earpiece.
     Reachability::shared().setSource(Reachability::systemSource());
+    AudioDevices::setSource(AudioDevices::systemSource());
+    ProximitySensor::shared().setSource(ProximitySensor::systemSource());
+    AudioRoute::shared().setOutputs(AudioRoute::systemOutputs());
+    HttpClient::setSharedManager(HttpClient::newSystemManager(QCoreApplication::instance()));
 
     // Messaging goes to the XMPP server the deployment settings name. Without one (settings
-    // cleared) the in-process service stands in and opens a user's account on its first sign-in.
+    // cleared) the in-process service stands in, with one process's network (its clients always
+    // reach it), and opens a user's account on its first sign-in.
     const XmppSettings messaging = XmppSettings::fromDeploymentConfig();
     if (messaging.isComplete()) {
         EMTransport::setDefaultTransport(new EMXmppTransport(messaging));
     } else {
+        EMService::defaultService()->setNetwork(EMService::inProcessNetwork());
         EMService::defaultService()->setOpensAccountsOnSignIn(true);
     }
 

@@ -41,6 +41,13 @@ EMGroupPtr snapshot(const EMGroup &group) {
     return std::make_shared<EMGroup>(group);
 }
 
+// One process's network: every client reaches the service and nothing happens on the way.
+class InProcessNetwork final : public EMService::Network {
+public:
+    [[nodiscard]] bool reaches(const QString &) const override { return true; }
+    [[nodiscard]] std::optional<EMError> takeSendFailure(const QString &) override { return std::nullopt; }
+};
+
 }  // namespace
 
 EMService::EMService(QObject *parent) : QObject(parent) {}
@@ -73,6 +80,29 @@ void EMService::awaitSignOutAcknowledgement() {
         wait = gSignOutAcknowledgement;
     }
     if (wait) wait();
+}
+
+std::unique_ptr<EMService::Network> EMService::inProcessNetwork() {
+    return std::make_unique<InProcessNetwork>();
+}
+
+void EMService::setNetwork(std::unique_ptr<Network> network) {
+    if (network_) {
+        network_->reachChanged = nullptr;
+        network_->signedInElsewhere = nullptr;
+        network_->callNetworkChanged = nullptr;
+    }
+    network_ = std::move(network);
+    if (network_) {
+        network_->reachChanged = [this](const QString &account) { reachChanged(account); };
+        network_->signedInElsewhere = [this](const QString &account) { signInElsewhere(account); };
+        network_->callNetworkChanged = [this](const QString &sessionId, EMCallNetworkStatus status) {
+            changeCallNetwork(sessionId, status);
+        };
+    }
+    QSet<QString> accounts = dropped_;
+    for (auto it = accounts_.cbegin(); it != accounts_.cend(); ++it) accounts.insert(it.key());
+    for (const QString &account : std::as_const(accounts)) reachChanged(account);
 }
 
 void EMService::resetDefaultService() {
@@ -206,7 +236,20 @@ void EMService::setPushOptions(const QString &account, const EMPushOptions &opti
     pushOptions_.insert(account, options);
 }
 
-void EMService::dropConnection(const QString &account) {
+void EMService::reachChanged(const QString &account) {
+    const bool reached = !network_ || network_->reaches(account);
+    if (reached != dropped_.contains(account)) return;
+    if (reached) {
+        dropped_.remove(account);
+        for (EMClient *client : clientsOf(account, false)) {
+            QPointer<EMClient> c(client);
+            post([c] {
+                if (c) c->handleConnectionChanged(true);
+            });
+            flushOffline(client);
+        }
+        return;
+    }
     const QList<EMClient *> clients = clientsOf(account, false);
     dropped_.insert(account);
     for (EMClient *client : clients) {
@@ -217,17 +260,6 @@ void EMService::dropConnection(const QString &account) {
     }
     for (const CallRecord &call : std::as_const(calls_)) {
         if (!call.ended && (call.caller == account || call.callee == account)) endCall(call.id, EMCallEndReasonFailed);
-    }
-}
-
-void EMService::restoreConnection(const QString &account) {
-    if (!dropped_.remove(account)) return;
-    for (EMClient *client : clientsOf(account, false)) {
-        QPointer<EMClient> c(client);
-        post([c] {
-            if (c) c->handleConnectionChanged(true);
-        });
-        flushOffline(client);
     }
 }
 
@@ -447,8 +479,8 @@ void EMService::submitSend(EMClient *client, const EMMessagePtr &message, Progre
             error = EMError{EMErrorUserNotLogin, QStringLiteral("not signed in")};
         } else if (dropped_.contains(account)) {
             error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-        } else if (failNext_.contains(account)) {
-            error = failNext_.take(account);
+        } else if (std::optional<EMError> failure = network_ ? network_->takeSendFailure(account) : std::nullopt) {
+            error = *failure;
         } else if (message->chatType != EMChatTypeChat && !groups_.value(message->to).members.contains(account)) {
             error = groups_.contains(message->to) ? EMError{EMErrorGroupNotJoined, QStringLiteral("not a member")}
                                                   : EMError{EMErrorGroupInvalidId, QStringLiteral("unknown group")};
@@ -543,10 +575,6 @@ void EMService::submitReadAck(EMClient *client, const EMMessagePtr &message) {
             if (c && c->isLoggedIn()) c->chatManager()->receiveReadAck(id);
         });
     }
-}
-
-void EMService::failNextSend(const QString &account, const EMError &error) {
-    failNext_.insert(account, error);
 }
 
 void EMService::forgetMessages() {

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class EMClient;
@@ -37,19 +39,49 @@ struct EMOfflinePush {
 // Everything it reports to clients goes through one queue and runs on the main thread, one
 // event per turn of the event loop, in the order the service produced them.
 //
-// A test (or the development tools) plays every other party through the "other side"
-// operations: deliver a message or a command from any account, raise group and contact events,
-// ring a call and answer or end it, fail the next send, drop the connection, sign an account in
-// elsewhere.
+// A test plays every other party through the "other side" operations: deliver a message or a
+// command from any account, raise group and contact events, ring a call and answer or end it.
+// What happens on the way between the service and its clients comes from its network (Network).
 class EMService final : public QObject, public EMTransport {
     Q_OBJECT
 public:
+    // The network between the service and the devices of its accounts, with the devices outside
+    // this process. In one process (the app's stand-in) there is none to speak of, and the
+    // service without a network installed is the same (inProcessNetwork()): every client reaches
+    // the service, nothing fails on the way, no other device signs in and a call's network stays
+    // as it is.
+    class Network {
+    public:
+        Network() = default;
+        Network(const Network &) = delete;
+        Network &operator=(const Network &) = delete;
+        virtual ~Network() = default;
+
+        // Whether the clients of `account` reach the service.
+        [[nodiscard]] virtual bool reaches(const QString &account) const = 0;
+        // How the next send from `account` fails on the way, if it does (once: it is taken).
+        [[nodiscard]] virtual std::optional<EMError> takeSendFailure(const QString &account) = 0;
+
+        // Set by the service while the network is installed; the network calls them on the main
+        // thread. reaches(account) changed:
+        std::function<void(const QString &account)> reachChanged;
+        // Another device signed the account in, which signs its clients here out:
+        std::function<void(const QString &account)> signedInElsewhere;
+        // The network of a call changed:
+        std::function<void(const QString &sessionId, EMCallNetworkStatus status)> callNetworkChanged;
+    };
+
     explicit EMService(QObject *parent = nullptr);
     ~EMService() override;
 
     [[nodiscard]] static EMService *defaultService();
     // A fresh default service; the shared client is reset with it.
     static void resetDefaultService();
+
+    // One process's network (see Network).
+    [[nodiscard]] static std::unique_ptr<Network> inProcessNetwork();
+    // Replaces the network; the clients hear of each account it reaches differently.
+    void setNetwork(std::unique_ptr<Network> network);
 
     // Accounts. Passwords are kept only as salted digests.
     EMErrorOpt createAccount(const QString &username, const QString &password);
@@ -104,18 +136,10 @@ public:
     // run that plays one exchange after another (a fuzz input after the last) starts each from
     // the same service without the messages of the ones before piling up.
     void forgetMessages();
-    // The next send from this account fails with the error.
-    void failNextSend(const QString &account,
-                      const EMError &error = EMError{EMErrorGeneral, QStringLiteral("send failed")});
 
-    // Connection and sessions.
-    void dropConnection(const QString &account);
-    void restoreConnection(const QString &account);
-    [[nodiscard]] bool isConnectionDropped(const QString &account) const { return dropped_.contains(account); }
-    // Signs the account's clients out, telling them it signed in on another device.
-    void signInElsewhere(const QString &account);
-    // The other side takes its time over a sign-out: `wait` runs on the thread that signs out,
-    // before the client lets go (empty: answered at once). Cleared with the default service.
+    // Sessions. The other side takes its time over a sign-out: `wait` runs on the thread that
+    // signs out, before the client lets go (empty: answered at once). Cleared with the default
+    // service.
     static void setSignOutAcknowledgement(std::function<void()> wait);
     // Called by a signing-out client on its signing-out thread; any thread.
     static void awaitSignOutAcknowledgement();
@@ -124,7 +148,6 @@ public:
     QString ringIncomingCall(const QString &from, const QString &to, EMCallType type);
     EMErrorOpt answerCall(const QString &sessionId);
     EMErrorOpt endCall(const QString &sessionId, EMCallEndReason reason);
-    void changeCallNetwork(const QString &sessionId, EMCallNetworkStatus status);
     [[nodiscard]] bool isCallActive(const QString &sessionId) const;
     [[nodiscard]] EMCallSessionStatus callStatus(const QString &sessionId) const;
     [[nodiscard]] QString lastCallSessionId() const { return lastCallId_; }
@@ -151,12 +174,6 @@ public:
     EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
     void clientSignedIn(EMClient *client) override { clientBecameReachable(client); }
     void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
-    // The session ends as at a sign-out (the account's calls end unless another of its clients
-    // stays signed in; everything queued runs before this returns, so what the ended session had
-    // on its way to this client finds it signed out), then the service forgets what it kept for
-    // the account's devices (push options, device token, pushes, a failure set for its next
-    // send). What waits in offline storage stays, as on a server. Refused while the account's
-    // connection is dropped.
     [[nodiscard]] bool isConnected(const EMClient *client) const override;
     void clientEnteredForeground(EMClient *client) override { clientBecameReachable(client); }
     void bindDeviceToken(EMClient *client, const QByteArray &token) override;
@@ -208,6 +225,10 @@ private:
     enum class CallEvent { Incoming, Connected, Accepted, Terminated, NetworkChanged };
 
     [[nodiscard]] QList<EMClient *> clientsOf(const QString &account, bool reachableOnly = true) const;
+    // What the network tells.
+    void reachChanged(const QString &account);
+    void signInElsewhere(const QString &account);
+    void changeCallNetwork(const QString &sessionId, EMCallNetworkStatus status);
     EMErrorOpt route(const EMMessagePtr &message, const QString &from);
     EMErrorOpt storeAttachments(const EMMessagePtr &message);
     // Copies a sent attachment (and its thumbnail) into the store on a worker thread; `done`
@@ -232,7 +253,8 @@ private:
     QHash<QString, QSet<QString>> contacts_;
     QHash<QString, QList<EMMessagePtr>> offline_;
     QHash<QString, QList<EMOfflinePush>> pushes_;
-    QHash<QString, EMError> failNext_;
+    std::unique_ptr<Network> network_;
+    // The accounts whose clients the network last said do not reach the service.
     QSet<QString> dropped_;
     QHash<QString, CallRecord> calls_;
     QString lastCallId_;

@@ -1,72 +1,56 @@
 #include "platform/media/AudioDevices.h"
 
 #include "platform/media/AudioInput.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/SystemAudioInput.h"
 #include "platform/media/SystemAudioOutput.h"
 
 namespace {
 
-AudioDevices::InputFactory &audioInputFactory() {
-    static AudioDevices::InputFactory factory;
-    return factory;
-}
-
-AudioDevices::OutputFactory &audioOutputFactory() {
-    static AudioDevices::OutputFactory factory;
-    return factory;
-}
-
-bool &audioInputMissing() {
-    static bool missing = false;
-    return missing;
-}
-
-// The input of a machine without a microphone.
-class MissingAudioInput final : public AudioInput {
+// The machine's default devices.
+class SystemAudioDevices final : public AudioDevices::Source {
 public:
-    MediaError start(const PcmFormat &) override { return MediaError::unavailable(QStringLiteral("no audio input device")); }
-    void stop() override {}
+    [[nodiscard]] bool hasInput() const override { return SystemAudioInput::deviceExists(); }
+    [[nodiscard]] bool hasOutput() const override { return SystemAudioOutput::deviceExists(); }
+    [[nodiscard]] std::unique_ptr<AudioInput> createInput() override { return std::make_unique<SystemAudioInput>(); }
+    [[nodiscard]] std::unique_ptr<AudioOutput> createOutput() override { return std::make_unique<SystemAudioOutput>(); }
 };
+
+std::unique_ptr<AudioDevices::Source> &audioDevicesSource() {
+    static std::unique_ptr<AudioDevices::Source> source;
+    return source;
+}
+
+AudioDevices::Source &audioDevices() {
+    std::unique_ptr<AudioDevices::Source> &source = audioDevicesSource();
+    if (!source) {
+        source = AudioDevices::systemSource();
+    }
+    return *source;
+}
 
 }  // namespace
 
-void AudioDevices::setInputFactory(InputFactory factory) {
-    audioInputFactory() = std::move(factory);
+std::unique_ptr<AudioDevices::Source> AudioDevices::systemSource() {
+    return std::make_unique<SystemAudioDevices>();
 }
 
-void AudioDevices::setOutputFactory(OutputFactory factory) {
-    audioOutputFactory() = std::move(factory);
-}
-
-void AudioDevices::setInputMissing(bool missing) {
-    audioInputMissing() = missing;
+void AudioDevices::setSource(std::unique_ptr<Source> source) {
+    audioDevicesSource() = std::move(source);
 }
 
 std::unique_ptr<AudioInput> AudioDevices::createInput() {
-    if (audioInputMissing()) {
-        return std::make_unique<MissingAudioInput>();
-    }
-    if (audioInputFactory()) {
-        if (std::unique_ptr<AudioInput> input = audioInputFactory()()) {
-            return input;
-        }
-    }
-    return std::make_unique<SystemAudioInput>();
+    return audioDevices().createInput();
 }
 
 std::unique_ptr<AudioOutput> AudioDevices::createOutput() {
-    if (audioOutputFactory()) {
-        if (std::unique_ptr<AudioOutput> output = audioOutputFactory()()) {
-            return output;
-        }
-    }
-    return std::make_unique<SystemAudioOutput>();
+    return audioDevices().createOutput();
 }
 
 bool AudioDevices::hasInput() {
-    return !audioInputMissing() && (bool(audioInputFactory()) || SystemAudioInput::deviceExists());
+    return audioDevices().hasInput();
 }
 
 bool AudioDevices::hasOutput() {
-    return bool(audioOutputFactory()) || SystemAudioOutput::deviceExists();
+    return audioDevices().hasOutput();
 }

@@ -11,7 +11,25 @@ AudioRoute &AudioRoute::shared() {
     return *route;
 }
 
+namespace {
+
+// A desktop's outputs: the speaker alone.
+class DesktopAudioOutputs final : public AudioRoute::Outputs {
+public:
+    [[nodiscard]] bool hasEarpiece() const override { return false; }
+};
+
+}  // namespace
+
 AudioRoute::AudioRoute(QObject *parent) : QObject(parent) {}
+
+std::unique_ptr<AudioRoute::Outputs> AudioRoute::systemOutputs() {
+    return std::make_unique<DesktopAudioOutputs>();
+}
+
+void AudioRoute::setOutputs(std::unique_ptr<Outputs> outputs) {
+    update([&] { outputs_ = std::move(outputs); });
+}
 
 void AudioRoute::setCategory(Category category) {
     update([&] { category_ = category; });
@@ -26,23 +44,10 @@ void AudioRoute::overrideToSpeaker(bool speaker) {
 }
 
 AudioRoute::Output AudioRoute::currentOutput() const {
-    if (hasEarpiece_ && category_ == Category::PlayAndRecord && !speakerOverride_) {
+    if (hasEarpiece() && category_ == Category::PlayAndRecord && !speakerOverride_) {
         return Output::Earpiece;
     }
     return Output::Speaker;
-}
-
-void AudioRoute::setEarpieceAvailable(bool available) {
-    update([&] { hasEarpiece_ = available; });
-}
-
-void AudioRoute::reset() {
-    update([&] {
-        category_ = Category::Playback;
-        active_ = false;
-        speakerOverride_ = false;
-        hasEarpiece_ = false;
-    });
 }
 
 void AudioRoute::update(const std::function<void()> &change) {

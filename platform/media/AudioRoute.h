@@ -2,10 +2,13 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 // Where sound comes out, as the phone's audio session decides it: the play-and-record category
 // routes to the earpiece (held to the ear), playback to the loudspeaker, and the loudspeaker can be
-// forced. A desktop has no earpiece, so every route ends at the speaker; tests can give it one.
+// forced. Which outputs there are comes from the machine's (systemOutputs(), which the app
+// installs at start-up). A desktop has no earpiece, and without outputs installed neither is
+// there one, so every route ends at the speaker.
 class AudioRoute final : public QObject {
     Q_OBJECT
 public:
@@ -13,7 +16,22 @@ public:
     enum class Output { Speaker, Earpiece };
     Q_ENUM(Output)
 
+    // The outputs the device has besides its loudspeaker.
+    class Outputs {
+    public:
+        Outputs() = default;
+        Outputs(const Outputs &) = delete;
+        Outputs &operator=(const Outputs &) = delete;
+        virtual ~Outputs() = default;
+
+        [[nodiscard]] virtual bool hasEarpiece() const = 0;
+    };
+
     [[nodiscard]] static AudioRoute &shared();
+    // The machine's outputs: a desktop has no earpiece.
+    [[nodiscard]] static std::unique_ptr<Outputs> systemOutputs();
+    // Replaces the outputs; outputChanged() tells when the sound moves with them.
+    void setOutputs(std::unique_ptr<Outputs> outputs);
 
     void setCategory(Category category);
     [[nodiscard]] Category category() const { return category_; }
@@ -24,11 +42,7 @@ public:
     [[nodiscard]] bool isOverriddenToSpeaker() const { return speakerOverride_; }
 
     [[nodiscard]] Output currentOutput() const;
-    [[nodiscard]] bool hasEarpiece() const { return hasEarpiece_; }
-    // For tests of screens that switch routes: pretend the device has an earpiece.
-    void setEarpieceAvailable(bool available);
-    // Back to the start state (playback, inactive, no override, a desktop's outputs).
-    void reset();
+    [[nodiscard]] bool hasEarpiece() const { return outputs_ && outputs_->hasEarpiece(); }
 
 signals:
     void outputChanged(AudioRoute::Output output);
@@ -40,5 +54,5 @@ private:
     Category category_ = Category::Playback;
     bool active_ = false;
     bool speakerOverride_ = false;
-    bool hasEarpiece_ = false;
+    std::unique_ptr<Outputs> outputs_;
 };

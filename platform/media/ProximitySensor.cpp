@@ -3,6 +3,16 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace {
+
+// A desktop's sensor: there is none.
+class NoProximitySensor final : public ProximitySensor::Source {
+public:
+    [[nodiscard]] bool isAvailable() const override { return false; }
+};
+
+}  // namespace
+
 ProximitySensor &ProximitySensor::shared() {
     static QPointer<ProximitySensor> sensor;
     if (!sensor) {
@@ -12,6 +22,23 @@ ProximitySensor &ProximitySensor::shared() {
 }
 
 ProximitySensor::ProximitySensor(QObject *parent) : QObject(parent) {}
+
+std::unique_ptr<ProximitySensor::Source> ProximitySensor::systemSource() {
+    return std::make_unique<NoProximitySensor>();
+}
+
+void ProximitySensor::setSource(std::unique_ptr<Source> source) {
+    if (!source || !source->isAvailable()) {
+        setMonitoringEnabled(false);
+    }
+    if (source_) {
+        source_->reported = nullptr;
+    }
+    source_ = std::move(source);
+    if (source_) {
+        source_->reported = [this](bool near) { take(near); };
+    }
+}
 
 bool ProximitySensor::setMonitoringEnabled(bool enabled) {
     if (!isAvailable()) {
@@ -25,14 +52,7 @@ bool ProximitySensor::setMonitoringEnabled(bool enabled) {
     return true;
 }
 
-void ProximitySensor::setScriptedSensor(bool present) {
-    if (!present) {
-        setMonitoringEnabled(false);
-    }
-    scripted_ = present;
-}
-
-void ProximitySensor::reportNear(bool near) {
+void ProximitySensor::take(bool near) {
     if (!monitoring_ || near == near_) {
         return;
     }

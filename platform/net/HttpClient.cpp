@@ -141,31 +141,20 @@ QPointer<QNetworkAccessManager> &httpSharedManagerSlot() {
     static QPointer<QNetworkAccessManager> manager;
     return manager;
 }
-
-int &httpTransferTimeoutMs() {
-    static int ms = HttpClient::kDefaultTransferTimeoutMs;
-    return ms;
-}
 }  // namespace
 
 QNetworkAccessManager *HttpClient::sharedManager() {
     QPointer<QNetworkAccessManager> &manager = httpSharedManagerSlot();
     if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setTransferTimeout(httpTransferTimeoutMs());
+        manager = newSystemManager(QCoreApplication::instance());
     }
     return manager;
 }
 
-void HttpClient::setTransferTimeout(int ms) {
-    httpTransferTimeoutMs() = ms > 0 ? ms : kDefaultTransferTimeoutMs;
-    if (QNetworkAccessManager *manager = httpSharedManagerSlot()) {
-        manager->setTransferTimeout(httpTransferTimeoutMs());
-    }
-}
-
-int HttpClient::transferTimeout() {
-    return httpTransferTimeoutMs();
+QNetworkAccessManager *HttpClient::newSystemManager(QObject *parent) {
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setTransferTimeout(kDefaultTransferTimeoutMs);
+    return manager;
 }
 
 void HttpClient::setSharedManager(QNetworkAccessManager *manager) {

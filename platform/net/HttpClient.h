@@ -64,15 +64,16 @@ public:
     // platform's default, so that a server that takes the connection and never answers ends the
     // wait with the caller's network-failure text instead of a screen loading for ever.
     static constexpr int kDefaultTransferTimeoutMs = 60 * 1000;
-    // Every request of the shared manager (requests, pictures, uploads) ends after `ms` of silence;
-    // tests set a short limit and go back to kDefaultTransferTimeoutMs after.
-    static void setTransferTimeout(int ms);
-    [[nodiscard]] static int transferTimeout();
 
-    // Used by every client: tests may route all requests elsewhere or limit time-outs.
+    // The network every client sends through (requests, pictures, uploads, downloads): the app
+    // installs the system's at start-up (newSystemManager()); without one installed, one of those
+    // is made on first use.
     static QNetworkAccessManager *sharedManager();
-    // Makes `manager` the one every client sends through from now on (the fuzz targets answer
-    // requests in the process with it); nullptr goes back to a manager made on first use.
+    // A manager of the system's network on which every request ends after
+    // kDefaultTransferTimeoutMs without a byte.
+    [[nodiscard]] static QNetworkAccessManager *newSystemManager(QObject *parent);
+    // Makes `manager` the one every client sends through from now on; nullptr goes back to one
+    // made on first use.
     static void setSharedManager(QNetworkAccessManager *manager);
 
 private:

@@ -17,16 +17,18 @@
 #include "platform/im/EMCallVideoView.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMService.h"
-#include "platform/media/AudioDevices.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/media/Camera.h"
-#include "platform/media/MemoryAudioOutput.h"
+#include "tests/support/MemoryAudioOutput.h"
+#include "tests/support/ScriptedAudioDevices.h"
+#include "tests/support/ScriptedAudioRoute.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -42,10 +44,10 @@ protected:
         Application::reset();
         resetStores();
         Camera::setVideoAuthorizationStatus(Camera::Authorization::NotDetermined);
-        AudioRoute::shared().reset();
-        AudioDevices::setOutputFactory([tape = tape_]() -> std::unique_ptr<AudioOutput> {
+        ScriptedAudioRoute::restore();
+        ScriptedAudioDevices::install().output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
-        });
+        };
         Clock::setNowMs(1'500'000'000'000);
 
         window_ = std::make_unique<Window>();
@@ -83,8 +85,8 @@ protected:
         QX_EMChatManager::reset();
         EMService::resetDefaultService();
         SystemSound::shared().stop();
-        AudioDevices::setOutputFactory({});
-        AudioRoute::shared().reset();
+        ScriptedAudioDevices::uninstall();
+        ScriptedAudioRoute::restore();
         Camera::setVideoAuthorizationStatus(Camera::Authorization::NotDetermined);
         AppDelegate::setUnreadSource({});
         window_.reset();
@@ -545,14 +547,14 @@ TEST_F(CallManager, ANetworkNoticeShowsForThreeSeconds) {
     manager_->getAcallVoiceActionWithFriendId(dial());
     const QString call = placedCall();
     settle();
-    service_->changeCallNetwork(call, EMCallNetworkStatusNoData);
+    ScriptedServiceNetwork::of(*service_).changeCallNetwork(call, EMCallNetworkStatusNoData);
     ASSERT_TRUE(ui::waitFor([&] { return shown(view()->messageLabel()); }));
     EXPECT_EQ(view()->messageLabel()->text(), "当前无网络");
     Clock::advance(2'999);
     EXPECT_TRUE(shown(view()->messageLabel()));
     Clock::advance(1);
     EXPECT_FALSE(shown(view()->messageLabel()));
-    service_->changeCallNetwork(call, EMCallNetworkStatusUnstable);
+    ScriptedServiceNetwork::of(*service_).changeCallNetwork(call, EMCallNetworkStatusUnstable);
     ASSERT_TRUE(ui::waitFor([&] { return shown(view()->messageLabel()); }));
     EXPECT_EQ(view()->messageLabel()->text(), "当前网络不稳定");
 }
@@ -656,7 +658,7 @@ TEST_F(CallManager, WithTheCameraRefusedNoVideoCallRings) {
 }
 
 TEST_F(CallManager, ACallThatCannotStartKeepsItsViewUntilCancelled) {
-    service_->dropConnection(kCallMe);
+    ScriptedServiceNetwork::of(*service_).drop(kCallMe);
     manager_->getAcallVoiceActionWithFriendId(dial());
     EXPECT_FALSE(manager_->callSession());
     const ui::AlertInfo alert = ui::readAlert();

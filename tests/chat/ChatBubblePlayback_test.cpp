@@ -7,11 +7,12 @@
 #include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"
 #include "platform/media/AmrCodec.h"
-#include "platform/media/AudioDevices.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRoute.h"
-#include "platform/media/MemoryAudioOutput.h"
-#include "platform/media/ProximitySensor.h"
+#include "tests/support/MemoryAudioOutput.h"
+#include "tests/support/ScriptedAudioDevices.h"
+#include "tests/support/ScriptedAudioRoute.h"
+#include "tests/support/ScriptedProximitySensor.h"
 #include "platform/ui/ImageView.h"
 
 #include <QClipboard>
@@ -25,16 +26,16 @@ class ChatBubblePlaybackTest : public ChatMediaFixture {
 protected:
     void SetUp() override {
         ChatMediaFixture::SetUp();
-        AudioDevices::setOutputFactory([tape = tape_]() -> std::unique_ptr<AudioOutput> {
+        ScriptedAudioDevices::install().output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
-        });
-        ProximitySensor::shared().setScriptedSensor(true);
+        };
+        sensor_ = &ScriptedProximitySensor::install();
     }
     void TearDown() override {
         AudioPlayer::shared().stop();
-        AudioRoute::shared().reset();
-        ProximitySensor::shared().setScriptedSensor(false);
-        AudioDevices::setOutputFactory({});
+        ScriptedAudioRoute::restore();
+        ScriptedProximitySensor::uninstall();
+        ScriptedAudioDevices::uninstall();
         ChatMediaFixture::TearDown();
     }
     // A received voice message of `seconds`, its AMR file on the phone.
@@ -75,6 +76,7 @@ protected:
     static bool isSelected(QX_EMChatMessageTableViewCell *cell) { return cell->cellView()->property("voicePlaying").toBool(); }
 
     std::shared_ptr<AudioTape> tape_ = std::make_shared<AudioTape>();
+    ScriptedProximitySensor *sensor_ = nullptr;  // owned by the shared sensor
 };
 
 TEST_F(ChatBubblePlaybackTest, MenuCopiesForwardsToAFriendAndDeletes) {
@@ -157,10 +159,10 @@ TEST_F(ChatBubblePlaybackTest, VoiceBubblesPlayOneAtATimeAnimateAndRememberThePl
 
     // Held to the ear the sound moves to the earpiece; away from it, back to the loudspeaker.
     ASSERT_TRUE(ProximitySensor::shared().isMonitoringEnabled());
-    ProximitySensor::shared().reportNear(true);
+    sensor_->report(true);
     EXPECT_EQ(AudioRoute::shared().category(), AudioRoute::Category::PlayAndRecord);
     EXPECT_TRUE(AudioRoute::shared().isActive());
-    ProximitySensor::shared().reportNear(false);
+    sensor_->report(false);
     EXPECT_EQ(AudioRoute::shared().category(), AudioRoute::Category::Playback);
 
     // B stops A: its icon comes back and its bubble is no longer selected.

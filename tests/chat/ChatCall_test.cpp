@@ -3,8 +3,8 @@
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
 #include "im/QX_EMUserBookDB.h"
-#include "platform/media/AudioDevices.h"
-#include "platform/media/MemoryAudioOutput.h"
+#include "tests/support/MemoryAudioOutput.h"
+#include "tests/support/ScriptedAudioDevices.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,13 +16,13 @@ protected:
     void SetUp() override {
         ChatMediaFixture::SetUp();
         // The ring plays into memory: this machine has no speaker.
-        AudioDevices::setOutputFactory([tape = tape_]() -> std::unique_ptr<AudioOutput> {
+        ScriptedAudioDevices::install().output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
-        });
+        };
     }
     void TearDown() override {
         ChatMediaFixture::TearDown();
-        AudioDevices::setOutputFactory({});
+        ScriptedAudioDevices::uninstall();
     }
     std::shared_ptr<AudioTape> tape_ = std::make_shared<AudioTape>();
 };

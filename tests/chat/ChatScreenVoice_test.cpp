@@ -6,8 +6,8 @@
 #include "core/AppDelegate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/media/AmrCodec.h"
-#include "platform/media/AudioDevices.h"
-#include "platform/media/ScriptedAudioInput.h"
+#include "tests/support/ScriptedAudioDevices.h"
+#include "tests/support/ScriptedAudioInput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -45,11 +45,11 @@ protected:
             const qint16 sample = qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0));
             tone.samples.append(reinterpret_cast<const char *>(&sample), 2);
         }
-        AudioDevices::setInputFactory([tone] { return std::make_unique<ScriptedAudioInput>(tone, 50); });
+        ScriptedAudioDevices::install().input = [tone] { return std::make_unique<ScriptedAudioInput>(tone, 50); };
         recorder_.setDelegate(&spy_);
     }
     void TearDown() override {
-        AudioDevices::setInputFactory({});
+        ScriptedAudioDevices::uninstall();
         window_.reset();
         ui::processEvents();
         Clock::useSystemClock();
@@ -126,12 +126,15 @@ TEST_F(ChatScreenVoiceTest, HoldingSeventySecondsSendsOneTakeAtTheSixtyFirstTick
 }
 
 // The hold-to-talk button of a chat with a friend, pressed as a finger does, on a machine whose
-// microphone the test decides.
+// microphone the test decides (none until it gives one).
 class ChatScreenVoicePressTest : public ChatMediaFixture {
 protected:
+    void SetUp() override {
+        ChatMediaFixture::SetUp();
+        devices_ = &ScriptedAudioDevices::install();
+    }
     void TearDown() override {
-        AudioDevices::setInputMissing(false);
-        AudioDevices::setInputFactory({});
+        ScriptedAudioDevices::uninstall();
         ChatMediaFixture::TearDown();
     }
     // The chat opened and its bar switched to voice.
@@ -155,12 +158,14 @@ protected:
         EXPECT_TRUE(peerConversation()->loadMessagesStartFromId(QString(), 10, EMMessageSearchDirectionUp).isEmpty());
         EXPECT_TRUE(QDir(QX_RecordVoice::bufferFolder()).entryList(QDir::Files).isEmpty());
     }
+
+    ScriptedAudioDevices *devices_ = nullptr;  // owned by the devices' source
 };
 
 // Without anything to record from, the press says so at once and shows no recording; the release
 // sends nothing.
 TEST_F(ChatScreenVoicePressTest, WithoutAMicrophoneThePressSaysSo) {
-    AudioDevices::setInputMissing(true);
+    ASSERT_FALSE(AudioDevices::hasInput());
     QPushButton *button = holdToTalk();
     ASSERT_TRUE(ui::press(button));
     ui::processEvents();
@@ -177,11 +182,11 @@ TEST_F(ChatScreenVoicePressTest, WithoutAMicrophoneThePressSaysSo) {
 // A take that fails takes the recording indicator away and says so; the release sends nothing.
 TEST_F(ChatScreenVoicePressTest, ARecordingThatFailsSaysSo) {
     QPointer<ScriptedAudioInput> microphone;
-    AudioDevices::setInputFactory([&microphone]() -> std::unique_ptr<AudioInput> {
+    devices_->input = [&microphone]() -> std::unique_ptr<AudioInput> {
         auto input = std::make_unique<ScriptedAudioInput>(PcmAudio{PcmFormat::voice(), QByteArray(16000, '\x10')}, 50);
         microphone = input.get();
         return input;
-    });
+    };
     struct Case {
         const char *what;
         std::function<void()> beforePress;

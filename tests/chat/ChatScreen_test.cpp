@@ -29,6 +29,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -486,7 +487,7 @@ TEST_F(ChatScreenTest, BackFromTheWholeTextTheChatKeepsItsPlace) {
 TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     waitForBar(chat);
-    service_->failNextSend(kMe);
+    ScriptedServiceNetwork::of(*service_).failNextSend(kMe);
     chat->msgInputView()->keyboardViewText()->setPlainText(QStringLiteral("第一次"));
     chat->msgInputView()->sendTextStr();
     settle();

@@ -6,6 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <QElapsedTimer>
 
@@ -220,7 +221,7 @@ TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
 // try that finds the server back signs in and loads the address data, and nothing waits after it.
 TEST_F(HubSignIn, AFailedSignInIsTriedAgainWithAGrowingWaitAndAtOnceWhenTheNetworkComesBack) {
     ScriptedReachability &network = ScriptedReachability::install(2);
-    service_->dropConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).drop(kMe);
     hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
     EXPECT_EQ(session_.loginType, 2u);
     EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
@@ -242,7 +243,7 @@ TEST_F(HubSignIn, AFailedSignInIsTriedAgainWithAGrowingWaitAndAtOnceWhenTheNetwo
     EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
 
     // The server back: the next try signs in, the address data loads and the list hears of it.
-    service_->restoreConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).restore(kMe);
     ASSERT_TRUE(waitUntilLoaded(0));
     EXPECT_TRUE(client()->isLoggedIn());
     EXPECT_EQ(client()->currentUsername(), kMe);
@@ -262,7 +263,7 @@ TEST_F(HubSignIn, NothingIsTriedAgainAfterASignInOnAnotherDeviceUntilTheUserAsks
     ScriptedReachability &network = ScriptedReachability::install(2);
     hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
     ASSERT_TRUE(waitUntilLoaded(0));
-    service_->signInElsewhere(kMe);
+    ScriptedServiceNetwork::of(*service_).signInElsewhere(kMe);
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
     const int before = hub_->signInCount();
     network.set(0);
@@ -271,11 +272,11 @@ TEST_F(HubSignIn, NothingIsTriedAgainAfterASignInOnAnotherDeviceUntilTheUserAsks
     EXPECT_EQ(hub_->signInRetryDelayMs(), 0);
     EXPECT_EQ(hub_->signInCount(), before);
 
-    service_->dropConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).drop(kMe);
     ASSERT_TRUE(ui::tapAlertAction(t("重新登录")));
     EXPECT_EQ(hub_->signInCount(), before + 1);
     EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
-    service_->restoreConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).restore(kMe);
     ASSERT_TRUE(ui::waitFor([] { return client()->isLoggedIn(); }, 3000, "signed in again"));
 }
 
@@ -292,7 +293,7 @@ TEST_F(HubSignIn, AStartWithAStoredUserShowsItsConversationsAndSignsInFromTheSes
     client()->logout(false);
     startAgain();
     EXPECT_FALSE(client()->isAutoLoginPending());
-    service_->dropConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).drop(kMe);
     server_.clearRequests();
     recounts_ = 0;
 
@@ -305,7 +306,7 @@ TEST_F(HubSignIn, AStartWithAStoredUserShowsItsConversationsAndSignsInFromTheSes
     ASSERT_TRUE(ui::waitFor([&] { return hub_->signInRetryDelayMs() == 1000; }, 3000, "the first try failed"));
     EXPECT_EQ(session_.loginType, 0u) << "a start shows what it has, no loading state";
 
-    service_->restoreConnection(kMe);
+    ScriptedServiceNetwork::of(*service_).restore(kMe);
     ASSERT_TRUE(ui::waitFor([] { return client()->isLoggedIn(); }, 3000, "signed in"));
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
     ASSERT_FALSE(service_->deliverTextMessage(kPeer, kMe, "第二条", singleExt("25", "周远")).isEmpty());
@@ -334,7 +335,7 @@ TEST_F(HubSignIn, AStartSignsInTheSessionsUserNotAnotherAccountsStoredSignIn) {
 TEST_F(HubSignIn, SignedInElsewhereAsksAndCancelClearsTheUserAndShowsTheLogin) {
     hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
     ASSERT_TRUE(waitUntilLoaded(0));
-    service_->signInElsewhere(kMe);
+    ScriptedServiceNetwork::of(*service_).signInElsewhere(kMe);
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
     const ui::AlertInfo alert = ui::readAlert();
     EXPECT_EQ(alert.title, t("您已被迫下线"));
@@ -356,7 +357,7 @@ TEST_F(HubSignIn, SignedInElsewhereAsksAndCancelClearsTheUserAndShowsTheLogin) {
 TEST_F(HubSignIn, SignedInElsewhereSignInAgainReloads) {
     hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
     ASSERT_TRUE(waitUntilLoaded(0));
-    service_->signInElsewhere(kMe);
+    ScriptedServiceNetwork::of(*service_).signInElsewhere(kMe);
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
     EXPECT_FALSE(client()->isLoggedIn());
     server_.clearRequests();

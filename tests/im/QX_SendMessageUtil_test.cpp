@@ -13,6 +13,7 @@
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
 #include "tests/support/Ui.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -236,7 +237,7 @@ TEST_F(SendMessageUtil, CircleSendsNameAndIconOnlyForTheOwnerButForwardsAlways) 
 }
 
 TEST_F(SendMessageUtil, FailedSendCompletesFirstThenFailsAndOtherChatTypesDoNothing) {
-    service_->failNextSend(kSelfAccount);
+    ScriptedServiceNetwork::of(*service_).failNextSend(kSelfAccount);
     QX_SendMessageUtil util(self_.get());
     QX_MessageUtilModel model = QX_MessageUtilModel::init();
     model.setSingleMessageExtionWithFriendId(kPeer);

@@ -11,8 +11,8 @@
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "platform/im/EMTransport.h"
-#include "platform/media/AudioDevices.h"
-#include "platform/media/MemoryAudioOutput.h"
+#include "tests/support/MemoryAudioOutput.h"
+#include "tests/support/ScriptedAudioDevices.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -33,9 +33,9 @@ protected:
         Application::reset();
         resetStores();
         // The ring plays into memory: this machine has no speaker.
-        AudioDevices::setOutputFactory([tape = tape_]() -> std::unique_ptr<AudioOutput> {
+        ScriptedAudioDevices::install().output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
-        });
+        };
         window_ = std::make_unique<Window>();
         window_->setRootViewController(new ViewController);
         Application::shared().setKeyWindow(window_.get());
@@ -68,7 +68,7 @@ protected:
         QX_EMChatManager::reset();
         EMTransport::setDefaultTransport(nullptr);
         SystemSound::shared().stop();
-        AudioDevices::setOutputFactory({});
+        ScriptedAudioDevices::uninstall();
         AppDelegate::setUnreadSource({});
         window_.reset();
         Application::reset();

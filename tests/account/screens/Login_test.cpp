@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/WaitLimit.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -258,7 +259,7 @@ TEST_F(LoginScreen, ALoginOnTheScreenAForcedSignOutPresentedMakesANewTabRootTheW
     QX_EMChatManager::defaultQX_EMChatManager()->loginAction();
     ASSERT_TRUE(EMClient::sharedClient()->isLoggedIn());
 
-    EMService::defaultService()->signInElsewhere("110001");
+    ScriptedServiceNetwork::of(*EMService::defaultService()).signInElsewhere("110001");
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }, 5000, "the forced sign-out"));
     ASSERT_TRUE(ui::tapAlertAction("取消"));
     ASSERT_TRUE(ui::waitFor([&] { return !session_->window->presentedControllers().isEmpty(); }, 5000, "login"));
@@ -372,9 +373,9 @@ TEST_F(LoginScreen, ALoginTheServerNeverAnswersEndsWithTheNetworkFailureText) {
     });
     const std::shared_ptr<void> restore(nullptr, [gate](void *) {
         gate->release(QStringLiteral("login"));
-        HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
+        HttpClient::sharedManager()->setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
     });
-    HttpClient::setTransferTimeout(ui::scaledMs(500));
+    HttpClient::sharedManager()->setTransferTimeout(ui::scaledMs(500));
     QX_LoginController *login = show();
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(ui::tap("登录"));

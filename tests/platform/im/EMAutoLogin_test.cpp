@@ -2,6 +2,7 @@
 #include "platform/im/EMService.h"
 
 #include "WaitLimit.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
         ASSERT_FALSE(first.loginWithUsername(account, QStringLiteral("pw")));
         first.setIsAutoLogin(true);
     }
-    service.dropConnection(account);
+    ScriptedServiceNetwork::of(service).drop(account);
     {
         AutoLoginRecorder events;
         EMClient offline(&service);
@@ -37,7 +38,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
         EXPECT_EQ(events.codes, QList<int>{EMErrorNetworkUnavailable});
         EXPECT_FALSE(offline.isLoggedIn());
     }
-    service.restoreConnection(account);
+    ScriptedServiceNetwork::of(service).restore(account);
     AutoLoginRecorder events;
     EMClient again(&service);
     again.addDelegate(&events);

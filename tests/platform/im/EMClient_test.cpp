@@ -7,6 +7,7 @@
 #include "platform/im/EMGroupManager.h"
 #include "platform/im/EMService.h"
 #include "WaitLimit.h"
+#include "tests/support/ScriptedServiceNetwork.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -286,7 +287,7 @@ TEST_F(IMTest, CompletionComesAfterTheSendReturnsAndBeforeTheDelivery) {
 }
 
 TEST_F(IMTest, FailedSendIsMarkedFailedAndResendsTheSameMessage) {
-    service_->failNextSend(kAlice);
+    ScriptedServiceNetwork::of(*service_).failNextSend(kAlice);
     auto message = textTo(kBob, "once more");
     EMErrorOpt error = send(*alice_, message);
     ASSERT_TRUE(error);
@@ -318,10 +319,10 @@ TEST_F(IMTest, SendFailuresAreReportedNotRaised) {
     auto group = EMMessage::create("999", kAlice, "999", EMTextMessageBody{"x"});
     group->chatType = EMChatTypeGroupChat;
     EXPECT_EQ(send(*alice_, group)->code, EMErrorGroupInvalidId);
-    service_->dropConnection(kAlice);
+    ScriptedServiceNetwork::of(*service_).drop(kAlice);
     EXPECT_EQ(send(*alice_, textTo(kBob, "x"))->code, EMErrorNetworkUnavailable);
     ASSERT_TRUE(waitFor([&] { return log_.contains("alice:connection 1"); }));
-    service_->restoreConnection(kAlice);
+    ScriptedServiceNetwork::of(*service_).restore(kAlice);
     EXPECT_FALSE(send(*alice_, textTo(kBob, "x")));
     EXPECT_TRUE(log_.contains("alice:connection 0"));
     ASSERT_FALSE(alice_->logout(true));
@@ -549,7 +550,7 @@ TEST_F(IMTest, IncomingCallFromTheServiceSide) {
     session->setRemoteVideoView(&remote);
     EXPECT_EQ(remote.remoteUsername(), kCarol);
     EXPECT_FALSE(bob_->callManager()->answerCall(id));
-    service_->changeCallNetwork(id, EMCallNetworkStatusUnstable);
+    ScriptedServiceNetwork::of(*service_).changeCallNetwork(id, EMCallNetworkStatusUnstable);
     ASSERT_TRUE(service_->endCall(id, EMCallEndReasonHangup) == std::nullopt);
     ASSERT_TRUE(waitFor([&] { return log_.contains("bob:call ended 0 0"); }));
     EXPECT_EQ(log_.mid(log_.indexOf("bob:call accepted 4")),
@@ -564,7 +565,7 @@ TEST_F(IMTest, IncomingCallFromTheServiceSide) {
 }
 
 TEST_F(IMTest, SignInElsewhereSignsTheClientOut) {
-    service_->signInElsewhere(kBob);
+    ScriptedServiceNetwork::of(*service_).signInElsewhere(kBob);
     ASSERT_TRUE(waitFor([&] { return log_.contains("bob:other device"); }));
     EXPECT_FALSE(bob_->isLoggedIn());
     EXPECT_TRUE(bob_->chatManager()->getAllConversations().isEmpty());
@@ -633,7 +634,7 @@ TEST_F(IMTest, AnAccountOpenedBeforeItsSignInShowsItsStoreUntilTheSignInTakesItO
     ASSERT_FALSE(send(*alice_, textTo(kBob, "你好")));
     ASSERT_TRUE(waitFor([&] { return bobEvents_.messages.size() == 1; }));
     bob_.reset();  // ended without a stored sign-in (no automatic one to come)
-    service_->dropConnection(kBob);
+    ScriptedServiceNetwork::of(*service_).drop(kBob);
 
     EMClient bob(service_.get());
     EXPECT_FALSE(bob.initializeWithOptions(EMOptions{"org#app", "push"}));
@@ -658,7 +659,7 @@ TEST_F(IMTest, AnAccountOpenedBeforeItsSignInShowsItsStoreUntilTheSignInTakesItO
 
     // Alice writes meanwhile; the sign-in brings it into the same store and conversation object.
     ASSERT_FALSE(send(*alice_, textTo(kBob, "在吗")));
-    service_->restoreConnection(kBob);
+    ScriptedServiceNetwork::of(*service_).restore(kBob);
     QStringList log;
     Recorder events(&log, "bob");
     listen(bob, events);

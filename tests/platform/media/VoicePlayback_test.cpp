@@ -2,16 +2,16 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/media/AmrCodec.h"
-#include "platform/media/AudioDevices.h"
 #include "platform/media/AudioPlayer.h"
-#include "platform/media/AudioRoute.h"
-#include "platform/media/MemoryAudioOutput.h"
-#include "platform/media/ProximitySensor.h"
-#include "platform/media/ScriptedAudioInput.h"
 #include "platform/media/SystemAudioOutput.h"
 #include "platform/media/SystemSound.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/media/WavFile.h"
+#include "tests/support/MemoryAudioOutput.h"
+#include "tests/support/ScriptedAudioDevices.h"
+#include "tests/support/ScriptedAudioInput.h"
+#include "tests/support/ScriptedAudioRoute.h"
+#include "tests/support/ScriptedProximitySensor.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +28,17 @@ class VoicePlaying : public ::testing::Test {
 protected:
     void SetUp() override {
         Clock::setNowMs(1'700'000'000'000);
-        AudioDevices::setOutputFactory([tape = tape_]() -> std::unique_ptr<AudioOutput> {
+        devices_ = &ScriptedAudioDevices::install();
+        devices_->output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
-        });
+        };
     }
     void TearDown() override {
         AudioPlayer::shared().stop();
         SystemSound::shared().stop();
-        AudioRoute::shared().reset();
-        ProximitySensor::shared().setScriptedSensor(false);
-        AudioDevices::setInputFactory({});
-        AudioDevices::setOutputFactory({});
+        ScriptedAudioRoute::restore();
+        ScriptedProximitySensor::uninstall();
+        ScriptedAudioDevices::uninstall();
         Clock::useSystemClock();
     }
 
@@ -59,6 +59,7 @@ protected:
     static void settle() { QTest::qWait(0); }
 
     std::shared_ptr<AudioTape> tape_ = std::make_shared<AudioTape>();
+    ScriptedAudioDevices *devices_ = nullptr;  // owned by the devices' source
     QTemporaryDir dir_;
 };
 
@@ -67,9 +68,9 @@ protected:
 TEST_F(VoicePlaying, voiceMessageTravelsFromMicrophoneThroughAmrToTheSpeaker) {
     // Record: a scripted microphone hears three seconds of speech.
     const PcmAudio spoken = mediatest::speechLike(3000);
-    AudioDevices::setInputFactory([spoken]() -> std::unique_ptr<AudioInput> {
+    devices_->input = [spoken]() -> std::unique_ptr<AudioInput> {
         return std::make_unique<ScriptedAudioInput>(spoken);
-    });
+    };
     VoiceRecorder recorder;
     const QString wav = dir_.filePath("chatbuffer/1700000000123.wav");
     ASSERT_TRUE(recorder.start(wav).ok());
@@ -164,7 +165,7 @@ TEST_F(VoicePlaying, unplayableFilesAndAMissingSpeakerAreReported) {
     if (SystemAudioOutput::deviceExists()) {
         GTEST_SKIP() << "this machine has a speaker";
     }
-    AudioDevices::setOutputFactory({});
+    ScriptedAudioDevices::uninstall();
     EXPECT_FALSE(AudioDevices::hasOutput());
     const MediaError error = player.play(amrFile("v.amr", 500));
     EXPECT_TRUE(error.isUnavailable()) << error.message.toStdString();
@@ -173,7 +174,10 @@ TEST_F(VoicePlaying, unplayableFilesAndAMissingSpeakerAreReported) {
 }
 
 TEST_F(VoicePlaying, desktopHasNoProximitySensorAndPlaysOnTheSpeaker) {
+    // The machine's sensor and outputs, as the app installs them.
     ProximitySensor &sensor = ProximitySensor::shared();
+    sensor.setSource(ProximitySensor::systemSource());
+    AudioRoute::shared().setOutputs(AudioRoute::systemOutputs());
     EXPECT_FALSE(sensor.isAvailable());
     EXPECT_FALSE(sensor.setMonitoringEnabled(true));
     EXPECT_FALSE(sensor.isMonitoringEnabled());
@@ -185,15 +189,15 @@ TEST_F(VoicePlaying, desktopHasNoProximitySensorAndPlaysOnTheSpeaker) {
     EXPECT_EQ(route.currentOutput(), AudioRoute::Output::Speaker) << "no earpiece on a desktop";
 
     // With a sensor and an earpiece (as a phone has), the same calls switch the route.
-    route.reset();
-    sensor.setScriptedSensor(true);
-    route.setEarpieceAvailable(true);
+    ScriptedAudioRoute::restore();
+    ScriptedProximitySensor &phoneSensor = ScriptedProximitySensor::install();
+    ScriptedAudioRoute::installEarpiece();
     QSignalSpy near(&sensor, &ProximitySensor::stateChanged);
     QSignalSpy outputs(&route, &AudioRoute::outputChanged);
-    sensor.reportNear(true);
+    phoneSensor.report(true);
     EXPECT_EQ(near.count(), 0) << "not reported while not monitoring";
     ASSERT_TRUE(sensor.setMonitoringEnabled(true));
-    sensor.reportNear(true);
+    phoneSensor.report(true);
     ASSERT_EQ(near.count(), 1);
     route.setCategory(AudioRoute::Category::PlayAndRecord);
     EXPECT_EQ(route.currentOutput(), AudioRoute::Output::Earpiece);

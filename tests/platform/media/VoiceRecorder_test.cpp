@@ -1,11 +1,11 @@
 #include "MediaTestClips.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/media/AudioDevices.h"
-#include "platform/media/ScriptedAudioInput.h"
 #include "platform/media/SystemAudioInput.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/media/WavFile.h"
+#include "tests/support/ScriptedAudioDevices.h"
+#include "tests/support/ScriptedAudioInput.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +21,25 @@ namespace {
 
 class VoiceRecording : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setNowMs(1'700'000'000'000); }
+    void SetUp() override {
+        Clock::setNowMs(1'700'000'000'000);
+        devices_ = &ScriptedAudioDevices::install();
+    }
     void TearDown() override {
-        AudioDevices::setInputMissing(false);
-        AudioDevices::setInputFactory({});
+        ScriptedAudioDevices::uninstall();
         Clock::useSystemClock();
     }
 
     // The microphone hears `script` (then silence) from the next start on.
     void hear(const PcmAudio &script) {
-        AudioDevices::setInputFactory([this, script]() -> std::unique_ptr<AudioInput> {
+        if (!devices_) {
+            devices_ = &ScriptedAudioDevices::install();
+        }
+        devices_->input = [this, script]() -> std::unique_ptr<AudioInput> {
             auto input = std::make_unique<ScriptedAudioInput>(script);
             microphone_ = input.get();
             return input;
-        });
+        };
     }
 
     // Stops and waits for the completion, which must not come from inside stop().
@@ -59,6 +64,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    ScriptedAudioDevices *devices_ = nullptr;  // owned by the devices' source
     QPointer<ScriptedAudioInput> microphone_;
 };
 
@@ -155,13 +161,11 @@ TEST_F(VoiceRecording, stopWithoutARecordingReportsAnError) {
     EXPECT_TRUE(result.path.isEmpty());
 }
 
-// A machine taken as one without a microphone has none, whatever a factory would make: nothing is
-// available and a start says so; taken back, the installed source counts again.
-TEST_F(VoiceRecording, aMachineTakenAsOneWithoutMicrophoneHasNone) {
-    hear(mediatest::speechLike(100));
-    AudioDevices::setInputMissing(true);
+// A phone without a microphone, whatever the machine has: nothing is available and a start says
+// so; with one, recording is available again.
+TEST_F(VoiceRecording, aPhoneWithoutMicrophoneHasNone) {
     expectNothingToRecordFrom();
-    AudioDevices::setInputMissing(false);
+    hear(mediatest::speechLike(100));
     EXPECT_TRUE(VoiceRecorder::isAvailable());
 }
 
@@ -169,6 +173,8 @@ TEST_F(VoiceRecording, machineWithoutMicrophoneReportsRecordingUnavailable) {
     if (SystemAudioInput::deviceExists()) {
         GTEST_SKIP() << "this machine has a microphone";
     }
+    ScriptedAudioDevices::uninstall();
+    devices_ = nullptr;
     expectNothingToRecordFrom();
 
     hear(mediatest::speechLike(100));

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
@@ -118,7 +119,9 @@ TEST(HttpClientTest, TransportFailuresReachTheFailureHandler) {
 // failure handler, once the silence has lasted the limit. A reply that keeps coming, however
 // slowly, is silence for no longer than between two of its pieces and arrives whole.
 TEST(HttpClientTest, ARequestThatHearsNothingForTheLimitFails) {
-    EXPECT_EQ(HttpClient::transferTimeout(), 60 * 1000) << "the phone platform's default";
+    const std::unique_ptr<QNetworkAccessManager> system(HttpClient::newSystemManager(nullptr));
+    EXPECT_EQ(system->transferTimeout(), 60 * 1000) << "the phone platform's default";
+    EXPECT_EQ(HttpClient::sharedManager()->transferTimeout(), 60 * 1000) << "the one the requests go through";
     const int limitMs = ui::scaledMs(600);
     auto gate = std::make_shared<ReplyGate>();
     gate->hold(QStringLiteral("silent"));
@@ -126,9 +129,9 @@ TEST(HttpClientTest, ARequestThatHearsNothingForTheLimitFails) {
     // The held reply lets go before the server stops; later tests get the default back.
     const std::shared_ptr<void> restore(nullptr, [gate](void *) {
         gate->release(QStringLiteral("silent"));
-        HttpClient::setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
+        HttpClient::sharedManager()->setTransferTimeout(HttpClient::kDefaultTransferTimeoutMs);
     });
-    HttpClient::setTransferTimeout(limitMs);
+    HttpClient::sharedManager()->setTransferTimeout(limitMs);
     server.on(kModule, QStringLiteral("silent.json"), [gate](const TestServer::Request &) {
         gate->waitWhileHeld(QStringLiteral("silent"));
         TestServer::Reply reply;

@@ -1,4 +1,4 @@
-#include "platform/media/ScriptedAudioInput.h"
+#include "ScriptedAudioInput.h"
 
 #include "platform/foundation/Dispatch.h"
 

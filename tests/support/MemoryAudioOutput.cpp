@@ -1,4 +1,4 @@
-#include "platform/media/MemoryAudioOutput.h"
+#include "MemoryAudioOutput.h"
 
 #include "platform/foundation/Dispatch.h"
 
