@@ -82,10 +82,7 @@ struct BurstPhone {
         session.myName = QStringLiteral("林晓");
         session.loginType = 0;
         Application::shared().setDelegate(&session);
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
 
         EMService::resetDefaultService();
         EMService::defaultService()->createAccount(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe));

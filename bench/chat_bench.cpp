@@ -80,10 +80,7 @@ public:
         session_.idUser = QStringLiteral("12");
         session_.myName = QStringLiteral("林晓");
         Application::shared().setDelegate(&session_);
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         picture_ = home_.path() + QStringLiteral("/photo.jpg");
         QImage photo(1600, 1200, QImage::Format_RGB32);
         QPainter painter(&photo);
@@ -96,10 +93,7 @@ public:
         makeMessages();
     }
     ~ChatBenchWorld() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(nullptr);
     }
 

@@ -73,10 +73,7 @@ struct ChatOpenPhone {
         session.myName = QStringLiteral("林晓");
         session.loginType = 0;
         Application::shared().setDelegate(&session);
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         QX_UserBookEntity friendRow;
         friendRow.userId = QStringLiteral("25");
         friendRow.name = QStringLiteral("王小明");

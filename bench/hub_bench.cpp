@@ -45,10 +45,7 @@ struct HubBenchPhone {
         UserDefaults::standard().setObject("setMessage", QVariantList{"0", "0", "1"});
         Application::shared().setDelegate(&session);
         session.idUser = QStringLiteral("12");
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
 
         EMService::resetDefaultService();
         EMService::defaultService()->createAccount(kHubMe, EMAccountRule::passwordForAccount(kHubMe));

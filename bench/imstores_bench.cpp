@@ -43,7 +43,7 @@ void BM_UserBookLookupAmong5000(benchmark::State &state) {
     AppDelegate session;
     session.idUser = QStringLiteral("12");
     Application::shared().setDelegate(&session);
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     fillBook(book);
 
@@ -53,7 +53,7 @@ void BM_UserBookLookupAmong5000(benchmark::State &state) {
         benchmark::DoNotOptimize(person.name);
         ++i;
     }
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookLookupAmong5000)->Unit(benchmark::kMicrosecond);
@@ -64,7 +64,7 @@ void BM_UserBookSearchAmong5000(benchmark::State &state) {
     AppDelegate session;
     session.idUser = QStringLiteral("12");
     Application::shared().setDelegate(&session);
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     fillBook(book);
 
@@ -75,7 +75,7 @@ void BM_UserBookSearchAmong5000(benchmark::State &state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSearchAmong5000)->Unit(benchmark::kMillisecond);
@@ -87,7 +87,7 @@ void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
     AppDelegate session;
     session.idUser = QStringLiteral("12");
     Application::shared().setDelegate(&session);
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     QList<QX_UserBookEntity> people;
     for (int i = 1; i <= kPeople; ++i) {
         QX_UserBookEntity person;
@@ -100,7 +100,7 @@ void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
     for (auto _ : state) {
         servers.saveDataWithDataMutArray(people);
     }
-    QX_EMUserBookDB::resetDefaultUserBookDB();
+    QX_StoreDB::resetAllShared();
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSaveOf5000AsSignInDoes)->Unit(benchmark::kMillisecond);
@@ -112,7 +112,7 @@ struct SenderStore {
         Container::setHome(home.path());
         session.idUser = QStringLiteral("12");
         Application::shared().setDelegate(&session);
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         store = QX_EMMessageExtDB::defaultEMMessageExtDB();
         const SqliteDatabase::SharedBatch together;
         for (int i = 0; i < 5000; ++i) {
@@ -125,7 +125,7 @@ struct SenderStore {
         }
     }
     ~SenderStore() {
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(nullptr);
     }
     QTemporaryDir home;

@@ -43,18 +43,14 @@ public:
         session_.myName = QStringLiteral("林晓");
         Application::shared().setDelegate(&session_);
         AppDelegate::setUnreadSource([] { return qint64(0); });
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         fillStores();
         (void)service_.createAccount(kBenchMe, QStringLiteral("pw"));
         (void)client_.loginWithUsername(kBenchMe, QStringLiteral("pw"));
         fillConversations();
     }
     ~MessagesBenchWorld() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         AppDelegate::setUnreadSource({});
         Application::shared().setDelegate(nullptr);
     }

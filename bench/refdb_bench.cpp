@@ -167,7 +167,7 @@ void BM_SearchHistoryPickAndRead(benchmark::State &state) {
     AppDelegate session;
     Application::shared().setDelegate(&session);
     session.idUser = QStringLiteral("123");
-    QX_SearchHisDB::resetDefaultSearchHistoryDB();
+    QX_StoreDB::resetAllShared();
     QX_SearchHisDB *store = QX_SearchHisDB::defaultSearchHistoryDB();
     for (int i = 0; i < state.range(0); ++i) {
         QX_SearchHistoryEntity row;
@@ -187,7 +187,7 @@ void BM_SearchHistoryPickAndRead(benchmark::State &state) {
         benchmark::DoNotOptimize(shown);
     }
     state.counters["rows"] = double(shown);
-    QX_SearchHisDB::resetDefaultSearchHistoryDB();
+    QX_StoreDB::resetAllShared();
     Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_SearchHistoryPickAndRead)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);

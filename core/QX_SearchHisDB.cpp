@@ -21,10 +21,6 @@ QX_SearchHisDB *QX_SearchHisDB::defaultSearchHistoryDB() {
     return shared<QX_SearchHisDB>();
 }
 
-void QX_SearchHisDB::resetDefaultSearchHistoryDB() {
-    resetShared<QX_SearchHisDB>();
-}
-
 QX_SearchHisDB::QX_SearchHisDB()
     : QX_StoreDB(PerUser{QStringLiteral("SearchHistory"), QStringLiteral("SearchHistoryCenters.db")},
                  definitionsOf(namesOf(kSearchHistoryColumns))) {}

@@ -19,8 +19,6 @@ class SqliteStatement;
 class QX_SearchHisDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_SearchHisDB *defaultSearchHistoryDB();
-    // Forgets the shared store (tests start each case from a new one).
-    static void resetDefaultSearchHistoryDB();
 
     QX_SearchHisDB();
 

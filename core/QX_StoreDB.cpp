@@ -8,6 +8,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+std::vector<void (*)()> &QX_StoreDB::sharedResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+void QX_StoreDB::resetAllShared() {
+    for (void (*reset)() : sharedResets()) {
+        reset();
+    }
+}
+
 QX_StoreDB::QX_StoreDB(PerUser location, QString columnDefinitions)
     : perUser_(true), fileSuffixOrName_(std::move(location.fileSuffix)),
       keySuffixOrTable_(std::move(location.keySuffix)), columnDefinitions_(std::move(columnDefinitions)) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class SqliteDatabase;
 class SqliteStatement;
@@ -45,11 +46,10 @@ public:
         }
         return store.get();
     }
-    // Forgets the shared store (tests start each case from a new one).
-    template <class Store>
-    static void resetShared() {
-        instance<Store>().reset();
-    }
+    // Forgets every shared store made so far, of every kind: the next use of one makes it anew.
+    // Only a process that runs many sessions one after the other needs it (a test program starts
+    // each case from new stores).
+    static void resetAllShared();
 
     // Sets the store up: for a per-user store, for the session's current user (folder, key, file
     // and table).
@@ -141,8 +141,12 @@ private:
     template <class Store>
     static std::unique_ptr<Store> &instance() {
         static std::unique_ptr<Store> store;
+        static const bool listed = (sharedResets().push_back([] { instance<Store>().reset(); }), true);
+        (void)listed;
         return store;
     }
+    // How to forget each kind of shared store used so far.
+    static std::vector<void (*)()> &sharedResets();
 
     // Sets the store up again when it must (see above); false when it refuses.
     bool followCurrentUser();

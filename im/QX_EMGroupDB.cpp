@@ -11,10 +11,6 @@ QX_EMGroupDB *QX_EMGroupDB::defaultEMGroupDB() {
     return shared<QX_EMGroupDB>();
 }
 
-void QX_EMGroupDB::resetDefaultEMGroupDB() {
-    resetShared<QX_EMGroupDB>();
-}
-
 QX_EMGroupDB::QX_EMGroupDB()
     : QX_StoreDB(PerUser{QStringLiteral("GroupBook"), QStringLiteral("GroupModelCenters.db")},
                  definitionsOf(namesOf(QX_EMGroupEntity::columns()))) {}

@@ -18,7 +18,6 @@ class SqliteStatement;
 class QX_EMGroupDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMGroupDB *defaultEMGroupDB();
-    static void resetDefaultEMGroupDB();
 
     QX_EMGroupDB();
 

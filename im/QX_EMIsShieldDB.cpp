@@ -24,10 +24,6 @@ QX_EMIsShieldDB *QX_EMIsShieldDB::defaultEMIsShieldDB() {
     return shared<QX_EMIsShieldDB>();
 }
 
-void QX_EMIsShieldDB::resetDefaultEMIsShieldDB() {
-    resetShared<QX_EMIsShieldDB>();
-}
-
 QX_EMIsShieldDB::QX_EMIsShieldDB()
     : QX_StoreDB(PerUser{QStringLiteral("IsShieldBook"), QStringLiteral("IsShieldEntity.db")},
                  definitionsOf(namesOf(kShieldColumns))) {}

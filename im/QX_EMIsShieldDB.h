@@ -16,7 +16,6 @@ class SqliteStatement;
 class QX_EMIsShieldDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMIsShieldDB *defaultEMIsShieldDB();
-    static void resetDefaultEMIsShieldDB();
 
     QX_EMIsShieldDB();
 

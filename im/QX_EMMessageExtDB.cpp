@@ -42,10 +42,6 @@ QX_EMMessageExtDB *QX_EMMessageExtDB::defaultEMMessageExtDB() {
     return shared<QX_EMMessageExtDB>();
 }
 
-void QX_EMMessageExtDB::resetDefaultEMMessageExtDB() {
-    resetShared<QX_EMMessageExtDB>();
-}
-
 QX_EMMessageExtDB::QX_EMMessageExtDB()
     : QX_StoreDB(WholePhone{QStringLiteral("MessageExtEntity.db"), QStringLiteral("MessageExtCenter")},
                  definitionsOf(messageExtColumnNames())) {

@@ -19,7 +19,6 @@
 class QX_EMMessageExtDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMMessageExtDB *defaultEMMessageExtDB();
-    static void resetDefaultEMMessageExtDB();
 
     QX_EMMessageExtDB();
 

@@ -23,10 +23,6 @@ QX_EMPeopleDB *QX_EMPeopleDB::defaultPeopleDB() {
     return shared<QX_EMPeopleDB>();
 }
 
-void QX_EMPeopleDB::resetDefaultPeopleDB() {
-    resetShared<QX_EMPeopleDB>();
-}
-
 QX_EMPeopleDB::QX_EMPeopleDB()
     : QX_StoreDB(PerUser{QStringLiteral("People"), QStringLiteral("People.db")},
                  definitionsOf(namesOf(kPeopleColumns))) {}

@@ -29,7 +29,6 @@ struct QX_EMPersonEntity {
 class QX_EMPeopleDB final : public QX_StoreDB {
 public:
     [[nodiscard]] static QX_EMPeopleDB *defaultPeopleDB();
-    static void resetDefaultPeopleDB();
 
     QX_EMPeopleDB();
 

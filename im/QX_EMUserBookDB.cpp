@@ -10,10 +10,6 @@ QX_EMUserBookDB *QX_EMUserBookDB::defaultUserBookDB() {
     return shared<QX_EMUserBookDB>();
 }
 
-void QX_EMUserBookDB::resetDefaultUserBookDB() {
-    resetShared<QX_EMUserBookDB>();
-}
-
 QX_EMUserBookDB::QX_EMUserBookDB()
     : QX_StoreDB(PerUser{QStringLiteral("userBook"), QStringLiteral("userBookCenters.db")},
                  definitionsOf(namesOf(QX_UserBookEntity::columns()), "userId")) {}

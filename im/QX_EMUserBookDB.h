@@ -26,8 +26,6 @@ public:
     using GroupedBook = QMap<QString, QList<QX_UserBookEntity>>;
 
     [[nodiscard]] static QX_EMUserBookDB *defaultUserBookDB();
-    // Forgets the shared store (tests start each case from a new one).
-    static void resetDefaultUserBookDB();
 
     QX_EMUserBookDB();
 

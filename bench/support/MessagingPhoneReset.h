@@ -1,12 +1,9 @@
 #pragma once
 
+#include "core/QX_StoreDB.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
-#include "im/QX_EMGroupDB.h"
-#include "im/QX_EMIsShieldDB.h"
-#include "im/QX_EMMessageExtDB.h"
-#include "im/QX_EMUserBookDB.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
 
@@ -17,9 +14,6 @@ inline void forgetMessagingPhone() {
     QX_ChatManager::reset();
     QX_EMChatManager::reset();
     EMService::resetDefaultService();
-    QX_EMUserBookDB::resetDefaultUserBookDB();
-    QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-    QX_EMGroupDB::resetDefaultEMGroupDB();
-    QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+    QX_StoreDB::resetAllShared();
     Application::shared().setDelegate(nullptr);
 }

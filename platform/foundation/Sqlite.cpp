@@ -436,10 +436,6 @@ void SqliteDatabase::closeShared(const QString &path) {
     sharedConnections().erase(path);
 }
 
-void SqliteDatabase::closeAllShared() {
-    sharedConnections().clear();
-}
-
 SqliteDatabase::SharedBatch::SharedBatch() {
     ++sharedBatch().depth;
 }

@@ -129,9 +129,8 @@ public:
     // cannot be opened. Callers hold the pointer for one operation only: a later call may give a
     // new connection.
     [[nodiscard]] static std::shared_ptr<SqliteDatabase> shared(const QString &path);
-    // Closes this thread's kept connections (one file, or all of them).
+    // Closes this thread's kept connection to the file.
     static void closeShared(const QString &path);
-    static void closeAllShared();
 
     // While a batch is open on this thread, each kept connection handed out (shared()) holds what
     // is written through it in one transaction, committed when the outermost batch ends: the

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         Application::reset();
         resetStores();
-        Camera::setVideoAuthorizationStatus(Camera::Authorization::NotDetermined);
+        PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), Camera::Authorization::NotDetermined);
         ScriptedAudioRoute::restore();
         ScriptedAudioDevices::install().output = [tape = tape_]() -> std::unique_ptr<AudioOutput> {
             return std::make_unique<MemoryAudioOutput>(tape);
@@ -87,7 +87,7 @@ protected:
         SystemSound::shared().stop();
         ScriptedAudioDevices::uninstall();
         ScriptedAudioRoute::restore();
-        Camera::setVideoAuthorizationStatus(Camera::Authorization::NotDetermined);
+        PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), Camera::Authorization::NotDetermined);
         AppDelegate::setUnreadSource({});
         window_.reset();
         Application::reset();
@@ -95,11 +95,7 @@ protected:
         ui::processEvents();
     }
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_StoreDB::resetAllShared();
     }
 
     static QVariantMap dial(const QString &friendId = "25", const QString &name = "周远") {
@@ -629,7 +625,7 @@ TEST_F(CallManager, TheRemoteEndClosesAnOpenHangUpQuestion) {
 }
 
 TEST_F(CallManager, WithTheCameraRefusedNoVideoCallRings) {
-    Camera::setVideoAuthorizationStatus(Camera::Authorization::Denied);
+    PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), Camera::Authorization::Denied);
     const QString before = service_->lastCallSessionId();
     manager_->getAcallVideoActionWithUserDict(dial());
     const ui::AlertInfo alert = ui::readAlert();
@@ -652,7 +648,7 @@ TEST_F(CallManager, WithTheCameraRefusedNoVideoCallRings) {
     settle();
     EXPECT_EQ(records(kCallPeer), QStringList{"vidoce@vidoce;没有响应"});
 
-    Camera::setVideoAuthorizationStatus(Camera::Authorization::Restricted);
+    PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), Camera::Authorization::Restricted);
     manager_->getAcallVoiceActionWithFriendId(dial());
     EXPECT_NE(service_->lastCallSessionId(), call) << "a voice call needs no camera";
 }

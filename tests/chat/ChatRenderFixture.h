@@ -135,11 +135,7 @@ protected:
         Application::shared().setDelegate(nullptr);
     }
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_StoreDB::resetAllShared();
     }
     // The peer as the user's friend called `name`: how a revocation band names them.
     static void befriendPeer(const QString &name) {

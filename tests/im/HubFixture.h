@@ -102,11 +102,7 @@ protected:
         LocationService::setSource({});
         AppDelegate::setUnreadSource({});
         Application::reset();
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_StoreDB::resetAllShared();
     }
 
     static EMClient *client() { return EMClient::sharedClient(); }

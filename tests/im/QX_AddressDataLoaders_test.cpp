@@ -37,9 +37,7 @@ protected:
         Application::shared().setDelegate(nullptr);
     }
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
+        QX_StoreDB::resetAllShared();
     }
     QString url(const QString &endpoint, const QString &query = {}) const {
         return server_.moduleUrl(kChat) + endpoint + query;

@@ -59,11 +59,7 @@ protected:
         Application::shared().setDelegate(nullptr);
     }
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_StoreDB::resetAllShared();
         QX_PersonNames::reset();
     }
     static QX_EMUserBookDB *book() { return QX_EMUserBookDB::defaultUserBookDB(); }

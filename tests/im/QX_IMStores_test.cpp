@@ -27,10 +27,7 @@ protected:
         Application::shared().setDelegate(nullptr);
     }
     static void resetAll() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
     }
 
     static QX_EMUserBookDB *book() { return QX_EMUserBookDB::defaultUserBookDB(); }

@@ -39,8 +39,7 @@ struct Inbox : EMChatManagerDelegate {
 class SendMessageUtil : public testing::Test {
 protected:
     void SetUp() override {
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(&session_);
         session_.idUser = kSelf;
         session_.myName = QStringLiteral("A");
@@ -58,8 +57,7 @@ protected:
         self_.reset();
         peer_.reset();
         service_.reset();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(nullptr);
     }
 

@@ -27,11 +27,11 @@ class SchoolChooserTest : public StatusTest {
 public:
     void SetUp() override {
         StatusTest::SetUp();
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
     }
     void TearDown() override {
         StatusTest::TearDown();
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
     }
 
 protected:

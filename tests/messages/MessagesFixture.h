@@ -34,11 +34,7 @@ protected:
         Application::shared().setDelegate(nullptr);
     }
     static void resetMessageStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
-        QX_EMPeopleDB::resetDefaultPeopleDB();
+        QX_StoreDB::resetAllShared();
         QX_PersonNames::reset();
     }
     static QJsonObject json(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }

@@ -105,10 +105,7 @@ protected:
     }
 
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
     }
 
     // A navigation stack in the key window whose root is `root` (a plain screen when null).

@@ -528,7 +528,7 @@ class RunCreatCircleNameTest : public runcreattest::EditorTest {};
 }  // namespace
 
 TEST_F(RunCreatCircleNameTest, RenamesOnlyThatCircleLocally) {
-    QX_EMGroupDB::resetDefaultEMGroupDB();
+    QX_StoreDB::resetAllShared();
     QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
     QX_EMGroupEntity circle;
     circle.groupId = "55";
@@ -543,5 +543,5 @@ TEST_F(RunCreatCircleNameTest, RenamesOnlyThatCircleLocally) {
     EXPECT_EQ(store->getOnegroupListModelWithGroupId("55").groupName, t("数据结构"));
     EXPECT_EQ(store->getOnegroupListModelWithGroupId("56").groupName, t("别的圈"));
     EXPECT_EQ(server_.requests().size(), 0);
-    QX_EMGroupDB::resetDefaultEMGroupDB();
+    QX_StoreDB::resetAllShared();
 }

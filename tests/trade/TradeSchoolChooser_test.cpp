@@ -22,11 +22,11 @@ class TradeSchoolChooserTest : public TradeTest {
 protected:
     void SetUp() override {
         TradeTest::SetUp();
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
     }
     void TearDown() override {
         ui::useEnglishKeyboard();
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
         TradeTest::TearDown();
     }
     // The ask-to-buy form, then its school row: the chooser on top.

@@ -76,10 +76,7 @@ protected:
         XmppFixture::TearDown();
     }
     static void resetStores() {
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
     }
     static QStringList records() {
         const EMConversationPtr conversation =

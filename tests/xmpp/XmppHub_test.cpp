@@ -86,10 +86,7 @@ protected:
         QX_ContactManager::reset();
         QX_CallManger::reset();
         QX_EMChatManager::reset();
-        QX_EMUserBookDB::resetDefaultUserBookDB();
-        QX_EMGroupDB::resetDefaultEMGroupDB();
-        QX_EMIsShieldDB::resetDefaultEMIsShieldDB();
-        QX_EMMessageExtDB::resetDefaultEMMessageExtDB();
+        QX_StoreDB::resetAllShared();
     }
     static QList<EMMessagePtr> stored(const QString &conversationId, EMConversationType type = EMConversationTypeChat) {
         const EMConversationPtr conversation =

@@ -14,12 +14,12 @@ namespace {
 class SearchHistory : public testing::Test {
 protected:
     void SetUp() override {
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(&session_);
         session_.idUser = QStringLiteral("123");
     }
     void TearDown() override {
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(nullptr);
     }
 
@@ -87,7 +87,7 @@ TEST_F(SearchHistory, StoredFilesKeepTheirTableAndColumns) {
     pick("清华大学", "1");
     EXPECT_EQ(schema(), QStringList{expected});
 
-    QX_SearchHisDB::resetDefaultSearchHistoryDB();
+    QX_StoreDB::resetAllShared();
     ASSERT_TRUE(QFile::remove(userFile("123")));
     {
         SqliteDatabase db;

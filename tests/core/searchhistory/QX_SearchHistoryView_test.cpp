@@ -29,13 +29,13 @@ public:
 class SearchHistoryView : public testing::Test {
 protected:
     void SetUp() override {
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(&session_);
         session_.idUser = QStringLiteral("123");
         host_.resize(375, 667);
     }
     void TearDown() override {
-        QX_SearchHisDB::resetDefaultSearchHistoryDB();
+        QX_StoreDB::resetAllShared();
         Application::shared().setDelegate(nullptr);
     }
 
