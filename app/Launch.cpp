@@ -16,6 +16,7 @@
 #include "platform/media/ProximitySensor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/FontFallback.h"
 #include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Application.h"
@@ -249,12 +250,14 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     DeploymentConfig::load(options.config);
 
     // The network's reachability, as the system's network information tells it, and the devices
-    // as this machine has them: its microphone and speaker, no proximity sensor, no earpiece.
+    // and services as this machine has them: its microphone and speaker, no proximity sensor, no
+    // earpiece, its network, notifications without a prompt.
     Reachability::shared().setSource(Reachability::systemSource());
     AudioDevices::setSource(AudioDevices::systemSource());
     ProximitySensor::shared().setSource(ProximitySensor::systemSource());
     AudioRoute::shared().setOutputs(AudioRoute::systemOutputs());
     HttpClient::setSharedManager(HttpClient::newSystemManager(QCoreApplication::instance()));
+    UserNotificationCenter::current().setSystem(UserNotificationCenter::desktopSystem());
 
     // Messaging goes to the XMPP server the deployment settings name. Without one (settings
     // cleared) the in-process service stands in, with one process's network (its clients always

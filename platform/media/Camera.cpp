@@ -16,10 +16,6 @@ Camera::Authorization Camera::videoAuthorizationStatus() {
     return PrivacyAccess::status(QString::fromLatin1(PrivacyAccess::kCamera));
 }
 
-void Camera::setVideoAuthorizationStatus(Authorization status) {
-    PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), status);
-}
-
 void Camera::setSource(Source source) {
     cameraSource() = std::move(source);
 }

@@ -25,7 +25,6 @@ public:
     // `cancelled` runs. Without a camera this is a cancel.
     static void takePicture(QWidget *parent, Shot shot, Cancelled cancelled);
 
-    // NotDetermined until an answer is set (a desktop has no prompt).
+    // NotDetermined until an answer is stored (PrivacyAccess::kCamera; a desktop has no prompt).
     [[nodiscard]] static Authorization videoAuthorizationStatus();
-    static void setVideoAuthorizationStatus(Authorization status);
 };

@@ -24,6 +24,16 @@ std::unique_ptr<UserNotificationCenter> &sharedCenter() {
     static std::unique_ptr<UserNotificationCenter> center;
     return center;
 }
+
+// This desktop: no prompt, so the permission is granted; the device token is one of this
+// installation.
+class DesktopNotificationSystem final : public UserNotificationCenter::System {
+public:
+    [[nodiscard]] Answer authorize(int) override { return {true, QString()}; }
+    [[nodiscard]] Registration registerForRemoteNotifications() override {
+        return {QCryptographicHash::hash(Uuid::create().toUtf8(), QCryptographicHash::Sha256), QString()};
+    }
+};
 }  // namespace
 
 UserNotificationCenter &UserNotificationCenter::current() {
@@ -44,41 +54,47 @@ void UserNotificationCenter::reset() {
     sharedCenter().reset();
 }
 
+std::unique_ptr<UserNotificationCenter::System> UserNotificationCenter::desktopSystem() {
+    return std::make_unique<DesktopNotificationSystem>();
+}
+
+void UserNotificationCenter::setSystem(std::unique_ptr<System> system) {
+    system_ = std::move(system);
+}
+
+UserNotificationCenter::System &UserNotificationCenter::system() {
+    if (!system_) {
+        system_ = desktopSystem();
+    }
+    return *system_;
+}
+
 void UserNotificationCenter::requestAuthorizationWithOptions(
     int options, std::function<void(bool granted, const QString &error)> completion) {
-    requestedOptions_ = options;
-    const Policy policy = authorizationPolicy_;
+    const System::Answer answer = system().authorize(options);
     Dispatch::async(
-        [this, policy, completion = std::move(completion)] {
-            authorized_ = policy == Policy::Grant;
-            const QString error =
-                policy == Policy::Error ? QStringLiteral("notification service unavailable") : QString();
+        [this, answer, completion = std::move(completion)] {
+            authorized_ = answer.granted;
             if (completion) {
-                completion(authorized_, error);
+                completion(authorized_, answer.error);
             }
         },
         this);
 }
 
 void UserNotificationCenter::registerForRemoteNotifications() {
-    ++remoteRegistrations_;
-    const QString failure = remoteFailure_;
+    const System::Registration registration = system().registerForRemoteNotifications();
     Dispatch::async(
-        [this, failure] {
+        [this, registration] {
             UserNotificationCenterDelegate *target = delegate_.get();
-            if (!failure.isEmpty()) {
-                registeredRemote_ = false;
-                if (target) {
-                    target->didFailToRegisterForRemoteNotificationsWithError(failure);
-                }
+            registeredRemote_ = registration.failure.isEmpty();
+            if (!target) {
                 return;
             }
-            registeredRemote_ = true;
-            // A device token of this installation: 32 bytes, like a phone's.
-            const QByteArray token = QCryptographicHash::hash(Uuid::create().toUtf8(),
-                                                              QCryptographicHash::Sha256);
-            if (target) {
-                target->didRegisterForRemoteNotificationsWithDeviceToken(token);
+            if (registeredRemote_) {
+                target->didRegisterForRemoteNotificationsWithDeviceToken(registration.deviceToken);
+            } else {
+                target->didFailToRegisterForRemoteNotificationsWithError(registration.failure);
             }
         },
         this);

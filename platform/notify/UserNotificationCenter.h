@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <memory>
 #include <QtGlobal>
 #include <functional>
 
@@ -58,9 +60,10 @@ public:
 };
 
 // Notification permission, remote-notification registration and local notifications of the
-// device. Permission answers follow a policy that tests (and a deployment without a notification
-// service) can set; remote registration yields a device token made on this machine, or the
-// configured failure.
+// device. The answers to a permission request and a remote registration come from the system
+// (System): the app installs this desktop's at start-up (desktopSystem(), also what the center has
+// without one), which grants the permission and registers with a device token made on this
+// machine.
 //
 // Local notifications fire at their fire date on the app's clock (in virtual time while the clock
 // is fixed, see Clock.h), earliest first, one scheduled with the same identifier replacing the
@@ -72,10 +75,35 @@ class UserNotificationCenter final : public QObject {
     Q_OBJECT
 public:
     enum AuthorizationOption { Badge = 0x1, Sound = 0x2, Alert = 0x4 };
-    enum class Policy { Grant, Deny, Error };
+
+    // The system's side: what it answers a permission request and a remote registration.
+    class System {
+    public:
+        struct Answer {
+            bool granted = false;
+            QString error;  // empty when none
+        };
+        struct Registration {
+            QByteArray deviceToken;
+            QString failure;  // the registration failed when not empty
+        };
+
+        System() = default;
+        System(const System &) = delete;
+        System &operator=(const System &) = delete;
+        virtual ~System() = default;
+
+        [[nodiscard]] virtual Answer authorize(int options) = 0;
+        [[nodiscard]] virtual Registration registerForRemoteNotifications() = 0;
+    };
 
     static UserNotificationCenter &current();
     static void reset();
+    // This desktop's system: the permission granted, a device token of this installation (32
+    // bytes, like a phone's).
+    [[nodiscard]] static std::unique_ptr<System> desktopSystem();
+    // Replaces the system (null: the desktop's).
+    void setSystem(std::unique_ptr<System> system);
 
     void setDelegate(UserNotificationCenterDelegate *delegate) { delegate_ = delegate; }
     [[nodiscard]] UserNotificationCenterDelegate *delegate() const { return delegate_.get(); }
@@ -83,15 +111,11 @@ public:
     // The answer arrives from the event loop: (granted, error text; empty when none).
     void requestAuthorizationWithOptions(int options,
                                          std::function<void(bool granted, const QString &error)> completion);
-    [[nodiscard]] int requestedOptions() const { return requestedOptions_; }
     [[nodiscard]] bool isAuthorized() const { return authorized_; }
-    void setAuthorizationPolicy(Policy policy) { authorizationPolicy_ = policy; }
 
     // Reports to the delegate from the event loop.
     void registerForRemoteNotifications();
     [[nodiscard]] bool isRegisteredForRemoteNotifications() const { return registeredRemote_; }
-    [[nodiscard]] int remoteRegistrationCount() const { return remoteRegistrations_; }
-    void setRemoteRegistrationFailure(const QString &error) { remoteFailure_ = error; }
 
     void scheduleLocalNotification(const LocalNotification &notification);
     void cancelLocalNotification(const QString &identifier);
@@ -130,10 +154,9 @@ private:
     WeakDelegate<UserNotificationCenterDelegate> delegate_;
     QList<PendingNotification> scheduled_;
     QList<LocalNotification> delivered_;
-    QString remoteFailure_;
-    Policy authorizationPolicy_ = Policy::Grant;
-    int requestedOptions_ = 0;
-    int remoteRegistrations_ = 0;
+    [[nodiscard]] System &system();
+
+    std::unique_ptr<System> system_;
     bool authorized_ = false;
     bool registeredRemote_ = false;
     QTimer *wakeTimer_ = nullptr;  // system clock

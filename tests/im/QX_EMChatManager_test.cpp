@@ -6,6 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
+#include "tests/support/ScriptedNotificationSystem.h"
 #include "tests/support/ScriptedServiceNetwork.h"
 
 #include <QElapsedTimer>
@@ -368,6 +369,7 @@ TEST_F(HubSignIn, SignedInElsewhereSignInAgainReloads) {
 }
 
 TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {
+    ScriptedNotificationSystem &system = ScriptedNotificationSystem::install();
     ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
     hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
     ASSERT_TRUE(session_.pushOptions);
@@ -375,13 +377,13 @@ TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {
     EXPECT_EQ(session_.pushOptions->nickname, t("林晓"));
     EXPECT_EQ(session_.pushOptions->displayStyle, 0);
     EXPECT_EQ(service_->pushOptions(kMe).nickname, t("林晓"));
-    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 0) << "the application delegate registers";
+    EXPECT_EQ(system.registrations, 0) << "the application delegate registers";
 
     // On the older system the hub registers for badge, sound and alert itself.
     session_.systemVersion = "9.3";
     hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
-    EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 7);
-    EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), 1);
+    EXPECT_EQ(system.requestedOptions, 7);
+    EXPECT_EQ(system.registrations, 1);
 }
 
 // Records what each sub-handler is handed.

@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         QRCodeScanner::setFrameSource({});
         PhotoAlbum::setSource({});
-        Camera::setVideoAuthorizationStatus(Camera::Authorization::NotDetermined);
+        PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), Camera::Authorization::NotDetermined);
         MeTest::TearDown();
     }
 
@@ -219,7 +219,7 @@ TEST_F(InviteScanTest, CameraChecksAndTheirAlerts) {
         } else {
             QRCodeScanner::setFrameSource({});
         }
-        Camera::setVideoAuthorizationStatus(c.access);
+        PrivacyAccess::setStatus(QString::fromLatin1(PrivacyAccess::kCamera), c.access);
         open();
         QStringList shown;
         for (AlertController *alert : visibleAlerts()) {

@@ -15,6 +15,7 @@
 #include "uikit/QX_TabBarItemBadge.h"
 
 #include "platform/map/MapManager.h"
+#include "tests/support/ScriptedNotificationSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,24 +265,25 @@ TEST_F(Launch, StartsTheMapMessagingAndShareServicesWithTheDeploymentKeys) {
 TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {
     struct Case {
         QString version;
-        UserNotificationCenter::Policy policy;
+        ScriptedNotificationSystem::Policy policy;
         int registrations;
     };
-    for (const Case &c : {Case{"10.3.1", UserNotificationCenter::Policy::Grant, 1},
-                          Case{"10.0", UserNotificationCenter::Policy::Deny, 1},
-                          Case{"11.2", UserNotificationCenter::Policy::Error, 0},
+    for (const Case &c : {Case{"10.3.1", ScriptedNotificationSystem::Policy::Grant, 1},
+                          Case{"10.0", ScriptedNotificationSystem::Policy::Deny, 1},
+                          Case{"11.2", ScriptedNotificationSystem::Policy::Error, 0},
                           // Before version 10 the messaging hub registers (badge, sound, alert).
-                          Case{"9.3", UserNotificationCenter::Policy::Grant, 1}}) {
+                          Case{"9.3", ScriptedNotificationSystem::Policy::Grant, 1}}) {
         SCOPED_TRACE(c.version.toStdString());
         freshProcess();
         markLoginScreenSeen();
-        UserNotificationCenter::current().setAuthorizationPolicy(c.policy);
+        ScriptedNotificationSystem &system = ScriptedNotificationSystem::install();
+        system.policy = c.policy;
         session_ = std::make_unique<AppDelegate>();
         session_->systemVersion = c.version;
         session_->didFinishLaunchingWithOptions();
         ui::processEvents(5);
-        EXPECT_EQ(UserNotificationCenter::current().remoteRegistrationCount(), c.registrations);
-        EXPECT_EQ(UserNotificationCenter::current().requestedOptions(),
+        EXPECT_EQ(system.registrations, c.registrations);
+        EXPECT_EQ(system.requestedOptions,
                   UserNotificationCenter::Badge | UserNotificationCenter::Sound | UserNotificationCenter::Alert);
         session_.reset();
     }
@@ -289,7 +291,7 @@ TEST_F(Launch, NotificationPermissionThenRemoteRegistrationFromVersion10) {
 
 TEST_F(Launch, FailedRemoteRegistrationShowsTheOfflinePushAlert) {
     markLoginScreenSeen();
-    UserNotificationCenter::current().setRemoteRegistrationFailure("no aps environment");
+    ScriptedNotificationSystem::install().registrationFailure = QStringLiteral("no aps environment");
     launch();
     ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "alert"));
     const ui::AlertInfo alert = ui::readAlert();
