@@ -4,8 +4,10 @@
 // messages, delays and stanza ids), and messages carrying any mix of these, as the server would
 // hand them to the signed-in client.
 //
-// Before the input the client has sent "m1" (a text) to 100025, and its catch-up has begun: the
-// archive query is out ("QUERYID" stands for its id, "LASTIQ" for the latest request's id).
+// When its session begins, the client has sent "m1" (a text) to 100025, and its catch-up has
+// begun: the archive query is out ("QUERYID" stands for its id, "LASTIQ" for the latest
+// request's id). An input that left nothing in the session hands it on to the next as it left it
+// (FuzzXmpp::runInput).
 //
 // Input: stanzas separated by the byte 0x1E.
 #include "FuzzApp.h"

@@ -5,9 +5,10 @@
 // finish), the answer to an upload slot request and the upload that follows, and requests to
 // the client (pings, anything else it refuses).
 //
-// Before the input the client has asked for its roster (answered by nothing: the input may), sent
-// a picture to 100025 (its upload slot request is the latest request, "LASTIQ") and started a
-// voice call to 100025.
+// When its session begins, the client has asked for its roster (answered by nothing: the input
+// may), sent a picture to 100025 (its upload slot request is the latest request, "LASTIQ") and
+// started a voice call to 100025. An input that left nothing in the session hands it on to the
+// next as it left it (FuzzXmpp::runInput).
 //
 // Input: stanzas separated by the byte 0x1E; "LASTIQ" stands for the latest request's id.
 #include "FuzzApp.h"

@@ -48,27 +48,53 @@ void fuzzXmppReceive(XmppSession &session, const XmlElement &stanza) {
     }
 }
 
-// The id of the latest sent <iq/> holding `child` (any child when empty), or of its query.
+// The ids of the latest request and archive query the session sent before the stanzas the stream
+// still keeps (see fuzzXmppForgetSent).
+struct FuzzXmppSentIds {
+    QString request;
+    QString query;
+};
+
+FuzzXmppSentIds &fuzzXmppSentIds() {
+    static FuzzXmppSentIds *const ids = new FuzzXmppSentIds;  // never destroyed (see FuzzApp)
+    return *ids;
+}
+
+// The id of the latest request the session sent (an <iq/> of type "get" or "set", not an answer
+// of its own), or of the latest archive query (queryId).
 QString fuzzXmppLatest(const XmppSession &session, bool queryId) {
-    const XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream());
-    if (!stream) {
-        return QString();
-    }
-    const QList<XmlElement> &sent = stream->sent();
-    for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
-        if (it->name() != QLatin1String("iq")) {
-            continue;
-        }
-        if (!queryId) {
-            return it->attr(QStringLiteral("id"));
-        }
-        for (const XmlElement &child : it->children()) {
-            if (child.name() == QLatin1String("query") && !child.attr(QStringLiteral("queryid")).isEmpty()) {
-                return child.attr(QStringLiteral("queryid"));
+    if (const XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream())) {
+        const QList<XmlElement> &sent = stream->sent();
+        for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
+            const QString type = it->attr(QStringLiteral("type"));
+            if (it->name() != QLatin1String("iq") || (type != QLatin1String("get") && type != QLatin1String("set"))) {
+                continue;
+            }
+            if (!queryId) {
+                return it->attr(QStringLiteral("id"));
+            }
+            for (const XmlElement &child : it->children()) {
+                if (child.name() == QLatin1String("query") && !child.attr(QStringLiteral("queryid")).isEmpty()) {
+                    return child.attr(QStringLiteral("queryid"));
+                }
             }
         }
     }
-    return QString();
+    return queryId ? fuzzXmppSentIds().query : fuzzXmppSentIds().request;
+}
+
+// The stream lets go of what the session sent, keeping only the two ids the inputs name: an
+// input that makes the session send (a ping answered, a roster request) leaves nothing behind
+// for the next, so a session kept from input to input does not grow with what it sent.
+void fuzzXmppForgetSent(const XmppSession &session) {
+    XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream());
+    if (!stream || stream->sent().isEmpty()) {
+        return;
+    }
+    FuzzXmppSentIds &ids = fuzzXmppSentIds();
+    ids.request = fuzzXmppLatest(session, false);
+    ids.query = fuzzXmppLatest(session, true);
+    stream->clearSent();
 }
 
 // The answer to the request `id`; built here rather than parsed, as it is the same for every input.
@@ -132,6 +158,7 @@ struct FuzzXmppInputs {
     bool catchUp = false;
     FuzzXmpp::SetUp setUp = nullptr;
     XmppSession *ready = nullptr;
+    int sinceSignIn = 0;  // inputs fed to the session signed in last
 };
 
 FuzzXmppInputs &fuzzXmppInputs() {
@@ -154,6 +181,10 @@ XmppSession *fuzzXmppReady() {
             store->endBatch();
         }
     }
+    if (inputs.ready) {
+        fuzzXmppForgetSent(*inputs.ready);
+    }
+    inputs.sinceSignIn = 0;
     return inputs.ready;
 }
 
@@ -169,8 +200,17 @@ void FuzzXmpp::runInput(bool catchUp, SetUp setUp, const QByteArray &input) {
     if (!session) {
         return;
     }
+    const FuzzApp::HeapCount before = FuzzApp::heapCount();
     feed(*session, input);
-    // What the next input needs, made now.
+    fuzzXmppForgetSent(*session);
+    // The session goes on to the next input unless this one left something in it (it allocated
+    // more than it freed: a roster item, a call, a message held), signed it out, or the session
+    // has taken its share of inputs. Otherwise it is signed out and in again now, so that what
+    // the input left goes within the input.
+    if (!FuzzApp::leftBlocks(before) && session->isSignedIn() && ++inputs.sinceSignIn < kInputsPerSession) {
+        inputs.ready = session;
+        return;
+    }
     (void)fuzzXmppReady();
 }
 

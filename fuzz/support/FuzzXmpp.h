@@ -31,12 +31,20 @@ inline constexpr char kSeparator = '\x1e';
 // starts its call): the same for every input.
 using SetUp = void (*)(XmppSession &session);
 
-// One input of a target: the session readied (signIn(catchUp), then `setUp`), the input fed to
-// it, then the session readied for the next input. Readying at the end of the input before
-// means what an input made is dropped while that input still runs: a fault in dropping it is
-// the input's own, and an input frees about as much as it allocates (libFuzzer runs an input
-// that allocates more than it frees a second time, to look for leaks). The first input, and an
-// input run alone, are readied first. Nothing is fed when the sign-in failed.
+// Inputs fed to one session at most before it is signed out and in again.
+inline constexpr int kInputsPerSession = 64;
+
+// One input of a target: the session readied (signIn(catchUp), then `setUp`) unless the input
+// before left it ready, the input fed to it, then the session readied again for the next input
+// when this one left something behind in it (it allocated more than it freed), signed it out or
+// was the session's kInputsPerSession-th. Readying at the end of the input means what an input
+// made is dropped while that input still runs: a fault in dropping it is the input's own, and
+// an input frees about as much as it allocates (libFuzzer runs an input that allocates more
+// than it frees a second time, to look for leaks, which costs many inputs' time). An input that
+// left nothing goes on to the next in the same session: the sign-out and sign-in (the store
+// opened and closed, the session's state written and read, the set-up's messages stored) cost
+// many times what most inputs do. The first input, and an input run alone, are readied first.
+// Nothing is fed when the sign-in failed.
 void runInput(bool catchUp, SetUp setUp, const QByteArray &input);
 
 // Runs the event loop until it has nothing left to do: no reply of the in-process network
