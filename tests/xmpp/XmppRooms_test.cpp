@@ -67,6 +67,12 @@ TEST_F(XmppRooms, aMemberPutOutOfTheRoomComesBackIn) {
         << qPrintable(textsOf(annLog).join(QLatin1Char('|')));
     EXPECT_FALSE(sendAndWait(ann, circleText(kRoomsAnn, QStringLiteral("在"))));
     EXPECT_TRUE(waitFor([&] { return textsOf(benLog) == QStringList{QStringLiteral("在")}; }));
+
+    // Put out again once back: the first stay's retry is spent, and a new one brings Ann back.
+    ASSERT_TRUE(admin(QStringLiteral("nick=%1 role=none").arg(kRoomsAnn), moderator));
+    ASSERT_FALSE(sendAndWait(ben, circleText(kRoomsBen, QStringLiteral("又走了？"))));
+    EXPECT_TRUE(waitFor([&] { return textsOf(annLog) == QStringList{QStringLiteral("还在吗"), QStringLiteral("又走了？")}; }))
+        << qPrintable(textsOf(annLog).join(QLatin1Char('|')));
     for (const QString &line : annLog.lines) EXPECT_FALSE(line.startsWith(QStringLiteral("left"))) << qPrintable(line);
     EXPECT_EQ(ann->groupManager()->getJoinedGroups().size(), 1);
 }

@@ -114,9 +114,13 @@ void XmppRoomHandler::rejoinLater(const QString &groupId) {
     const int wait = it->retryMs;
     it->retryMs = wait == 0 ? kRoomFirstRetryMs : qMin(wait * 2, kRoomMaxRetryMs);
     const quint64 attempt = it->attempt;
+    if (it->rejoinFor == attempt) return;
+    it->rejoinFor = attempt;
     QTimer::singleShot(wait, &retries_, [this, groupId, attempt] {
-        const auto room = rooms_.constFind(groupId);
-        if (room == rooms_.constEnd() || room->joined || room->attempt != attempt || !session_.isSignedIn()) return;
+        const auto room = rooms_.find(groupId);
+        if (room == rooms_.end()) return;
+        if (room->rejoinFor == attempt) room->rejoinFor.reset();
+        if (room->joined || room->attempt != attempt || !session_.isSignedIn()) return;
         join(groupId);
     });
 }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <optional>
+
 class XmppSession;
 
 // Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The app's
@@ -47,6 +49,7 @@ private:
         bool joined = false;
         int retryMs = 0;      // the wait before the next join after this one fails
         quint64 attempt = 0;  // counts joins, so a retry scheduled before a later join is dropped
+        std::optional<quint64> rejoinFor;  // the join a scheduled retry follows, if one waits
         bool announce = false;  // raise "joined" once the room lets us in
         bool nonAnonymous = false;  // the room gives every occupant's real address
         bool caughtUp = false;      // this stay has read the room's archive to its end
@@ -55,6 +58,8 @@ private:
     };
     void join(const QString &groupId);
     // Joins again after `retryMs` (growing with each failure) unless a join happened meanwhile.
+    // One retry waits per join: a room that lets us go again before it is joined again keeps the
+    // retry already waiting.
     void rejoinLater(const QString &groupId);
     void catchUp(const QString &groupId, const QString &after, bool firstRun);
     void left(const QString &groupId, int reason);
