@@ -6,7 +6,7 @@
 //
 // When its session begins, the client has sent "m1" (a text) to 100025, and its catch-up has
 // begun: the archive query is out ("QUERYID" stands for its id, "LASTIQ" for the latest
-// request's id). An input that left nothing in the session hands it on to the next as it left it
+// request's id). Up to 63 inputs go on in one session, each from what the ones before it left
 // (FuzzXmpp::runInput).
 //
 // Input: stanzas separated by the byte 0x1E.

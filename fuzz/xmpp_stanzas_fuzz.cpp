@@ -7,8 +7,8 @@
 //
 // When its session begins, the client has asked for its roster (answered by nothing: the input
 // may), sent a picture to 100025 (its upload slot request is the latest request, "LASTIQ") and
-// started a voice call to 100025. An input that left nothing in the session hands it on to the
-// next as it left it (FuzzXmpp::runInput).
+// started a voice call to 100025. Up to 63 inputs go on in one session, each from what the ones
+// before it left: a call ended, a roster item added (FuzzXmpp::runInput).
 //
 // Input: stanzas separated by the byte 0x1E; "LASTIQ" stands for the latest request's id.
 #include "FuzzApp.h"

@@ -26,7 +26,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <sanitizer/allocator_interface.h>
 #include <sqlite3.h>
 
 #include <dirent.h>
@@ -37,7 +36,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,11 +56,6 @@ FuzzAppState &fuzzAppState() {
     static FuzzAppState *state = new FuzzAppState;
     return *state;
 }
-
-// Blocks allocated and freed since the first heapCount(), counted by the sanitizer's hooks (a
-// target that does not ask pays nothing for them).
-std::atomic<quint64> g_fuzzAllocated{0};
-std::atomic<quint64> g_fuzzFreed{0};
 
 int g_fuzzArgc = 1;
 char g_fuzzArg0[] = "brevanto-fuzz";
@@ -542,21 +535,6 @@ void FuzzApp::start() {
     AppWiring::install();
     state.session = std::make_unique<AppDelegate>();
     std::atexit([] { fuzzAppState().home.reset(); });
-}
-
-FuzzApp::HeapCount FuzzApp::heapCount() {
-    static const bool counting = __sanitizer_install_malloc_and_free_hooks(
-        [](const volatile void *, size_t) { ++g_fuzzAllocated; }, [](const volatile void *) { ++g_fuzzFreed; });
-    if (!counting) {
-        std::fprintf(stderr, "fuzz: the sanitizer took no more allocation hooks\n");
-        std::abort();
-    }
-    return {g_fuzzAllocated.load(), g_fuzzFreed.load()};
-}
-
-bool FuzzApp::leftBlocks(const HeapCount &before) {
-    const HeapCount now = heapCount();
-    return now.allocated - before.allocated > now.freed - before.freed;
 }
 
 void FuzzApp::beginInput() {

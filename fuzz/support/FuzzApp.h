@@ -37,19 +37,6 @@ void setKeptOpenFile(const QString &path);
 // any other.
 void keepSetUpFile(const QString &path);
 
-// How many blocks the process has allocated and freed (on any thread) since the first call, as
-// libFuzzer counts them to decide whether an input may have leaked: it runs an input that
-// allocated more blocks than it freed a second time and looks for leaks, which costs many inputs'
-// time. A target that keeps what it set up from input to input starts again from its set-up
-// within an input that left blocks behind, so that the input frees what it made.
-struct HeapCount {
-    quint64 allocated = 0;
-    quint64 freed = 0;
-};
-[[nodiscard]] HeapCount heapCount();
-// Whether more blocks were allocated than freed since `before`.
-[[nodiscard]] bool leftBlocks(const HeapCount &before);
-
 // The session installed by beginInput().
 [[nodiscard]] AppDelegate &session();
 

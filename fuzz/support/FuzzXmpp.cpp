@@ -105,6 +105,38 @@ XmlElement fuzzXmppResult(const QString &id) {
     return result;
 }
 
+// Every request the session sent within an input and left unanswered is answered with an error
+// at the input's end, as a server answers every request. A request left waiting is kept by the
+// session until its sign-out, so in a kept session each input that sends one (a room's catch-up
+// query on a join) would leave more behind, and libFuzzer would run its leak check after it.
+void fuzzXmppAnswerLeft(XmppSession &session) {
+    const XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream());
+    if (!stream) {
+        return;
+    }
+    QStringList ids;
+    for (const XmlElement &sent : stream->sent()) {
+        const QString type = sent.attr(QStringLiteral("type"));
+        if (sent.name() == QLatin1String("iq") && (type == QLatin1String("get") || type == QLatin1String("set"))) {
+            ids.append(sent.attr(QStringLiteral("id")));
+        }
+    }
+    if (ids.isEmpty()) {
+        return;
+    }
+    for (const QString &id : std::as_const(ids)) {
+        // An answer to a request the input answered already is one the session no longer waits
+        // for, and drops.
+        XmlElement error = fuzzXmppResult(id);
+        error.setAttr(QStringLiteral("type"), QStringLiteral("error"));
+        XmlElement &condition = error.addChild(QStringLiteral("error"));
+        condition.setAttr(QStringLiteral("type"), QStringLiteral("cancel"));
+        condition.addChild(QStringLiteral("service-unavailable"), QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+        fuzzXmppReceive(session, error);
+    }
+    FuzzXmpp::settle();
+}
+
 }  // namespace
 
 void FuzzXmpp::settle() {
@@ -200,14 +232,13 @@ void FuzzXmpp::runInput(bool catchUp, SetUp setUp, const QByteArray &input) {
     if (!session) {
         return;
     }
-    const FuzzApp::HeapCount before = FuzzApp::heapCount();
     feed(*session, input);
+    if (session->isSignedIn()) {
+        fuzzXmppAnswerLeft(*session);
+    }
     fuzzXmppForgetSent(*session);
-    // The session goes on to the next input unless this one left something in it (it allocated
-    // more than it freed: a roster item, a call, a message held), signed it out, or the session
-    // has taken its share of inputs. Otherwise it is signed out and in again now, so that what
-    // the input left goes within the input.
-    if (!FuzzApp::leftBlocks(before) && session->isSignedIn() && ++inputs.sinceSignIn < kInputsPerSession) {
+    // Readied again at the end of the input that signed the session out or took its last share.
+    if (session->isSignedIn() && ++inputs.sinceSignIn < kInputsPerSession) {
         inputs.ready = session;
         return;
     }

@@ -35,15 +35,16 @@ using SetUp = void (*)(XmppSession &session);
 inline constexpr int kInputsPerSession = 64;
 
 // One input of a target: the session readied (signIn(catchUp), then `setUp`) unless the input
-// before left it ready, the input fed to it, then the session readied again for the next input
-// when this one left something behind in it (it allocated more than it freed), signed it out or
-// was the session's kInputsPerSession-th. Readying at the end of the input means what an input
-// made is dropped while that input still runs: a fault in dropping it is the input's own, and
-// an input frees about as much as it allocates (libFuzzer runs an input that allocates more
-// than it frees a second time, to look for leaks, which costs many inputs' time). An input that
-// left nothing goes on to the next in the same session: the sign-out and sign-in (the store
-// opened and closed, the session's state written and read, the set-up's messages stored) cost
-// many times what most inputs do. The first input, and an input run alone, are readied first.
+// before left it ready, then the input fed to it. The session goes on to the next input, with
+// whatever the input left in it (a roster item, a presence, a call), until an input signs it out
+// or it has taken kInputsPerSession inputs; it is readied again at the end of that input, so what
+// the session held is dropped while an input still runs (a fault in dropping it is found then)
+// and that input frees what the ones before it kept. The sign-out and sign-in (the store opened
+// and closed, the session's state written and read, the set-up's messages stored) cost as much as
+// a few dozen inputs. An input that leaves blocks behind is run a second time by libFuzzer to look
+// for a leak; in a kept session the second run mostly finds what the first one made and adds
+// nothing, so the leak check itself seldom runs, and what a session holds is still reachable, so
+// only a real leak is reported. The first input, and an input run alone, are readied first.
 // Nothing is fed when the sign-in failed.
 void runInput(bool catchUp, SetUp setUp, const QByteArray &input);
 
