@@ -58,6 +58,18 @@ protected:
     }
 };
 
+// The album's file dialog once it shows; null when none shows within the wait.
+QFileDialog *shownAlbum() {
+    QFileDialog *dialog = nullptr;
+    (void)ui::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }, 5000);
+    return dialog;
+}
+
 }  // namespace
 
 TEST_F(Media, albumSourceAnswersLaterWithAtMostTheMaximumInOrder) {
@@ -97,13 +109,8 @@ TEST_F(Media, theFileDialogReportsTheSelectedFilesInOrder) {
         for (const MediaImage &image : images)
             widths << image.bitmap.width();
     }, {});
-    QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(ui::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                dialog = d;
-        return dialog != nullptr;
-    }, 5000));
+    QFileDialog *dialog = shownAlbum();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     // The album opens at the container's Pictures folder, not at the desktop user's home.
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(PhotoAlbum::picturesFolder()).canonicalPath());
@@ -125,13 +132,8 @@ TEST_F(Media, theAlbumCoversTheScreenAndReadsAsQtWritesIt) {
     own->setGeometry(10, 10, 200, 30);
     own->show();
     PhotoAlbum::pickImages(&screen, 1, {}, {});
-    QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(ui::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                dialog = d;
-        return dialog != nullptr;
-    }, 5000));
+    QFileDialog *dialog = shownAlbum();
+    ASSERT_NE(dialog, nullptr);
     ui::spin();
     EXPECT_EQ(dialog->geometry(), screen.geometry());
     auto *fileName = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
@@ -158,13 +160,8 @@ TEST_F(Media, theAlbumFitsEveryPhone) {
         screen.setGeometry(QRect(QPoint(40, 30), phone));
         screen.show();
         PhotoAlbum::pickImages(&screen, 1, {}, {});
-        QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(ui::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                    dialog = d;
-            return dialog != nullptr;
-        }, 5000));
+        QFileDialog *dialog = shownAlbum();
+        ASSERT_NE(dialog, nullptr);
         ui::spin();
         EXPECT_EQ(dialog->geometry(), screen.geometry());
         for (QWidget *control : dialog->findChildren<QWidget *>()) {
