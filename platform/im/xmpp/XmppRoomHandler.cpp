@@ -111,11 +111,11 @@ void XmppRoomHandler::join(const QString &groupId) {
 void XmppRoomHandler::rejoinLater(const QString &groupId) {
     auto it = rooms_.find(groupId);
     if (it == rooms_.end()) return;
-    const int wait = it->retryMs;
-    it->retryMs = wait == 0 ? kRoomFirstRetryMs : qMin(wait * 2, kRoomMaxRetryMs);
     const quint64 attempt = it->attempt;
     if (it->rejoinFor == attempt) return;
     it->rejoinFor = attempt;
+    const int wait = it->retryMs;
+    it->retryMs = wait == 0 ? kRoomFirstRetryMs : qMin(wait * 2, kRoomMaxRetryMs);
     QTimer::singleShot(wait, &retries_, [this, groupId, attempt] {
         const auto room = rooms_.find(groupId);
         if (room == rooms_.end()) return;

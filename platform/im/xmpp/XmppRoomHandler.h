@@ -59,7 +59,7 @@ private:
     void join(const QString &groupId);
     // Joins again after `retryMs` (growing with each failure) unless a join happened meanwhile.
     // One retry waits per join: a room that lets us go again before it is joined again keeps the
-    // retry already waiting.
+    // retry already waiting, and its wait.
     void rejoinLater(const QString &groupId);
     void catchUp(const QString &groupId, const QString &after, bool firstRun);
     void left(const QString &groupId, int reason);
