@@ -31,9 +31,9 @@ public:
     };
 
     // Settings whose sessions run on this stream, remembered (XmppSessions::of finds them).
-    static std::shared_ptr<XmppSessions> install(XmppSettings &settings) {
+    static void install(XmppSettings &settings) {
         settings.streams = std::make_shared<Streams>();
-        return XmppSessions::install(settings);
+        XmppSessions::install(settings);
     }
     // Settings on this stream for the accounts of `domain`, its rooms at "rooms.<domain>" and its
     // uploads at "upload.<domain>".

@@ -6,10 +6,8 @@
 
 XmppSessions::XmppSessions(std::shared_ptr<XmppStreams> inner) : inner_(std::move(inner)) {}
 
-std::shared_ptr<XmppSessions> XmppSessions::install(XmppSettings &settings) {
-    auto sessions = std::make_shared<XmppSessions>(settings.streams ? settings.streams : XmppStreams::server());
-    settings.streams = sessions;
-    return sessions;
+void XmppSessions::install(XmppSettings &settings) {
+    settings.streams = std::make_shared<XmppSessions>(settings.streams);
 }
 
 XmppSession *XmppSessions::of(const EMXmppTransport &transport, const EMClient *client) {

@@ -16,10 +16,10 @@ struct XmppSettings;
 // of `inner`: the server's, or a program's own (XmppLoopbackStream).
 class XmppSessions final : public XmppStreams {
 public:
-    explicit XmppSessions(std::shared_ptr<XmppStreams> inner = XmppStreams::server());
+    explicit XmppSessions(std::shared_ptr<XmppStreams> inner);
 
-    // Makes `settings` use new sessions over the streams they had; returns them.
-    static std::shared_ptr<XmppSessions> install(XmppSettings &settings);
+    // Makes `settings` use new sessions over the streams they had.
+    static void install(XmppSettings &settings);
     // The signed-in session of `client` on `transport`, whose settings' streams are sessions
     // (install); null when it is signed out or the streams remember nothing.
     [[nodiscard]] static XmppSession *of(const EMXmppTransport &transport, const EMClient *client);
@@ -27,10 +27,10 @@ public:
     [[nodiscard]] std::unique_ptr<XmppStream> make(XmppSession &session) override;
     void probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) override;
 
+private:
     // The signed-in session of `client` among those remembered (null when it is signed out).
     [[nodiscard]] XmppSession *sessionOf(const EMClient *client) const;
 
-private:
     std::shared_ptr<XmppStreams> inner_;
     QList<QPointer<XmppSession>> sessions_;
 };

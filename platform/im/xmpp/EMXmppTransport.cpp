@@ -70,12 +70,6 @@ EMErrorOpt EMXmppTransport::resumeSignIn(EMClient *client, const QString &accoun
 }
 
 void EMXmppTransport::probeService(std::function<void(bool reachable)> done) {
-    if (!settings_.streams) {
-        post([done = std::move(done)] {
-            if (done) done(false);
-        });
-        return;
-    }
     settings_.streams->probe(settings_, this, std::move(done));
 }
 

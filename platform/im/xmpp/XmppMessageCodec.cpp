@@ -156,7 +156,7 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     const QString bodyText = stanza.childText(QStringLiteral("body"));
     if (!own && bodyText.isEmpty()) return nullptr;
     // A text of any length is shown whole (what the server lets through is bounded by its stanza
-    // limit). Only a text as long as the reader takes of one element may have been cut there, and
+    // limit). Only a text as long as the stream takes of one element may have been cut there, and
     // a cut text is never shown as if whole.
     if (bodyText.size() >= XmppStream::kMaxText) return nullptr;
 

@@ -37,7 +37,7 @@ struct Addressing {
 [[nodiscard]] XmlElement encode(const EMMessage &message, const Addressing &addressing);
 
 // A message read from a stanza; null when the stanza carries no message this client shows or
-// acts on (no body and no element of ours, an unknown kind, a text the reader may have cut). The
+// acts on (no body and no element of ours, an unknown kind, a text the stream may have cut). The
 // sender's id is kept in `wireId` (empty when missing or absurdly long); `messageId` is that
 // id when it is plain text, else empty (the receiver gives it a key of its own).
 // `from` and `to` are the accounts (or the room id) the caller worked out from the addresses.

@@ -93,12 +93,7 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     if (signedIn_) signOut();
     account_ = account;
     password_ = password;
-    connection_ = settings_.streams ? settings_.streams->make(*this) : nullptr;
-    if (!connection_) {
-        account_.clear();
-        password_.clear();
-        return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
-    }
+    connection_ = settings_.streams->make(*this);
     connection_->onStanza = [this](const XmlElement &stanza) { dispatch(stanza); };
     connection_->onConnected = [this](bool resumed) { onConnected(resumed); };
     connection_->onDropped = [this](XmppStream::Failure failure) { onDropped(failure); };

@@ -21,8 +21,8 @@ struct XmppSettings {
     // per read: each receipt is a stanza the server routes and queues. A sender sees "delivered"
     // this much later.
     int receiptWaitMs = 100;
-    // What carries each session's stanzas: streams to the server at `host`. A program with no
-    // server behind it puts its own here.
+    // What carries each session's stanzas (never null): streams to the server at `host`. A
+    // program with no server behind it puts its own here.
     std::shared_ptr<XmppStreams> streams = XmppStreams::server();
 
     [[nodiscard]] bool isComplete() const { return !host.isEmpty() && !domain.isEmpty() && port > 0; }
