@@ -5,10 +5,20 @@
 
 #include <utility>
 
+namespace {
+
+// The networks installed, with their services: a service deleted takes its network with it (and
+// another may come at its address), a network replaced takes itself off. Never destroyed: a
+// service that outlives the test's statics still takes its network off on its way out.
+QList<std::pair<QPointer<EMService>, ScriptedServiceNetwork *>> &installedNetworks() {
+    static auto *installed = new QList<std::pair<QPointer<EMService>, ScriptedServiceNetwork *>>;
+    return *installed;
+}
+
+}  // namespace
+
 ScriptedServiceNetwork &ScriptedServiceNetwork::of(EMService &service) {
-    // The networks installed, with their services: a service deleted takes its network with it
-    // (and another may come at its address).
-    static QList<std::pair<QPointer<EMService>, ScriptedServiceNetwork *>> installed;
+    auto &installed = installedNetworks();
     installed.removeIf([](const auto &entry) { return entry.first.isNull(); });
     for (const auto &[on, network] : std::as_const(installed)) {
         if (on == &service) {
@@ -16,7 +26,11 @@ ScriptedServiceNetwork &ScriptedServiceNetwork::of(EMService &service) {
         }
     }
     auto *network = new ScriptedServiceNetwork;
-    service.setNetwork(std::unique_ptr<EMService::Network>(network));
     installed.append({QPointer<EMService>(&service), network});
+    service.setNetwork(std::unique_ptr<EMService::Network>(network));
     return *network;
+}
+
+ScriptedServiceNetwork::~ScriptedServiceNetwork() {
+    installedNetworks().removeIf([this](const auto &entry) { return entry.second == this; });
 }

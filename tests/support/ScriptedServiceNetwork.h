@@ -16,6 +16,8 @@
 class ScriptedServiceNetwork final : public EMService::Network {
 public:
     [[nodiscard]] static ScriptedServiceNetwork &of(EMService &service);
+    // Replaced on its service (setNetwork), it is no longer the one of() finds there.
+    ~ScriptedServiceNetwork() override;
 
     void drop(const QString &account) {
         dropped_.insert(account);
