@@ -60,14 +60,19 @@ FuzzXmppSentIds &fuzzXmppSentIds() {
     return *ids;
 }
 
-// The id of the latest request the session sent (an <iq/> of type "get" or "set", not an answer
-// of its own), or of the latest archive query (queryId).
+// Whether the session sent `stanza` as a request: an <iq/> of type "get" or "set", not an answer
+// of its own.
+bool fuzzXmppIsRequest(const XmlElement &stanza) {
+    const QString type = stanza.attr(QStringLiteral("type"));
+    return stanza.name() == QLatin1String("iq") && (type == QLatin1String("get") || type == QLatin1String("set"));
+}
+
+// The id of the latest request the session sent, or of the latest archive query (queryId).
 QString fuzzXmppLatest(const XmppSession &session, bool queryId) {
     if (const XmppLoopbackStream *stream = XmppLoopbackStream::of(session.stream())) {
         const QList<XmlElement> &sent = stream->sent();
         for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
-            const QString type = it->attr(QStringLiteral("type"));
-            if (it->name() != QLatin1String("iq") || (type != QLatin1String("get") && type != QLatin1String("set"))) {
+            if (!fuzzXmppIsRequest(*it)) {
                 continue;
             }
             if (!queryId) {
@@ -116,8 +121,7 @@ void fuzzXmppAnswerLeft(XmppSession &session) {
     }
     QStringList ids;
     for (const XmlElement &sent : stream->sent()) {
-        const QString type = sent.attr(QStringLiteral("type"));
-        if (sent.name() == QLatin1String("iq") && (type == QLatin1String("get") || type == QLatin1String("set"))) {
+        if (fuzzXmppIsRequest(sent)) {
             ids.append(sent.attr(QStringLiteral("id")));
         }
     }
@@ -200,6 +204,8 @@ FuzzXmppInputs &fuzzXmppInputs() {
 
 XmppSession *fuzzXmppReady() {
     FuzzXmppInputs &inputs = fuzzXmppInputs();
+    // The ids the session before sent name nothing in the new one.
+    fuzzXmppSentIds() = FuzzXmppSentIds{};
     inputs.ready = FuzzXmpp::signIn(inputs.catchUp);
     if (inputs.ready && inputs.setUp) {
         // What the set-up stores goes in one commit (the store's batch), as stanzas that arrive
