@@ -1,6 +1,7 @@
 #include "uikit/UITableView_EmptyData.h"
 
 #include "platform/ui/TableView.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/TextMeasure.h"
 
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 
 const QString UITableView_EmptyData::kLoadFailedMessage = QStringLiteral("加载失败，点击或下拉重试");
-const QString UITableView_EmptyData::kLoadFailedTapMessage = QStringLiteral("加载失败，点击重试");
 
 namespace {
 
@@ -60,7 +60,7 @@ void removeShown(TableView *tableView) {
 
 QWidget *failureButton(TableView *tableView) {
     auto *button = new QPushButton(tableView->refreshHeader() ? UITableView_EmptyData::kLoadFailedMessage
-                                                              : UITableView_EmptyData::kLoadFailedTapMessage,
+                                                              : QX_LoadStateView::kFailedText,
                                    tableView);
     button->setObjectName(QLatin1String(kFailureName));
     button->setFlat(true);

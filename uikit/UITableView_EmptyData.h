@@ -13,10 +13,9 @@ class UITableView_EmptyData final {
 public:
     UITableView_EmptyData() = delete;
 
-    // What a list without rows says after a failed load: a list that pulls down to reload says so,
-    // one that does not only asks for a tap.
-    static const QString kLoadFailedMessage;     // "加载失败，点击或下拉重试"
-    static const QString kLoadFailedTapMessage;  // "加载失败，点击重试"
+    // What a list without rows says after a failed load when it pulls down to reload; one that
+    // does not says the page state's QX_LoadStateView::kFailedText and only asks for a tap.
+    static const QString kLoadFailedMessage;  // "加载失败，点击或下拉重试"
 
     // With no rows the table shows the message centred over its area (below its table header)
     // and hides its separators;
@@ -27,7 +26,7 @@ public:
     static void tableViewDisplayWitMsg(TableView *tableView, const QString &message, quint64 rowCount);
 
     // The list's last load failed (true) or came (false). A failed load of a table without rows
-    // shows kLoadFailedMessage (kLoadFailedTapMessage on a table without a pull-down), as a button
+    // shows kLoadFailedMessage (QX_LoadStateView::kFailedText on a table without a pull-down), as a button
     // whose tap runs `retry` (a pull-down reloads as ever), until a load comes or rows show; one of
     // a table with rows changes nothing: they stay. The button stands below what the table draws
     // without rows (its header, and its sections' headers and footers), which stay in reach.

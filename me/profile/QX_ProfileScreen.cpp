@@ -60,12 +60,10 @@ std::function<void(const QString &)> QX_ProfileScreen::failedWithNotice() {
 std::function<void(const QString &)> QX_ProfileScreen::listFailedWithNotice(TableView *list) {
     QPointer<QX_ProfileScreen> self(this);
     QPointer<TableView> table(list);
-    return [self, table](const QString &text) {
-        if (!self) {
-            return;
+    return [self, table, notice = failedWithNotice()](const QString &text) {
+        if (self) {
+            self->listLoadEnded(table, true);
         }
-        self->stopLoading();
-        self->listLoadEnded(table, true);
-        self->showNoticeView(text);
+        notice(text);
     };
 }
