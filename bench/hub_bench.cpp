@@ -4,7 +4,6 @@
 // the same run: the three writes the road makes per message, and those writes with the road's
 // three look-ups.
 #include "core/AppDelegate.h"
-#include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_EMGroupDB.h"

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "calls/QX_CallManger.h"
 #include "core/QX_StoreDB.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ChatMessageManager.h"
+#include "im/QX_ContactManager.h"
 #include "im/QX_EMChatManager.h"
+#include "im/QX_GroupManger.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
 
@@ -12,6 +15,9 @@
 inline void forgetMessagingPhone() {
     QX_ChatMessageManager::reset();
     QX_ChatManager::reset();
+    QX_GroupManger::reset();
+    QX_ContactManager::reset();
+    QX_CallManger::reset();
     QX_EMChatManager::reset();
     EMService::resetDefaultService();
     QX_StoreDB::resetAllShared();
