@@ -223,7 +223,7 @@ TEST_F(EventPeopleDevServer, AnEventAUserMakesHasItsCircleGroupsAndRollCalls) {
     EXPECT_EQ(circleMembers("10001", shown.circleId), QStringList{"10001"});
     EXPECT_FALSE(occurrence("10002", t("周末爬山")).has_value());
 
-    // The event deleted, its circle goes with it.
+    // The event deleted, its circle and its groups go with it.
     QString deleted;
     editor.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
                                     QX_RunCreatActivityServer::deleteParameters("10001", eventId),
@@ -231,6 +231,7 @@ TEST_F(EventPeopleDevServer, AnEventAUserMakesHasItsCircleGroupsAndRollCalls) {
     ASSERT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
     EXPECT_EQ(deleted, "1");
     EXPECT_EQ(circleMembers("10001", shown.circleId), QStringList{"failed:"});
+    EXPECT_EQ(groups("10001", eventId), QStringList{t("failed:事件不存在")});
 }
 
 // The sample's other events answer as well: 林晓's own meeting gets its circle when its detail is

@@ -14,6 +14,7 @@ void linkEventPeople(ScheduleData &schedule, ChatData &chat, MemberCenterData &m
         return ScheduleData::EventCircle{made->circleId, made->easemobGroupId};
     };
     circles.dissolve = [&chat](const QString &circleId) { chat.dissolveEventCircle(circleId); };
+    circles.deleted = [&memberCentre](const QString &eventId) { memberCentre.forgetEvent(eventId); };
     schedule.setEventCircles(std::move(circles));
     memberCentre.setMembersChanged(
         [&schedule, &chat](const QString &eventId, const QStringList &joined, const QStringList &left) {

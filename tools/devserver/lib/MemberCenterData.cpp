@@ -154,6 +154,14 @@ LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackSer
     return reply;
 }
 
+void MemberCenterData::forgetEvent(const QString &eventId) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    events_.remove(eventId);
+    for (auto it = rollCalls_.begin(); it != rollCalls_.end();) {
+        it = it->eventId == eventId ? rollCalls_.erase(it) : std::next(it);
+    }
+}
+
 QString MemberCenterData::actor(const LoopbackServer::Request &request) {
     const QString userId = request.value(QStringLiteral("userId"));
     return userId.isEmpty() ? request.value(QStringLiteral("accountId")) : userId;

@@ -44,6 +44,9 @@ public:
     };
     using EventSource = std::function<EventFacts(const QString &eventId)>;
     void setEventSource(EventSource source);
+    // An event its owner deleted: its groups, notices, scores and roll calls go with it, and its
+    // id is one the member centre does not know again.
+    void forgetEvent(const QString &eventId);
 
     // Told of the people who came into the event's groups (they were in none) and of those who are
     // in none any more, after the request that changed them and outside this object's lock.

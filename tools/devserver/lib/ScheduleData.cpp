@@ -859,6 +859,7 @@ LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Reque
     }
     QString circleId;
     std::function<void(const QString &)> dissolve;
+    std::function<void(const QString &)> deleted;
     const LoopbackServer::Reply reply = [&] {
         const std::lock_guard lock(mutex_);
         seedLocked(userId);
@@ -873,6 +874,9 @@ LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Reque
             }
             circleId = mine.at(i).circleId;
             dissolve = circles_.dissolve;
+            if (mine.at(i).accountId == userId) {
+                deleted = circles_.deleted;
+            }
             mine.removeAt(i);
             return json({{"status", 1}, {"msg", QStringLiteral("删除成功")}});
         }
@@ -885,6 +889,9 @@ LoopbackServer::Reply ScheduleData::deleteEventReply(const LoopbackServer::Reque
     }();
     if (!circleId.isEmpty() && dissolve) {
         dissolve(circleId);
+    }
+    if (deleted) {
+        deleted(eventId);
     }
     return reply;
 }

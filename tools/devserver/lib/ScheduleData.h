@@ -102,6 +102,8 @@ public:
                                                  const QStringList &members)>
             make;
         std::function<void(const QString &circleId)> dissolve;
+        // The owner deleted the event (after its circle was dissolved).
+        std::function<void(const QString &eventId)> deleted;
     };
     void setEventCircles(EventCircles circles);
     // Adds an event; missing event and period ids are given. Returns the event id.
