@@ -189,7 +189,9 @@ TEST_F(TradeMyCollectTest, TheAnswerTableOfBothTabs) {
     // The ask-to-buy tab says "加载错误！" for a refusal only after its first answer.
     answerCollections(3, 3);
     open();
-    ASSERT_TRUE(ui::waitFor([&] { return view()->buyArray().size() == 3; }));
+    // Both tabs answered before the refusal is set up: a sell tab asked late would be refused too,
+    // and its "网络错误！" would hold the notice place.
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 3 && view()->buyArray().size() == 3; }));
     server_.on(kTradeModule, kCollectList, R"({"status":0})");
     ASSERT_TRUE(ui::tap(view()->tabButton(1)));
     Clock::advance(400);
