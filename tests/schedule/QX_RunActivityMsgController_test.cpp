@@ -314,7 +314,9 @@ TEST_F(RunActivityMsgTest, AListThatCountsNoPagesAsksForNoFurtherPage) {
         });
         showDetail(occurrence("2"));
         ASSERT_TRUE(waitForLoad());
-        ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == rows; }, 5000, "page 1"));
+        // The list is asked beside the period: its page 1 has come (no rows is also where it starts).
+        ASSERT_TRUE(ui::waitFor([&] { return view()->pageNow(0) == 1 && view()->resourcesCount() == rows; }, 5000,
+                                "page 1"));
         EXPECT_EQ(view()->pageCount(0), 0);
         // Up as far as the list goes, and further: the load-more control is pulled twice.
         pullUp();
@@ -344,7 +346,10 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     serveHomework(3);
     showDetail(occurrence("2"));
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "page 1"));
+    // Both lists are asked beside the period: the homework titles have come too before their
+    // request is read and their tab is shown.
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10 && view()->homeWorkArr().size() == 3; }, 5000,
+                            "page 1"));
     const QList<TestServer::Request> first = requestsTo(kCoursewareEndpoint);
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first.first().queryValue("pageNow"), "1");

@@ -152,6 +152,8 @@ TEST_F(RunCouseTest, PagesLoadMoreAndRefreshReloadsEveryLoadedPage) {
     EXPECT_EQ(list()->loadMoreFooter()->text(), t("没有更多数据了"));
     pullUp();
     spin(6);
+    // Whatever the pull asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(listRequests().size(), 3);
 
     pullDown();
@@ -176,9 +178,17 @@ TEST_F(RunCouseTest, OnePullAsksOncePastTheLastPageTheListEnds) {
     EXPECT_EQ(listRequests().size(), 2);
     EXPECT_EQ(couse_->currentPage(), 2);
     for (int pull = 0; pull < 3; ++pull) {
-        ui::pullUpHolding(list(), [&] { ASSERT_TRUE(waitForListRequests(3)); spin(); });
+        ui::pullUpHolding(list(), [&] {
+            ASSERT_TRUE(waitForListRequests(3));
+            // The empty page's answer is handled while the finger still pushes: a request that has
+            // only arrived keeps its loading veil over the list, and the next pull would meet that.
+            ASSERT_TRUE(ui::waitFor([&] { return !stillLoading(couse_); }, 5000, "page 3 answered"));
+            spin();
+        });
     }
     spin(6);
+    // Whatever the pulls asked has arrived before the count says they asked once.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(listRequests().size(), 3) << "page 3, empty, once";
     EXPECT_EQ(listRequests().last().formValue("pageNow"), "3");
     EXPECT_EQ(couse_->currentPage(), 2);

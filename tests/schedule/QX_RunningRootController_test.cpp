@@ -256,6 +256,8 @@ TEST_F(RunningRootTest, TitleShowsTheSundaysMonthAndTodaysMonthAfterToday) {
     EXPECT_EQ(week()->runningView()->topDateArr().first(), "2017-04-30");
     EXPECT_EQ(title(), "2017-04");
     swipeTo(2 * 375 - 60);
+    // The swipes' queries have arrived before 今天 asks: a late one would be taken for the last.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     ASSERT_TRUE(ui::tap(t("今天")));
     EXPECT_EQ(week()->runningView()->topDateArr().first(), "2017-04-30");
     EXPECT_EQ(title(), "2017-05");
