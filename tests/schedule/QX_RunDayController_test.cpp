@@ -192,6 +192,8 @@ TEST_F(RunDayTest, ADragThatEndsNearTheMiddleSpringsBack) {
     swipeTo(375 - 30);
     EXPECT_EQ(day_->dateString(), "2016-08-05");
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+    // Whatever the drags asked has arrived before the count says they asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(dayRequests().size(), 1);
     EXPECT_EQ(shownRows(), 3);
 }
@@ -246,6 +248,8 @@ TEST_F(RunDayTest, TheWheelScrollsALongDayAndStaysOnIt) {
     EXPECT_EQ(list->contentOffset(), QPoint(0, end));
     EXPECT_EQ(day_->dateString(), "2016-08-05");
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
+    // Whatever the wheel asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(dayRequests().size(), 1);
 }
 

@@ -199,6 +199,8 @@ TEST_F(RunningRootTest, PagingMovesOneWeekAndRestsOnTheMiddlePage) {
     swipeTo(375 - 30);
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
     EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-12-25");
+    // Whatever the drags asked has arrived before the count says they asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(weekRequests().size(), 1);
 
     swipeTo(2 * 375 - 60);
@@ -415,6 +417,8 @@ TEST_F(RunningRootTest, TheWheelScrollsTheHoursAndASidewaysSwipeTurnsTheWeek) {
     EXPECT_EQ(hours->contentOffset(), end);
     EXPECT_EQ(pager()->contentOffset(), QPoint(375, 0));
     EXPECT_EQ(week()->runningView()->topDateArr().first(), "2016-08-07");
+    // Whatever the wheel asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(weekRequests().size(), 1);
 
     // A trackpad stream: the fingers move left, the content follows to the right.

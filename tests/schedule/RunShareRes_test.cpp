@@ -209,6 +209,8 @@ TEST_F(RunShareResTest, PagesFollowThePageCountAndTicksAreSentInTickOrder) {
     EXPECT_EQ(selection()->shareResView()->resTab()->loadMoreFooter()->text(), t("没有更多数据了"));
     pullUp();
     spin(6);
+    // Whatever the pull asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(int(requestsTo(kShareResListEndpoint).size()), listed) << "no page after the last";
 
     // Ticking the third row, then the first; the second ticked and unticked.

@@ -90,6 +90,8 @@ TEST_F(TradeMyBuyTest, RowsShowTitleViewsAndTimeWithThreeButtons) {
     EXPECT_EQ(view()->buyPageNow(), 2);
     view()->myBuyTab()->loadMoreFooter()->beginLoading();
     ui::spin();
+    // Whatever the footer asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(server_.requests(kTradeModule, kMyBuyList).size(), 2) << "the last page asks for nothing more";
 }
 

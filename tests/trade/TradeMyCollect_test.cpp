@@ -110,6 +110,8 @@ TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) 
     const int sent = int(asked(kCollectList).size());
     view()->sellTableView()->loadMoreFooter()->beginLoading();
     ui::spin();
+    // Whatever the footer asked has arrived before the count says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(asked(kCollectList).size(), sent) << "the last page asks for nothing more";
     EXPECT_EQ(view()->pageNow(1), 1) << "the other tab kept its own counter";
 
@@ -121,6 +123,8 @@ TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) 
     EXPECT_EQ(view()->sellTableView()->x(), -width);
     EXPECT_EQ(view()->lineView()->x(), (width - 1) / 2 + 1);
     EXPECT_EQ(screen_->viewIndex(), 1);
+    // Whatever the tab asked has arrived before the count says it reloaded nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(asked(kCollectList).size(), sent);
     EXPECT_FALSE(ui::screenshot("trade-my-collect-buy").isEmpty());
     ASSERT_TRUE(ui::tap(view()->buyTableView()->cellForRow({0, 2})));

@@ -333,6 +333,8 @@ TEST_F(TradeMySellTest, DeleteAsksInASheetOverADimmedWindowAndDeletesTheStoredRo
     answerPosts(2);
     ASSERT_TRUE(ui::tap(button(1, "删除")));
     ui::spin();
+    // Whatever the tap asked has arrived before the list says it asked nothing.
+    ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(asked("delsell.json").isEmpty());
     ASSERT_TRUE(ui::tapAlertAction("删除"));
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("删除成功"); }));
