@@ -28,7 +28,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "ClientRequests.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 
@@ -167,12 +166,7 @@ protected:
 
     // Every request sent to the test server has been answered and its reply handled by the app
     // (the marker for checks that a reply changed nothing or that nothing was sent).
-    void waitHandled() {
-        ASSERT_TRUE(ui::waitFor(
-            [&] { return ClientRequests::endedTo(server_.port()) == ClientRequests::sentTo(server_.port()); }, 5000,
-            "replies handled"));
-        ui::spin();
-    }
+    void waitHandled() { ASSERT_TRUE(server_.waitUntilAllHandled()); }
     // The notice showing now (waits for one), and lets it go.
     QString takeNotice() {
         ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice");

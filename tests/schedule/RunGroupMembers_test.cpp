@@ -44,6 +44,9 @@ protected:
         showOnStack(screen);
         EXPECT_TRUE(waitForRequests("findByMemberList.json", 1));
         EXPECT_TRUE(waitForRequests("queryconfirmpersonspage.json", 1));
+        // The veil lifts with the first list: the second is handled too before a row is ticked,
+        // or its reload would come between the test's tick and its tap.
+        EXPECT_TRUE(server_.waitUntilAllHandled());
         settle(screen);
         return screen;
     }
@@ -122,6 +125,9 @@ TEST_F(RunGroupMembersTest, AfterAConfirmWhatIsTickedOnScreenIsWhatAMoveActsOn) 
     ASSERT_TRUE(ui::tap(buttonIn(header(table, 1), "确认")));
     ASSERT_TRUE(waitForRequests("insertMemberByGroupInfo.json", 1));
     ASSERT_TRUE(waitForRequests("queryconfirmpersonspage.json", 2));
+    // Both lists are asked again: the confirmed one's reload unticks its rows, so it is handled
+    // before the next tick.
+    ASSERT_TRUE(server_.waitUntilAllHandled());
     ASSERT_TRUE(ui::waitFor([screen] { return !schedtest::stillLoading(screen); }, 5000, "reload"));
     settle(screen);
     EXPECT_TRUE(shownTicks(table).isEmpty());

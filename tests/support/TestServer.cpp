@@ -79,6 +79,17 @@ bool TestServer::waitUntilAllArrived(int timeoutMs) const {
         timeoutMs, QStringLiteral("every request the app sent has reached the test server"));
 }
 
+bool TestServer::waitUntilAllHandled(int timeoutMs) const {
+    ui::processEvents();
+    const int port = server_.port();
+    const bool ended = ui::waitFor(
+        [port] { return ClientRequests::endedTo(port) == ClientRequests::sentTo(port); }, timeoutMs,
+        QStringLiteral("every request the app sent to the test server has been answered"));
+    // The count goes up before the app's own handler runs.
+    ui::spin();
+    return ended;
+}
+
 bool TestServer::waitForRequests(int count, int timeoutMs) const {
     return ui::waitUntil([this, count] { return server_.requestCount() >= count; }, timeoutMs);
 }

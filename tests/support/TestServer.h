@@ -49,6 +49,10 @@ public:
     // here or has ended without an answer. Afterwards requests() holds everything the app sent,
     // so a check that something was NOT sent can look at it. Fails the test on time-out.
     [[nodiscard]] bool waitUntilAllArrived(int timeoutMs = 5000) const;
+    // Runs the event loop until every request the app has handed to the network for this server
+    // has ended (answered or not) and the queued events have run: the app has handled every
+    // reply, also those of requests sent beside the one a test waited for.
+    [[nodiscard]] bool waitUntilAllHandled(int timeoutMs = 5000) const;
     void clearRequests();
 
     [[nodiscard]] LoopbackServer &server() { return server_; }
