@@ -73,7 +73,8 @@ protected:
         ui::waitFor([this] { return !server_.requests("lomira-personal-mobile2", "querypersonalinformationv161111.json").isEmpty(); },
                     5000, "the me tab's record");
         awaitMessagingStart();
-        ui::processEvents();
+        // The me tab's loading cover lies over its rows until the record's answer is handled.
+        EXPECT_TRUE(server_.waitUntilAllHandled());
         server_.clearRequests();
         return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
     }
