@@ -7,7 +7,9 @@
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_MessageSender.h"
+#include "im/QX_RollCallLive.h"
 #include "im/QX_RollCallPoster.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
@@ -81,8 +83,9 @@ QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMess
         }
         QString uuid;
         if (isRollCall(command, &uuid)) {
-            // Only the service's system accounts call the roll; anyone else's is dropped.
-            if (QX_MessageFormat::isSystemSender(command->from) && hasText(uuid)) {
+            // Only the service's system accounts call the roll; anyone else's is dropped, and so
+            // is one that is over by the time it came.
+            if (QX_MessageFormat::isSystemSender(command->from) && hasText(uuid) && isLive(*command)) {
                 uuid_ = uuid;
                 beginLocService();
             }
@@ -110,6 +113,10 @@ bool QX_EMCmdMessageHandler::isRollCall(const EMMessagePtr &command, QString *uu
         *uuid = cmdText(object.value(QLatin1String("uuid")).toVariant());
     }
     return true;
+}
+
+bool QX_EMCmdMessageHandler::isLive(const EMMessage &rollCall) {
+    return Clock::nowMs() - rollCall.timestamp <= kRollCallLiveMs;
 }
 
 // ---- revocation ------------------------------------------------------------------------------

@@ -24,8 +24,10 @@ class ViewController;
 // - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
 //   posted to "insertAttenceBymember.json"; once the server took it the user is told that the
 //   position went out, and a refusal is shown with its text. Only the system accounts call the
-//   roll; a denied location permission or a failed fix sends nothing and shows "定位失败". Two
-//   roll calls before the fix give one answer, for the second.
+//   roll, and only a live roll call is answered: one that waited at the messaging server longer
+//   than kRollCallLiveMs (caught up after the phone was off) is over and gets no answer. A denied
+//   location permission or a failed fix sends nothing and shows "定位失败". Two roll calls before
+//   the fix give one answer, for the second.
 // Every other command, revocations included, goes on to the screens, once per event.
 //
 // It also signs the user in from a class card of a chat ("insertEventSignInfo.json").
@@ -67,6 +69,9 @@ private:
     void revoke(const EMMessagePtr &command);
     // The roll call's uuid when the command is a roll call (whoever sent it).
     [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
+    // Whether a roll call is still live: its time is the server's stamp when it waited there, else
+    // the moment it came in.
+    [[nodiscard]] static bool isLive(const EMMessage &rollCall);
     // Keeps a member-centre service until its request answered; null when none is installed.
     std::shared_ptr<QX_RollCallPoster> keptService();
 

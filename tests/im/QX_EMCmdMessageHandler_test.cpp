@@ -292,6 +292,54 @@ TEST_F(CommandMessages, OnlyTheSystemCallsTheRollAndOnlyWithTheUsersLocation) {
     }
 }
 
+// A roll call that waited at the messaging server (the phone was off) carries the server's stamp:
+// one older than the roll call's 30 seconds is over and gets no answer; other commands are still
+// handed on however old.
+TEST_F(CommandMessages, ARollCallThatWaitedPastItsThirtySecondsIsNotAnswered) {
+    Clock::setNow(QDateTime(QDate(2016, 9, 5), QTime(8, 0)));
+    const auto waited = [](const EMMessagePtr &m, qint64 ms) {
+        m->timestamp = Clock::nowMs() - ms;
+        return m;
+    };
+    struct Case {
+        const char *name;
+        QList<EMMessagePtr> commands;
+        QStringList answers;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"taken in live", {command(kSystem, rollCall("live"))}, {"live", "mark"}, {}},
+        {"waited 29 seconds", {waited(command(kSystem, rollCall("w29")), 29 * 1000)}, {"w29", "mark"}, {}},
+        {"waited 30 seconds", {waited(command(kSystem, rollCall("w30")), 30 * 1000)}, {"w30", "mark"}, {}},
+        {"waited 31 seconds", {waited(command(kSystem, rollCall("w31")), 31 * 1000)}, {"mark"}, {}},
+        {"caught up after an hour, with another command",
+         {waited(command(kSystem, rollCall("hour")), 3600 * 1000), waited(command(kPeer, "ping"), 3600 * 1000)},
+         {"mark"},
+         {"commands ping"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        heard_.clear();
+        hub_->didReceiveCmdMessages(c.commands);
+        EXPECT_EQ(heard_, c.heard);
+        // The marker: a live roll call after it, answered once every answer before it went out.
+        ASSERT_TRUE(ui::waitFor([&] { return !hub_->commandHandler()->locService(); }, 5000, "the fix"));
+        ui::waitFor([&] {
+            const QStringList got = answers();
+            return std::all_of(c.answers.begin(), c.answers.end(),
+                               [&](const QString &a) { return a == "mark" || got.contains(a); });
+        });
+        hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
+        ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }, 5000, "marker"));
+        QStringList got = answers();
+        got.sort();
+        QStringList expected = c.answers;
+        expected.sort();
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(CommandMessages, AClassCardSignsInWithOneFixOnTheChatScreen) {
     auto *screen = new QX_BaseViewController;
     window_->setRootViewController(screen);

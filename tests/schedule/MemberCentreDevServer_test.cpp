@@ -1,6 +1,7 @@
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include "tests/support/TestServer.h"
+#include "tests/support/Text.h"
 #include "tests/support/Ui.h"
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DevPaths.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -131,6 +133,43 @@ TEST_F(MemberCentreDevServer, ARollCallCollectsTheMembersAnswers) {
     const QX_RunCheckCountResult last = results();
     EXPECT_EQ(last.normalCnt.toInt(), 3);
     EXPECT_EQ(last.absenceCnt.toInt(), 0);
+}
+
+// A phone's answer counts while the roll call is live, 30 seconds from its start; a later one
+// (the phone got the roll call when it came back on) is refused and the member stays absent.
+TEST_F(MemberCentreDevServer, AnAnswerAfterTheRollCallsThirtySecondsIsRefused) {
+    std::atomic<qint64> now{1'473'000'000'000};
+    members_.setClock([&now] { return now.load(); });
+    const QString uuid = "0D3F7A52-9C1E-4B8A-A6F2-5E7D19C3B0A4";
+    QString started;
+    servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), "insertAttenceByowner.json"),
+                        QX_RunMemberCenterServers::insertAttenceByownerForm("10001", "31", uuid, 116.39, 39.9, "44"),
+                        [&](const QString &msg) { started = msg; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return !started.isEmpty(); }));
+
+    struct Case {
+        const char *member;
+        qint64 afterMs;
+        QString outcome;
+    };
+    const Case cases[] = {{"10002", 30 * 1000, "ok"}, {"10003", 31 * 1000, t("failed:点名已结束")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        now = 1'473'000'000'000 + c.afterMs;
+        QString outcome;
+        servers_.studentUploadPosition(
+            QX_RunMemberCenterServers::postUrl(base(), "insertAttenceBymember.json"),
+            QX_RunMemberCenterServers::insertAttenceBymemberForm(c.member, 116.39, 39.9, uuid),
+            [&] { outcome = "ok"; }, [&](const QString &msg) { outcome = "failed:" + msg; });
+        ASSERT_TRUE(ui::waitFor([&] { return !outcome.isEmpty(); }));
+        EXPECT_EQ(outcome, c.outcome);
+    }
+    std::optional<QX_RunCheckCountResult> got;
+    servers_.queryCheckCountRes(QX_RunMemberCenterServers::findByAttencePageListUrl(base(), uuid, ""),
+                                [&](const QX_RunCheckCountResult &result) { got = result; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->normalCnt.toInt(), 1);
+    EXPECT_EQ(got->absenceCnt.toInt(), 2);
 }
 
 TEST_F(MemberCentreDevServer, ScoreFiguresAreTextsWithTheirDeviation) {

@@ -1,6 +1,7 @@
 // The development server toward the messaging server, as the development run starts it: what it
 // says when it cannot claim a circle's room, what the messaging server makes of the system's
-// word to a person who has no messaging account, and a roll call on an event a user made.
+// word to a person who has no messaging account, and roll calls on an event a user made: answered
+// while live, not when a phone catches one up after it ended.
 #include "tests/xmpp/TwoPhonesFixture.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 
@@ -85,87 +86,154 @@ TEST_F(DevServerPeople, TheSystemsWordToAPersonWithoutAMessagingAccountIsNoServe
     EXPECT_EQ(lin.quit(), 0);
 }
 
-// The development run stands on the sample campus: the phones get a position fix.
+// The development run stands on the sample campus: the phones get a position fix. 林晓 has made
+// an activity today (as the editor saves one); her phone makes a group of it and puts 周远 into it,
+// and the event's circle reaches 周远's phone.
 class DevServerRollCall : public TwoPhones {
 protected:
     void beforeDevServer() override {
         environment_.insert(QStringLiteral("BREVANTO_DEVLATITUDE"), QStringLiteral("34.2466"));
         environment_.insert(QStringLiteral("BREVANTO_DEVLONGITUDE"), QStringLiteral("108.9836"));
     }
+    struct Made {
+        QString eventId;
+        QString eventTimeId;
+    };
+    Made activityWithZhou(Phone &lin, Phone &zhou) {
+        Made made;
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QJsonObject event{{"accountId", "10001"},
+                                {"eventId", ""},
+                                {"eventName", QStringLiteral("周末爬山")},
+                                {"eventType", "4"},
+                                {"eventTimeEntity", QJsonArray{QJsonObject{{"isAllDay", "0"},
+                                                                           {"eventPlace", QStringLiteral("南门")},
+                                                                           {"beginDate", today + QStringLiteral(" 10:00")},
+                                                                           {"endDate", today + QStringLiteral(" 11:00")},
+                                                                           {"cycleValue", ""}}}}};
+        const QJsonObject saved = devServerPost(
+            QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"),
+            {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}});
+        EXPECT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
+        made.eventId = saved.value(QLatin1String("data")).toObject().value(QLatin1String("eventId")).toString();
+        const QJsonArray week = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/eventInfoListByWeek.json "
+                                                                  "userId=10001 startDate=%1 endDate=%1")
+                                                       .arg(today)))
+                                    .toArray();
+        for (const QJsonValue &row : week) {
+            if (row.toObject().value(QLatin1String("eventId")).toString() == made.eventId) {
+                made.eventTimeId = row.toObject().value(QLatin1String("eventTimeId")).toString();
+            }
+        }
+        EXPECT_FALSE(made.eventTimeId.isEmpty());
+        const QJsonObject period = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/queryEventTimeByTimeId.json "
+                                                                     "userId=10001 eventTimeId=") +
+                                                      made.eventTimeId))
+                                       .toObject();
+        const QString circle = period.value(QLatin1String("easemobGroupId")).toString();
+        EXPECT_FALSE(circle.isEmpty());
+
+        EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertGroupInfo.json userId=10001 eventId=%1 "
+                                         "unitName= groupName=一组")
+                              .arg(made.eventId)),
+                  QStringLiteral("post 1|创建成功|"));
+        const QJsonArray groups = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByGroupList.json "
+                                                                    "userId=10001 eventId=") +
+                                                     made.eventId))
+                                      .toArray();
+        EXPECT_EQ(groups.size(), 1);
+        const QString groupId = groups.first().toObject().value(QLatin1String("groupId")).toString();
+        EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertMemberByGroupInfo.json userId=10001 eventId=%1 "
+                                         "groupId=%2 accountIds=10002")
+                              .arg(made.eventId, groupId)),
+                  QStringLiteral("post 1|添加成功|"));
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + circle, QStringLiteral("circle 周末爬山")));
+        return made;
+    }
+    // 林晓 starts a roll call on the event, as her detail screen's 查签到 posts it.
+    static void startRollCall(Phone &lin, const Made &made, const QString &uuid) {
+        EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertAttenceByowner.json accountId=10001 eventId=%1 "
+                                         "uuid=%2 longitude=108.983600 latitude=34.246600 eventTimeId=%3")
+                              .arg(made.eventId, uuid, made.eventTimeId)),
+                  QStringLiteral("post 1|点名已开始|"));
+    }
+    // The roll call's results as 林晓's results screen asks for them.
+    static QJsonObject results(Phone &lin, const QString &uuid) {
+        return postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByAttencePageList.json uuid=") + uuid +
+                                  QStringLiteral(" groupId= pageNow=1 pageSize=500")))
+            .toObject();
+    }
+    // Waits until the roll call counts 周远 present.
+    static bool waitUntilPresent(Phone &lin, const QString &uuid) {
+        QJsonObject got;
+        const bool present = ui::waitFor(
+            [&] { return (got = results(lin, uuid)).value(QLatin1String("normalCnt")).toInt() == 1; },
+            kTwoPhonesAnswerMs, QStringLiteral("周远's answer counted"));
+        EXPECT_TRUE(present) << QJsonDocument(got).toJson().constData();
+        return present;
+    }
 };
 
-// 林晓 has made an event today (as the editor saves one); her phone makes a group of it, puts 周远
-// into it and starts a roll call. The event's circle reaches 周远's phone, the development server
-// sends him the roll call, his phone answers it with its position by itself, and 林晓's results
-// count him present.
+// The development server sends 周远 the roll call, his phone answers it with its position by
+// itself, and 林晓's results count him present.
 TEST_F(DevServerRollCall, ARollCallOnAnEventAUserMadeIsAnsweredByTheMembersPhone) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
     ASSERT_FALSE(HasFailure());
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QJsonObject event{{"accountId", "10001"},
-                            {"eventId", ""},
-                            {"eventName", QStringLiteral("周末爬山")},
-                            {"eventType", "4"},
-                            {"eventTimeEntity", QJsonArray{QJsonObject{{"isAllDay", "0"},
-                                                                       {"eventPlace", QStringLiteral("南门")},
-                                                                       {"beginDate", today + QStringLiteral(" 10:00")},
-                                                                       {"endDate", today + QStringLiteral(" 11:00")},
-                                                                       {"cycleValue", ""}}}}};
-    const QJsonObject saved =
-        devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"),
-                      {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}});
-    ASSERT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
-    const QString eventId = saved.value(QLatin1String("data")).toObject().value(QLatin1String("eventId")).toString();
-    QString eventTimeId;
-    const QJsonArray week = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/eventInfoListByWeek.json "
-                                                              "userId=10001 startDate=%1 endDate=%1")
-                                                   .arg(today)))
-                                .toArray();
-    for (const QJsonValue &row : week) {
-        if (row.toObject().value(QLatin1String("eventId")).toString() == eventId) {
-            eventTimeId = row.toObject().value(QLatin1String("eventTimeId")).toString();
-        }
-    }
-    ASSERT_FALSE(eventTimeId.isEmpty());
-    const QJsonObject period = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/queryEventTimeByTimeId.json "
-                                                                 "userId=10001 eventTimeId=") +
-                                                  eventTimeId))
-                                   .toObject();
-    const QString circle = period.value(QLatin1String("easemobGroupId")).toString();
-    ASSERT_FALSE(circle.isEmpty());
-
-    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertGroupInfo.json userId=10001 eventId=%1 "
-                                     "unitName= groupName=一组")
-                          .arg(eventId)),
-              QStringLiteral("post 1|创建成功|"));
-    const QJsonArray groups =
-        postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByGroupList.json userId=10001 eventId=") + eventId))
-            .toArray();
-    ASSERT_EQ(groups.size(), 1);
-    const QString groupId = groups.first().toObject().value(QLatin1String("groupId")).toString();
-    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertMemberByGroupInfo.json userId=10001 eventId=%1 "
-                                     "groupId=%2 accountIds=10002")
-                          .arg(eventId, groupId)),
-              QStringLiteral("post 1|添加成功|"));
-    EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + circle, QStringLiteral("circle 周末爬山")));
-
+    const Made made = activityWithZhou(lin, zhou);
+    ASSERT_FALSE(HasFailure());
     const QString uuid = QStringLiteral("5C2E9A71-3B4D-4F6E-8A1C-0D9E7F2B6A34");
-    EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertAttenceByowner.json accountId=10001 eventId=%1 "
-                                     "uuid=%2 longitude=108.983600 latitude=34.246600 eventTimeId=%3")
-                          .arg(eventId, uuid, eventTimeId)),
-              QStringLiteral("post 1|点名已开始|"));
-    QJsonObject results;
+    startRollCall(lin, made, uuid);
+    EXPECT_TRUE(waitUntilPresent(lin, uuid));
+    EXPECT_EQ(results(lin, uuid).value(QLatin1String("absenceCnt")).toInt(), 0);
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 周远's phone is off while 林晓 calls the roll. Started again after the roll call's 30 seconds, it
+// catches the command up and leaves it unanswered: he stays absent, and an answer sent now is
+// refused. A roll call while his phone is on is answered as ever.
+TEST_F(DevServerRollCall, ARollCallThePhoneCaughtUpAfterItEndedIsNotAnswered) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &off = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const Made made = activityWithZhou(lin, off);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(off.quit(), 0);
+
+    const QString missed = QStringLiteral("9A4E2C7B-1D3F-4B6A-8E5C-7F0B2D9A1C36");
+    startRollCall(lin, made, missed);
+    QElapsedTimer since;
+    since.start();
+    // Something the system says after it, which his phone takes in after the roll call.
+    const QJsonObject notice = devMessaging(QStringLiteral("notice"), {{QStringLiteral("to"), QStringLiteral("110002")},
+                                                                      {QStringLiteral("text"), QStringLiteral("点名之后的通知")}});
+    EXPECT_EQ(notice.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(notice).toJson().constData();
+    // The roll call is over once its 30 seconds have passed.
+    ASSERT_TRUE(ui::waitFor([&] { return since.hasExpired(31 * 1000); }, 60 * 1000, QStringLiteral("the roll call's end")));
+
+    Phone &zhou = start(QStringLiteral("zhou"));
+    QString systemChat;
     EXPECT_TRUE(ui::waitFor(
-        [&] {
-            results = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/findByAttencePageList.json uuid=") +
-                                         uuid + QStringLiteral(" groupId= pageNow=1 pageSize=500")))
-                          .toObject();
-            return results.value(QLatin1String("normalCnt")).toInt() == 1;
-        },
-        kTwoPhonesAnswerMs, QStringLiteral("周远's answer counted")))
-        << QJsonDocument(results).toJson().constData();
-    EXPECT_EQ(results.value(QLatin1String("absenceCnt")).toInt(), 0);
+        [&] { return (systemChat = zhou.ask(QStringLiteral("chat 100000"))).contains(QStringLiteral("点名之后的通知")); },
+        kTwoPhonesAnswerMs, QStringLiteral("the notice after the roll call")))
+        << systemChat.toStdString();
+    // An answer now is refused, and the phone did not send one.
+    EXPECT_EQ(zhou.ask(QStringLiteral("post lomira-schedule-mobile2/insertAttenceBymember.json accountId=10002 eventId= "
+                                      "eventTimeId= longitude=108.983600 latitude=34.246600 uuid=") +
+                       missed),
+              QStringLiteral("post 0|点名已结束|"));
+
+    const QString live = QStringLiteral("2F8B6D14-7A0C-4E93-B5D1-3C6A9E0F4B72");
+    startRollCall(lin, made, live);
+    ASSERT_TRUE(waitUntilPresent(lin, live));
+    const QJsonObject late = results(lin, missed);
+    EXPECT_EQ(late.value(QLatin1String("normalCnt")).toInt(), 0) << QJsonDocument(late).toJson().constData();
+    EXPECT_EQ(late.value(QLatin1String("absenceCnt")).toInt(), 1);
+    // His phone sent one answer, to the live roll call (the other is the refused one above), and
+    // told him of it.
+    EXPECT_EQ(devServerLog().count(QStringLiteral("insertAttenceBymember.json")), 2) << devServerLog().toStdString();
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("noticed"), QStringLiteral("noticed 1|已发送您的位置用于摇一摇点名")));
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
 }

@@ -1,5 +1,7 @@
 #include "tools/devserver/lib/MemberCenterData.h"
 
+#include "im/QX_RollCallLive.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -132,6 +134,15 @@ void MemberCenterData::setEventSource(EventSource source) {
 void MemberCenterData::setMembersChanged(MembersChanged changed) {
     const std::lock_guard<std::mutex> lock(mutex_);
     membersChanged_ = std::move(changed);
+}
+
+void MemberCenterData::setClock(Clock clock) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+qint64 MemberCenterData::nowMs() const {
+    return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch();
 }
 
 LoopbackServer::Reply MemberCenterData::serve(Handler handler, const LoopbackServer::Request &request) {
@@ -396,7 +407,7 @@ LoopbackServer::Reply MemberCenterData::startRollCall(const LoopbackServer::Requ
         return memberCentreRefuse(QStringLiteral("点名编号无效"));
     }
     RollCall call{uuid, e->eventId, request.value(QStringLiteral("eventTimeId")),
-                  memberCentreNow("yyyy-MM-dd HH:mm"), {}, nextId_++};
+                  memberCentreNow("yyyy-MM-dd HH:mm"), {}, nextId_++, nowMs()};
     for (const Group &g : std::as_const(e->groups)) {
         for (const QString &id : g.members) {
             call.answers.insert(id, {QString::number(nextId_++), QStringLiteral("0"), QStringLiteral("1")});
@@ -440,6 +451,10 @@ LoopbackServer::Reply MemberCenterData::answerRollCall(const LoopbackServer::Req
     const QString me = actor(request);
     if (call == rollCalls_.end() || !call->answers.contains(me)) {
         return memberCentreRefuse(QStringLiteral("不在本次点名中"));
+    }
+    // A phone that got the roll call late (it was off) answers after the roll call: no answer.
+    if (nowMs() - call->startedMs > kRollCallLiveMs) {
+        return memberCentreRefuse(QStringLiteral("点名已结束"));
     }
     call->answers[me].status = QStringLiteral("1");
     return memberCentreOk();

@@ -20,7 +20,9 @@
 // starts without groups, notices or scores. Only an event's owner changes its groups, members,
 // notices and roll-call marks. A member of its groups, or someone who has the event in their
 // schedule, signs in; the sign-in answers the event's latest roll call that reaches them, so the
-// owner's results count it. Score figures are texts, as the app reads them.
+// owner's results count it. A phone's answer to a roll call counts only while the roll call is
+// live (kRollCallLiveMs from its start, the window the app answers in); a later one is refused
+// with "点名已结束". Score figures are texts, as the app reads them.
 class MemberCenterData final {
 public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
@@ -54,6 +56,10 @@ public:
         std::function<void(const QString &eventId, const QStringList &joined, const QStringList &left)>;
     void setMembersChanged(MembersChanged changed);
 
+    // The clock roll calls are timed by, in milliseconds since 1970 (the system's by default).
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+
 private:
     struct Group {
         QString groupId;
@@ -74,6 +80,7 @@ private:
         QString beginDate;
         QMap<QString, Answer> answers;  // by member id
         int started = 0;                // order of starting: later roll calls have larger numbers
+        qint64 startedMs = 0;           // when it started, by the clock
     };
     struct Event {
         QString eventId;
@@ -102,6 +109,8 @@ private:
     [[nodiscard]] Group *group(Event &event, const QString &groupId);
     [[nodiscard]] QJsonObject member(const QString &accountId, const Group &group, const QString &rosterId) const;
     [[nodiscard]] static QString actor(const LoopbackServer::Request &request);
+    // The clock's time (under the lock).
+    [[nodiscard]] qint64 nowMs() const;
 
     LoopbackServer::Reply groups(const LoopbackServer::Request &request);
     LoopbackServer::Reply members(const LoopbackServer::Request &request);
@@ -134,5 +143,6 @@ private:
     RollCallStarted rollCallStarted_;
     EventSource eventSource_;
     MembersChanged membersChanged_;
+    Clock clock_;
     QList<MembersChange> membersChanges_;  // by the request being served
 };
