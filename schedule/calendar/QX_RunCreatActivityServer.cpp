@@ -205,12 +205,20 @@ void QX_RunCreatActivityServer::requestRunEventDetailWithUrl(const QString &url,
         });
 }
 
+bool QX_RunCreatActivityServer::isGoneRefusal(const QString &msg) {
+    return msg.contains(QStringLiteral("时段不存在")) || msg.contains(QStringLiteral("事件不存在"));
+}
+
 void QX_RunCreatActivityServer::requestRunEventTimeDetailWithUrl(const QString &url, EventTimeSuccess success,
-                                                                 RequestFailed failed) {
+                                                                 RequestFailed failed, RequestFailed gone) {
     network().JSONDataWithUrl(
         url,
-        [success](const QJsonValue &reply) {
+        [success, gone](const QJsonValue &reply) {
             const QX_ReplyEnvelope envelope(reply);
+            if (gone && reply.isObject() && !envelope.isSuccess() && isGoneRefusal(envelope.msg())) {
+                gone();
+                return;
+            }
             if (success) {
                 success(runCreatSrvStatus(envelope), QX_RunEventTimeEntity::fromReply(envelope.dataObject()));
             }

@@ -74,7 +74,13 @@ public:
     void uploadRunCreatActivityWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                        StatusSuccess success, RequestFailed failed);
     void requestRunEventDetailWithUrl(const QString &url, EventDetailSuccess success, RequestFailed failed);
-    void requestRunEventTimeDetailWithUrl(const QString &url, EventTimeSuccess success, RequestFailed failed);
+    // One period's detail. With `gone` set, a refusal that says the period or its event does
+    // not exist (isGoneRefusal: the server's answer once the event was deleted, or the user
+    // taken out of its groups) calls `gone` instead of `success`.
+    void requestRunEventTimeDetailWithUrl(const QString &url, EventTimeSuccess success, RequestFailed failed,
+                                          RequestFailed gone = {});
+    // Whether a refusal's words say the period or the event does not exist.
+    [[nodiscard]] static bool isGoneRefusal(const QString &msg);
     void deleteRunActivityWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                   StatusSuccess success, RequestFailed failed);
     // The organisation names of "data", in reply order, duplicates kept.

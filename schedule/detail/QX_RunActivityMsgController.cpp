@@ -23,6 +23,7 @@
 #include "schedule/resources/QX_RunResInputSearchController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
+#include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_ObjectJudge.h"
 
 #include <QIcon>
@@ -64,6 +65,10 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
     signManger_->stepFaildBlock = [this](QX_RunActCheckSignManger::SignStep step, const QString &message) {
         switch (step) {
         case QX_RunActCheckSignManger::SignStep::Groups:
+            if (QX_RunCreatActivityServer::isGoneRefusal(message)) {
+                eventVanished();
+                break;
+            }
             // The screen closes with this refusal: its own notice would go with it, so the
             // window shows the text over the screen it returns to.
             if (QWidget *window = Application::shared().keyWindow()) {
@@ -117,6 +122,8 @@ void QX_RunActivityMsgController::configureNavigation() {
     titleLab->setText(QStringLiteral("事件详情"));
     showMenuButton([this] { layoutActMenuView(); });
     buttonDone->setProperty("selected", false);
+    // Edit and delete act on the loaded event: the menu waits for it.
+    buttonDone->setEnabled(false);
 }
 
 void QX_RunActivityMsgController::layoutSubviews() {
@@ -126,6 +133,9 @@ void QX_RunActivityMsgController::layoutSubviews() {
     actDetailView_->setDetailDelegate(this);
     actDetailView_->setDataResourcesDelegate(this);
     actDetailView_->show();
+    // The event's header, its buttons and its lists wait under the page's load state until the
+    // period came: what they open needs the event.
+    pageState_ = makePageState();
 }
 
 void QX_RunActivityMsgController::viewWillAppear(bool animated) {
@@ -159,6 +169,7 @@ void QX_RunActivityMsgController::dataRequest() {
         return;
     }
     startLoading();
+    pageState_->showLoadingUnlessContent();
     QPointer<QX_RunActivityMsgController> self(this);
     detailActServer().requestRunEventTimeDetailWithUrl(
         QX_RunCreatActivityServer::queryEventTimeByTimeIdUrl(ipRunAddress, userId(), rootEntity_.eventTimeId),
@@ -169,10 +180,54 @@ void QX_RunActivityMsgController::dataRequest() {
         },
         [self] {
             if (self) {
+                self->periodFailed();
+            }
+        },
+        [self] {
+            // The server says the period or its event is no more (deleted, or the user taken out
+            // of its groups).
+            if (self) {
                 self->stopLoading();
-                self->showNoticeView(kLoadFailed);
+                self->eventVanished();
             }
         });
+}
+
+void QX_RunActivityMsgController::periodFailed() {
+    stopLoading();
+    // What shows stays; a period that never came is not a page of empty rows: the page says it
+    // failed, and a tap asks again.
+    QPointer<QX_RunActivityMsgController> self(this);
+    pageState_->showFailedUnlessContent([self] {
+        if (self) {
+            self->dataRequest();
+        }
+    });
+    showNoticeView(kLoadFailed);
+}
+
+bool QX_RunActivityMsgController::hasEvent() const {
+    return actMsgPresent(timeEntity_.eventId);
+}
+
+void QX_RunActivityMsgController::eventVanished() {
+    if (isDelete_) {
+        return;
+    }
+    isDelete_ = true;
+    showNoticeView(kEventDeleted);
+    NotificationCenter::defaultCenter().post(kActMsgUpdateRunningRootData);
+    QPointer<QX_RunActivityMsgController> self(this);
+    Dispatch::after(
+        1000,
+        [self] {
+            if (self) {
+                if (NavigationController *nav = self->navigationController()) {
+                    nav->popViewController(true);
+                }
+            }
+        },
+        this);
 }
 
 void QX_RunActivityMsgController::refreshEventDetail() {
@@ -180,32 +235,18 @@ void QX_RunActivityMsgController::refreshEventDetail() {
 }
 
 void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_RunEventTimeEntity &period) {
-    stopLoading();
     if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
-        showNoticeView(kLoadFailed);
+        periodFailed();
         return;
     }
+    stopLoading();
     if (!actMsgPresent(period.eventId)) {
-        if (isDelete_) {
-            return;
-        }
-        isDelete_ = true;
-        showNoticeView(kEventDeleted);
-        NotificationCenter::defaultCenter().post(kActMsgUpdateRunningRootData);
-        QPointer<QX_RunActivityMsgController> self(this);
-        Dispatch::after(
-            1000,
-            [self] {
-                if (self) {
-                    if (NavigationController *nav = self->navigationController()) {
-                        nav->popViewController(true);
-                    }
-                }
-            },
-            this);
+        eventVanished();
         return;
     }
     timeEntity_ = period;
+    pageState_->showContent();
+    buttonDone->setEnabled(true);
     QX_RunCreatActivityServer::upDatGroupNameWithGroupId(period.circleId, period.eventName);
     detailType_ = QX_RunCreatActivityServer::getActDetailType(period.eventType, period.accountId, userId());
 
@@ -354,6 +395,9 @@ ViewController *QX_RunActivityMsgController::documentInteractionControllerViewCo
 
 void QX_RunActivityMsgController::didSelectResourcesCellEntity(const QX_RunActDetailRecord &record, int pageIndex) {
     if (pageIndex == 1) {
+        if (!hasEvent()) {
+            return;
+        }
         if (const auto *homework = std::get_if<QX_RunResHomeworkEntity>(&record)) {
             auto *screen = new QX_RunHomeworkController;
             screen->setHomeworkEntity(*homework);
@@ -378,6 +422,9 @@ void QX_RunActivityMsgController::didSelectResourcesCellEntity(const QX_RunActDe
 }
 
 void QX_RunActivityMsgController::addHomework() {
+    if (!hasEvent()) {
+        return;
+    }
     auto *screen = new QX_RunHomeworkController;
     screen->setEventId(timeEntity_.eventId);
     screen->setCanEditing(true);
@@ -410,6 +457,9 @@ void QX_RunActivityMsgController::fillSignManger() {
 }
 
 void QX_RunActivityMsgController::detailTakeCall() {
+    if (!hasEvent()) {
+        return;
+    }
     fillSignManger();
     signManger_->view = this;
     signManger_->loadView = viewDataLoading();
@@ -447,6 +497,9 @@ void QX_RunActivityMsgController::takePhotoFromPhotoAlbum() {
 }
 
 void QX_RunActivityMsgController::presentPhotoPicker(int photoType) {
+    if (!hasEvent()) {
+        return;
+    }
     auto *picker = new QX_PhotoViewController(photoType, 5, this);
     picker->setDelegate(this);
     picker->presentPhotoViewController();
@@ -593,6 +646,9 @@ void QX_RunActivityMsgController::deleteLocalCopy(const QString &address, bool e
 // ---- Groups, scores and notices ----------------------------------------------------------------
 
 void QX_RunActivityMsgController::detailMemberManage() {
+    if (!hasEvent()) {
+        return;
+    }
     auto *groups = new QX_RunClassListController;
     groups->setActivityType(unsigned(detailType_));
     groups->setTimeEntity(timeEntity_);
@@ -601,11 +657,17 @@ void QX_RunActivityMsgController::detailMemberManage() {
 }
 
 void QX_RunActivityMsgController::detailResultAnalyse() {
+    if (!hasEvent()) {
+        return;
+    }
     pushController(QX_RunAnalysisResultController::scoreScreenForDetailType(unsigned(detailType_), timeEntity_,
                                                                             ifSystmeCouse_));
 }
 
 void QX_RunActivityMsgController::detailAnnounce() {
+    if (!hasEvent()) {
+        return;
+    }
     auto *notices = new PulicNoticeController;
     notices->setDetailType(unsigned(detailType_));
     notices->setEventId(timeEntity_.eventId);
@@ -613,6 +675,9 @@ void QX_RunActivityMsgController::detailAnnounce() {
 }
 
 void QX_RunActivityMsgController::SelectShareResources() {
+    if (!hasEvent()) {
+        return;
+    }
     auto *search = new QX_RunResInputSearchController;
     search->setEventId(timeEntity_.eventId);
     pushController(search);
@@ -672,6 +737,9 @@ void QX_RunActivityMsgController::disappearMenuView() {
 }
 
 void QX_RunActivityMsgController::modifyActivity() {
+    if (!hasEvent()) {
+        return;
+    }
     if (ifSystmeCouse_) {
         delegateActivity();
         return;
@@ -688,6 +756,9 @@ void QX_RunActivityMsgController::modifyActivity() {
 }
 
 void QX_RunActivityMsgController::delegateActivity() {
+    if (!hasEvent()) {
+        return;
+    }
     startLoading();
     QPointer<QX_RunActivityMsgController> self(this);
     detailActServer().requestRunEventDetailWithUrl(

@@ -16,6 +16,7 @@
 #include <memory>
 
 class LocationService;
+class QX_LoadStateView;
 class QX_RunActCheckSignManger;
 class QX_RunCreatActivityServer;
 class QX_RunResourcesServer;
@@ -67,6 +68,8 @@ public:
     // A courseware refresh after a logged use is on its way.
     [[nodiscard]] bool isRefresh() const { return isRefresh_; }
     [[nodiscard]] QX_RunActivityDetailView *actDetailView() const { return actDetailView_; }
+    // What lies over the content until the period came: loading, or its failure with a retry.
+    [[nodiscard]] QX_LoadStateView *pageState() const { return pageState_; }
     [[nodiscard]] QPushButton *menuButton() const { return buttonDone; }
     // The menu on screen (null when none shows).
     [[nodiscard]] QX_RunActDetailMenuView *shownMenu() const;
@@ -150,6 +153,12 @@ private:
     void presentPhotoPicker(int photoType);
     void uploadImgResDataWithImgArr(const QList<QX_RunResImgDataEntity> &files);
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
+    // The period did not come: a page that shows none says so and asks again at a tap.
+    void periodFailed();
+    // The event is no more: "该事件已被删除！", the calendar reloads, the screen closes a second later.
+    void eventVanished();
+    // Whether the period came: what the screen opens needs its event.
+    [[nodiscard]] bool hasEvent() const;
     void refreshEventDetail();
     void requestResourcesData();
     void requestHomeworkData();
@@ -174,4 +183,5 @@ private:
     QX_RunActCheckSignManger *signManger_ = nullptr;
     QPointer<DocumentInteractionController> docController_;
     QX_RunActivityDetailView *actDetailView_ = nullptr;
+    QX_LoadStateView *pageState_ = nullptr;
 };

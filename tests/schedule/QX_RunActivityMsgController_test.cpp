@@ -1,9 +1,13 @@
 #include "DetailTestSupport.h"
+#include "LoadFailure.h"
 #include "TextFit.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
+#include "schedule/detail/PulicNoticeController.h"
+#include "schedule/resources/QX_RunHomeworkController.h"
+#include "uikit/QX_LoadStateView.h"
 #include "schedule/resources/QX_RunHomeworkCell.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "uikit/QX_ImageButton.h"
@@ -75,6 +79,15 @@ protected:
     void openMenu() {
         ASSERT_TRUE(ui::tap(detail_->menuButton()));
         ASSERT_NE(detail_->shownMenu(), nullptr);
+    }
+    // A tap on the function button of that title.
+    bool tapFunction(const QString &title) const {
+        for (QX_ImageButton *button : view()->imageButtons()) {
+            if (button->isVisible() && button->title() == title) {
+                return ui::tap(button);
+            }
+        }
+        return false;
     }
     QX_ImageButton *menuItem(const QString &title) const {
         for (QX_ImageButton *button : detail_->shownMenu()->buttons()) {
@@ -268,28 +281,129 @@ TEST_F(RunActivityMsgTest, LoadFailuresKeepTheScreen) {
     }
 }
 
-// An event deleted elsewhere: one notice, one post, the screen closes after a second, and the
-// post does not make the screen ask again.
+// A first load that did not come (HTTP 500, a refusal, a reply that is no JSON object) is not a
+// header of empty rows whose buttons open screens without the event: the page says it failed,
+// the menu waits, and a tap asks again. Then 公告 and a homework title open their screens, which
+// load the event's notices and the homework's files.
+TEST_F(RunActivityMsgTest, AFirstLoadThatFailedSaysSoAndATapBringsTheEventItsScreensNeed) {
+    serveCourseware(1);
+    serveHomework(1);
+    server_.on(kModule, "findEventNoticeByeventIdList.json",
+               QJsonObject{{"status", 1},
+                           {"data", QJsonArray{QJsonObject{{"id", "61"},
+                                                           {"noticeContent", t("周三的课改到 A201。")},
+                                                           {"createTime", "2016-05-04 10:20:30"}}}}});
+    server_.on(kModule, "queryEventFileHomeworkList.json",
+               QJsonObject{{"status", 1},
+                           {"data", QJsonArray{QJsonObject{{"fileName", t("答案1.pdf")},
+                                                           {"filePath", "http://127.0.0.1:9/hw/answer1.pdf"},
+                                                           {"fileSize", "2048"},
+                                                           {"fileId", 901},
+                                                           {"uploadTime", "2016-09-07 09:00:00"},
+                                                           {"browseCnt", "3"},
+                                                           {"downloadCnt", "1"}}}}});
+    for (const ui::FailedReply &c : ui::failedReplies()) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        server_.on(kModule, kPeriodEndpoint, c.body, c.http);
+        showDetail(occurrence("2"));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_TRUE(ui::visibleNotices().contains(t("数据获取失败！")));
+        QAbstractButton *retry = ui::shownPageFailure(detail_->pageState());
+        ASSERT_NE(retry, nullptr);
+        EXPECT_FALSE(detail_->menuButton()->isEnabled());
+        ui::screenshot("event_detail_first_load_failed");
+
+        servePeriod(period("2", "10002"));
+        ASSERT_TRUE(ui::tap(retry));
+        ASSERT_TRUE(waitForLoad(2));
+        EXPECT_FALSE(detail_->pageState()->isVisible());
+        EXPECT_EQ(ui::drawnText(view()->titleView()->titleLabel()), t("数据结构(编号:501)"));
+
+        ASSERT_TRUE(tapFunction(t("公告")));
+        ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<PulicNoticeController>() != nullptr; }, 5000,
+                                "notice board"));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains(t("周三的课改到 A201。")); }, 5000, "notices"));
+        EXPECT_EQ(requestsTo("findEventNoticeByeventIdList.json").last().queryValue("eventId"), "501");
+        nav_->popViewController(false);
+        spin();
+
+        ASSERT_TRUE(ui::tap(sectionHeader()->findChild<QX_KitButton *>("tabButton31")));
+        ASSERT_TRUE(ui::waitFor([&] { return view()->homeWorkArr().size() == 1; }, 5000, "homework"));
+        spin();
+        ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, 0})));
+        ASSERT_TRUE(ui::waitFor([] { return ui::topViewControllerAs<QX_RunHomeworkController>() != nullptr; }, 5000,
+                                "homework screen"));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains(t("答案1.pdf")); }, 5000, "homework files"));
+        EXPECT_EQ(requestsTo("queryEventFileHomeworkList.json").last().queryValue("eventId"), "501");
+        delete window_;
+        window_ = nullptr;
+        spin();
+    }
+}
+
+// An event deleted elsewhere, or one the user was taken out of: the period comes without an
+// event, or the server says the period or the event does not exist. One notice, one post, the
+// screen closes after a second, and the post does not make the screen ask again.
 TEST_F(RunActivityMsgTest, AnEventDeletedElsewhereClosesTheScreenAfterASecond) {
     Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
     recordPosts();
-    servePeriod(QJsonObject{{"eventId", ""}});
     serveCourseware(0);
     serveHomework(0);
+    const std::pair<const char *, QJsonObject> replies[] = {
+        {"a period without its event", QJsonObject{{"status", 1}, {"data", QJsonObject{{"eventId", ""}}}}},
+        {"no such period", QJsonObject{{"status", 0}, {"msg", t("时段不存在")}}},
+        {"no such event", QJsonObject{{"status", 0}, {"msg", t("事件不存在")}}},
+    };
+    for (const auto &[what, reply] : replies) {
+        SCOPED_TRACE(what);
+        posts_.clear();
+        server_.clearRequests();
+        server_.on(kModule, kPeriodEndpoint, reply);
+        showDetail(occurrence("2"));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t("该事件已被删除！")});
+        EXPECT_EQ(postedNames(), QStringList{"updateRunningRootData"});
+        EXPECT_TRUE(detail_->isDelete());
+        spin();
+        EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        Clock::advance(999);
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        Clock::advance(1);
+        spin();
+        EXPECT_NE(nav_->topViewController(), detail_.data());
+        EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+    }
+}
+
+// A reload that fails (the network, a refusal of another kind) keeps the event shown: the notice
+// says so, and no page of failure hides it.
+TEST_F(RunActivityMsgTest, AReloadThatFailsKeepsTheEventShown) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    serveCourseware(0);
+    serveHomework(0);
+    int loads = 1;
+    servePeriod(period("2", "10001"));
     showDetail(occurrence("2"));
     ASSERT_TRUE(waitForLoad());
-    EXPECT_EQ(ui::visibleNotices(), QStringList{t("该事件已被删除！")});
-    EXPECT_EQ(postedNames(), QStringList{"updateRunningRootData"});
-    EXPECT_TRUE(detail_->isDelete());
-    spin();
-    EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
-    EXPECT_EQ(nav_->topViewController(), detail_.data());
-    Clock::advance(999);
-    EXPECT_EQ(nav_->topViewController(), detail_.data());
-    Clock::advance(1);
-    spin();
-    EXPECT_NE(nav_->topViewController(), detail_.data());
-    EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+    for (const ui::FailedReply &c : ui::failedReplies()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(letNoticeGo());
+        server_.on(kModule, kPeriodEndpoint, c.body, c.http);
+        NotificationCenter::defaultCenter().post("updateRunningRootData");
+        ASSERT_TRUE(waitForLoad(++loads));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t("数据获取失败！")});
+        EXPECT_FALSE(detail_->pageState()->isVisible());
+        EXPECT_EQ(ui::drawnText(view()->titleView()->titleLabel()), t("数据结构(编号:501)"));
+        EXPECT_EQ(detail_->detailType(), 2);
+        EXPECT_TRUE(detail_->menuButton()->isEnabled());
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+    }
 }
 
 TEST_F(RunActivityMsgTest, AListThatCountsNoPagesAsksForNoFurtherPage) {

@@ -103,6 +103,7 @@ protected:
     }
 
     std::optional<LocationCoordinate> fix_ = LocationCoordinate{34.2466, 108.9836};
+    QStringList posted_;  // the names posted, where a test records them
 };
 
 }  // namespace
@@ -292,6 +293,25 @@ TEST_F(RunRollCallTest, FailuresSayWhyAndSendNothingMore) {
     spin();
     EXPECT_TRUE(ui::visibleNotices().isEmpty());
     EXPECT_EQ(requestsTo(kRollCallOwnerEndpoint).size(), 1);
+}
+
+// A member's 签到 on an event that went meanwhile (the groups query says it does not exist):
+// "该事件已被删除！" as when the detail finds it gone, the calendar reloads, the screen closes a
+// second later, and nothing is posted.
+TEST_F(RunRollCallTest, AnEventGoneBeforeTheSignInSaysSoAndCloses) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
+    NotificationCenter::defaultCenter().addObserver(nullptr, QStringLiteral("updateRunningRootData"),
+                                                   [this](const Notification &n) { posted_ << n.name; });
+    openTeaching(QStringLiteral("10002"));
+    server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 0}, {"msg", t("事件不存在")}});
+    tapRollCall();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("该事件已被删除！")); }, 5000, "notice"));
+    EXPECT_EQ(posted_, QStringList{"updateRunningRootData"});
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+    Clock::advance(1000);
+    spin();
+    EXPECT_NE(nav_->topViewController(), detail_.data());
+    EXPECT_TRUE(requestsTo(kRollCallMemberEndpoint).isEmpty());
 }
 
 // An event without groups: the owner's roll call still opens its results, with none to show,

@@ -1,0 +1,169 @@
+// An event that goes while its detail is open, against the development server as the development
+// run links its schedule, member centre and chat module: 周远 has the detail of 林晓's activity
+// open when she takes him out of its groups, or deletes it. The reload that follows says
+// "该事件已被删除！" and the screen closes.
+
+#include "DetailTestSupport.h"
+#include "ScheduleDevServerSupport.h"
+#include "TextFit.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "schedule/calendar/QX_RunCreatActivityServer.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
+#include "tools/devserver/lib/ChatData.h"
+#include "tools/devserver/lib/DevPaths.h"
+#include "tools/devserver/lib/EventPeople.h"
+#include "tools/devserver/lib/MemberCenterData.h"
+#include "tools/devserver/lib/ResourceData.h"
+
+#include <optional>
+
+using detailtest::kModule;
+using detailtest::kPeriodEndpoint;
+using schedtest::spin;
+
+namespace {
+
+// Wednesday 14 September 2016; its week runs from Sunday the 11th to Saturday the 17th.
+const QDate kGoneToday(2016, 9, 14);
+const QDate kGoneSunday(2016, 9, 11);
+
+class RunDetailGoneDevServer : public detailtest::DetailScreenTest {
+protected:
+    void SetUp() override {
+        DetailScreenTest::SetUp();
+        schedule_.install(server_.server());
+        chat_.install(server_.server());
+        members_.install(server_.server());
+        linkEventPeople(schedule_, chat_, members_);
+        resources_.install(server_.server());
+        session_->idUser = QStringLiteral("10002");
+        session_->myName = t("周远");
+    }
+    QString base() const { return server_.moduleUrl(kModule); }
+
+    // "ok:<msg>" or "failed:<msg>" of a member-centre form, posted as 林晓's screens post it.
+    QString post(const char *endpoint, const QX_NetworkHandle::Parameters &form) {
+        QString outcome;
+        servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), endpoint), form,
+                            [&](const QString &msg) { outcome = "ok:" + msg; },
+                            [&](const QString &msg) { outcome = "failed:" + msg; });
+        EXPECT_TRUE(ui::waitFor([&] { return !outcome.isEmpty(); }, 5000, endpoint));
+        return outcome;
+    }
+    std::optional<QX_RunningRootEntity> occurrence(const QString &userId, const QString &name) {
+        for (const QX_RunningRootEntity &row : schedtest::loadDevWeek(base(), userId, kGoneSunday)) {
+            if (row.eventName == name) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+    // 林晓's activity on Saturday, with 周远 in its one group.
+    struct Made {
+        QString eventId;
+        QString groupId;
+    };
+    Made activityWithZhou(const QString &name) {
+        QX_RunCreatActEntity event;
+        event.eventName = name;
+        event.eventType = t("活动");
+        QX_RunCreatActTimesEntity period;
+        period.isAllDay = "0";
+        period.eventPlace = t("南门");
+        period.beginDate = "2016-09-17 08:00";
+        period.endDate = "2016-09-17 12:00";
+        event.eventTimeEntity = {period};
+        QString saved;
+        editor_.uploadRunCreatActivityWithUrl(QX_RunCreatActivityServer::insertEventInfoUrl(base()),
+                                              QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(event, {}, "10001"),
+                                              [&](const QString &status) { saved = status; }, [&] { saved = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !saved.isEmpty(); }, 5000, "saved"));
+        Made made;
+        made.eventId = occurrence("10001", name).value_or(QX_RunningRootEntity{}).eventId;
+        EXPECT_EQ(post("insertGroupInfo.json", QX_RunMemberCenterServers::insertGroupInfoForm("10001", made.eventId, "", t("一组"))),
+                  t("ok:创建成功"));
+        bool listed = false;
+        servers_.requestMineRootDataWithUrl(QX_RunMemberCenterServers::findByGroupListUrl(base(), "10001", made.eventId),
+                                            [&](const QList<QX_RunClassEntity> &groups) {
+                                                made.groupId = groups.value(0).groupId;
+                                                listed = true;
+                                            },
+                                            [&](const QString &) { listed = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return listed; }, 5000, "groups"));
+        EXPECT_EQ(post("insertMemberByGroupInfo.json",
+                       QX_RunMemberCenterServers::insertMemberByGroupInfoForm("10001", made.eventId, made.groupId, "10002")),
+                  t("ok:添加成功"));
+        return made;
+    }
+
+    void takeZhouOut(const Made &made) {
+        bool removed = false;
+        servers_.deleteClass(QX_RunMemberCenterServers::upadteMemberListUrl(base(), "10001", made.eventId, made.groupId, "10002"),
+                             [&] { removed = true; },
+                             [&] {
+                                 ADD_FAILURE() << "not taken out";
+                                 removed = true;
+                             });
+        EXPECT_TRUE(ui::waitFor([&] { return removed; }, 5000, "taken out"));
+    }
+    void deleteActivity(const Made &made) {
+        QString deleted;
+        editor_.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
+                                         QX_RunCreatActivityServer::deleteParameters("10001", made.eventId),
+                                         [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
+        EXPECT_EQ(deleted, "1");
+    }
+
+    ScheduleData schedule_{kGoneToday};
+    ChatData chat_{devServerDataDir()};
+    MemberCenterData members_{devServerDataDir(), chat_.people()};
+    ResourceData resources_{devServerDataDir(), [this](const QString &eventId) {
+                                return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId)};
+                            }};
+    QX_RunMemberCenterServers servers_;
+    QX_RunCreatActivityServer editor_;
+};
+
+TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndCloses) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    struct Case {
+        const char *what;
+        bool deleted;  // else 周远 is taken out of its groups
+    };
+    const Case cases[] = {{"taken out of its groups", false}, {"deleted", true}};
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = t("周末爬山") + QString::number(++made);
+        const Made activity = activityWithZhou(name);
+        const std::optional<QX_RunningRootEntity> shown = occurrence("10002", name);
+        ASSERT_TRUE(shown.has_value());
+        showDetail(*shown);
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(ui::drawnText(view()->titleView()->titleLabel()), name);
+        EXPECT_EQ(ui::visibleNotices(), QStringList());
+
+        if (c.deleted) {
+            deleteActivity(activity);
+        } else {
+            takeZhouOut(activity);
+        }
+        // His phone hears that his events changed (the event's circle let him go) and reloads.
+        NotificationCenter::defaultCenter().post("updateRunningRootData");
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("该事件已被删除！")); }, 5000, "notice"))
+            << ui::visibleNotices().join(",").toStdString() << " " << server_.requests(kModule, kPeriodEndpoint).size();
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        Clock::advance(1000);
+        spin();
+        EXPECT_NE(nav_->topViewController(), detail_.data());
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
+}
+
+}  // namespace
