@@ -85,6 +85,7 @@ void QX_EMChatMessageController::installAsChatScreen() {
             chat->friendIcon = opening.friendIcon;
         }
         chat->brevanoConversation = opening.brevanoConversation;
+        chat->chatOtherPart = opening.chatOtherPart;
         return chat;
     });
 }

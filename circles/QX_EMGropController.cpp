@@ -372,6 +372,8 @@ void QX_EMGropController::_sendFriendMessageActions() {
     chat->groupId = groupId_;
     chat->groupViewType = quint64(qMax(0, viewType_));
     chat->IMGroupId = groupEntity_.easemobGroupId;
+    // Back returns here, wherever the circle's screen was reached from.
+    chat->chatOtherPart = true;
     pushController(chat);
 }
 

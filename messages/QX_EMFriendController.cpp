@@ -357,6 +357,8 @@ void QX_EMFriendController::_sendFriendMessageAction() {
     chat->friendId = friendId_;
     chat->friendViewType = quint64(qMax(0, viewTypes_));
     chat->friendIcon = userEntity_.userImageString();
+    // Back returns here, wherever the person's screen was reached from.
+    chat->chatOtherPart = true;
     pushController(chat);
 }
 

@@ -30,7 +30,8 @@ struct QX_ChatOpening {
     QString groupId;       // the server's circle id
     int groupViewType = 0;  // 0 own circle, 1 member, 2 own event circle, 3 member of one
     QString IMGroupId;      // the conversation id
-    bool runingPartPop = false;  // opened from an event's groups: back returns there
+    bool runingPartPop = false;  // opened from an event's groups: the circle's screen returns there
+    bool chatOtherPart = false;  // opened from another area than the conversation list: back returns there
     // Single chat.
     QString friendId;
     int friendViewType = 1;  // 0 a friend, 1 anyone else

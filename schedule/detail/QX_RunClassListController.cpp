@@ -231,6 +231,7 @@ void QX_RunClassListController::circleChatClick() {
     opening.IMGroupId = timeEntity_.easemobGroupId;
     opening.groupViewType = timeEntity_.accountId == me() ? 2 : 3;
     opening.runingPartPop = true;
+    opening.chatOtherPart = true;
     if (ViewController *chat = QX_MessageServers::chatScreenForOpening(opening)) {
         pushController(chat);
     }

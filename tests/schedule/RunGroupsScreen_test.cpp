@@ -151,6 +151,7 @@ TEST_F(RunGroupsScreenTest, GroupChatOpensTheEventCircleWithTheViewersType) {
         EXPECT_EQ(openings.first().IMGroupId, "im701");
         EXPECT_EQ(openings.first().groupViewType, c.viewType);
         EXPECT_TRUE(openings.first().runingPartPop);
+        EXPECT_TRUE(openings.first().chatOtherPart);
         EXPECT_NE(ui::topViewController(), screen);
         delete window_;
         window_ = nullptr;
