@@ -234,6 +234,11 @@ bool QX_EMChatMessageView::removeMessagesWithId(const QString &messageId) {
     if (rows.isEmpty()) {
         return false;
     }
+    // A menu of the message leaving has nothing left to act on.
+    if (msgMenuView_ && messageId == menuMessageId_) {
+        msgMenuView_->disMissMenu();
+        msgMenuView_ = nullptr;
+    }
     // The table knows every row before rows are taken out under it.
     updateTableView();
     QList<IndexPath> gone;
@@ -317,12 +322,18 @@ void QX_EMChatMessageView::messageCellLong(QX_IndexLongPressGestureRecognizer *r
     }
     Window *window = Application::shared().keyWindow();
     const QRectF screen = window ? QRectF(window->rect()) : QRectF(QPointF(0, 0), QSizeF(Screen::mainSize()));
-    auto *menu = new QX_EMChatCellMenuView(screen, type, recognizer->indexPath(), window);
+    // The row the pressed cell shows now: rows inserted or taken out since it was filled moved it.
+    const IndexPath pressed = recognizer->indexPath();
+    const EMMessagePtr message = messageAt(pressed);
+    if (!message) {
+        return;
+    }
+    menuMessageId_ = message->messageId;
+    auto *menu = new QX_EMChatCellMenuView(screen, type, pressed, window);
     menu->setMenuDelegate(this);
-    const EMMessagePtr message = messageAt(recognizer->indexPath());
-    if (message && message->bodyType() == EMMessageBodyTypeFile) {
+    if (message->bodyType() == EMMessageBodyTypeFile) {
         menu->setupForwardTitleType(1, QX_EMFileManager().getNewPathIfRealExsistWithFileMessage(message));
-    } else if (message && message->bodyType() == EMMessageBodyTypeVideo) {
+    } else if (message->bodyType() == EMMessageBodyTypeVideo) {
         menu->setupForwardTitleType(0, QX_EMFileManager().getNewPathIfRealExsistWithVideoMessage(message));
     }
     msgMenuView_ = menu;
@@ -350,8 +361,13 @@ void QX_EMChatMessageView::_iconTapActionWithMessageFriendId(const QString &acco
     }
 }
 
-void QX_EMChatMessageView::copyMessage(const IndexPath &indexPath) {
-    const EMMessagePtr message = messageAt(indexPath);
+IndexPath QX_EMChatMessageView::menuMessageRow() {
+    const QList<int> rows = menuMessageId_.isEmpty() ? QList<int>() : rowsOfId(menuMessageId_);
+    return rows.isEmpty() ? IndexPath{-1, -1} : IndexPath{0, rows.first()};
+}
+
+void QX_EMChatMessageView::copyMessage(const IndexPath &) {
+    const EMMessagePtr message = messageAt(menuMessageRow());
     if (!message) {
         return;
     }
@@ -360,8 +376,8 @@ void QX_EMChatMessageView::copyMessage(const IndexPath &indexPath) {
     }
 }
 
-void QX_EMChatMessageView::forwardMessage(const IndexPath &indexPath) {
-    const EMMessagePtr message = messageAt(indexPath);
+void QX_EMChatMessageView::forwardMessage(const IndexPath &) {
+    const EMMessagePtr message = messageAt(menuMessageRow());
     if (!message) {
         return;
     }
@@ -370,18 +386,20 @@ void QX_EMChatMessageView::forwardMessage(const IndexPath &indexPath) {
     }
 }
 
-void QX_EMChatMessageView::playVideoMessage(const IndexPath &indexPath) {
-    const EMMessagePtr message = messageAt(indexPath);
+void QX_EMChatMessageView::playVideoMessage(const IndexPath &) {
+    const IndexPath row = menuMessageRow();
+    const EMMessagePtr message = messageAt(row);
     if (!message) {
         return;
     }
     if (QX_EMChatMessageViewDelegate *d = delegate()) {
-        d->_playVideoMsg(message, visibleCellAt(indexPath));
+        d->_playVideoMsg(message, visibleCellAt(row));
     }
 }
 
-void QX_EMChatMessageView::downloadFileMessage(const IndexPath &indexPath) {
-    const EMMessagePtr message = messageAt(indexPath);
+void QX_EMChatMessageView::downloadFileMessage(const IndexPath &) {
+    const IndexPath row = menuMessageRow();
+    const EMMessagePtr message = messageAt(row);
     if (!message) {
         return;
     }
@@ -389,17 +407,18 @@ void QX_EMChatMessageView::downloadFileMessage(const IndexPath &indexPath) {
     const auto *file = message->bodyAs<EMFileMessageBody>();
     const quint64 kind = file ? QX_EMChatMTCCardFileTypeView::fileKindOfName(file->displayName) : fileType_;
     if (QX_EMChatMessageViewDelegate *d = delegate()) {
-        d->_downloadFile(kind, message, visibleCellAt(indexPath));
+        d->_downloadFile(kind, message, visibleCellAt(row));
     }
 }
 
-void QX_EMChatMessageView::deleteMessage(const IndexPath &indexPath) {
-    const EMMessagePtr message = messageAt(indexPath);
+void QX_EMChatMessageView::deleteMessage(const IndexPath &) {
+    const IndexPath row = menuMessageRow();
+    const EMMessagePtr message = messageAt(row);
     if (!message) {
         return;
     }
     if (QX_EMChatMessageViewDelegate *d = delegate()) {
-        d->_deleteMessageWithMsg(message, indexPath);
+        d->_deleteMessageWithMsg(message, row);
     }
 }
 

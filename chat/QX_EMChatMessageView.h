@@ -114,7 +114,9 @@ public:
                               QX_EMChatMessageTableViewCell *cell) override;
     void _iconTapActionWithMessageFriendId(const QString &account) override;
 
-    // QX_EMChatCellMenuViewDelegate
+    // QX_EMChatCellMenuViewDelegate: each choice acts on the message that was pressed, found
+    // by its id where it stands now (rows may have come or gone while the menu was open); one
+    // that left the list meanwhile takes no action.
     void copyMessage(const IndexPath &indexPath) override;
     void forwardMessage(const IndexPath &indexPath) override;
     void playVideoMessage(const IndexPath &indexPath) override;
@@ -127,6 +129,9 @@ protected:
 
 private:
     [[nodiscard]] EMMessagePtr messageAt(const IndexPath &indexPath) const;
+    // The row of the message the open menu was made for, where it stands now; invalid when it
+    // left the list.
+    [[nodiscard]] IndexPath menuMessageRow();
     [[nodiscard]] QX_EMChatMessageTableViewCell *visibleCellAt(const IndexPath &indexPath) const;
     void indexRows();
     // The rows whose message has the id, from the index (made again after rows were taken out).
@@ -143,6 +148,8 @@ private:
     WeakDelegate<QX_EMChatMessageViewDelegate> delegate_;
     std::function<void()> cancleBlock_;
     QPointer<QX_EMChatCellMenuView> msgMenuView_;
+    // The id of the message the menu was made for.
+    QString menuMessageId_;
     QPointer<QX_MessageServers> mesageServers_;
     quint64 fileType_ = 0;
 };

@@ -2,13 +2,14 @@
 
 #include "platform/im/EMMessage.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCell.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QLabel>
 #include <QPointer>
 
-// A button of a chat message row: it carries the row's message, the index path, the row's link
-// label and the friend id of the conversation.
+// A button of a chat message row: it carries the row's message, the index path (in a table's
+// cell, the row the cell shows now), the row's link label and the friend id of the conversation.
 //
 // The message is shared with the messaging client and stays alive while the button holds it. The
 // label is held too: one that belongs to no widget (never placed, or taken out of its cell) is
@@ -24,7 +25,7 @@ public:
 
     [[nodiscard]] EMMessagePtr message() const { return message_; }
     void setMessage(EMMessagePtr message) { message_ = std::move(message); }
-    [[nodiscard]] IndexPath indexPath() const { return indexPath_; }
+    [[nodiscard]] IndexPath indexPath() const { return TableViewCell::indexPathOfView(this, indexPath_); }
     void setIndexPath(const IndexPath &indexPath) { indexPath_ = indexPath; }
     [[nodiscard]] QLabel *label() const { return label_; }
     void setLabel(QLabel *label) {

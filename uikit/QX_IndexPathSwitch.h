@@ -1,18 +1,20 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <QAbstractButton>
 #include <QColor>
 
-// An on/off switch that carries the index path of its table row. Disabled, it is drawn faded.
+// An on/off switch that carries the index path of its table row (in a table's cell, the row the
+// cell shows now). Disabled, it is drawn faded.
 class QX_IndexPathSwitch : public QAbstractButton {
     Q_OBJECT
 public:
     explicit QX_IndexPathSwitch(QWidget *parent = nullptr);
     explicit QX_IndexPathSwitch(const QRect &frame, QWidget *parent = nullptr);
 
-    [[nodiscard]] IndexPath indexPath() const { return indexPath_; }
+    [[nodiscard]] IndexPath indexPath() const { return TableViewCell::indexPathOfView(this, indexPath_); }
     void setIndexPath(const IndexPath &indexPath) { indexPath_ = indexPath; }
 
     [[nodiscard]] bool isOn() const { return isChecked(); }

@@ -33,6 +33,20 @@ TableView *TableViewCell::tableView() const {
     return table_;
 }
 
+IndexPath TableViewCell::indexPath() const {
+    return table_ ? table_->indexPathForCell(this) : IndexPath{-1, -1};
+}
+
+IndexPath TableViewCell::indexPathOfView(const QWidget *view, const IndexPath &otherwise) {
+    for (const QWidget *w = view; w; w = w->parentWidget()) {
+        if (const auto *cell = qobject_cast<const TableViewCell *>(w)) {
+            const IndexPath path = cell->indexPath();
+            return path.isValid() ? path : otherwise;
+        }
+    }
+    return otherwise;
+}
+
 QLabel *TableViewCell::textLabel() {
     if (!textLabel_) {
         textLabel_ = new QLabel(contentView_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -54,6 +56,13 @@ public:
 
     // The table that shows this cell, null while in the reuse pool of none.
     [[nodiscard]] TableView *tableView() const;
+    // The row the cell shows now, as its table answers it: rows inserted, deleted or reloaded
+    // around the cell move it, and this follows; invalid while the cell is not on screen.
+    [[nodiscard]] IndexPath indexPath() const;
+    // The row now shown by the cell that `view` is (or lies in); `otherwise` when `view` is in no
+    // cell on a table's screen. What a button or gesture of a row acts on is asked here when it
+    // acts, not kept from when the cell was filled: a row that moved since would act on another.
+    [[nodiscard]] static IndexPath indexPathOfView(const QWidget *view, const IndexPath &otherwise);
 
 protected:
     virtual void prepareForReuse() {}

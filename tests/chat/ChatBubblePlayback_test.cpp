@@ -1,11 +1,9 @@
 #include "ChatMediaFixture.h"
+#include "RecipientPicker.h"
 
 #include "chat/QX_EMChatCellMenuView.h"
 #include "chat/QX_EMChatMTCSmallVoiceTypeView.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
-#include "messages/QX_UserBookController.h"
-#include "messages/QX_UserBookTableViewCell.h"
-#include "messages/QX_UserBookView.h"
 #include "platform/media/AmrCodec.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRoute.h"
@@ -98,25 +96,7 @@ TEST_F(ChatBubblePlaybackTest, MenuCopiesForwardsToAFriendAndDeletes) {
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(ui::tap(menu->forwardBtn()));
     ui::processEvents(6);
-    auto *picker = qobject_cast<QX_UserBookController *>(nav_->topViewController());
-    ASSERT_NE(picker, nullptr);
-    QX_UserBookView *book = picker->userBookView();
-    IndexPath path{-1, -1};
-    for (int s = 0; s < book->sectionDataArray().size(); ++s) {
-        const auto rows = book->dataDict().value(book->sectionDataArray().at(s));
-        for (int r = 0; r < rows.size(); ++r) {
-            if (rows.at(r).userId == QStringLiteral("31")) {
-                path = IndexPath{s, r};
-            }
-        }
-    }
-    ASSERT_TRUE(path.isValid());
-    book->tableView()->scrollToRow(path, TableView::ScrollPosition::Middle, false);
-    ui::processEvents();
-    auto *row = qobject_cast<QX_UserBookTableViewCell *>(book->tableView()->cellForRow(path));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(ui::tap(row, QPoint(row->width() / 2, row->height() / 2)));
-    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("发送")));
+    ASSERT_NO_FATAL_FAILURE(chatpicker::sendTo(nav_, QStringLiteral("31")));
     settle();
     EXPECT_EQ(nav_->topViewController(), chat_);
     EXPECT_EQ(storedTexts(QStringLiteral("100031")), QStringList{QStringLiteral("周三下午三点开会")});

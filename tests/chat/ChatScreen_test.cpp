@@ -1,9 +1,12 @@
 #include "tests/im/HubFixture.h"
 
+#include "RecipientPicker.h"
+
 #include "TextFit.h"
 #include "chat/MessageInputView.h"
 #include "chat/MessageInputViewAddMore.h"
 #include "chat/QX_ChatWholeTextController.h"
+#include "chat/QX_EMChatCellMenuView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
@@ -33,6 +36,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -122,6 +126,31 @@ protected:
         ui::processEvents();
     }
 
+    // The bubble on screen that draws `text`, where a finger would press it.
+    static QX_EMChatMessageTabCellView *bubbleDrawing(QX_EMChatMessageController *chat, const QString &text) {
+        for (TableViewCell *cell : chat->chatListView()->chatTableView()->visibleCells()) {
+            auto *row = qobject_cast<QX_EMChatMessageTableViewCell *>(cell);
+            if (!row || !row->isVisible() || !row->cellView()) {
+                continue;
+            }
+            for (QWidget *part : row->cellView()->findChildren<QWidget *>()) {
+                if (part->isVisible() && ui::drawnText(part) == text) {
+                    return row->cellView();
+                }
+            }
+        }
+        return nullptr;
+    }
+    // A long press on the bubble that draws `text`, then the menu's `choice`.
+    static void pressAndChoose(QX_EMChatMessageController *chat, const QString &text, const QString &choice) {
+        QX_EMChatMessageTabCellView *bubble = bubbleDrawing(chat, text);
+        ASSERT_NE(bubble, nullptr) << qPrintable(text) << " is not on screen";
+        ASSERT_TRUE(ui::longPress(bubble, QX_EMChatMessageView::kLongPressMs));
+        ui::processEvents();
+        ASSERT_NE(chat->chatListView()->msgMenuView(), nullptr);
+        ASSERT_TRUE(ui::tap(choice));
+        ui::processEvents();
+    }
     NavigationController *nav_ = nullptr;
 };
 
@@ -837,6 +866,94 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
     EXPECT_EQ(bar->y(), 667 - 50);
     EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554)) << "no tap needed to get the list back";
     ui::screenshot(QStringLiteral("ChatScreen_after_album"));
+}
+
+// A row that leaves the open chat (deleted from its menu, or taken back by its sender) moves the
+// rows below it up: a long press on one of them copies, forwards and deletes the message it
+// shows, not the one that stood there before, in a person's chat and in a circle's.
+TEST_F(ChatScreenTest, AfterARowLeavesTheMenuActsOnThePressedMessage) {
+    // A long press is held in the app's time.
+    Clock::setNowMs(1472695260000);
+    addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
+    addPerson(QStringLiteral("26"), QStringLiteral("李雷"));
+    const QString circle = service_->createGroup(QStringLiteral("篮球圈"), kPeer, {kPeer, kMe}, "55501");
+    addCircle(QStringLiteral("7"), circle, QStringLiteral("篮球圈"), QStringLiteral("25"));
+    const QString notice = QStringLiteral("REVOKE_FLAG;陈伟回撤一条消息");
+    struct Case {
+        const char *what;
+        bool inCircle;
+        bool revoked;
+    };
+    const Case cases[] = {{"a person's chat, a row deleted", false, false},
+                          {"a person's chat, a row revoked", false, true},
+                          {"a circle's chat, a row deleted", true, false},
+                          {"a circle's chat, a row revoked", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString to = c.inCircle ? circle : QString::fromLatin1(kMe);
+        const QString conversationId = c.inCircle ? circle : QString::fromLatin1(kPeer);
+        const EMConversationType type = c.inCircle ? EMConversationTypeGroupChat : EMConversationTypeChat;
+        const EMChatType chatType = c.inCircle ? EMChatTypeGroupChat : EMChatTypeChat;
+        EMMessageExt ext = singleExt(QStringLiteral("25"), QStringLiteral("陈伟"));
+        if (c.inCircle) {
+            ext.insert(QStringLiteral("fromToId"), circle);
+        }
+        const EMConversationPtr conversation = client()->chatManager()->getConversation(conversationId, type, true);
+        ASSERT_TRUE(conversation->deleteAllMessages());
+        QStringList texts;
+        for (int i = 1; i <= 6; ++i) {
+            texts << QStringLiteral("第%1条").arg(i);
+            auto message = EMMessage::create(to, kPeer, to, EMTextMessageBody{texts.last()}, ext);
+            message->messageId = QStringLiteral("r%1").arg(i);
+            message->chatType = chatType;
+            message->direction = EMMessageDirectionReceive;
+            message->status = EMMessageStatusSucceed;
+            message->isRead = true;
+            message->timestamp = 1472695200000 + i * 1000;
+            ASSERT_TRUE(conversation->insertMessage(message));
+        }
+        QX_EMChatMessageController *chat = c.inCircle ? openCircle(circle) : openSingle(QStringLiteral("25"));
+        waitForBar(chat);
+        ASSERT_EQ(shownTexts(chat), texts);
+
+        // 第2条 leaves; the rows under it move up.
+        texts.removeAt(1);
+        if (c.revoked) {
+            // Taken back while its menu is open: the menu goes with it.
+            QX_EMChatMessageTabCellView *pressed = bubbleDrawing(chat, QStringLiteral("第2条"));
+            ASSERT_NE(pressed, nullptr);
+            ASSERT_TRUE(ui::longPress(pressed, QX_EMChatMessageView::kLongPressMs));
+            ASSERT_NE(chat->chatListView()->msgMenuView(), nullptr);
+            EMMessageExt naming = ext;
+            naming.insert(QStringLiteral("msgId"), QStringLiteral("r2"));
+            service_->deliverCmdMessage(kPeer, to, QStringLiteral("REVOKE_FLAG"), naming, chatType);
+            settle();
+            EXPECT_TRUE(ui::findAll<QX_EMChatCellMenuView>().isEmpty());
+            texts << notice;
+        } else {
+            pressAndChoose(chat, QStringLiteral("第2条"), QStringLiteral("删除"));
+        }
+        ASSERT_EQ(shownTexts(chat), texts);
+
+        // Rows two and more below the one that left: their cells were made before it left.
+        pressAndChoose(chat, QStringLiteral("第4条"), QStringLiteral("复制"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第4条"));
+
+        pressAndChoose(chat, QStringLiteral("第6条"), QStringLiteral("删除"));
+        texts.removeAll(QStringLiteral("第6条"));
+        EXPECT_EQ(shownTexts(chat), texts);
+        EXPECT_EQ(storedTexts(conversationId, type), texts) << "the stored messages are the ones shown";
+
+        // Covered by the picker, the chat reads its rows again: forwarding is the last choice.
+        pressAndChoose(chat, QStringLiteral("第5条"), QStringLiteral("转发"));
+        ASSERT_NO_FATAL_FAILURE(chatpicker::sendTo(nav_, QStringLiteral("26")));
+        settle();
+        EXPECT_EQ(nav_->topViewController(), chat);
+        const QStringList forwarded = storedTexts(QString::fromLatin1(kOther));
+        EXPECT_EQ(forwarded.value(forwarded.size() - 1), QStringLiteral("第5条"));
+        nav_->popToRootViewController(false);
+        ui::processEvents(6);
+    }
 }
 
 TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {

@@ -286,6 +286,30 @@ TEST_F(InboxTest, DeleteRemovesTheRow) {
     EXPECT_EQ(takeNotice(), "");
 }
 
+// A row deleted in place moves the rows under it up: their "同意" acts on the request each row
+// shows, not on the one that stood there before.
+TEST_F(InboxTest, AfterADeleteAgreeActsOnTheRequestItsRowShows) {
+    answerList({friendRequest("1", -1), circleRequest("2", "1", "1"), friendRequest("3", -1),
+                circleRequest("4", "2", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    QX_TestMessageCell *second = cell(screen, 1);
+    ASSERT_TRUE(second && ui::drag(second, QPoint(250, 52), QPoint(60, 52)));
+    spin();
+    ASSERT_TRUE(ui::tap(ui::find<QWidget>(t("删除"))));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+    ASSERT_TRUE(settle(screen));
+    ASSERT_EQ(rowTexts(screen), (QStringList{t("李雷申请加您为好友 | 同意"), t("李雷申请加您为好友 | 同意"),
+                                             t("韩梅梅邀请您加入'羽毛球社'圈子 | 同意")}));
+
+    ASSERT_TRUE(ui::tap(cell(screen, 1)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 2));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(operations().at(1), (QList<QPair<QString, QString>>{{"userId", "12"}, {"messageId", "3"}, {"operationType", "0"}}));
+    EXPECT_TRUE(QX_EMGroupDB::defaultEMGroupDB()->selectgroupListModelWithLikeString(t("羽毛球社")).isEmpty())
+        << "the invitation below was not taken";
+}
+
 // The request entry of the quick-message tab opens the inbox, which loads the requests.
 TEST_F(InboxTest, TheTabsRequestEntryOpensTheInbox) {
     answerList({friendRequest("1", -1)});

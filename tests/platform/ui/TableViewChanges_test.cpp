@@ -76,6 +76,9 @@ protected:
             EXPECT_EQ(cell->textLabel()->text(), ChangingItems::textOf(item)) << path.row;
             EXPECT_EQ(cell->y() + top, tops[size_t(path.row)]) << path.row;
             EXPECT_EQ(cell->height(), ChangingItems::heightOf(item)) << path.row;
+            // What the cell and everything in it answer as their row when a finger acts on them.
+            EXPECT_EQ(cell->indexPath(), path);
+            EXPECT_EQ(TableViewCell::indexPathOfView(cell->textLabel(), IndexPath{-1, -1}), path);
         }
     }
 
