@@ -177,19 +177,27 @@ void QX_FindJobServers::requestFindJobShareCommpanyWithUrl(const QString &url) {
 }
 
 void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url) {
+    shieldCompanySucceedWithUrl(url, [this](const QString &text, bool accepted) {
+        if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
+            delegate->backIfShieldSucceedMsg(text, accepted);
+        }
+    });
+}
+
+void QX_FindJobServers::shieldCompanySucceedWithUrl(const QString &url, ShieldAnswer answer) {
     afHandle()->JSONDataWithUrl(
         url,
-        [this](const QJsonValue &reply) {
+        [answer](const QJsonValue &reply) {
             const QX_ReplyEnvelope envelope(reply);
-            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
-                // A refusal that says nothing still says the unshield failed.
-                delegate->backIfShieldSucceedMsg(
-                    envelope.isSuccess() ? envelope.msg() : envelope.msgOr(kShieldRequestFailed), envelope.isSuccess());
+            // A refusal that says nothing still says the change failed.
+            if (answer) {
+                answer(envelope.isSuccess() ? envelope.msg() : envelope.msgOr(kShieldRequestFailed),
+                       envelope.isSuccess());
             }
         },
-        [this] {
-            if (QX_FindJobServersDelegate *delegate = delegate_.get()) {
-                delegate->backIfShieldSucceedMsg(kShieldRequestFailed, false);
+        [answer] {
+            if (answer) {
+                answer(kShieldRequestFailed, false);
             }
         });
 }

@@ -133,6 +133,10 @@ public:
     // and whether the server agreed.
     void requestFindJobShareCommpanyWithUrl(const QString &url);
     void shieldCompanySucceedWithUrl(const QString &url);
+    // The same change answered to `answer` instead of the delegate, so that a screen with several
+    // changes on their way knows which one each answer is about.
+    using ShieldAnswer = std::function<void(const QString &text, bool accepted)>;
+    void shieldCompanySucceedWithUrl(const QString &url, ShieldAnswer answer);
     // The header texts of the shielded list: "titleName" "+屏蔽公司", "subTitleName" "  已屏蔽的公司".
     [[nodiscard]] static QVariantMap getMyResumeSharedMessage();
 

@@ -48,13 +48,14 @@ void QX_FindJobSharedListView::findJobSharedListViewAddListTableViewWithDatasour
     listTableView_->reloadData();
 }
 
-void QX_FindJobSharedListView::deleteCompany() {
-    if (deleRow_ < 0 || deleRow_ >= datasourceArr_.size()) {
-        return;
+void QX_FindJobSharedListView::deleteCompany(const QString &companyId) {
+    for (int row = 0; row < int(datasourceArr_.size()); ++row) {
+        if (datasourceArr_.at(row).toMap().value(QStringLiteral("companyId")).toString() == companyId) {
+            datasourceArr_.removeAt(row);
+            listTableView_->deleteRows({IndexPath{0, row}});
+            return;
+        }
     }
-    datasourceArr_.removeAt(deleRow_);
-    listTableView_->deleteRows({IndexPath{0, deleRow_}});
-    deleRow_ = -1;
 }
 
 int QX_FindJobSharedListView::numberOfRows(TableView *, int) {
@@ -81,7 +82,6 @@ void QX_FindJobSharedListView::commitEditingStyle(TableView *, const IndexPath &
     if (path.row < 0 || path.row >= datasourceArr_.size()) {
         return;
     }
-    deleRow_ = path.row;
     cancelShieldCompanyId_ = datasourceArr_.at(path.row).toMap().value(QStringLiteral("companyId")).toString();
     auto *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确定取消屏蔽该公司"), QString(),
                                                             AlertController::Style::ActionSheet);

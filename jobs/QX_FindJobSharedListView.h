@@ -31,8 +31,9 @@ public:
     void setDelegate(QX_FindJobSharedListViewDelegate *delegate) { delegate_ = delegate; }
     // Replaces the rows.
     void findJobSharedListViewAddListTableViewWithDatasource(const QVariantList &companies);
-    // Removes the row whose unshielding was confirmed.
-    void deleteCompany();
+    // Removes the row of the company, where it stands now (the list may have been read again, or
+    // other rows taken out, since its row was swiped).
+    void deleteCompany(const QString &companyId);
 
     [[nodiscard]] TableView *listTableView() const { return listTableView_; }
     [[nodiscard]] QX_TapLabelView *addLabel() const { return addLabel_; }
@@ -55,6 +56,5 @@ private:
     QPointer<QLabel> isSharedLabel_;
     TableView *listTableView_ = nullptr;
     QString cancelShieldCompanyId_;
-    int deleRow_ = -1;
     WeakDelegate<QX_FindJobSharedListViewDelegate> delegate_;
 };

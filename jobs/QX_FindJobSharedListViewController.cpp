@@ -60,11 +60,12 @@ void QX_FindJobSharedListViewController::backDataFailed() {
     showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
 }
 
-void QX_FindJobSharedListViewController::backIfShieldSucceedMsg(const QString &text, bool accepted) {
+void QX_FindJobSharedListViewController::unshieldAnswered(const QString &companyId, const QString &text,
+                                                          bool accepted) {
     QX_TitleAlert::showTitle(text, this);
     // The row goes only when the server agreed: a refused or failed unshield keeps the company.
     if (accepted && sharedView_) {
-        sharedView_->deleteCompany();
+        sharedView_->deleteCompany(companyId);
     }
 }
 
@@ -77,6 +78,12 @@ void QX_FindJobSharedListViewController::slideDeleteWithCompanyId(const QString 
     if (!servers_) {
         requestData();
     }
+    QPointer<QX_FindJobSharedListViewController> self(this);
     servers_->shieldCompanySucceedWithUrl(
-        QX_FindJobServers::shieldChangeUrl(ipJobAddress, QStringLiteral("delshield.json"), me, companyId));
+        QX_FindJobServers::shieldChangeUrl(ipJobAddress, QStringLiteral("delshield.json"), me, companyId),
+        [self, companyId](const QString &text, bool accepted) {
+            if (self) {
+                self->unshieldAnswered(companyId, text, accepted);
+            }
+        });
 }

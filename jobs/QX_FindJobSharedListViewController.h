@@ -24,7 +24,6 @@ public:
 
     void backDataToController(const QVariantList &companies) override;
     void backDataFailed() override;
-    void backIfShieldSucceedMsg(const QString &text, bool accepted) override;
     void findJobSharedListViewAddSharedCommpany() override;
     void slideDeleteWithCompanyId(const QString &companyId) override;
 
@@ -33,6 +32,9 @@ protected:
 
 private:
     void requestData();
+    // The answer to the unshielding of `companyId`: said in the one-second alert; an agreed one
+    // takes that company's row away.
+    void unshieldAnswered(const QString &companyId, const QString &text, bool accepted);
 
     QPointer<QX_FindJobSharedListView> sharedView_;
     std::unique_ptr<QX_FindJobServers> servers_;

@@ -9,6 +9,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "tests/support/ReplyGate.h"
 #include "uikit/UITableView_EmptyData.h"
 
 #include <QAbstractButton>
@@ -150,6 +151,40 @@ TEST_F(CompanyShieldingTest, TheListAtEveryAppearanceAndUnshieldingOnlyWhenTheSe
     reappear();
     settleList(screen);
     EXPECT_TRUE(view->datasourceArr().isEmpty());
+}
+
+// Two rows unshielded one after the other, their answers still on the way: each answer takes
+// away the row of the company it was about, wherever that row stands by then.
+TEST_F(CompanyShieldingTest, EachAgreedUnshieldingTakesAwayItsOwnCompany) {
+    serve("queryshield.json", companies({{"甲公司", "31"}, {"乙公司", "32"}, {"丙公司", "33"}}));
+    QX_FindJobSharedListViewController *screen = openList();
+    QX_FindJobSharedListView *view = screen->sharedView();
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("31");
+    gate->hold("32");
+    server_.on(kHrModule, "delshield.json", [gate](const LoopbackServer::Request &request) {
+        gate->waitWhileHeld(request.queryValue("companyId"));
+        LoopbackServer::Reply reply;
+        reply.contentType = "application/json";
+        reply.body = R"({"status":1,"msg":"取消屏蔽成功"})";
+        return reply;
+    });
+    swipeDelete(view, 0);
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("确定")));
+    swipeDelete(view, 1);
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("确定")));
+    ASSERT_TRUE(server_.waitForRequests(3));
+
+    gate->release("31");
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }));
+    EXPECT_EQ(names(view->datasourceArr()), (QStringList{"乙公司", "丙公司"}));
+    Clock::advance(1000);
+    ui::spin();
+    gate->release("32");
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    EXPECT_EQ(names(view->datasourceArr()), QStringList{"丙公司"});
+    ASSERT_EQ(view->listTableView()->numberOfRows(0), 1);
+    EXPECT_EQ(view->listTableView()->cellForRow({0, 0})->textLabel()->text(), "丙公司");
 }
 
 TEST_F(CompanyShieldingTest, SearchingAtEveryChangeAndShieldingThenReturning) {
