@@ -86,14 +86,14 @@ void PulicNoticeController::creatNotice(const QString &text) {
         });
 }
 
-void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNoticeId, const IndexPath &indexPath) {
+void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNoticeId, const IndexPath &) {
     auto *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确认删除该条公告吗？"), QString(),
                                                             AlertController::Style::ActionSheet);
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     QPointer<PulicNoticeController> self(this);
-    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, eventNoticeId, indexPath] {
+    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, eventNoticeId] {
         if (self) {
-            self->deleteNotice(eventNoticeId, indexPath);
+            self->deleteNotice(eventNoticeId);
         }
     });
     if (NavigationController *nav = navigationController()) {
@@ -103,16 +103,16 @@ void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNo
     }
 }
 
-void PulicNoticeController::deleteNotice(const QString &eventNoticeId, const IndexPath &indexPath) {
+void PulicNoticeController::deleteNotice(const QString &eventNoticeId) {
     startLoading();
     QPointer<PulicNoticeController> self(this);
     memberServers()->deleteNoticeId(
         QX_RunMemberCenterServers::postUrl(ipRunAddress, QStringLiteral("deleteEventNoticeInfo.json")),
         QX_RunMemberCenterServers::deleteEventNoticeInfoForm(me(), eventNoticeId),
-        [self, indexPath] {
+        [self, eventNoticeId] {
             if (self) {
                 self->stopLoading();
-                self->pulicNoticeView_->removeNoticeAt(indexPath);
+                self->pulicNoticeView_->removeNotice(eventNoticeId);
                 self->showNoticeView(QStringLiteral("删除成功!"));
             }
         },

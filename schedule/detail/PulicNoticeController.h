@@ -28,7 +28,7 @@ public:
 
 private:
     void requestNotices();
-    void deleteNotice(const QString &eventNoticeId, const IndexPath &indexPath);
+    void deleteNotice(const QString &eventNoticeId);
     [[nodiscard]] QString me() const;
     [[nodiscard]] QX_RunMemberCenterServers *memberServers();
 

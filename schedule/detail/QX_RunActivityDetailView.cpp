@@ -348,27 +348,43 @@ void QX_RunActivityDetailView::showPaging() {
     pagingOf(segmentIndex_).showOn(detailTab_, [this] { pullDown(); });
 }
 
+namespace {
+
+// Where the record stands in the list now: at `row` when it is still there (of two equal records,
+// the one swiped), else wherever it moved; -1 when it is gone.
+template <typename Record>
+int detailViewRowOf(const QList<Record> &list, const Record &record, int row) {
+    if (row >= 0 && row < list.size() && list.at(row) == record) {
+        return row;
+    }
+    return int(list.indexOf(record));
+}
+
+}  // namespace
+
 void QX_RunActivityDetailView::removeCoursewareRow(const QX_RunResourcesEntity &record, int row) {
     QList<QX_RunResourcesEntity> &shown = isTeaching() ? coursewareArr_ : resourcesArr_;
-    if (row < 0 || row >= shown.size() || !(shown.at(row) == record)) {
+    const int at = detailViewRowOf(shown, record, row);
+    if (at < 0) {
         return;
     }
-    shown.removeAt(row);
+    shown.removeAt(at);
     if (!isTeaching()) {
         coursewareArr_.removeOne(record);
     }
     if (!showsHomework()) {
-        detailTab_->deleteRows({IndexPath{0, row}});
+        detailTab_->deleteRows({IndexPath{0, at}});
     }
 }
 
 void QX_RunActivityDetailView::removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row) {
-    if (row < 0 || row >= homeWorkArr_.size() || !(homeWorkArr_.at(row) == record)) {
+    const int at = detailViewRowOf(homeWorkArr_, record, row);
+    if (at < 0) {
         return;
     }
-    homeWorkArr_.removeAt(row);
+    homeWorkArr_.removeAt(at);
     if (showsHomework()) {
-        detailTab_->deleteRows({IndexPath{0, row}});
+        detailTab_->deleteRows({IndexPath{0, at}});
     }
 }
 

@@ -132,7 +132,8 @@ public:
     // Switches the list to a tab of a teaching event (0 courseware, 1 homework).
     void selectTab(int index);
     // A file deleted on the server: its row leaves the shown list (and the loaded list) with the
-    // sliding-left animation.
+    // sliding-left animation, found where it stands now (`row` was its place when it was swiped;
+    // a reload or another deletion may have moved it since).
     void removeCoursewareRow(const QX_RunResourcesEntity &record, int row);
     void removeHomeworkRow(const QX_RunResHomeworkEntity &record, int row);
     // Reloads the rows shown (after a downloaded copy went).

@@ -84,12 +84,14 @@ void QX_RunPulicNoticeView::reloadTableView(const QList<QX_RunPublicNoticeEntity
     }
 }
 
-void QX_RunPulicNoticeView::removeNoticeAt(const IndexPath &path) {
-    if (path.row < 0 || path.row >= dataArr_.size()) {
-        return;
+void QX_RunPulicNoticeView::removeNotice(const QString &noticeId) {
+    for (int row = 0; row < int(dataArr_.size()); ++row) {
+        if (dataArr_.at(row).id == noticeId) {
+            dataArr_.removeAt(row);
+            table_->deleteRows({IndexPath{0, row}});
+            return;
+        }
     }
-    dataArr_.removeAt(path.row);
-    table_->deleteRows({path});
 }
 
 void QX_RunPulicNoticeView::publishClick() {

@@ -55,7 +55,9 @@ public:
     void setDelegate(RunPulicNoticeViewDelegate *delegate) { delegate_ = delegate; }
     // Makes the list the rows, reloads and empties the input.
     void reloadTableView(const QList<QX_RunPublicNoticeEntity> &notices);
-    void removeNoticeAt(const IndexPath &path);
+    // Takes the notice's row away where it stands now (the list may have been read again since
+    // its row was swiped).
+    void removeNotice(const QString &noticeId);
     [[nodiscard]] const QList<QX_RunPublicNoticeEntity> &dataArr() const { return dataArr_; }
     [[nodiscard]] bool isManger() const { return isManger_; }
     [[nodiscard]] QTextEdit *textView() const { return textView_; }

@@ -7,6 +7,9 @@
 #include "platform/ui/Application.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
+#include "tests/support/ReplyGate.h"
+#include "tests/support/ScrollGestures.h"
+#include "platform/ui/RefreshHeader.h"
 #include "uikit/LTPhotoBrowser.h"
 
 #include <QImage>
@@ -78,6 +81,45 @@ TEST_F(RunFileActionsTest, DeletingCoursewareWaitsForTheServer) {
     EXPECT_FALSE(view()->coursewareArr().contains(second));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(list()->visibleCells().size(), 2);
+}
+
+// The list read again (a pull) while a file's deletion is on its way, with a new file on top:
+// the deleted file's row goes from where it stands by then, and the others stay.
+TEST_F(RunFileActionsTest, AFileDeletedWhileTheListIsReadAgainLeavesFromWhereItStands) {
+    openTeaching(QStringLiteral("10001"));
+    const QX_RunResourcesEntity second = view()->coursewareArr().at(1);
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("list"));
+    gate->hold(QStringLiteral("delete"));
+    server_.on(kModule, detailtest::kCoursewareEndpoint, [gate](const TestServer::Request &) {
+        gate->waitWhileHeld(QStringLiteral("list"));
+        QJsonArray list{detailtest::courseware(9, QStringLiteral("http://127.0.0.1:9/files/new.pdf"))};
+        for (int i = 1; i <= 3; ++i) {
+            list.append(detailtest::courseware(i, QStringLiteral("http://127.0.0.1:9/files/x.pdf?n=%1").arg(i)));
+        }
+        return schedtest::jsonReply({{"status", 1},
+                                     {"page", QJsonObject{{"pageNo", 1}, {"pageCount", 1}}},
+                                     {"data", QJsonObject{{"list", list}}}});
+    });
+    server_.on(kModule, kFileActionsDeleteCourseware, heldReply(gate, QStringLiteral("delete"), R"({"status":1})"));
+    const int listed = int(requestsTo(detailtest::kCoursewareEndpoint).size());
+    list()->setContentOffset(QPoint(0, 0));
+    ui::dragScrollView(list(), QPoint(0, -RefreshHeader::kHeight - 20));
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(detailtest::kCoursewareEndpoint).size() == listed + 1; }, 5000,
+                            "the list asked again"));
+    detail_->delCourseWare(second, 1);
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kFileActionsDeleteCourseware).size() == 1; }, 5000, "delete"));
+
+    gate->release(QStringLiteral("list"));
+    ASSERT_TRUE(ui::waitFor([&] { return view()->coursewareArr().size() == 4; }, 5000, "the new list"));
+    gate->release(QStringLiteral("delete"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    QStringList names;
+    for (const QX_RunResourcesEntity &file : view()->coursewareArr()) {
+        names << file.fileName;
+    }
+    EXPECT_EQ(names, (QStringList{t("讲义9.pdf"), t("讲义1.pdf"), t("讲义3.pdf")}));
+    EXPECT_EQ(list()->numberOfRows(0), 3);
 }
 
 TEST_F(RunFileActionsTest, DeletingHomeworkReloadsItsFirstPage) {
