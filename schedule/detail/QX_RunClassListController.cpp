@@ -16,6 +16,7 @@
 
 namespace {
 const QString kClassListChatFailed = QStringLiteral("数据请求失败！");
+const QString kClassListNoChat = QStringLiteral("群组不支持群聊");
 }  // namespace
 
 QX_RunClassListController::QX_RunClassListController(QWidget *parent) : QX_BaseViewController(parent) {}
@@ -116,7 +117,17 @@ void QX_RunClassListController::requestClassList() {
         });
 }
 
+bool QX_RunClassListController::hasCircle() const {
+    return !ifSystmeCouse_ && !timeEntity_.circleId.trimmed().isEmpty();
+}
+
 void QX_RunClassListController::requestChatMembers() {
+    if (!hasCircle()) {
+        // A system course has no circle: there is nobody to ask for, and its header shows the
+        // chat buttons without members (a tap on them says there is no group chat).
+        classListView_->setStuArr({});
+        return;
+    }
     startLoading();
     QPointer<QX_RunClassListController> self(this);
     dataServers()->requestEMGroupMemberListDataSourceWithUrl(
@@ -220,8 +231,8 @@ void QX_RunClassListController::editClassWithGroupId(const QString &groupId, con
 }
 
 void QX_RunClassListController::circleChatClick() {
-    if (ifSystmeCouse_) {
-        showNoticeView(QStringLiteral("群组不支持群聊"));
+    if (!hasCircle()) {
+        showNoticeView(kClassListNoChat);
         return;
     }
     QX_ChatOpening opening;
@@ -238,6 +249,10 @@ void QX_RunClassListController::circleChatClick() {
 }
 
 void QX_RunClassListController::circleMemberClick() {
+    if (!hasCircle()) {
+        showNoticeView(kClassListNoChat);
+        return;
+    }
     auto *list = new QX_GroupMemberListController(1, false, false);
     list->setGroupId(timeEntity_.circleId);
     list->setTitleName(timeEntity_.eventName);

@@ -50,6 +50,8 @@ private:
     void addClassClick();
     void requestClassList();
     void requestChatMembers();
+    // Whether the event has a circle (a system course has none): its chat and its members.
+    [[nodiscard]] bool hasCircle() const;
     [[nodiscard]] QString me() const;
     [[nodiscard]] QX_RunMemberCenterServers *memberServers();
     [[nodiscard]] QX_EMSettingServers *dataServers();

@@ -159,17 +159,50 @@ TEST_F(RunGroupsScreenTest, GroupChatOpensTheEventCircleWithTheViewersType) {
     }
 }
 
-TEST_F(RunGroupsScreenTest, SystemCourseHasNoGroupChatAndOwnAvatarIsNotOpened) {
+// A system course has no circle: its groups (or none) show without a failure, nothing is asked
+// for its chat, and 群聊 and 更多 say there is no group chat.
+TEST_F(RunGroupsScreenTest, ASystemCourseShowsItsGroupsWithoutAChat) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
     bool chatOpened = false;
     QX_MessageServers::setChatScreenFactory([&chatOpened](const QX_ChatOpening &) -> ViewController * {
         chatOpened = true;
         return new ViewController;
     });
-    serveGroups(threeGroups(), {chatMember(kMe), chatMember("20002", "3")});
-    QX_RunClassListController *screen = openGroups(3, true);
-    ASSERT_TRUE(ui::tap(buttonIn(screen->classListView()->tableHeaderView(), "群聊")));
-    EXPECT_TRUE(ui::visibleNotices().contains("群组不支持群聊"));
-    EXPECT_FALSE(chatOpened);
+    for (const QJsonArray &groups : {threeGroups(), QJsonArray()}) {
+        SCOPED_TRACE(groups.size());
+        server_.clearRequests();
+        server_.on(kRun, "findByGroupList.json", okReply(groups));
+        QX_RunEventTimeEntity course = period("0");
+        course.circleId.clear();
+        course.easemobGroupId.clear();
+        auto *screen = new QX_RunClassListController;
+        screen->setActivityType(3);
+        screen->setTimeEntity(course);
+        screen->setIfSystmeCouse(true);
+        showOnStack(screen);
+        ASSERT_TRUE(waitForRequests("findByGroupList.json", 1));
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        settle(screen);
+        EXPECT_TRUE(server_.requests(kChat, "groupmemberlist.json").isEmpty());
+        EXPECT_EQ(ui::visibleNotices(), QStringList());
+        EXPECT_EQ(screen->classListView()->classListTableView()->numberOfRows(0), groups.size());
+        EXPECT_TRUE(ui::visibleTexts().contains("班组"));
+        if (groups.isEmpty()) {
+            ui::screenshot("run_groups_system_course_empty");
+        }
+        for (const char *button : {"群聊", "更多"}) {
+            ASSERT_TRUE(ui::tap(buttonIn(screen->classListView()->tableHeaderView(), button)));
+            spin();
+            EXPECT_EQ(ui::visibleNotices(), QStringList{"群组不支持群聊"}) << button;
+            EXPECT_EQ(ui::topViewController(), screen) << button;
+            Clock::advance(2000);
+            spin();
+        }
+        EXPECT_FALSE(chatOpened);
+        delete window_;
+        window_ = nullptr;
+        spin();
+    }
 }
 
 TEST_F(RunGroupsScreenTest, OwnAvatarIsNotOpenedAndAnotherOpensThePersonScreen) {
