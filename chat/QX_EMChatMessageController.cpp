@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <limits>
 #include <utility>
 
 const QString QX_EMChatMessageController::kMarkMessageAsRead = QStringLiteral("markmessageasread");
@@ -295,15 +296,57 @@ void QX_EMChatMessageController::layoutSubviews() {
     scrollToLastRow(TableView::ScrollPosition::Bottom, false);
 }
 
+// A pull brings the page just older than the oldest row shown, above the rows that stay: counting
+// the rows instead (the newest 30 more) lost the rows of messages that came while the chat was
+// open, and brought nothing older until as many pulls had made up for them.
 void QX_EMChatMessageController::headerRefreshAction() {
-    messageNumber_ += kPageSize;
-    if (chatListView_) {
-        chatListView_->reloadTableViewWithMessageArray(
+    if (!chatListView_) {
+        return;
+    }
+    if (const EMMessagePtr oldest = oldestStoredRow()) {
+        chatListView_->insertOlderMessages(
+            conversation_->loadMessagesStartFromId(oldest->messageId, kPageSize, EMMessageSearchDirectionUp));
+    } else {
+        chatListView_->insertOlderMessages(
             QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(conversationIds_,
-                                                                                                        messageNumber_));
-        if (RefreshHeader *header = chatListView_->chatTableView()->refreshHeader()) {
-            header->endRefreshing();
+                                                                                                        kPageSize));
+    }
+    noteRowsHeld();
+    if (RefreshHeader *header = chatListView_->chatTableView()->refreshHeader()) {
+        header->endRefreshing();
+    }
+}
+
+EMMessagePtr QX_EMChatMessageController::oldestStoredRow() const {
+    if (!conversation_ || !chatListView_) {
+        return nullptr;
+    }
+    for (const EMMessagePtr &row : chatListView_->datasource()) {
+        if (row) {
+            if (EMMessagePtr stored = conversation_->loadMessageWithId(row->messageId)) {
+                return stored;
+            }
         }
+    }
+    return nullptr;
+}
+
+QList<EMMessagePtr> QX_EMChatMessageController::rowsReadAgain() {
+    const EMMessagePtr oldest = oldestStoredRow();
+    if (!oldest) {
+        return QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(
+            conversationIds_, messageNumber_);
+    }
+    QList<EMMessagePtr> rows{oldest};
+    rows += conversation_->loadMessagesStartFromId(oldest->messageId, std::numeric_limits<int>::max(),
+                                                   EMMessageSearchDirectionDown);
+    conversation_->markAllMessagesAsRead();
+    return rows;
+}
+
+void QX_EMChatMessageController::noteRowsHeld() {
+    if (chatListView_) {
+        messageNumber_ = qMax(int(kPageSize), int(chatListView_->datasource().size()));
     }
 }
 
@@ -504,6 +547,7 @@ void QX_EMChatMessageController::takeArrivedMessages() {
             dropRevokedMessage(message);
         }
     }
+    noteRowsHeld();
     reloadTableViewAndScrollToBottom();
 }
 
@@ -533,9 +577,8 @@ void QX_EMChatMessageController::catchUpAfterCover() {
         return;
     }
     session->currentChatGFId = conversationIds_;
-    chatListView_->reloadTableViewWithMessageArray(
-        QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(conversationIds_,
-                                                                                                    messageNumber_));
+    chatListView_->reloadTableViewWithMessageArray(rowsReadAgain());
+    noteRowsHeld();
     session->setupUnreadMessageCount();
 }
 

@@ -27,10 +27,10 @@ class QX_SendMessageUtil;
 class QX_UserBookController;
 
 // The chat screen: one conversation with a friend (kind 0, conversation id = user id + 100000)
-// or a circle (kind 1, the circle's messaging group id). It shows the newest 30 messages and 30
-// more per pull, follows new messages of its own conversation while visible (those of one turn of
-// the main thread together, as one change of its list) and reads them again when it comes back
-// to the front, and sends through its input bar, its more panel and its pickers; a failed message
+// or a circle (kind 1, the circle's messaging group id). It shows the newest 30 messages and, per
+// pull, the 30 just older than its oldest row, follows new messages of its own conversation while
+// visible (those of one turn of the main thread together, as one change of its list) and reads
+// its rows again, with what came meanwhile, when it comes back to the front, and sends through its input bar, its more panel and its pickers; a failed message
 // is resent from its status mark. A circle's chat closes, with the screens above it and the
 // circle's own screen it was opened from, when the user is no longer in the circle or the circle
 // ended.
@@ -201,6 +201,15 @@ private:
     // What came since the last turn: marked read together, the title, the rows added or
     // replaced (revoked ones taken out), and the list follows its bottom.
     void takeArrivedMessages();
+    // The first row of the list the store still holds (the one a page of older messages, or a
+    // reading again of the rows, starts from); null when none.
+    [[nodiscard]] EMMessagePtr oldestStoredRow() const;
+    // The rows read again from the store: from the oldest row it holds to the newest message, so
+    // that what came while the list did not hear is added and no row above is lost; every
+    // message marked read.
+    [[nodiscard]] QList<EMMessagePtr> rowsReadAgain();
+    // The list changed its rows: the count of the newest messages it holds follows.
+    void noteRowsHeld();
     [[nodiscard]] QX_MessageServers *messageServers();
     [[nodiscard]] QX_SendMessageUtil *util();
     [[nodiscard]] QX_ChatMessageHelper *messageHelper();
@@ -210,6 +219,7 @@ private:
     quint64 vcTypes_ = 0;
     QString conversationIds_;
     EMConversationPtr conversation_;
+    // How many of the newest messages the list holds (those that came while it was open too).
     int messageNumber_ = kPageSize;
     bool covered_ = false;  // disappeared since it last appeared
     // Covered by a message's whole text: back from reading it, the chat stays where it was.

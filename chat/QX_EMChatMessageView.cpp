@@ -195,6 +195,34 @@ void QX_EMChatMessageView::reloadTableViewWithMessageArray(const QList<EMMessage
     chatTableView()->reloadData();
 }
 
+int QX_EMChatMessageView::insertOlderMessages(const QList<EMMessagePtr> &older) {
+    QList<EMMessagePtr> added;
+    for (const EMMessagePtr &message : older) {
+        if (message && rowsOfId(message->messageId).isEmpty()) {
+            added.append(message);
+        }
+    }
+    if (added.isEmpty()) {
+        return 0;
+    }
+    // The table knows every row before rows are put in above them.
+    updateTableView();
+    const bool hadRows = !datasource_.isEmpty();
+    datasource_ = added + datasource_;
+    rowsOfIdValid_ = false;
+    QList<IndexPath> paths;
+    paths.reserve(added.size());
+    for (int row = 0; row < int(added.size()); ++row) {
+        paths.append(IndexPath{0, row});
+    }
+    TableView *table = chatTableView();
+    table->insertRows(paths);
+    if (hadRows) {
+        table->reloadRows({IndexPath{0, int(added.size())}});
+    }
+    return int(added.size());
+}
+
 void QX_EMChatMessageView::updateTableView() {
     TableView *table = chatTableView();
     const int shown = table->numberOfRows(0);

@@ -67,6 +67,11 @@ public:
     void reloadTableViewWithMessage(const EMMessagePtr &message);
     // Replaces every row and reloads the table.
     void reloadTableViewWithMessageArray(const QList<EMMessagePtr> &messages);
+    // Puts older messages (oldest first) above the first row; the rows shown stay as they are.
+    // Only the new rows' heights are asked, and the former first row is drawn again (its time
+    // label now follows its gap from the row above). A message the list holds already (one that
+    // came late, with an older time) is not shown twice. The number of rows put in.
+    int insertOlderMessages(const QList<EMMessagePtr> &older);
     // Brings the table to the list: the rows appended since it last heard are inserted (only
     // their heights are asked), the replaced ones and the row under each (whose time label
     // follows the row above) are drawn again, every other row stays as it is; the work follows

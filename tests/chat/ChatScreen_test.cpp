@@ -181,6 +181,50 @@ TEST_F(ChatScreenTest, SingleChatShowsTheFriendsConversationNewestThirtyAndThirt
     ui::screenshot(QStringLiteral("ChatScreen_history"));
 }
 
+// Messages that came into the open chat count among its rows: a pull after a hundred of them
+// brings the thirty just older than the oldest row shown, above the rows that stay, and the next
+// pulls go on further back until the first message.
+TEST_F(ChatScreenTest, APullAfterAHundredArrivalsBringsTheThirtyJustOlderAndKeepsEveryRow) {
+    storeHistory(70);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    ASSERT_EQ(shownTexts(chat).first(), QStringLiteral("第41条"));
+    QStringList arrived;
+    for (int i = 1; i <= 100; ++i) {
+        arrived << QStringLiteral("新到第%1条").arg(i);
+        service_->deliverTextMessage(kPeer, kMe, arrived.last(), singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    }
+    settle();
+    ASSERT_EQ(shownTexts(chat).size(), 130);
+    QStringList history;
+    for (int i = 1; i <= 70; ++i) {
+        history << QStringLiteral("第%1条").arg(i);
+    }
+    TableView *table = chat->chatListView()->chatTableView();
+    for (const int oldest : {11, 1, 1}) {
+        SCOPED_TRACE(oldest);
+        ui::pullDown(table);
+        ASSERT_TRUE(ui::waitFor([table] { return !table->refreshHeader()->isRefreshing(); }));
+        EXPECT_EQ(shownTexts(chat), history.mid(oldest - 1) + arrived);
+        EXPECT_EQ(table->numberOfRows(0), 70 - oldest + 1 + 100);
+        // What the top of the list draws: the oldest message brought, with its day and time.
+        auto *top = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, 0}));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(ui::drawnText(top->cellView()->findChild<QLabel *>()), history.at(oldest - 1));
+        ASSERT_NE(top->timeLabel(), nullptr);
+        EXPECT_FALSE(top->timeLabel()->text().isEmpty());
+    }
+
+    // Covered while more come, the chat reads its rows again when back: every one stays.
+    nav_->pushViewController(new QX_BaseViewController, false);
+    ui::processEvents(6);
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("盖住时来的"), singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    settle();
+    nav_->popViewController(false);
+    ui::processEvents(6);
+    EXPECT_EQ(shownTexts(chat), history + arrived + QStringList{QStringLiteral("盖住时来的")});
+}
+
 TEST_F(ChatScreenTest, TitleComesFromTheUserBookAndSystemAccountsHaveNoPersonButton) {
     addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"), QStringLiteral("传入的标题"));
