@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                              [](const QJsonObject &reply) { FuzzReplies::touch(QString::number(reply.size())); },
                                              failed);
          }},
-        {"attach", [&] { server.uploadResourcesDataWithUrl(url, form, done, done); }},
+        {"attach", [&] { server.uploadResourcesDataWithUrl(url, form, done, failed); }},
         {"attachShared", [&] {
              server.uploadShareResToEventWithUrl(url, form, [](const QX_RunResAttachResult &result) {
                  FuzzReplies::touch(result.status + result.msg.value_or(QString()));

@@ -558,10 +558,11 @@ void QX_RunActivityMsgController::uploadImgResDataWithImgArr(const QList<QX_RunR
                 self->requestResourcesData();
             }
         },
-        [self] {
+        [self](const QString &text) {
+            // A refusal says why in the server's words (the photos stay unattached).
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(kNetworkError);
+                self->showNoticeView(QX_ReplyEnvelope::textOr(text, kNetworkError));
             }
         });
 }

@@ -133,7 +133,7 @@ void QX_RunResourcesServer::uploadHomeworkImgWithUrl(const QString &url, const Q
 
 void QX_RunResourcesServer::uploadResourcesDataWithUrl(const QString &url,
                                                        const QX_NetworkHandle::Parameters &parameter, Done success,
-                                                       Done failed) {
+                                                       Failed failed) {
     const QX_ReplyEnvelope::Handlers handlers = QX_ReplyEnvelope::handlers(
         QString(),
         [success](const QX_ReplyEnvelope &) {
@@ -141,9 +141,9 @@ void QX_RunResourcesServer::uploadResourcesDataWithUrl(const QString &url,
                 success();
             }
         },
-        [failed](const QString &) {
+        [failed](const QString &text) {
             if (failed) {
-                failed();
+                failed(text);
             }
         });
     network().postJSONWithUrl(url, parameter, handlers.success, handlers.fail);

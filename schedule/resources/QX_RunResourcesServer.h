@@ -87,9 +87,10 @@ public:
     void uploadHomeworkImgWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                   const QByteArray &fileData, const QString &name, const QString &fileName,
                                   const QString &fileType, UploadData success, Failed failed);
-    // Attaching uploaded files to the event: "status" 1 succeeds; anything else fails.
+    // Attaching uploaded files to the event: "status" 1 succeeds; anything else fails, with the
+    // refusal's "msg" (a null text when it said nothing or the request failed: the screen's own).
     void uploadResourcesDataWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter, Done success,
-                                    Done failed);
+                                    Failed failed);
     // Attaching public resources: every reply reaches `success`.
     void uploadShareResToEventWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                       AttachResult success, RequestFailed failed);

@@ -278,10 +278,9 @@ TEST_F(RunResourcesServerTest, WritesReachExactlyOneHandlerWithTheirText) {
          "拒绝", "网络异常"},
         {"attach uploaded files", "insertEventResource.json",
          [&](const QString &url, ResSrvOutcome &o) {
-             service_.uploadResourcesDataWithUrl(url, {{"accountId", "10001"}}, [&o] { ++o.successes; },
-                                                 [&o] { ++o.failures; });
+             service_.uploadResourcesDataWithUrl(url, {{"accountId", "10001"}}, [&o] { ++o.successes; }, record(o));
          },
-         "(none)", "(none)"},
+         "拒绝", "(null)"},
         {"publish homework", "insertEventFileTitleInfo.json",
          [&](const QString &url, ResSrvOutcome &o) {
              service_.pulishHomeworkWithUrl(url, "10001", "31", "T", "D", {}, [&o] { ++o.successes; }, record(o));

@@ -199,6 +199,42 @@ TEST_F(RunFileActionsTest, PhotoUploadsAttachTheOnesThatSucceeded) {
     EXPECT_EQ(requestsTo(kFileActionsAttach).size(), 1);
 }
 
+// An attach the server refuses says why in its words (a blank refusal or a lost request says
+// "网络错误！"), and the list is not read again.
+TEST_F(RunFileActionsTest, ARefusedAttachSaysTheServersWords) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
+    QX_ModuleTable::Table table;
+    table.insert(kModule, server_.moduleUrl(kModule));
+    table.insert(kFileActionsFileModule, server_.moduleUrl(kFileActionsFileModule));
+    ASSERT_TRUE(QX_ModuleTable::write(table));
+    openTeaching(QStringLiteral("10001"));
+    server_.on(kFileActionsFileModule, kFileActionsUpload,
+               QJsonObject{{"status", 1}, {"data", QJsonObject{{"fileName", "a.jpg"}, {"filePath", "/f/a.jpg"}, {"fileSize", "1"}}}});
+    struct Case {
+        const char *what;
+        QByteArray reply;
+        int http;
+        const char *notice;
+    };
+    const Case cases[] = {{"refused", R"({"status":0,"msg":"只有创建者可以添加资源"})", 200, "只有创建者可以添加资源"},
+                          {"refused without words", R"({"status":0})", 200, "网络错误！"},
+                          {"lost", "oops", 500, "网络错误！"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kModule, kFileActionsAttach, c.reply, c.http);
+        const int listed = int(requestsTo(kCoursewareEndpoint).size());
+        const int attached = int(requestsTo(kFileActionsAttach).size());
+        detail_->getImageArray({QX_PhotoDataModel{"aaa", "20160905102000.jpg"}});
+        ASSERT_TRUE(ui::waitFor([&] { return int(requestsTo(kFileActionsAttach).size()) == attached + 1; }, 5000, "attach"));
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice"));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t(c.notice)});
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        EXPECT_EQ(int(requestsTo(kCoursewareEndpoint).size()), listed);
+        Clock::advance(2000);
+        spin();
+    }
+}
+
 // A tapped courseware document opens the preview page with the file's address and logs the use
 // with type "1"; the logged use refreshes the list. A tapped homework title opens its homework
 // screen in view mode.

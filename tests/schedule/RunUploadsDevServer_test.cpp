@@ -178,7 +178,7 @@ protected:
                 ok = true;
                 done = true;
             },
-            [&] { done = true; });
+            [&](const QString &) { done = true; });
         EXPECT_TRUE(ui::waitFor([&] { return done; }));
         return ok;
     }
@@ -377,7 +377,7 @@ TEST_F(RunUploadsDevServerTest, PhotosAddedToAnEventAreListedFirstForEveryone) {
     EXPECT_EQ(list.first().fileSize, QString::number(jpeg.size()));
     EXPECT_EQ(getUrl(list.first().downloadPath).body, jpeg);
 
-    // The member may not add to the owner's event, nor anyone add a file the store does not hold.
+    // Someone outside the event may not add to it, nor anyone add a file the store does not hold.
     EXPECT_FALSE(attach(as(kUploadsCert10001), "10001", "602", {*photo}));
     QX_RunHomeworkFileEntity missing = *photo;
     missing.filePath = QStringLiteral("schedule/courseware/20260101/999/none.jpg");

@@ -1,7 +1,8 @@
 // The development server toward the messaging server, as the development run starts it: what it
-// says when it cannot claim a circle's room, what the messaging server makes of the system's
-// word to a person who has no messaging account, and roll calls on an event a user made: answered
-// while live, not when a phone catches one up after it ended.
+// says of an option it does not take and when it cannot claim a circle's room, the circles of a
+// run folder used again, what the messaging server makes of the system's word to a person who has
+// no messaging account, and an event a user made: its circle renamed with it, and roll calls
+// answered while live, not when a phone catches one up after it ended.
 #include "tests/xmpp/TwoPhonesFixture.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 
@@ -89,7 +90,7 @@ TEST_F(DevServerPeople, TheSystemsWordToAPersonWithoutAMessagingAccountIsNoServe
 // The development run stands on the sample campus: the phones get a position fix. 林晓 has made
 // an activity today (as the editor saves one); her phone makes a group of it and puts 周远 into it,
 // and the event's circle reaches 周远's phone.
-class DevServerRollCall : public TwoPhones {
+class DevServerEvents : public TwoPhones {
 protected:
     void beforeDevServer() override {
         environment_.insert(QStringLiteral("BREVANTO_DEVLATITUDE"), QStringLiteral("34.2466"));
@@ -98,41 +99,51 @@ protected:
     struct Made {
         QString eventId;
         QString eventTimeId;
+        QString circle;  // its messaging group
     };
-    Made activityWithZhou(Phone &lin, Phone &zhou) {
-        Made made;
+    // The form of 林晓's activity of today at 10:00 as her event editor saves it: a new one
+    // (`made` empty), or hers again under another name.
+    QList<QPair<QString, QString>> activityForm(const QString &name, const Made &made = {}) {
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         const QJsonObject event{{"accountId", "10001"},
-                                {"eventId", ""},
-                                {"eventName", QStringLiteral("周末爬山")},
+                                {"eventId", made.eventId},
+                                {"eventName", name},
                                 {"eventType", "4"},
-                                {"eventTimeEntity", QJsonArray{QJsonObject{{"isAllDay", "0"},
+                                {"eventTimeEntity", QJsonArray{QJsonObject{{"eventTimeId", made.eventTimeId},
+                                                                           {"isAllDay", "0"},
                                                                            {"eventPlace", QStringLiteral("南门")},
                                                                            {"beginDate", today + QStringLiteral(" 10:00")},
                                                                            {"endDate", today + QStringLiteral(" 11:00")},
                                                                            {"cycleValue", ""}}}}};
-        const QJsonObject saved = devServerPost(
-            QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"),
-            {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}});
+        return {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}};
+    }
+    // 林晓's new activity of today, with its period and its circle as her detail loads them.
+    Made madeActivity(const QString &name) {
+        Made made;
+        const QJsonObject saved = devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"), activityForm(name));
         EXPECT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
         made.eventId = saved.value(QLatin1String("data")).toObject().value(QLatin1String("eventId")).toString();
-        const QJsonArray week = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/eventInfoListByWeek.json "
-                                                                  "userId=10001 startDate=%1 endDate=%1")
-                                                       .arg(today)))
-                                    .toArray();
-        for (const QJsonValue &row : week) {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QJsonObject week = devServerPost(QStringLiteral("lomira-schedule-mobile2/eventInfoListByWeek.json"),
+                                               {{QStringLiteral("userId"), QStringLiteral("10001")},
+                                                {QStringLiteral("startDate"), today},
+                                                {QStringLiteral("endDate"), today}});
+        for (const QJsonValue &row : week.value(QLatin1String("data")).toArray()) {
             if (row.toObject().value(QLatin1String("eventId")).toString() == made.eventId) {
                 made.eventTimeId = row.toObject().value(QLatin1String("eventTimeId")).toString();
             }
         }
         EXPECT_FALSE(made.eventTimeId.isEmpty());
-        const QJsonObject period = postedData(lin.ask(QStringLiteral("post lomira-schedule-mobile2/queryEventTimeByTimeId.json "
-                                                                     "userId=10001 eventTimeId=") +
-                                                      made.eventTimeId))
-                                       .toObject();
-        const QString circle = period.value(QLatin1String("easemobGroupId")).toString();
-        EXPECT_FALSE(circle.isEmpty());
-
+        const QJsonObject period = devServerPost(QStringLiteral("lomira-schedule-mobile2/queryEventTimeByTimeId.json"),
+                                                 {{QStringLiteral("userId"), QStringLiteral("10001")},
+                                                  {QStringLiteral("eventTimeId"), made.eventTimeId}});
+        made.circle = period.value(QLatin1String("data")).toObject().value(QLatin1String("easemobGroupId")).toString();
+        return made;
+    }
+    // The activity, with 周远 put into its one group by 林晓's phone; his phone holds its circle.
+    Made activityWithZhou(Phone &lin, Phone &zhou) {
+        const Made made = madeActivity(QStringLiteral("周末爬山"));
+        EXPECT_FALSE(made.circle.isEmpty());
         EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertGroupInfo.json userId=10001 eventId=%1 "
                                          "unitName= groupName=一组")
                               .arg(made.eventId)),
@@ -147,7 +158,7 @@ protected:
                                          "groupId=%2 accountIds=10002")
                               .arg(made.eventId, groupId)),
                   QStringLiteral("post 1|添加成功|"));
-        EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + circle, QStringLiteral("circle 周末爬山")));
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle 周末爬山")));
         return made;
     }
     // 林晓 starts a roll call on the event, as her detail screen's 查签到 posts it.
@@ -176,7 +187,7 @@ protected:
 
 // The development server sends 周远 the roll call, his phone answers it with its position by
 // itself, and 林晓's results count him present.
-TEST_F(DevServerRollCall, ARollCallOnAnEventAUserMadeIsAnsweredByTheMembersPhone) {
+TEST_F(DevServerEvents, ARollCallOnAnEventAUserMadeIsAnsweredByTheMembersPhone) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
     ASSERT_FALSE(HasFailure());
@@ -193,7 +204,7 @@ TEST_F(DevServerRollCall, ARollCallOnAnEventAUserMadeIsAnsweredByTheMembersPhone
 // 周远's phone is off while 林晓 calls the roll. Started again after the roll call's 30 seconds, it
 // catches the command up and leaves it unanswered: he stays absent, and an answer sent now is
 // refused. A roll call while his phone is on is answered as ever.
-TEST_F(DevServerRollCall, ARollCallThePhoneCaughtUpAfterItEndedIsNotAnswered) {
+TEST_F(DevServerEvents, ARollCallThePhoneCaughtUpAfterItEndedIsNotAnswered) {
     Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     Phone &off = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
     ASSERT_FALSE(HasFailure());
@@ -236,6 +247,71 @@ TEST_F(DevServerRollCall, ARollCallThePhoneCaughtUpAfterItEndedIsNotAnswered) {
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("noticed"), QStringLiteral("noticed 1|已发送您的位置用于摇一摇点名")));
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 林晓 renames her activity in the editor: its circle takes the new name on the server, and both
+// phones' circle lists (圈子设置, the chat's title) call it so.
+TEST_F(DevServerEvents, ARenamedEventsCircleIsRenamedOnBothPhones) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const Made made = activityWithZhou(lin, zhou);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle 周末爬山")));
+
+    const QJsonObject saved = devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"),
+                                            activityForm(QStringLiteral("周日登山"), made));
+    EXPECT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle 周日登山")));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle 周日登山")));
+    EXPECT_FALSE(devServerErrors().contains(QStringLiteral("did not take"))) << devServerErrors().toStdString();
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// A run folder used again: the messaging server keeps the rooms of the run before, the room of an
+// event deleted then among them (destroyed). A new event of the new run gets a circle of its own,
+// never the id of that room.
+TEST_F(DevServerEvents, ARunFolderUsedAgainGivesANewEventACircleOfItsOwn) {
+    const Made before = madeActivity(QStringLiteral("周末爬山"));
+    ASSERT_FALSE(before.circle.isEmpty());
+    const QJsonObject deleted = devServerPost(QStringLiteral("lomira-schedule-mobile2/deleteEventInfo.json"),
+                                              {{QStringLiteral("userId"), QStringLiteral("10001")},
+                                               {QStringLiteral("eventId"), before.eventId}});
+    ASSERT_EQ(deleted.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(deleted).toJson().constData();
+    devServer_.terminate();
+    ASSERT_TRUE(devServer_.waitForFinished(kTwoPhonesStartMs));
+
+    startDevServer();
+    ASSERT_FALSE(HasFatalFailure());
+    const Made after = madeActivity(QStringLiteral("周日登山"));
+    EXPECT_FALSE(after.circle.isEmpty());
+    EXPECT_GT(after.circle.toLongLong(), before.circle.toLongLong());
+    EXPECT_FALSE(devServerErrors().contains(QStringLiteral("did not take"))) << devServerErrors().toStdString();
+}
+
+// An option the development server does not take is named, with the usage, and it stops.
+TEST(DevServerOptions, AnOptionItDoesNotTakeIsNamed) {
+    struct Case {
+        QStringList arguments;
+        QString said;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--frobnicate")}, QStringLiteral("devserver: --frobnicate: unknown option")},
+        {{QStringLiteral("--port")}, QStringLiteral("devserver: --port: needs a value")},
+        {{QStringLiteral("--port"), QStringLiteral("99999")},
+         QStringLiteral("devserver: --port: takes a port number from 0 to 65535")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess server;
+        server.start(ui::builtProgram(QStringLiteral("devserver")), c.arguments);
+        ASSERT_TRUE(server.waitForFinished(kTwoPhonesStartMs));
+        EXPECT_EQ(server.exitCode(), 2);
+        const QString said = QString::fromUtf8(server.readAllStandardError());
+        EXPECT_EQ(said.section(QLatin1Char('\n'), 0, 0), c.said);
+        EXPECT_TRUE(said.contains(QStringLiteral("usage: devserver")));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The development server: serves tools/devserver/data (or --data DIR) on 127.0.0.1, deciphering
 // the app's enciphered URLs, and logs each request. See README.md.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,6 +55,13 @@ void usage() {
                          "  --messaging-accounts prints the messaging account of each person of the chat module's\n"
                          "    sample, one a line, and ends (the development run opens them on the messaging server)\n"
                          "  --files DIR keeps the uploads of the run (default: a temporary folder)\n");
+}
+
+// The option refused and why, then the usage.
+int refuseOption(const QString &option, const char *why) {
+    std::fprintf(stderr, "devserver: %s: %s\n", qUtf8Printable(option), why);
+    usage();
+    return 2;
 }
 
 // Form values are not logged: they carry passwords.
@@ -126,8 +134,7 @@ int main(int argc, char **argv) {
             bool ok = false;
             port = args[++i].toInt(&ok);
             if (!ok || port < 0 || port > 65535) {
-                usage();
-                return 2;
+                return refuseOption(arg, "takes a port number from 0 to 65535");
             }
         } else if (arg == QLatin1String("--data") && hasValue) {
             dataDir = args[++i];
@@ -140,8 +147,15 @@ int main(int argc, char **argv) {
         } else if (arg.startsWith(QLatin1String("--messaging-")) && messaging.consume(args, i)) {
             continue;
         } else {
-            usage();
-            return 2;
+            static const QStringList kWithValue{
+                QStringLiteral("--port"),           QStringLiteral("--data"),
+                QStringLiteral("--port-file"),      QStringLiteral("--files"),
+                QStringLiteral("--messaging-port"), QStringLiteral("--messaging-secret-file"),
+                QStringLiteral("--messaging-domain"), QStringLiteral("--messaging-state")};
+            if (!kWithValue.contains(arg)) {
+                return refuseOption(arg, "unknown option");
+            }
+            return refuseOption(arg, hasValue ? "cannot take that value" : "needs a value");
         }
     }
 
@@ -192,12 +206,19 @@ int main(int argc, char **argv) {
     ScheduleData schedule;
     schedule.install(server);
     ChatData chat(dataDir, sessions);
+    if (!messaging.stateDir.isEmpty()) {
+        // A run folder used again keeps its messaging server's rooms: circles of this run take ids
+        // above the ones handed out before.
+        QDir().mkpath(messaging.stateDir);
+        chat.keepCircleIdsIn(messaging.stateDir + QStringLiteral("/circle-ids"));
+    }
     chat.install(server);
     MemberCenterData memberCentre(dataDir, chat.people());
     memberCentre.install(server);
     linkEventPeople(schedule, chat, memberCentre);
     ResourceData resources(dataDir, [&schedule](const QString &eventId) {
-        return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId)};
+        return ResourceData::EventFacts{schedule.ownerOf(eventId), schedule.typeOf(eventId), schedule.attendeesOf(eventId),
+                                        schedule.madeByUser(eventId)};
     });
     resources.setUploads(&files, sessions);
     resources.install(server);

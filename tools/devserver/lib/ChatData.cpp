@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -248,7 +250,26 @@ ChatData::CircleIds ChatData::nextCircleIdsLocked() {
         next = std::max(next, circle.circleId.toLongLong() + 1);
     }
     lastCircleId_ = next;
+    if (!circleIdsPath_.isEmpty()) {
+        QSaveFile kept(circleIdsPath_);
+        if (!kept.open(QIODevice::WriteOnly) || kept.write(QByteArray::number(next) + '\n') < 0 || !kept.commit()) {
+            std::fprintf(stderr, "devserver: cannot keep the last circle id in %s\n", qUtf8Printable(circleIdsPath_));
+        }
+    }
     return {QString::number(next), QString::number(1000000000000LL + next)};
+}
+
+void ChatData::keepCircleIdsIn(const QString &path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    circleIdsPath_ = path;
+    QFile kept(path);
+    if (kept.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 last = kept.readAll().trimmed().toLongLong(&ok);
+        if (ok && last > lastCircleId_) {
+            lastCircleId_ = last;
+        }
+    }
 }
 
 std::optional<ChatData::CircleIds> ChatData::makeEventCircle(const QString &ownerId, const QString &name,
@@ -301,6 +322,15 @@ void ChatData::leaveEventCircle(const QString &circleId, const QStringList &user
             if (user != circle.ownerId && circle.members.removeAll(user) > 0) {
                 announce(ChatChange::Kind::Removed, circle, user, circle.ownerId);
             }
+        }
+    });
+}
+
+void ChatData::renameEventCircle(const QString &circleId, const QString &name) {
+    changeCircle(circleId, [this, &name](Circle &circle) {
+        if (circle.isEventCircle == QLatin1String("1") && !name.trimmed().isEmpty() && circle.name != name) {
+            circle.name = name;
+            announce(ChatChange::Kind::Renamed, circle, circle.ownerId);
         }
     });
 }

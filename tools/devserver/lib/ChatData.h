@@ -70,6 +70,15 @@ public:
                                                            const QStringList &members);
     void joinEventCircle(const QString &circleId, const QStringList &userIds);
     void leaveEventCircle(const QString &circleId, const QStringList &userIds);
+    // Keeps the highest circle id handed out in `path` (a file of the run folder), and starts above
+    // the one it holds: a room is named by its circle's id, and the messaging server keeps the
+    // rooms of a run folder used again (and what was said there, or the mark of a room destroyed,
+    // which takes no new room of that name), so no circle of a later run gets the id of an
+    // earlier one.
+    void keepCircleIdsIn(const QString &path);
+
+    // The event was renamed: its circle takes the name (with the circle's notice of it).
+    void renameEventCircle(const QString &circleId, const QString &name);
     // The event is gone, and its circle with it (an ordinary circle is left alone).
     void dissolveEventCircle(const QString &circleId);
 
@@ -199,6 +208,7 @@ private:
     QList<QJsonObject> reports_;
     int nextRequest_ = 1;
     qint64 lastCircleId_ = 0;           // the highest circle id handed out, kept or not
+    QString circleIdsPath_;             // where it is kept for the next run (keepCircleIdsIn)
     std::shared_ptr<DevSessions> sessions_;
     QString sessionActor_;              // the user of the request being served; empty without a session
     ChangeObserver changeObserver_;

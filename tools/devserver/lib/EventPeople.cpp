@@ -13,6 +13,7 @@ void linkEventPeople(ScheduleData &schedule, ChatData &chat, MemberCenterData &m
         }
         return ScheduleData::EventCircle{made->circleId, made->easemobGroupId};
     };
+    circles.rename = [&chat](const QString &circleId, const QString &name) { chat.renameEventCircle(circleId, name); };
     circles.dissolve = [&chat](const QString &circleId) { chat.dissolveEventCircle(circleId); };
     circles.deleted = [&memberCentre](const QString &eventId) { memberCentre.forgetEvent(eventId); };
     schedule.setEventCircles(std::move(circles));

@@ -189,7 +189,9 @@ ResourceData::EventResources &ResourceData::eventLocked(const QString &eventId) 
     }
     EventResources resources;
     resources.eventId = eventId;
-    const QString type = lookup_ ? lookup_(eventId).eventType : QString();
+    const EventFacts facts = lookup_ ? lookup_(eventId) : EventFacts{};
+    // What a user made has only what is added to it.
+    const QString type = facts.made ? QString() : facts.eventType;
     auto add = [&](const auto &seeds) {
         for (const ResourceDataSeed &seed : seeds) {
             resources.courseware.append(makeFile(QString::fromUtf8(seed.fileName), QString::fromLatin1(seed.sample),
@@ -224,7 +226,7 @@ ResourceData::EventResources &ResourceData::eventLocked(const QString &eventId) 
 }
 
 QJsonObject ResourceData::coursewareJson(const File &file, const QString &ownerId) const {
-    return {{"accountId", ownerId},
+    return {{"accountId", file.accountId.isEmpty() ? ownerId : file.accountId},
             {"browseCnt", QString::number(file.browseCnt)},
             {"downloadCnt", QString::number(file.downloadCnt)},
             {"downloadPath", file.url.isEmpty() ? address(file.endpoint) : file.url},
@@ -375,7 +377,12 @@ LoopbackServer::Reply ResourceData::deleteResourceReply(const LoopbackServer::Re
         if (!holds) {
             continue;
         }
-        if (!mine) {
+        // Whoever added a file (a member's photo of an activity) may take it away again.
+        const bool added = std::none_of(resources.homework.cbegin(), resources.homework.cend(),
+                                        [&](const Title &t) { return std::any_of(t.files.cbegin(), t.files.cend(), hit); }) &&
+                           std::all_of(resources.courseware.cbegin(), resources.courseware.cend(),
+                                       [&](const File &file) { return !hit(file) || file.accountId == accountId; });
+        if (!mine && !added) {
             return resourceDataRefuse(QStringLiteral("无权删除该资源"));
         }
         removed += int(resources.courseware.removeIf(hit));
@@ -453,14 +460,15 @@ QString ResourceData::attachPublicFiles(const QString &eventId, const QString &a
 // ---- What the app adds -------------------------------------------------------------------------
 
 QString ResourceData::ownerRefusal(const LoopbackServer::Request &request, const QString &eventId,
-                                   const QString &notOwner, bool *sessionRefused) const {
+                                   const QString &notOwner, bool *sessionRefused, bool activityMembers,
+                                   QString *actor) const {
     *sessionRefused = false;
     const QString accountId = request.value(QStringLiteral("accountId"));
     if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
         return QStringLiteral("参数错误");
     }
-    const DevSessions::Actor actor = actorOf(request);
-    if (actor.refused) {
+    const DevSessions::Actor writer = actorOf(request);
+    if (writer.refused) {
         *sessionRefused = true;
         return QStringLiteral("登录已失效，请重新登录");
     }
@@ -468,7 +476,11 @@ QString ResourceData::ownerRefusal(const LoopbackServer::Request &request, const
     if (facts.ownerId.isEmpty()) {
         return QStringLiteral("活动不存在");
     }
-    if (facts.ownerId != actor.userId) {
+    if (actor) {
+        *actor = writer.userId;
+    }
+    const bool member = activityMembers && facts.eventType == QLatin1String("4") && facts.members.contains(writer.userId);
+    if (facts.ownerId != writer.userId && !member) {
         return notOwner;
     }
     return {};
@@ -509,8 +521,9 @@ std::optional<QList<ResourceData::File>> ResourceData::uploadedFiles(const Loopb
 LoopbackServer::Reply ResourceData::insertResourceReply(const LoopbackServer::Request &request) {
     const QString eventId = request.value(QStringLiteral("eventId"));
     bool sessionRefused = false;
+    QString writer;
     const QString refusal =
-        ownerRefusal(request, eventId, QStringLiteral("只有创建者可以添加资源"), &sessionRefused);
+        ownerRefusal(request, eventId, QStringLiteral("只有创建者可以添加资源"), &sessionRefused, true, &writer);
     if (sessionRefused) {
         return DevSessions::refusal();
     }
@@ -524,7 +537,8 @@ LoopbackServer::Reply ResourceData::insertResourceReply(const LoopbackServer::Re
     }
     EventResources &resources = eventLocked(eventId);
     // The newest first, as the list shows what was added last at its top.
-    for (const File &file : *files) {
+    for (File file : *files) {
+        file.accountId = writer;
         resources.courseware.prepend(file);
     }
     return json({{"status", 1}, {"msg", QStringLiteral("上传成功")}});

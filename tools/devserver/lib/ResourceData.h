@@ -16,15 +16,16 @@
 class FileStore;
 
 // The teaching resources of the schedule module on the development server, with state: each
-// event's courseware files (a teaching event has twelve, so the list pages; an activity has its
-// photos; other events a few documents), the homework titles of teaching events with their files,
-// and the usage counts. Lists are made the first time an event is asked for and keep their changes
+// event's courseware files (a teaching event of the sample has twelve, so the list pages; an
+// activity has its photos; other events a few documents), the homework titles of teaching events
+// with their files, and the usage counts. An event a user made starts with none. Lists are made the first time an event is asked for and keep their changes
 // for the run. The files themselves are real (tools/devserver/data/lomira-mobile2/upload, drawn by
 // scripts/gen-devserver-files) and served under "lomira-mobile2/upload/..." with Range answered,
 // slowly by default so that a download shows its progress and can be paused.
 //
-// Only the event's owner adds and deletes its files and publishes and deletes its homework; anyone
-// else gets status 0 and a message. The acting user is the session's (DevSessions) and must be the
+// Only the event's owner adds and deletes its files and publishes and deletes its homework, but for
+// the photos of an activity: its members add them too (as the app offers them 拍照 and 照片 under
+// 活动时刻) and delete their own. Anyone else gets status 0 and a message. The acting user is the session's (DevSessions) and must be the
 // request's "accountId". Files added by the app are files of the file store (FileStore), recorded
 // with its addresses. The player's addresses of the videos ("lomira-video/…", "lomira-video2/…",
 // what the app makes of "lomira-mobile2/upload/…") are answered with the sample clip.
@@ -33,11 +34,14 @@ public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
     static constexpr const char *kFileModule = "lomira-mobile2";
 
-    // What the resources need to know of an event: its owner's user id and its type ("1"…"4");
-    // empty texts for an unknown event.
+    // What the resources need to know of an event: its owner's user id, its type ("1"…"4"), its
+    // members (everyone else who has it) and whether a user made it in this run (then it starts
+    // without files: only the sample's events come with some); empty for an unknown event.
     struct EventFacts {
         QString ownerId;
         QString eventType;
+        QStringList members;
+        bool made = false;
     };
     using EventLookup = std::function<EventFacts(const QString &eventId)>;
 
@@ -90,6 +94,7 @@ private:
         QString fileName;
         QString endpoint;      // "upload/…" under the file module
         QString url;           // the file store's address of an uploaded file (then no endpoint)
+        QString accountId;     // who added it: the owner when empty
         qint64 size = 0;
         QString uploadTime;
         int browseCnt = 0;
@@ -113,8 +118,10 @@ private:
     [[nodiscard]] DevSessions::Actor actorOf(const LoopbackServer::Request &request) const;
     // The owner check of the writing endpoints: an empty text when the request's session may
     // change the event's resources, else the refusal's text.
+    // `activityMembers`: an activity's members may write too. `actor` gets who writes.
     [[nodiscard]] QString ownerRefusal(const LoopbackServer::Request &request, const QString &eventId,
-                                       const QString &notOwner, bool *sessionRefused) const;
+                                       const QString &notOwner, bool *sessionRefused, bool activityMembers = false,
+                                       QString *actor = nullptr) const;
     // The uploaded files of the joined "fileName", "fileSize" and "filePath" fields; nothing
     // when a path is no file of the store or the lists do not pair up.
     [[nodiscard]] std::optional<QList<File>> uploadedFiles(const LoopbackServer::Request &request);

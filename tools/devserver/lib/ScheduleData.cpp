@@ -238,6 +238,12 @@ QString ScheduleData::typeOf(const QString &eventId) {
     return event ? event->eventType : QString();
 }
 
+bool ScheduleData::madeByUser(const QString &eventId) {
+    const std::lock_guard lock(mutex_);
+    const Event *event = findLocked(eventId);
+    return event && event->made;
+}
+
 ScheduleData::Event *ScheduleData::findLocked(const QString &eventId) {
     return const_cast<Event *>(std::as_const(*this).findLocked(eventId));
 }
@@ -722,15 +728,28 @@ LoopbackServer::Reply ScheduleData::insertEventReply(const LoopbackServer::Reque
     }
     const QStringList removed = text("delEventTimeids").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QString created;
-    const LoopbackServer::Reply reply = saveEvent(userId, body, incoming, removed, &created);
+    Renamed renamed;
+    const LoopbackServer::Reply reply = saveEvent(userId, body, incoming, removed, &created, &renamed);
     if (!created.isEmpty()) {
         ensureCircle(created);
+    }
+    if (!renamed.circleId.isEmpty()) {
+        // The event's circle carries the event's name: it is renamed on the chat module (and the
+        // messaging server) with it, outside the store's lock.
+        decltype(EventCircles::rename) rename;
+        {
+            const std::lock_guard lock(mutex_);
+            rename = circles_.rename;
+        }
+        if (rename) {
+            rename(renamed.circleId, renamed.name);
+        }
     }
     return reply;
 }
 
 LoopbackServer::Reply ScheduleData::saveEvent(const QString &userId, const QJsonObject &body, QList<Period> incoming,
-                                              const QStringList &removed, QString *created) {
+                                              const QStringList &removed, QString *created, Renamed *renamed) {
     const auto text = [&body](const char *key) { return body.value(QLatin1String(key)).toString(); };
     const std::lock_guard lock(mutex_);
     seedLocked(userId);
@@ -751,6 +770,7 @@ LoopbackServer::Reply ScheduleData::saveEvent(const QString &userId, const QJson
             p.eventTimeId.clear();
         }
         event.periods = incoming;
+        event.made = true;
         *created = addEventLocked(userId, event);
         return json({{"status", 1}, {"msg", QStringLiteral("保存成功")}, {"data", QJsonObject{{"eventId", *created}}}});
     }
@@ -761,7 +781,11 @@ LoopbackServer::Reply ScheduleData::saveEvent(const QString &userId, const QJson
         if (stored.accountId != userId) {
             return json({{"status", 0}, {"msg", QStringLiteral("无权修改该事件")}});
         }
-        stored.eventName = text("eventName").trimmed();
+        const QString name = text("eventName").trimmed();
+        if (name != stored.eventName && !stored.circleId.isEmpty()) {
+            *renamed = {stored.circleId, name};
+        }
+        stored.eventName = name;
         stored.eventUnit = text("eventUnit");
         stored.remindWay = text("remindWay");
         stored.remark = text("remark");

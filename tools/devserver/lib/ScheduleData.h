@@ -54,6 +54,7 @@ public:
         QStringList members;
         QString circleId;        // the event's circle on the chat module, when it has one
         QString easemobGroupId;  // that circle's messaging group
+        bool made = false;       // made by a user in this run (not the sample's)
     };
     struct Course {
         QString eventId;
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] QString ownerOf(const QString &eventId);
     // The type ("1"…"4") of an event of any user; "" when there is no such event.
     [[nodiscard]] QString typeOf(const QString &eventId);
+    // Whether a user made the event in this run (an event of the sample was not made so).
+    [[nodiscard]] bool madeByUser(const QString &eventId);
     // The people of an event besides its owner: those who joined it, and the user whose schedule
     // holds a copy of a system course.
     [[nodiscard]] QStringList attendeesOf(const QString &eventId);
@@ -91,8 +94,8 @@ public:
     // An event's chat circle: the chat module's circle id and its messaging group id. An event
     // with people (not a self-study event, not a system course) gets one (`make`) when it is
     // created, or, for an event of the sample, the first time its period detail is asked for (the
-    // sample's circle lists stay short); owned by the event's owner, with its other people. The
-    // circle goes (`dissolve`) when its owner deletes the event.
+    // sample's circle lists stay short); owned by the event's owner, with its other people. It is
+    // renamed (`rename`) with the event, and goes (`dissolve`) when its owner deletes the event.
     struct EventCircle {
         QString circleId;
         QString easemobGroupId;
@@ -101,6 +104,7 @@ public:
         std::function<std::optional<EventCircle>(const QString &ownerId, const QString &eventName,
                                                  const QStringList &members)>
             make;
+        std::function<void(const QString &circleId, const QString &name)> rename;
         std::function<void(const QString &circleId)> dissolve;
         // The owner deleted the event (after its circle was dissolved).
         std::function<void(const QString &eventId)> deleted;
@@ -158,9 +162,14 @@ private:
     // Gives the event its circle (setEventCircles) when it should have one and has none yet.
     void ensureCircle(const QString &eventId);
     // "insertEventInfo.json" once its form is read: the new event's id goes to `created`.
+    // A change that renamed an event with a circle gives the circle and its new name.
+    struct Renamed {
+        QString circleId;
+        QString name;
+    };
     [[nodiscard]] LoopbackServer::Reply saveEvent(const QString &userId, const QJsonObject &body,
                                                   QList<Period> incoming, const QStringList &removed,
-                                                  QString *created);
+                                                  QString *created, Renamed *renamed);
     // The user's own events and the events the user joined.
     [[nodiscard]] QList<const Event *> visibleLocked(const QString &userId) const;
     // The event's "data" as "queryEventInfoById.json" gives it.
