@@ -295,7 +295,13 @@ QString QX_ChatMessageHelper::personName(const QString &userId, const QX_UserBoo
     if (QX_MessageFormat::isAddress(userId)) {
         return userId;
     }
-    const QX_PersonLabel label = QX_PersonNames::known(userId, QString(), bookRow);
+    return personName(userId, QX_PersonNames::known(userId, QString(), bookRow));
+}
+
+QString QX_ChatMessageHelper::personName(const QString &userId, const QX_PersonLabel &label) {
+    if (QX_MessageFormat::isAddress(userId)) {
+        return userId;
+    }
     if (hasText(label.name)) {
         // The system's account, however a row calls it, is the brand.
         return QX_MessageFormat::isSystemSender(label.name) ? kBrandName : label.name;

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <memory>
 
+struct QX_PersonLabel;
 struct QX_UserBookEntity;
 
 // Rules the chat screen, the message table, the conversation list and the incoming road share:
@@ -107,6 +108,8 @@ public:
     // the system ("0", a system account's name, an id that names nobody) "Brevanto".
     [[nodiscard]] static QString personName(const QString &userId);
     [[nodiscard]] static QString personName(const QString &userId, const QX_UserBookEntity &bookRow);
+    // The same from what the sources said of them (`known`, QX_PersonNames::known).
+    [[nodiscard]] static QString personName(const QString &userId, const QX_PersonLabel &known);
     // Their picture from the same sources in the same order; empty when none has one.
     [[nodiscard]] static QString personImage(const QString &userId, const QX_UserBookEntity &bookRow);
 

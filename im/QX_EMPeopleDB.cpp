@@ -66,6 +66,21 @@ QX_EMPersonEntity QX_EMPeopleDB::anyNamed(const QString &userId) {
     return found;
 }
 
+QX_EMPeopleRows QX_EMPeopleDB::everyone() {
+    QX_EMPeopleRows all;
+    // Oldest first, so each person's newest named row is the one kept.
+    query("SELECT * FROM {T} WHERE chatId = '' OR name <> '' ORDER BY rowid", {}, [&](const SqliteStatement &row) {
+        const QX_EMPersonEntity person = personWith(row);
+        if (person.chatId.isEmpty()) {
+            all.lookedUp.insert(person.userId, person);
+        }
+        if (!person.name.isEmpty()) {
+            all.named.insert(person.userId, person);
+        }
+    });
+    return all;
+}
+
 bool QX_EMPeopleDB::namesSomebodyElse(const QString &userId, const QString &name) {
     bool found = false;
     query("SELECT userId FROM {T} WHERE name = ? AND userId <> ? LIMIT 1", {bound(name), bound(userId)},

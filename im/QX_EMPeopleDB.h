@@ -2,6 +2,7 @@
 
 #include "core/QX_StoreDB.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,12 @@ struct QX_EMPersonEntity {
     QString image;
 
     bool operator==(const QX_EMPersonEntity &) const = default;
+};
+
+// Of everyone a people store holds, what a one-to-one chat's name and picture are read from.
+struct QX_EMPeopleRows {
+    QHash<QString, QX_EMPersonEntity> lookedUp;  // by user id: their row of no chat (the person look-up)
+    QHash<QString, QX_EMPersonEntity> named;     // by user id: their newest row that names them
 };
 
 // The signed-in user's people as the app's server names them: Documents/<id>Data/<id>People.db,
@@ -40,6 +47,9 @@ public:
     [[nodiscard]] QX_EMPersonEntity person(const QString &userId, const QString &chatId);
     // The person's newest row that names them, whichever chat it is of; an empty record when none.
     [[nodiscard]] QX_EMPersonEntity anyNamed(const QString &userId);
+    // What person() of no chat and anyNamed() give for everyone the store holds, read in one pass:
+    // for a list that names hundreds of people at once.
+    [[nodiscard]] QX_EMPeopleRows everyone();
     // Whether a row of anybody but `userId` carries that name (or, for `picture`, that picture).
     [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &name);
     [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &picture);

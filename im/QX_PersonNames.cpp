@@ -38,6 +38,39 @@ QString firstText(std::initializer_list<const QString *> texts) {
     return QString(QLatin1String(""));
 }
 
+// The sources in their order (see the class), each read only when it is reached: the user-book row,
+// then `member()` (their row in the chat), `found()` (the person look-up's row), `anyNamed()`.
+template <typename Member, typename Found, typename AnyNamed>
+QX_PersonLabel labelFrom(const QString &userId, const QX_UserBookEntity &bookRow, const Member &member,
+                         const Found &found, const AnyNamed &anyNamed) {
+    QX_PersonLabel label;
+    // "-1" is the user book's placeholder row: nobody.
+    if (!hasText(userId) || userId == QLatin1String("-1")) {
+        return label;
+    }
+    const auto take = [&label](const QX_EMPersonEntity &row) {
+        if (!hasText(row.userId)) {
+            return;
+        }
+        if (!hasText(label.name) && hasText(row.name)) {
+            label.name = row.name;
+        }
+        if (!hasText(label.picture) && hasText(row.image)) {
+            label.picture = row.image;
+        }
+        label.known = true;
+    };
+    if (bookRow.userId == userId && bookRow.isFriends == QLatin1String("1")) {
+        take({userId, QString(), bookRow.chatName(), bookRow.userImageString()});
+    }
+    take(member());
+    take(found());
+    if (!hasText(label.name) || !hasText(label.picture)) {
+        take(anyNamed());
+    }
+    return label;
+}
+
 }  // namespace
 
 QX_PersonNames::QX_PersonNames() = default;
@@ -62,41 +95,17 @@ QX_PersonLabel QX_PersonNames::known(const QString &userId, const QString &chatI
 }
 
 QX_PersonLabel QX_PersonNames::known(const QString &userId, const QString &chatId, const QX_UserBookEntity &bookRow) {
-    QX_PersonLabel label;
-    // "-1" is the user book's placeholder row: nobody.
-    if (!hasText(userId) || userId == QLatin1String("-1")) {
-        return label;
-    }
-    const auto take = [&label](const QString &name, const QString &picture) {
-        if (!hasText(label.name) && hasText(name)) {
-            label.name = name;
-        }
-        if (!hasText(label.picture) && hasText(picture)) {
-            label.picture = picture;
-        }
-        label.known = true;
-    };
-    if (bookRow.userId == userId && bookRow.isFriends == QLatin1String("1")) {
-        take(bookRow.chatName(), bookRow.userImageString());
-    }
     QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
-    if (hasText(chatId)) {
-        const QX_EMPersonEntity member = people->person(userId, chatId);
-        if (hasText(member.userId)) {
-            take(member.name, member.image);
-        }
-    }
-    const QX_EMPersonEntity found = people->person(userId, QString());
-    if (hasText(found.userId)) {
-        take(found.name, found.image);
-    }
-    if (!hasText(label.name) || !hasText(label.picture)) {
-        const QX_EMPersonEntity elsewhere = people->anyNamed(userId);
-        if (hasText(elsewhere.userId)) {
-            take(elsewhere.name, elsewhere.image);
-        }
-    }
-    return label;
+    return labelFrom(
+        userId, bookRow, [&] { return hasText(chatId) ? people->person(userId, chatId) : QX_EMPersonEntity(); },
+        [&] { return people->person(userId, QString()); }, [&] { return people->anyNamed(userId); });
+}
+
+QX_PersonLabel QX_PersonNames::known(const QString &userId, const QX_UserBookEntity &bookRow,
+                                     const QX_EMPeopleRows &people) {
+    return labelFrom(
+        userId, bookRow, [] { return QX_EMPersonEntity(); }, [&] { return people.lookedUp.value(userId); },
+        [&] { return people.named.value(userId); });
 }
 
 bool QX_PersonNames::isSomebodyElsesName(const QString &userId, const QString &name) {

@@ -8,6 +8,7 @@
 
 class QX_EMSettingServers;
 class QX_MessageSender;
+struct QX_EMPeopleRows;
 struct QX_UserBookEntity;
 
 // What the app knows of a person, and the one order every place that names a sender or a person
@@ -49,6 +50,10 @@ public:
     [[nodiscard]] static QX_PersonLabel known(const QString &userId, const QString &chatId);
     [[nodiscard]] static QX_PersonLabel known(const QString &userId, const QString &chatId,
                                               const QX_UserBookEntity &bookRow);
+    // The same for a one-to-one chat, from the people store's rows read beforehand (a list naming
+    // many people reads the store once instead of twice for each).
+    [[nodiscard]] static QX_PersonLabel known(const QString &userId, const QX_UserBookEntity &bookRow,
+                                              const QX_EMPeopleRows &people);
     // Whether the name (picture) is that of somebody the app knows other than `userId`: the user,
     // a person of the user book, or one the server named.
     [[nodiscard]] static bool isSomebodyElsesName(const QString &userId, const QString &name);

@@ -7,6 +7,7 @@
 #include "im/QX_IMStoreSupport.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_MessageSender.h"
+#include "im/QX_PersonNames.h"
 #include "messages/QX_ConversationRowSources.h"
 #include "messages/QX_MessageCellTarget.h"
 #include "platform/foundation/Clock.h"
@@ -244,8 +245,9 @@ QX_MessageServers::Row QX_MessageServers::messageRowForConversation(const EMConv
             model.chatSign = QStringLiteral("BrevantoChat");
         } else {
             // Named and pictured as the chat's title and bubbles do: what the app knows of them.
-            model.icon = QX_ChatMessageHelper::personImage(peerId, person);
-            model.friendName = QX_ChatMessageHelper::personName(peerId, person);
+            const QX_PersonLabel known = QX_PersonNames::known(peerId, person, sources.named);
+            model.icon = known.picture.isNull() ? QString(QLatin1String("")) : known.picture;
+            model.friendName = QX_ChatMessageHelper::personName(peerId, known);
             model.idString = peerId;
             model.chatSign = QStringLiteral("friendChat");
         }

@@ -291,6 +291,8 @@ TEST_F(ChatMessageHelperRules, APersonIsNamedFromWhatTheAppKnowsOfThem) {
         {"29", "100029", ""},
         {"alice@example.org", "alice@example.org", ""},
     };
+    // A list naming many people at once reads the people store once, and names each the same.
+    const QX_EMPeopleRows everyone = people->everyone();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const QX_UserBookEntity row = book()->getOneUserBookModelWithUserId(c.id);
@@ -298,6 +300,10 @@ TEST_F(ChatMessageHelperRules, APersonIsNamedFromWhatTheAppKnowsOfThem) {
         EXPECT_EQ(QX_ChatMessageHelper::personName(c.id, row), c.name);
         EXPECT_EQ(QX_ChatMessageHelper::personImage(c.id, row), c.picture);
         EXPECT_EQ(helper_.getFriendOrGroupShowNameWith(c.id, 0), c.name);
+        const QX_PersonLabel together = QX_PersonNames::known(c.id, row, everyone);
+        EXPECT_EQ(QX_ChatMessageHelper::personName(c.id, together), c.name);
+        EXPECT_EQ(together.picture, c.picture);
+        EXPECT_EQ(together.known, QX_PersonNames::known(c.id, QString(), row).known);
     }
     EXPECT_TRUE(QX_ChatMessageHelper::knownPersonName("28").isEmpty());
     // In the circle, the member row of that circle comes before the others.
