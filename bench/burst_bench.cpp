@@ -5,7 +5,9 @@
 // stores). Measured on the main thread from the first message handed over to the screen's rows
 // painted, the hub's whole road (the sender's rows, the show filter, the listener, the badge)
 // included; the desktop notices are off, as their own rules are measured elsewhere. Goal: the
-// burst into many rows within 1.5 times the burst into few, and at most 2 ms a message.
+// burst into many rows within 1.5 times the burst into few, and at most 2 ms a message. The
+// conversation list is also measured with 5,000 messages waiting unread where the bursts come in,
+// against none.
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
@@ -42,6 +44,7 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -145,10 +148,20 @@ struct BurstPhone {
         return m;
     }
 
-    // Stored history, read.
-    void importRead(QList<EMMessagePtr> messages) {
+    // The friends 1000 to 1000 + count - 1 (and 25), each with a conversation of one message, read.
+    void addConversations(int count) {
+        addFriends(count);
+        QList<EMMessagePtr> history;
+        for (int i = 0; i < count; ++i) {
+            history.append(message(QString::number(1000 + i), false, next++));
+        }
+        importRead(history);
+    }
+
+    // Stored history, read or not.
+    void importRead(QList<EMMessagePtr> messages, bool read = true) {
         for (const EMMessagePtr &m : messages) {
-            m->isRead = true;
+            m->isRead = read;
         }
         EMClient::sharedClient()->chatManager()->importMessages(messages);
     }
@@ -310,18 +323,11 @@ BENCHMARK(BM_BurstOf50IntoOpenCircleChat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchIterations(kBurstIterations));
 
-// The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
-// each burst is 50 messages from five friends of the list's middle, in turn.
-void BM_BurstOf50IntoConversationList(benchmark::State &state) {
-    const int rows = int(state.range(0));
-    BurstPhone phone;
-    phone.addFriends(rows);
-    QList<EMMessagePtr> history;
-    for (int i = 0; i < rows; ++i) {
-        history.append(phone.message(QString::number(1000 + i), false, phone.next++));
-    }
-    phone.importRead(history);
-
+// The quick-message tab on screen over the phone's conversations; each burst is 50 messages from
+// the five friends 1000 + `firstSender` onwards, in turn, and `between` runs after each burst, not
+// measured. The figures go into `state`.
+void burstIntoConversationList(benchmark::State &state, BurstPhone &phone, int firstSender,
+                               const std::function<void(const QList<EMMessagePtr> &)> &between) {
     auto *tab = new QX_MessageViewController;
     phone.openWindow(tab);
     phone.window->repaint();
@@ -329,14 +335,10 @@ void BM_BurstOf50IntoConversationList(benchmark::State &state) {
     TableView *table = tab->messageView()->msgTableView();
 
     BurstFigures figures;
-    int senders[5];
-    for (int i = 0; i < 5; ++i) {
-        senders[i] = 1000 + rows / 2 + i;
-    }
     for (auto _ : state) {
         QList<EMMessagePtr> burst;
         for (int i = 0; i < kBurst; ++i) {
-            burst.append(phone.message(QString::number(senders[i % 5]), false, phone.next++));
+            burst.append(phone.message(QString::number(1000 + firstSender + i % 5), false, phone.next++));
         }
         const QString lastConversation = burst.last()->from;
         const auto painted = [&] {
@@ -348,13 +350,61 @@ void BM_BurstOf50IntoConversationList(benchmark::State &state) {
             return table->cellForRow({0, 0}) != nullptr;
         };
         measureBurst(state, phone, figures, [&] { BurstPhone::arrive(burst); }, painted);
+        if (between) {
+            state.PauseTiming();
+            between(burst);
+            burstFlush();
+            state.ResumeTiming();
+        }
     }
     figures.report(state);
     state.counters["rows"] = double(table->numberOfRows(0));
     state.counters["badge"] = phone.session.unreadMssageNum.toDouble();
 }
+
+// The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
+// each burst is 50 messages from five friends of the list's middle, in turn.
+void BM_BurstOf50IntoConversationList(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    BurstPhone phone;
+    phone.addConversations(rows);
+    burstIntoConversationList(state, phone, rows / 2, {});
+}
 BENCHMARK(BM_BurstOf50IntoConversationList)
     ->Arg(30)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchIterations(kBurstIterations));
+
+// The quick-message tab on screen with 30 conversations, while `unread` received messages wait
+// unread in the five conversations the bursts come from (a fifth in each), against none: what a
+// burst costs does not follow what its conversations hold unread. Between bursts the burst's own
+// messages are read (not measured), so every burst meets the same counts. Goal: 5,000 unread
+// within 1.2 times none.
+void BM_BurstOf50IntoConversationListWithUnread(benchmark::State &state) {
+    const int unread = int(state.range(0));
+    constexpr int kRows = 30;
+    BurstPhone phone;
+    phone.addConversations(kRows);
+    QList<EMMessagePtr> waiting;
+    for (int i = 0; i < unread; ++i) {
+        waiting.append(phone.message(QString::number(1000 + kRows / 2 + i % 5), false, phone.next++));
+    }
+    phone.importRead(waiting, false);
+    EMChatManager *chats = EMClient::sharedClient()->chatManager();
+    burstIntoConversationList(state, phone, kRows / 2, [chats](const QList<EMMessagePtr> &burst) {
+        for (const EMMessagePtr &m : burst) {
+            if (const EMConversationPtr conversation =
+                    chats->getConversation(m->conversationId, EMConversationTypeChat, false)) {
+                conversation->markMessageAsReadWithId(m->messageId);
+            }
+        }
+    });
+    state.counters["unread"] = double(chats->unreadMessagesCountOfAllConversations());
+}
+BENCHMARK(BM_BurstOf50IntoConversationListWithUnread)
+    ->Arg(0)
     ->Arg(5000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

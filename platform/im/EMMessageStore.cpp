@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kColumns = QStringLiteral(
@@ -344,7 +346,18 @@ const char *const kStoreSchemaTables =
     "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
     "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);";
 // Columns added after the first version (added to older files, see addColumnIfMissing).
-const char *const kStoreSchemaColumns[] = {"wireId", "serverId"};
+struct AddedColumn {
+    const char *table;
+    const char *name;
+    const char *definition;
+};
+const AddedColumn kStoreSchemaColumns[] = {
+    {"messages", "wireId", "TEXT"},
+    {"messages", "serverId", "TEXT"},
+    // How many received messages of the conversation are not read yet, kept by the triggers below
+    // as messages come, are read, move or go: a conversation's count is read, not counted.
+    {"conversations", "unreadCount", "INTEGER NOT NULL DEFAULT 0"},
+};
 const char *const kStoreSchemaIndexes =
     "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
     "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
@@ -360,15 +373,46 @@ const char *const kStoreSchemaIndexes =
     "CREATE TABLE IF NOT EXISTS deleted_messages("
     " conversationId TEXT NOT NULL, serverId TEXT, fromUser TEXT, wireId TEXT);"
     "CREATE INDEX IF NOT EXISTS deleted_by_server ON deleted_messages(conversationId, serverId);"
-    "CREATE INDEX IF NOT EXISTS deleted_by_wire ON deleted_messages(conversationId, fromUser, wireId);";
+    "CREATE INDEX IF NOT EXISTS deleted_by_wire ON deleted_messages(conversationId, fromUser, wireId);"
+    // The badge's total looks only at the conversations with something unread.
+    "CREATE INDEX IF NOT EXISTS conversations_unread ON conversations(unreadCount) WHERE unreadCount <> 0;"
+    // Every write of a message keeps its conversation's count (a message counts while it is received
+    // and not read): taken in, saved again (read, moved to another conversation), deleted alone or
+    // with its conversation. A conversation made for messages already stored starts with theirs.
+    "CREATE TRIGGER IF NOT EXISTS unread_on_insert AFTER INSERT ON messages"
+    " WHEN NEW.isRead = 0 AND NEW.direction = 1 BEGIN"
+    " UPDATE conversations SET unreadCount = unreadCount + 1 WHERE conversationId = NEW.conversationId; END;"
+    "CREATE TRIGGER IF NOT EXISTS unread_on_delete AFTER DELETE ON messages"
+    " WHEN OLD.isRead = 0 AND OLD.direction = 1 BEGIN"
+    " UPDATE conversations SET unreadCount = unreadCount - 1 WHERE conversationId = OLD.conversationId; END;"
+    "CREATE TRIGGER IF NOT EXISTS unread_on_update_before AFTER UPDATE OF isRead, direction, conversationId"
+    " ON messages WHEN OLD.isRead = 0 AND OLD.direction = 1 BEGIN"
+    " UPDATE conversations SET unreadCount = unreadCount - 1 WHERE conversationId = OLD.conversationId; END;"
+    "CREATE TRIGGER IF NOT EXISTS unread_on_update_after AFTER UPDATE OF isRead, direction, conversationId"
+    " ON messages WHEN NEW.isRead = 0 AND NEW.direction = 1 BEGIN"
+    " UPDATE conversations SET unreadCount = unreadCount + 1 WHERE conversationId = NEW.conversationId; END;"
+    "CREATE TRIGGER IF NOT EXISTS unread_on_conversation AFTER INSERT ON conversations BEGIN"
+    " UPDATE conversations SET unreadCount = (SELECT COUNT(*) FROM messages"
+    "  WHERE conversationId = NEW.conversationId AND isRead = 0 AND direction = 1)"
+    " WHERE conversationId = NEW.conversationId; END;";
+// Each conversation's count from its messages: a file made before the counts were kept, or one whose
+// schema is made again, starts from what it holds.
+const char *const kStoreSchemaRecount =
+    "UPDATE conversations SET unreadCount = (SELECT COUNT(*) FROM messages m"
+    " WHERE m.conversationId = conversations.conversationId AND m.isRead = 0 AND m.direction = 1);";
 
 // The file's user version once the schema above is made in it: taken from the schema's own text,
 // so any change of the schema makes every file run the statements again.
 qint64 storeSchemaMark() {
     static const qint64 mark = [] {
         QByteArray text = QByteArray(kStoreSchemaTables);
-        for (const char *column : kStoreSchemaColumns) text += column;
+        for (const AddedColumn &column : kStoreSchemaColumns) {
+            text += column.table;
+            text += column.name;
+            text += column.definition;
+        }
         text += kStoreSchemaIndexes;
+        text += kStoreSchemaRecount;
         const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5);
         const quint32 value = (quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 |
                                quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3]))) & 0x7fffffffU;
@@ -396,21 +440,31 @@ bool EMMessageStore::createSchema() {
             return schema.isValid() && schema.step();
         }
     }
-    if (!db_.exec(QString::fromLatin1(kStoreSchemaTables))) return false;
-    for (const char *column : kStoreSchemaColumns) {
-        if (!addColumnIfMissing(QString::fromLatin1(column))) return false;
+    // All of it or none: a file left half made (the process ended on the way) is made again, its
+    // counts too, at the next opening.
+    if (!db_.exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+    bool made = db_.exec(QString::fromLatin1(kStoreSchemaTables));
+    for (const AddedColumn &column : kStoreSchemaColumns) {
+        made = made && addColumnIfMissing(column.table, column.name, column.definition);
     }
-    return db_.exec(QString::fromLatin1(kStoreSchemaIndexes)) &&
+    made = made && db_.exec(QString::fromLatin1(kStoreSchemaIndexes)) &&
+           db_.exec(QString::fromLatin1(kStoreSchemaRecount)) &&
            db_.exec(QStringLiteral("PRAGMA user_version=%1").arg(storeSchemaMark()));
+    if (made && db_.exec(QStringLiteral("COMMIT"))) return true;
+    db_.exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
-bool EMMessageStore::addColumnIfMissing(const QString &column) {
-    // A history written before the column existed keeps its rows; their wire id is their key.
-    SqliteStatement s = db_.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info('messages') WHERE name = ?"));
+bool EMMessageStore::addColumnIfMissing(const char *table, const char *column, const char *definition) {
+    // A history written before the column existed keeps its rows (a message's wire id is then its
+    // key; a conversation's count is made from its messages).
+    SqliteStatement s = db_.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
     if (!s.isValid()) return false;
-    s.bindText(1, column);
+    s.bindText(1, QString::fromLatin1(table));
+    s.bindText(2, QString::fromLatin1(column));
     if (s.step()) return true;
-    return db_.exec(QStringLiteral("ALTER TABLE messages ADD COLUMN ") + column + QStringLiteral(" TEXT"));
+    return db_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                        .arg(QString::fromLatin1(table), QString::fromLatin1(column), QString::fromLatin1(definition)));
 }
 
 QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
@@ -424,14 +478,12 @@ QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
 }
 
 QList<EMMessageStore::ConversationSummary> EMMessageStore::conversationSummaries() {
-    // The message columns come first, where messageFromRow() reads them. Each latest message and
-    // count is found along the same indexes as latestMessage() and unreadCount() use.
+    // The message columns come first, where messageFromRow() reads them. Each latest message is
+    // found along the same index as latestMessage() uses, and its count kept with the conversation.
     static const QString sql =
         QStringLiteral("SELECT m.") + QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", m.")) +
         QStringLiteral(
-            ", c.conversationId, c.type,"
-            " (SELECT COUNT(*) FROM messages u"
-            "  WHERE u.conversationId = c.conversationId AND u.isRead = 0 AND u.direction = 1)"
+            ", c.conversationId, c.type, c.unreadCount"
             " FROM conversations c LEFT JOIN messages m ON m.seq ="
             " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
             "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
@@ -443,7 +495,7 @@ QList<EMMessageStore::ConversationSummary> EMMessageStore::conversationSummaries
         ConversationSummary row;
         row.conversationId = s->columnText(kConversationColumn);
         row.type = int(s->columnInt(kConversationColumn + 1));
-        row.unreadCount = int(s->columnInt(kConversationColumn + 2));
+        row.unreadCount = std::max(0, int(s->columnInt(kConversationColumn + 2)));
         if (!s->columnIsNull(0)) row.latestMessage = messageFromRow(*s);
         rows.append(std::move(row));
     }
@@ -644,6 +696,15 @@ QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, 
 }
 
 int EMMessageStore::unreadCount(const QString &conversationId) {
+    // The count kept with the conversation, whatever number of messages it stands for.
+    {
+        SqliteCachedStatement kept =
+            db_.cached(QStringLiteral("SELECT unreadCount FROM conversations WHERE conversationId = ?"));
+        if (!kept->isValid()) return 0;
+        kept->bindText(1, conversationId);
+        if (kept->step()) return std::max(0, int(kept->columnInt(0)));
+    }
+    // Messages kept after their conversation went are counted as they stand.
     SqliteCachedStatement s = db_.cached(QStringLiteral(
         "SELECT COUNT(*) FROM messages WHERE conversationId = ? AND isRead = 0 AND direction = 1"));
     if (!s->isValid()) return 0;
@@ -652,11 +713,11 @@ int EMMessageStore::unreadCount(const QString &conversationId) {
 }
 
 int EMMessageStore::unreadCountOfAllConversations() {
-    // Along the index of the unread received messages: the work follows them, not the number of
-    // conversations. A message kept after its conversation went counts for none.
-    SqliteCachedStatement s = db_.cached(QStringLiteral(
-        "SELECT COUNT(*) FROM messages m WHERE m.isRead = 0 AND m.direction = 1"
-        " AND EXISTS (SELECT 1 FROM conversations c WHERE c.conversationId = m.conversationId)"));
+    // The conversations' kept counts, along the index of those with something unread: the work
+    // follows neither the number of conversations nor that of unread messages. A message kept
+    // after its conversation went counts for none.
+    SqliteCachedStatement s = db_.cached(
+        QStringLiteral("SELECT COALESCE(SUM(MAX(unreadCount, 0)), 0) FROM conversations WHERE unreadCount <> 0"));
     if (!s->isValid()) return 0;
     return s->step() ? int(s->columnInt(0)) : 0;
 }

@@ -63,6 +63,8 @@ public:
     // from the oldest otherwise), returned oldest first. An unknown `fromId` gives nothing.
     [[nodiscard]] QList<EMMessagePtr> loadMessages(const QString &conversationId, const QString &fromId,
                                                    int count, bool older);
+    // The received messages of the conversation not read yet: the count the store keeps with the
+    // conversation as its messages are written, so reading it costs the same however many there are.
     [[nodiscard]] int unreadCount(const QString &conversationId);
     // What unreadCount() gives for every conversation, summed, in one query.
     [[nodiscard]] int unreadCountOfAllConversations();
@@ -86,7 +88,7 @@ public:
 private:
     [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
-    bool addColumnIfMissing(const QString &column);
+    bool addColumnIfMissing(const char *table, const char *column, const char *definition);
     bool deleteConversationRows(const QString &conversationId, bool deleteMessages);
     EMMessagePtr messageFromRow(SqliteStatement &row);
     void remember(const EMMessagePtr &message);

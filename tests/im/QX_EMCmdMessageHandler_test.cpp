@@ -89,6 +89,13 @@ TEST_F(CommandMessages, TheSendersRevocationReplacesItsMessageWithANotice) {
     EXPECT_NE(notice->messageId, id);
     // Kept under the key only a notice put here has: the chat draws it as a band.
     EXPECT_TRUE(QX_MessageFormat::isRevokeNoticeKey(notice->messageId)) << qPrintable(notice->messageId);
+    // Unread before, the taken-back message counts no more and its notice counts in its place.
+    const EMConversationPtr conversation = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->unreadMessagesCount(), 2);
+    EXPECT_EQ(client()->chatManager()->unreadMessagesCountOfAllConversations(), 2);
+    ASSERT_TRUE(conversation->markMessageAsReadWithId(notice->messageId));
+    EXPECT_EQ(conversation->unreadMessagesCount(), 1);
 }
 
 TEST_F(CommandMessages, ARevocationByAnyoneButTheMessagesSenderChangesNothing) {

@@ -552,3 +552,181 @@ TEST(EMMessageStoreTest, bodiesAreStoredAsTheirJsonText) {
         EXPECT_EQ(storedBody(path, m->messageId), c.json);
     }
 }
+
+namespace {
+
+EMMessagePtr unreadFrom(const QString &conversationId, const QString &id) {
+    auto m = storedMessage(id, EMMessageDirectionReceive, EMMessageStatusSucceed);
+    m->conversationId = conversationId;
+    m->isRead = false;
+    return m;
+}
+
+// The unread counts of the two conversations and the total, as the store gives them.
+struct UnreadCounts {
+    int first = 0;
+    int second = 0;
+    int total = 0;
+    bool operator==(const UnreadCounts &) const = default;
+};
+
+void PrintTo(const UnreadCounts &counts, std::ostream *out) {
+    *out << counts.first << '/' << counts.second << " total " << counts.total;
+}
+
+UnreadCounts unreadCountsOf(EMMessageStore &store) {
+    return {store.unreadCount(QStringLiteral("110002")), store.unreadCount(QStringLiteral("110003")),
+            store.unreadCountOfAllConversations()};
+}
+
+}  // namespace
+
+// Each conversation's count of received messages not read yet is kept as its messages are
+// written, along every road that changes it: a message taken in (received unread, received read,
+// one's own), read one, several or all at once, saved again read, moved to another conversation,
+// deleted (as a revocation or the user deletes it), the conversation emptied (its history
+// cleared) or deleted with or without its messages and made again; and the counts are there after
+// the store is opened again.
+TEST(EMMessageStoreTest, eachConversationsUnreadCountFollowsEveryWriteOfItsMessages) {
+    const QString path = messageStorePath();
+    auto store = std::make_shared<EMMessageStore>();
+    ASSERT_TRUE(store->open(path));
+    EMConversation first(QStringLiteral("110002"), EMConversationTypeChat, store);
+    EMConversation second(QStringLiteral("110003"), EMConversationTypeChat, store);
+    const struct {
+        const char *what;
+        std::function<bool()> write;
+        UnreadCounts after;
+    } steps[] = {
+        {"three received", [&] {
+             return first.insertMessage(unreadFrom("110002", "a1")) && first.insertMessage(unreadFrom("110002", "a2")) &&
+                    first.insertMessage(unreadFrom("110002", "a3"));
+         }, {3, 0, 3}},
+        {"one received read and one sent", [&] {
+             auto read = unreadFrom("110002", "a4");
+             read->isRead = true;
+             auto sent = storedMessage("a5", EMMessageDirectionSend, EMMessageStatusSucceed);
+             sent->isRead = false;
+             return first.insertMessage(read) && first.insertMessage(sent);
+         }, {3, 0, 3}},
+        {"two into the other", [&] {
+             return second.insertMessage(unreadFrom("110003", "b1")) && second.insertMessage(unreadFrom("110003", "b2"));
+         }, {3, 2, 5}},
+        {"the same message saved again unread", [&] { return first.updateMessage(store->message("a1")); }, {3, 2, 5}},
+        {"one read", [&] { return first.markMessageAsReadWithId("a1"); }, {2, 2, 4}},
+        {"read again", [&] { return first.markMessagesAsReadWithIds({"a1", "a2"}); }, {1, 2, 3}},
+        {"saved again as read", [&] {
+             const EMMessagePtr m = store->message("b1");
+             m->isRead = true;
+             return second.updateMessage(m);
+         }, {1, 1, 2}},
+        {"saved again as unread", [&] {
+             const EMMessagePtr m = store->message("b1");
+             m->isRead = false;
+             return second.updateMessage(m);
+         }, {1, 2, 3}},
+        {"moved to the other conversation", [&] { return second.updateMessage(store->message("a3")); }, {0, 3, 3}},
+        {"an unread one deleted", [&] { return second.deleteMessageWithId("b2"); }, {0, 2, 2}},
+        {"a read one deleted", [&] { return first.deleteMessageWithId("a4"); }, {0, 2, 2}},
+        {"all read on opening", [&] { return second.markAllMessagesAsRead(); }, {0, 0, 0}},
+        {"received again", [&] {
+             return first.insertMessage(unreadFrom("110002", "a6")) && second.insertMessage(unreadFrom("110003", "b3"));
+         }, {1, 1, 2}},
+        {"the history cleared", [&] { return second.deleteAllMessages(); }, {1, 0, 1}},
+        {"deleted keeping its messages", [&] { return store->deleteConversation("110002", false); }, {1, 0, 0}},
+        {"made again for them", [&] { return store->createConversation("110002", 0); }, {1, 0, 1}},
+        {"deleted with its messages", [&] { return store->deleteConversation("110002", true); }, {0, 0, 0}},
+        {"a new one", [&] { return first.insertMessage(unreadFrom("110002", "a7")); }, {1, 0, 1}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.write());
+        EXPECT_EQ(unreadCountsOf(*store), step.after);
+    }
+    store->close();
+    ASSERT_TRUE(store->open(path));
+    EXPECT_EQ(unreadCountsOf(*store), (UnreadCounts{1, 0, 1}));
+    const QList<EMMessageStore::ConversationSummary> summaries = store->conversationSummaries();
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_EQ(summaries.at(0).conversationId, QStringLiteral("110002"));
+    EXPECT_EQ(summaries.at(0).unreadCount, 1);
+}
+
+// A history written before the store kept each conversation's count is opened with the counts its
+// messages make, and keeps them from then on; a history written before wire and archive ids were
+// kept too.
+TEST(EMMessageStoreTest, aHistoryWrittenBeforeTheCountsWereKeptIsOpenedWithItsCounts) {
+    const char *const withIds =
+        "CREATE TABLE messages(seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE,"
+        " conversationId TEXT NOT NULL, fromUser TEXT, toUser TEXT, chatType INTEGER,"
+        " direction INTEGER, timestamp INTEGER, localTime INTEGER, isRead INTEGER,"
+        " isReadAcked INTEGER, isDeliverAcked INTEGER, status INTEGER, ext TEXT,"
+        " bodyType INTEGER, body TEXT, wireId TEXT, serverId TEXT);";
+    const char *const withoutIds =
+        "CREATE TABLE messages(seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE,"
+        " conversationId TEXT NOT NULL, fromUser TEXT, toUser TEXT, chatType INTEGER,"
+        " direction INTEGER, timestamp INTEGER, localTime INTEGER, isRead INTEGER,"
+        " isReadAcked INTEGER, isDeliverAcked INTEGER, status INTEGER, ext TEXT,"
+        " bodyType INTEGER, body TEXT);";
+    for (const char *messages : {withIds, withoutIds}) {
+        SCOPED_TRACE(messages == withIds ? "with wire ids" : "without wire ids");
+        const QString path = messageStorePath();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        {
+            sqlite3 *old = nullptr;
+            ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &old), SQLITE_OK);
+            QByteArray sql = "PRAGMA journal_mode=WAL; PRAGMA user_version=1234;"
+                             "CREATE TABLE conversations(conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0);";
+            sql += messages;
+            sql += "INSERT INTO conversations VALUES('110002', 0);"
+                   "INSERT INTO conversations VALUES('110003', 0);"
+                   "INSERT INTO conversations VALUES('110004', 0);";
+            // 110002: three received unread, one received read, one sent; 110003: one received unread;
+            // 110005 has no conversation any more.
+            const struct {
+                const char *id;
+                const char *conversation;
+                int direction;
+                int read;
+            } rows[] = {{"m1", "110002", 1, 0}, {"m2", "110002", 1, 0}, {"m3", "110002", 1, 1}, {"m4", "110002", 0, 0},
+                        {"m5", "110002", 1, 0}, {"m6", "110003", 1, 0}, {"m7", "110005", 1, 0}};
+            int seq = 0;
+            for (const auto &row : rows) {
+                sql += QStringLiteral("INSERT INTO messages(seq, messageId, conversationId, fromUser, toUser, chatType,"
+                                      " direction, timestamp, localTime, isRead, isReadAcked, isDeliverAcked, status,"
+                                      " ext, bodyType, body) VALUES(%1, '%2', '%3', '%3', '110001', 0, %4, %1, %1, %5,"
+                                      " 0, 0, 2, '{}', 1, '{\"text\":\"旧消息\"}');")
+                           .arg(++seq)
+                           .arg(QLatin1String(row.id), QLatin1String(row.conversation))
+                           .arg(row.direction)
+                           .arg(row.read)
+                           .toUtf8();
+            }
+            ASSERT_EQ(sqlite3_exec(old, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(old);
+            sqlite3_close(old);
+        }
+        auto store = std::make_shared<EMMessageStore>();
+        ASSERT_TRUE(store->open(path));
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110002")), 3);
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110003")), 1);
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110004")), 0);
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110005")), 1) << "a message kept after its conversation";
+        EXPECT_EQ(store->unreadCountOfAllConversations(), 4);
+        EXPECT_EQ(store->messagesCount(QStringLiteral("110002")), 5);
+
+        EMConversation kept(QStringLiteral("110002"), EMConversationTypeChat, store);
+        ASSERT_TRUE(kept.markMessageAsReadWithId(QStringLiteral("m1")));
+        ASSERT_TRUE(kept.insertMessage(unreadFrom("110002", "new")));
+        ASSERT_TRUE(kept.deleteMessageWithId(QStringLiteral("m2")));
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110002")), 2);
+        ASSERT_TRUE(store->createConversation(QStringLiteral("110005"), 0));
+        EXPECT_EQ(store->unreadCountOfAllConversations(), 4);
+        store->close();
+        ASSERT_TRUE(store->open(path));
+        EXPECT_EQ(store->unreadCount(QStringLiteral("110002")), 2);
+        EXPECT_EQ(store->unreadCountOfAllConversations(), 4);
+    }
+}
