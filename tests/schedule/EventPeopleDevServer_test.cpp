@@ -41,12 +41,7 @@ protected:
 
     // The user's occurrence of that name this week, as the calendar lists it.
     std::optional<QX_RunningRootEntity> occurrence(const QString &userId, const QString &name) {
-        for (const QX_RunningRootEntity &row : schedtest::loadDevWeek(base(), userId, kPeopleSunday)) {
-            if (row.eventName == name) {
-                return row;
-            }
-        }
-        return std::nullopt;
+        return schedtest::devOccurrence(base(), userId, kPeopleSunday, name);
     }
     // The period detail the event detail loads.
     QX_RunEventTimeEntity detail(const QString &userId, const QString &eventTimeId) {
@@ -120,12 +115,7 @@ protected:
     }
     // "ok:<msg>" or "failed:<msg>" of a form the service posts with a message answer.
     QString post(const char *endpoint, const QX_NetworkHandle::Parameters &form) {
-        QString outcome;
-        servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), endpoint), form,
-                            [&](const QString &msg) { outcome = "ok:" + msg; },
-                            [&](const QString &msg) { outcome = "failed:" + msg; });
-        EXPECT_TRUE(ui::waitFor([&] { return !outcome.isEmpty(); }, 5000, endpoint));
-        return outcome;
+        return schedtest::postMemberCentre(servers_, base(), endpoint, form);
     }
     // "<present>/<absent>" of a roll call's results.
     QString rollCallCount(const QString &uuid) {
@@ -154,22 +144,8 @@ protected:
 // whoever is in its groups has it in their schedule and is in its circle, which goes with the
 // event.
 TEST_F(EventPeopleDevServer, AnEventAUserMakesHasItsCircleGroupsAndRollCalls) {
-    QX_RunCreatActEntity event;
-    event.eventName = t("周末爬山");
-    event.eventType = t("活动");
-    QX_RunCreatActTimesEntity period;
-    period.isAllDay = "0";
-    period.eventPlace = t("南门");
-    period.beginDate = "2016-09-17 08:00";
-    period.endDate = "2016-09-17 12:00";
-    event.eventTimeEntity = {period};
+    ASSERT_EQ(schedtest::saveDevActivity(base(), "10001", t("周末爬山")), "1");
     QX_RunCreatActivityServer editor;
-    QString saved;
-    editor.uploadRunCreatActivityWithUrl(QX_RunCreatActivityServer::insertEventInfoUrl(base()),
-                                         QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(event, {}, "10001"),
-                                         [&](const QString &status) { saved = status; }, [&] { saved = "failed"; });
-    ASSERT_TRUE(ui::waitFor([&] { return !saved.isEmpty(); }, 5000, "saved"));
-    ASSERT_EQ(saved, "1");
     const std::optional<QX_RunningRootEntity> made = occurrence("10001", t("周末爬山"));
     ASSERT_TRUE(made.has_value());
     const QString eventId = made->eventId;

@@ -3,26 +3,17 @@
 // photo from the album under 活动时刻 and it is listed first for everyone, and an activity a user
 // makes starts with no photos but its own.
 
-#include "DetailTestSupport.h"
+#include "DetailUploadsDevSupport.h"
 #include "ScheduleDevServerSupport.h"
 #include "TextFit.h"
 
-#include "core/QX_ModuleTable.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoAlbum.h"
-#include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
-#include "tools/devserver/lib/DevPaths.h"
-#include "tools/devserver/lib/DevSessions.h"
-#include "tools/devserver/lib/FileStore.h"
-#include "tools/devserver/lib/ResourceData.h"
 
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 
-#include <memory>
 #include <optional>
 
 using detailtest::kModule;
@@ -33,35 +24,23 @@ namespace {
 // Thursday 15 September 2016; its week runs from Sunday the 11th to Saturday the 17th.
 const QDate kPhotosToday(2016, 9, 15);
 const QDate kPhotosSunday(2016, 9, 11);
-const QString kPhotosFiles = QStringLiteral("lomira-file-common");
 
-class RunActivityPhotosDevServer : public detailtest::DetailScreenTest {
+// Signed in as 10001 (林晓), a member of 10002's activity 羽毛球训练.
+class RunActivityPhotosDevServer : public detailtest::DetailUploadsDevTest {
 protected:
+    // As `devserver` links them: an event's owner, type, people and whether a user made it.
+    RunActivityPhotosDevServer()
+        : DetailUploadsDevTest([this](const QString &eventId) {
+              return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId),
+                                              schedule_.attendeesOf(eventId), schedule_.madeByUser(eventId)};
+          }) {}
     void SetUp() override {
-        DetailScreenTest::SetUp();
-        QX_ModuleTable::Table table;
-        table.insert(kModule, server_.moduleUrl(kModule));
-        table.insert(kPhotosFiles, server_.moduleUrl(kPhotosFiles));
-        ASSERT_TRUE(QX_ModuleTable::write(table));
-        // Signed in as 10001 (林晓), a member of 10002's activity 羽毛球训练.
-        UserDefaults::standard().setString("cert", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
+        DetailUploadsDevTest::SetUp();
         schedule_.install(server_.server());
-        files_.install(server_.server());
-        resources_.setUploads(&files_, sessions_);
-        resources_.install(server_.server());
-    }
-    void TearDown() override {
-        PhotoAlbum::setSource({});
-        DetailScreenTest::TearDown();
     }
     QString base() const { return server_.moduleUrl(kModule); }
     std::optional<QX_RunningRootEntity> occurrence(const QString &userId, const QString &name) {
-        for (const QX_RunningRootEntity &row : schedtest::loadDevWeek(base(), userId, kPhotosSunday)) {
-            if (row.eventName == name) {
-                return row;
-            }
-        }
-        return std::nullopt;
+        return schedtest::devOccurrence(base(), userId, kPhotosSunday, name);
     }
     // The event's photos and files as its detail lists them (first page of 50).
     QList<QX_RunResourcesEntity> listed(const QString &userId, const QString &eventId) {
@@ -89,15 +68,6 @@ protected:
     }
 
     ScheduleData schedule_{kPhotosToday};
-    QTemporaryDir folder_;
-    std::shared_ptr<DevSessions> sessions_ = std::make_shared<DevSessions>(devServerDataDir());
-    FileStore files_{folder_.path(), sessions_};
-    // As `devserver` links them: an event's owner, type, people and whether a user made it.
-    ResourceData resources_{devServerDataDir(), [this](const QString &eventId) {
-                                return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId),
-                                                                schedule_.attendeesOf(eventId),
-                                                                schedule_.madeByUser(eventId)};
-                            }};
 };
 
 }  // namespace
@@ -139,22 +109,7 @@ TEST_F(RunActivityPhotosDevServer, AMemberAddsAPhotoFromTheAlbumUnderTheActivity
 
 // A user's new activity lists nothing until photos are added to it; the sample's keeps its three.
 TEST_F(RunActivityPhotosDevServer, ANewActivityShowsOnlyItsOwnPhotos) {
-    QX_RunCreatActEntity event;
-    event.eventName = t("周末爬山");
-    event.eventType = t("活动");
-    QX_RunCreatActTimesEntity period;
-    period.isAllDay = "0";
-    period.eventPlace = t("南门");
-    period.beginDate = "2016-09-17 08:00";
-    period.endDate = "2016-09-17 12:00";
-    event.eventTimeEntity = {period};
-    QX_RunCreatActivityServer editor;
-    QString saved;
-    editor.uploadRunCreatActivityWithUrl(QX_RunCreatActivityServer::insertEventInfoUrl(base()),
-                                         QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(event, {}, "10001"),
-                                         [&](const QString &status) { saved = status; }, [&] { saved = "failed"; });
-    ASSERT_TRUE(ui::waitFor([&] { return !saved.isEmpty(); }, 5000, "saved"));
-    ASSERT_EQ(saved, "1");
+    ASSERT_EQ(schedtest::saveDevActivity(base(), "10001", t("周末爬山")), "1");
     const std::optional<QX_RunningRootEntity> made = occurrence("10001", t("周末爬山"));
     ASSERT_TRUE(made.has_value());
     EXPECT_TRUE(listed("10001", made->eventId).isEmpty());

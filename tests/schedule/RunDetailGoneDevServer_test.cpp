@@ -44,20 +44,10 @@ protected:
 
     // "ok:<msg>" or "failed:<msg>" of a member-centre form, posted as 林晓's screens post it.
     QString post(const char *endpoint, const QX_NetworkHandle::Parameters &form) {
-        QString outcome;
-        servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), endpoint), form,
-                            [&](const QString &msg) { outcome = "ok:" + msg; },
-                            [&](const QString &msg) { outcome = "failed:" + msg; });
-        EXPECT_TRUE(ui::waitFor([&] { return !outcome.isEmpty(); }, 5000, endpoint));
-        return outcome;
+        return schedtest::postMemberCentre(servers_, base(), endpoint, form);
     }
     std::optional<QX_RunningRootEntity> occurrence(const QString &userId, const QString &name) {
-        for (const QX_RunningRootEntity &row : schedtest::loadDevWeek(base(), userId, kGoneSunday)) {
-            if (row.eventName == name) {
-                return row;
-            }
-        }
-        return std::nullopt;
+        return schedtest::devOccurrence(base(), userId, kGoneSunday, name);
     }
     // 林晓's activity on Saturday, with 周远 in its one group.
     struct Made {
@@ -65,20 +55,7 @@ protected:
         QString groupId;
     };
     Made activityWithZhou(const QString &name) {
-        QX_RunCreatActEntity event;
-        event.eventName = name;
-        event.eventType = t("活动");
-        QX_RunCreatActTimesEntity period;
-        period.isAllDay = "0";
-        period.eventPlace = t("南门");
-        period.beginDate = "2016-09-17 08:00";
-        period.endDate = "2016-09-17 12:00";
-        event.eventTimeEntity = {period};
-        QString saved;
-        editor_.uploadRunCreatActivityWithUrl(QX_RunCreatActivityServer::insertEventInfoUrl(base()),
-                                              QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(event, {}, "10001"),
-                                              [&](const QString &status) { saved = status; }, [&] { saved = "failed"; });
-        EXPECT_TRUE(ui::waitFor([&] { return !saved.isEmpty(); }, 5000, "saved"));
+        EXPECT_EQ(schedtest::saveDevActivity(base(), "10001", name), "1");
         Made made;
         made.eventId = occurrence("10001", name).value_or(QX_RunningRootEntity{}).eventId;
         EXPECT_EQ(post("insertGroupInfo.json", QX_RunMemberCenterServers::insertGroupInfoForm("10001", made.eventId, "", t("一组"))),

@@ -1,22 +1,14 @@
 // The homework screen against the development server's file store and teaching resources: the
 // owner publishes a homework with a photo from the album, and the other sample account reads it.
 
-#include "DetailTestSupport.h"
+#include "DetailUploadsDevSupport.h"
 
-#include "core/QX_ModuleTable.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/media/PhotoAlbum.h"
 #include "schedule/resources/QX_RunCreatHomeworkView.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
-#include "tools/devserver/lib/DevPaths.h"
-#include "tools/devserver/lib/DevSessions.h"
-#include "tools/devserver/lib/FileStore.h"
-#include "tools/devserver/lib/ResourceData.h"
 
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -24,34 +16,13 @@ using schedtest::spin;
 
 namespace {
 
-const QString kHomeworkDevFiles = QStringLiteral("lomira-file-common");
-
-class RunHomeworkDevServerTest : public detailtest::DetailScreenTest {
+// Signed in as 10001, the owner of the sample course 501 here.
+class RunHomeworkDevServerTest : public detailtest::DetailUploadsDevTest {
 protected:
-    void SetUp() override {
-        DetailScreenTest::SetUp();
-        QX_ModuleTable::Table table;
-        table.insert(schedtest::kModule, server_.moduleUrl(schedtest::kModule));
-        table.insert(kHomeworkDevFiles, server_.moduleUrl(kHomeworkDevFiles));
-        ASSERT_TRUE(QX_ModuleTable::write(table));
-        // Signed in as 10001, the owner of the sample course 501 here.
-        UserDefaults::standard().setString("cert", QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61"));
-        files_.install(server_.server());
-        resources_.setUploads(&files_, sessions_);
-        resources_.install(server_.server());
-    }
-    void TearDown() override {
-        PhotoAlbum::setSource({});
-        DetailScreenTest::TearDown();
-    }
-
-    QTemporaryDir folder_;
-    std::shared_ptr<DevSessions> sessions_ = std::make_shared<DevSessions>(devServerDataDir());
-    FileStore files_{folder_.path(), sessions_};
-    ResourceData resources_{devServerDataDir(), [](const QString &eventId) {
-                                return eventId == QLatin1String("501") ? ResourceData::EventFacts{"10001", "2"}
-                                                                       : ResourceData::EventFacts{};
-                            }};
+    RunHomeworkDevServerTest()
+        : DetailUploadsDevTest([](const QString &eventId) {
+              return eventId == QLatin1String("501") ? ResourceData::EventFacts{"10001", "2"} : ResourceData::EventFacts{};
+          }) {}
 };
 
 }  // namespace

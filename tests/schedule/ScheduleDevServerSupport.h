@@ -3,8 +3,10 @@
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
+#include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
+#include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "tools/devserver/lib/DataDirectory.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/DevSessions.h"
@@ -15,6 +17,7 @@
 
 #include <QDate>
 #include <memory>
+#include <optional>
 
 namespace schedtest {
 
@@ -66,6 +69,50 @@ inline QList<QX_RunningRootEntity> loadDevWeek(const QString &base, const QStrin
         });
     EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "week reply"));
     return rows;
+}
+
+// "ok:<msg>" or "failed:<msg>" of a member-centre form that answers with a message, posted through
+// `servers` as the screens post it.
+inline QString postMemberCentre(QX_RunMemberCenterServers &servers, const QString &base, const char *endpoint,
+                                const QX_NetworkHandle::Parameters &form) {
+    QString outcome;
+    servers.checkCount(QX_RunMemberCenterServers::postUrl(base, QString::fromLatin1(endpoint)), form,
+                       [&](const QString &msg) { outcome = QStringLiteral("ok:") + msg; },
+                       [&](const QString &msg) { outcome = QStringLiteral("failed:") + msg; });
+    EXPECT_TRUE(ui::waitFor([&] { return !outcome.isEmpty(); }, 5000, endpoint));
+    return outcome;
+}
+
+// The user's occurrence of that name in the week of `sunday`, as the calendar lists it.
+inline std::optional<QX_RunningRootEntity> devOccurrence(const QString &base, const QString &userId, const QDate &sunday,
+                                                         const QString &name) {
+    for (const QX_RunningRootEntity &row : loadDevWeek(base, userId, sunday)) {
+        if (row.eventName == name) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+// The user's new activity `name` on Saturday 17 September 2016, 08:00 to 12:00 at 南门, saved as the
+// event editor saves it: the reply's status ("1" when saved), or "failed".
+inline QString saveDevActivity(const QString &base, const QString &userId, const QString &name) {
+    QX_RunCreatActEntity event;
+    event.eventName = name;
+    event.eventType = QStringLiteral("活动");
+    QX_RunCreatActTimesEntity period;
+    period.isAllDay = QStringLiteral("0");
+    period.eventPlace = QStringLiteral("南门");
+    period.beginDate = QStringLiteral("2016-09-17 08:00");
+    period.endDate = QStringLiteral("2016-09-17 12:00");
+    event.eventTimeEntity = {period};
+    QX_RunCreatActivityServer editor;
+    QString saved;
+    editor.uploadRunCreatActivityWithUrl(QX_RunCreatActivityServer::insertEventInfoUrl(base),
+                                         QX_RunCreatActivityServer::getUploadRunCreatActivityParameter(event, {}, userId),
+                                         [&](const QString &status) { saved = status; }, [&] { saved = QStringLiteral("failed"); });
+    EXPECT_TRUE(ui::waitFor([&] { return !saved.isEmpty(); }, 5000, "saved"));
+    return saved;
 }
 
 }  // namespace schedtest
