@@ -1,6 +1,8 @@
 #include "chat/QX_EMChatLocalImage.h"
 
+#include "platform/im/EMMessage.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -119,6 +121,16 @@ bool QX_EMChatLocalImage::showImageAtPath(ImageView *view, const QString &path, 
         });
     }
     return true;
+}
+
+void QX_EMChatLocalImage::showPicture(ImageView *view, const EMImageMessageBody &body) {
+    if (!view) {
+        return;
+    }
+    const QSize shown = view->size();
+    if (!showImageAtPath(view, body.localPath, shown) && !showImageAtPath(view, body.thumbnailLocalPath, shown)) {
+        view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
+    }
 }
 
 void QX_EMChatLocalImage::clearCache() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class ImageView;
+struct EMImageMessageBody;
 
 // Pictures of the chat bubbles read from local files (sent pictures, downloaded thumbnails),
 // decoded at the size they are shown at (covering it, the middle kept, as an aspect-fill view shows
@@ -21,5 +22,10 @@ public:
     // loading meanwhile. False, the view untouched, when the file is missing or no picture.
     static bool showImageAtPath(ImageView *view, const QString &path, QSize displaySize,
                                 const QPixmap &placeholder = {});
+    // A picture message's picture in `view` at the view's size, the user's own as a received one:
+    // its file, else its thumbnail's, when on this device; else loaded from its remote address
+    // with the placeholder "default_imageview.jpg" meanwhile (one sent from another device, or
+    // restored after the store was lost, has no file here).
+    static void showPicture(ImageView *view, const EMImageMessageBody &body);
     static void clearCache();
 };

@@ -8,6 +8,7 @@
 #include "uikit/QX_KitTapRecognizer.h"
 #include "uikit/TextMeasure.h"
 
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -135,7 +136,9 @@ void QX_EMChatMTCCardFileTypeView::setfileMessageTabCellViewWithMessage(const EM
         messageTapActions(static_cast<QX_EMUITapGestureRecognizer *>(recognizer));
     });
     fileTap_ = tap;
-    if (!sendFlage()) {
+    // The user's own file shows its state too where it is not on this device (sent from another
+    // one, or restored after the store was lost): it is fetched as a received one is.
+    if (!sendFlage() || !QFileInfo(file->localPath).isFile()) {
         QString state;
         switch (file->downloadStatus) {
         case EMDownloadStatusSucceed:

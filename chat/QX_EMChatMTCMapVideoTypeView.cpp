@@ -90,12 +90,5 @@ void QX_EMChatMTCMapVideoTypeView::photoMessageDisplay(const EMImageMessageBody 
     const QSizeF size = QX_EMChatMTabCellPictureTypeView::photoDisplaySize(body.size);
     photoWidth_ = size.width();
     photoHeight_ = size.height();
-    ImageView *view = makeContentView(QRectF(0, 0, photoWidth_, photoHeight_));
-    if (sendFlage()) {
-        if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, view->size())) {
-            view->setImage({});
-        }
-    } else {
-        view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
-    }
+    QX_EMChatLocalImage::showPicture(makeContentView(QRectF(0, 0, photoWidth_, photoHeight_)), body);
 }

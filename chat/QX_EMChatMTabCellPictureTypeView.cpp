@@ -2,7 +2,6 @@
 
 #include "chat/QX_EMChatLocalImage.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_KitTapRecognizer.h"
 #include "uikit/TextMeasure.h"
@@ -49,15 +48,8 @@ void QX_EMChatMTabCellPictureTypeView::photoMessageDisplay(const EMImageMessageB
     ImageView *view = contentView();
     view->setGeometry(QX_KitScreen::pixelFrame(QRectF(0, 0, photoWidth_, photoHeight_)));
     view->setCornerRadius(5);
-    const QSize shown = view->size();
-    if (sendFlage()) {
-        if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, shown)) {
-            view->setImage({});
-        }
-    } else if (!QX_EMChatLocalImage::showImageAtPath(view, body.localPath, shown) &&
-               !QX_EMChatLocalImage::showImageAtPath(view, body.thumbnailLocalPath, shown)) {
-        view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
-    }
+    // The user's own picture too: on a device that did not send it, only its addresses are here.
+    QX_EMChatLocalImage::showPicture(view, body);
     new QX_KitTapRecognizer(view, [this](QX_KitTapRecognizer *) { messageTapAction(); });
     view->show();
 }

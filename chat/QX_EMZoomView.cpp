@@ -37,7 +37,7 @@ QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QR
     iconImageView_->setContentMode(ImageView::ContentMode::ScaleToFill);
     if (urlString.contains(QLatin1String("https://"))) {
         iconImageView_->setImageWithURL(urlString, Images::named(QStringLiteral("tupian")));
-    } else {
+    } else if (!urlString.isEmpty()) {
         // A missing file leaves an empty page.
         const QImage image(urlString);
         if (!image.isNull()) {

@@ -14,6 +14,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_AppRouteTable.h"
 #include "core/QX_BaseViewController.h"
+#include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
@@ -195,6 +196,37 @@ void QX_MessageClickHandle::imageMsgClicked(const EMMessagePtr &message, QX_Base
     if (!body || !viewController) {
         return;
     }
+    const QString local = body->localPath;
+    const QString remote = body->remotePath;
+    bool listed = false;
+    for (const QVariant &entry : UserDefaults::standard().arrayForKey(imgOrFId + QStringLiteral("images"))) {
+        const QString path = entry.toList().value(0).toString();
+        listed = listed || (!path.isEmpty() && (path == local || path == remote));
+    }
+    if (!pictures_) {
+        pictures_ = std::make_unique<QX_ChatMessageHelper>();
+    }
+    const int chatKind = message->chatType == EMChatTypeChat ? 0 : 1;
+    if (!listed && QFileInfo(local).isFile()) {
+        pictures_->addImageWithMessage(message, chatKind);
+        listed = true;
+    }
+    if (listed) {
+        showPictures(message, viewController, imgOrFId);
+        return;
+    }
+    QPointer<QX_MessageClickHandle> self(this);
+    QPointer<QX_BaseViewController> screen(viewController);
+    pictures_->addImageToImageArrayWithMessage(message, chatKind, [self, screen, message, imgOrFId] {
+        if (self && screen) {
+            self->showPictures(message, screen, imgOrFId);
+        }
+    });
+}
+
+void QX_MessageClickHandle::showPictures(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                                         const QString &imgOrFId) {
+    const EMImageMessageBody *body = message->bodyAs<EMImageMessageBody>();
     auto *viewer = new QX_EMImageViewController;
     viewer->friendId = imgOrFId;
     viewer->currentLocalImage = body->localPath;

@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QX_BaseViewController;
 class QX_EMChatMessageTableViewCell;
+class QX_ChatMessageHelper;
 class QX_EMFileManager;
 class RepeatingTimer;
 
@@ -36,7 +38,9 @@ public:
     void pushToFriendId(const QString &friendId, QX_BaseViewController *viewController, const Action &commplectAction);
     void pushToCircle(const QString &circleId, QX_BaseViewController *viewController, const QString &userId);
 
-    // Opens the conversation's pictures (the list kept under "<id>images") at the tapped one.
+    // Opens the conversation's pictures (the list kept under "<id>images") at the tapped one. A
+    // picture the list does not hold (the user's own on a device that did not send it, one whose
+    // download failed) is fetched and listed first, as a received one is when it comes.
     void imageMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
                          const QString &imgOrFId);
     // Shows the shared place on the map screen.
@@ -72,6 +76,7 @@ public:
     };
 
 private:
+    void showPictures(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &imgOrFId);
     void stopVoice();
     void startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
     void prepareAnimation(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
@@ -85,6 +90,7 @@ private:
     QPointer<QX_BaseViewController> selfVC_;
     QString userId_;
     QPointer<QX_EMFileManager> fileManger_;
+    std::unique_ptr<QX_ChatMessageHelper> pictures_;
     EMMessagePtr lastMsg_;
     QPointer<QX_EMChatMessageTableViewCell> lastCell_;
     RepeatingTimer *timer_ = nullptr;

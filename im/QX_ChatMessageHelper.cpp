@@ -220,21 +220,28 @@ QSizeF QX_ChatMessageHelper::imageDisplaySize(const QSize &picture, const QSize 
     return {fitted, H};
 }
 
-void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind) {
-    if (!message) {
-        return;
-    }
+void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind,
+                                                           std::function<void()> done) {
     EMClient *client = client_ ? client_.data() : EMClient::sharedClient();
-    if (!client || !client->chatManager()) {
+    if (!message || !client || !client->chatManager()) {
+        if (done) {
+            done();
+        }
         return;
     }
     const std::weak_ptr<int> alive = alive_;
     client->chatManager()->downloadMessageAttachment(
-        message, {}, [this, alive, chatKind](const EMMessagePtr &downloaded, const EMErrorOpt &) {
+        message, {}, [this, alive, chatKind, done](const EMMessagePtr &downloaded, const EMErrorOpt &error) {
             if (alive.expired()) {
                 return;
             }
-            addImageWithMessage(downloaded, chatKind);
+            // A picture that did not come is not listed: the viewer reads its pages from files.
+            if (!error) {
+                addImageWithMessage(downloaded, chatKind);
+            }
+            if (done) {
+                done();
+            }
         });
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 struct QX_PersonLabel;
@@ -68,8 +69,10 @@ public:
     [[nodiscard]] static QVariantMap getMessageExtent(const EMMessagePtr &message);
 
     // ---- picture list -------------------------------------------------------------------------
-    // Downloads the picture of the message and then adds it (chat kind 0 single, 1 circle).
-    void addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind);
+    // Downloads the picture of the message and then adds it (chat kind 0 single, 1 circle);
+    // `done` runs after (also when the download failed and nothing was added).
+    void addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind,
+                                         std::function<void()> done = {});
     // Adds the downloaded picture once: [local path, "%f" width, "%f" height].
     void addImageWithMessage(const EMMessagePtr &message, int chatKind) const;
     // The settings key of a conversation's picture list: the peer id followed by "images".

@@ -125,6 +125,12 @@ bool EMChatManager::importMessages(const QList<EMMessagePtr> &messages) {
     return store->saveMessages(messages);
 }
 
+bool EMChatManager::restoreSentMessage(const EMMessagePtr &message) {
+    if (!message || !importMessages({message})) return false;
+    fetchSmallParts(message);
+    return true;
+}
+
 void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, Completion completion) {
     EMTransport *transport = client_->transport();
     if (!message || !transport) {

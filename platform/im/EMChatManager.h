@@ -53,6 +53,10 @@ public:
     bool updateMessage(const EMMessagePtr &message);
     // Stores many messages at once (history import); their conversations are created.
     bool importMessages(const QList<EMMessagePtr> &messages);
+    // Service side: a message this account sent, restored on a device that does not hold it (a
+    // new phone, a lost store): stored as it is, and its thumbnail and voice fetched as a
+    // received message's are, since the files it was sent from are not on this device.
+    bool restoreSentMessage(const EMMessagePtr &message);
 
     // Sends asynchronously. The message is stored at once with status delivering; attachments
     // go to the service's store. Progress and completion come later on the main thread, never
@@ -81,7 +85,7 @@ public:
 
 private:
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
-    // Thumbnails and voice of a received message that could not be copied at once.
+    // Thumbnails and voice of a received or restored message that are not on this device.
     void fetchSmallParts(const EMMessagePtr &message);
     [[nodiscard]] QString filesFolder() const;
     bool storeIfKnown(const EMMessagePtr &message);

@@ -11,6 +11,7 @@
 #include "chat/QX_EMChatRTimeVoiceVideoTypeView.h"
 #include "chat/QX_EMFileMessageTapView.h"
 #include "chat/QX_EMUITapGestureRecognizer.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -19,6 +20,7 @@
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QUrlQuery>
@@ -225,18 +227,28 @@ TEST_F(ChatContentViewTest, FileBubbleShowsNameSizeStateAndReportsItsKind) {
         EMDownloadStatus status;
         bool own;
         const char *picture;  // "" for none
+        bool onPhone = false;
     };
     const FileStateCase cases[] = {
         {EMDownloadStatusSucceed, false, "fileOpen"},
         {EMDownloadStatusFailed, false, "msg_state_fail_resend"},
         {EMDownloadStatusPending, false, "fileDownload"},
         {EMDownloadStatusDownloading, false, ""},
-        {EMDownloadStatusPending, true, ""},
+        // The user's own file shows its state only where it is not on this phone (sent from
+        // another one, or restored from the server).
+        {EMDownloadStatusSucceed, true, "", true},
+        {EMDownloadStatusPending, true, "fileDownload"},
     };
+    const QString onPhone = Container::tmp() + QStringLiteral("/lesson.docx");
+    QFile sent(onPhone);
+    ASSERT_TRUE(sent.open(QIODevice::WriteOnly));
+    sent.write(QByteArray(1024, 'd'));
+    sent.close();
     const QRectF frame(55, 100, 200, 60);
     for (const FileStateCase &c : cases) {
-        auto *view = place<QX_EMChatMTCCardFileTypeView>(frame, c.own,
-                                                         messages_.file("lesson.docx", 1024, c.own, c.status));
+        const EMMessagePtr message = messages_.file("lesson.docx", 1024, c.own, c.status);
+        message->fileBody()->localPath = c.onPhone ? onPhone : QString();
+        auto *view = place<QX_EMChatMTCCardFileTypeView>(frame, c.own, message);
         EXPECT_EQ(view->nameLabel()->text(), "lesson.docx");
         EXPECT_EQ(view->numberLabel()->text(), "1.00KB");
         const int grey = qRound((c.own ? 0.7 : 0.9) * 255);

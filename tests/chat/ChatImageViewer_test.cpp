@@ -153,23 +153,36 @@ TEST_F(ChatImageViewerTest, AlbumRefusingTheWriteShowsOnlyTheFailure) {
 TEST_F(ChatImageViewerTest, UnlistedOrMissingPicturesOpenTheFirstPageOrThePlaceholder) {
     const QList<EMMessagePtr> pictures = storePictures(3);
     openChat();
-    // A picture the list does not hold opens the first page.
+    // A picture the list does not hold, and that is neither on the phone nor to be fetched, opens
+    // the first page.
     EMImageMessageBody stray;
     stray.localPath = Container::tmp() + QStringLiteral("/elsewhere.png");
     auto message = EMMessage::create(kPeer, kPeer, kMe, stray);
     chat_->_messageCellClicked(message, nullptr);
+    ASSERT_TRUE(ui::waitFor([this] { return viewer() != nullptr; }));
     ui::processEvents(6);
-    ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->currentIndex(), 0);
     EXPECT_EQ(viewer()->visiblePage(), 0);
     viewer()->backAction();
     ui::processEvents(6);
     ASSERT_EQ(viewer(), nullptr);
 
-    // No list (or a damaged one): the placeholder, and a tap still closes.
+    // A damaged list, and a picture on the phone: the picture is listed and shown.
     UserDefaults::standard().setObject(QStringLiteral("25images"), QVariantList{QStringLiteral("x"), 5});
     tapPicture(1);
     ASSERT_NE(viewer(), nullptr);
+    ASSERT_EQ(viewer()->imageMutArray().size(), 1);
+    EXPECT_EQ(viewer()->pageAt(0)->urlString(), Container::tmp() + QStringLiteral("/pic1.png"));
+    EXPECT_FALSE(viewer()->pageAt(0)->iconImageView()->image().isNull());
+    viewer()->backAction();
+    ui::processEvents(6);
+    ASSERT_EQ(viewer(), nullptr);
+
+    // No list, and a picture that cannot be had: the placeholder, and a tap still closes.
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("25images"));
+    chat_->_messageCellClicked(message, nullptr);
+    ASSERT_TRUE(ui::waitFor([this] { return viewer() != nullptr; }));
+    ui::processEvents(6);
     EXPECT_EQ(viewer()->imageMutArray(), QVariantList{QStringLiteral("tupian")});
     QX_EMZoomView *placeholder = viewer()->pageAt(0);
     ASSERT_NE(placeholder, nullptr);

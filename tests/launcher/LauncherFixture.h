@@ -4,6 +4,7 @@
 // the test's loopback server, the clock fixed, and helpers to show a screen in a tab.
 
 #include "ClientRequests.h"
+#include "Pictures.h"
 #include "TestServer.h"
 #include "Ui.h"
 #include "WaitLimit.h"
@@ -22,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
@@ -32,15 +31,7 @@ namespace launchertest {
 
 inline const QString kEntryModule = QStringLiteral("lomira-entry-mobile");
 
-inline QByteArray png(QColor colour, QSize size = QSize(40, 20)) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+inline QByteArray png(QColor colour, QSize size = QSize(40, 20)) { return ui::pngOf(size, colour); }
 
 class LauncherTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // what they open, the completeness alert and the portrait zoom.
 
 #include "MeFixture.h"
+#include "Pictures.h"
 #include "ReplyGate.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
@@ -32,15 +33,7 @@ using namespace metest;
 
 const QString kRecord = QStringLiteral("querypersonalinformationv161111.json");
 
-QByteArray rootPng(QColor colour) {
-    QImage image(60, 60, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray rootPng(QColor colour) { return ui::pngOf(QSize(60, 60), colour); }
 
 class MineRootTest : public MeTest {
 protected:

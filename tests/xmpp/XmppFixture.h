@@ -19,10 +19,25 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+
+// A file of `data` named `name` in `folder`; its path, empty when it could not be written.
+inline QString xmppWriteFileOf(const QString &folder, const QString &name, const QByteArray &data) {
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(data);
+    return file.fileName();
+}
+
+// What a file holds; empty when it cannot be read.
+inline QByteArray xmppReadAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Everything one client saw, as text lines, in order.
 class XmppEventLog final : public EMClientDelegate,

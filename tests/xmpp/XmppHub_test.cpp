@@ -2,9 +2,17 @@
 // incoming road (extension row, listener, badge), and the development server's commands (a system
 // notice, its revocation, a roll call) reach the phone through the messaging component.
 #include "tests/xmpp/XmppFixture.h"
+#include "tests/support/Pictures.h"
 
 #include "calls/QX_CallManger.h"
 #include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMTCCardFileTypeView.h"
+#include "chat/QX_EMChatMTCMapVideoTypeView.h"
+#include "chat/QX_EMChatMTabCellPictureTypeView.h"
+#include "chat/QX_EMChatMessageTabCellView.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMImageViewController.h"
+#include "chat/QX_EMZoomView.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
@@ -18,16 +26,22 @@
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/im/EMTransport.h"
 #include "platform/map/LocationService.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TextFit.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -88,6 +102,27 @@ protected:
         QX_EMChatManager::reset();
         QX_StoreDB::resetAllShared();
     }
+    // The chat with 周远 on top of a navigation stack, signed in with the address data ready.
+    QX_EMChatMessageController *openChatWithPeer() {
+        session_.loginType = 0;
+        auto *nav = new NavigationController(new ViewController);
+        window_->setRootViewController(nav);
+        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("周远"));
+        chat->friendId = "25";
+        nav->pushViewController(chat, false);
+        ui::processEvents(6);
+        return chat;
+    }
+    // 周远 (user 25) in the user book, as a friend.
+    static void befriendPeer() {
+        QX_UserBookEntity friendRow;
+        friendRow.userId = "25";
+        friendRow.name = QStringLiteral("周远");
+        friendRow.isFriends = "1";
+        friendRow.blacklist = "0";
+        friendRow.disturb = "0";
+        QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(friendRow);
+    }
     static QList<EMMessagePtr> stored(const QString &conversationId, EMConversationType type = EMConversationTypeChat) {
         const EMConversationPtr conversation =
             EMClient::sharedClient()->chatManager()->getConversation(conversationId, type, false);
@@ -138,21 +173,9 @@ TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
 TEST_F(XmppHub, ABurstFromAnotherClientShowsInTheOpenChatInOrderReadWithItsRevocation) {
     EMClient *peer = signedIn(kXmppHubPeer);
     ASSERT_NE(peer, nullptr);
-    QX_UserBookEntity friendRow;
-    friendRow.userId = "25";
-    friendRow.name = QStringLiteral("周远");
-    friendRow.isFriends = "1";
-    friendRow.blacklist = "0";
-    friendRow.disturb = "0";
-    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(friendRow);
+    befriendPeer();
     AppDelegate::setUnreadSource({});
-    session_.loginType = 0;
-    auto *nav = new NavigationController(new ViewController);
-    window_->setRootViewController(nav);
-    auto *chat = new QX_EMChatMessageController(0, QStringLiteral("周远"));
-    chat->friendId = "25";
-    nav->pushViewController(chat, false);
-    ui::processEvents(6);
+    QX_EMChatMessageController *chat = openChatWithPeer();
     ASSERT_NE(chat->chatListView(), nullptr);
 
     const EMMessageExt ext{{"fromId", "25"},        {"fromName", QStringLiteral("周远")},
@@ -199,6 +222,112 @@ TEST_F(XmppHub, ABurstFromAnotherClientShowsInTheOpenChatInOrderReadWithItsRevoc
     EXPECT_EQ(laterTimes.join(QString()), QString());
     EXPECT_EQ(chat->conversation()->unreadMessagesCount(), 0);
     EXPECT_TRUE(waitFor([&] { return session_.unreadMssageNum == "0"; })) << session_.unreadMssageNum.toStdString();
+}
+
+// The user's own pictures, short videos, voice and files on a phone that did not send them (signed
+// in again after its store was lost, as on a new phone: they come back from the server's archive
+// without their files). Each is drawn as a received one is: a picture from its thumbnail or its
+// address, a video from its thumbnail, a file with its state; the thumbnails and the voice are
+// fetched as a received message's are, and a tapped picture opens whole in the viewer.
+TEST_F(XmppHub, OwnAttachmentsAreDrawnOnAPhoneThatRestoredThemFromTheServer) {
+    open(kXmppHubPeer);
+    befriendPeer();
+    EMClient *me = EMClient::sharedClient();
+    const QString dir = folder_.path();
+    const QColor red(200, 30, 30);
+    const QColor blue(30, 30, 200);
+    const QByteArray voice = QByteArray("#!AMR\n") + QByteArray(3000, '\x3c');
+    EMVoiceMessageBody voiceBody =
+        EMVoiceMessageBody::initWithLocalPath(xmppWriteFileOf(dir, "v.amr", voice), QStringLiteral("v.amr"));
+    voiceBody.duration = 7;
+    EMVideoMessageBody video = EMVideoMessageBody::initWithLocalPath(
+        xmppWriteFileOf(dir, "clip.mp4", QByteArray(5000, 'm')), QStringLiteral("clip.mp4"));
+    video.duration = 12;
+    video.thumbnailLocalPath = xmppWriteFileOf(dir, "clip.png", ui::pngOf(QSize(16, 12), blue));
+    const QList<EMMessageBody> bodies{
+        EMImageMessageBody::initWithData(ui::pngOf(QSize(64, 48), red), ui::pngOf(QSize(16, 12), red)),
+        video,
+        voiceBody,
+        EMFileMessageBody::initWithLocalPath(xmppWriteFileOf(dir, "讲义.pdf", QByteArray(2048, 'd')),
+                                             QStringLiteral("讲义.pdf")),
+        EMLocationMessageBody{31.2304, 121.4737, QStringLiteral("上海市人民广场")}};
+    const EMMessageExt ext{{"fromId", "12"},     {"fromName", QStringLiteral("林晓")},
+                           {"fromImage", ""},    {"fromToId", "25"},
+                           {"groupName", ""},    {"groupImage", ""},
+                           {"groupRealName", ""}, {"attribute", QStringLiteral("12;;;25;林晓;;")}};
+    for (const EMMessageBody &body : bodies) {
+        ASSERT_FALSE(sendAndWait(me, EMMessage::create(kXmppHubPeer, kXmppHubMe, kXmppHubPeer, body, ext)));
+    }
+    // A phone that holds nothing of the account signs in.
+    ASSERT_FALSE(me->logout(false));
+    ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kXmppHubMe).removeRecursively());
+    ASSERT_FALSE(me->loginWithUsername(kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<EMMessagePtr> restored = stored(kXmppHubPeer);
+        if (restored.size() != 5) {
+            return false;
+        }
+        const auto *image = restored.at(0)->bodyAs<EMImageMessageBody>();
+        const auto *clip = restored.at(1)->bodyAs<EMVideoMessageBody>();
+        return image && clip && QFileInfo(image->thumbnailLocalPath).isFile() &&
+               QFileInfo(clip->thumbnailLocalPath).isFile() && QFileInfo(restored.at(2)->fileBody()->localPath).isFile();
+    })) << "the thumbnails and the voice are fetched";
+    EXPECT_EQ(xmppReadAll(stored(kXmppHubPeer).at(2)->fileBody()->localPath), voice);
+
+    QX_EMChatMessageController *chat = openChatWithPeer();
+    ASSERT_NE(chat->chatListView(), nullptr);
+    ASSERT_EQ(chat->chatListView()->datasource().size(), 5);
+    TableView *table = chat->chatListView()->chatTableView();
+    const auto row = [table](int index) {
+        table->scrollToRow({0, index}, TableView::ScrollPosition::Middle, false);
+        ui::processEvents();
+        return qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, index}));
+    };
+    // The colour drawn at a point of a view: what the user sees there.
+    const auto drawnAt = [](QWidget *view, QPoint point) { return view->grab().toImage().pixelColor(point); };
+    const auto near = [](const QColor &drawn, const QColor &expected) {
+        return qAbs(drawn.red() - expected.red()) < 40 && qAbs(drawn.green() - expected.green()) < 40 &&
+               qAbs(drawn.blue() - expected.blue()) < 40;
+    };
+
+    QX_EMChatMessageTableViewCell *pictureRow = row(0);
+    ASSERT_TRUE(pictureRow && pictureRow->cellView()->contentImageView());
+    ImageView *picture = pictureRow->cellView()->contentImageView()->contentView();
+    EXPECT_TRUE(ui::waitFor([&] { return near(drawnAt(picture, picture->rect().center()), red); }))
+        << "the own picture is drawn, not an empty bubble";
+
+    QX_EMChatMessageTableViewCell *videoRow = row(1);
+    ASSERT_TRUE(videoRow && videoRow->cellView()->contentMVView());
+    ImageView *thumbnail = videoRow->cellView()->contentMVView()->contentView();
+    EXPECT_TRUE(ui::waitFor([&] { return near(drawnAt(thumbnail, QPoint(6, 6)), blue); }));
+
+    QX_EMChatMessageTableViewCell *voiceRow = row(2);
+    ASSERT_TRUE(voiceRow && voiceRow->voiceTimeLable());
+    EXPECT_EQ(ui::drawnText(voiceRow->voiceTimeLable()), QStringLiteral("7\""));
+
+    QX_EMChatMessageTableViewCell *fileRow = row(3);
+    ASSERT_TRUE(fileRow && fileRow->cellView()->cardFileView());
+    QX_EMChatMTCCardFileTypeView *file = fileRow->cellView()->cardFileView();
+    EXPECT_EQ(ui::drawnText(file->nameLabel()), QStringLiteral("讲义.pdf"));
+    ASSERT_NE(file->fileStatuse(), nullptr) << "not on this phone: it says it is to be fetched";
+    EXPECT_EQ(file->fileStatuse()->objectName(), QStringLiteral("fileDownload"));
+
+    QX_EMChatMessageTableViewCell *placeRow = row(4);
+    ASSERT_TRUE(placeRow && placeRow->cellView()->contentMVView());
+    EXPECT_EQ(ui::drawnText(placeRow->cellView()->contentMVView()->positionLabel()), QStringLiteral("  上海市人民广场"));
+    EXPECT_EQ(ui::textFitProblems(table), QStringList());
+
+    // The tapped picture opens in the viewer, the whole picture, not the placeholder.
+    pictureRow = row(0);
+    ASSERT_TRUE(ui::tap(pictureRow->cellView()->contentImageView()->contentView()));
+    const auto viewer = [chat] { return qobject_cast<QX_EMImageViewController *>(chat->presentedViewController()); };
+    ASSERT_TRUE(waitFor([&] { return viewer() != nullptr; }));
+    ui::processEvents(6);
+    QX_EMZoomView *page = viewer()->pageAt(viewer()->currentIndex());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->iconImageView()->image().size(), QSize(64, 48));
+    EXPECT_TRUE(near(page->iconImageView()->image().toImage().pixelColor(32, 24), red));
+    ui::screenshot(QStringLiteral("XmppHub_own_picture_restored"), viewer());
 }
 
 TEST_F(XmppHub, TheContactRoadOpensAChatAndOnlyACardGoesOut) {

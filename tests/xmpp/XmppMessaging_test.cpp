@@ -1,4 +1,5 @@
 #include "XmppFixture.h"
+#include "tests/support/Pictures.h"
 
 #include "platform/foundation/Container.h"
 
@@ -37,39 +38,13 @@ TEST_F(XmppMessaging, aTextReachesTheOtherAccountWithItsExtension) {
     EXPECT_TRUE(ben->chatManager()->getMessageWithMessageId(m->messageId));
 }
 
-namespace {
-
-QString xmppWriteFileOf(const QString &folder, const QString &name, const QByteArray &data) {
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(data);
-    return file.fileName();
-}
-
-QByteArray xmppPngOf(int width, int height, QRgb colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray xmppReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
 TEST_F(XmppMessaging, everyBodyKindArrivesWithItsFieldsAndExtension) {
     XmppEventLog benLog;
     EMClient *ann = signedIn(kMsgAnn);
     EMClient *ben = signedIn(kMsgBen, &benLog);
     const QString dir = folder_.path();
-    const QByteArray picture = xmppPngOf(64, 48, qRgb(200, 30, 30));
-    const QByteArray thumb = xmppPngOf(16, 12, qRgb(30, 30, 200));
+    const QByteArray picture = ui::pngOf(QSize(64, 48), QColor(200, 30, 30));
+    const QByteArray thumb = ui::pngOf(QSize(16, 12), QColor(30, 30, 200));
     const QByteArray voice = QByteArray("#!AMR\n") + QByteArray(3000, '\x3c');
     const QByteArray document = QByteArray(300 * 1024, 'd');
     const QVariantList fmt{QVariantMap{{"msgType", "1"}, {"title", "通知"}, {"url", "app://x#Y?a=1"}}};

@@ -375,7 +375,7 @@ void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &co
     m->isRead = true;
     if (timestamp > 0) m->timestamp = timestamp;
     if (EMFileMessageBody *file = m->fileBody()) file->downloadStatus = EMDownloadStatusPending;
-    client->chatManager()->importMessages({m});
+    client->chatManager()->restoreSentMessage(m);
 }
 
 void XmppMessageHandler::streamLost() {
