@@ -5,6 +5,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -52,6 +53,9 @@ QX_CallWaitingView::QX_CallWaitingView(const QRect &frame, QWidget *parent) : QW
     Q_UNUSED(frame)
     resize(screenSize());
     setAutoFillBackground(true);
+    // It holds the keyboard while it is up; no key answers, refuses or ends a call by itself
+    // (Tab reaches the buttons, Enter presses the one with the focus).
+    Overlay::install(this);
 }
 
 QX_CallWaitingView::~QX_CallWaitingView() = default;

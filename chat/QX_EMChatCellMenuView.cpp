@@ -1,4 +1,5 @@
 #include "chat/QX_EMChatCellMenuView.h"
+#include "platform/ui/Overlay.h"
 
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
@@ -21,6 +22,7 @@ QX_EMChatCellMenuView::QX_EMChatCellMenuView(const QRectF &frame, quint64 messag
     btnY_ = frame.height() * 0.6 * 0.5;
     layoutAllSubViews();
     setMenuViewWith(messageType);
+    Overlay::install(this, {.escape = [this] { disMissMenu(); }});
 }
 
 void QX_EMChatCellMenuView::layoutAllSubViews() {

@@ -24,7 +24,8 @@ public:
 // "删除" (502) and "收藏" (503, always hidden). Pictures, videos, locations and files (view
 // types 1, 2 and 7) hide "复制"; cards and voice messages (4 and 5) also hide "转发". A hidden
 // item keeps its place. Item 501 reads "下载" for a file, and "播放" for a video, that is not on
-// the device. A choice closes the menu first, then tells the delegate by the item's title.
+// the device. A choice closes the menu first, then tells the delegate by the item's title. While it
+// is up it holds the keyboard (Overlay): Escape closes it.
 class QX_EMChatCellMenuView final : public QX_EMBaseView {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Overlay.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -14,7 +15,10 @@ namespace {
 const QColor kImageViewerNavColor(52, 141, 254);
 }  // namespace
 
-QX_EMImageViewController::QX_EMImageViewController() { setObjectName(QStringLiteral("QX_EMImageViewController")); }
+QX_EMImageViewController::QX_EMImageViewController() {
+    setObjectName(QStringLiteral("QX_EMImageViewController"));
+    Overlay::install(this, {.escape = [this] { backAction(); }});
+}
 
 QX_EMImageViewController::~QX_EMImageViewController() {
     NotificationCenter::defaultCenter().removeObserver(this);

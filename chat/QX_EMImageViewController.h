@@ -11,7 +11,8 @@
 // of [path, "%f" width, "%f" height], the sizes already fitted to the screen), opened at the tapped
 // picture. Each page is a QX_EMZoomView; a single tap on a page closes the viewer, and the notices
 // "保存图片成功" / "保存图片失败" answer a save. With no pictures it shows the "tupian" placeholder on
-// one page, which closes the viewer like any other page.
+// one page, which closes the viewer like any other page. Escape closes it too (it holds the keyboard
+// while it is up: see Overlay).
 class QX_EMImageViewController final : public QX_BaseViewController, public QX_EMZoomViewDelegate {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "platform/media/AmrCodec.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
 
@@ -118,6 +119,8 @@ void QX_RecordVoice::QX_didStartRecordingVoiceAction() {
         if (!shadowView_) {
             shadowView_ = new QWidget(window);
             shadowView_->setObjectName(QStringLiteral("recordShadowView"));
+            // While the finger holds 按住说话 no key reaches the chat under the cover.
+            Overlay::install(shadowView_, {.interactive = false});
         }
         shadowView_->setGeometry(window->rect());
         recordView_->setParent(shadowView_);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@ QX_CooperateMenuButtons::QX_CooperateMenuButtons(const QRect &frame, uint menuBu
     setGeometry(frame);
     setFlat(true);
     setStyleSheet(QStringLiteral("QX_CooperateMenuButtons { background: transparent; border: none; }"));
+    Overlay::install(this, {.escape = [this] { shadowButtonClicked(); }});
     if (menuType_ == 0) {
         titleArrays_ = {QStringLiteral("我的收藏"), QStringLiteral("我的申请")};
         imageArrays_ = {QStringLiteral("shoucang"), QStringLiteral("iconfont-wodeshenqing01")};

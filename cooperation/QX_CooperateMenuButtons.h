@@ -16,7 +16,8 @@ public:
 
 // The drop-down menu of the project list: a transparent overlay over the area it is given with a
 // dark panel of two entries below the navigation bar at the right edge ("我的收藏", "我的申请").
-// A tap outside the panel removes the menu; an entry tap tells the delegate and leaves it open.
+// A tap outside the panel removes the menu, and so does Escape (it holds the keyboard while it is
+// up: see Overlay); an entry tap tells the delegate and leaves it open.
 class QX_CooperateMenuButtons final : public QPushButton {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/LTPhotoView.h"
@@ -77,6 +78,7 @@ LTPhotoBrowser::LTPhotoBrowser() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    Overlay::install(this, {.escape = [this] { close(); }});
 }
 
 LTPhotoBrowser::~LTPhotoBrowser() = default;

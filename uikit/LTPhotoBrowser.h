@@ -14,8 +14,8 @@ class QX_PhotoPageDots;
 // A full-screen, circular browser of picture URLs laid over the key window (not pushed): it
 // slides in from the right, pages sideways through three recycled pages in slots one screen
 // width plus 20 wide, shows a "n/m" counter and page dots, and a single tap on a page slides it
-// out and deletes it. Made with `new`, given its pictures and first index, then shown; the
-// window owns it from show() on.
+// out and deletes it (so does Escape, while it holds the keyboard: see Overlay). Made with `new`,
+// given its pictures and first index, then shown; the window owns it from show() on.
 class LTPhotoBrowser final : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "uikit/QX_DateSelectedView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/NSDate_Common.h"
 #include "uikit/QX_KitButton.h"
@@ -48,6 +49,7 @@ QX_DateSelectedView::QX_DateSelectedView(const QRect &, QWidget *parent) : QWidg
     picker_->selectRow(day_ - 1 + midNum(daysInSelectMonth()), 2, true);
     updateDateString();
     updateTimeString();
+    Overlay::install(this, {[this] { sureAction(); }, [this] { cancelAction(); }});
 }
 
 void QX_DateSelectedView::initViews() {

@@ -10,7 +10,8 @@ class QX_KitPickerView;
 
 // A full-screen overlay with a small card: a title bar, endless wheels and "取 消" / "确 定". In
 // date mode three wheels (year, month, day) give "yyyy-MM-dd"; in time mode two wheels (hour,
-// minute) give "HH:mm". Every wheel repeats its values 50 times and, after each pick, jumps back
+// minute) give "HH:mm". While it is up it holds the keyboard (Overlay): Enter is "确 定", Escape
+// "取 消". Every wheel repeats its values 50 times and, after each pick, jumps back
 // without animation to the same value in the middle copy, so it can be spun either way forever.
 class QX_DateSelectedView : public QWidget {
     Q_OBJECT

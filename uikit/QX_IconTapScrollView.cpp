@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_ZoomScrollView.h"
 
 
@@ -19,6 +20,7 @@ QX_IconTapScrollView::QX_IconTapScrollView(const QRect &frame, const QString &ic
     setObjectName(QStringLiteral("QX_IconTapScrollView"));
     setGeometry(frame);
     tapIconWithIconURLString(iconURLString);
+    Overlay::install(this, {.escape = [this] { oneTapIconImageAction(); }});
 }
 
 QX_IconTapScrollView::~QX_IconTapScrollView() = default;

@@ -10,7 +10,8 @@ class QX_ZoomScrollView;
 // A black full-screen view of one avatar picture, as wide as the screen and vertically centred,
 // with the status bar hidden. A double tap steps the zoom 1 -> 1.8 -> 2.6 -> back to 1; a single
 // tap runs the removal block and, 0.5 s later, removes the view (and deletes it). Callers give
-// the screen's bounds and add it to the key window.
+// the screen's bounds and add it to the key window. While it is up it holds the keyboard (Overlay):
+// Escape is the single tap.
 class QX_IconTapScrollView final : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "uikit/QX_MenuView.h"
 
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_KitTapRecognizer.h"
@@ -46,6 +47,7 @@ QX_MenuView::QX_MenuView(const QRect &frame, const QStringList &titlesArr,
     }
 
     new QX_KitTapRecognizer(this, [this](QX_KitTapRecognizer *) { disappear(); });
+    Overlay::install(this, {.escape = [this] { disappear(); }});
 }
 
 void QX_MenuView::disappear() {

@@ -16,7 +16,8 @@ public:
 
 // The drop-down menu at the top right of a screen: a dark 130-point panel of titled icon rows,
 // 45 points apart. Choosing a row removes the menu and then tells the delegate; a tap anywhere
-// else on the menu only removes it.
+// else on the menu only removes it, and so does Escape (it holds the keyboard while it is up: see
+// Overlay).
 class QX_MenuView : public QWidget {
     Q_OBJECT
 public:

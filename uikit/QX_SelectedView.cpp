@@ -1,5 +1,6 @@
 #include "uikit/QX_SelectedView.h"
 
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_KitScreen.h"
@@ -135,6 +136,7 @@ QX_SelectedView::QX_SelectedView(quint64 viewType, quint64 moveType, const QList
     setGeometry(0, 0, QX_KitScreen::width(), QX_KitScreen::height() - kNavigationBarHeight);
     layoutRemoveButton();
     addListTableViewsWithViewType(viewType, moveType, datasource, currentSelected);
+    holdTheKeyboard();
 }
 
 QX_SelectedView::QX_SelectedView(quint64 viewType, quint64 moveType, const QStringList &datasource,
@@ -156,6 +158,18 @@ QX_SelectedView::QX_SelectedView(const QString &titleText, const QDateTime &date
     layoutRemoveButton();
     setUpDatePickerWithDatePickerMode(datePickerMode, date);
     setUpToolBarWithTitle(titleText);
+    holdTheKeyboard();
+}
+
+void QX_SelectedView::holdTheKeyboard() {
+    // Enter completes as the completion button does (never while a list still moves), Escape
+    // leaves as a tap on the dimmed area does.
+    Overlay::install(this, {[this] {
+                                if (dateForm_ || (completeButton_ && completeButton_->isEnabled())) {
+                                    completeButtonAction();
+                                }
+                            },
+                            [this] { removeAction(); }});
 }
 
 void QX_SelectedView::layoutRemoveButton() {

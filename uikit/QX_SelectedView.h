@@ -17,7 +17,8 @@ class QX_KitPickerToolbar;
 // The one-shot choice sheet: a dimmed area above a 240-point white panel at the bottom, either
 // with one to three side-by-side lists (a row is chosen by scrolling it into the clear band in
 // the middle) or with a date picker under a toolbar. The answer goes to a block; a tap on the
-// dimmed area removes the sheet and calls nothing.
+// dimmed area removes the sheet and calls nothing. While it is up it holds the keyboard (see
+// Overlay): Enter completes, Escape removes the sheet.
 class QX_SelectedView : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -105,6 +106,7 @@ public:
     void scrollViewDidEndScrollingAnimation(ScrollView *scrollView) override;
 
 private:
+    void holdTheKeyboard();
     void layoutRemoveButton();
     void addListTableViewsWithViewType(quint64 viewType, quint64 moveType,
                                        const QList<Item> &datasource, const QStringList &current);

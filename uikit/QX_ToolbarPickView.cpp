@@ -3,6 +3,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_KitPickerView.h"
@@ -24,6 +25,7 @@ QX_ToolbarPickView::QX_ToolbarPickView(const QString &titleText, const QString &
     setUpPickView();
     setFrameWith(isHaveNavControler);
     setUpToolBar(titleText);
+    Overlay::install(this, {[this] { doneClick(); }, [this] { remove(); }});
 }
 
 QX_ToolbarPickView::QX_ToolbarPickView(const QString &titleText, const QVariantList &array,
@@ -34,6 +36,7 @@ QX_ToolbarPickView::QX_ToolbarPickView(const QString &titleText, const QVariantL
     setUpPickView();
     setFrameWith(isHaveNavControler);
     setUpToolBar(titleText);
+    Overlay::install(this, {[this] { doneClick(); }, [this] { remove(); }});
 }
 
 QX_ToolbarPickView::QX_ToolbarPickView(const QString &titleText, const QDateTime &date,
@@ -49,6 +52,7 @@ QX_ToolbarPickView::QX_ToolbarPickView(const QString &titleText, const QDateTime
     datePicker_->setGeometry(0, kToolbarHeight, QX_KitScreen::width(), pickeviewHeight_);
     setFrameWith(isHaveNavControler);
     setUpToolBar(titleText);
+    Overlay::install(this, {[this] { doneClick(); }, [this] { remove(); }});
 }
 
 QVariantList QX_ToolbarPickView::getPlistArrayByplistName(const QString &plistName) const {

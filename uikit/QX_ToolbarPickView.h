@@ -24,7 +24,8 @@ public:
 // A wheel picker (or date picker) under a 40-point toolbar at the bottom of the key window,
 // reporting the picked text to its delegate. Data: a list of lists (one wheel per list), a list
 // of texts (one wheel), or a list of one-key maps {first level: [second level]} (two linked
-// wheels).
+// wheels). While it is up it holds the keyboard (Overlay): Enter is the done button, Escape
+// removes it.
 class QX_ToolbarPickView : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "platform/share/SocialShare.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_ImageButton.h"
@@ -99,10 +100,14 @@ void BrevantShare::shareWithContent(const ShareParams &params) {
     backdrop->setObjectName(QStringLiteral("shareBackdrop"));
     UIView_Common::setTag(backdrop, kBackdropTag);
     backdrop->setGeometry(0, 0, width, height - panelHeight);
+    // What it dims takes no key either while the panel is up.
+    Overlay::install(backdrop, {.interactive = false});
 
     QWidget *panel = plainView(window, QColor(Qt::lightGray));
     panel->setObjectName(QStringLiteral("sharePanel"));
     UIView_Common::setTag(panel, kPanelTag);
+    // It holds the keyboard while it is up: Escape is 取消, Tab goes through the platforms.
+    Overlay::install(panel, {.escape = [] { cancelWithRemoveShareView(); }});
     QWidget *icons = plainView(panel, Qt::white);
     icons->setGeometry(0, 0, width, iconHeight);
     for (int i = 0; i < kPlatformCount; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/ui/AlertController.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Window.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ QString buttonStyle(AlertController::ActionStyle style) {
     const QString weight = style == AlertController::ActionStyle::Cancel ? "bold" : "normal";
     return QStringLiteral("QPushButton { color: %1; font-size: 17px; font-weight: %2; border: none;"
                           " border-top: 1px solid rgb(219,219,223); background: transparent; }"
+                          "QPushButton:focus { background: rgb(232,232,237); }"
                           "QPushButton:pressed { background: rgb(230,230,230); }"
                           "QPushButton:disabled { color: rgb(160,160,160); }")
         .arg(c.name(), weight);
@@ -34,6 +36,7 @@ AlertController::AlertController(const QString &title, const QString &message, S
     setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
     setAutoFillBackground(false);
     setObjectName(QStringLiteral("alertController"));
+    Overlay::install(this, {[this] { trigger(enterActionIndex()); }, [this] { trigger(escapeActionIndex()); }});
 }
 
 AlertController *AlertController::alertControllerWithTitle(const QString &title,
@@ -92,6 +95,38 @@ bool AlertController::tapAction(const QString &title) {
         }
     }
     return false;
+}
+
+int AlertController::escapeActionIndex() const {
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].style == ActionStyle::Cancel) {
+            return actions_[i].enabled ? i : -1;
+        }
+    }
+    // Without a cancel action: an alert's only way out, or the left of its two buttons.
+    if (style_ == Style::Alert && (actions_.size() == 1 || actions_.size() == 2)) {
+        return actions_[0].enabled ? 0 : -1;
+    }
+    return -1;
+}
+
+int AlertController::enterActionIndex() const {
+    const int escape = escapeActionIndex();
+    int found = -1;
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (i == escape || actions_[i].style != ActionStyle::Default || !actions_[i].enabled) {
+            continue;
+        }
+        if (found >= 0) {
+            return -1;  // several choices: the user picks one
+        }
+        found = i;
+    }
+    if (found >= 0) {
+        return found;
+    }
+    // A destructive action is never the default: Enter keeps what is there.
+    return escape;
 }
 
 void AlertController::presentOnKeyWindow() {

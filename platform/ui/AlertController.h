@@ -15,6 +15,11 @@ class QVBoxLayout;
 // controller, then runs the action's handler. Buttons carry the action titles as their text and
 // the object name "alertAction"; the title and message labels are named "alertTitle" and
 // "alertMessage".
+//
+// On screen it holds the keyboard (see Overlay): Escape gives its cancel action (without one, an
+// alert's only action or the left one of its two, where a cancel stands), Enter its one default
+// action (the cancel where it offers only a destructive one; nothing where it offers several
+// choices, which Tab reaches), and the focus goes back where it was once it is gone.
 class AlertController final : public ViewController {
     Q_OBJECT
 public:
@@ -49,6 +54,10 @@ public:
 
     // Presents over the top of the key window's controllers (nothing without a key window).
     void presentOnKeyWindow();
+
+    // The actions Escape and Enter give (indexes into actions()), -1 for none.
+    [[nodiscard]] int escapeActionIndex() const;
+    [[nodiscard]] int enterActionIndex() const;
 
 protected:
     void viewDidLoad() override;

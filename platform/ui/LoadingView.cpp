@@ -1,6 +1,7 @@
 #include "platform/ui/LoadingView.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Overlay.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -20,6 +21,8 @@ LoadingView::LoadingView(QWidget *parent) : QWidget(parent) {
     progressView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     followHost(parent);
     hide();
+    // It answers no key, and keeps the keys from the screen it covers while it is up.
+    Overlay::install(this, {.interactive = false});
 }
 
 void LoadingView::setAnimationImages(const QList<QPixmap> &images, int durationMs) {

@@ -11,7 +11,8 @@ class QPushButton;
 // A full-cover loading view: a button over the whole host at black alpha 0.5 that swallows
 // taps, and a 40 x 40 image view in the centre animating a sequence of images. The app's
 // loading view sets its own images on top of this. It follows its host's size, so a screen that
-// starts loading before it is laid out is still covered whole.
+// starts loading before it is laid out is still covered whole. While it is up, no key reaches the
+// host (see Overlay); it takes no focus, so a field being typed in keeps it for after.
 class LoadingView : public QWidget {
     Q_OBJECT
 public:

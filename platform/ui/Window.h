@@ -16,7 +16,8 @@ class ViewController;
 // keyboard) unless it is tapped or given the focus by the program. The window itself holds the
 // focus while no input does, so that activating it never hands the focus to its first text field,
 // and an input that leaves the screen (hidden with its screen) gives the focus up instead of
-// passing it to the next field.
+// passing it to the next field. An overlay (an alert, a sheet, a picker, the loading veil...) holds
+// the keys of what it covers while it is up, and gives the focus back after (see Overlay).
 class Window final : public QWidget {
     Q_OBJECT
 public:

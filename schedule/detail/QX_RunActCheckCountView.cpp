@@ -2,6 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -30,6 +31,7 @@ QX_RunActCheckCountView::QX_RunActCheckCountView(const QRect &frame, QWidget *pa
     setGeometry(frame);
     setObjectName(QStringLiteral("QX_RunActCheckCountView"));
     layoutCheckSubViews();
+    Overlay::install(this, {[this] { checkClick(); }, [this] { dismiss(); }});
 }
 
 void QX_RunActCheckCountView::layoutCheckSubViews() {

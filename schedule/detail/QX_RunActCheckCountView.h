@@ -16,7 +16,8 @@ public:
 
 // The hint before an owner's roll call ("请提醒成员主动签到") over a dimmed frame. "查签到" starts
 // the roll call (remembering "下次不再显示" in the settings key "check" when ticked); "取消" or a
-// tap on the dimmed area closes it without anything else.
+// tap on the dimmed area closes it without anything else. While it is up it holds the keyboard
+// (Overlay): Enter is "查签到", Escape "取消".
 class QX_RunActCheckCountView final : public QWidget {
     Q_OBJECT
 public:

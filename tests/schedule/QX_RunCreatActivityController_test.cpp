@@ -1,6 +1,7 @@
 #include "RunCreatTestSupport.h"
 
 #include "core/refdb/QX_TypeExchange.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NoticeView.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
@@ -8,6 +9,8 @@
 #include "schedule/calendar/QX_RunSelectUnitController.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QJsonArray>
 #include <QImage>
 #include <QLabel>
@@ -523,6 +526,51 @@ TEST_F(RunCreatEditorTest, LeavingAsksOnlyWhenSomethingChanged) {
     alert = ui::readAlert();
     ASSERT_TRUE(alert.present);
     EXPECT_EQ(alert.message, t("是否放弃修改？"));
+}
+
+// A desktop's keys while the leave question is up, on a 320 x 480 phone, after typing a place: they
+// act on the question only. Space three times asks nothing more (one question, one dimming), Tab
+// stays among its buttons and brings up no keyboard under it, letters reach no field; Escape keeps
+// the edits, and the focus is back on 取消, where it was.
+TEST_F(RunCreatEditorTest, KeysWhileTheLeaveQuestionIsUpActOnItOnly) {
+    ui::setPhoneSize(QSize(320, 480));
+    showCreate(kEditorSlot);
+    typeName(t("班会"));
+    QLineEdit *place = mainPeriod()->addsField();
+    ASSERT_TRUE(rct::tapInForm(form(), place));
+    ASSERT_TRUE(ui::type(place, "abc"));
+    auto *leave = ui::find<QAbstractButton>(t("取消"));
+    ASSERT_NE(leave, nullptr);
+    ASSERT_TRUE(ui::tap(leave));
+    rct::settle();
+    const auto questions = [] {
+        int up = 0;
+        for (AlertController *alert : ui::findAll<AlertController>()) {
+            up += alert->message() == t("是否放弃编辑？");
+        }
+        return up;
+    };
+    ASSERT_EQ(questions(), 1);
+    for (int i = 0; i < 3; ++i) {
+        ui::pressKey(Qt::Key_Space);
+    }
+    rct::settle();
+    EXPECT_EQ(questions(), 1) << "space asked again behind the question";
+    ui::pressKey(Qt::Key_Tab);
+    ui::pressKey(Qt::Key_Tab);
+    rct::settle();
+    EXPECT_FALSE(Keyboard::shared().isVisible()) << "no keyboard bar over the question";
+    EXPECT_TRUE(ui::visibleAlert()->isAncestorOf(QApplication::focusWidget()));
+    ui::pressKeys("zz");
+    EXPECT_EQ(form()->titField()->text(), t("班会"));
+    EXPECT_EQ(place->text(), "abc");
+    ui::screenshot("run_creat_editor_keys_on_the_leave_question");
+    ui::pressKey(Qt::Key_Escape);
+    rct::settle();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(nav_->topViewController(), editor_);
+    EXPECT_EQ(form()->titField()->text(), t("班会"));
+    EXPECT_EQ(QApplication::focusWidget(), leave);
 }
 
 // ---- The organisation ---------------------------------------------------------------------------

@@ -537,6 +537,30 @@ bool paste(QWidget *edit, const QString &text) {
     return true;
 }
 
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Window *window = keyWindow();
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle) {
+        ADD_FAILURE() << "pressKey: no key window on screen";
+        return;
+    }
+    QTest::keyClick(handle, key, modifiers);
+    processEvents();
+}
+
+void pressKeys(const QString &letters) {
+    Window *window = keyWindow();
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle) {
+        ADD_FAILURE() << "pressKeys: no key window on screen";
+        return;
+    }
+    for (const QChar c : letters) {
+        QTest::keyClick(handle, c.toLatin1());
+    }
+    processEvents();
+}
+
 int waitLimitScale() {
     static const int scale = qMax(1, qEnvironmentVariableIntValue("BREVANTO_TEST_WAIT_SCALE"));
     return scale;

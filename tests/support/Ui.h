@@ -101,6 +101,12 @@ bool type(QWidget *edit, const QString &text);
 // Focuses the edit and pastes `text` there from the clipboard with the paste key (Ctrl+V).
 bool paste(QWidget *edit, const QString &text);
 
+// A key of the desktop's keyboard (pressed and released), or ASCII letters one key each, as the
+// window system delivers them: into the key window, to whatever has its focus, where shortcuts and
+// filters see them first and a key the focused widget leaves goes on to its parents.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void pressKeys(const QString &letters);
+
 // The keyboard in use, as the user switches it on a phone: the keyboard takes its language from
 // what it saw typed (Keyboard::primaryLanguage), and these tell it, as typing would, without
 // putting text anywhere: Chinese through its input method, or a Latin letter on its keys.

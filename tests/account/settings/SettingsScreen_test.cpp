@@ -10,6 +10,7 @@
 #include "platform/ui/TabBar.h"
 #include "uikit/QX_FieldButton.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 class SettingsScreen : public SettingsTest {};
@@ -103,6 +104,25 @@ TEST_F(SettingsScreen, CancellingTheLogoutSheetKeepsTheUserSignedIn) {
     EXPECT_TRUE(QX_UserLoginEntity::unarchive().has_value());
     EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
     EXPECT_EQ(session_->idUser, "10001");
+}
+
+// A desktop's keys while the sign-out sheet is up act on it only: space three times opens no
+// second sheet behind it (退出登录 keeps the focus from its tap), and Escape is 取消: the user
+// stays signed in and the focus is back on 退出登录.
+TEST_F(SettingsScreen, KeysWhileTheLogoutSheetIsUpActOnItOnly) {
+    ASSERT_NE(openSettings(), nullptr);
+    auto *exit = ui::find<QPushButton>("exitBtn");
+    ASSERT_TRUE(ui::tap(exit));
+    for (int i = 0; i < 3; ++i) {
+        ui::pressKey(Qt::Key_Space);
+    }
+    EXPECT_EQ(ui::findAll<AlertController>().size(), 1) << "one sheet, one dimming";
+    ui::pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ui::findAll<AlertController>().isEmpty());
+    EXPECT_NE(qobject_cast<QX_SetupController *>(meNav_->topViewController()), nullptr);
+    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_EQ(session_->idUser, "10001");
+    EXPECT_EQ(QApplication::focusWidget(), exit);
 }
 
 TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLoginScreen) {
