@@ -1,5 +1,7 @@
 #include "uikit/QX_SearchTapOverlay.h"
 
+#include "platform/ui/PressWatch.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,6 +28,17 @@ void QX_SearchTapOverlay::cover() {
     if (isShown()) {
         return;
     }
+    // The field itself stays the field's where the sheet lies over it: a tap there places the
+    // cursor, a drag there edits nothing, and neither ends the typing.
+    QRegion reach(rect());
+    if (searchField_ && parentWidget() && searchField_->window() == window()) {
+        reach -= QRect(mapFrom(window(), searchField_->mapTo(window(), QPoint(0, 0))), searchField_->size());
+    }
+    if (reach != QRegion(rect())) {
+        setMask(reach);
+    } else {
+        clearMask();
+    }
     show();
     raise();
 }
@@ -47,9 +60,18 @@ bool QX_SearchTapOverlay::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void QX_SearchTapOverlay::mousePressEvent(QMouseEvent *event) {
+    QWidget::mousePressEvent(event);
+    pressedAt_ = event->position().toPoint();
+    event->accept();
+}
+
 void QX_SearchTapOverlay::mouseReleaseEvent(QMouseEvent *event) {
     QWidget::mouseReleaseEvent(event);
-    if (searchField_) {
+    // Only a tap ends the typing; a finger that moved was a drag.
+    const bool tap = pressedAt_ && (event->position().toPoint() - *pressedAt_).manhattanLength() < PressWatch::kDragSlop;
+    pressedAt_.reset();
+    if (tap && searchField_) {
         searchField_->clearFocus();
     }
 }

@@ -76,14 +76,16 @@ protected:
         // margin line edits keep.
         QRect box = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
         box = box.marginsRemoved(field->textMargins()).adjusted(2, 1, -2, -1);
-        // Less what its buttons (clear, an action's icon) take at either end.
+        // Less what its buttons (clear, an action's icon) take at either end. A child across the
+        // middle (a line along its bottom, a background) stands at neither end and takes no room.
+        const int middle = field->width() / 2;
         for (const QWidget *side : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!side->isVisible()) {
                 continue;
             }
-            if (side->geometry().center().x() > field->width() / 2) {
+            if (side->geometry().left() > middle) {
                 box.setRight(std::min(box.right(), side->geometry().left() - 1));
-            } else {
+            } else if (side->geometry().right() < middle) {
                 box.setLeft(std::max(box.left(), side->geometry().right() + 1));
             }
         }

@@ -163,6 +163,56 @@ TEST_F(FindJobHomeTest, KeywordByButtonAndSearchKey) {
     }
 }
 
+// On every phone the keyword field at rest shows what it holds (after a search and back, and
+// ending in "…" before its clear button when it is longer than the field); a drag on the field or
+// on the cover above the keyboard keeps the typing, and the next key goes into the field.
+TEST_F(FindJobHomeTest, TheKeywordShowsAtRestAndDragsKeepTheTyping) {
+    const QString longKeyword = QStringLiteral("软件工程师 software engineer 西安高新区 full stack");
+    for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ui::setPhoneSize(size);
+        open("陕西省", "西安市");
+        ASSERT_TRUE(ui::tap(field()));
+        ASSERT_TRUE(ui::type(field(), QStringLiteral("ab")));
+        auto *cover = home_->findChild<QX_SearchTapOverlay *>();
+        ASSERT_NE(cover, nullptr);
+        const QPoint onField = field()->rect().center();
+        ASSERT_TRUE(ui::drag(field(), onField, onField + QPoint(0, 60)));
+        ASSERT_TRUE(ui::drag(field(), onField, onField + QPoint(-80, 0)));
+        const QPoint onCover = cover->mapFromGlobal(rows()->mapToGlobal(rows()->rect().center()));
+        ASSERT_TRUE(ui::drag(cover, onCover, onCover + QPoint(0, -70)));
+        ui::spin();
+        EXPECT_TRUE(field()->hasFocus()) << "a drag does not end the typing";
+        ui::pressKeys(QStringLiteral("c"));
+        EXPECT_EQ(field()->text(), QStringLiteral("abc"));
+
+        const int searches = int(sent().size());
+        QTest::keyClick(field(), Qt::Key_Return);
+        EXPECT_FALSE(searched(searches + 1).isEmpty());
+        ASSERT_FALSE(field()->hasFocus());
+        EXPECT_EQ(ui::drawnText(field()), QStringLiteral("abc")) << "the field at rest shows its keyword";
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+
+        field()->setText(longKeyword);
+        ui::spin();
+        const QString drawn = ui::drawnText(field());
+        EXPECT_TRUE(drawn.endsWith(QChar(0x2026)) && longKeyword.startsWith(drawn.chopped(1).trimmed()))
+            << drawn.toStdString();
+        QWidget *clear = nullptr;
+        for (QWidget *child : field()->findChildren<QWidget *>()) {
+            clear = child->isVisible() && child->geometry().left() > field()->width() / 2 ? child : clear;
+        }
+        ASSERT_NE(clear, nullptr) << "the clear button shows beside the keyword";
+        EXPECT_LT(ui::drawnInk(field()).right(), clear->geometry().left());
+        EXPECT_GT(ui::drawnInk(field()).left(), 35) << "clear of the magnifier";
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("jobs-keyword-at-rest-%1").arg(size.width()));
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+    }
+}
+
 // While the keyboard is up, taps on "搜索" and on a filter row only close it.
 TEST_F(FindJobHomeTest, TapAboveTheKeyboardOnlyClosesIt) {
     open("陕西省", "西安市");
