@@ -1,11 +1,14 @@
 #include "uikit/QX_SelectedView.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/Window.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/UIView_Common.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
@@ -632,6 +635,55 @@ void QX_SelectedView::completeButtonAction() {
     if (self) {
         removeAction();
     }
+}
+
+void QX_SelectedView::setVisible(bool visible) {
+    if (visible && !removed_) {
+        placeOverWindow();
+    }
+    QWidget::setVisible(visible);
+}
+
+void QX_SelectedView::placeOverWindow() {
+    QWidget *opener = parentWidget();
+    QWidget *window = opener ? opener->window() : Application::shared().keyWindow();
+    if (!window || window == this) {
+        return;
+    }
+    if (opener && opener != window && opener != openedIn_) {
+        if (openedIn_) {
+            openedIn_->removeEventFilter(this);
+        }
+        openedIn_ = opener;
+        opener->installEventFilter(this);
+        connect(opener, &QObject::destroyed, this, &QX_SelectedView::removeAction);
+    }
+    if (parentWidget() != window) {
+        setParent(window);
+    }
+    setGeometry(window->rect());
+    const int w = width();
+    const int h = height();
+    const int panel = backGroundView_ ? backGroundView_->height() : kPanelHeight;
+    backButton_->setGeometry(0, 0, w, h - panel);
+    if (backGroundView_) {
+        backGroundView_->setGeometry(0, h - panel, w, panel);
+    }
+    if (toolbar_) {
+        toolbar_->setGeometry(0, h - kPanelHeight, w, kHeaderHeight);
+    }
+    if (datePicker_) {
+        datePicker_->setGeometry(0, h - kDatePickerHeight, w, kDatePickerHeight);
+    }
+    raise();
+}
+
+bool QX_SelectedView::eventFilter(QObject *watched, QEvent *event) {
+    // The screen it was opened in went away under it (a push or pop the program made).
+    if (watched == openedIn_ && event->type() == QEvent::Hide && !event->spontaneous() && isVisible()) {
+        removeAction();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QX_SelectedView::removeAction() {

@@ -19,6 +19,11 @@ class QX_KitPickerToolbar;
 // the middle) or with a date picker under a toolbar. The answer goes to a block; a tap on the
 // dimmed area removes the sheet and calls nothing. While it is up it holds the keyboard (see
 // Overlay): Enter completes, Escape removes the sheet.
+//
+// Wherever it is opened from (a screen, a form, the window), it shows over its whole window: the
+// panel at the bottom of the window, everything above it dimmed and blocked (the navigation bar
+// too). It goes with the widget it was opened in: when that is hidden or deleted while the sheet
+// is up, the sheet is removed as by a tap on the dimmed area.
 class QX_SelectedView : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -105,7 +110,14 @@ public:
     void scrollViewDidEndDecelerating(ScrollView *scrollView) override;
     void scrollViewDidEndScrollingAnimation(ScrollView *scrollView) override;
 
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Lays the sheet over the whole window of the widget it is opened in.
+    void placeOverWindow();
     void holdTheKeyboard();
     void layoutRemoveButton();
     void addListTableViewsWithViewType(quint64 viewType, quint64 moveType,
@@ -146,6 +158,8 @@ private:
     QX_KitButton *completeButton_ = nullptr;
     QX_KitDatePicker *datePicker_ = nullptr;
     QX_KitPickerToolbar *toolbar_ = nullptr;
+    // The widget it was opened in, when that is not its window.
+    QPointer<QWidget> openedIn_;
     bool dateForm_ = false;
     bool removed_ = false;
 };

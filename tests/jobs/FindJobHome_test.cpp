@@ -3,6 +3,7 @@
 // the keyboard's search key), a tap above the keyboard that only closes it, and the icons.
 
 #include "JobsFixture.h"
+#include "SheetPlacement.h"
 #include "TextFit.h"
 
 #include "jobs/QX_FindJobAllImageLView.h"
@@ -77,10 +78,11 @@ protected:
         ASSERT_NE(kinds, nullptr);
         ASSERT_TRUE(ui::tap(kinds->rowWithTag(tag)));
         ui::spin();
-        auto *sheet = screen->findChild<QX_SelectedView *>("optionSheet");
+        auto *sheet = ui::find<QX_SelectedView>(QStringLiteral("optionSheet"));
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(ui::visibleTexts().contains(QString::fromUtf8(title)));
-        EXPECT_EQ(sheet->mapTo(screen, QPoint(0, 0)), QPoint(0, 64));
+        // Over the whole window, the bar too: the panel at its bottom, the rest dimmed.
+        EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList());
         if (steps > 0) {
             ui::dragScrollView(sheet->scrollViewOfList(0), QPoint(0, steps * QX_SelectedView::kRowHeight));
             ui::spin(8);
@@ -227,7 +229,7 @@ TEST_F(FindJobHomeTest, TapAboveTheKeyboardOnlyClosesIt) {
         ASSERT_TRUE(ui::waitFor([&] { return !field()->hasFocus(); }, 5000, "keyboard closed"));
         ui::spin();
         EXPECT_EQ(nav_->viewControllers().size(), 2);
-        EXPECT_EQ(home_->findChild<QX_SelectedView *>("optionSheet"), nullptr);
+        EXPECT_EQ(ui::find<QX_SelectedView>(QStringLiteral("optionSheet")), nullptr);
     }
     EXPECT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(sent().isEmpty());

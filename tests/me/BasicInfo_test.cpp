@@ -2,6 +2,7 @@
 // sheets, the residence chooser, the save's checks in order, the fourteen keys it sends, and the
 // leave check.
 
+#include "SheetPlacement.h"
 #include "MeFixture.h"
 #include "ScrollGestures.h"
 #include "TextFit.h"
@@ -379,7 +380,7 @@ TEST_F(BasicInfoTest, OnASmallPhoneTheTypedRowStaysAboveTheKeyboard) {
     ui::spin();
     QX_SelectedView *sheet = form()->selectView();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->mapTo(window_, QPoint(0, 0)), QPoint(0, 64)) << "over the screen below the bar";
+    EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList()) << "over the window, the panel at its bottom";
     EXPECT_TRUE(ui::showsAboveKeyboard(sheet->completeButton()));
 }
 

@@ -2,6 +2,7 @@
 // rows, opening, swipe delete, reload; the editor's checks, its "attachment", the picture badges,
 // a save waiting for running uploads, the four-slot strip, the leave check and the read-only form.
 
+#include "SheetPlacement.h"
 #include "MeFixture.h"
 #include "ReplyGate.h"
 #include "TextFit.h"
@@ -514,8 +515,8 @@ TEST_F(HonoursTest, DateSheetWritesTheDayOnly) {
     EXPECT_EQ(form()->text(QX_AwardDetailView::Time), QStringLiteral("2015-06-30"));
 }
 
-// On a 320 x 480 phone the form scrolls; the date sheet stands over the screen below the bar, not
-// in the form (which it would make taller than the screen, and take along when it scrolls).
+// On a 320 x 480 phone the form scrolls; the date sheet stands over the window, not in the form
+// (which it would make taller than the screen, and take along when it scrolls).
 TEST_F(HonoursTest, TheDateSheetStandsOverTheScreenNotInTheForm) {
     show(new ViewController);
     ui::setPhoneSize(QSize(320, 480));
@@ -528,7 +529,7 @@ TEST_F(HonoursTest, TheDateSheetStandsOverTheScreenNotInTheForm) {
     ui::spin();
     QX_SelectedView *sheet = form()->selectView();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->mapTo(window_, QPoint(0, 0)), QPoint(0, 64));
+    EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList());
     EXPECT_EQ(scroll->contentSize(), formSize);
     EXPECT_FALSE(scroll->contentView()->isAncestorOf(sheet));
 }

@@ -1,8 +1,10 @@
-// The me tab's list, date and area sheets on a small and a large phone: each sheet opens inside
-// the window, its 完成 is tapped as a finger taps it, and the row takes the chosen value.
+// The me tab's list, date and area sheets on a small and a large phone: each sheet opens at the
+// bottom of the window with everything above it dimmed and blocked, its 完成 is tapped as a finger
+// taps it, and the row takes the chosen value.
 
 #include "MeFixture.h"
 #include "ScrollGestures.h"
+#include "SheetPlacement.h"
 
 #include "me/honours/QX_AwardDetailController.h"
 #include "me/honours/QX_AwardDetailView.h"
@@ -65,7 +67,7 @@ const SheetCase kSheets[] = {
      QStringLiteral("博士研究生")},
 };
 
-const QSize kPhones[] = {QSize(320, 480), QSize(414, 736)};
+const QSize kPhones[] = {QSize(320, 480), QSize(375, 667), QSize(414, 736)};
 
 class SheetsOnEveryPhone : public MeTest {
 protected:
@@ -102,6 +104,7 @@ protected:
         EXPECT_TRUE(window.contains(ui::rectInWindow(done))) << "完成 at " << ui::rectInWindow(done).y();
         const QWidget *panel = sheet->datePicker() ? static_cast<QWidget *>(sheet->datePicker()) : sheet->backGroundView();
         EXPECT_TRUE(window.contains(ui::rectInWindow(panel))) << "the sheet's bottom at " << ui::rectInWindow(panel).bottom();
+        EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList());
         return done;
     }
 };

@@ -5,6 +5,7 @@
 // root, then whatever the test pushes), the notifications the editor posts recorded in order, and
 // helpers that work the editor's sheets and pickers as a finger would.
 
+#include "SheetPlacement.h"
 #include "TestServer.h"
 #include "Text.h"
 #include "Ui.h"
@@ -69,6 +70,7 @@ inline bool chooseInSheet(const QString &text) {
         ADD_FAILURE() << "no sheet is showing";
         return false;
     }
+    EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList());
     const int row = int(sheet->rowsOfList(0).indexOf(text));
     if (row < 0) {
         ADD_FAILURE() << "the sheet has no row " << text.toStdString();

@@ -1,6 +1,7 @@
 // The members of a group: ticks in order, empty selections, confirming, removing, moving to the
 // chosen group, the reload on "refreshClassStu", and the read-only activity group.
 
+#include "SheetPlacement.h"
 #include "RunGroupsTestSupport.h"
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_UserBookController.h"
@@ -70,6 +71,8 @@ protected:
     template <typename Screen>
     static QX_SelectedView *openedPicker(Screen *screen) {
         ui::waitFor([screen] { return screen->movePicker() != nullptr; }, 5000, "the group picker");
+        // Over the whole window: its panel at the bottom, the list and the bar above dimmed.
+        EXPECT_EQ(ui::sheetPlacementProblems(screen->movePicker()), QStringList());
         return screen->movePicker();
     }
     // The rows that show a tick on screen.

@@ -105,6 +105,24 @@ TEST_F(TradeReleaseBuyTest, TheFormShowsItsRowsAndTheCategorySheet) {
     EXPECT_EQ(form()->schoolAddsField()->text(), "咸宁西路28号");
 }
 
+// On every phone the category sheet lies at the bottom of the window with all above it dimmed
+// and blocked, and still gives its choice.
+TEST_F(TradeReleaseBuyTest, TheCategorySheetLiesAtTheBottomOfTheWindowOnEveryPhone) {
+    for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ui::setPhoneSize(size);
+        open();
+        ASSERT_TRUE(ui::tap(form()->row(QX_TradeMyReleaseBuyView::kClassTag)));
+        ui::spin();
+        expectSheetOverTheWindow(form()->selectedView(), form());
+        ui::screenshot(QStringLiteral("trade-release-buy-sheet-%1").arg(size.width()));
+        pickInSheet(form()->selectedView(), 0);
+        EXPECT_FALSE(form()->classField()->text().isEmpty());
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(TradeReleaseBuyTest, SavingChecksTheFieldsInOrderThenSendsTheExactForm) {
     server_.on(kTradeModule, "addbuy.json", QJsonObject{{"status", 1}});
     const struct {

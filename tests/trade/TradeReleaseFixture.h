@@ -4,6 +4,8 @@
 // choosers, and pick an entry in an open picker sheet.
 
 #include "core/refdb/QX_SchoolEntity.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/support/SheetPlacement.h"
 #include "tests/support/Ui.h"
 #include "trade/release/QX_TradeReleaseViewController.h"
 #include "uikit/QX_KitButton.h"
@@ -38,6 +40,20 @@ inline void pickInSheet(QX_SelectedView *sheet, qsizetype steps) {
     }
     ASSERT_TRUE(ui::tap(sheet->completeButton()));
     ui::spin();
+}
+
+// The open sheet lies over the whole window, whatever its size (see sheetPlacementProblems); a
+// drag where its panel lies moves the sheet's list, never the form under it.
+inline void expectSheetOverTheWindow(QX_SelectedView *sheet, ScrollView *form) {
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(ui::sheetPlacementProblems(sheet), QStringList());
+    const int w = sheet->window()->width();
+    const int h = sheet->window()->height();
+    const QPoint formAt = form->contentOffset();
+    ASSERT_TRUE(ui::drag(sheet, sheet->mapFrom(sheet->window(), QPoint(w / 2, h - 10)),
+                         sheet->mapFrom(sheet->window(), QPoint(w / 2, h - 150))));
+    ui::spin(8);
+    EXPECT_EQ(form->contentOffset(), formAt) << "the form under the sheet stays";
 }
 
 }  // namespace tradetest

@@ -232,6 +232,26 @@ TEST_F(TradeReleaseSellTest, TheFormShowsItsStripRowsAndSheets) {
     }
 }
 
+// On every phone the category and condition sheets lie at the bottom of the window with all
+// above them dimmed and blocked, and still give their choice.
+TEST_F(TradeReleaseSellTest, TheSheetsLieAtTheBottomOfTheWindowOnEveryPhone) {
+    for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ui::setPhoneSize(size);
+        open();
+        for (const int tag : {View::kClassTag, View::kQualityTag}) {
+            ASSERT_TRUE(ui::tap(form()->row(tag)));
+            ui::spin();
+            expectSheetOverTheWindow(form()->selectedView(), form());
+            ui::screenshot(QStringLiteral("trade-release-sell-sheet-%1-%2").arg(tag).arg(size.width()));
+            pickInSheet(form()->selectedView(), 0);
+            EXPECT_FALSE(form()->row(tag)->rightTf()->text().isEmpty());
+        }
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(TradeReleaseSellTest, TheTitleBudgetTheNoBreakSpaceAndThePriceRule) {
     open();
     const struct {

@@ -40,7 +40,8 @@ QX_FieldButton *makeRow(QWidget *content, const QRect &frame, const QRectF &titl
 
 QX_SelectedView *showListSheet(QLineEdit *field, const QStringList &entries, const QString &title) {
     const QString current = QX_ObjectJudge::isExistWithString(field->text()) ? field->text() : entries.constFirst();
-    auto *sheet = new QX_SelectedView(0, 0, entries, {current}, field->window());
+    // Opened in the field's row: the sheet lays itself over the window and goes with the form.
+    auto *sheet = new QX_SelectedView(0, 0, entries, {current}, field->parentWidget());
     sheet->setViewTitleWithTitleString(title, QStringLiteral("完成"));
     QPointer<QLineEdit> target(field);
     QPointer<QX_SelectedView> shown(sheet);

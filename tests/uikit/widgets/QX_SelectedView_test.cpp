@@ -59,14 +59,49 @@ protected:
     Results results_;
 };
 
-TEST_F(SelectedViewTest, SheetGeometrySitsUnderTheNavigationBar) {
+TEST_F(SelectedViewTest, AShownSheetLiesOverItsWholeWindowWhereverItIsOpened) {
     QPointer<QX_SelectedView> sheet = show(new QX_SelectedView(0, 0, numbered("行", 5), {}));
-    EXPECT_EQ(sheet->geometry(), QRect(0, 0, 375, 603));
-    EXPECT_EQ(sheet->backButton()->geometry(), QRect(0, 0, 375, 363));
-    EXPECT_EQ(sheet->backGroundView()->geometry(), QRect(0, 363, 375, 240));
+    EXPECT_EQ(sheet->geometry(), QRect(0, 0, 375, 667));
+    EXPECT_EQ(sheet->backButton()->geometry(), QRect(0, 0, 375, 427));
+    EXPECT_EQ(sheet->backGroundView()->geometry(), QRect(0, 427, 375, 240));
     EXPECT_EQ(sheet->scrollViewWithTag(100)->contentSize(), QSize(375, 5 * 40 + 200));
     EXPECT_EQ(sheet->tableViewWithTag(110)->geometry(), QRect(0, 80, 375, 200));
     EXPECT_EQ(sheet->completeButton()->title(), QStringLiteral("完成"));
+}
+
+// Opened in a form below the bar, moved there or given frames for its panel: once shown it lies
+// over the window, and it goes as a tap on the dimmed area would when the widget it was opened in
+// is hidden or deleted under it.
+TEST_F(SelectedViewTest, ASheetOpenedInAFormLiesOverTheWindowAndGoesWithTheForm) {
+    for (const bool deleteIt : {false, true}) {
+        SCOPED_TRACE(deleteIt);
+        auto *form = new QWidget(screen_.get());
+        form->setGeometry(0, 64, 375, 603);
+        form->show();
+        auto *sheet = new QX_SelectedView(0, 0, numbered("行", 5), {}, form);
+        sheet->move(0, 64);
+        sheet->setBackGroundViewFrame(QRect(0, 300, 375, 240), QRect(0, 0, 375, 300));
+        QPointer<QX_SelectedView> guard(sheet);
+        sheet->getResultStringWithBlock([this](const QString &text) { results_.texts.append(text); });
+        sheet->show();
+        kit::spin();
+        EXPECT_EQ(sheet->parentWidget(), screen_.get());
+        EXPECT_EQ(sheet->geometry(), QRect(0, 0, 375, 667));
+        EXPECT_EQ(sheet->backGroundView()->geometry(), QRect(0, 427, 375, 240));
+        EXPECT_EQ(sheet->backButton()->geometry(), QRect(0, 0, 375, 427));
+        EXPECT_EQ(screen_->childAt(187, 20), sheet->backButton()) << "the bar's place is dimmed and taken";
+        if (deleteIt) {
+            delete form;
+        } else {
+            form->hide();
+        }
+        kit::spin();
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(results_.texts.isEmpty());
+        if (!deleteIt) {
+            delete form;
+        }
+    }
 }
 
 // A drag released 20 points past a row goes back to it; 21 points past goes on to the next.
@@ -265,8 +300,8 @@ TEST_F(SelectedViewTest, DateFormGivesLocalTimeWithLiteralZeroZone) {
     QPointer<QX_SelectedView> sheet =
         show(new QX_SelectedView(QStringLiteral("出生日期"), when, QX_KitDatePicker::Mode::Date));
     EXPECT_EQ(sheet->toolbar()->titleLabel()->text(), QStringLiteral("   出生日期"));
-    EXPECT_EQ(sheet->toolbar()->geometry(), QRect(0, 363, 375, 40));
-    EXPECT_EQ(sheet->datePicker()->geometry(), QRect(0, 403, 375, 200));
+    EXPECT_EQ(sheet->toolbar()->geometry(), QRect(0, 427, 375, 40));
+    EXPECT_EQ(sheet->datePicker()->geometry(), QRect(0, 467, 375, 200));
     kit::tap(sheet->toolbar()->doneButton());
     EXPECT_EQ(results_.texts, QStringList{"2024-03-05 14:03:09 +0000"});
     kit::spin();
