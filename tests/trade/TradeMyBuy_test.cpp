@@ -144,17 +144,22 @@ TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
               (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "201"}}));
     EXPECT_EQ(reloads, 1);
     noticeGone();
-    // A refresh taken without the new time leaves the time shown until the reload brings it.
-    server_.on(kTradeModule, "refreshbuy.json", R"({"status":1})");
-    gate_.hold("list");
-    ASSERT_TRUE(ui::tap(cell(1)->refreshBtn()));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
-    EXPECT_EQ(cell(1)->timeLabel()->text(), "07:30");
-    gate_.release("list");
-    ASSERT_TRUE(ui::waitFor([&] { return reloads == 2; }));
-    waitHandled();
-    EXPECT_EQ(cell(1)->timeLabel()->text(), "07:30");
-    noticeGone();
+    // A refresh taken without the new time, or with other words than a time, leaves the time
+    // shown until the reload brings it: only a date is a date.
+    for (const QByteArray &answer : {QByteArray(R"({"status":1})"), QByteArray(R"({"status":1,"msg":"刷新成功"})")}) {
+        SCOPED_TRACE(answer.toStdString());
+        server_.on(kTradeModule, "refreshbuy.json", answer);
+        gate_.hold("list");
+        const int before = reloads;
+        ASSERT_TRUE(ui::tap(cell(1)->refreshBtn()));
+        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
+        EXPECT_EQ(cell(1)->timeLabel()->text(), "07:30");
+        gate_.release("list");
+        ASSERT_TRUE(ui::waitFor([&] { return reloads == before + 1; }));
+        waitHandled();
+        EXPECT_EQ(cell(1)->timeLabel()->text(), "07:30");
+        noticeGone();
+    }
 
     server_.on(kTradeModule, "delbuy.json", R"({"status":1,"msg":"删除成功"})");
     answerPosts(2);
@@ -169,7 +174,7 @@ TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
     EXPECT_EQ(server_.requests(kTradeModule, "delbuy.json").first().form,
               (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "202"}}));
     EXPECT_EQ(view()->myBuyArray().size(), 2);
-    EXPECT_EQ(reloads, 3);
+    EXPECT_EQ(reloads, 4);
     noticeGone();
 
     const struct {
@@ -199,7 +204,7 @@ TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
         }
         ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.notice); }));
         EXPECT_EQ(view()->myBuyArray().size(), 2);
-        EXPECT_EQ(reloads, 3);
+        EXPECT_EQ(reloads, 4);
         noticeGone();
     }
 }

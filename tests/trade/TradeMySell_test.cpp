@@ -371,7 +371,9 @@ TEST_F(TradeMySellTest, RefreshWritesTheNewDateIntoTheRow) {
     } cases[] = {
         {"no time: the date shown stays", R"({"status":1})", "2026-03-01"},
         {"a publish time", R"({"status":1,"msg":"2026-03-09 08:00:05"})", "2026-03-09"},
-        {"a short answer is shown whole", R"({"status":1,"msg":"今天"})", "今天"},
+        {"other words keep the date", R"({"status":1,"msg":"刷新成功"})", "2026-03-09"},
+        {"a word as long as a date too", R"({"status":1,"msg":"refreshed!"})", "2026-03-09"},
+        {"a day without its time", R"({"status":1,"msg":"2026-03-10"})", "2026-03-10"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

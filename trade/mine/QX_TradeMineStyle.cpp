@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
+#include <QDate>
 #include <QPushButton>
 
 namespace {
@@ -49,6 +50,11 @@ QPushButton *QX_TradeMineStyle::barButton(QWidget *bar, const QString &title, in
     view->setFocusPolicy(Qt::NoFocus);
     view->show();
     return view;
+}
+
+QString QX_TradeMineStyle::refreshedDate(const QString &msg) {
+    const QString day = msg.left(10);
+    return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid() ? day : QString();
 }
 
 void QX_TradeMineStyle::sendChange(QX_BaseViewController *screen, QX_TradeMyCenterServer *server, Change change,

@@ -25,6 +25,10 @@ inline const QString kDeleted = QStringLiteral("删除成功！");
 // A shown 40 × 21 bar button at x `x`, y 4 of `bar`, outlined in the bar's blue.
 [[nodiscard]] QPushButton *barButton(QWidget *bar, const QString &title, int x);
 
+// The new publish date a refresh's answer gives ("msg", a time whose first ten characters are the
+// day "yyyy-MM-dd"); empty when the answer says anything else ("刷新成功", a word, nothing).
+[[nodiscard]] QString refreshedDate(const QString &msg);
+
 using Change = void (QX_TradeMyCenterServer::*)(const QString &, const QX_FormParameters &,
                                                 QX_TradeMyCenterServer::Success, QX_TradeMyCenterServer::Failed);
 // One row action of an own-post list: the screen's loading view while the form goes through

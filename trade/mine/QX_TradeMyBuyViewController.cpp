@@ -123,10 +123,10 @@ void QX_TradeMyBuyViewController::refreshMyBuyStatusIndexPath(const IndexPath &p
         ipTradeAddress + QStringLiteral("refreshbuy.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), myBuyEntity_.buyId}},
         QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The new publish date; a shorter answer is shown whole. An answer without one leaves
-            // the date shown until the reload this change sets off brings the new one.
-            if (const QString time = dataDict.changeMsg().left(10); !time.isEmpty()) {
-                myBuyView_->refreshMyBuyCellForIndexPath(path, time);
+            // The new publish date. An answer without one (other words, nothing) leaves the date
+            // shown until the reload this change sets off brings the new one.
+            if (const QString day = QX_TradeMineStyle::refreshedDate(dataDict.changeMsg()); !day.isEmpty()) {
+                myBuyView_->refreshMyBuyCellForIndexPath(path, day);
             }
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadBuyData);
             showNoticeView(QStringLiteral("刷新成功！"));

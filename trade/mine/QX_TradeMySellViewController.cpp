@@ -156,10 +156,10 @@ void QX_TradeMySellViewController::refreshMySellStatusIndexPath(const IndexPath 
         ipTradeAddress + QStringLiteral("refreshsell.json"),
         {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), mySellEntity_.onSaleId}},
         QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The new publish date; a shorter answer is shown whole. An answer without one leaves
-            // the date shown until the reload this change sets off brings the new one.
-            if (const QString time = dataDict.changeMsg().left(10); !time.isEmpty()) {
-                mySellView_->refreshMySellCellForIndexPath(path, time);
+            // The new publish date. An answer without one (other words, nothing) leaves the date
+            // shown until the reload this change sets off brings the new one.
+            if (const QString day = QX_TradeMineStyle::refreshedDate(dataDict.changeMsg()); !day.isEmpty()) {
+                mySellView_->refreshMySellCellForIndexPath(path, day);
             }
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
             showNoticeView(QStringLiteral("刷新成功！"));
