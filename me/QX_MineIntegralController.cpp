@@ -139,7 +139,7 @@ void QX_MineIntegralController::requestMineIntegralDataisAddMore(const QX_ListPa
 }
 
 void QX_MineIntegralController::refreshIntegralData() {
-    requestMineIntegralDataisAddMore(integralView_->paging().askFirst());
+    requestMineIntegralDataisAddMore(integralView_->paging().askAgain());
 }
 
 void QX_MineIntegralController::refreshIntegralMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {

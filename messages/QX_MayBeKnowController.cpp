@@ -121,7 +121,7 @@ void QX_MayBeKnowController::addNotificatonAction() {
 // ---- paging -------------------------------------------------------------------------------------
 
 void QX_MayBeKnowController::refreshFriendData() {
-    loadPage(paging_.askFirst());
+    loadPage(paging_.askAgain());
 }
 
 void QX_MayBeKnowController::loadMoreFriendDataWith(int pageNow) {

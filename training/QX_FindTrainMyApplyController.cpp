@@ -49,7 +49,7 @@ void QX_FindTrainMyApplyController::requestMyApplyDataWithUrl(const QString &url
 }
 
 void QX_FindTrainMyApplyController::refreshMyApplyData() {
-    refreshMyApplyMoreDataWithPageNow(myApplyView_->paging().askFirst());
+    refreshMyApplyMoreDataWithPageNow(myApplyView_->paging().askAgain());
 }
 
 void QX_FindTrainMyApplyController::refreshMyApplyMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {

@@ -49,7 +49,7 @@ void QX_FindTrainMyCollectController::requestMyCollectDataWithIsAddMore(const QX
 }
 
 void QX_FindTrainMyCollectController::refreshMyCollectData() {
-    requestMyCollectDataWithIsAddMore(myCollectView_->paging().askFirst());
+    requestMyCollectDataWithIsAddMore(myCollectView_->paging().askAgain());
 }
 
 void QX_FindTrainMyCollectController::refreshMyCollectMoreDataWithPageNow(const QX_ListPaging::Ask &ask) {

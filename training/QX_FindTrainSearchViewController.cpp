@@ -104,8 +104,9 @@ void QX_FindTrainSearchViewController::setupDataparameter() {
     }
 }
 
-void QX_FindTrainSearchViewController::requestFirstPage() {
-    const QX_ListPaging::Ask ask = findTrainView_->paging().askFirst();
+void QX_FindTrainSearchViewController::requestFirstPage(bool sameList) {
+    QX_ListPaging &paging = findTrainView_->paging();
+    const QX_ListPaging::Ask ask = sameList ? paging.askAgain() : paging.askFirst();
     pageNow_ = ask.page;
     dataRequestFindTrainDataWithUrl(setupRequestUrl(), ask);
 }
@@ -129,7 +130,7 @@ void QX_FindTrainSearchViewController::searchBtnAction(QPushButton *) {
 
 void QX_FindTrainSearchViewController::refreshFinaTrainData() {
     setupDataparameter();
-    requestFirstPage();
+    requestFirstPage(true);
 }
 
 void QX_FindTrainSearchViewController::refreshMoreFinaTrainDataWithPageNow(const QX_ListPaging::Ask &ask) {

@@ -63,7 +63,8 @@ private:
     // The codes of the last filter choice into the request's fields; before any choice the
     // fields are absent, and the place's code is worked out again.
     void setupDataparameter();
-    void requestFirstPage();
+    // Page 1 of a new search (a keyword, a filter), or of the one shown again (a pull-down).
+    void requestFirstPage(bool sameList = false);
 
     QString keyWords_;
     QString cityStringName_;

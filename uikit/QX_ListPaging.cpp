@@ -5,6 +5,11 @@
 #include "uikit/UITableView_EmptyData.h"
 
 QX_ListPaging::Ask QX_ListPaging::askFirst() {
+    shownAreAsked_ = false;
+    return askAgain();
+}
+
+QX_ListPaging::Ask QX_ListPaging::askAgain() {
     ++load_;
     asked_ = 1;
     return {1, load_};
@@ -36,6 +41,7 @@ bool QX_ListPaging::pageCame(const Ask &ask, qint64 pageCount) {
     pageCount_ = pageCount;
     asked_ = 0;
     failedPage_ = 0;
+    shownAreAsked_ = true;
     return true;
 }
 
@@ -44,7 +50,9 @@ bool QX_ListPaging::pageFailed(const Ask &ask) {
         return false;
     }
     asked_ = 0;
-    failedPage_ = ask.page;
+    // The list shown asked again and did not come: it stays as it was, and the next pull-up asks
+    // for the page after its rows.
+    failedPage_ = ask.isFirst() && shownAreAsked_ ? 0 : ask.page;
     return true;
 }
 

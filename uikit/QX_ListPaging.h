@@ -11,8 +11,9 @@ class TableView;
 // A page counts only once its rows came. A page that did not come is asked for again by the next
 // pull or tap on the footer, never skipped; only one further page is on its way at a time; and
 // asking for the first page again (open, pull-down, a new query or filter) drops the replies of
-// every page asked before it. Until a first page has come, or after the first page failed, a pull
-// asks for the first page again.
+// every page asked before it. Until a first page has come, or after the first page of a new list
+// failed, a pull asks for the first page again. A pull-down of the list shown that fails leaves it
+// as it was: its rows are still the list's, and a pull-up asks for the page after them.
 //
 // A list keeps one of these per row list (a screen with two tabs over one table keeps two) and
 // sends each request with the Ask it got; its reply handlers report back with the same Ask and
@@ -26,8 +27,12 @@ public:
         explicit operator bool() const { return page > 0; }
     };
 
-    // The first page, replacing the rows when it comes.
+    // The first page of a new list (open, a new query, filter or place), replacing the rows when
+    // it comes.
     Ask askFirst();
+    // The first page of the list shown again (a pull-down, a reload of the same list), replacing
+    // the rows when it comes; while it has not come they stay the list's.
+    Ask askAgain();
     // A pull-up or a tap on the footer: the page after the last one shown while the list has one
     // and none is on its way; the first page while no first page has come. Otherwise nothing.
     Ask askMore();
@@ -51,7 +56,8 @@ public:
     [[nodiscard]] bool hasMore() const { return pageNow_ < pageCount_; }
     // A page on its way (0 when none).
     [[nodiscard]] qint64 pageAsked() const { return asked_; }
-    // The last page asked for failed and was not asked again since.
+    // The last page asked for failed and was not asked again since (a failed pull-down of the list
+    // shown does not count: nothing of the list is missing).
     [[nodiscard]] bool lastFailed() const { return failedPage_ > 0; }
     [[nodiscard]] bool firstPageFailed() const { return failedPage_ == 1; }
 
@@ -69,4 +75,6 @@ private:
     qint64 asked_ = 0;
     qint64 failedPage_ = 0;
     quint64 load_ = 0;
+    // The rows shown are of the list asked now (not of a list a new query or filter replaces).
+    bool shownAreAsked_ = false;
 };

@@ -330,11 +330,11 @@ void QX_RunActivityMsgController::requestHomeworkPage(const QX_ListPaging::Ask &
 
 void QX_RunActivityMsgController::requestResourcesData() {
     isRefresh_ = false;
-    requestResourcesPage(actDetailView_->paging(0).askFirst());
+    requestResourcesPage(actDetailView_->paging(0).askAgain());
 }
 
 void QX_RunActivityMsgController::requestHomeworkData() {
-    requestHomeworkPage(actDetailView_->paging(1).askFirst());
+    requestHomeworkPage(actDetailView_->paging(1).askAgain());
 }
 
 void QX_RunActivityMsgController::refreshResourcesDataWithPageIndex(int pageIndex) {

@@ -86,7 +86,7 @@ void QX_RunSelectShareResController::dataRequestDataIsAddMore(const QX_ListPagin
 }
 
 void QX_RunSelectShareResController::refreShareResData() {
-    dataRequestDataIsAddMore(shareResView_->paging().askFirst());
+    dataRequestDataIsAddMore(shareResView_->paging().askAgain());
 }
 
 void QX_RunSelectShareResController::loadMoreShareResDataWithPageNow(const QX_ListPaging::Ask &ask) {

@@ -154,6 +154,24 @@ TEST_F(MineIntegralTest, PullDownStartsThePagesAgain) {
     EXPECT_EQ(view()->dataArr().size(), 20);
 }
 
+// A pull-down whose page 1 does not come keeps the history shown, and the next pull-up asks for
+// the page after it instead of starting over.
+TEST_F(MineIntegralTest, APullUpAfterAFailedPullDownGoesOnFromTheRowsShown) {
+    serveHistory(35);
+    open(ok(QJsonObject{{"reserve01", "1000"}}), 10);
+    pullUp(20);
+    server_.on(kPersonalModule, kIntegralHistory, QByteArray("busy"), 500);
+    ui::pullDown(view()->integralTab());
+    ASSERT_TRUE(waitForNotice(QStringLiteral("网络错误!")));
+    EXPECT_EQ(takeNotice(), QStringLiteral("网络错误!"));
+    settle();
+    EXPECT_EQ(view()->dataArr().size(), 20) << "the rows stay";
+    serveHistory(35);
+    pullUp(30);
+    EXPECT_EQ(pagesAsked(), (QStringList{"1", "2", "1", "3"}));
+    EXPECT_EQ(view()->dataArr().at(20).creditDetail, QStringLiteral("每日签到21"));
+}
+
 // A page that did not come is asked for again by the next pull-up, not skipped.
 TEST_F(MineIntegralTest, FailedPageIsAskedForAgain) {
     serveHistory(23);

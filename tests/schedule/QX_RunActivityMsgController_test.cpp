@@ -522,6 +522,35 @@ TEST_F(RunActivityMsgTest, ListsPageUntilTheirPageCountAndTabsSwitchWithoutReque
     ui::screenshot("event_detail_teaching_courseware");
 }
 
+// A pull-down whose page 1 does not come keeps the courseware shown, and the next pull-up asks
+// for the page after it instead of starting over.
+TEST_F(RunActivityMsgTest, APullUpAfterAFailedPullDownGoesOnFromTheRowsShown) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    servePeriod(period("2", "10001"));
+    serveCourseware(25);
+    serveHomework(3);
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 10; }, 5000, "page 1"));
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 20; }, 5000, "page 2"));
+    server_.on(kModule, kCoursewareEndpoint, QByteArray("x"), 500);
+    pullDown();
+    ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices() == QStringList{t("数据获取失败！")}; }, 5000,
+                            "the failure's notice"));
+    EXPECT_EQ(view()->resourcesCount(), 20) << "the rows shown stay";
+    EXPECT_EQ(list()->loadMoreFooter()->text(), t("点击或上拉加载更多"));
+    serveCourseware(25);
+    ASSERT_TRUE(letNoticeGo());
+    pullUp();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 25; }, 5000, "page 3"));
+    QStringList pages;
+    for (const TestServer::Request &request : requestsTo(kCoursewareEndpoint)) {
+        pages << request.queryValue("pageNow");
+    }
+    EXPECT_EQ(pages, QStringList({"1", "2", "1", "3"}));
+}
+
 // A page of the courseware or the homework that does not come (HTTP 500, a refused status) says
 // so, in a notice and in the footer, and keeps the rows; a tap on the footer asks for that page
 // again, and the rows it brings follow on: no page is skipped. A first page that fails says so

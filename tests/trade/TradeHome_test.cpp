@@ -394,6 +394,40 @@ TEST_F(TradeHomeTest, APageOnItsWayIsAskedOnceAndDroppedWhenTheListIsLoadedAgain
     EXPECT_EQ(view()->sellPageNow(), 1);
 }
 
+// A pull-down whose page 1 fails keeps the rows shown, and they stay the list's: the footer says
+// there is more, and the next pull-up asks for the page after them instead of starting over.
+TEST_F(TradeHomeTest, APullUpAfterAFailedPullDownAsksThePageAfterTheRowsShown) {
+    answerLists(5, 5);
+    open();
+    ASSERT_TRUE(waitForRows(0, 10));
+    pullUpWhileHeld("sell-2");
+    ASSERT_TRUE(waitForRows(0, 20));
+    pullUpWhileHeld("sell-3");
+    ASSERT_TRUE(waitForRows(0, 30));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    server_.clearRequests();
+
+    answerLists(5, 5, {"sell-1"});
+    ui::pullDown(view()->tradeTable());
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("数据请求失败！"); }));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    EXPECT_EQ(view()->tradeTable()->numberOfRows(0), 30) << "the rows shown stay";
+    EXPECT_EQ(view()->tradeTable()->loadMoreFooter()->text(), "点击或上拉加载更多");
+
+    answerLists(5, 5);
+    pullUpWhileHeld("sell-4");
+    ASSERT_TRUE(waitForRows(0, 40));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(pagesAsked(), QStringList({"1-1", "1-4"}));
+    EXPECT_EQ(view()->tradeSellArr().at(30).commodityName, "出售1400");
+    EXPECT_EQ(view()->tradeSellArr().at(0).commodityName, "出售1100") << "page 1 as it was";
+
+    // Only a pull-down starts over.
+    ui::pullDown(view()->tradeTable());
+    ASSERT_TRUE(waitForRows(0, 10));
+    EXPECT_EQ(pagesAsked(), QStringList({"1-1", "1-4", "1-1"}));
+}
+
 TEST_F(TradeHomeTest, ABeforeFirstAnswerPullUpSendsNothing) {
     answerLists(3, 3);
     gate_.hold("sell-1");

@@ -134,8 +134,9 @@ TEST_F(TrainMyListsTest, PagesOfTenUpToThePageCount) {
 }
 
 // A single page of 4 asks for nothing more; a failed further page keeps the rows with "网络错误！"
-// and is asked for again, and so is a refused one and a failed first page (by the next pull); "totalCount" 0 of an accepted page empties the
-// list with "暂无数据！".
+// and is asked for again, and so is a refused one; a failed pull-down keeps the rows, and the next
+// pull-up asks for the page after them; "totalCount" 0 of an accepted page empties the list with
+// "暂无数据！".
 TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
     for (const Screen &s : kScreens) {
         SCOPED_TRACE(s.title);
@@ -151,8 +152,10 @@ TEST_F(TrainMyListsTest, FailuresKeepTheRowsAndAnEmptyAnswerEmpties) {
                     {{"fails", Answer::Fails, false, "2", 10, "网络错误！"},
                      {"arrives", Answer::Page, false, "2", 14, ""},
                      {"pull-down fails", Answer::Fails, true, "1", 14, "网络错误！"},
-                     {"the failed first page asked again", Answer::Page, false, "1", 10, ""},
-                     {"and its next page", Answer::Page, false, "2", 14, ""},
+                     {"the rows stay the list's: nothing more to ask", Answer::Page, false, "", 14, ""},
+                     {"pull-down", Answer::Page, true, "1", 10, ""},
+                     {"a failed pull-down over page 1", Answer::Fails, true, "1", 10, "网络错误！"},
+                     {"the page after the rows shown", Answer::Page, false, "2", 14, ""},
                      {"nothing more", Answer::Page, false, "", 14, ""},
                      {"pull-down", Answer::Page, true, "1", 10, ""},
                      {"refused", Answer::Refused, false, "2", 10, "网络错误！"},

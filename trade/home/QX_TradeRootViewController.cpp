@@ -130,6 +130,10 @@ void QX_TradeRootViewController::requestList(qint64 index, bool isAddMore) {
     }
 }
 
+void QX_TradeRootViewController::reloadList(qint64 index) {
+    requestPage(index, tradeView_->paging(index).askAgain());
+}
+
 void QX_TradeRootViewController::requestPage(qint64 index, const QX_ListPaging::Ask &ask) {
     if (isShowLoad_) {
         startLoading();
@@ -162,11 +166,11 @@ void QX_TradeRootViewController::requestPage(qint64 index, const QX_ListPaging::
 }
 
 void QX_TradeRootViewController::refreshTradeSellData() {
-    requestSellDataIsAddMore(false);
+    reloadList(0);
 }
 
 void QX_TradeRootViewController::refreshTradeBuyData() {
-    requestBuyDataIsAddMore(false);
+    reloadList(1);
 }
 
 void QX_TradeRootViewController::setupLocalButton() {
@@ -208,7 +212,7 @@ void QX_TradeRootViewController::searchBarClickWithSegmentIndex(qint64 index) {
 }
 
 void QX_TradeRootViewController::loadedRefreshDataWithSegmentIndex(qint64 index) {
-    requestList(index, false);
+    reloadList(index);
 }
 
 void QX_TradeRootViewController::loadMoreTradeRefreshDataWithSegmentIndex(qint64 index, const QX_ListPaging::Ask &ask) {

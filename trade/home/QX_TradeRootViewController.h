@@ -94,6 +94,8 @@ private:
     };
     [[nodiscard]] ListState &list(qint64 index) { return index == 1 ? buy_ : sell_; }
     void requestList(qint64 index, bool isAddMore);
+    // A list asked again from its first page (a pull-down, a change to one of the user's posts).
+    void reloadList(qint64 index);
     void requestPage(qint64 index, const QX_ListPaging::Ask &ask);
     void cityChoose();
 

@@ -186,7 +186,8 @@ void QX_TradeSearchShowController::reloadFirstPage() {
     if (!resultsView_) {
         return;
     }
-    sendFirstPage();
+    // The same results again: until they come, the rows shown stay theirs.
+    send(resultsView_->paging().askAgain());
 }
 
 void QX_TradeSearchShowController::didSelectCellForRowTradeID(const QString &tradeId, bool isMyTrade) {

@@ -71,6 +71,42 @@ TEST(QX_ListPaging, AFailedFirstPageIsWhatTheNextPullAsksFor) {
     EXPECT_EQ(paging.askMore().page, 1);
 }
 
+// A pull-down of the list shown that fails leaves it as it was: the next pull-up asks for the page
+// after its rows. Only a new list (a query, a filter) whose first page failed starts over, and a
+// pull-down over such a list's old rows does not make them its own.
+TEST(QX_ListPaging, AFailedPullDownKeepsTheListAndAPullUpGoesOnFromIt) {
+    struct Case {
+        const char *what;
+        std::function<void(QX_ListPaging &)> steps;
+        qint64 nextPage;
+        bool footerFailed;
+    };
+    const auto failAgain = [](QX_ListPaging &paging) { ASSERT_TRUE(paging.pageFailed(paging.askAgain())); };
+    const auto failNew = [](QX_ListPaging &paging) { ASSERT_TRUE(paging.pageFailed(paging.askFirst())); };
+    const QList<Case> cases = {
+        {"a failed pull-down", failAgain, 4, false},
+        {"two failed pull-downs", [&](QX_ListPaging &p) { failAgain(p); failAgain(p); }, 4, false},
+        {"a new list's failed first page", failNew, 1, true},
+        {"a pull-down over a failed new list", [&](QX_ListPaging &p) { failNew(p); failAgain(p); }, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QX_ListPaging paging;
+        ASSERT_TRUE(paging.pageCame(paging.askFirst(), 5));
+        ASSERT_TRUE(paging.pageCame(paging.askMore(), 5));
+        ASSERT_TRUE(paging.pageCame(paging.askMore(), 5));
+        c.steps(paging);
+        EXPECT_EQ(paging.pageNow(), 3) << "the rows shown stay";
+        EXPECT_EQ(paging.lastFailed(), c.footerFailed);
+        EXPECT_EQ(paging.askMore().page, c.nextPage);
+    }
+    // A pull-down of a list that never showed a page is the first page failing.
+    QX_ListPaging empty;
+    ASSERT_TRUE(empty.pageFailed(empty.askAgain()));
+    EXPECT_TRUE(empty.firstPageFailed());
+    EXPECT_EQ(empty.askMore().page, 1);
+}
+
 TEST(QX_ListPaging, APagePastTheEndChangesNothingShown) {
     QX_ListPaging paging;
     ASSERT_TRUE(paging.pageCame(paging.askFirst(), 3));
