@@ -81,6 +81,9 @@ void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
     painter.setClipPath(shape);
     painter.setFont(font());
     painter.setPen(Qt::black);
+    // Every line reads in the direction of the name's first letter of a direction, as a label
+    // shows it: a comma or number at the end of a Hebrew or Arabic line stands at its left.
+    painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     for (QString line : lines) {
         // A wrapped line's trailing spaces take no room: they would push the centred text left.
         while (!line.isEmpty() && line.back().isSpace()) {

@@ -7,7 +7,8 @@
 
 // An occurrence button of the week grid: its colour, corner radius 3, and (unless it is a narrow
 // overlap button) its lines of text in the 10-point system font, centred, wrapped within its width,
-// as many lines as the height holds, the last one ending in "…" when the text needs more.
+// as many lines as the height holds, the last one ending in "…" when the text needs more. Every
+// line reads in the text's direction (right to left for a Hebrew or Arabic name).
 class QX_RunningEventButton final : public IndexPathButton {
     Q_OBJECT
 public:

@@ -83,6 +83,22 @@ protected:
             5000, "first week"));
         spin();
     }
+    // A week of one occurrence a day from Sunday 7 August 2016, 08:00 to 09:35, named `names`,
+    // without a place or an organiser; shown with 09:00 in view.
+    void showOneADay(const QStringList &names) {
+        QJsonArray rows;
+        for (int day = 0; day < int(names.size()); ++day) {
+            QJsonObject row = occ(QString::number(day + 1), QString::number(day + 11), names.at(day),
+                                  QStringLiteral("2016-08-%1").arg(7 + day, 2, 10, QLatin1Char('0')), "08:00", "09:35");
+            row["eventPlace"] = QString();
+            row["realName"] = QString();
+            rows.append(row);
+        }
+        serveWeeks({{"2016-08-07", rows}});
+        showAndLoad(int(names.size()));
+        scrollHoursToShow(week()->runningView(), 9);
+        spin();
+    }
     void swipeTo(int x) {
         ui::dragScrollView(pager(), QPoint(x, 0));
         spin();
@@ -279,18 +295,7 @@ TEST_F(RunningRootTest, LongNamesFillTheLinesAndEndInOneEllipsis) {
                                QStringLiteral("jjjj jjjj jjjj jjjj jjjj jjjj jjjj jjjj"),
                                QStringLiteral("读书"),
                                QStringLiteral("“引号”开头的很长很长很长很长的课程名称")};
-    QJsonArray rows;
-    for (int day = 0; day < int(names.size()); ++day) {
-        QJsonObject row = occ(QString::number(day + 1), QString::number(day + 11), names.at(day),
-                              QStringLiteral("2016-08-%1").arg(7 + day, 2, 10, QLatin1Char('0')), "08:00", "09:35");
-        row["eventPlace"] = QString();
-        row["realName"] = QString();
-        rows.append(row);
-    }
-    serveWeeks({{"2016-08-07", rows}});
-    showAndLoad(int(names.size()));
-    scrollHoursToShow(week()->runningView(), 9);
-    spin();
+    showOneADay(names);
     const QList<QX_RunningEventButton *> buttons = week()->eventBtnArr();
     for (QX_RunningEventButton *button : buttons) {
         SCOPED_TRACE(button->text().toStdString());
@@ -307,6 +312,78 @@ TEST_F(RunningRootTest, LongNamesFillTheLinesAndEndInOneEllipsis) {
     EXPECT_EQ(ui::drawnText(buttons.at(5)), QStringLiteral("读书"));
     EXPECT_EQ(ui::textFitProblems(), QStringList());
     ui::screenshot(QStringLiteral("week-long-names"));
+}
+
+// Hebrew, Arabic and Uyghur names read right to left in every wrapped line of their occurrence,
+// as the event's detail shows them, a line that starts with digits or Latin letters too: the
+// comma at its end stands at its left. An English name still reads left to right.
+TEST_F(RunningRootTest, RightToLeftNamesReadInTheirDirectionOnEveryLine) {
+    Clock::setNow(at(2016, 8, 8, 7, 0));
+    struct Case {
+        QString name;
+        bool rightToLeft;
+    };
+    const QList<Case> cases = {{QStringLiteral("מבוא CS 101, כיתה 3"), true},
+                               {QStringLiteral("محاضرة 2024، الطابق 3"), true},
+                               {QStringLiteral("دەرس ABC 2، ئۆي 5"), true},
+                               {QStringLiteral("Room 3, lab"), false}};
+    QStringList names;
+    for (const Case &c : cases) {
+        names << c.name;
+    }
+    showOneADay(names);
+    int linesWithTwoEnds = 0;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases.at(i).name.toStdString());
+        QX_RunningEventButton *button = nullptr;
+        for (QX_RunningEventButton *each : week()->eventBtnArr()) {
+            button = each->text().trimmed() == cases.at(i).name ? each : button;
+        }
+        ASSERT_NE(button, nullptr);
+        const QList<ui::DrawnRun> runs = ui::drawnRuns(button);
+        QStringList lines;
+        for (const QString &shown : button->shownLines()) {
+            if (!shown.trimmed().isEmpty()) {
+                lines << shown.trimmed();
+            }
+        }
+        ASSERT_GE(lines.size(), 2) << "the name wraps";
+        // Each shown line's runs lie on one baseline; the run that holds its first character and
+        // the run that holds its last show which way it reads.
+        QList<double> baselines;
+        for (const ui::DrawnRun &run : runs) {
+            if (!baselines.contains(run.baseline.y())) {
+                baselines.append(run.baseline.y());
+            }
+        }
+        std::sort(baselines.begin(), baselines.end());
+        ASSERT_EQ(baselines.size(), lines.size()) << lines.join(u'|').toStdString();
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const QString &line = lines.at(l);
+            SCOPED_TRACE(line.toStdString());
+            const auto centreOf = [&](QChar c) {
+                for (const ui::DrawnRun &run : runs) {
+                    if (run.baseline.y() == baselines.at(l) && run.text.contains(c)) {
+                        return run.ink.center().x();
+                    }
+                }
+                ADD_FAILURE() << "no run holds " << QString(c).toStdString();
+                return 0.0;
+            };
+            const double first = centreOf(line.front());
+            const double last = centreOf(line.back());
+            if (first != last) {
+                ++linesWithTwoEnds;
+                EXPECT_EQ(last < first, cases.at(i).rightToLeft) << "reads the other way";
+            }
+        }
+        const QRectF ink = ui::drawnInk(button);
+        EXPECT_GE(ink.left(), 0);
+        EXPECT_LE(ink.right(), button->width());
+    }
+    EXPECT_GE(linesWithTwoEnds, 3) << "lines with a comma or number at their end were drawn";
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("week-right-to-left-names"));
 }
 
 // A swipe anywhere on the week turns it, whatever the finger lands on: the slot grid, the hour

@@ -387,6 +387,16 @@ QRectF drawnInk(QWidget *widget) {
     return widget ? fitInk(recordedRuns(widget)) : QRectF();
 }
 
+QList<DrawnRun> drawnRuns(QWidget *widget) {
+    QList<DrawnRun> out;
+    if (widget) {
+        for (const Run &run : recordedRuns(widget)) {
+            out.append({run.text, run.ink, run.baseline, run.rightToLeft});
+        }
+    }
+    return out;
+}
+
 QStringList textFitProblems(QWidget *root) {
     QList<QWidget *> widgets;
     const QList<QWidget *> roots = root ? QList<QWidget *>{root} : visibleTopLevels();

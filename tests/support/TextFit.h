@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,16 @@ namespace ui {
 [[nodiscard]] QString drawnText(QWidget *widget);
 // The union of the glyphs `widget` draws, in its own coordinates; empty when it draws no text.
 [[nodiscard]] QRectF drawnInk(QWidget *widget);
+// The runs `widget` itself draws, each as one piece of one direction: its characters in the order
+// the text holds them, where its glyphs lie and its baseline starts (widget coordinates), and
+// whether it reads right to left. Where runs stand across shows a line's reading order.
+struct DrawnRun {
+    QString text;
+    QRectF ink;
+    QPointF baseline;
+    bool rightToLeft = false;
+};
+[[nodiscard]] QList<DrawnRun> drawnRuns(QWidget *widget);
 
 // Every visible widget under `root` (default: every visible window) that draws text is checked
 // (a text field only while it is not being edited, a widget only while no animation moves it or
