@@ -16,11 +16,12 @@ QX_CooperateSegment::QX_CooperateSegment(const QRect &frame, const QStringList &
     for (int i = 0; i < numberOfSegments(); ++i) {
         setWidthForSegment(kItemWidth, i);
     }
-    // A frame narrower than the items grows about its middle, so that no item, border or
-    // corner is cut off.
+    // A frame narrower or lower than the items grows about its middle, so that no item, border,
+    // corner or the bottom of a title's glyphs is cut off or crossed by the border.
     const int items = qCeil(kItemWidth * numberOfSegments());
     const int grow = std::max(0, items - frame.width());
-    setGeometry(frame.adjusted(-grow / 2, 0, grow - grow / 2, 0));
+    const int rise = std::max(0, kControlHeight - frame.height());
+    setGeometry(frame.adjusted(-grow / 2, -rise / 2, grow - grow / 2, rise - rise / 2));
     setTintColor(Qt::white);
     setSelectedTitleColor(kBarColor);
     setTitleFont(QX_KitScreen::systemFont(18));

@@ -18,8 +18,8 @@ public:
 
 // The two-item switch a detail or home screen shows in its navigation bar in place of its title
 // (trade "出售" / "求购", course "课程" / "机构", project "项目" / "公司", job "职位" / "公司").
-// Each item is 85 points wide, white, in the 18-point system face; a frame narrower than its items
-// grows about its middle to hold them. The first is selected from the start without telling anyone. A user's change to the other item tells the delegate.
+// Each item is 85 points wide and 29 high, white, in the 18-point system face; a frame narrower or
+// lower than its items grows about its middle to hold them. The first is selected from the start without telling anyone. A user's change to the other item tells the delegate.
 class QX_CooperateSegment final : public SegmentedControl {
     Q_OBJECT
 public:

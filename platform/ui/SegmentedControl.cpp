@@ -5,7 +5,6 @@
 #include <QPainterPath>
 
 namespace {
-constexpr double kControlHeight = 29;
 constexpr double kCornerRadius = 4;
 }  // namespace
 
@@ -53,7 +52,7 @@ QRectF SegmentedControl::segmentRect(int index) const {
     }
     const double share = shared > 0 ? qMax(0.0, (width() - fixed) / shared) : 0;
     const double total = fixed + share * shared;
-    const double height = qMin(kControlHeight, double(this->height()));
+    const double height = qMin(double(kControlHeight), double(this->height()));
     double x = (width() - total) / 2;
     for (int i = 0; i < index; ++i) {
         x += widths_[i] > 0 ? widths_[i] : share;

@@ -15,6 +15,8 @@ class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kNoSegment = -1;
+    // How high the segments are (a shorter control makes them as high as itself).
+    static constexpr int kControlHeight = 29;
 
     explicit SegmentedControl(const QStringList &items, QWidget *parent = nullptr);
 

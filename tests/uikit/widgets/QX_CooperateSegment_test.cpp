@@ -1,5 +1,6 @@
 #include "uikit/widgets/KitTestSupport.h"
 
+#include "TextFit.h"
 #include "uikit/QX_CooperateSegment.h"
 
 #include <QStringList>
@@ -65,16 +66,26 @@ TEST_F(CooperateSegmentTest, TheItemsAndTheirWholeOutlineLieInsideTheSwitch) {
     const struct {
         const char *name;
         QRect frame;
-    } cases[] = {{"a detail's title", QRect((375 - 160) / 2, 25, 160, 66)}, {"the trade home", QRect(87, 20, 200, 20)}};
+        QStringList titles;
+    } cases[] = {{"a detail's title", QRect((375 - 160) / 2, 25, 160, 66), {"项目", "公司"}},
+                 {"the trade home", QRect(87, 20, 200, 20), {"出售", "求购"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QX_CooperateSegment segment(c.frame, {QStringLiteral("项目"), QStringLiteral("公司")}, screen_.get());
+        QX_CooperateSegment segment(c.frame, c.titles, screen_.get());
         segment.show();
         kit::spin(1);
         const QRectF items = segment.segmentRect(0).united(segment.segmentRect(1));
         EXPECT_EQ(items.width(), 170);
         EXPECT_TRUE(QRectF(segment.rect()).contains(items)) << items.left() << ".." << items.right();
         EXPECT_EQ(segment.geometry().center().x(), c.frame.center().x()) << "still centred where it was put";
+        EXPECT_NEAR(QRectF(segment.geometry()).center().y(), QRectF(c.frame).center().y(), 0.5);
+        // Every title whole inside its item's outline, the bottoms of its glyphs too.
+        const QRectF ink = ui::drawnInk(&segment);
+        EXPECT_TRUE(items.adjusted(1, 1, -1, -1).contains(ink))
+            << "clear of the outline: " << ink.top() << ".." << ink.bottom() << " in " << items.height();
+        EXPECT_EQ(ui::textFitProblems(&segment), QStringList());
+        const QString drawn = ui::drawnText(&segment);
+        EXPECT_TRUE(drawn.contains(c.titles.at(0)) && drawn.contains(c.titles.at(1))) << drawn.toStdString();
         // The end columns of the outline, half way down: white on the blue.
         const QImage painted = screen_->grab().toImage();
         const int middle = segment.y() + int(items.height() / 2);
