@@ -20,6 +20,7 @@
 #include "platform/im/EMChatManager.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "uikit/TextDirection.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -629,7 +630,7 @@ void QX_CallManger::CallWaitingCloseVedioSessionClick(const QString &) {
         return;
     }
     auto *sheet = AlertController::alertControllerWithTitle(
-        QStringLiteral("结束与%1视频聊天？").arg(acallModel_.userChatNameString()), QString(),
+        QStringLiteral("结束与%1视频聊天？").arg(TextDirection::isolated(acallModel_.userChatNameString())), QString(),
         AlertController::Style::ActionSheet);
     QPointer<QX_CallManger> self(this);
     sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self] {

@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "uikit/TextDirection.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -142,8 +143,8 @@ void QX_CallWaitingView::buildVoiceLayout(int width, int height) {
     const int bottom = height - 70;
     cancelBtn_ = makeButton(QRect((width - 60) / 2, bottom, 60, 30), QStringLiteral("取消"), true, true);
     acceptBtn_ = makeButton(QRect((width - 140) / 2, bottom, 60, 30), QStringLiteral("接听"), true, true);
-    titleContent_ = type_ == 0 ? QStringLiteral("正在等待%1接受语音聊天...").arg(friendName_)
-                               : QStringLiteral("%1邀请您进行语音聊天...").arg(friendName_);
+    titleContent_ = type_ == 0 ? QStringLiteral("正在等待%1接受语音聊天...").arg(TextDirection::isolated(friendName_))
+                               : QStringLiteral("%1邀请您进行语音聊天...").arg(TextDirection::isolated(friendName_));
     remindBtn_ = makeButton(QRect(15, height / 4 - 20, width - 30, 20), titleContent_, false, false);
     closeBtn_ = makeButton(QRect((width - 60) / 2, bottom, 60, 30), QStringLiteral("挂断"), true, true);
     refuseBtn_ = makeButton(QRect(acceptBtn_->geometry().right() + 1 + 20, bottom, 60, 30), QStringLiteral("挂断"),
@@ -192,8 +193,8 @@ void QX_CallWaitingView::buildVideoLayout(int width, int height) {
     acceptBtn_ = makeButton(QRect((width - 140) / 2, bottom, 60, 30), QStringLiteral("接听"), true, true);
     refuseBtn_ = makeButton(QRect(acceptBtn_->geometry().right() + 1 + 20, bottom, 60, 30), QStringLiteral("挂断"),
                             true, true);
-    titleContent_ = type_ == 1 ? QStringLiteral("正在等待%1接受视频聊天").arg(friendName_)
-                               : QStringLiteral("%1邀请您进行视频聊天").arg(friendName_);
+    titleContent_ = type_ == 1 ? QStringLiteral("正在等待%1接受视频聊天").arg(TextDirection::isolated(friendName_))
+                               : QStringLiteral("%1邀请您进行视频聊天").arg(TextDirection::isolated(friendName_));
     remindBtn_ = makeButton(QRect(40, 45, width - 80, 25), titleContent_, false, false);
     timeBtn_ = makeButton(QRect((width - 100) / 2, remindBtn_->geometry().bottom() + 1, 100, 20), QString(), false,
                           false);
@@ -266,12 +267,12 @@ void QX_CallWaitingView::chanageWhenAccepd(int kind) {
         closeBtn_->show();
     }
     if (kind == 0) {
-        titleContent_ = QStringLiteral("正在和%1语音通话中...").arg(friendName_);
+        titleContent_ = QStringLiteral("正在和%1语音通话中...").arg(TextDirection::isolated(friendName_));
         if (voiceBtn_) {
             voiceBtn_->show();
         }
     } else if (kind == 1) {
-        titleContent_ = QStringLiteral("正在和%1视屏通话中...").arg(friendName_);
+        titleContent_ = QStringLiteral("正在和%1视屏通话中...").arg(TextDirection::isolated(friendName_));
     }
     setTitle(titleContent_);
     timeStart();
@@ -372,7 +373,7 @@ void QX_CallWaitingView::acceptAction() {
     if (auto *delegate = callViewDelegate(delegate_, delegateGuard_)) {
         delegate->CallWaitingAcceptCallClick(QString(QLatin1String("")));
     }
-    showAnswered(voiceBtn_, QStringLiteral("正在和%1语音通话中...").arg(friendName_));
+    showAnswered(voiceBtn_, QStringLiteral("正在和%1语音通话中...").arg(TextDirection::isolated(friendName_)));
 }
 
 void QX_CallWaitingView::refuseAction() {
@@ -415,7 +416,7 @@ void QX_CallWaitingView::videoAcceptAction() {
     if (auto *delegate = callViewDelegate(delegate_, delegateGuard_)) {
         delegate->CallWaitingAcceptVedioSessionClick(QString(QLatin1String("")));
     }
-    showAnswered(timeBtn_, QStringLiteral("正在和%1视屏通话中...").arg(friendName_));
+    showAnswered(timeBtn_, QStringLiteral("正在和%1视屏通话中...").arg(TextDirection::isolated(friendName_)));
 }
 
 void QX_CallWaitingView::videoRefuseAction() {

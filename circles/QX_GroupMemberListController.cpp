@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextDirection.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -74,9 +75,9 @@ void QX_GroupMemberListController::dataRequest() {
 
 QString QX_GroupMemberListController::transferQuestion(const QString &memberName) const {
     if (isEventType_ == QLatin1String("1")) {
-        return QStringLiteral("您确定将圈子及该事件的管理权一并转让给%1吗？").arg(memberName);
+        return QStringLiteral("您确定将圈子及该事件的管理权一并转让给%1吗？").arg(TextDirection::isolated(memberName));
     }
-    return QStringLiteral("您确定将圈子的管理权转让给%1吗？").arg(memberName);
+    return QStringLiteral("您确定将圈子的管理权转让给%1吗？").arg(TextDirection::isolated(memberName));
 }
 
 void QX_GroupMemberListController::tableViewSelectRowAtIndexPath(const IndexPath &path,

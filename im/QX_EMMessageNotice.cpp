@@ -14,6 +14,7 @@
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "uikit/TextDirection.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -151,7 +152,10 @@ void QX_EMMessageNotice::notify(Form form, const EMMessagePtr &message, const QS
         return;
     }
     const bool localForm = form == Form::LocalNotification;
-    const QString name = hasText(senderName) ? senderName : noticeName(QX_MessageSender::of(message));
+    // The name is isolated in its direction, so one that reads right to left leaves the notice's
+    // own words in their order.
+    const QString name = TextDirection::isolated(hasText(senderName) ? senderName
+                                                                     : noticeName(QX_MessageSender::of(message)));
     const QString text = name + QLatin1Char(':') + kNoticeText;
 
     if (localForm) {

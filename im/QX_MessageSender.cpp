@@ -6,6 +6,7 @@
 #include "im/QX_MessageFormat.h"
 #include "im/QX_PersonNames.h"
 #include "platform/foundation/TextNumber.h"
+#include "uikit/TextDirection.h"
 
 namespace {
 
@@ -135,7 +136,10 @@ QString QX_MessageSender::revokeWords(const EMMessagePtr &notice) {
         return {};
     }
     if (!QX_MessageFormat::isRevokeNoticeKey(notice->messageId)) {
-        return QX_MessageFormat::revokeNoticeWords(body->text);
+        // Words kept as they were written: the name in front of them is isolated all the same.
+        const QString words = QX_MessageFormat::revokeNoticeWords(body->text);
+        return words.endsWith(kRevokedWords) ? TextDirection::isolated(words.chopped(kRevokedWords.size())) + kRevokedWords
+                                             : words;
     }
-    return of(notice).knownName() + kRevokedWords;
+    return TextDirection::isolated(of(notice).knownName()) + kRevokedWords;
 }

@@ -58,7 +58,8 @@ public:
 
     // The words of a revocation notice this device put in place of a message it took back: the
     // revoker named as the conversation list names them, then "回撤一条消息". Any other text's
-    // last field, as before.
+    // last field, as before. The name is isolated in its direction (TextDirection::isolated), so
+    // one that reads right to left stays in front of the words.
     [[nodiscard]] static QString revokeWords(const EMMessagePtr &notice);
 
 private:

@@ -21,6 +21,7 @@
 #include "uikit/QX_IconTapScrollView.h"
 #include "uikit/QX_LoadStateView.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/TextDirection.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -308,7 +309,7 @@ void QX_EMFriendController::_questionActionWith(QX_EMBSwitchView *row) {
 void QX_EMFriendController::questionFriend() {
     const qint64 count = TextNumber::integerValue(friendView_->getFriendQuestionNumber());
     auto *alert = AlertController::alertControllerWithTitle(
-        QStringLiteral("您确定质疑%1吗？").arg(userEntity_.userChatNameString()), QString());
+        QStringLiteral("您确定质疑%1吗？").arg(TextDirection::isolated(userEntity_.userChatNameString())), QString());
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     QPointer<QX_EMFriendController> self(this);
     alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, count] {
@@ -427,7 +428,7 @@ void QX_EMFriendController::addFriendWithoutVerification() {
 
 void QX_EMFriendController::offerDeletion() {
     auto *sheet = AlertController::alertControllerWithTitle(
-        QStringLiteral("将好友“%1”删除，同时删除与对方的聊天记录").arg(friendView_->getFriendName()), QString(),
+        QStringLiteral("将好友“%1”删除，同时删除与对方的聊天记录").arg(TextDirection::isolated(friendView_->getFriendName())), QString(),
         AlertController::Style::ActionSheet);
     QPointer<QX_EMFriendController> self(this);
     sheet->addAction(QStringLiteral("确认删除"), AlertController::ActionStyle::Default, [self] {

@@ -8,6 +8,7 @@
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextDirection.h"
 #include "uikit/UIView_ViewStringRect.h"
 
 #include <QLabel>
@@ -62,9 +63,9 @@ QX_NotifyVerifyView::QX_NotifyVerifyView(const QRect &frame, const QX_NotifyMsgE
         sentenceLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(10, top + 10, width - 20, 16), sentenceFont));
     } else {
         const QString sender = QStringLiteral("%1(%2)").arg(
-            msgEntity_.name, QX_MessageFormat::accountForUserId(msgEntity_.userId));
-        const QString rest = msgType_ == 1 ? QStringLiteral("申请加入%1圈子，验证消息:").arg(msgEntity_.circleName)
-                                           : QStringLiteral("邀请您加入%1圈子，验证消息:").arg(msgEntity_.circleName);
+            TextDirection::isolated(msgEntity_.name), QX_MessageFormat::accountForUserId(msgEntity_.userId));
+        const QString rest = msgType_ == 1 ? QStringLiteral("申请加入%1圈子，验证消息:").arg(TextDirection::isolated(msgEntity_.circleName))
+                                           : QStringLiteral("邀请您加入%1圈子，验证消息:").arg(TextDirection::isolated(msgEntity_.circleName));
         sentence_ = sender + rest;
         sentenceLabel_->setWordWrap(true);
         sentenceLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "uikit/QX_IndexPathButton.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextDirection.h"
 
 #include <QLabel>
 
@@ -50,11 +51,11 @@ QX_TestMessageCell::QX_TestMessageCell(QWidget *parent) : TableViewCell(kIdentif
 QString QX_TestMessageCell::lineText(const QX_NotifyMsgEntity &record) {
     if (record.drawsAsCircleRequest()) {
         if (TextNumber::integerValue(record.messageType) == 2) {
-            return QStringLiteral("%1邀请您加入'%2'圈子").arg(record.name, record.circleName);
+            return QStringLiteral("%1邀请您加入'%2'圈子").arg(TextDirection::isolated(record.name), TextDirection::isolated(record.circleName));
         }
-        return QStringLiteral("%1申请加入'%2'圈子").arg(record.name, record.circleName);
+        return QStringLiteral("%1申请加入'%2'圈子").arg(TextDirection::isolated(record.name), TextDirection::isolated(record.circleName));
     }
-    return QStringLiteral("%1申请加您为好友").arg(record.name);
+    return QStringLiteral("%1申请加您为好友").arg(TextDirection::isolated(record.name));
 }
 
 void QX_TestMessageCell::relayoutWithModel(const QX_NotifyMsgEntity &record) {

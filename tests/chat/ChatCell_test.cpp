@@ -249,6 +249,30 @@ TEST_F(ChatCellTest, ARevocationBandNeverTouchesTheTimeAboveIt) {
     }
 }
 
+// A revoker whose name reads right to left (Arabic letters, an override) leaves the band's own
+// words after the name, read from left to right.
+TEST_F(ChatCellTest, ARevocationBandKeepsItsWordsInOrderAfterARightToLeftName) {
+    struct Case {
+        const char *what;
+        QString revoker;
+        QString drawn;  // as it stands on screen, left to right
+    };
+    const Case cases[] = {
+        {"Arabic", t("سارة"), t("ةراس回撤一条消息")},
+        {"an override", t("\u202e远周"), t("周远回撤一条消息")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        befriendPeer(c.revoker);
+        auto *revoke = row(messages_.revocation(QStringLiteral("REVOKE_FLAG;") + c.revoker + t("回撤一条消息")),
+                           QStringLiteral("10:00"));
+        auto *words = revoke->cellView()->findChild<QLabel *>();
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(ui::drawnLeftToRight(words), c.drawn);
+        delete revoke;
+    }
+}
+
 TEST_F(ChatCellTest, VoiceRowsShowDurationAndTheUnplayedDot) {
     auto unplayed = messages_.voice(5);
     unplayed->isReadAcked = false;

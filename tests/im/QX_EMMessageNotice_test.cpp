@@ -16,6 +16,8 @@
 #include "platform/ui/ImageView.h"
 #include <QTimeZone>
 
+#include <memory>
+
 namespace {
 
 QDateTime noticeShanghai(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -58,9 +60,37 @@ protected:
         return made_;
     }
     static QList<LocalNotification> pending() { return UserNotificationCenter::current().scheduledLocalNotifications(); }
+    // The desktop's notification service, on a session bus of the test's own, which the app uses
+    // from here on; null (the test failed) when it could not be set up.
+    StandInNotificationService *desktop() {
+        if (!desktop_) {
+            bus_ = std::make_unique<PrivateSessionBus>();
+            if (bus_->address().isEmpty()) {
+                ADD_FAILURE() << "dbus-daemon (scripts/install-deps) did not start";
+                return nullptr;
+            }
+            desktop_ = std::make_unique<StandInNotificationService>(QStringList{QStringLiteral("body")});
+            if (!desktop_->serve(bus_->address())) {
+                ADD_FAILURE() << "the stand-in notification service took no name on the bus";
+                return nullptr;
+            }
+            DesktopNotifications::shared().useBus(bus_->address());
+        }
+        return desktop_.get();
+    }
+    void TearDown() override {
+        if (bus_) {
+            DesktopNotifications::shared().useBus({});
+        }
+        desktop_.reset();
+        bus_.reset();
+        HubFixture::TearDown();
+    }
 
     QPointer<QX_EMFriendNoticeView> last_;
     int made_ = 0;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<StandInNotificationService> desktop_;
 };
 
 TEST_F(MessageNotices, OneBannerEveryThreeSecondsAtMost) {
@@ -227,11 +257,8 @@ TEST_F(MessageNotices, InTheBackgroundTheNoticeShowsOnTheDesktop) {
 // the banner shows in the window and the desktop's notification service shows the notice too.
 // Nothing is scheduled for later: the notice goes out as the message arrives.
 TEST_F(MessageNotices, InAWindowWithoutTheFocusTheNoticeAlsoShowsOnTheDesktop) {
-    const PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon (scripts/install-deps) did not start";
-    StandInNotificationService service({QStringLiteral("body")});
-    ASSERT_TRUE(service.serve(bus.address()));
-    DesktopNotifications::shared().useBus(bus.address());
+    ASSERT_NE(desktop(), nullptr);
+    StandInNotificationService &service = *desktop();
 
     Application::shared().resignActive();
     ASSERT_FALSE(session_.ifBackGround);
@@ -326,6 +353,47 @@ TEST_F(MessageNotices, TheNameIsWhatTheAppKnowsOfTheSenderThenTheirOwnClaim) {
         auto message = EMMessage::create(c.from, c.from, kMe, EMTextMessageBody{"x"}, c.ext);
         EXPECT_EQ(QX_EMMessageNotice::noticeName(QX_MessageSender::of(message)), c.shown);
     }
+}
+
+// A name that reads right to left (Arabic letters, a right-to-left override) goes into the notice
+// isolated: the banner reads name, ":", "发来一条新消息" from left to right, whole, and the desktop's
+// notice carries the name isolated too.
+TEST_F(MessageNotices, ANameThatReadsRightToLeftLeavesTheNoticesWordsInOrder) {
+    ASSERT_NE(desktop(), nullptr);
+    StandInNotificationService &service = *desktop();
+    Application::shared().resignActive();
+    struct Case {
+        const char *name;
+        QString friendName;
+        QString drawn;    // as it stands on screen, left to right
+        QString summary;  // the desktop notice's
+    };
+    const Case cases[] = {
+        // The name's letters as they stand, right to left.
+        {"Arabic", t("سارة"), t("ةراس:发来一条新消息"), t("\u2068سارة\u2069:")},
+        {"an override", t("\u202e远周"), t("周远:发来一条新消息"), t("\u2068\u202e远周\u2069:")},
+        {"Hebrew and digits", t("דנה 2"), t("2 הנד:发来一条新消息"), t("\u2068דנה 2\u2069:")},
+        // A closing isolate the name never opened would end the isolate early: it is left out.
+        {"a stray closing isolate", t("Ali\u2069علي"), t("Aliيلع:发来一条新消息"), t("\u2068Aliعلي\u2069:")},
+    };
+    int shown = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QX_UserBookEntity wang = book()->getOneUserBookModelWithUserId("27");
+        wang.name = c.friendName;
+        book()->replaceUserBookEntities({wang});
+        Clock::advance(QX_EMMessageNotice::kGateMs);
+        say("100027", "27");
+        ++shown;
+        ASSERT_NE(banner(), nullptr);
+        Clock::advance(500);  // grown to its full height
+        EXPECT_EQ(ui::drawnLeftToRight(banner()->titleLabels()), c.drawn);
+        EXPECT_EQ(ui::textFitProblems(banner()), QStringList());
+        ASSERT_TRUE(ui::waitFor([&] { return service.notices.size() >= shown; }, 10000, "the desktop notice"));
+        EXPECT_EQ(service.notices.last().summary, c.summary);
+        EXPECT_EQ(service.notices.last().body, t("发来一条新消息"));
+    }
+    Application::shared().enterForeground();
 }
 
 }  // namespace

@@ -214,6 +214,24 @@ TEST_F(MessageTabTest, AStrangerClaimingAnotherNameShowsTheAccountNumber) {
     EXPECT_NE(cell(0)->iconImg()->imageURL(), QUrl("http://img/25.png"));
 }
 
+// A friend whose name reads right to left takes a message back: the row's summary shows the name
+// first and the app's words after it, read from left to right.
+TEST_F(MessageTabTest, ARevocationSummaryKeepsItsWordsInOrderAfterARightToLeftName) {
+    addPerson("25", t("سارة"));
+    deliver(kPeer, kMe, t("发错了"), singleExt("25", t("سارة")));
+    EMMessageExt revocation = singleExt("25", t("سارة"));
+    revocation.insert("msgId", stored(kPeer).last()->messageId);
+    service_->deliverCmdMessage(kPeer, kMe, "REVOKE_FLAG", revocation);
+    settle();
+    openTab();
+    QX_MessageCell *row = cell(0);
+    ASSERT_NE(row, nullptr);
+    // The name's letters as they stand, right to left.
+    EXPECT_EQ(ui::drawnLeftToRight(row->messageLab()), t("ةراس回撤一条消息"));
+    EXPECT_EQ(ui::drawnLeftToRight(row->friendNameLab()), t("ةراس"));
+    EXPECT_EQ(ui::textFitProblems(row), QStringList());
+}
+
 // ---- the messaging state -------------------------------------------------------------------------
 
 TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {

@@ -383,6 +383,34 @@ QString drawnText(QWidget *widget) {
     return drawnLines(widget).join(u'\n');
 }
 
+QString drawnLeftToRight(QWidget *widget) {
+    std::map<int, QList<Run>> byBaseline;
+    for (const Run &run : widget ? recordedRuns(widget) : QList<Run>()) {
+        byBaseline[qRound(run.baseline.y())].append(run);
+    }
+    QStringList lines;
+    for (auto &[y, runs] : byBaseline) {
+        Q_UNUSED(y)
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const Run &a, const Run &b) { return a.baseline.x() < b.baseline.x(); });
+        QString line;
+        for (const Run &run : std::as_const(runs)) {
+            QList<uint> characters = run.text.toUcs4();
+            if (run.rightToLeft) {
+                std::reverse(characters.begin(), characters.end());
+            }
+            for (const uint c : std::as_const(characters)) {
+                if (QChar::category(c) != QChar::Other_Format) {
+                    const char32_t code = c;
+                    line.append(QString::fromUcs4(&code, 1));
+                }
+            }
+        }
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
 QRectF drawnInk(QWidget *widget) {
     return widget ? fitInk(recordedRuns(widget)) : QRectF();
 }

@@ -16,6 +16,11 @@ namespace ui {
 [[nodiscard]] QStringList drawnLines(QWidget *widget);
 // The same lines joined with "\n".
 [[nodiscard]] QString drawnText(QWidget *widget);
+// The lines `widget` draws as they stand on screen, read from left to right: each line's runs in
+// the order they stand across it, a run that reads right to left with its characters turned round
+// (as they stand), characters that draw nothing (direction marks, isolates) left out; the lines
+// joined with "\n". A sentence whose words a name reordered shows here in its new order.
+[[nodiscard]] QString drawnLeftToRight(QWidget *widget);
 // The union of the glyphs `widget` draws, in its own coordinates; empty when it draws no text.
 [[nodiscard]] QRectF drawnInk(QWidget *widget);
 // The runs `widget` itself draws, each as one piece of one direction: its characters in the order
