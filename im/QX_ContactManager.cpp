@@ -59,7 +59,8 @@ QString QX_ContactManager::searchFriendUrlWithAccount(const QString &account) {
 }
 
 void QX_ContactManager::lookUpAccount(const QString &account,
-                                      std::function<void(const QX_UserBookEntity &person)> found) {
+                                      std::function<void(const QX_UserBookEntity &person)> found,
+                                      std::function<void()> failed) {
     auto servers = std::make_shared<QX_EMSettingServers>();
     searches_.append(servers);
     const std::weak_ptr<QX_EMSettingServers> handle = servers;
@@ -82,7 +83,12 @@ void QX_ContactManager::lookUpAccount(const QString &account,
                 found(records.value(0));
             }
         },
-        [finished](const QString &) { finished(); });
+        [finished, failed](const QString &) {
+            finished();
+            if (failed) {
+                failed();
+            }
+        });
 }
 
 void QX_ContactManager::_didReceiveAddedFromUsername(const QString &username) {

@@ -37,8 +37,10 @@ public:
     // The friend search of an account: the chat module's URL for the signed-in user.
     [[nodiscard]] static QString searchFriendUrlWithAccount(const QString &account);
     // Looks the account's person up ("searchfriends.json"); `found` gets the first record the
-    // reply gives (a blank one when it names nobody), nothing is called on a failure.
-    void lookUpAccount(const QString &account, std::function<void(const QX_UserBookEntity &person)> found);
+    // reply gives (a blank one when it names nobody), `failed` is called when no answer came (the
+    // network, the server, a refused reply).
+    void lookUpAccount(const QString &account, std::function<void(const QX_UserBookEntity &person)> found,
+                       std::function<void()> failed = {});
 
 private:
     QX_ContactManager();

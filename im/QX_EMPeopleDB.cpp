@@ -1,5 +1,7 @@
 #include "im/QX_EMPeopleDB.h"
 
+#include "im/QX_LookAlike.h"
+
 #include <QStringList>
 
 namespace {
@@ -81,17 +83,24 @@ QX_EMPeopleRows QX_EMPeopleDB::everyone() {
     return all;
 }
 
-bool QX_EMPeopleDB::namesSomebodyElse(const QString &userId, const QString &name) {
+bool QX_EMPeopleDB::namesSomebodyElse(const QString &userId, const QString &nameKey) {
+    if (nameKey.isEmpty()) {
+        return false;
+    }
     bool found = false;
-    query("SELECT userId FROM {T} WHERE name = ? AND userId <> ? LIMIT 1", {bound(name), bound(userId)},
-          [&](const SqliteStatement &) { found = true; });
+    query("SELECT name FROM {T} WHERE userId IS NOT ?", {bound(userId)},
+          [&](const SqliteStatement &row) { found = found || QX_LookAlike::nameKey(row.columnText(0)) == nameKey; });
     return found;
 }
 
-bool QX_EMPeopleDB::picturesSomebodyElse(const QString &userId, const QString &picture) {
+bool QX_EMPeopleDB::picturesSomebodyElse(const QString &userId, const QString &pictureKey) {
+    if (pictureKey.isEmpty()) {
+        return false;
+    }
     bool found = false;
-    query("SELECT userId FROM {T} WHERE image = ? AND userId <> ? LIMIT 1", {bound(picture), bound(userId)},
-          [&](const SqliteStatement &) { found = true; });
+    query("SELECT image FROM {T} WHERE userId IS NOT ?", {bound(userId)}, [&](const SqliteStatement &row) {
+        found = found || QX_LookAlike::pictureKey(row.columnText(0)) == pictureKey;
+    });
     return found;
 }
 

@@ -50,9 +50,10 @@ public:
     // What person() of no chat and anyNamed() give for everyone the store holds, read in one pass:
     // for a list that names hundreds of people at once.
     [[nodiscard]] QX_EMPeopleRows everyone();
-    // Whether a row of anybody but `userId` carries that name (or, for `picture`, that picture).
-    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &name);
-    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &picture);
+    // Whether a row of anybody but `userId` carries a name of that key (QX_LookAlike::nameKey), or
+    // a picture of that key (QX_LookAlike::pictureKey).
+    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &nameKey);
+    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &pictureKey);
 
 private:
     [[nodiscard]] static QX_EMPersonEntity personWith(const SqliteStatement &row);

@@ -1,5 +1,6 @@
 #include "im/QX_EMUserBookDB.h"
 
+#include "im/QX_LookAlike.h"
 #include "uikit/ChineseFirstLetter.h"
 
 #include <QCollator>
@@ -58,20 +59,31 @@ QHash<QString, QX_UserBookEntity> QX_EMUserBookDB::getAllUserBookModelsByUserId(
     return all;
 }
 
-bool QX_EMUserBookDB::namesSomebodyElse(const QString &userId, const QString &name) {
+bool QX_EMUserBookDB::namesSomebodyElse(const QString &userId, const QString &nameKey) {
+    if (nameKey.isEmpty()) {
+        return false;
+    }
     bool found = false;
-    query("SELECT userId FROM {T} WHERE userId <> ? AND (remarkName = ? OR nickName = ? OR name = ? OR realName = ?) "
-          "LIMIT 1",
-          {bound(userId), bound(name), bound(name), bound(name), bound(name)},
-          [&](const SqliteStatement &) { found = true; });
+    query("SELECT remarkName, nickName, name, realName FROM {T} WHERE userId IS NOT ?", {bound(userId)},
+          [&](const SqliteStatement &row) {
+              for (int column = 0; column < 4 && !found; ++column) {
+                  found = QX_LookAlike::nameKey(row.columnText(column)) == nameKey;
+              }
+          });
     return found;
 }
 
-bool QX_EMUserBookDB::picturesSomebodyElse(const QString &userId, const QString &picture) {
+bool QX_EMUserBookDB::picturesSomebodyElse(const QString &userId, const QString &pictureKey) {
+    if (pictureKey.isEmpty()) {
+        return false;
+    }
     bool found = false;
-    query("SELECT userId FROM {T} WHERE userId <> ? AND (imager = ? OR image = ? OR headPortrait = ?) LIMIT 1",
-          {bound(userId), bound(picture), bound(picture), bound(picture)},
-          [&](const SqliteStatement &) { found = true; });
+    query("SELECT imager, image, headPortrait FROM {T} WHERE userId IS NOT ?", {bound(userId)},
+          [&](const SqliteStatement &row) {
+              for (int column = 0; column < 3 && !found; ++column) {
+                  found = QX_LookAlike::pictureKey(row.columnText(column)) == pictureKey;
+              }
+          });
     return found;
 }
 

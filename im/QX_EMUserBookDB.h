@@ -40,10 +40,11 @@ public:
     // Every row by user id in one read (the last row of an id, as getOneUserBookModelWithUserId
     // gives it), for a list that would otherwise look each person up.
     [[nodiscard]] QHash<QString, QX_UserBookEntity> getAllUserBookModelsByUserId();
-    // Whether a row of anybody but `userId` is called that (remark, nickname, name or real name),
-    // or shows that picture.
-    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &name);
-    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &picture);
+    // Whether a row of anybody but `userId` is called by a name of that key (remark, nickname,
+    // name or real name; QX_LookAlike::nameKey), or shows a picture of that key
+    // (QX_LookAlike::pictureKey). An empty key matches no name or picture.
+    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &nameKey);
+    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &pictureKey);
     void deleteObjectWithUserId(const QString &userId);
     void deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId);
     void deleteUserBookAllObject();

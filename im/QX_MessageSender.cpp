@@ -54,18 +54,14 @@ QString QX_MessageSender::claimedName() const {
     // The app writes the sender's name under "fromName", and in a circle's "attribute" as the
     // card in the circle.
     const QString claimed = hasText(extension_.fromName) ? extension_.fromName : extension_.groupRealName;
-    if (!hasText(claimed) || QX_PersonNames::isSomebodyElsesName(userId_, claimed)) {
-        return QString(QLatin1String(""));
-    }
-    return claimed;
+    return QX_PersonNames::showableClaimedName(userId_, claimed);
 }
 
 QString QX_MessageSender::claimedPicture() const {
-    if (!speaks_ || !hasText(extension_.fromImage) ||
-        QX_PersonNames::isSomebodyElsesPicture(userId_, extension_.fromImage)) {
+    if (!speaks_) {
         return QString(QLatin1String(""));
     }
-    return extension_.fromImage;
+    return QX_PersonNames::showableClaimedPicture(userId_, extension_.fromImage);
 }
 
 QString QX_MessageSender::numberName() const {

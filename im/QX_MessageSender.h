@@ -42,8 +42,8 @@ public:
     // owns the circle (`ownerId`, the circle's owner as the circle store keeps it).
     [[nodiscard]] bool speaksForCircle(const QString &ownerId) const;
 
-    // The claimed name and picture when the extension speaks for the sender and they are nobody
-    // else's the app knows; empty otherwise.
+    // The claimed name and picture when the extension speaks for the sender and they may name them
+    // (QX_PersonNames::showableClaimedName, showableClaimedPicture); empty otherwise.
     [[nodiscard]] QString claimedName() const;
     [[nodiscard]] QString claimedPicture() const;
 

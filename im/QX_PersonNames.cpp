@@ -10,19 +10,31 @@
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_LookAlike.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_MessageSender.h"
 #include "im/QX_UserBookEntity.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
+#include "platform/net/Reachability.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
 using QX_IMStoreSupport::hasText;
+
+// The waits after a failed request: the first, and the longest the doubling reaches.
+constexpr qint64 kFirstRetryMs = 1000;
+constexpr qint64 kLongestRetryMs = 60 * 1000;
+
+// Names the system goes by, which no person's claim may take.
+const QString kSystemNoticeName = QStringLiteral("系统消息");
 
 std::unique_ptr<QX_PersonNames> &personNamesInstance() {
     static std::unique_ptr<QX_PersonNames> instance;
@@ -73,7 +85,13 @@ QX_PersonLabel labelFrom(const QString &userId, const QX_UserBookEntity &bookRow
 
 }  // namespace
 
-QX_PersonNames::QX_PersonNames() = default;
+QX_PersonNames::QX_PersonNames() {
+    connect(&Reachability::shared(), &Reachability::statusChanged, this, [this](int status) {
+        if (status != 0) {
+            askAgain();
+        }
+    });
+}
 QX_PersonNames::~QX_PersonNames() = default;
 
 QX_PersonNames *QX_PersonNames::shared() {
@@ -109,34 +127,53 @@ QX_PersonLabel QX_PersonNames::known(const QString &userId, const QX_UserBookEnt
 }
 
 bool QX_PersonNames::isSomebodyElsesName(const QString &userId, const QString &name) {
-    if (!hasText(name)) {
+    const QString key = QX_LookAlike::nameKey(name);
+    if (key.isEmpty()) {
         return false;
     }
-    // Another account's number, as the app shows a person it cannot name.
-    if (TextNumber::isDecimalId(name.trimmed()) && name.trimmed() != QX_MessageFormat::accountForUserId(userId)) {
+    // Another account's number, as the app shows a person it cannot name (the system's too).
+    if (QX_LookAlike::isNumberKey(key) && key != QX_MessageFormat::accountForUserId(userId)) {
         return true;
     }
-    if (name.trimmed() == QX_ChatMessageHelper::kBrandName) {
-        return true;
+    for (const QString &system : {QX_ChatMessageHelper::kBrandName, kSystemNoticeName}) {
+        if (key == QX_LookAlike::nameKey(system)) {
+            return true;
+        }
     }
     const AppDelegate *session = AppDelegate::shared();
-    if (session && session->idUser != userId && hasText(session->myName) && session->myName == name) {
+    if (session && session->idUser != userId && QX_LookAlike::nameKey(session->myName) == key) {
         return true;
     }
-    return QX_EMUserBookDB::defaultUserBookDB()->namesSomebodyElse(userId, name) ||
-           QX_EMPeopleDB::defaultPeopleDB()->namesSomebodyElse(userId, name);
+    return QX_EMUserBookDB::defaultUserBookDB()->namesSomebodyElse(userId, key) ||
+           QX_EMPeopleDB::defaultPeopleDB()->namesSomebodyElse(userId, key);
 }
 
 bool QX_PersonNames::isSomebodyElsesPicture(const QString &userId, const QString &picture) {
-    if (!hasText(picture)) {
+    const QString key = QX_LookAlike::pictureKey(picture);
+    if (key.isEmpty()) {
         return false;
     }
     const AppDelegate *session = AppDelegate::shared();
-    if (session && session->idUser != userId && hasText(session->myPortrait) && session->myPortrait == picture) {
+    if (session && session->idUser != userId && QX_LookAlike::pictureKey(session->myPortrait) == key) {
         return true;
     }
-    return QX_EMUserBookDB::defaultUserBookDB()->picturesSomebodyElse(userId, picture) ||
-           QX_EMPeopleDB::defaultPeopleDB()->picturesSomebodyElse(userId, picture);
+    return QX_EMUserBookDB::defaultUserBookDB()->picturesSomebodyElse(userId, key) ||
+           QX_EMPeopleDB::defaultPeopleDB()->picturesSomebodyElse(userId, key);
+}
+
+QString QX_PersonNames::showableClaimedName(const QString &userId, const QString &claim) {
+    if (QX_LookAlike::nameKey(claim).isEmpty() || QX_LookAlike::holdsControls(claim) ||
+        isSomebodyElsesName(userId, claim)) {
+        return QString(QLatin1String(""));
+    }
+    return claim;
+}
+
+QString QX_PersonNames::showableClaimedPicture(const QString &userId, const QString &claim) {
+    if (!hasText(claim) || isSomebodyElsesPicture(userId, claim)) {
+        return QString(QLatin1String(""));
+    }
+    return claim;
 }
 
 void QX_PersonNames::keepLookUpAnswer(const QString &userId, const QX_UserBookEntity &found) {
@@ -172,6 +209,17 @@ bool QX_PersonNames::isAskable(const QString &userId) {
            userId != QX_IMStoreSupport::currentUserId();
 }
 
+bool QX_PersonNames::isDue(const Ask &ask) {
+    return !ask.pending && !ask.answered && (ask.failures == 0 || Clock::nowMs() >= ask.notBeforeMs);
+}
+
+void QX_PersonNames::failed(Ask &ask) {
+    ask.pending = false;
+    const qint64 wait = std::min(kLongestRetryMs, kFirstRetryMs << std::min(ask.failures, 16));
+    ++ask.failures;
+    ask.notBeforeMs = Clock::nowMs() + wait;
+}
+
 void QX_PersonNames::followUser() {
     const QString me = QX_IMStoreSupport::currentUserId();
     // Another user, or another container (whose stores know nobody yet), starts afresh.
@@ -181,9 +229,9 @@ void QX_PersonNames::followUser() {
     }
     userId_ = me;
     place_ = place;
-    lookedUp_.clear();
-    membersAsked_.clear();
-    membersAnswered_.clear();
+    lookUps_.clear();
+    memberLists_.clear();
+    circleIds_.clear();
     waiting_.clear();
 }
 
@@ -203,27 +251,33 @@ void QX_PersonNames::learnAbout(const QX_MessageSender &sender) {
         lookUp(userId);
         return;
     }
-    if (membersAnswered_.contains(chatId)) {
+    const Ask members = memberLists_.value(chatId);
+    if (members.answered) {
         if (!hasText(QX_EMPeopleDB::defaultPeopleDB()->person(userId, chatId).userId)) {
             lookUp(userId);
         }
         return;
     }
-    if (!waiting_.contains({chatId, userId})) {
-        waiting_.append({chatId, userId});
-    }
-    if (membersAsked_.contains(chatId)) {
+    if (members.pending) {
+        if (!waiting_.contains({chatId, userId})) {
+            waiting_.append({chatId, userId});
+        }
         return;
     }
-    const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(chatId);
-    membersAsked_.insert(chatId);
-    if (!TextNumber::isDecimalId(circle.groupId)) {
-        // A circle the store does not hold has no list to ask for.
-        membersAnswered_.insert(chatId);
-        waiting_.removeAll({chatId, userId});
+    if (!isDue(members)) {
+        // The list failed and waits to be asked again: the person is looked up meanwhile.
         lookUp(userId);
         return;
     }
+    const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(chatId);
+    if (!TextNumber::isDecimalId(circle.groupId)) {
+        // A circle the store does not hold has no list to ask for.
+        memberLists_[chatId].answered = true;
+        lookUp(userId);
+        return;
+    }
+    waiting_.append({chatId, userId});
+    circleIds_.insert(chatId, circle.groupId);
     askMembers(chatId, circle.groupId);
 }
 
@@ -235,34 +289,76 @@ void QX_PersonNames::lookUpOnce(const QString &userId) {
     lookUp(userId);
 }
 
+void QX_PersonNames::askAgain() {
+    followUser();
+    for (auto it = lookUps_.begin(); it != lookUps_.end(); ++it) {
+        it->notBeforeMs = 0;
+    }
+    for (auto it = memberLists_.begin(); it != memberLists_.end(); ++it) {
+        it->notBeforeMs = 0;
+    }
+    for (const QString &userId : lookUps_.keys()) {
+        if (lookUps_.value(userId).failures > 0) {
+            lookUp(userId);
+        }
+    }
+    for (const QString &chatId : memberLists_.keys()) {
+        const Ask members = memberLists_.value(chatId);
+        if (members.failures > 0 && isDue(members)) {
+            askMembers(chatId, circleIds_.value(chatId));
+        }
+    }
+}
+
 void QX_PersonNames::lookUp(const QString &userId) {
-    if (lookedUp_.contains(userId)) {
+    if (!isDue(lookUps_.value(userId))) {
         return;
     }
-    lookedUp_.insert(userId);
+    lookUps_[userId].pending = true;
     const QString owner = userId_;
     QPointer<QX_PersonNames> self(this);
+    // The answer (or the failure) counts only for the user it was asked for.
+    const auto mine = [self, owner] {
+        return self && QX_IMStoreSupport::currentUserId() == owner && self->userId_ == owner;
+    };
     QX_ContactManager::defaultContactManager()->lookUpAccount(
-        QX_MessageFormat::accountForUserId(userId), [self, owner, userId](const QX_UserBookEntity &found) {
-            if (!self || QX_IMStoreSupport::currentUserId() != owner) {
+        QX_MessageFormat::accountForUserId(userId),
+        [self, mine, userId](const QX_UserBookEntity &found) {
+            if (!mine()) {
                 return;
             }
-            // An answer about anybody else names nobody here.
+            // An answer about anybody else names nobody here: it is no answer.
             if (hasText(found.userId) && found.userId != userId) {
+                failed(self->lookUps_[userId]);
                 return;
             }
+            Ask &ask = self->lookUps_[userId];
+            ask.pending = false;
+            ask.answered = true;
             keepLookUpAnswer(userId, found);
             tellScreens();
+        },
+        [self, mine, userId] {
+            if (mine()) {
+                failed(self->lookUps_[userId]);
+            }
         });
 }
 
 void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) {
+    memberLists_[chatId].pending = true;
     auto service = keptService();
     const std::weak_ptr<QX_EMSettingServers> handle = service;
     const QString owner = userId_;
     QPointer<QX_PersonNames> self(this);
     const auto answered = [self, chatId](bool listed) {
-        self->membersAnswered_.insert(chatId);
+        Ask &members = self->memberLists_[chatId];
+        if (listed) {
+            members.pending = false;
+            members.answered = true;
+        } else {
+            failed(members);
+        }
         QList<QPair<QString, QString>> waiting;
         for (const auto &entry : std::as_const(self->waiting_)) {
             if (entry.first == chatId) {
@@ -276,15 +372,18 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
             }
         }
     };
+    const auto mine = [self, owner] {
+        return self && QX_IMStoreSupport::currentUserId() == owner && self->userId_ == owner;
+    };
     service->requestEMGroupMemberListDataSourceWithUrl(
         QX_EMSettingServers::groupmemberlistUrl(QX_ModuleTable::baseUrl(QX_EMChatManager::kChatModule), owner,
                                                 circleId),
-        [self, handle, owner, chatId, answered](const QList<QX_EMGroupMemberEntity> &members) {
+        [self, handle, mine, chatId, answered](const QList<QX_EMGroupMemberEntity> &members) {
             if (!self) {
                 return;
             }
             self->release(handle);
-            if (QX_IMStoreSupport::currentUserId() != owner) {
+            if (!mine()) {
                 return;
             }
             QList<QX_EMPersonEntity> rows;
@@ -304,12 +403,12 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
             answered(true);
             tellScreens();
         },
-        [self, handle, owner, answered](const QString &) {
+        [self, handle, mine, answered](const QString &) {
             if (!self) {
                 return;
             }
             self->release(handle);
-            if (QX_IMStoreSupport::currentUserId() == owner) {
+            if (mine()) {
                 answered(false);
             }
         });

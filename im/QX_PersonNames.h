@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -31,12 +31,18 @@ struct QX_PersonLabel {
 // A name and a picture are each the first that a source has.
 //
 // The server is asked when a sender is someone nothing here names: for a circle message the
-// circle's member list (once per circle and run), and for anyone still unnamed (one-to-one, or
-// not in the list) the person look-up by account (once per account and run). A person shown
-// somewhere (a list row, a chat's title) whom nothing names is looked up too. Each answer is
-// kept (QX_EMPeopleDB); when one comes, the open chat lays itself out and names itself again
-// and the conversation list reads again ("refreshMessageAction", "refreshNavgationAction").
-// An answer that arrives after the user changed is dropped.
+// circle's member list, and for anyone still unnamed (one-to-one, or not in the list) the person
+// look-up by account. A person shown somewhere (a list row, a chat's title) whom nothing names is
+// looked up too. Each answer is kept (QX_EMPeopleDB), and each is asked for once a run; a request
+// that failed is asked again on the next occasion (a message from them, a screen showing them, a
+// message in the circle) once its wait has passed, a wait that doubles from 1 s up to a minute
+// with each failure, and at once when the network comes back. When an answer comes, the open chat
+// lays itself out and names itself again and the conversation list reads again
+// ("refreshMessageAction", "refreshNavgationAction"). An answer that arrives after the user
+// changed is dropped.
+//
+// A name or picture a message claims is compared with those the app knows by their keys
+// (QX_LookAlike), so a spelling that looks the same is the same.
 class QX_PersonNames final : public QObject {
     Q_OBJECT
 public:
@@ -54,14 +60,22 @@ public:
     // many people reads the store once instead of twice for each).
     [[nodiscard]] static QX_PersonLabel known(const QString &userId, const QX_UserBookEntity &bookRow,
                                               const QX_EMPeopleRows &people);
-    // Whether the name (picture) is that of somebody the app knows other than `userId`: the user,
-    // a person of the user book, or one the server named.
+    // Whether the name (picture) is, by its key, that of somebody the app knows other than `userId`:
+    // the user, a person of the user book (their remark too), one the server named; for a name
+    // also the system ("系统消息", "100000", the app's own name) and another account's number.
     [[nodiscard]] static bool isSomebodyElsesName(const QString &userId, const QString &name);
     [[nodiscard]] static bool isSomebodyElsesPicture(const QString &userId, const QString &picture);
+    // What a message (or a card) may name `userId` by while nothing the app knows of them does:
+    // the claimed name when it shows something, holds no control or direction character and is
+    // nobody else's (isSomebodyElsesName); the claimed picture when it is nobody else's. Empty
+    // otherwise.
+    [[nodiscard]] static QString showableClaimedName(const QString &userId, const QString &claim);
+    [[nodiscard]] static QString showableClaimedPicture(const QString &userId, const QString &claim);
 
     // Asks the server about the message's sender when nothing here names them (see above).
     void learnAbout(const QX_MessageSender &sender);
-    // The person look-up, once a run, for a person (user id) shown somewhere whom nothing names.
+    // The person look-up for a person (user id) shown somewhere whom nothing names: once a run,
+    // or again after a failure (see above).
     void lookUpOnce(const QString &userId);
     // Keeps what the person look-up by account answered of `userId`: the record found (its remark,
     // nickname, name or real name, and picture), or, a blank record, that it found nobody.
@@ -71,24 +85,37 @@ public:
     static void rememberFormerFriend(const QX_UserBookEntity &row);
 
 private:
+    // One request for a person's look-up or a circle's member list.
+    struct Ask {
+        bool pending = false;
+        bool answered = false;
+        int failures = 0;
+        qint64 notBeforeMs = 0;  // a failed one waits until then (the app's clock)
+    };
+
     QX_PersonNames();
 
     // A person of this system the server may be asked about.
     [[nodiscard]] static bool isAskable(const QString &userId);
+    // Whether the request may go now: never asked, or failed and its wait over.
+    [[nodiscard]] static bool isDue(const Ask &ask);
+    static void failed(Ask &ask);
     // Starts over when another user signed in (or the app's container changed).
     void followUser();
     void lookUp(const QString &userId);
     void askMembers(const QString &chatId, const QString &circleId);
+    // The network is back: what failed is asked again at once.
+    void askAgain();
     // The open chat and the conversation list read again.
     static void tellScreens();
     std::shared_ptr<QX_EMSettingServers> keptService();
     void release(const std::weak_ptr<QX_EMSettingServers> &service);
 
-    QString userId_;                       // the user the sets below are of
+    QString userId_;                       // the user the requests below are of
     QString place_;                        // and the container
-    QSet<QString> lookedUp_;               // user ids asked about this run
-    QSet<QString> membersAsked_;           // circles whose member list was asked for this run
-    QSet<QString> membersAnswered_;        // circles whose member list came
+    QHash<QString, Ask> lookUps_;          // person look-ups by user id
+    QHash<QString, Ask> memberLists_;      // member lists by circle (messaging group id)
+    QHash<QString, QString> circleIds_;    // the server's circle id of each circle asked about
     QList<QPair<QString, QString>> waiting_;  // (circle, user id) waiting for the circle's list
     QList<std::shared_ptr<QX_EMSettingServers>> services_;  // requests under way
 };

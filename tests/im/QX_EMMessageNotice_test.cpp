@@ -329,6 +329,12 @@ TEST_F(MessageNotices, MessagesFromBeforeTheLoginRaiseNothingAndTheYearCounts) {
 // own claim only while nothing does, and never a name somebody else the app knows goes by.
 TEST_F(MessageNotices, TheNameIsWhatTheAppKnowsOfTheSenderThenTheirOwnClaim) {
     addPerson("28", t("书里"), "0");  // a row of somebody who is no friend names nobody
+    QX_UserBookEntity remarked;  // a friend the user calls by a remark
+    remarked.userId = "31";
+    remarked.name = t("马克");
+    remarked.remarkName = "Max";
+    remarked.isFriends = "1";
+    book()->insertUserBookEntity(remarked);
     QX_EMPeopleDB::defaultPeopleDB()->keepPerson({"30", "", t("查到的"), ""});
     struct Case {
         const char *name;
@@ -347,6 +353,25 @@ TEST_F(MessageNotices, TheNameIsWhatTheAppKnowsOfTheSenderThenTheirOwnClaim) {
         {"the user's own name", "100029", {{"fromId", "29"}, {"fromName", t("林晓")}}, "100029"},
         {"another's number", "100029", {{"fromId", "29"}, {"fromName", "100025"}}, "100029"},
         {"the system", kSystem, {{"fromId", "0"}, {"fromName", ""}}, "Brevanto"},
+        // Claims that look like a name the app knows, or like the system, under another spelling.
+        {"a zero-width space", "100029", {{"fromId", "29"}, {"fromName", t("周\u200b远")}}, "100029"},
+        {"a trailing space", "100029", {{"fromId", "29"}, {"fromName", t("周远 ")}}, "100029"},
+        {"an inner ideographic space", "100029", {{"fromId", "29"}, {"fromName", t("周\u3000远")}}, "100029"},
+        {"a word joiner in a remark", "100029", {{"fromId", "29"}, {"fromName", t("Max\u2060")}}, "100029"},
+        {"a remark in full-width letters", "100029", {{"fromId", "29"}, {"fromName", t("Ｍａｘ")}}, "100029"},
+        {"a remark in capitals", "100029", {{"fromId", "29"}, {"fromName", "MAX"}}, "100029"},
+        {"the user's name with a joiner", "100029", {{"fromId", "29"}, {"fromName", t("林\u200d晓")}}, "100029"},
+        {"the system's notices", "100029", {{"fromId", "29"}, {"fromName", t("系统消息")}}, "100029"},
+        {"the app's name", "100029", {{"fromId", "29"}, {"fromName", t("ＢＲＥＶＡＮＴＯ")}}, "100029"},
+        {"the system's account", "100029", {{"fromId", "29"}, {"fromName", "100 000"}}, "100029"},
+        {"another's number in full-width digits", "100029", {{"fromId", "29"}, {"fromName", t("１０００２５")}},
+         "100029"},
+        {"another's number in Arabic digits", "100029", {{"fromId", "29"}, {"fromName", t("١٠٠٠٢٥")}}, "100029"},
+        {"a right-to-left override", "100029", {{"fromId", "29"}, {"fromName", t("\u202e远周")}}, "100029"},
+        {"an isolate", "100029", {{"fromId", "29"}, {"fromName", t("\u2067小钱\u2069")}}, "100029"},
+        {"a line break", "100029", {{"fromId", "29"}, {"fromName", t("小\n钱")}}, "100029"},
+        {"nothing that shows", "100029", {{"fromId", "29"}, {"fromName", t("\u200b\u3000")}}, "100029"},
+        {"a name of its own, spaced", "100029", {{"fromId", "29"}, {"fromName", t("小 钱")}}, t("小 钱")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

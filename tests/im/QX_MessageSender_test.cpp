@@ -6,11 +6,15 @@
 #include "im/QX_MessageSender.h"
 #include "im/QX_PersonNames.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTimeZone>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -118,6 +122,19 @@ protected:
         return view ? view->titleLabels()->text() : QString();
     }
     int requestsTo(const char *endpoint) const { return server_.requests(kChatModule, endpoint).size(); }
+    // A route that fails (HTTP 500) while `failing` holds, then answers `data`. (Handlers answer on
+    // the server's thread.)
+    static LoopbackServer::Handler failingWhile(std::shared_ptr<std::atomic<bool>> failing, const QJsonArray &data) {
+        return [failing, data](const LoopbackServer::Request &) {
+            LoopbackServer::Reply reply;
+            if (*failing) {
+                reply.status = 500;
+            } else {
+                reply.body = QJsonDocument(ok(data)).toJson();
+            }
+            return reply;
+        };
+    }
     static QString nameOf(const EMMessagePtr &message) { return QX_MessageSender::of(message).name(); }
     static QString pictureOf(const EMMessagePtr &message) { return QX_MessageSender::of(message).picture(); }
 };
@@ -192,6 +209,96 @@ TEST_F(SenderNames, AnUnknownSendersOwnClaimFillsTheGap) {
     // The server has no one of that account: from its answer on, the number.
     ASSERT_TRUE(ui::waitFor([] { return !QX_EMPeopleDB::defaultPeopleDB()->person("29", "").userId.isNull(); }));
     EXPECT_EQ(nameOf(stored("100029").last()), "100029");
+}
+
+// A picture is claimed by a sender nothing names: it stands unless it is a picture the app knows
+// of somebody else (周远's, the user's own), under whatever spelling of its address.
+TEST_F(SenderNames, AClaimedPictureIsNobodyElsesUnderAnySpellingOfItsAddress) {
+    struct Case {
+        const char *name;
+        QString claimed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a picture of its own", "http://img/29.png", "http://img/29.png"},
+        {"周远's", kZhouPicture, ""},
+        {"with a query", "http://img/25.png?x=1", ""},
+        {"with a fragment", "http://img/25.png#me", ""},
+        {"the host in capitals", "HTTP://IMG/25.png", ""},
+        {"the host with a trailing dot", "http://img./25.png", ""},
+        {"the default port", "http://img:80/25.png", ""},
+        {"the other web scheme", "https://img/25.png", ""},
+        {"percent-encoded", "http://img/%32%35.png", ""},
+        {"a doubled slash", "http://img//25.png", ""},
+        {"a step back", "http://img/x/../25.png", ""},
+        {"a trailing slash", "http://img/25.png/", ""},
+        {"a user in front", "http://someone@img/25.png", ""},
+        {"spaces around", " http://img/25.png ", ""},
+        {"the user's own", "http://img/12.png?v=2", ""},
+        {"another port", "http://img:8080/25.png", "http://img:8080/25.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EMMessagePtr message = EMMessage::create("100029", "100029", kMe, EMTextMessageBody{"x"},
+                                                       singleExt("29", t("小钱"), c.claimed));
+        EXPECT_EQ(pictureOf(message), c.shown);
+    }
+}
+
+// A person look-up that fails is asked again: with the next message of that person once its wait is
+// over (not before), and at once when the network comes back; the name then arrives. A circle's
+// member list that fails is asked again the same way.
+TEST_F(SenderNames, AFailedLookUpIsAskedAgainAndTheNameArrives) {
+    ScriptedReachability &network = ScriptedReachability::install(2);
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    server_.on(kChatModule, "searchfriends.json",
+               failingWhile(failing, QJsonArray{QJsonObject{{"userId", "30"}, {"name", t("孙磊")}}}));
+    ASSERT_FALSE(service_->createAccount("100030", EMAccountRule::passwordForAccount("100030")));
+    const auto hello = [this](const QString &text) {
+        service_->deliverTextMessage("100030", kMe, text, singleExt("30", ""));
+        settle();
+        waitHandled();
+    };
+    const auto asked = [this] { return requestsTo("searchfriends.json"); };
+
+    hello(t("在吗"));
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(nameOf(stored("100030").last()), "100030");
+    hello(t("在吗？"));
+    EXPECT_EQ(asked(), 1) << "within the wait after the failure";
+    Clock::advance(1000);
+    hello(t("在吗？？"));
+    EXPECT_EQ(asked(), 2) << "the next message once the wait is over";
+    // It failed again: the wait doubled, and the network coming back asks at once.
+    Clock::advance(1000);
+    hello(t("人呢"));
+    EXPECT_EQ(asked(), 2);
+    *failing = false;
+    network.set(0);
+    network.set(2);
+    ASSERT_TRUE(ui::waitFor([&] { return nameOf(stored("100030").last()) == t("孙磊"); }, 5000, "the name"));
+    EXPECT_EQ(asked(), 3);
+    hello(t("好的"));
+    EXPECT_EQ(asked(), 3) << "answered: never asked again";
+    EXPECT_EQ(QX_ChatMessageHelper::personName("30"), t("孙磊"));
+}
+
+TEST_F(SenderNames, AFailedMemberListIsAskedAgain) {
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    server_.on(kChatModule, "groupmemberlist.json",
+               failingWhile(failing, QJsonArray{QJsonObject{{"userId", "26"}, {"circleNick", t("思雨")}}}));
+    server_.on(kChatModule, "searchfriends.json", failingWhile(std::make_shared<std::atomic<bool>>(true), {}));
+    const EMMessagePtr first = sayInCircle(kOther, t("大家好"), claim("26", ""));
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 1);
+    EXPECT_EQ(nameOf(first), "100026");
+    *failing = false;
+    // The next message in the circle once the wait is over (1 s from when the failure was handled,
+    // which may come before or after the clock moved on for the notice).
+    Clock::advance(1000);
+    sayInCircle(kOther, t("有人吗"), claim("26", ""));
+    ASSERT_TRUE(ui::waitFor([&] { return nameOf(first) == t("思雨"); }, 5000, "the circle's card name"));
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 2);
 }
 
 }  // namespace

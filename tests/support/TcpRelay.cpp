@@ -66,6 +66,13 @@ void TcpRelay::cut() {
     }
 }
 
+void TcpRelay::setRefusing(bool refusing) {
+    refusing_ = refusing;
+    if (refusing) {
+        cut();
+    }
+}
+
 void TcpRelay::wake() {
     if (wakeFd_ >= 0) {
         const eventfd_t one = 1;
@@ -76,6 +83,10 @@ void TcpRelay::wake() {
 void TcpRelay::accept() {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) {
+        return;
+    }
+    if (refusing_) {
+        ::close(client);
         return;
     }
     const int target = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -11,7 +11,7 @@
 // connection made to it is carried to the target, byte for byte. cut() breaks the connections
 // carried so far as the network would (the sockets on both sides end at once, without a word on
 // either stream), and the relay goes on carrying new ones: a client that connects again gets
-// through.
+// through (unless the relay refuses them: setRefusing).
 class TcpRelay final {
 public:
     explicit TcpRelay(quint16 targetPort);
@@ -24,6 +24,9 @@ public:
     // The connections carried so far, closed or not.
     [[nodiscard]] int connections() const { return connections_.load(); }
     void cut();
+    // While refusing, the connections carried so far are cut and each new one is closed as soon as
+    // it is made, as a server that went away: a client gets a network error, at once.
+    void setRefusing(bool refusing);
 
 private:
     struct Link {
@@ -42,6 +45,7 @@ private:
     int listener_ = -1;
     int wakeFd_ = -1;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> refusing_{false};
     std::atomic<int> connections_{0};
     std::mutex lock_;
     std::vector<Link> links_;

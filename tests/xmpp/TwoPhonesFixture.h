@@ -269,8 +269,9 @@ protected:
     virtual void beforeDevServer() {}
 
     // A phone signed in as after a login on the development server (`login` names the entry
-    // module's reply of that account), started and signed in to the messaging server.
-    Phone &phone(const QString &name, const QString &login, const QString &number) {
+    // module's reply of that account), started and signed in to the messaging server. `base`: where
+    // the phone reaches the development server (a relay in front of it), when not directly.
+    Phone &phone(const QString &name, const QString &login, const QString &number, const QString &base = {}) {
         const QString home = folder_.path() + QLatin1Char('/') + name;
         QDir().mkpath(home);
         QProcess prepare;
@@ -278,7 +279,8 @@ protected:
         prepare.start(ui::builtProgram(QStringLiteral("dev-signed-in-home")),
                       {QStringLiteral("--home"), home, QStringLiteral("--login-reply"),
                        devServerDataDir() + QStringLiteral("/lomira-entry-mobile/") + login,
-                       QStringLiteral("--base"), base_, QStringLiteral("--phone"), number, QStringLiteral("--password"),
+                       QStringLiteral("--base"), base.isEmpty() ? base_ : base, QStringLiteral("--phone"), number,
+                       QStringLiteral("--password"),
                        QStringLiteral("123456")});
         EXPECT_TRUE(prepare.waitForFinished(kTwoPhonesStartMs));
         EXPECT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();

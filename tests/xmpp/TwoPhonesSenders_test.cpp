@@ -4,8 +4,10 @@
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 #include "im/QX_EMMessageNotice.h"
+#include "tests/support/TcpRelay.h"
 
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -36,21 +38,53 @@ protected:
         return base_ + QStringLiteral("/lomira-personal-mobile2/portrait-%1.png").arg(userId);
     }
     [[nodiscard]] QString zhouPortrait() const { return portraitOf(QStringLiteral("10002")); }
-    // A message carrying the app's extension, which claims `userId` sent it under 周远's name and
-    // picture (the extension speaks for the sender: its ids are the sender's own).
-    QString claimingZhou(const QString &type, const QString &to, const QString &id, const QString &userId,
-                         const QString &chat, const QString &body) const {
+    // A message carrying the app's extension, which claims `userId` sent it under `name` and
+    // `picture` (the extension speaks for the sender: its ids are the sender's own).
+    static QString claiming(const QString &type, const QString &to, const QString &id, const QString &userId,
+                            const QString &chat, const QString &name, const QString &picture, const QString &body) {
         const QJsonObject ext{{QStringLiteral("fromId"), userId},
-                              {QStringLiteral("fromName"), QStringLiteral("周远")},
-                              {QStringLiteral("fromImage"), zhouPortrait()},
+                              {QStringLiteral("fromName"), name},
+                              {QStringLiteral("fromImage"), picture},
                               {QStringLiteral("fromToId"), chat},
-                              {QStringLiteral("groupRealName"), QStringLiteral("周远")},
-                              {QStringLiteral("attribute"),
-                               QStringLiteral("%1;%2;周远;%3;周远;;").arg(userId, zhouPortrait(), chat)}};
+                              {QStringLiteral("groupRealName"), name},
+                              {QStringLiteral("attribute"), QStringLiteral("%1;%2;%3;%4;%3;;").arg(userId, picture, name, chat)}};
         return QStringLiteral("<message type='%1' to='%2' id='%3'><body>%4</body>"
                               "<em xmlns='urn:brevanto:message:0'><ext>%5</ext></em></message>")
-            .arg(type, to, id, body, QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped());
+            .arg(type, to, id, body.toHtmlEscaped(),
+                 QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)).toHtmlEscaped());
     }
+    QString claimingZhou(const QString &type, const QString &to, const QString &id, const QString &userId,
+                         const QString &chat, const QString &body) const {
+        return claiming(type, to, id, userId, chat, QStringLiteral("周远"), zhouPortrait(), body);
+    }
+    // A relay in front of the development server, through which a phone made with relayBase()
+    // reaches it: while it refuses, every request to the app's server fails.
+    TcpRelay &relay() {
+        if (!relay_) {
+            relay_ = std::make_unique<TcpRelay>(quint16(QUrl(base_).port()));
+        }
+        return *relay_;
+    }
+    QString relayBase() { return QStringLiteral("http://127.0.0.1:%1").arg(relay().port()); }
+    // A phone reached through the relay, with its friends, circles and shield list read and the
+    // sample chat taken in (its notices shown).
+    Phone &relayedPhone(const QString &name, const QString &login, const QString &number, const QString &peer) {
+        Phone &made = phone(name, login, number, relayBase());
+        EXPECT_TRUE(made.waitFor(QStringLiteral("addressdata"), QStringLiteral("addressdata 0")));
+        EXPECT_TRUE(made.waitFor(QStringLiteral("chat ") + peer, QStringLiteral("chat 3|") + kSampleChat));
+        return made;
+    }
+    static int bannerCount(Phone &phone) {
+        return phone.ask(QStringLiteral("banners")).section(QLatin1Char(' '), 1).section(QLatin1Char('|'), 0, 0).toInt();
+    }
+    // The phone's next new-message notice after the `before`-th, once it shows.
+    static QString nextBanner(Phone &phone, int before) {
+        QString answer;
+        phone.waitForPrefix(QStringLiteral("banners"), QStringLiteral("banners %1|").arg(before + 1), &answer);
+        return answer.section(QLatin1Char('|'), -1);
+    }
+
+    std::unique_ptr<TcpRelay> relay_;
     // The new-message notices a phone showed; the gate lets one through every three seconds.
     static QString lastBanner(Phone &phone) { return phone.ask(QStringLiteral("banners")).section(QLatin1Char('|'), -1); }
     static void letTheNoticeGateOpen() { QTest::qWait(int(QX_EMMessageNotice::kGateMs) + 300); }
@@ -122,6 +156,145 @@ TEST_F(TwoPhonesSenders, AStrangerClaimingAFriendsNameIsNamedAsHimselfOneToOne) 
     EXPECT_EQ(lin.ask(QStringLiteral("avatars")), QStringLiteral("avatars 2|%1|%1").arg(portraitOf(QStringLiteral("10004"))));
 
     EXPECT_EQ(lin.quit(), 0);
+}
+
+// Strangers (members of the running club, whom the phone cannot ask the server about: its requests
+// fail) write one-to-one, each claiming a name and a picture: a claim that looks like somebody the
+// phone knows, or the system, under another spelling (a character that shows nothing, a space,
+// other widths or case, another way of writing a picture's address) or that sets a direction is
+// not shown: the notice, the list and the chat's title give the sender's number, the chat no
+// picture. A claim that is nobody's stands. When the server answers again, the next message brings
+// the sender's name.
+TEST_F(TwoPhonesSenders, LookAlikeClaimsOneToOneShowTheSendersNumber) {
+    Phone &lin = relayedPhone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"),
+                              QStringLiteral("110002"));
+    ASSERT_FALSE(HasFailure());
+    letTheNoticeGateOpen();
+    relay().setRefusing(true);
+    const QString zhouInCapitals = QString(zhouPortrait()).replace(QStringLiteral("http://"), QStringLiteral("HTTP://"));
+    struct Case {
+        const char *what;
+        QString name;
+        QString picture;
+        QString shown;    // in the notice
+        QString avatar;   // the address the chat's avatar shows
+    };
+    const Case cases[] = {
+        {"周远 with a zero-width space", QStringLiteral("周\u200b远"), zhouPortrait() + QStringLiteral("?x=1"), {}, {}},
+        {"周远 with a trailing space", QStringLiteral("周远 "), zhouInCapitals, {}, {}},
+        {"周远 with an inner space", QStringLiteral("周 远"), zhouPortrait() + QStringLiteral("#me"), {}, {}},
+        {"a remark in full-width letters", QStringLiteral("Ｍａｘ"), {}, {}, {}},
+        {"a right-to-left override", QStringLiteral("\u202e远周"), {}, {}, {}},
+        {"the system", QStringLiteral("系统消息"), {}, {}, {}},
+        {"the user's own name, a friend's picture", QStringLiteral(" 林晓"), portraitOf(QStringLiteral("10007")) + QStringLiteral("/"),
+         {}, {}},
+        {"a remark with a word joiner", QStringLiteral("周周\u2060"), {}, {}, {}},
+        {"another account's number", QStringLiteral("１１０００２"), {}, {}, {}},
+        {"a name and picture of its own", QStringLiteral("夜跑小王"), QStringLiteral("http://127.0.0.1:9/own.png"),
+         QStringLiteral("夜跑小王"), QStringLiteral("http://127.0.0.1:9/own.png")},
+    };
+    std::vector<std::unique_ptr<XmppBareClient>> clients;
+    int shown = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString userId = QString::number(10030 + shown);
+        const QString account = QString::number(110030 + shown);
+        clients.push_back(clientOf(account));
+        ASSERT_TRUE(clients.back());
+        const int before = bannerCount(lin);
+        clients.back()->send(claiming(QStringLiteral("chat"), linAddress(), QStringLiteral("s-%1").arg(shown), userId,
+                                      QStringLiteral("10001"), c.name, c.picture, QStringLiteral("第%1条").arg(shown + 1)));
+        ++shown;
+        const QString name = c.shown.isEmpty() ? account : c.shown;
+        EXPECT_EQ(nextBanner(lin, before), name + QStringLiteral(":发来一条新消息"));
+        // The list and the chat name the sender by what the phone knows of them: nothing yet.
+        EXPECT_EQ(lin.ask(QStringLiteral("open ") + account), QStringLiteral("opened"));
+        EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|%1|||0|0|%1").arg(account));
+        EXPECT_EQ(lin.ask(QStringLiteral("avatars")), QStringLiteral("avatars 1|") + c.avatar);
+        letTheNoticeGateOpen();
+    }
+    EXPECT_FALSE(lin.ask(QStringLiteral("banners")).contains(QStringLiteral("周"))) << "no notice named 周远 or 周周";
+
+    // The server answers again: the next message of the first stranger brings her name.
+    relay().setRefusing(false);
+    clients.front()->send(QStringLiteral("<message type='chat' to='%1' id='s-again'><body>还在吗</body></message>").arg(linAddress()));
+    QString list;
+    EXPECT_TRUE(ui::waitFor([&] { return (list = lin.ask(QStringLiteral("list"))).contains(QStringLiteral("跑友01|还在吗")); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the name the server gives")))
+        << list.toStdString();
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// The same in a circle, on both phones at once: members of the running club (whose member list
+// neither phone can get) claim names. What each phone knows decides: 林晓's remark for 周远 is
+// "周周", his for her "小林", so a claim of "小林" is shown to 林晓 and not to 周远. Bubbles and
+// notices alike; when the server answers again, the next message names its sender.
+TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhones) {
+    const QString club = QStringLiteral("1000000000005");
+    Phone &lin = relayedPhone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"),
+                              QStringLiteral("110002"));
+    Phone &zhou = relayedPhone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"),
+                               QStringLiteral("110001"));
+    ASSERT_FALSE(HasFailure());
+    letTheNoticeGateOpen();
+    relay().setRefusing(true);
+    struct Case {
+        const char *what;
+        QString name;
+        QString onLins;   // shown on 林晓's phone; empty: the member's number
+        QString onZhous;  // on 周远's
+    };
+    const Case cases[] = {
+        {"周远 with a zero-width space", QStringLiteral("周\u200b远"), {}, {}},
+        {"周远 with a trailing space", QStringLiteral("周远 "), {}, {}},
+        {"林晓 with an ideographic space", QStringLiteral("林\u3000晓"), {}, {}},
+        {"林晓's remark for 周远", QStringLiteral("周周\u200c"), {}, QStringLiteral("周周\u200c")},
+        {"周远's remark for 林晓", QStringLiteral("小林"), QStringLiteral("小林"), {}},
+        {"a right-to-left override", QStringLiteral("\u202e远周"), {}, {}},
+        {"the app's name", QStringLiteral("ｂｒｅｖａｎｔｏ"), {}, {}},
+        {"a name of its own", QStringLiteral("跑步达人"), QStringLiteral("跑步达人"), QStringLiteral("跑步达人")},
+    };
+    std::vector<std::unique_ptr<XmppBareClient>> clients;
+    QStringList linRows;
+    QStringList zhouRows;
+    int shown = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString userId = QString::number(10040 + shown);
+        const QString account = QString::number(110040 + shown);
+        clients.push_back(clientOf(account));
+        ASSERT_TRUE(clients.back());
+        ASSERT_NE(enterRoom(*clients.back(), club, account).attr(QStringLiteral("type")), QStringLiteral("error"));
+        const QString text = QStringLiteral("第%1圈").arg(shown + 1);
+        const int linBefore = bannerCount(lin);
+        const int zhouBefore = bannerCount(zhou);
+        clients.back()->send(claiming(QStringLiteral("groupchat"), roomOf(club), QStringLiteral("r-%1").arg(shown), userId,
+                                      club, c.name, {}, text));
+        ++shown;
+        const QString onLins = c.onLins.isEmpty() ? account : c.onLins;
+        const QString onZhous = c.onZhous.isEmpty() ? account : c.onZhous;
+        EXPECT_EQ(nextBanner(lin, linBefore), onLins + QStringLiteral(":发来一条新消息"));
+        EXPECT_EQ(nextBanner(zhou, zhouBefore), onZhous + QStringLiteral(":发来一条新消息"));
+        linRows << onLins + QStringLiteral(": ") + text;
+        zhouRows << onZhous + QStringLiteral(": ") + text;
+        EXPECT_TRUE(lin.waitFor(QStringLiteral("rows %1 1").arg(club), QStringLiteral("rows %1|").arg(shown) + linRows.join(QLatin1Char('|'))));
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("rows %1 1").arg(club), QStringLiteral("rows %1|").arg(shown) + zhouRows.join(QLatin1Char('|'))));
+        letTheNoticeGateOpen();
+    }
+
+    // The server answers again: the next message of the first member brings his name (asked for
+    // once while the server failed, his wait is long over).
+    relay().setRefusing(false);
+    clients.front()->send(QStringLiteral("<message type='groupchat' to='%1' id='r-again'><body>集合了</body></message>").arg(roomOf(club)));
+    for (Phone *phone : {&lin, &zhou}) {
+        QString rows;
+        EXPECT_TRUE(ui::waitFor([&] { return (rows = phone->ask(QStringLiteral("rows %1 1").arg(club))).startsWith(QStringLiteral("rows 9|跑友11: 第1圈|")); },
+                                kTwoPhonesAnswerMs, QStringLiteral("the member named by the server")))
+            << rows.toStdString();
+        EXPECT_TRUE(rows.endsWith(QStringLiteral("|跑友11: 集合了"))) << rows.toStdString();
+    }
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
 }
 
 // 陈思雨, a member of the circle and 林晓's friend but not 周远's, takes a message back with a command

@@ -14,6 +14,8 @@
 //                            meets that button, not something over it)
 //   records <conversation>   -> "records <count>|<text>|<text>..." the call records, oldest first
 //   signed-in                -> "signed-in 0|1"
+//   addressdata              -> "addressdata <state>": the session's friends, circles and shield
+//                            list (0 all read, 1 reading, more: a step failed)
 //   screen                   -> "screen <root class>|<presented count>|<top class>": the window's
 //                            root, how many screens are presented over it, and the screen on top
 //                            (the top of a navigation, the shown tab's top)
@@ -94,6 +96,7 @@
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
+#include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_NetworkHandle.h"
@@ -891,6 +894,10 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("banners")) {
         return QStringLiteral("banners ") + counted(NoticeRecorder::shared().banners());
+    }
+    if (command == QLatin1String("addressdata")) {
+        const AppDelegate *session = AppDelegate::shared();
+        return QStringLiteral("addressdata %1").arg(session ? session->loginType : 1);
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);

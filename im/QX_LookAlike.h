@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What a name or a picture a message claims is compared by, against the names and pictures the app
+// knows: two spellings a reader cannot tell apart have one key, so a claim cannot pass as somebody
+// else by a character that shows nothing, a space, another width or case, or another way of
+// writing the same address.
+class QX_LookAlike final {
+public:
+    QX_LookAlike() = delete;
+
+    // A name's key: every character that shows nothing (format characters such as zero-width
+    // spaces and joiners, direction marks and controls, control characters, variation selectors,
+    // fillers) and every space left out, the rest in NFKC and case folded, and the decimal digits
+    // of every script written as ASCII digits. Empty for a name that shows nothing.
+    [[nodiscard]] static QString nameKey(const QString &name);
+    // Whether the key is a number, as the app shows an account it cannot name.
+    [[nodiscard]] static bool isNumberKey(const QString &key);
+    // Whether the name holds a control character or one that sets a direction (an embedding, an
+    // override, an isolate): a claim that does is never shown.
+    [[nodiscard]] static bool holdsControls(const QString &name);
+
+    // A picture address's key: the web's two schemes as one, the host in lower case without a
+    // trailing dot (an IPv4 address in any of its spellings as its four numbers), the scheme's
+    // default port left out, the path decoded with its "." and ".." steps taken, repeated and
+    // trailing "/" dropped, and no user, query or fragment. An address that is no URL is its
+    // text, trimmed. Empty for an empty address.
+    [[nodiscard]] static QString pictureKey(const QString &address);
+};
