@@ -2,6 +2,7 @@
 
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMUITapGestureRecognizer.h"
+#include "im/QX_BusinessCard.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
@@ -83,16 +84,17 @@ void QX_EMChatMTCCardFileTypeView::setCardMessageTabCellViewWithMessage(const EM
     if (QX_EMChatMessageRules::textKindOf(text) != QX_EMChatMessageRules::TextKind::Card) {
         return;
     }
+    // Who the card is of comes from its id, never from what the card says of it.
+    const QX_BusinessCard card = QX_BusinessCard::of(text);
     const double w = frameWidth();
     auto *picture = new ImageView(this);
     picture->setGeometry(10, 10, 40, 40);
     picture->setCornerRadius(5);
-    const bool person = QX_EMChatMessageRules::fieldOf(text, 5) == QLatin1String("friend");
-    picture->setImageWithURL(QX_EMChatMessageRules::fieldOf(text, 2),
-                             Images::named(person ? QStringLiteral("Brevanto_Icons_29") : QStringLiteral("groupIcon")));
+    picture->setImageWithURL(card.picture, Images::named(card.circle ? QStringLiteral("groupIcon")
+                                                                     : QStringLiteral("Brevanto_Icons_29")));
     picture->show();
     contentView_ = picture;
-    nameLabel_ = makeLabel(QRectF(60, 5, w - 80, 19), 14, Qt::black, QX_EMChatMessageRules::fieldOf(text, 3));
+    nameLabel_ = makeLabel(QRectF(60, 5, w - 80, 19), 14, Qt::black, card.name);
     auto *line = new QWidget(this);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
@@ -101,8 +103,7 @@ void QX_EMChatMTCCardFileTypeView::setCardMessageTabCellViewWithMessage(const EM
     line->setGeometry(QX_KitScreen::pixelFrame(QRectF(60, 29, w - 80, 1)));
     line->show();
     lineLabel_ = line;
-    numberLabel_ = makeLabel(QRectF(60, 35, w - 80, 19), 13, cardFileGrey(sendFlage() ? 0.7 : 0.9),
-                             QX_EMChatMessageRules::fieldOf(text, 4));
+    numberLabel_ = makeLabel(QRectF(60, 35, w - 80, 19), 13, cardFileGrey(sendFlage() ? 0.7 : 0.9), card.number);
     new QX_KitTapRecognizer(this, [this](QX_KitTapRecognizer *) { messageTapAction(); });
 }
 

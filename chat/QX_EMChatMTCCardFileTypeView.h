@@ -8,8 +8,8 @@
 #include "platform/ui/ImageView.h"
 
 
-// The content of a business card ("card@card": picture, name, line, card number; a tap tells the
-// delegate) and of a file (file icon, display name, line, size text and, for a received file, its
+// The content of a business card ("card@card": picture, name, line, card number as the card's id
+// gives them, QX_BusinessCard; a tap tells the delegate, which opens the id) and of a file (file icon, display name, line, size text and, for a received file, its
 // download state; a tap tells the delegate with a recognizer that carries the file's kind).
 class QX_EMChatMTCCardFileTypeView final : public QX_EMBaseView {
     Q_OBJECT

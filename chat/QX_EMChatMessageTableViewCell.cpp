@@ -7,6 +7,7 @@
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "chat/QX_EMUITapGestureRecognizer.h"
+#include "im/QX_BusinessCard.h"
 #include "im/QX_EMChatManager.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_MessageSender.h"
@@ -202,7 +203,7 @@ QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessageP
                 size = {chatCellTextWidth(QX_MessageSender::revokeWords(message), 15, screenWidth) + 20, 0};
                 break;
             case Kind::Card:
-                size = {QX_EMChatMessageRules::fieldOf(text, 4).size() > 10 ? 220.0 : 200.0, 60};
+                size = {QX_BusinessCard::of(text).number.size() > 10 ? 220.0 : 200.0, 60};
                 break;
             case Kind::VoiceCall:
             case Kind::VideoCall:

@@ -97,8 +97,9 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
     const BubbleCase cases[] = {
         {"revocation", messages_.revocation(QStringLiteral("REVOKE_FLAG;") + revokeName),
          {8 * 15 + 20, 0}},
-        {"card number of 10", messages_.card("1234567890"), {200, 60}},
-        {"card number of 11", messages_.card("12345678901"), {220, 60}},
+        // The number is the card id's, whatever the card's own field says.
+        {"card number of 10", messages_.text("card@card;31;;c;12345678901;group"), {200, 60}},
+        {"card number of 11", messages_.text("card@card;9000000000;;c;1;group"), {220, 60}},
         {"call record", messages_.text(QStringLiteral("musice@musice;00:42")), {37.40625 + 57, 40}},
         {"forwarded resource", messages_.text("transpond@Vedio;7;title"), {180, 55}},
         {"wide notice", messages_.notice(QJsonObject{{"msgType", "circleUserEdit"}, {"description", wide}}),

@@ -297,6 +297,35 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhone
     EXPECT_EQ(zhou.quit(), 0);
 }
 
+// 陈思雨 sends 林晓 a card that shows 周远, his picture and his number but carries her own id, and one
+// of a circle 林晓 is in under another circle's name: each card shows the name, picture and number
+// of the id it carries, and opens that id.
+TEST_F(TwoPhonesSenders, AForgedCardShowsAndOpensTheIdItCarries) {
+    const std::unique_ptr<XmppBareClient> chen = clientOf(kChen);
+    ASSERT_TRUE(chen);
+    Phone &lin = this->lin();
+    ASSERT_FALSE(HasFailure());
+    const QString cards[] = {
+        QStringLiteral("card@card;10003;%1;周远;110002;friend").arg(zhouPortrait()),
+        QStringLiteral("card@card;6;%1;软件工程 2101 班;1000000001;group").arg(base_ + QStringLiteral("/lomira-chat-mobile2/circle-1.png")),
+    };
+    for (int i = 0; i < 2; ++i) {
+        chen->send(QStringLiteral("<message type='chat' to='%1' id='card-%2'><body>%3</body></message>")
+                       .arg(linAddress())
+                       .arg(i)
+                       .arg(cards[i]));
+    }
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + kChen, QStringLiteral("chat 2|%1|%2").arg(cards[0], cards[1])));
+    ASSERT_EQ(lin.ask(QStringLiteral("open 陈思雨")), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("cards")),
+              QStringLiteral("cards 2|陈思雨 110003 %1|数据结构 2102 班 1000000006 %2")
+                  .arg(portraitOf(QStringLiteral("10003")), base_ + QStringLiteral("/lomira-chat-mobile2/circle-6.png")));
+    EXPECT_EQ(lin.ask(QStringLiteral("tapcard 1")), QStringLiteral("opened QX_EMFriendController 10003"));
+    EXPECT_TRUE(lin.ask(QStringLiteral("back")).startsWith(QStringLiteral("top chat")));
+    EXPECT_EQ(lin.ask(QStringLiteral("tapcard 2")), QStringLiteral("opened QX_EMGropController 6"));
+    EXPECT_EQ(lin.quit(), 0);
+}
+
 // 陈思雨, a member of the circle and 林晓's friend but not 周远's, takes a message back with a command
 // that claims 周远's name: both phones name her alike, as their lists do.
 TEST_F(TwoPhonesSenders, ARevocationByAMemberWhoIsNotAFriendIsNamedAlikeOnBothPhones) {

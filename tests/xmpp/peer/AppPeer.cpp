@@ -62,6 +62,11 @@
 //                            one-to-one chat, each with whether it is marked delivered
 //   avatars                  -> "avatars <count>|<picture>..." each row of the chat on top as drawn,
 //                            oldest first: the address its avatar shows ("-" for a row without one)
+//   cards                    -> "cards <count>|<name> <number> <picture>..." each business card of
+//                            the chat on top as drawn, oldest first (its name, its number, the
+//                            address its picture shows, "-" for its placeholder)
+//   tapcard <n>              a tap on the chat's n-th card (from 1) -> "opened <screen class> <id>":
+//                            the person's or circle's id the screen it opened shows
 //   conversations            -> "conversations <id>,<id>..." the conversations the client holds
 //   list                     -> "list <name>|<summary>;..." the quick-message tab's rows as drawn
 //   open <name>              a tap on the quick-message tab's row of that name -> "opened" or
@@ -92,10 +97,13 @@
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
 #include "chat/MessageInputView.h"
+#include "chat/QX_EMChatMTCCardFileTypeView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageRules.h"
+#include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
+#include "circles/QX_EMGropController.h"
 #include "core/AppDelegate.h"
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
@@ -108,6 +116,7 @@
 #include "launcher/QX_DirectRootController.h"
 #include "launcher/QX_DirectRootView.h"
 #include "launcher/QX_VellicordController.h"
+#include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageView.h"
@@ -443,10 +452,15 @@ QString rowsOf(const QString &conversationId, bool circle) {
     return counted(rows);
 }
 
-QString avatarsOfTopChat() {
+// The message list of the chat on top of the shown tab; null when no chat is on top.
+QX_EMChatMessageView *topChatList() {
     NavigationController *stack = shownStack();
     auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
-    QX_EMChatMessageView *list = chat ? chat->chatListView() : nullptr;
+    return chat ? chat->chatListView() : nullptr;
+}
+
+QString avatarsOfTopChat() {
+    QX_EMChatMessageView *list = topChatList();
     if (!list) {
         return QStringLiteral("error no chat on top");
     }
@@ -459,6 +473,66 @@ QString avatarsOfTopChat() {
         pictures << (cell && cell->iconImage() ? cell->iconImage()->imageURL().toString() : QStringLiteral("-"));
     }
     return QStringLiteral("avatars ") + counted(pictures);
+}
+
+// The card drawn in a row of the chat on top, once the row is scrolled into view; null for a row
+// without one (a file draws in the same view).
+QX_EMChatMTCCardFileTypeView *cardInRow(QX_EMChatMessageView *list, int row) {
+    list->chatTableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+    QCoreApplication::processEvents();
+    auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow(IndexPath{0, row}));
+    QX_EMChatMTCCardFileTypeView *card = cell && cell->cellView() ? cell->cellView()->cardFileView() : nullptr;
+    return card && !card->fileTap() ? card : nullptr;
+}
+
+// The chat on top's business cards as drawn, oldest first (rows are reused: each is read while
+// its row is in view).
+QString cardsOfTopChat() {
+    QX_EMChatMessageView *list = topChatList();
+    if (!list) {
+        return QStringLiteral("error no chat on top");
+    }
+    QStringList shown;
+    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
+        if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
+            const QString picture = card->contentView()->imageURL().toString();
+            shown << QStringLiteral("%1 %2 %3").arg(card->nameLabel()->text(), card->numberLabel()->text(),
+                                                    picture.isEmpty() ? QStringLiteral("-") : picture);
+        }
+    }
+    return QStringLiteral("cards ") + counted(shown);
+}
+
+void awaitNewTop(ViewController *top);
+
+QString tapCard(int index) {
+    QX_EMChatMessageView *list = topChatList();
+    if (!list) {
+        return QStringLiteral("error no chat on top");
+    }
+    NavigationController *stack = shownStack();
+    ViewController *chat = stack->topViewController();
+    for (int row = 0, seen = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
+        QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row);
+        if (!card || ++seen < index) {
+            continue;
+        }
+        if (!reachableByFinger(card)) {
+            return QStringLiteral("error the card is covered");
+        }
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        awaitNewTop(chat);
+        ViewController *top = stack->topViewController();
+        if (auto *person = qobject_cast<QX_EMFriendController *>(top)) {
+            return QStringLiteral("opened QX_EMFriendController ") + person->friendId();
+        }
+        if (auto *circle = qobject_cast<QX_EMGropController *>(top)) {
+            return QStringLiteral("opened QX_EMGropController ") + circle->groupId();
+        }
+        return QStringLiteral("opened ") +
+               (top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("none"));
+    }
+    return QStringLiteral("error no card %1").arg(index);
 }
 
 QString sizesOf(const QString &conversationId) {
@@ -838,6 +912,12 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("avatars")) {
         return avatarsOfTopChat();
+    }
+    if (command == QLatin1String("cards")) {
+        return cardsOfTopChat();
+    }
+    if (command == QLatin1String("tapcard") && words.size() == 2) {
+        return tapCard(words[1].toInt());
     }
     if (command == QLatin1String("conversations")) {
         QStringList ids;
