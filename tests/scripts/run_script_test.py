@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """scripts/run refuses --second and --home without a folder with its usage and status 2, before it
 installs, builds or starts anything; takes the app's options before or after its own, in either of
-the forms the app takes; and starts a second window with them (the program a stand-in)."""
+the forms the app takes; and starts a second window with them (the program a stand-in) only while
+the run is going on."""
+import fcntl
 import os
 import stat
 import subprocess
@@ -50,6 +52,10 @@ class RunScriptTest(unittest.TestCase):
                 photo.write(b'png')
             with open(os.path.join(run, 'run.env'), 'w') as env:
                 env.write('DEVSERVER_PORT=1\n')
+            # The run is going on: its servers hold the run folder's lock.
+            lock = open(os.path.join(run, 'run.lock'), 'w')
+            self.addCleanup(lock.close)
+            fcntl.flock(lock, fcntl.LOCK_EX)
             # The app: says what it was started with.
             build = os.path.join(top, 'build')
             os.makedirs(build)
@@ -85,6 +91,18 @@ class RunScriptTest(unittest.TestCase):
         done = subprocess.run([RUN, '--second', '/nonexistent/run'], capture_output=True, text=True, timeout=30)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr, 'run: no run at /nonexistent/run (run.env missing)\n')
+        # A run folder whose run has ended (or not started again yet): its servers do not answer.
+        with tempfile.TemporaryDirectory() as run:
+            with open(os.path.join(run, 'run.env'), 'w') as env:
+                env.write('DEVSERVER_PORT=1\n')
+            for lock in (False, True):
+                if lock:
+                    open(os.path.join(run, 'run.lock'), 'w').close()
+                with self.subTest(lock_file=lock):
+                    done = subprocess.run([RUN, '--second', run], capture_output=True, text=True, timeout=30)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertEqual(done.stderr, 'run: the run at %s is not going on; start it first: '
+                                                  'scripts/run --home %s\n' % (run, run))
 
 
 if __name__ == '__main__':

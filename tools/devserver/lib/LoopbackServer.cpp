@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -395,6 +396,15 @@ bool LoopbackServer::start(int port) {
     // One request per connection: stopping then never waits for an idle keep-alive connection.
     server_->set_keep_alive_max_count(1);
     server_->set_payload_max_length(64 * 1024 * 1024);
+    // SO_REUSEADDR alone: a server started again takes its port while the connections it closed
+    // still wait out TIME_WAIT (it closes each after its one request). The library's default adds
+    // SO_REUSEPORT, with which those waiting connections refuse a later bind that lacks it (the
+    // run's port check), and a second server of the same user would share a live server's port
+    // silently instead of failing.
+    server_->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 
     auto serve = [this](const httplib::Request &in, httplib::Response &out,
                         const httplib::ContentReader *reader) {

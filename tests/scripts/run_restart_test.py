@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""The development run started again at once in the same folder keeps its ports, so the windows
+signed in at an earlier run (the first window's container, the run folder, and the second window's)
+load the week and the me tab from the new run's server with the module addresses they got at sign-in.
+The real scripts/run, servers and app: the window is the app with a command line on standard input
+(tests/xmpp/peer/AppPeer.cpp), put in place of brevanto through RUN_APP.
+    run_restart_test.py BUILD_DIR"""
+import os
+import re
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.normpath(os.path.join(HERE, '..', '..'))
+RUN = os.path.join(TOP, 'scripts', 'run')
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(TOP, 'build'))
+SCALE = float(os.environ.get('BREVANTO_TEST_WAIT_SCALE') or 1)
+
+TABS = 'screen QX_RootTabBarController|0|QX_RunningRootController'
+PORT_KEYS = ('DEVSERVER_PORT', 'BREVANTO_MESSAGINGPORT', 'RUN_FILES_PORT')
+
+
+class Window:
+    """scripts/run (or scripts/run --second) with the command-line app as its window. Standard
+    output carries the script's own lines first, then one answer line per command."""
+
+    def __init__(self, args, log):
+        environment = dict(os.environ, BUILD_DIR=BUILD, RUN_APP=os.path.join(BUILD, 'tests', 'brevanto_app_peer'),
+                           QT_QPA_PLATFORM='offscreen',
+                           # A display named, so the script leaves the window open instead of taking a
+                           # screenshot; the app draws offscreen all the same.
+                           DISPLAY=':brevanto-none')
+        environment.pop('WAYLAND_DISPLAY', None)
+        self.log = open(log, 'ab')
+        # A session of its own, so that a test that fails ends the script with its servers and app.
+        self.process = subprocess.Popen([RUN, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.log, env=environment, start_new_session=True)
+        self.pending = b''
+        self.answered = False
+
+    def _line(self, deadline):
+        while b'\n' not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                return None
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b'\n', 1)
+        return line.decode('utf-8', 'replace').strip()
+
+    def ask(self, command, first_answer):
+        """The answer to `command`; before the app's first answer, the script's lines are passed
+        over until one starts as that answer does."""
+        self.process.stdin.write(command.encode() + b'\n')
+        self.process.stdin.flush()
+        # The first command waits for the install check, the build and the servers.
+        deadline = time.monotonic() + (20 if self.answered else 180) * SCALE
+        while True:
+            line = self._line(deadline)
+            if line is None:
+                raise AssertionError('no answer to %r (the script %s)' % (
+                    command, 'ended with %s' % self.process.poll() if self.process.poll() is not None else 'runs'))
+            if self.answered or line.startswith(first_answer) or line.startswith('error'):
+                self.answered = True
+                return line
+
+    def wait_for(self, command, expected):
+        deadline = time.monotonic() + 60 * SCALE
+        while True:
+            answer = self.ask(command, command + ' ')
+            if answer == expected:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError('%s answers %r, not %r' % (command, answer, expected))
+            time.sleep(0.2)
+
+    def close(self):
+        """The window closed: the app ends at the end of its input, and the script after it
+        (the first window's script once the run's servers have stopped)."""
+        self.process.stdin.close()
+        status = self.process.wait(timeout=60 * SCALE)
+        self.process.stdout.close()
+        self.log.close()
+        return status
+
+    def kill(self):
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        for stream in (self.process.stdin, self.process.stdout, self.log):
+            stream.close()
+
+
+def run_env(home):
+    values = {}
+    with open(os.path.join(home, 'run.env')) as env:
+        for line in env:
+            key, _, value = line.strip().partition('=')
+            values[key] = value
+    return values
+
+
+class RunRestartTest(unittest.TestCase):
+    def wait_for_loaded(self, home, user):
+        """The week and the me tab's record asked by `user` from this run's server and answered."""
+        wanted = [re.compile(r'^GET lomira-schedule-mobile2/eventInfoListByWeek\.json\?userId=%s&\S* -> 200$' % user),
+                  re.compile(r'^GET lomira-personal-mobile2/querypersonalinformationv161111\.json\?userId=%s -> 200$' % user)]
+        deadline = time.monotonic() + 60 * SCALE
+        while True:
+            with open(os.path.join(home, 'devserver.log'), encoding='utf-8', errors='replace') as log:
+                lines = log.read().splitlines()
+            missing = [pattern.pattern for pattern in wanted if not any(pattern.match(line) for line in lines)]
+            if not missing:
+                return
+            if time.monotonic() > deadline:
+                self.fail('user %s never asked this run for %s; the server saw:\n%s' % (user, missing, '\n'.join(lines)))
+            time.sleep(0.2)
+
+    def test_a_run_started_again_at_once_serves_the_windows_signed_in_before(self):
+        with tempfile.TemporaryDirectory() as top:
+            home = os.path.join(top, 'run')
+            log = os.path.join(top, 'windows.log')
+            first_ports = None
+            # The first run, then two at once after the one before ends.
+            for start in range(3):
+                with self.subTest(start=start):
+                    first = Window(['--home', home], log)
+                    second = None
+                    try:
+                        if start == 0:
+                            first.wait_for('screen', 'screen NavigationController|0|QX_WelcomeViewController')
+                            self.assertEqual(first.ask('skip', ''), 'screen NavigationController|0|QX_LoginController')
+                            self.assertEqual(first.ask('signin 13800000000 123456', ''), 'tapped')
+                            first.wait_for('screen', 'screen NavigationController|0|QX_NewGuideController')
+                            self.assertEqual(first.ask('guide', ''), TABS)
+                        else:
+                            first.wait_for('screen', TABS)
+                        self.wait_for_loaded(home, '10001')
+                        second = Window(['--second', home], log)
+                        second.wait_for('screen', TABS)
+                        self.wait_for_loaded(home, '10002')
+                        for window in (first, second):
+                            self.assertNotIn('数据请求失败', window.ask('noticed', 'noticed'))
+                        ports = {key: run_env(home)[key] for key in PORT_KEYS}
+                        if first_ports is None:
+                            first_ports = ports
+                        self.assertEqual(ports, first_ports)
+                        self.assertEqual(second.close(), 0)
+                        second = None
+                        self.assertEqual(first.close(), 0)
+                        first = None
+                    finally:
+                        for window in (second, first):
+                            if window:
+                                window.kill()
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1])
