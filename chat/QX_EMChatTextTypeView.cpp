@@ -10,7 +10,6 @@
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QUrl>
 
@@ -19,7 +18,6 @@ namespace {
 constexpr double kTextViewFontSize = 15;
 constexpr double kTextViewInset = 6.5;  // the label's place inside the view
 const QColor kLinkColour(0, 0, 255);
-constexpr double kTextViewTallest = 1000;  // UIView_ViewStringRect's height
 
 void setTextViewColor(QLabel *label, const QColor &color) {
     QPalette pal = label->palette();
@@ -120,14 +118,10 @@ void QX_EMChatTextTypeView::setUrlViewText(const QString &text, const QList<NSSt
 }
 
 bool QX_EMChatTextTypeView::showsWholeText(const QString &text) {
-    const QSizeF size = textViewSize(text);
-    // The measure keeps adding lines while they fit its 1,000 points: one more line would have
-    // fitted, so none was left.
-    if (size.height() + QFontMetricsF(textViewFont()).height() <= kTextViewTallest) {
-        return true;
-    }
-    const QSize box = QX_KitScreen::pixelFrame(QRectF(QPointF(), size)).size();
-    const QList<PhoneStyle::FittedLine> lines = PhoneStyle::fittedTextLines(text, textViewFont(), box, true);
+    // What the label draws in the box the measure gives (its lines while they fit 1,000 points),
+    // fitted as the painter fits it: lines of other scripts are taller or lower than the font's.
+    const QSize box = QX_KitScreen::pixelFrame(QRectF(QPointF(), textViewSize(text))).size();
+    const QList<PhoneStyle::FittedLine> lines = PhoneStyle::fittedText(text, textViewFont(), box, true).lines;
     if (lines.isEmpty()) {
         return true;
     }

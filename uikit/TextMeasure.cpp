@@ -91,17 +91,8 @@ QSizeF TextMeasure::boundingSize(const QString &text, const QFont &font, const Q
 }
 
 double TextMeasure::pixelLineHeight(const QString &text, const QFont &font) {
-    QTextLayout layout(withLineSeparators(text).section(QChar::LineSeparator, 0, 0), font);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return 0;
-    }
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    return std::ceil(line.ascent()) + std::ceil(line.descent());
+    const PhoneStyle::LineBox line = PhoneStyle::lineBox(withLineSeparators(text).section(QChar::LineSeparator, 0, 0), font);
+    return std::ceil(line.ascent + line.inkAbove) + std::ceil(line.descent + line.inkBelow);
 }
 
 namespace {
@@ -174,6 +165,7 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
         double height = 0;
         bool full = false;  // a line did not fit the box's height
         QList<int> starts;  // where each kept line begins
+        PhoneStyle::LineBox first;
         layout.beginLayout();
         for (;;) {
             QTextLine line = layout.createLine();
@@ -185,10 +177,15 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
             line.setLineWidth(std::max(0.0, box.width()));
             const double lineHeight = line.height();
             // The empty line after a final line break adds nothing, as on the phone platform.
-            if (height > 0 && line.textLength() == 0 && line.textStart() >= part.size()) {
+            if (!starts.isEmpty() && line.textLength() == 0 && line.textStart() >= part.size()) {
                 break;
             }
-            if (height > 0 && height + lineHeight > box.height()) {
+            // The box holds what the first line's glyphs reach above it (the marks of some scripts
+            // stand above their font's line), as the label painter draws it.
+            if (starts.isEmpty()) {
+                first = PhoneStyle::lineBoxOf(line);
+                height = std::ceil(first.inkAbove);
+            } else if (height + lineHeight > box.height()) {
                 full = true;
                 break;
             }
@@ -199,6 +196,12 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
             if (!fragments) {
                 break;
             }
+        }
+        // And what the last line's glyphs reach below it.
+        if (!starts.isEmpty()) {
+            const PhoneStyle::LineBox last =
+                starts.size() == 1 ? first : PhoneStyle::lineBoxOf(layout.lineAt(int(starts.size()) - 1));
+            height += std::ceil(last.inkBelow);
         }
         layout.endLayout();
         if (whole || full || !fragments) {

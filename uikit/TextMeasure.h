@@ -11,7 +11,9 @@
 // with line fragments the text wraps inside the box width (Chinese wraps per character, a word
 // too long for a line is broken anywhere), lines are kept while they fit the box height (at
 // least one; a final line break adds no empty line), and the box is the union of the laid-out
-// lines; without line fragments the text is measured as its first line.
+// lines, with what the first line's glyphs reach above it and the last line's below it (the marks
+// of some scripts stand outside their font's line), as the label painter draws them; without line
+// fragments the text is measured as its first line.
 class TextMeasure final {
 public:
     enum Option {
@@ -39,9 +41,10 @@ public:
                                              Options options);
     static void clearCache();
 
-    // Height of the one line `text` makes in `font`, on whole pixel rows: the rows its glyph boxes
-    // reach above the baseline and the rows they reach below it, each rounded up, so that a box
-    // of this height holds the line however its fonts' metrics fall between two pixels.
+    // Height of the one line `text` makes in `font`, on whole pixel rows: the rows its fonts' line
+    // or its glyphs, whichever reach further, take above the baseline and the rows they take below
+    // it, each rounded up, so that a box of this height holds the line however its fonts' metrics
+    // fall between two pixels and whatever marks stand outside them.
     [[nodiscard]] static double pixelLineHeight(const QString &text, const QFont &font);
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Window.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kAlertWidth = 270;
@@ -29,6 +33,25 @@ QString buttonStyle(AlertController::ActionStyle style) {
                           "QPushButton:disabled { color: rgb(160,160,160); }")
         .arg(c.name(), weight);
 }
+
+// The alert's title and message: wrapped, and as tall for a width as the label painter stacks their
+// lines there (a line of another script may be taller than the font's, and marks reach past it),
+// where Qt's layout would ask only its own measure.
+class AlertText final : public QLabel {
+public:
+    AlertText(const QString &text, QWidget *parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+    }
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        const QSize box(width - margins.left() - margins.right(), QWIDGETSIZE_MAX / 2);
+        const int drawn = int(std::ceil(PhoneStyle::fittedText(text(), font(), box, true).height)) + margins.top() +
+                          margins.bottom();
+        return std::max(QLabel::heightForWidth(width), drawn);
+    }
+};
 }  // namespace
 
 AlertController::AlertController(const QString &title, const QString &message, Style style)
@@ -156,20 +179,14 @@ void AlertController::viewDidLoad() {
     top->setContentsMargins(16, 18, 16, 14);
     top->setSpacing(6);
     if (!title_.isEmpty()) {
-        auto *titleLabel = new QLabel(title_, box_);
-        titleLabel->setTextFormat(Qt::PlainText);
+        auto *titleLabel = new AlertText(title_, box_);
         titleLabel->setObjectName(QStringLiteral("alertTitle"));
-        titleLabel->setAlignment(Qt::AlignCenter);
-        titleLabel->setWordWrap(true);
         titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: black;"));
         top->addWidget(titleLabel);
     }
     if (!message_.isEmpty()) {
-        auto *messageLabel = new QLabel(message_, box_);
-        messageLabel->setTextFormat(Qt::PlainText);
+        auto *messageLabel = new AlertText(message_, box_);
         messageLabel->setObjectName(QStringLiteral("alertMessage"));
-        messageLabel->setAlignment(Qt::AlignCenter);
-        messageLabel->setWordWrap(true);
         messageLabel->setStyleSheet(QStringLiteral("font-size: 13px; color: black;"));
         top->addWidget(messageLabel);
     }

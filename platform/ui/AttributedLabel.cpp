@@ -39,8 +39,8 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
     // As a plain label does: the text's first letter of a direction gives every line its direction,
     // and the alignment follows it (a left-aligned text that reads right to left stands right).
     const Qt::LayoutDirection direction = all.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    double height = 0;
-    for (const PhoneStyle::FittedLine &fitted : PhoneStyle::fittedTextLines(all, font(), box.size(), wordWrap())) {
+    const PhoneStyle::FittedText text = PhoneStyle::fittedText(all, font(), box.size(), wordWrap());
+    for (const PhoneStyle::FittedLine &fitted : text.lines) {
         QList<QTextLayout::FormatRange> formats;
         for (const Span &span : spans_) {
             const qsizetype from = std::max(span.start, fitted.start);
@@ -67,16 +67,15 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
         if (!line.isValid()) {
             continue;
         }
-        line.setPosition(QPointF(0, height));
-        height += line.height();
         lines_.push_back({fitted, std::move(layout), QPointF()});
     }
+    // Each line where the fitting put it, the whole aligned in the box.
     const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
     double top = box.top();
     if (align & Qt::AlignBottom) {
-        top = box.bottom() + 1 - height;
+        top = box.bottom() + 1 - text.height;
     } else if (align & Qt::AlignVCenter) {
-        top = box.top() + (box.height() - height) / 2;
+        top = box.top() + (box.height() - text.height) / 2;
     }
     for (Line &line : lines_) {
         const double width = line.layout->lineAt(0).naturalTextWidth();
@@ -86,7 +85,7 @@ const std::vector<AttributedLabel::Line> &AttributedLabel::lines() const {
         } else if (align & Qt::AlignHCenter) {
             left = box.left() + (box.width() - width) / 2;
         }
-        line.origin = QPointF(left, top);
+        line.origin = QPointF(left, top + line.fitted.top);
     }
     return lines_;
 }

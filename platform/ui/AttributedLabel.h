@@ -16,7 +16,7 @@ class QTextLayout;
 
 // The phone's attributed label: its text is plain, as typed, and spans of it have a colour, an
 // underline or a link of their own, set by the screen (never read from the text). It breaks its
-// lines and ends in "…" exactly as every other label does (PhoneStyle::fittedTextLines): a text
+// lines and ends in "…" exactly as every other label does (PhoneStyle::fittedText): a text
 // wraps between words and inside a word too long for its line, so a box measured for the text
 // holds what the label draws. As a plain label, it reads in the direction of the text's first
 // letter that has one, and its alignment follows that direction. A tap on a link's characters

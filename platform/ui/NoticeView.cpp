@@ -1,10 +1,14 @@
 #include "platform/ui/NoticeView.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/PhoneStyle.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kPaddingH = 16;
@@ -58,6 +62,11 @@ void NoticeView::place() {
     const QFontMetrics fm(label_->font());
     QRect textRect = fm.boundingRect(QRect(0, 0, maxText, 10000), Qt::TextWordWrap | Qt::AlignCenter,
                                      label_->text());
+    // As tall as the label painter stacks the lines: a line of another script may be taller than
+    // the font's, and marks may reach past it.
+    const PhoneStyle::FittedText fitted =
+        PhoneStyle::fittedText(label_->text(), label_->font(), QSize(textRect.width(), 10000), true);
+    textRect.setHeight(std::max(textRect.height(), int(std::ceil(fitted.height))));
     const int w = textRect.width() + 2 * kPaddingH;
     const int h = textRect.height() + 2 * kPaddingV;
     setGeometry((host->width() - w) / 2, host->height() - bottomMargin_ - h, w, h);

@@ -4,19 +4,22 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleOptionFrame>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyleFactory>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -113,10 +116,31 @@ protected:
     }
 };
 
-// Where each paragraph of `text` lies: between line breaks of any kind ("\r\n" is one).
+// Where each paragraph of `text` lies: between line breaks of any kind ("\r\n" is one); and,
+// for a line of one, the height of its fonts' line (LineBox::height) as it was laid out.
 struct Paragraph {
     qsizetype start = 0;
     qsizetype length = 0;
+    double height = 0;
+};
+
+// Lines one under the other as Qt's painter stacks them: each line's top on a whole point, below
+// the line above and the font's leading; the first at 0. A line fits while it ends within `room`.
+struct LineStack {
+    double room = 0;
+    double leading = 0;
+    double bottom = 0;  // where the last line placed ends
+    int count = 0;
+
+    [[nodiscard]] double nextTop() const { return count == 0 ? 0 : std::ceil(bottom + leading); }
+    // The first line always fits: a box shows one line at least.
+    [[nodiscard]] bool fits(double height) const { return count == 0 || nextTop() + height <= room; }
+    double place(double height) {
+        const double top = nextTop();
+        bottom = top + height;
+        ++count;
+        return top;
+    }
 };
 
 QList<Paragraph> paragraphsOf(const QString &text) {
@@ -142,42 +166,49 @@ QList<Paragraph> paragraphsOf(const QString &text) {
 constexpr double kCharactersPerPoint = 0.5;
 constexpr qsizetype kMinimumPrefix = 256;
 
-// The first `most` lines (at most) that the paragraph of `text` at `paragraph` (not empty) wraps
-// into at `width`: at word boundaries, and anywhere inside a word that is wider than the line.
-// Each line keeps its trailing spaces, so the lines of a paragraph put together are the
-// paragraph; the spaces take no room (a line is as wide as its last glyph). `more` tells whether
-// the paragraph goes on after them.
+// The lines that the paragraph of `text` at `paragraph` (not empty) wraps into at `width`, as many
+// as `stack` holds below the lines placed on it before, each placed on it: at word boundaries, and
+// anywhere inside a word that is wider than the line. Each line keeps its trailing spaces, so the
+// lines of a paragraph put together are the paragraph; the spaces take no room (a line is as wide
+// as its last glyph). `more` tells whether the paragraph goes on after them.
 QList<Paragraph> laidOutLines(const QString &text, const Paragraph &paragraph, const QFont &font, double width,
-                              int most, bool *more) {
+                              LineStack &stack, bool *more) {
     *more = false;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A long paragraph is laid out from a prefix that holds the lines wanted and one more: the
+    // A long paragraph is laid out from a prefix that holds the lines the room takes and one more
+    // (a line of other scripts may be lower than the font's: four fifths of it are reckoned): the
     // lines before the prefix's last are those of the whole paragraph, and the layout's cost
     // follows what is shown, not the paragraph's length.
-    qsizetype prefix = PhoneStyle::wrappingPrefix(most + 1, width);
+    const double lowest = std::max(1.0, QFontMetricsF(font).height() * 0.8);
+    qsizetype prefix = PhoneStyle::wrappingPrefix((stack.room - stack.nextTop()) / lowest + 1, width);
     for (;;) {
         const bool whole = prefix >= paragraph.length;
         const QString laidOut = text.mid(paragraph.start, whole ? paragraph.length : prefix);
         QTextLayout layout(laidOut, font);
         layout.setTextOption(option);
         layout.setCacheEnabled(false);
+        LineStack placed = stack;
         QList<Paragraph> lines;
+        bool cut = false;  // the prefix ended before the room did
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            lines.append({paragraph.start + line.textStart(), line.textLength()});
-            if (lines.size() > most) {
+            if (!whole && line.textStart() + line.textLength() >= laidOut.size()) {
+                cut = true;
                 break;
             }
+            const double height = line.ascent() + line.descent();
+            if (!placed.fits(height)) {
+                *more = true;
+                break;
+            }
+            placed.place(height);
+            lines.append({paragraph.start + line.textStart(), line.textLength(), height});
         }
         layout.endLayout();
-        if (lines.size() > most) {
-            lines.resize(most);
-            *more = true;
-            return lines;
-        }
-        if (whole) {
+        if (!cut) {
+            stack = placed;
             return lines;
         }
         prefix *= 2;
@@ -245,22 +276,29 @@ Paragraph narrowedToFit(const QString &text, const Paragraph &line, const QFontM
     return {line.start, fitting};
 }
 
-// The first `most` lines (at most) that the paragraph of `text` at `paragraph` wraps into at
-// `width`, as laidOutLines() makes them, except that a line broken inside a word also fits when
-// drawn on its own: the layout measures such a piece in the word's company, and the letters of a
-// script that joins them (Arabic, Uyghur) take other shapes, wider ones too, at a piece's ends.
-QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const QFont &font, double width, int most,
-                         bool *more) {
+// The lines that the paragraph of `text` at `paragraph` wraps into at `width` and `stack` holds,
+// placed on it, as laidOutLines() makes them, except that a line broken inside a word also fits
+// when drawn on its own: the layout measures such a piece in the word's company, and the letters of
+// a script that joins them (Arabic, Uyghur) take other shapes, wider ones too, at a piece's ends.
+QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const QFont &font, double width,
+                         LineStack &stack, bool *more) {
     *more = false;
     if (paragraph.length == 0) {
-        return {paragraph};
+        const double height = PhoneStyle::lineBox(QString(), font).height();
+        if (!stack.fits(height)) {
+            *more = true;
+            return {};
+        }
+        stack.place(height);
+        return {{paragraph.start, 0, height}};
     }
     const QFontMetricsF metrics(font);
     QList<Paragraph> out;
     Paragraph rest = paragraph;
     for (;;) {
+        const LineStack before = stack;
         bool restMore = false;
-        const QList<Paragraph> lines = laidOutLines(text, rest, font, width, most - int(out.size()), &restMore);
+        const QList<Paragraph> lines = laidOutLines(text, rest, font, width, stack, &restMore);
         qsizetype wide = 0;
         while (wide < lines.size() &&
                (!endsInsideAWord(text, lines.at(wide)) ||
@@ -273,15 +311,18 @@ QList<Paragraph> wrapped(const QString &text, const Paragraph &paragraph, const 
             *more = restMore;
             return out;
         }
-        const Paragraph narrowed = narrowedToFit(text, lines.at(wide), metrics, width);
+        // The lines after the one narrowed are laid out again from where it ends.
+        stack = before;
+        for (qsizetype i = 0; i < wide; ++i) {
+            stack.place(lines.at(i).height);
+        }
+        Paragraph narrowed = narrowedToFit(text, lines.at(wide), metrics, width);
+        narrowed.height = lines.at(wide).height;
+        stack.place(narrowed.height);
         out.append(narrowed);
         const qsizetype next = narrowed.start + narrowed.length;
         rest = {next, paragraph.start + paragraph.length - next};
         if (rest.length <= 0) {
-            return out;
-        }
-        if (out.size() >= most) {
-            *more = true;
             return out;
         }
     }
@@ -316,6 +357,18 @@ qsizetype keptBeforeEllipsis(const QString &line, const QFontMetricsF &metrics, 
     return end;
 }
 
+// What the line of `text` at `line` draws: its characters, shortened to end in "…" within
+// `width` when `shortened` is asked, or, for a line not wrapped, when it is wider than that.
+PhoneStyle::FittedLine shownOf(const QString &text, const Paragraph &line, bool shortened, bool wrap,
+                               const QFontMetricsF &metrics, double width) {
+    PhoneStyle::FittedLine shown{line.start, line.length, text.mid(line.start, line.length), 0, line.height};
+    if (shortened || (!wrap && widerThan(shown.text, {}, metrics, width))) {
+        shown.length = keptBeforeEllipsis(shown.text, metrics, width);
+        shown.text = shown.text.left(shown.length) + kEllipsis;
+    }
+    return shown;
+}
+
 }  // namespace
 
 PhoneStyle::PhoneStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -335,56 +388,137 @@ qsizetype PhoneStyle::wrappingPrefix(double lines, double width) {
                : std::max(kMinimumPrefix, qsizetype(characters));
 }
 
-QList<PhoneStyle::FittedLine> PhoneStyle::fittedTextLines(const QString &text, const QFont &font, const QSize &box,
-                                                         bool wrap) {
+PhoneStyle::LineBox PhoneStyle::lineBox(const QString &line, const QFont &font) {
+    // A label draws its lines again on every paint, and a list shows the same texts again.
+    struct Key {
+        QString line;
+        QFont font;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const { return qHashMulti(0, key.line, key.font); }
+    };
+    constexpr qsizetype kKept = 2048;
+    thread_local std::unordered_map<Key, LineBox, KeyHash> kept;
+    const Key key{line, font};
+    if (const auto found = kept.find(key); found != kept.end()) {
+        return found->second;
+    }
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    LineBox box;
+    if (laid.isValid()) {
+        laid.setLineWidth(1e6);
+        box = lineBoxOf(laid);
+    } else {
+        const QFontMetricsF metrics(font);
+        box.ascent = metrics.ascent();
+        box.descent = metrics.descent();
+    }
+    layout.endLayout();
+    if (qsizetype(kept.size()) >= kKept) {
+        kept.clear();
+    }
+    kept.emplace(key, box);
+    return box;
+}
+
+PhoneStyle::LineBox PhoneStyle::lineBoxOf(const QTextLine &line) {
+    LineBox box;
+    box.ascent = line.ascent();
+    box.descent = line.descent();
+    // Glyph positions are the layout's: the line's top at its y, its baseline an ascent below. A
+    // line not wrapped may be a whole pasted text: what a phone's width shows of it is read.
+    constexpr int kShownAtMost = 1024;
+    const double top = line.y();
+    for (const QGlyphRun &run : line.glyphRuns(line.textStart(), std::min(line.textLength(), kShownAtMost))) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+            const QRectF ink = raw.boundingRect(glyphs.at(g));
+            if (ink.isEmpty()) {
+                continue;
+            }
+            box.inkAbove = std::max(box.inkAbove, top - (positions.at(g).y() + ink.top()));
+            box.inkBelow = std::max(box.inkBelow, positions.at(g).y() + ink.bottom() - (top + box.height()));
+        }
+    }
+    return box;
+}
+
+PhoneStyle::FittedText PhoneStyle::fittedText(const QString &text, const QFont &font, const QSize &box, bool wrap) {
     const QFontMetricsF metrics(font);
     const double width = box.width();
-    const double lineHeight = metrics.height();
+    const double room = box.height() + kLineOverhang;
     const double leading = std::max(0.0, metrics.leading());
-    const int room = std::max(1, int(std::floor((box.height() + kLineOverhang + leading) / (lineHeight + leading))));
 
-    QList<FittedLine> out;
+    // The lines the box holds, stacked as their fonts' lines, and what each draws.
+    LineStack stack{room, leading};
+    QList<Paragraph> lines;
+    QList<FittedLine> shown;
     bool leftOver = false;
     const QList<Paragraph> paragraphs = paragraphsOf(text);
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-        if (out.size() == room) {
-            // A final line break starts no line of its own.
-            leftOver = p + 1 < paragraphs.size() || paragraphs.at(p).length > 0;
-            break;
-        }
-        QList<Paragraph> lines;
+        const Paragraph &paragraph = paragraphs.at(p);
+        // A final line break starts no line of its own where none is left room for.
+        const bool finalBreak = p > 0 && p + 1 == paragraphs.size() && paragraph.length == 0;
+        bool more = false;
         if (wrap) {
-            bool more = false;
-            lines = wrapped(text, paragraphs.at(p), font, width, room - int(out.size()), &more);
-            leftOver = more;
+            for (const Paragraph &line : wrapped(text, paragraph, font, width, stack, &more)) {
+                lines.append(line);
+                shown.append({line.start, line.length, text.mid(line.start, line.length), 0, line.height});
+            }
         } else {
-            lines = {paragraphs.at(p)};
+            // A line that is not wrapped is one paragraph, as tall as what it draws of it.
+            FittedLine line = shownOf(text, paragraph, false, wrap, metrics, width);
+            line.height = lineBox(line.text, font).height();
+            more = !stack.fits(line.height);
+            if (!more) {
+                stack.place(line.height);
+                lines.append({paragraph.start, paragraph.length, line.height});
+                shown.append(line);
+            }
         }
-        for (const Paragraph &line : lines) {
-            out.append({line.start, line.length, text.mid(line.start, line.length)});
-        }
-        if (leftOver) {
+        if (more) {
+            leftOver = !finalBreak;
             break;
         }
     }
-    // A wrapped line fits its box by its making: only the last shown line may end in "…", where
-    // text is left over. A line that is not wrapped is as wide as its paragraph: each one that is
-    // wider than the box is shortened on its own.
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        FittedLine &line = out[i];
-        const bool last = i + 1 == out.size();
-        const bool tooWide = !wrap && widerThan(line.text, {}, metrics, width);
-        if ((last && leftOver) || tooWide) {
-            line.length = keptBeforeEllipsis(line.text, metrics, width);
-            line.text = line.text.left(line.length) + kEllipsis;
+
+    // Only the last shown line may end in "…", where text is left over, and is laid out again;
+    // so is what the first line's glyphs reach above it and the last line's below. Where that makes
+    // them taller than the box, the last line goes and the one before ends in "…".
+    for (;;) {
+        FittedText fitted{shown, 0};
+        if (leftOver) {
+            FittedLine &last = fitted.lines.last();
+            last = shownOf(text, lines.last(), true, wrap, metrics, width);
+            last.height = lineBox(last.text, font).height();
         }
+        const double above = std::ceil(lineBox(fitted.lines.first().text, font).inkAbove);
+        const double below = std::ceil(lineBox(fitted.lines.last().text, font).inkBelow);
+        LineStack drawn{0, leading};
+        for (FittedLine &line : fitted.lines) {
+            line.top = above + drawn.place(line.height);
+        }
+        fitted.height = above + drawn.bottom + below;
+        if (fitted.lines.size() == 1 || fitted.height <= room) {
+            return fitted;
+        }
+        lines.removeLast();
+        shown.removeLast();
+        leftOver = true;
     }
-    return out;
 }
 
 QStringList PhoneStyle::fittedLines(const QString &text, const QFont &font, const QSize &box, bool wrap) {
     QStringList lines;
-    for (const FittedLine &line : fittedTextLines(text, font, box, wrap)) {
+    for (const FittedLine &line : fittedText(text, font, box, wrap).lines) {
         lines.append(line.text);
     }
     return lines;
@@ -438,16 +572,38 @@ void PhoneStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, c
             : Qt::LeftToRight;
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator) &&
                          !text.contains(QChar::ParagraphSeparator);
+    QString drawn;
+    double above = 0;  // what the glyphs reach above the first line, and below the last
+    double below = 0;
     if (oneLine && !widerThan(text, {}, QFontMetricsF(font), rect.width())) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, drawnPartOf(text, direction), textRole);
-        return;
+        drawn = drawnPartOf(text, direction);
+        const LineBox box = lineBox(text, font);
+        above = std::ceil(box.inkAbove);
+        below = std::ceil(box.inkBelow);
+    } else {
+        const FittedText fitted = fittedText(text, font, rect.size(), wrap);
+        QStringList lines;
+        for (const FittedLine &line : fitted.lines) {
+            lines.append(drawnPartOf(line.text, direction));
+        }
+        drawn = lines.join(u'\n');
+        above = fitted.lines.first().top;
+        below = fitted.height - fitted.lines.last().top - fitted.lines.last().height;
+        flags &= ~Qt::TextWordWrap;
     }
-    QStringList lines = fittedLines(text, font, rect.size(), wrap);
-    for (QString &line : lines) {
-        line = drawnPartOf(line, direction);
+    // Qt stacks the lines from the top of the box it is given: a box that leaves room for what
+    // the glyphs reach above and below (the marks of some scripts stand outside their font's line).
+    QRect lines = rect;
+    if (above > 0 || below > 0) {
+        if (!(flags & Qt::AlignBottom)) {
+            lines.setTop(rect.top() + int(above));
+        }
+        if (flags & (Qt::AlignBottom | Qt::AlignVCenter)) {
+            lines.setBottom(rect.bottom() - int(std::ceil(below)));
+        }
+        flags |= Qt::TextDontClip;
     }
-    QProxyStyle::drawItemText(painter, rect, flags & ~Qt::TextWordWrap, palette, enabled, lines.join(u'\n'),
-                              textRole);
+    QProxyStyle::drawItemText(painter, lines, flags, palette, enabled, drawn, textRole);
 }
 
 int PhoneStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

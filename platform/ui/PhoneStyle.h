@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QFont;
+class QTextLine;
 
 // The phone's look for Qt's widgets, on top of Qt's Fusion style:
 // - a label's text is plain text unless the screen chose rich text for it (a screen that builds
@@ -29,26 +30,50 @@ public:
     // from editing text (PressWatch). Call once, after the QApplication exists.
     static void install();
 
-    // One line of a fitted text: the characters of the text it shows and what it draws.
+    // What one line of text takes up and down, laid out on its own: its fonts' largest ascent and
+    // descent (the line Qt stacks), and how far its glyphs reach past them. The marks of some
+    // scripts stand outside their font's line: a vowel sign above a Devanagari headline, a Tibetan
+    // stack below its letter.
+    struct LineBox {
+        double ascent = 0;
+        double descent = 0;
+        double inkAbove = 0;  // how far glyphs reach above the ascent; 0 when none does
+        double inkBelow = 0;  // how far glyphs reach below the descent; 0 when none does
+        [[nodiscard]] double height() const { return ascent + descent; }
+    };
+    [[nodiscard]] static LineBox lineBox(const QString &line, const QFont &font);
+    // The same of a line as it lies in a layout that is still being laid out.
+    [[nodiscard]] static LineBox lineBoxOf(const QTextLine &line);
+
+    // One line of a fitted text: the characters of the text it shows, what it draws and where.
     struct FittedLine {
         qsizetype start = 0;   // where the line begins in the text
         qsizetype length = 0;  // how many characters of the text it shows
         QString text;          // those characters, followed by "…" where it was shortened
+        double top = 0;        // where its line begins, down from the top of the text (whole points)
+        double height = 0;     // its fonts' line (LineBox::height)
+    };
+    // A text's lines as the painter draws them: one under the other as Qt stacks lines (each on
+    // a whole point below the one above), the first lowered and the whole made taller by what the
+    // first line's glyphs reach above it and the last line's below it.
+    struct FittedText {
+        QList<FittedLine> lines;
+        double height = 0;  // from the top of the text to what its last line reaches
     };
 
     // The lines a text of `font` is drawn in within a box of `box`: wrapped to the width when
     // `wrap` is set (at word boundaries, and inside a word too long for a line; a wrapped line
     // keeps its trailing spaces, which take no room), else one line per line break; as many as
-    // the box holds (at least one). A wrapped line is never shortened: only the last shown line
-    // ends in "…", and only when text is left over. Without wrapping, each line wider than the
-    // box ends in "…" too.
-    [[nodiscard]] static QList<FittedLine> fittedTextLines(const QString &text, const QFont &font, const QSize &box,
-                                                           bool wrap);
+    // the box holds stacked as they are drawn, each as tall as the fonts that draw it (at least
+    // one line; a last line may reach one point past the box, its fonts' blank space). A wrapped
+    // line is never shortened: only the last shown line ends in "…", and only when text is left
+    // over. Without wrapping, each line wider than the box ends in "…" too.
+    [[nodiscard]] static FittedText fittedText(const QString &text, const QFont &font, const QSize &box, bool wrap);
     // How many characters of a long text to lay out first for `lines` lines of `width` points:
     // seldom fewer than they hold. A caller lays out twice as many again while that falls short,
     // so that laying out the lines a box shows costs what they hold, not the whole text.
     [[nodiscard]] static qsizetype wrappingPrefix(double lines, double width);
-    // The texts of those lines.
+    // The texts of the lines of fittedText().
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);
 

@@ -29,33 +29,35 @@ void QX_RunningEventButton::setTitleBottomReserve(double reserve) {
     if (titleBottomReserve_ != reserve) {
         titleBottomReserve_ = reserve;
         linesText_.clear();
-        lines_.clear();
+        lines_ = {};
         linesFrame_ = QRectF();
         update();
     }
 }
 
 QStringList QX_RunningEventButton::shownLines() const {
-    if (text() != linesText_ || frame_ != linesFrame_) {
-        lines_ = wrapLines();
-        linesText_ = text();
-        linesFrame_ = frame_;
+    QStringList shown;
+    for (const PhoneStyle::FittedLine &line : fittedLines().lines) {
+        shown.append(line.text);
     }
-    return lines_;
+    return shown;
 }
 
-QStringList QX_RunningEventButton::wrapLines() const {
-    const QString all = text();
-    if (all.isEmpty()) {
-        return {};
+const PhoneStyle::FittedText &QX_RunningEventButton::fittedLines() const {
+    if (text() == linesText_ && frame_ == linesFrame_) {
+        return lines_;
     }
-    const QFontMetricsF metrics(font());
-    const int maxLines = int(std::max(0.0, frame_.height() - titleBottomReserve_) / metrics.lineSpacing());
-    if (maxLines <= 0) {
-        return {};
+    linesText_ = text();
+    linesFrame_ = frame_;
+    lines_ = {};
+    const double room = frame_.height() - titleBottomReserve_;
+    // A height that holds no line of the font shows none.
+    if (linesText_.isEmpty() || room < QFontMetricsF(font()).lineSpacing()) {
+        return lines_;
     }
     // Wrapped within the button as it lies on the pixel grid, so that no line is wider than it.
-    return PhoneStyle::fittedLines(all, font(), QSize(width(), qFloor(maxLines * metrics.lineSpacing())), true);
+    lines_ = PhoneStyle::fittedText(linesText_, font(), QSize(width(), qFloor(room)), true);
+    return lines_;
 }
 
 void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
@@ -70,27 +72,27 @@ void QX_RunningEventButton::paintEvent(QPaintEvent *event) {
         fill = fill.darker(115);
     }
     painter.fillPath(shape, fill);
-    const QStringList lines = shownLines();
-    if (lines.isEmpty()) {
+    const PhoneStyle::FittedText &lines = fittedLines();
+    if (lines.lines.isEmpty()) {
         return;
     }
-    const QFontMetricsF metrics(font());
-    const double blockHeight = lines.size() * metrics.lineSpacing();
-    // A negative top inset lifts the centred text by half of it.
-    double y = (bounds.height() - titleBottomReserve_ - blockHeight) / 2 + titleTopInset_ / 2;
+    // A negative top inset lifts the centred text by half of it, never past the button's top.
+    const double top =
+        std::max(0.0, (bounds.height() - titleBottomReserve_ - lines.height) / 2 + titleTopInset_ / 2);
     painter.setClipPath(shape);
     painter.setFont(font());
     painter.setPen(Qt::black);
     // Every line reads in the direction of the name's first letter of a direction, as a label
     // shows it: a comma or number at the end of a Hebrew or Arabic line stands at its left.
     painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    for (QString line : lines) {
+    for (const PhoneStyle::FittedLine &fitted : lines.lines) {
         // A wrapped line's trailing spaces take no room: they would push the centred text left.
+        QString line = fitted.text;
         while (!line.isEmpty() && line.back().isSpace()) {
             line.chop(1);
         }
-        painter.drawText(QRectF(0, y, bounds.width(), metrics.lineSpacing()), Qt::AlignHCenter | Qt::AlignVCenter,
+        painter.drawText(QRectF(0, top + fitted.top, bounds.width(), fitted.height),
+                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
                          line);
-        y += metrics.lineSpacing();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/PhoneStyle.h"
 #include "uikit/IndexPathButton.h"
 
 #include <QRectF>
@@ -30,11 +31,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    [[nodiscard]] QStringList wrapLines() const;
+    // The lines as the label painter fits them into the height left for the text.
+    [[nodiscard]] const PhoneStyle::FittedText &fittedLines() const;
 
     QRectF frame_;
     // The lines last wrapped, and what they were wrapped for.
-    mutable QStringList lines_;
+    mutable PhoneStyle::FittedText lines_;
     mutable QString linesText_;
     mutable QRectF linesFrame_;
     int tag_ = 0;

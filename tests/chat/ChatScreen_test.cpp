@@ -392,7 +392,8 @@ TEST_F(ChatScreenTest, MessagesOfTheOpenChatAreShownAndReadOthersAreLeftAlone) {
 
 // Messages and a friend's name as people wrote them: markup-shaped, in English, Chinese or both,
 // with links, long (a 10,000-character paste among them), right to left (Arabic, Uyghur, Hebrew,
-// alone or mixed with Chinese and English): the title and every bubble, each
+// alone or mixed with Chinese and English), of scripts whose marks stand outside their font's line
+// (Devanagari, Thai, Tibetan, Myanmar, Arabic's vowel marks, Vietnamese): the title and every bubble, each
 // brought into view, show them as typed, wrapped between words and ending in "…" only on their
 // last line.
 TEST_F(ChatScreenTest, LongAndMarkupShapedTextsShowAsTyped) {
@@ -405,7 +406,7 @@ TEST_F(ChatScreenTest, LongAndMarkupShapedTextsShowAsTyped) {
           << QStringLiteral("see https://www.example.com/averyveryveryverylongsegmentwithoutanybreakopportunityatall?q=1 now")
           << QStringLiteral("A & B <i>x</i> &lt;tag&gt; www.example.com")
           << QString(300, QLatin1Char('x')) << QString(10000, QChar(0x597d));
-    texts << ui::rightToLeftTexts();
+    texts << ui::rightToLeftTexts() << ui::tallMarkTexts() << ui::tallLineTexts();
     for (const QString &text : texts) {
         service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("<i>陈伟</i>")));
     }

@@ -117,7 +117,7 @@ TEST_F(CircleListTest, TheListLeavesOutCirclesLearnedFromMessagesButTheSearchFin
 // ending in "…"; a tap on a name opens the circle.
 TEST_F(CircleListTest, NamesShowAsTypedAndATapOnANameOpensTheCircle) {
     QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
-    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts() + ui::tallMarkTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         store->insertGroupModel(circleListRow(QString::number(50 + i), shapes.at(i), "12"));
     }

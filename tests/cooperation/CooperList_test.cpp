@@ -262,7 +262,7 @@ TEST_F(CooperListTest, RowsWithAndWithoutViews) {
 // shows as typed on its row, whole or ending in "…", and a tap on a name opens its project.
 TEST_F(CooperListTest, RowTextsShowAsTypedAndATapOnTheNameOpensTheProject) {
     QJsonArray rows;
-    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts() + ui::tallMarkTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         QJsonObject row = project(10 + i, shapes.at(i), "123456789");
         row["companyName"] = shapes.at(shapes.size() - 1 - i);

@@ -130,7 +130,7 @@ TEST_F(FindJobListTest, PagesGrowByTenAtPageOneAndRepliesReplaceTheRows) {
 // of the salary and the place, nothing cut.
 TEST_F(FindJobListTest, LongTextsStayWithinTheirRows) {
     QJsonArray list;
-    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts() + ui::tallMarkTexts();
     for (int i = 0; i < 8; ++i) {
         list.append(QJsonObject{{"jobTitle", i == 0 ? QStringLiteral("嵌入式Linux驱动与实时操作系统软件开发工程师（物联网方向）")
                                                     : shapes.value(i)},

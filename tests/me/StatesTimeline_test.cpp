@@ -101,7 +101,7 @@ TEST_F(StatesTimelineTest, CardsShowTheDateBadgeTitleContentAndSwitch) {
 // date badge whole, in and out of edit mode; a tap on a card's title (markup-shaped or not)
 // opens its editor.
 TEST_F(StatesTimelineTest, CardsShowTextsAsTypedAndATapOnTheTitleOpensTheEntry) {
-    const QStringList texts = ui::markupShapedTexts() + ui::wordedTexts();
+    const QStringList texts = ui::markupShapedTexts() + ui::wordedTexts() + ui::tallMarkTexts();
     QJsonArray named;
     for (int i = 0; i < texts.size(); ++i) {
         QJsonObject o = entry("0", "3", i % 2 ? "2014-12-25" : "2026-02-03", "", "", "1", "1");

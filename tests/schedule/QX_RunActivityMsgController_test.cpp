@@ -249,7 +249,7 @@ TEST_F(RunActivityMsgTest, EnglishAndMixedTextsKeepEveryWord) {
 // Titles, places and organisers that read right to left, alone or with Chinese and digits in
 // the same line (the title with its "(编号:…)"): every letter shows, each glyph inside its row.
 TEST_F(RunActivityMsgTest, RightToLeftTextsShowWhole) {
-    const QStringList texts = ui::rightToLeftTexts();
+    const QStringList texts = ui::rightToLeftTexts() + ui::tallMarkTexts();
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts.at(i).toStdString());
         ASSERT_TRUE(showTexts(texts, i));

@@ -107,7 +107,7 @@ TEST_F(RunDayTest, ShowsTheDaysOccurrencesOneRowEach) {
 // shows them as typed on their line, whole or ending in "…", no glyph cut at the line's foot.
 TEST_F(RunDayTest, RowsShowEnglishAndMixedTextsAsTyped) {
     Clock::setNow(at(2016, 8, 5, 9, 0));
-    const QStringList texts = ui::wordedTexts() + ui::markupShapedTexts();
+    const QStringList texts = ui::wordedTexts() + ui::markupShapedTexts() + ui::tallMarkTexts();
     QJsonArray rows;
     for (int i = 0; i < texts.size(); ++i) {
         QJsonObject row = occ(QString::number(i + 1), QString::number(100 + i), texts.at(i), "2016-08-05", "08:00", "09:35");

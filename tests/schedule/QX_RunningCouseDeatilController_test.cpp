@@ -275,7 +275,7 @@ TEST_F(RunCouseTest, ALongTitleMakesItsRowTallerAndCentresTheButton) {
 TEST_F(RunCouseTest, LongAndMarkupShapedTextsShowAsTyped) {
     serveWeeks({});
     QJsonArray rows;
-    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts();
+    const QStringList shapes = ui::wordedTexts() + ui::markupShapedTexts() + ui::tallMarkTexts();
     for (int i = 0; i < shapes.size(); ++i) {
         rows.append(QJsonObject{{"eventId", QString::number(i + 1)},
                                 {"eventName", shapes.at(i)},

@@ -578,4 +578,17 @@ QStringList rightToLeftTexts() {
             QStringLiteral("Reading group مجموعة القراءة every Saturday afternoon")};
 }
 
+QStringList tallMarkTexts() {
+    return {QStringLiteral("पुस्तकालय में शनिवार दोपहर को पढ़ने वाले समूह की बैठक होगी कृपया अपनी नोटबुक साथ लाएं"),
+            QStringLiteral("ห้องสมุดจะเปิดให้บริการในวันเสาร์ตอนบ่ายสำหรับกลุ่มอ่านหนังสือ กรุณานำสมุดบันทึกของท่านมาด้วย"),
+            QStringLiteral("سَيُعْقَدُ اجْتِمَاعُ مَجْمُوعَةِ الْقِرَاءَةِ فِي الْمَكْتَبَةِ يَوْمَ السَّبْتِ بَعْدَ الظُّهْرِ"),
+            QStringLiteral("Nhóm đọc sách họp chiều thứ Bảy ở thư viện, nhớ mang theo sổ tay: ỖẪẤẨ ỰỬỮ"),
+            QStringLiteral("图书馆 पुस्तकालय 读书会 Reading group ห้องสมุด 周六下午")};
+}
+
+QStringList tallLineTexts() {
+    return {QStringLiteral("བོད་ཡིག་གི་ཀློག་སྦྱོང་ཚོགས་འདུ་གཟའ་སྤེན་པའི་ཕྱི་དྲོ་དཔེ་མཛོད་ཁང་དུ་འཚོགས་རྒྱུ་ཡིན། སྒྲུབ་བསྒྲགས་ཀྱི་བསྐྱར་བརྗོད"),
+            QStringLiteral("စနေနေ့ ညနေပိုင်းတွင် စာကြည့်တိုက်၌ စာဖတ်အသင်း အစည်းအဝေး ကျင်းပပါမည်")};
+}
+
 }  // namespace ui

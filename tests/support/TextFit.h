@@ -60,4 +60,15 @@ struct DrawnRun {
 // each glyph inside it.
 [[nodiscard]] QStringList rightToLeftTexts();
 
+// Texts of scripts whose marks stand above or below their font's line (Devanagari, Thai, Arabic
+// with its vowel marks, Vietnamese with stacked accents) and a line that mixes them with Chinese and
+// English, long enough to wrap in a row: a label shows every letter of them, no glyph cut at its
+// top or bottom, in a label as tall as measured or as a line of the app's font.
+[[nodiscard]] QStringList tallMarkTexts();
+
+// Texts of scripts whose lines are much taller than the app's font's (Tibetan stacks, Myanmar): a
+// label as tall as measured for them shows every letter, no glyph cut; a row's one-line label of
+// the app's font is lower than their glyphs.
+[[nodiscard]] QStringList tallLineTexts();
+
 }  // namespace ui

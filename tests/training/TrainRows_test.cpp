@@ -110,7 +110,7 @@ TEST_F(TrainRowsTest, LongAndMarkupShapedTextsStayWholeOrEndInAnEllipsis) {
     search->setGeometry(0, 0, 375, 80);
     mine->setGeometry(0, 80, 375, 80);
     screen.show();
-    QStringList names = ui::markupShapedTexts() + ui::wordedTexts();
+    QStringList names = ui::markupShapedTexts() + ui::wordedTexts() + ui::tallMarkTexts();
     names << QStringLiteral("注册会计师全科精讲班（含历年真题解析与模拟考试）") << QString(10000, QChar(0x73ed));
     for (const QString &name : names) {
         SCOPED_TRACE(name.left(40).toStdString());

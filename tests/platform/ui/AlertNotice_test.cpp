@@ -28,9 +28,10 @@ protected:
     ViewController *root = new ViewController;
 };
 
-// A server's failure text may look like markup: alerts and notices show it as typed, whole.
+// A server's failure text may look like markup, or be of a script whose marks stand outside its
+// font's line: alerts and notices show it as typed, whole, every glyph inside.
 TEST_F(AlertNoticeTest, AlertsAndNoticesShowOutsideTextsAsTyped) {
-    QStringList texts = ui::markupShapedTexts();
+    QStringList texts = ui::markupShapedTexts() + ui::tallMarkTexts() + ui::tallLineTexts();
     texts << QStringLiteral("服务器繁忙，请稍后再试。如果问题一直存在，请联系管理员并提供错误代码 E-10086-XYZ");
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());

@@ -9,6 +9,9 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QWidget>
+
+#include "platform/ui/AttributedLabel.h"
 
 #include <cmath>
 #include "Text.h"
@@ -174,7 +177,7 @@ TEST(TextMeasure, LabelBoxes) {
 // in it into the same lines, so nothing ends in "…". So too where a line's last letter reaches
 // past its advance (Arabic letters do) and where lines read right to left or hold both directions.
 TEST(TextMeasure, ABoxOfTheMeasuredSizeHoldsTheWholeText) {
-    const QStringList texts = ui::rightToLeftTexts() + ui::wordedTexts() +
+    const QStringList texts = ui::rightToLeftTexts() + ui::wordedTexts() + ui::tallMarkTexts() + ui::tallLineTexts() +
                               QStringList{t("明天上午的课改到三楼报告厅，请大家提前十分钟到，带好课本和笔记本电脑。")};
     for (const double size : {14.0, 17.0}) {
         const QFont font = TextMeasure::systemFont(size);
@@ -190,6 +193,57 @@ TEST(TextMeasure, ABoxOfTheMeasuredSizeHoldsTheWholeText) {
                 EXPECT_EQ(lines.join(QString()), text);
             }
         }
+    }
+}
+
+// Texts whose marks stand above or below their fonts' line (a Devanagari vowel sign over the
+// headline, a Tibetan stack, Thai tone marks, Vietnamese stacked accents), in a label as wide and as
+// tall as the text was measured for (as a chat bubble or a detail row is), top-aligned and centred,
+// plain and attributed (a link over its first word): the label draws the whole text, every glyph
+// inside it; and a one-line label as tall as pixelLineHeight holds its line's glyphs.
+TEST(TextMeasure, ALabelOfTheMeasuredSizeDrawsTallMarksWholeAndInside) {
+    QWidget screen;
+    screen.resize(414, 1200);
+    screen.show();
+    const QFont font = TextMeasure::systemFont(15);
+    for (const QString &text : ui::tallMarkTexts() + ui::tallLineTexts()) {
+        for (const int width : {150, 220, 330}) {
+            for (const Qt::Alignment vertical : {Qt::AlignTop, Qt::AlignVCenter}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2%3").arg(text).arg(width).arg(vertical == Qt::AlignTop ? "" : ", centred").toStdString());
+                const QSizeF measured =
+                    TextMeasure::boundingSize(text, font, QSizeF(width, 10000), TextMeasure::UsesLineFragmentOrigin);
+                const QRect frame(10, 10, int(std::ceil(measured.width())), int(std::ceil(measured.height())));
+                auto *plain = new QLabel(text, &screen);
+                auto *attributed = new AttributedLabel(&screen);
+                // A link over the first word, as the app's links and names stand between words.
+                attributed->setAttributedText(text, {{0, text.indexOf(u' '), QColor(0, 0, 255), true, QStringLiteral("x")}});
+                int top = frame.top();
+                for (QLabel *label : {plain, static_cast<QLabel *>(attributed)}) {
+                    label->setFont(font);
+                    label->setWordWrap(true);
+                    label->setAlignment(Qt::AlignLeft | vertical);
+                    label->setGeometry(frame.translated(0, top - frame.top()));
+                    label->show();
+                    top += frame.height() + 10;
+                }
+                ui::spin();
+                for (QLabel *label : {plain, static_cast<QLabel *>(attributed)}) {
+                    EXPECT_FALSE(ui::drawnText(label).contains(QChar(0x2026)))
+                        << label->metaObject()->className() << ": " << ui::drawnText(label).toStdString();
+                }
+                EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+                delete plain;
+                delete attributed;
+            }
+        }
+        SCOPED_TRACE(text.toStdString());
+        auto *line = new QLabel(text, &screen);
+        line->setFont(font);
+        line->setGeometry(10, 10, 394, int(TextMeasure::pixelLineHeight(text, font)));
+        line->show();
+        ui::spin();
+        EXPECT_EQ(ui::textFitProblems(&screen), QStringList());
+        delete line;
     }
 }
 
