@@ -86,7 +86,7 @@ struct BurstPhone {
 
         EMService::resetDefaultService();
         EMService::defaultService()->createAccount(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe));
-        EMClient::sharedClient()->loginWithUsername(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe));
+        EMClient::sharedClient()->loginWithUsername(kBurstMe, EMAccountRule::passwordForAccount(kBurstMe), {});
         hub = QX_EMChatManager::defaultQX_EMChatManager();
         hub->setChatManagerAndCircleManageAndCallManageAndContactManager();
 

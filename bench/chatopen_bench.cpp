@@ -78,7 +78,7 @@ struct ChatOpenPhone {
 
         EMService::resetDefaultService();
         EMService::defaultService()->createAccount(kChatOpenMe, EMAccountRule::passwordForAccount(kChatOpenMe));
-        EMClient::sharedClient()->loginWithUsername(kChatOpenMe, EMAccountRule::passwordForAccount(kChatOpenMe));
+        EMClient::sharedClient()->loginWithUsername(kChatOpenMe, EMAccountRule::passwordForAccount(kChatOpenMe), {});
         QList<EMMessagePtr> batch;
         for (int i = 0; i < kChatOpenStored; ++i) {
             const bool mine = i % 3 == 0;

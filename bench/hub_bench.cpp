@@ -48,7 +48,7 @@ struct HubBenchPhone {
 
         EMService::resetDefaultService();
         EMService::defaultService()->createAccount(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
-        EMClient::sharedClient()->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
+        EMClient::sharedClient()->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe), {});
 
         QList<QX_UserBookEntity> people;
         for (int i = 0; i < 500; ++i) {

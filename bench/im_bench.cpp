@@ -19,7 +19,7 @@ struct Fixture {
         Container::setHome(home.path());
         service.createAccount(kOwner, QStringLiteral("pw"));
         EMClient client(&service);
-        client.loginWithUsername(kOwner, QStringLiteral("pw"));
+        client.loginWithUsername(kOwner, QStringLiteral("pw"), {});
         QList<EMMessagePtr> batch;
         batch.reserve(kStored);
         for (int i = 0; i < kStored; ++i) {
@@ -54,7 +54,7 @@ void BM_OpenConversationAndLoadNewest30(benchmark::State &state) {
     Fixture &f = fixture();
     for (auto _ : state) {
         EMClient client(&f.service);
-        client.loginWithUsername(kOwner, QStringLiteral("pw"));
+        client.loginWithUsername(kOwner, QStringLiteral("pw"), {});
         EMConversationPtr conversation = client.chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
         const auto page = conversation->loadMessagesStartFromId(QString(), 30, EMMessageSearchDirectionUp);
         benchmark::DoNotOptimize(page.size());
@@ -67,7 +67,7 @@ BENCHMARK(BM_OpenConversationAndLoadNewest30)->Unit(benchmark::kMillisecond);
 void BM_LoadNewest30InOpenConversation(benchmark::State &state) {
     Fixture &f = fixture();
     EMClient client(&f.service);
-    client.loginWithUsername(kOwner, QStringLiteral("pw"));
+    client.loginWithUsername(kOwner, QStringLiteral("pw"), {});
     EMConversationPtr conversation = client.chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
     for (auto _ : state) {
         const auto page = conversation->loadMessagesStartFromId(QString(), 30, EMMessageSearchDirectionUp);
@@ -79,7 +79,7 @@ BENCHMARK(BM_LoadNewest30InOpenConversation)->Unit(benchmark::kMicrosecond);
 void BM_ConversationListSummary(benchmark::State &state) {
     Fixture &f = fixture();
     EMClient client(&f.service);
-    client.loginWithUsername(kOwner, QStringLiteral("pw"));
+    client.loginWithUsername(kOwner, QStringLiteral("pw"), {});
     for (auto _ : state) {
         qint64 unread = 0;
         for (const EMConversationPtr &c : client.chatManager()->getAllConversations()) {

@@ -46,7 +46,7 @@ public:
         QX_StoreDB::resetAllShared();
         fillStores();
         (void)service_.createAccount(kBenchMe, QStringLiteral("pw"));
-        (void)client_.loginWithUsername(kBenchMe, QStringLiteral("pw"));
+        client_.loginWithUsername(kBenchMe, QStringLiteral("pw"), {});
         fillConversations();
     }
     ~MessagesBenchWorld() {

@@ -12,6 +12,7 @@
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tests/xmppsupport/XmppSessions.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -138,8 +139,8 @@ struct OurPair {
         transport = std::make_unique<EMXmppTransport>(settings);
         ann = std::make_unique<EMClient>(transport.get());
         ben = std::make_unique<EMClient>(transport.get());
-        ok = !ann->loginWithUsername(kBenchAnn, EMAccountRule::passwordForAccount(kBenchAnn)) &&
-             !ben->loginWithUsername(kBenchBen, EMAccountRule::passwordForAccount(kBenchBen));
+        ok = !signInAndWait(*ann, kBenchAnn, EMAccountRule::passwordForAccount(kBenchAnn)) &&
+             !signInAndWait(*ben, kBenchBen, EMAccountRule::passwordForAccount(kBenchBen));
         ann->chatManager()->addDelegate(&annSide);
         ben->chatManager()->addDelegate(&benSide);
         // Both are available (presence sent, catch-up done) before anything is measured.

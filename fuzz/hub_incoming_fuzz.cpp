@@ -44,6 +44,7 @@
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tests/xmppsupport/XmlStanzaReader.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ bool hubSignIn(EMService *service) {
         }
         service->createGroup(QStringLiteral("数学小组"), kHubPeer, {kHubMe, QStringLiteral("100026")}, kHubCircle);
     }
-    return !EMClient::sharedClient()->loginWithUsername(kHubMe, EMAccountRule::passwordForAccount(kHubMe));
+    return !signInAndWait(*EMClient::sharedClient(), kHubMe, EMAccountRule::passwordForAccount(kHubMe));
 }
 
 }  // namespace

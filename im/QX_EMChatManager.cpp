@@ -147,7 +147,7 @@ QString QX_EMChatManager::passwordForAccount(const QString &account) {
     return EMAccountRule::passwordForAccount(account);
 }
 
-bool QX_EMChatManager::signIn() {
+bool QX_EMChatManager::signIn(std::function<void()> signedIn) {
     const QString userId = sessionUserId();
     // Without a user id the account would read "100000", which is the system's own.
     if (!QX_UrlQuery::isDecimalId(userId)) {
@@ -161,14 +161,31 @@ bool QX_EMChatManager::signIn() {
     if (client->isLoggedIn() && client->currentUsername() != account) {
         client->logout(false);
     }
-    if (client->loginWithUsername(account, passwordForAccount(account))) {
-        scheduleSignInRetry();
-        return false;
+    // What the phone holds of the user shows while messaging signs in, and stays when it cannot:
+    // the chats, the badge, and what the user writes meanwhile (it fails, with its resend mark).
+    if (!client->isLoggedIn()) {
+        client->openStoredAccount(account);
+        recountUnread();
     }
-    stopSignInRetry();
-    client->setIsAutoLogin(true);
-    client->setApnsNickname(account);
-    recountUnread();
+    QPointer<QX_EMChatManager> self(this);
+    client->loginWithUsername(account, passwordForAccount(account), [self, account, signedIn](const EMErrorOpt &error) {
+        // The user signed out or another signed in meanwhile: this sign-in is no one's now.
+        if (!self || accountForUserId(sessionUserId()) != account) {
+            return;
+        }
+        if (error) {
+            self->scheduleSignInRetry();
+            return;
+        }
+        self->stopSignInRetry();
+        EMClient *current = EMClient::sharedClient();
+        current->setIsAutoLogin(true);
+        current->setApnsNickname(account);
+        recountUnread();
+        if (signedIn) {
+            signedIn();
+        }
+    });
     return true;
 }
 
@@ -275,10 +292,14 @@ void QX_EMChatManager::loginEMWithGroupListURLString(const QString &groupListUrl
     shieldParameters_ = shieldParameters;
     signedInElsewhere_ = false;
     setLoginType(1);
-    if (!signIn()) {
+    // A new sign-in: its tries start again from the shortest wait.
+    stopSignInRetry();
+    if (!signIn({})) {
         chainFailed(2);
         return;
     }
+    // The address data comes from the app's server, not the messaging one: it loads at once,
+    // and the chats show when it is there whether messaging has signed in yet or not.
     requestEMAddressDataToDBWithUserBookURLString(userBookUrl, groupListUrl, shieldUrl, shieldParameters);
 }
 
@@ -286,10 +307,12 @@ void QX_EMChatManager::loginAction() {
     if (sessionUserId().isEmpty()) {
         return;
     }
-    if (!signIn()) {
-        return;
-    }
-    loginEMAction();
+    QPointer<QX_EMChatManager> self(this);
+    signIn([self] {
+        if (self) {
+            self->loginEMAction();
+        }
+    });
 }
 
 void QX_EMChatManager::loginEMAction() {

@@ -93,9 +93,11 @@ public:
 // not installed, reads command messages first (revocations, roll calls) and raises the
 // new-message notices.
 //
-// loginType: 0 loaded (or nothing started), 1 signing in, 2 sign-in failed, 3 user book failed,
-// 4 circle list failed, 5 shield list failed. Only the explicit sign-in shows 1; a failed step
-// stops the chain, and the retry starts again at that step.
+// loginType: 0 loaded (or nothing started), 1 signing in, 2 no user to sign in, 3 user book
+// failed, 4 circle list failed, 5 shield list failed. Only the explicit sign-in shows 1; a failed
+// step stops the chain, and the retry starts again at that step. Nothing waits for the messaging
+// server: a sign-in opens the user's stored chats at once, the address data loads whether
+// messaging signs in or not, and a messaging sign-in that fails is tried again by itself.
 class QX_EMChatManager final : public QObject,
                                public EMClientDelegate,
                                public EMChatManagerDelegate,
@@ -134,7 +136,8 @@ public:
     // Push options: fetched from the service, nickname and display style set, sent back.
     void setAPNSMessageAndPushOptionsWithApplication(Application *application);
 
-    // Sign-in by the login screens (and the retry when loginType is 2), then the chain.
+    // Sign-in by the login screens (and the retry when loginType is 2): the stored chats open,
+    // messaging signs in, and the chain runs meanwhile.
     void loginEMWithGroupListURLString(const QString &groupListUrl, const QString &userBookUrl,
                                        const QString &shieldUrl, const QVariantMap &shieldParameters);
     // The chain from its first, second or third step.
@@ -143,8 +146,8 @@ public:
     void requestEMGroupDataToDBWithGroupListURLString(const QString &groupListUrl, const QString &shieldUrl,
                                                       const QVariantMap &shieldParameters);
     void requestShieldDataWithShieldURLString(const QString &shieldUrl, const QVariantMap &shieldParameters);
-    // Signs the signed-in user in again (every automatic sign-in, "重新登录"); nothing without a
-    // user; a failure changes nothing but the retry below.
+    // Signs the signed-in user in again (every automatic sign-in, "重新登录"), then the chain
+    // from step 1; nothing without a user; a failure changes nothing but the retry below.
     void loginAction();
     // A start with a stored user (at launch, or when the welcome pages go on to the tab root):
     // the user's stored conversations and the badge show at once, and messaging signs in from the
@@ -289,9 +292,10 @@ private:
     QX_EMChatManager();
     void chainFailed(unsigned loginType);
 
-    // Signs the session's user in; false on any error. Turns the automatic sign-in on, sets the
-    // push nickname and recounts the unread badge on success; a failure waits for the retry.
-    bool signIn();
+    // Opens the session's user's stored chats and starts their messaging sign-in; false when
+    // there is no user. Once signed in it turns the automatic sign-in on, sets the push
+    // nickname, recounts the unread badge and calls `signedIn`; a failure waits for the retry.
+    bool signIn(std::function<void()> signedIn);
     // The badge from the client's conversations, on the window's root.
     static void recountUnread();
     void scheduleSignInRetry();

@@ -9,6 +9,7 @@
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tests/xmppsupport/XmlStanzaReader.h"
 #include "tests/xmppsupport/XmppLoopbackStream.h"
 
@@ -167,7 +168,7 @@ XmppSession *FuzzXmpp::signIn(bool catchUp) {
         (void)client.logout(false);
     }
     FuzzApp::beginInput();
-    if (client.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
+    if (signInAndWait(client, kMe, EMAccountRule::passwordForAccount(kMe)).has_value()) {
         return nullptr;
     }
     FuzzApp::setKeptOpenFile(EMClient::storeFileOf(kMe));

@@ -69,7 +69,7 @@ EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
             account_ = o.value("account").toString();
             token_ = o.value("token").toString();
             autoLogin_ = true;
-            autoLoginPending_ = true;
+            autoLoginQueued_ = true;
             QPointer<EMClient> self(this);
             auto job = [self] {
                 if (self) self->autoLogin();
@@ -82,45 +82,96 @@ EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
 }
 
 void EMClient::autoLogin() {
-    // Dropped meanwhile (another account opened) or signed in another way.
-    if (!std::exchange(autoLoginPending_, false) || loggedIn_) return;
-    EMErrorOpt error;
-    EMTransport *t = transport();
-    if (!t) {
-        error = EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    } else if (!(error = t->resumeSignIn(this, account_, token_))) {
-        error = signInAs(account_);
-        if (error) t->signOut(this, token_, false);
+    // Dropped meanwhile (another account opened), signed in another way, or a sign-in of the
+    // account already under way (whoever started it carries on from there).
+    if (!std::exchange(autoLoginQueued_, false) || loggedIn_ || attempt_) return;
+    beginSignIn(account_, QString(), true, {});
+}
+
+void EMClient::loginWithUsername(const QString &username, const QString &password, SignInDone done) {
+    const auto answer = [&done](const EMErrorOpt &error) {
+        if (done) done(error);
+    };
+    completePendingSignOut();
+    if (!EMAccountRule::isMessagingId(username))
+        return answer(EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")});
+    if (password.isEmpty()) return answer(EMError{EMErrorInvalidPassword, QStringLiteral("no password")});
+    if (loggedIn_) {
+        if (username == account_) return answer(std::nullopt);
+        return answer(EMError{EMErrorUserAlreadyLogin, QStringLiteral("another account is signed in")});
     }
-    if (error) {
+    if (attempt_ && attempt_->account == username) {
+        attempt_->done.append(std::move(done));
+        return;
+    }
+    cancelSignIn();
+    beginSignIn(username, password, false, std::move(done));
+}
+
+void EMClient::beginSignIn(const QString &account, const QString &password, bool automatic, SignInDone done) {
+    SignInAttempt attempt{account, ++signIn_, automatic, {}};
+    if (done) attempt.done.append(std::move(done));
+    attempt_ = std::move(attempt);
+    signInUnderWay_ = true;
+    const quint64 number = signIn_;
+    QPointer<EMClient> self(this);
+    auto finished = [self, number](const EMErrorOpt &error, const QString &token) {
+        if (self) self->finishSignIn(number, error, token);
+    };
+    // The password goes to the transport only; nothing here keeps it.
+    EMTransport *t = transport();
+    if (!t) finished(EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")}, QString());
+    else if (automatic) t->resumeSignIn(this, account, token_, std::move(finished));
+    else t->signIn(this, account, password, std::move(finished));
+}
+
+void EMClient::finishSignIn(quint64 number, EMErrorOpt error, const QString &token) {
+    // Ended meanwhile (a sign-out, another account): the transport let it go then.
+    if (!attempt_ || attempt_->number != number) return;
+    SignInAttempt attempt = std::move(*attempt_);
+    attempt_.reset();
+    signInUnderWay_ = false;
+    EMTransport *t = transport();
+    if (!error) {
+        // An automatic sign-in goes on with the stored token unless the service gave a new one.
+        if (!token.isEmpty() || !attempt.automatic) token_ = token;
+        if ((error = signInAs(attempt.account))) {
+            if (t) t->signOut(this, token_, false);
+            token_.clear();
+        }
+    }
+    if (error && attempt.automatic) {
         // A server out of reach now does not undo the sign-in: the next start tries again.
         if (error->code != EMErrorNetworkUnavailable) clearSignIn();
         // An account opened before its sign-in stays open.
         if (!store_) account_.clear();
         token_.clear();
     }
-    delegates_.forEach([&](EMClientDelegate *d) { d->didAutoLoginWithError(error); });
+    // Each caller may start the next sign-in; the list is this attempt's own.
+    if (attempt.automatic) delegates_.forEach([&](EMClientDelegate *d) { d->didAutoLoginWithError(error); });
+    for (const SignInDone &done : attempt.done) {
+        if (done) done(error);
+    }
 }
 
-EMErrorOpt EMClient::loginWithUsername(const QString &username, const QString &password) {
-    completePendingSignOut();
-    if (!EMAccountRule::isMessagingId(username)) return EMError{EMErrorInvalidUsername, QStringLiteral("invalid account")};
-    if (password.isEmpty()) return EMError{EMErrorInvalidPassword, QStringLiteral("no password")};
-    if (loggedIn_) {
-        if (username == account_) return std::nullopt;
-        return EMError{EMErrorUserAlreadyLogin, QStringLiteral("another account is signed in")};
-    }
-    EMTransport *t = transport();
-    if (!t) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    QString token;
-    if (EMErrorOpt error = t->signIn(this, username, password, &token)) return error;
-    token_ = token;
-    if (EMErrorOpt error = signInAs(username)) {
-        t->signOut(this, token_, false);
-        token_.clear();
-        return error;
-    }
-    return std::nullopt;
+void EMClient::cancelSignIn() {
+    if (!attempt_) return;
+    SignInAttempt attempt = std::move(*attempt_);
+    attempt_.reset();
+    signInUnderWay_ = false;
+    if (EMTransport *t = transport()) t->signOut(this, QString(), false);
+    // An automatic sign-in dropped is not reported: nobody asked for it. The callers hear of it
+    // after what ended it (a sign-out, another sign-in) is done.
+    if (attempt.done.isEmpty()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [callers = std::move(attempt.done)] {
+            const EMError ended{EMErrorUserNotLogin, QStringLiteral("the sign-in was ended")};
+            for (const SignInDone &done : callers) {
+                if (done) done(ended);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 EMErrorOpt EMClient::openStoredAccount(const QString &account) {
@@ -130,9 +181,10 @@ EMErrorOpt EMClient::openStoredAccount(const QString &account) {
         if (account == account_) return std::nullopt;
         return EMError{EMErrorUserAlreadyLogin, QStringLiteral("another account is signed in")};
     }
+    if (attempt_ && attempt_->account != account) cancelSignIn();
     if (account != account_) {
         // The stored sign-in of another account is not this device's any more.
-        autoLoginPending_ = false;
+        autoLoginQueued_ = false;
         token_.clear();
     }
     return openStoreOf(account);
@@ -168,8 +220,7 @@ QString EMClient::storeFileOf(const QString &account) {
 
 EMErrorOpt EMClient::signInAs(const QString &account) {
     if (EMErrorOpt error = openStoreOf(account)) return error;
-    autoLoginPending_ = false;
-    ++signIn_;
+    autoLoginQueued_ = false;
     loggedIn_ = true;
     pushOptions_ = std::make_shared<EMPushOptions>(transport()->pushOptions(this));
     saveSignIn();
@@ -180,14 +231,14 @@ EMErrorOpt EMClient::signInAs(const QString &account) {
 EMErrorOpt EMClient::logout(bool unbindDeviceToken) {
     if (QThread::currentThread() == thread()) {
         completePendingSignOut();
-        // An account opened before its sign-in closes too.
-        if (!loggedIn_ && !accountOpen_) return std::nullopt;
+        // An account opened before its sign-in closes too, and a sign-in under way ends.
+        if (!loggedIn_ && !accountOpen_ && !attempt_) return std::nullopt;
         if (loggedIn_) EMService::awaitSignOutAcknowledgement();
         signOut(unbindDeviceToken);
         return std::nullopt;
     }
     const quint64 signIn = signIn_;
-    if (!loggedIn_ && !accountOpen_) return std::nullopt;
+    if (!loggedIn_ && !accountOpen_ && !signInUnderWay_) return std::nullopt;
     if (loggedIn_) EMService::awaitSignOutAcknowledgement();
     {
         QMutexLocker lock(&pendingMutex_);
@@ -204,10 +255,12 @@ void EMClient::completePendingSignOut() {
         QMutexLocker lock(&pendingMutex_);
         pending = std::exchange(pendingSignOut_, std::nullopt);
     }
-    if (pending && (loggedIn_ || accountOpen_) && pending->signIn == signIn_) signOut(pending->unbindDeviceToken);
+    if (pending && (loggedIn_ || accountOpen_ || attempt_) && pending->signIn == signIn_)
+        signOut(pending->unbindDeviceToken);
 }
 
 void EMClient::signOut(bool unbindDeviceToken) {
+    cancelSignIn();
     EMTransport *t = transport();
     if (t && loggedIn_) t->signOut(this, token_, unbindDeviceToken);
     clearSignIn();
@@ -217,7 +270,7 @@ void EMClient::signOut(bool unbindDeviceToken) {
 void EMClient::signOutLocally() {
     loggedIn_ = false;
     autoLogin_ = false;
-    autoLoginPending_ = false;
+    autoLoginQueued_ = false;
     account_.clear();
     token_.clear();
     if (store_) store_->close();

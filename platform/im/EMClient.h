@@ -7,6 +7,7 @@
 #include "platform/im/EMTransport.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -59,24 +60,35 @@ public:
     [[nodiscard]] static QString storeFileOf(const QString &account);
 
     // Keeps the options; when the automatic sign-in was switched on for a signed-in account,
-    // signs that account in again shortly after and reports didAutoLoginWithError.
+    // signs that account in again shortly after and reports didAutoLoginWithError once it ends.
     EMErrorOpt initializeWithOptions(const EMOptions &options);
     [[nodiscard]] const EMOptions &options() const { return options_; }
 
-    // Synchronous. The account must be decimal digits (it names the account's folder).
-    EMErrorOpt loginWithUsername(const QString &username, const QString &password);
+    // Signs in without waiting: `done` gets the outcome on the main thread, at once when it needs
+    // no answer of the network (a refusal found here, the in-process service), else once the
+    // server answered or the transport's time-out passed. The account must be decimal digits (it
+    // names the account's folder). A sign-in of the same account still under way (the automatic
+    // one too) is joined, and `done` hears its outcome; one of another account is ended first
+    // (its callers hear EMErrorUserNotLogin), as it is by a sign-out.
+    using SignInDone = std::function<void(const EMErrorOpt &error)>;
+    void loginWithUsername(const QString &username, const QString &password, SignInDone done);
+    // Whether a sign-in is under way (asked of the transport, its answer not come yet).
+    [[nodiscard]] bool isSigningIn() const { return signInUnderWay_; }
     // The account of this device before it is signed in (a start with a stored user whose
     // sign-in waits for the service): its stored conversations and messages are there at once,
     // and currentUsername() names it; what needs the service (sending, attachments) fails until
     // the sign-in. An automatic sign-in of another account still to come is dropped. Nothing
     // while an account is signed in.
     EMErrorOpt openStoredAccount(const QString &account);
-    // Whether the automatic sign-in of the stored account is still to come (initializeWithOptions
-    // found one, and it has not run).
-    [[nodiscard]] bool isAutoLoginPending() const { return autoLoginPending_; }
+    // Whether the automatic sign-in of the stored account has not ended yet (initializeWithOptions
+    // found one, and it is still to start or waits for the server).
+    [[nodiscard]] bool isAutoLoginPending() const {
+        return autoLoginQueued_ || (attempt_ && attempt_->automatic);
+    }
     // Whether the service answers now (EMTransport::probeService); false without a transport.
     void probeService(std::function<void(bool reachable)> done);
-    // On the client's thread the sign-out is done when this returns. From another thread it
+    // Ends a sign-in still under way too. On the client's thread the sign-out is done when this
+    // returns. From another thread it
     // never waits for the client's thread, which may be busy or have stopped (the application
     // ending): the service's acknowledgement is awaited on the calling thread, and the client's
     // own sign-out is handed to its thread, where it completes with the next turn of the event
@@ -122,6 +134,17 @@ public:
     void handleLoginFromOtherDevice();
 
 private:
+    // One sign-in asked of the transport: who asked to hear its outcome.
+    struct SignInAttempt {
+        QString account;
+        quint64 number = 0;
+        bool automatic = false;
+        QList<SignInDone> done;
+    };
+    void beginSignIn(const QString &account, const QString &password, bool automatic, SignInDone done);
+    void finishSignIn(quint64 number, EMErrorOpt error, const QString &token);
+    // Ends the sign-in under way: the transport lets it go, and its callers hear so.
+    void cancelSignIn();
     EMErrorOpt signInAs(const QString &account);
     // The account's store, opened unless it is the one open now.
     EMErrorOpt openStoreOf(const QString &account);
@@ -141,8 +164,11 @@ private:
     std::atomic<bool> loggedIn_ = false;
     // An account's store is open (signed in, or opened before its sign-in); read from any thread.
     std::atomic<bool> accountOpen_ = false;
-    // Counts the sign-ins, so a sign-out asked for from another thread ends only the one it saw.
+    // Counts the sign-ins begun, so a sign-out asked for from another thread ends only the one it
+    // saw (also one still waiting for the server then).
     std::atomic<quint64> signIn_ = 0;
+    std::optional<SignInAttempt> attempt_;
+    std::atomic<bool> signInUnderWay_ = false;
     struct PendingSignOut {
         quint64 signIn = 0;
         bool unbindDeviceToken = false;
@@ -150,7 +176,8 @@ private:
     QMutex pendingMutex_;
     std::optional<PendingSignOut> pendingSignOut_;
     bool autoLogin_ = false;
-    bool autoLoginPending_ = false;
+    // The automatic sign-in is posted and has not started.
+    bool autoLoginQueued_ = false;
     bool background_ = false;
     std::shared_ptr<EMMessageStore> store_;
     EMPushOptionsPtr pushOptions_;

@@ -747,18 +747,21 @@ void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value
 
 // ---- the transport seen from a client ----
 
-EMErrorOpt EMService::signIn(EMClient *, const QString &account, const QString &password, QString *token) {
-    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    if (EMErrorOpt error = authenticate(account, password)) return error;
-    if (token) *token = issueToken(account);
-    return std::nullopt;
+void EMService::signIn(EMClient *, const QString &account, const QString &password, SignInDone done) {
+    EMErrorOpt error;
+    QString token;
+    if (dropped_.contains(account)) error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    else if (!(error = authenticate(account, password))) token = issueToken(account);
+    if (done) done(error, token);
 }
 
-EMErrorOpt EMService::resumeSignIn(EMClient *, const QString &account, const QString &token) {
+void EMService::resumeSignIn(EMClient *, const QString &account, const QString &token, SignInDone done) {
+    EMErrorOpt error;
     if (!checkToken(account, token))
-        return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("sign-in expired")};
-    if (dropped_.contains(account)) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
-    return std::nullopt;
+        error = EMError{EMErrorUserAuthenticationFailed, QStringLiteral("sign-in expired")};
+    else if (dropped_.contains(account))
+        error = EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
+    if (done) done(error, token);
 }
 
 void EMService::signOut(EMClient *client, const QString &token, bool unbindDeviceToken) {

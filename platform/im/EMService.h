@@ -170,8 +170,9 @@ public:
     // The transport seen from a client.
     void attach(EMClient *client) override;
     void detach(EMClient *client) override;
-    EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password, QString *token) override;
-    EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
+    // Both answer at once: nothing lies between the client and the service.
+    void signIn(EMClient *client, const QString &account, const QString &password, SignInDone done) override;
+    void resumeSignIn(EMClient *client, const QString &account, const QString &token, SignInDone done) override;
     void clientSignedIn(EMClient *client) override { clientBecameReachable(client); }
     void signOut(EMClient *client, const QString &token, bool unbindDeviceToken) override;
     [[nodiscard]] bool isConnected(const EMClient *client) const override;

@@ -38,11 +38,15 @@ public:
     // Runs the job on the main thread after everything posted before it.
     virtual void post(std::function<void()> job) = 0;
 
-    // Synchronous sign-in; on success `token` is what a later automatic sign-in presents.
-    virtual EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password,
-                              QString *token) = 0;
-    // The automatic sign-in of a stored account (synchronous as well).
-    virtual EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) = 0;
+    // Signs the client in as `account`. Nothing waits for it: `done` gets the outcome on the main
+    // thread (on success `token` is what a later automatic sign-in presents), at once when the
+    // answer needs no network (a service in the process), else once the server answered or the
+    // sign-in time-out passed. It is never called after signOut() for this client or its detach,
+    // which end a sign-in still under way.
+    using SignInDone = std::function<void(const EMErrorOpt &error, const QString &token)>;
+    virtual void signIn(EMClient *client, const QString &account, const QString &password, SignInDone done) = 0;
+    // The automatic sign-in of a stored account, the same way.
+    virtual void resumeSignIn(EMClient *client, const QString &account, const QString &token, SignInDone done) = 0;
     // Whether the service answers at all now, found without blocking: `done` runs on the main
     // thread, later. A sign-in tried again and again while the service is away asks this first,
     // so that a server that takes connections into nowhere does not hold the app for its time-out

@@ -29,6 +29,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 #include "tests/support/ScriptedServiceNetwork.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
         for (const QString &account : {kCallMe, kCallPeer, QStringLiteral("100026"), QStringLiteral("100027")}) {
             ASSERT_FALSE(service_->createAccount(account, "pw"));
         }
-        ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername(kCallMe, "pw"));
+        ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), kCallMe, "pw"));
         QX_EMChatManager::reset();
         QX_CallManger::reset();
         manager_ = QX_CallManger::defaultCallManger();
@@ -297,7 +298,7 @@ TEST_F(CallManager, ABusyRejectLeavesTheRunningCallAlone) {
 // The other phone: a client of its own, signed in as the peer, that keeps the end reasons it is told.
 struct OtherPhone final : EMCallManagerDelegate {
     explicit OtherPhone(EMService *service) : client(service) {
-        EXPECT_FALSE(client.loginWithUsername(kCallPeer, "pw"));
+        EXPECT_FALSE(signInAndWait(client, kCallPeer, "pw"));
         client.callManager()->addDelegate(this);
     }
     void didReceiveCallIncoming(const EMCallSessionPtr &session) override { incoming = session; }

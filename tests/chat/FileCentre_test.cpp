@@ -11,6 +11,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "uikit/QX_KitButton.h"
 
 #include <QFile>
@@ -70,8 +71,8 @@ protected:
         ASSERT_FALSE(service_->createAccount(kPeerAccount, "pw"));
         self_ = std::make_unique<EMClient>(service_.get());
         peer_ = std::make_unique<EMClient>(service_.get());
-        ASSERT_FALSE(self_->loginWithUsername(kSelfAccount, "pw"));
-        ASSERT_FALSE(peer_->loginWithUsername(kPeerAccount, "pw"));
+        ASSERT_FALSE(signInAndWait(*self_, kSelfAccount, "pw"));
+        ASSERT_FALSE(signInAndWait(*peer_, kPeerAccount, "pw"));
         self_->chatManager()->addDelegate(&inbox_);
     }
     EMMessagePtr receiveFile(const QString &displayName, const QByteArray &content) {

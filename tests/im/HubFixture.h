@@ -30,6 +30,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,7 +75,7 @@ protected:
                                                  EMAccountRule::passwordForAccount(QString::fromLatin1(account))));
         }
         if (signInFirst()) {
-            ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+            ASSERT_FALSE(signInAndWait(*client(), kMe, EMAccountRule::passwordForAccount(kMe)));
         }
         hub_ = QX_EMChatManager::defaultQX_EMChatManager();
         hub_->setChatManagerAndCircleManageAndCallManageAndContactManager();

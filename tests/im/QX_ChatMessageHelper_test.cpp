@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "tests/support/Text.h"
 #include "tests/support/Ui.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -220,7 +221,7 @@ TEST_F(ChatMessageHelperRules, ChatTitlesOfPeopleAndCirclesFallBackToTheirNumber
     // A circle the user left (its row gone) is still called by what its last message says it is.
     EMService::resetDefaultService();
     ASSERT_FALSE(EMService::defaultService()->createAccount("100012", "pw"));
-    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("100012", "pw"));
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), "100012", "pw"));
     EMMessagePtr last = EMMessage::create("1000000000008", "100025", "1000000000008",
                                           EMTextMessageBody::initWithText(t("再见")), {{"groupName", t("羽毛球社")}});
     last->chatType = EMChatTypeGroupChat;

@@ -8,6 +8,7 @@
 #include "tests/support/Text.h"
 #include "tests/support/ScriptedNotificationSystem.h"
 #include "tests/support/ScriptedServiceNetwork.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QElapsedTimer>
 
@@ -78,18 +79,20 @@ TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereIt
         int failAt;
         QStringList firstRun;
         QStringList retry;
+        unsigned loaded;  // loginType once the first run ended
     };
+    // The messaging sign-in is no step of the chain: when it fails (an account the service does
+    // not know yet) the address data loads all the same, and the sign-in is tried again by itself.
     const Case cases[] = {
-        {"everything loads", 0, all, {}},
-        {"sign-in fails", 2, {}, all},
-        {"user book fails", 3, {"userbookinfo.json"}, all},
-        {"circle list fails", 4, {"userbookinfo.json", "grouplist.json"}, {"grouplist.json", "queryshield.json"}},
-        {"shield list fails", 5, all, {"queryshield.json"}},
+        {"everything loads", 0, all, {}, 0},
+        {"the messaging sign-in fails", 2, all, {}, 0},
+        {"user book fails", 3, {"userbookinfo.json"}, all, 3},
+        {"circle list fails", 4, {"userbookinfo.json", "grouplist.json"}, {"grouplist.json", "queryshield.json"}, 4},
+        {"shield list fails", 5, all, {"queryshield.json"}, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         client()->logout(false);
-        // A failing sign-in: an account the service does not know yet.
         session_.idUser = c.failAt == 2 ? QStringLiteral("28") : QStringLiteral("12");
         service_->setOpensAccountsOnSignIn(false);
         session_.loginType = 0;
@@ -98,13 +101,15 @@ TEST_F(HubSignIn, TheChainWalksLoginTypeThroughEachStepAndTheRetryResumesWhereIt
         server_.clearRequests();
 
         hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
-        // The sign-in itself is synchronous; the address data follows.
-        EXPECT_EQ(session_.loginType, c.failAt == 2 ? 2u : 1u);
-        ASSERT_TRUE(waitUntilLoaded(unsigned(c.failAt)));
+        EXPECT_EQ(session_.loginType, 1u) << "the address data loads";
+        EXPECT_EQ(client()->currentUsername(), c.failAt == 2 ? "100028" : kMe) << "the user's stored chats are open";
+        EXPECT_EQ(client()->isLoggedIn(), c.failAt != 2);
+        ASSERT_TRUE(waitUntilLoaded(c.loaded));
         ui::processEvents();
         EXPECT_EQ(asked(), c.firstRun);
-        EXPECT_EQ(refreshes_, c.failAt == 0 ? 1 : 0);
-        if (c.failAt == 0) {
+        EXPECT_EQ(refreshes_, c.loaded == 0 ? 1 : 0);
+        if (c.loaded == 0) {
+            EXPECT_EQ(hub_->signInRetryDelayMs(), c.failAt == 2 ? 1000 : 0);
             continue;
         }
 
@@ -217,22 +222,24 @@ TEST_F(HubSignIn, TheClientsOwnAutomaticSignInAtStartReachesTheHub) {
     EXPECT_EQ(client()->currentUsername(), kMe);
 }
 
-// A messaging sign-in that fails (the server out of reach) is tried again while the app runs:
-// after a second, then after a wait that doubles, and at once when the network comes back. The
-// try that finds the server back signs in and loads the address data, and nothing waits after it.
+// A messaging sign-in that fails (the server out of reach) leaves the user's chats and address
+// data as they load, and is tried again while the app runs: after a second, then after a wait
+// that doubles, and at once when the network comes back. The try that finds the server back
+// signs in and loads the address data again, and nothing waits after it.
 TEST_F(HubSignIn, AFailedSignInIsTriedAgainWithAGrowingWaitAndAtOnceWhenTheNetworkComesBack) {
     ScriptedReachability &network = ScriptedReachability::install(2);
     ScriptedServiceNetwork::of(*service_).drop(kMe);
-    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
-    EXPECT_EQ(session_.loginType, 2u);
-    EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
-    const int first = hub_->signInCount();
     QElapsedTimer waited;
     waited.start();
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    EXPECT_EQ(hub_->signInRetryDelayMs(), 1000);
+    const int first = hub_->signInCount();
+    ASSERT_TRUE(waitUntilLoaded(0));
+    EXPECT_EQ(refreshes_, 1);
     ASSERT_TRUE(ui::waitFor([&] { return hub_->signInCount() == first + 1; }, 3000, "the first try again"));
     EXPECT_GE(waited.elapsed(), 900);
     EXPECT_EQ(hub_->signInRetryDelayMs(), 2000);
-    EXPECT_EQ(session_.loginType, 2u) << "a try that fails shows nothing new";
+    EXPECT_EQ(session_.loginType, 0u) << "a try that fails shows nothing new";
 
     // No network: nothing to try. The network back: a try at once, the wait from the start.
     network.set(0);
@@ -245,10 +252,9 @@ TEST_F(HubSignIn, AFailedSignInIsTriedAgainWithAGrowingWaitAndAtOnceWhenTheNetwo
 
     // The server back: the next try signs in, the address data loads and the list hears of it.
     ScriptedServiceNetwork::of(*service_).restore(kMe);
-    ASSERT_TRUE(waitUntilLoaded(0));
+    ASSERT_TRUE(ui::waitFor([&] { return refreshes_ == 2; }, 5000, "the address data loaded again"));
     EXPECT_TRUE(client()->isLoggedIn());
     EXPECT_EQ(client()->currentUsername(), kMe);
-    EXPECT_EQ(refreshes_, 1);
     EXPECT_EQ(hub_->signInRetryDelayMs(), 0);
     const int signedIn = hub_->signInCount();
     network.set(0);
@@ -319,7 +325,7 @@ TEST_F(HubSignIn, AStartWithAStoredUserShowsItsConversationsAndSignsInFromTheSes
 TEST_F(HubSignIn, AStartSignsInTheSessionsUserNotAnotherAccountsStoredSignIn) {
     {
         EMClient other;
-        ASSERT_FALSE(other.loginWithUsername(kPeer, EMAccountRule::passwordForAccount(kPeer)));
+        ASSERT_FALSE(signInAndWait(other, kPeer, EMAccountRule::passwordForAccount(kPeer)));
         other.setIsAutoLogin(true);
     }
     startAgain();
@@ -370,7 +376,7 @@ TEST_F(HubSignIn, SignedInElsewhereSignInAgainReloads) {
 
 TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {
     ScriptedNotificationSystem &system = ScriptedNotificationSystem::install();
-    ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client(), kMe, EMAccountRule::passwordForAccount(kMe)));
     hub_->setAPNSMessageAndPushOptionsWithApplication(&Application::shared());
     ASSERT_TRUE(session_.pushOptions);
     EXPECT_EQ(session_.pushOptions, client()->pushOptions());
@@ -408,7 +414,7 @@ public:
 };
 
 TEST_F(HubSignIn, EachEventGoesToItsSubHandlerAndIsDroppedWhenNoneIsInstalled) {
-    ASSERT_FALSE(client()->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client(), kMe, EMAccountRule::passwordForAccount(kMe)));
     const QString group = service_->createGroup("g", kPeer, {kPeer, kMe}, "1000000000009");
     auto raise = [&] {
         service_->deliverTextMessage(kPeer, kMe, "hi");

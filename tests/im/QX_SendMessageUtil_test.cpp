@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "tests/support/Ui.h"
 #include "tests/support/ScriptedServiceNetwork.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -49,8 +50,8 @@ protected:
         ASSERT_FALSE(service_->createAccount(kPeerAccount, "pw"));
         self_ = std::make_unique<EMClient>(service_.get());
         peer_ = std::make_unique<EMClient>(service_.get());
-        ASSERT_FALSE(self_->loginWithUsername(kSelfAccount, "pw"));
-        ASSERT_FALSE(peer_->loginWithUsername(kPeerAccount, "pw"));
+        ASSERT_FALSE(signInAndWait(*self_, kSelfAccount, "pw"));
+        ASSERT_FALSE(signInAndWait(*peer_, kPeerAccount, "pw"));
         peer_->chatManager()->addDelegate(&inbox_);
     }
     void TearDown() override {

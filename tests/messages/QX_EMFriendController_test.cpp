@@ -11,6 +11,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "uikit/QX_LoadStateView.h"
 
 #include <QAbstractButton>
@@ -290,7 +291,7 @@ TEST_F(FriendScreenTest, ShieldingAStranger) {
 TEST_F(FriendScreenTest, DeletingAFriendTable) {
     EMService::resetDefaultService();
     ASSERT_FALSE(EMService::defaultService()->createAccount("100012", "pw"));
-    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("100012", "pw"));
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), "100012", "pw"));
     EMChatManager *chats = EMClient::sharedClient()->chatManager();
     const auto chatWith = [&](const QString &account) {
         EMMessagePtr message = EMMessage::create(account, account, "100012", EMTextMessageBody::initWithText(t("在吗")));

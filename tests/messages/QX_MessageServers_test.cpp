@@ -8,6 +8,7 @@
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMService.h"
 #include "tests/messages/MessagesFixture.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         MessagesFixture::SetUp();
         ASSERT_FALSE(service_.createAccount(kConvMe, "pw"));
-        ASSERT_FALSE(client_.loginWithUsername(kConvMe, "pw"));
+        ASSERT_FALSE(signInAndWait(client_, kConvMe, "pw"));
         servers_ = std::make_unique<QX_MessageServers>();
         servers_->setClient(&client_);
     }

@@ -2,6 +2,7 @@
 // component, as each person's messaging client sees them.
 #include "XmppFixture.h"
 
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tools/devserver/lib/ChatData.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/messaging/ChatMirror.h"
@@ -58,7 +59,7 @@ TEST_F(ChatMirrorTest, EveryCircleOfTheChatModuleBecomesARoomOfItsMembers) {
                                    "1000000000006"}));
     XmppEventLog log;
     EMClient *lin = client(&log);
-    ASSERT_FALSE(lin->loginWithUsername(kMirrorLin, EMAccountRule::passwordForAccount(kMirrorLin)));
+    ASSERT_FALSE(signInAndWait(*lin, kMirrorLin, EMAccountRule::passwordForAccount(kMirrorLin)));
     ASSERT_TRUE(waitFor([&] { return lin->groupManager()->getJoinedGroups().size() == 5; }));
     QStringList joined;
     for (const EMGroupPtr &group : lin->groupManager()->getJoinedGroups()) {

@@ -4,6 +4,7 @@
 // before it.
 #include "XmppFixture.h"
 
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/messaging/MessagingSample.h"
 
@@ -33,7 +34,7 @@ protected:
     }
     EMClient *phoneOf(const QString &account) {
         EMClient *c = client();
-        const EMErrorOpt error = c->loginWithUsername(account, EMAccountRule::passwordForAccount(account));
+        const EMErrorOpt error = signInAndWait(*c, account, EMAccountRule::passwordForAccount(account));
         EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
         return c;
     }

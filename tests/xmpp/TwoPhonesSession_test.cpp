@@ -1,8 +1,8 @@
 // How a phone's messaging session comes up, in app processes against a Prosody of the test's own:
 // a sign-in whose messaging part never happened (the app killed during it, or the messaging server
-// away) is made good at the next start; a start while the server is away shows what the phone
-// holds and signs in once the server is back; and after a forced sign-out, 取消 and a sign-in,
-// calls ring both ways in that window.
+// away) is made good at the next start; a start or a sign-in while the server is away shows what
+// the phone holds, keeps what is sent meanwhile and signs in once the server is back; and after a
+// forced sign-out, 取消 and a sign-in, calls ring both ways in that window.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 #include <QHostAddress>
@@ -106,6 +106,43 @@ TEST_F(TwoPhonesSession, AStartWhileTheServerIsAwayShowsTheStoredChatsAndSignsIn
                               QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|服务器回来了")));
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou->quit(), 0);
+}
+
+// 林晓 signs out while the messaging server is away and signs in again on the sign-in screen: the
+// quick-message tab lists the chats her phone holds, and what she writes to 周远 meanwhile stays in
+// the chat with its resend mark. Once the server is back her phone signs in by itself, and the
+// message she sends again reaches 周远.
+TEST_F(TwoPhonesSession, ASignInWhileTheServerIsAwayListsTheStoredChatsAndKeepsWhatIsSent) {
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("chat 110002"), QStringLiteral("chat 3|") + kSampleChat));
+    prosody_->stop();
+
+    EXPECT_EQ(lin.ask(QStringLiteral("signout")), QStringLiteral("screen NavigationController|0|QX_LoginController"));
+    EXPECT_EQ(lin.ask(QStringLiteral("signin 13800000000 123456")), QStringLiteral("tapped"));
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("screen"), QStringLiteral("screen QX_RootTabBarController|0|QX_RunningRootController")));
+    QString list;
+    ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("list "), QStringLiteral("list 周周|"), &list));
+    EXPECT_TRUE(list.startsWith(QStringLiteral("list 周周|好呀，我订场地;"))) << list.toStdString();
+    EXPECT_EQ(lin.ask(QStringLiteral("open 周周")), QStringLiteral("opened"));
+    EXPECT_EQ(lin.ask(QStringLiteral("write 服务器不在也要发")), QStringLiteral("written"));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("marks"), QStringLiteral("marks 1|服务器不在也要发")));
+    EXPECT_EQ(lin.ask(QStringLiteral("chat 110002")), QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|服务器不在也要发"));
+    EXPECT_EQ(lin.ask(QStringLiteral("signed-in")), QStringLiteral("signed-in 0"));
+
+    QString error;
+    ASSERT_TRUE(prosody_->start(&error)) << error.toStdString();
+    ASSERT_TRUE(lin.waitFor(QStringLiteral("signed-in"), QStringLiteral("signed-in 1"), kTwoPhonesStartMs));
+    EXPECT_EQ(lin.ask(QStringLiteral("resend 服务器不在也要发")), QStringLiteral("tapped"));
+    EXPECT_EQ(lin.ask(QStringLiteral("alert")), QStringLiteral("alert 重发|确认重发该消息?|取消,确定"));
+    EXPECT_EQ(lin.ask(QStringLiteral("answer 确定")), QStringLiteral("answered"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("chat 110001"),
+                             QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|服务器不在也要发"), kTwoPhonesStartMs));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("marks"), QStringLiteral("marks 0")));
+    EXPECT_EQ(lin.ask(QStringLiteral("chat 110002")), QStringLiteral("chat 4|") + kSampleChat + QStringLiteral("|服务器不在也要发"));
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
 }
 
 // A second phone signs in as 周远, whose phone answers the forced sign-out with 重新登录; the

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
         EMTransport::setDefaultTransport(new EMXmppTransport(settings_));
         open(kXmppCaller);
         const EMErrorOpt signIn =
-            EMClient::sharedClient()->loginWithUsername(kXmppCaller, EMAccountRule::passwordForAccount(kXmppCaller));
+            signInAndWait(*EMClient::sharedClient(), kXmppCaller, EMAccountRule::passwordForAccount(kXmppCaller));
         ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
         callerLog_.listen(EMClient::sharedClient());
         QX_EMChatManager::reset();

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Container.h"
 #include "tests/support/WaitLimit.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedA
 
     XmppEventLog second;
     EMClient *again = client(&second);
-    ASSERT_FALSE(again->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(signInAndWait(*again, kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
     ASSERT_TRUE(waitFor([&] { return second.messages.size() >= 2; }));
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("标记"))));
     ASSERT_TRUE(waitFor([&] { return delTexts(second.messages).contains(QStringLiteral("标记")); }));
@@ -83,7 +84,7 @@ TEST_F(XmppDelivery, messagesSentWhileADeadDevicesStreamWasHeldAndAfterItClosedA
     ASSERT_FALSE(again->logout(false));
     XmppEventLog third;
     EMClient *later = client(&third);
-    ASSERT_FALSE(later->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(signInAndWait(*later, kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("又一条"))));
     ASSERT_TRUE(waitFor([&] { return !third.messages.isEmpty(); }));
     settle(later);
@@ -121,7 +122,7 @@ TEST_F(XmppDelivery, messagesCaughtUpOutOfOrderAreEachMarkedDelivered) {
 
     XmppEventLog phoneLog;
     EMClient *phone = client(&phoneLog);
-    ASSERT_FALSE(phone->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(signInAndWait(*phone, kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
     ASSERT_TRUE(waitFor([&] { return phoneLog.messages.size() == 2; }));
     EXPECT_EQ(delTexts(phoneLog.messages), (QStringList{QStringLiteral("都不在时发的"), QStringLiteral("平板收到的")}));
     EXPECT_TRUE(waitFor([&] { return older->isDeliverAcked && newer->isDeliverAcked; }))
@@ -233,7 +234,7 @@ TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
     ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kDelAnn).removeRecursively());
 
     EMClient *fresh = client();
-    ASSERT_FALSE(fresh->loginWithUsername(kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
+    ASSERT_FALSE(signInAndWait(*fresh, kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
     ASSERT_TRUE(waitFor([&] { return delStoredTexts(fresh, kDelBen).size() == 3; }));
     settle(fresh);
     const EMConversationPtr conversation = fresh->chatManager()->getConversation(kDelBen, EMConversationTypeChat, false);
@@ -249,7 +250,7 @@ TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
     // A later catch-up does not add them again.
     ASSERT_FALSE(fresh->logout(false));
     EMClient *later = client();
-    ASSERT_FALSE(later->loginWithUsername(kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
+    ASSERT_FALSE(signInAndWait(*later, kDelAnn, EMAccountRule::passwordForAccount(kDelAnn)));
     ASSERT_FALSE(sendAndWait(ben, text(kDelBen, kDelAnn, QStringLiteral("再见"))));
     ASSERT_TRUE(waitFor([&] { return delStoredTexts(later, kDelBen).size() >= 4; }));
     settle(later);
@@ -275,7 +276,7 @@ TEST_F(XmppDelivery, aDeletedMessageStaysGoneWhenTheArchiveHandsItOverAgain) {
 
     XmppEventLog log;
     EMClient *again = client(&log);
-    ASSERT_FALSE(again->loginWithUsername(kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_FALSE(signInAndWait(*again, kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("标记"))));
     ASSERT_TRUE(waitFor([&] { return delStoredTexts(again, kDelAnn).contains(QStringLiteral("标记")); }));
     settle(again);

@@ -9,6 +9,7 @@
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "platform/im/xmpp/XmppConnection.h"
 #include "platform/im/xmpp/XmppSession.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Ui.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A file of `data` named `name` in `folder`; its path, empty when it could not be written.
 inline QString xmppWriteFileOf(const QString &folder, const QString &name, const QByteArray &data) {
@@ -106,13 +108,20 @@ public:
                  const QString &resource = QStringLiteral("script"),
                  const QString &presence = QStringLiteral("<presence/>")) {
         connection_.onStanza = [this](const XmlElement &stanza) { got.append(stanza); };
+        std::optional<bool> connected;
+        connection_.onConnected = [&connected](bool) { connected = true; };
+        connection_.onDropped = [&connected](XmppStream::Failure) { connected = false; };
         XmppConnection::Settings s;
         s.jid = user + QLatin1Char('@') + settings.domain;
         s.password = password;
         s.resource = resource;
         s.host = settings.host;
         s.port = settings.port;
-        if (connection_.connectAndWait(s, 10000) != XmppConnection::Failure::None) return false;
+        connection_.open(s);
+        const bool answered = ui::waitFor([&connected] { return connected.has_value(); }, 10000, "the bare client's sign-in");
+        connection_.onConnected = nullptr;
+        connection_.onDropped = nullptr;
+        if (!answered || !*connected) return false;
         // Available, so that what is sent to the account's bare address reaches this stream.
         send(presence);
         return true;
@@ -216,7 +225,7 @@ protected:
     EMClient *signedIn(const QString &account, XmppEventLog *log = nullptr) {
         open(account);
         EMClient *c = client(log);
-        const EMErrorOpt error = c->loginWithUsername(account, EMAccountRule::passwordForAccount(account));
+        const EMErrorOpt error = signInAndWait(*c, account, EMAccountRule::passwordForAccount(account));
         EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
         return c;
     }
@@ -236,7 +245,7 @@ protected:
         if (log) log->listen(c.get());
         clients_.push_back(std::move(c));
         EMClient *made = clients_.back().get();
-        const EMErrorOpt error = made->loginWithUsername(account, EMAccountRule::passwordForAccount(account));
+        const EMErrorOpt error = signInAndWait(*made, account, EMAccountRule::passwordForAccount(account));
         EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
         return made;
     }

@@ -38,6 +38,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TextFit.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ protected:
         EMTransport::setDefaultTransport(new EMXmppTransport(settings_));
         open(kXmppHubMe);
         const EMErrorOpt signIn =
-            EMClient::sharedClient()->loginWithUsername(kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
+            signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
         ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
         QX_EMChatManager::defaultQX_EMChatManager()->setChatManagerAndCircleManageAndCallManageAndContactManager();
         QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
@@ -261,7 +262,7 @@ TEST_F(XmppHub, OwnAttachmentsAreDrawnOnAPhoneThatRestoredThemFromTheServer) {
     // A phone that holds nothing of the account signs in.
     ASSERT_FALSE(me->logout(false));
     ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kXmppHubMe).removeRecursively());
-    ASSERT_FALSE(me->loginWithUsername(kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
+    ASSERT_FALSE(signInAndWait(*me, kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
     ASSERT_TRUE(waitFor([&] {
         const QList<EMMessagePtr> restored = stored(kXmppHubPeer);
         if (restored.size() != 5) {

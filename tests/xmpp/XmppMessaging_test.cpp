@@ -2,6 +2,7 @@
 #include "tests/support/Pictures.h"
 
 #include "platform/foundation/Container.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -227,7 +228,7 @@ TEST_F(XmppMessaging, messagesSentWhileAwayArriveOnceAtSignInAndNeverAgain) {
 
     auto signInBen = [&](XmppEventLog *log) {
         EMClient *ben = client(log);
-        EXPECT_FALSE(ben->loginWithUsername(kMsgBen, EMAccountRule::passwordForAccount(kMsgBen)));
+        EXPECT_FALSE(signInAndWait(*ben, kMsgBen, EMAccountRule::passwordForAccount(kMsgBen)));
         return ben;
     };
     XmppEventLog first;
@@ -264,7 +265,7 @@ TEST_F(XmppMessaging, messagesSentWhileAwayArriveOnceAtSignInAndNeverAgain) {
 TEST_F(XmppMessaging, aSignInWithAWrongPasswordOrNoServerFailsWithTheClientsErrors) {
     open(kMsgAnn);
     EMClient *c = client();
-    const EMErrorOpt wrong = c->loginWithUsername(kMsgAnn, QStringLiteral("not-the-password"));
+    const EMErrorOpt wrong = signInAndWait(*c, kMsgAnn, QStringLiteral("not-the-password"));
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->code, EMErrorUserAuthenticationFailed);
     EXPECT_FALSE(c->isLoggedIn());
@@ -273,7 +274,7 @@ TEST_F(XmppMessaging, aSignInWithAWrongPasswordOrNoServerFailsWithTheClientsErro
     nowhere.port = ProsodyServer::freePort();
     EMXmppTransport offline(nowhere);
     EMClient lonely(&offline);
-    const EMErrorOpt unreachable = lonely.loginWithUsername(kMsgAnn, EMAccountRule::passwordForAccount(kMsgAnn));
+    const EMErrorOpt unreachable = signInAndWait(lonely, kMsgAnn, EMAccountRule::passwordForAccount(kMsgAnn));
     ASSERT_TRUE(unreachable);
     EXPECT_EQ(unreachable->code, EMErrorNetworkUnavailable);
     EXPECT_FALSE(lonely.isLoggedIn());
@@ -294,7 +295,7 @@ TEST_F(XmppMessaging, signingInOnAnotherDeviceSignsThisOneOut) {
     XmppEventLog firstLog;
     EMClient *first = signedIn(kMsgAnn, &firstLog);
     EMClient *second = client();
-    EXPECT_FALSE(second->loginWithUsername(kMsgAnn, EMAccountRule::passwordForAccount(kMsgAnn)));
+    EXPECT_FALSE(signInAndWait(*second, kMsgAnn, EMAccountRule::passwordForAccount(kMsgAnn)));
     ASSERT_TRUE(waitFor([&] { return firstLog.has(QStringLiteral("signed in elsewhere")); }));
     EXPECT_FALSE(first->isLoggedIn());
     EXPECT_TRUE(second->isConnected());

@@ -1,6 +1,7 @@
 // A circle's room over a real Prosody: a client that is not in a room of its circles (put out of
 // it, or refused at sign-in) comes back in by itself, and takes in what was said meanwhile.
 #include "tests/xmpp/XmppFixture.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(XmppRooms, aMemberRefusedAtSignInComesInOnceLetIn) {
     ASSERT_TRUE(admin(QStringLiteral("affiliation=none jid=%1@%2").arg(kRoomsAnn, server_->domain())));
     XmppEventLog annLog;
     EMClient *again = client(&annLog);
-    ASSERT_FALSE(again->loginWithUsername(kRoomsAnn, EMAccountRule::passwordForAccount(kRoomsAnn)));
+    ASSERT_FALSE(signInAndWait(*again, kRoomsAnn, EMAccountRule::passwordForAccount(kRoomsAnn)));
     settle(again);
     ASSERT_FALSE(sendAndWait(ben, circleText(kRoomsBen, QStringLiteral("你还没进来"))));
     EXPECT_TRUE(sendAndWait(again, circleText(kRoomsAnn, QStringLiteral("进不去"))));

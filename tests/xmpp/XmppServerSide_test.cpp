@@ -1,6 +1,7 @@
 #include "XmppFixture.h"
 
 #include "platform/foundation/Container.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ TEST_F(XmppServerSide, aFriendshipMadeWhileAwayIsReportedAtTheNextSignIn) {
     ASSERT_TRUE(component().makeFriends(kSideAnn, kSideCai));
     XmppEventLog second;
     EMClient *again = client(&second);
-    ASSERT_FALSE(again->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    ASSERT_FALSE(signInAndWait(*again, kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
     ASSERT_TRUE(waitFor([&] { return second.has("added " + kSideCai); }));
     EXPECT_EQ(again->contactManager()->getContacts(), QStringList{kSideCai});
 }
@@ -191,7 +192,7 @@ TEST_F(XmppServerSide, circleHistoryWaitingWhileAwayArrivesOnceAfterSignIn) {
     }
     XmppEventLog benAgain;
     EMClient *again = client(&benAgain);
-    ASSERT_FALSE(again->loginWithUsername(kSideBen, EMAccountRule::passwordForAccount(kSideBen)));
+    ASSERT_FALSE(signInAndWait(*again, kSideBen, EMAccountRule::passwordForAccount(kSideBen)));
     ASSERT_TRUE(waitFor([&] { return benAgain.messages.size() >= 3; }));
     auto marker = EMMessage::create(kSideCircle, kSideAnn, kSideCircle, EMTextMessageBody{QStringLiteral("标记")});
     marker->chatType = EMChatTypeGroupChat;
@@ -453,7 +454,7 @@ TEST_F(XmppServerSide, aFreshDeviceRestoresWhatTheAccountWroteInACircle) {
     ASSERT_TRUE(QDir(Container::appData() + QStringLiteral("/im/") + kSideAnn).removeRecursively());
 
     EMClient *fresh = client();
-    ASSERT_FALSE(fresh->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    ASSERT_FALSE(signInAndWait(*fresh, kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
     const auto stored = [&](EMClient *c) {
         const EMConversationPtr conversation =
             c->chatManager()->getConversation(kSideCircle, EMConversationTypeGroupChat, false);
@@ -474,7 +475,7 @@ TEST_F(XmppServerSide, aFreshDeviceRestoresWhatTheAccountWroteInACircle) {
     // Signing in again adds none of them; a new answer is the one more.
     ASSERT_FALSE(fresh->logout(false));
     EMClient *later = client();
-    ASSERT_FALSE(later->loginWithUsername(kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
+    ASSERT_FALSE(signInAndWait(*later, kSideAnn, EMAccountRule::passwordForAccount(kSideAnn)));
     ASSERT_TRUE(waitFor([&] { return !later->groupManager()->getJoinedGroups().isEmpty(); }));
     ASSERT_FALSE(sendAndWait(ben, inCircle(kSideBen, QStringLiteral("几点"))));
     ASSERT_TRUE(waitFor([&] { return stored(later).size() >= 3; }));

@@ -51,7 +51,10 @@ public:
         return dynamic_cast<XmppLoopbackStream *>(stream);
     }
 
-    Failure connectAndWait(const Settings &, int) override { return Failure::None; }
+    // The session is there at once.
+    void open(const Settings &) override {
+        if (onConnected) onConnected(false);
+    }
     void reconnect() override {}
     void disconnect() override {}
     [[nodiscard]] bool isConnected() const override { return false; }

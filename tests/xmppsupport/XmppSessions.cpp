@@ -23,6 +23,10 @@ std::unique_ptr<XmppStream> XmppSessions::make(XmppSession &session) {
     return inner_->make(session);
 }
 
+void XmppSessions::release(std::unique_ptr<XmppStream> stream) {
+    inner_->release(std::move(stream));
+}
+
 void XmppSessions::probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) {
     inner_->probe(settings, context, std::move(done));
 }

@@ -25,6 +25,7 @@ public:
     [[nodiscard]] static XmppSession *of(const EMXmppTransport &transport, const EMClient *client);
 
     [[nodiscard]] std::unique_ptr<XmppStream> make(XmppSession &session) override;
+    void release(std::unique_ptr<XmppStream> stream) override;
     void probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) override;
 
 private:

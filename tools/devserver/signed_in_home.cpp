@@ -13,6 +13,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -70,7 +71,15 @@ int main(int argc, char **argv) {
     if (messaging.isComplete()) {
         EMXmppTransport transport(messaging);
         EMClient client(&transport);
-        if (const EMErrorOpt error = client.loginWithUsername(account, EMAccountRule::passwordForAccount(account))) {
+        // The transport answers within its sign-in time-out; this program has nothing else to do.
+        QEventLoop waiting;
+        EMErrorOpt error;
+        client.loginWithUsername(account, EMAccountRule::passwordForAccount(account), [&](const EMErrorOpt &outcome) {
+            error = outcome;
+            waiting.quit();
+        });
+        if (client.isSigningIn()) waiting.exec();
+        if (error) {
             std::fprintf(stderr, "dev-signed-in-home: messaging sign-in failed: %s\n",
                          qPrintable(error->errorDescription));
             return 1;

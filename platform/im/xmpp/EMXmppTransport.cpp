@@ -58,15 +58,20 @@ void EMXmppTransport::post(std::function<void()> job) {
     QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
 }
 
-EMErrorOpt EMXmppTransport::signIn(EMClient *client, const QString &account, const QString &password, QString *token) {
+void EMXmppTransport::signIn(EMClient *client, const QString &account, const QString &password, SignInDone done) {
     XmppSession *session = sessions_.value(client);
-    if (!session) return EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")};
-    if (token) token->clear();
-    return session->signIn(account, password);
+    if (!session) {
+        if (done) done(EMError{EMErrorNetworkUnavailable, QStringLiteral("no service")}, QString());
+        return;
+    }
+    // The server keeps no token for us: an automatic sign-in derives the password again.
+    session->signIn(account, password, [done = std::move(done)](const EMErrorOpt &error) {
+        if (done) done(error, QString());
+    });
 }
 
-EMErrorOpt EMXmppTransport::resumeSignIn(EMClient *client, const QString &account, const QString &) {
-    return signIn(client, account, EMAccountRule::passwordForAccount(account), nullptr);
+void EMXmppTransport::resumeSignIn(EMClient *client, const QString &account, const QString &, SignInDone done) {
+    signIn(client, account, EMAccountRule::passwordForAccount(account), std::move(done));
 }
 
 void EMXmppTransport::probeService(std::function<void(bool reachable)> done) {

@@ -9,9 +9,9 @@
 
 class XmppSession;
 
-// The transport to a real XMPP server: one stream per signed-in client. Sign-in is synchronous with
-// the settings' time-out; a server that cannot be reached or does not answer in time is the
-// messaging client's network error (EMErrorNetworkUnavailable). The automatic sign-in after a
+// The transport to a real XMPP server: one stream per signed-in client. A sign-in waits for the
+// server at most the settings' time-out, on nobody's thread: a server that cannot be reached or
+// does not answer in time is the messaging client's network error (EMErrorNetworkUnavailable). The automatic sign-in after a
 // restart derives the password again from the account (EMAccountRule), so none is stored.
 class EMXmppTransport final : public QObject, public EMTransport {
     Q_OBJECT
@@ -24,8 +24,8 @@ public:
     void attach(EMClient *client) override;
     void detach(EMClient *client) override;
     void post(std::function<void()> job) override;
-    EMErrorOpt signIn(EMClient *client, const QString &account, const QString &password, QString *token) override;
-    EMErrorOpt resumeSignIn(EMClient *client, const QString &account, const QString &token) override;
+    void signIn(EMClient *client, const QString &account, const QString &password, SignInDone done) override;
+    void resumeSignIn(EMClient *client, const QString &account, const QString &token, SignInDone done) override;
     // A connection to the server's address and port, given up after the sign-in time-out.
     void probeService(std::function<void(bool reachable)> done) override;
     void clientSignedIn(EMClient *client) override;

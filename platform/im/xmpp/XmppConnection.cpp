@@ -11,7 +11,9 @@
 #include <memory>
 #include <utility>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 #include <poll.h>
 #include <pthread.h>
 #include <strophe.h>
@@ -52,10 +54,44 @@ XmlElement toElement(xmpp_stanza_t *stanza, const QString &parentNs, int depth) 
     return element;
 }
 
+// Connections let go of while their protocol thread may still be at work (handing the closing
+// stream to the socket, or waiting on the system, as for a name look-up): each is deleted once its
+// thread has ended, at a later let-go, or when the process ends (which waits for the threads).
+class RetiredConnections final {
+public:
+    static RetiredConnections *shared() {
+        static RetiredConnections retired;
+        return gone_ ? nullptr : &retired;
+    }
+    ~RetiredConnections() {
+        gone_ = true;
+        connections_.clear();
+    }
+    void add(std::unique_ptr<XmppConnection> connection) {
+        std::erase_if(connections_, [](const std::unique_ptr<XmppConnection> &c) { return c->hasStopped(); });
+        connections_.push_back(std::move(connection));
+    }
+
+private:
+    RetiredConnections() = default;
+
+    static inline std::atomic<bool> gone_{false};
+    std::vector<std::unique_ptr<XmppConnection>> connections_;
+};
+
 // Streams to the server at the settings' host.
 class ServerStreams final : public XmppStreams {
 public:
     std::unique_ptr<XmppStream> make(XmppSession &) override { return std::make_unique<XmppConnection>(); }
+
+    void release(std::unique_ptr<XmppStream> stream) override {
+        if (auto *connection = dynamic_cast<XmppConnection *>(stream.get())) {
+            stream.release();
+            XmppConnection::retire(std::unique_ptr<XmppConnection>(connection));
+            return;
+        }
+        XmppStreams::release(std::move(stream));
+    }
 
     void probe(const XmppSettings &settings, QObject *context, std::function<void(bool reachable)> done) override {
         auto *socket = new QTcpSocket(context);
@@ -161,10 +197,27 @@ XmppConnection::XmppConnection(QObject *parent) : QObject(parent) {
 
 XmppConnection::~XmppConnection() {
     disconnect();
-    stopping_ = true;
-    wake();
+    stopAfterQueuedJobs();
     if (thread_.joinable()) thread_.join();
     if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void XmppConnection::stopAfterQueuedJobs() {
+    post([this](xmpp_conn_t *) { stopping_ = true; });
+}
+
+void XmppConnection::retire(std::unique_ptr<XmppConnection> connection) {
+    if (!connection) return;
+    // Nothing more reaches the owner, whatever the thread still finds.
+    connection->onStanza = nullptr;
+    connection->onConnected = nullptr;
+    connection->onDropped = nullptr;
+    connection->onBurst = nullptr;
+    connection->disconnect();
+    connection->stopAfterQueuedJobs();
+    if (RetiredConnections *retired = RetiredConnections::shared()) retired->add(std::move(connection));
+    // The process ends: waiting for the thread is the end's own business.
+    else connection.reset();
 }
 
 void XmppConnection::run() {
@@ -189,6 +242,7 @@ void XmppConnection::run() {
             jobs.swap(jobs_);
         }
         for (auto &job : jobs) job(conn_);  // conn_ may be replaced by a job (resumption)
+        if (stopping_) break;
         const int fd = socket_.load();
         if (fd >= 0 && xmpp_conn_is_connected(conn_)) {
             pollfd fds[2] = {{fd, short(POLLIN | (xmpp_conn_send_queue_len(conn_) > 0 ? POLLOUT : 0)), 0},
@@ -220,6 +274,7 @@ void XmppConnection::run() {
     delete log;
     logger_ = nullptr;
     xmpp_shutdown();
+    stopped_ = true;
 }
 
 XmlElement XmppConnection::elementFromStanza(xmpp_stanza_t *stanza) {
@@ -281,27 +336,16 @@ void XmppConnection::drainInbox() {
 }
 
 void XmppConnection::reportState(bool connected, Failure failure) {
-    const bool wasConnected = connected_.exchange(connected);
-    bool waited = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (!attemptDone_) {
-            attemptDone_ = true;
-            attemptFailure_ = failure;
-            waited = true;
-        }
-    }
-    stateChanged_.notify_all();
+    connected_ = connected;
+    // The end of a stream the owner closed is no news to it.
     if (failure == Failure::Closed) return;
     // State changes take their place among the stanzas, in the order they happened.
     if (connected) {
-        // The first session is reported by connectAndWait itself.
-        if (!reconnecting_) return;
         const bool resumed = resumed_;
         toOwner([this, resumed] {
             if (onConnected) onConnected(resumed);
         });
-    } else if (wasConnected || !waited) {
+    } else {
         toOwner([this, failure] {
             if (onDropped) onDropped(failure);
         });
@@ -332,13 +376,8 @@ void XmppConnection::startConnect() {
     if (rc != XMPP_EOK) reportState(false, Failure::Network);
 }
 
-XmppConnection::Failure XmppConnection::connectAndWait(const Settings &settings, int timeoutMs) {
+void XmppConnection::open(const Settings &settings) {
     settings_ = settings;
-    {
-        std::lock_guard lock(mutex_);
-        attemptDone_ = false;
-        attemptFailure_ = Failure::None;
-    }
     const Settings s = settings;
     post([this, s](xmpp_conn_t *conn) {
         const QByteArray jid = (s.jid + QLatin1Char('/') + s.resource).toUtf8();
@@ -353,44 +392,28 @@ XmppConnection::Failure XmppConnection::connectAndWait(const Settings &settings,
         xmpp_conn_set_flags(conn, flags);
         startConnect();
     });
-    std::unique_lock lock(mutex_);
-    if (!stateChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return attemptDone_; })) {
-        attemptDone_ = true;
-        lock.unlock();
-        post([this](xmpp_conn_t *conn) {
-            closing_ = true;
-            if (!xmpp_conn_is_disconnected(conn)) xmpp_disconnect(conn);
-        });
-        return Failure::TimedOut;
-    }
-    return attemptFailure_;
 }
 
 void XmppConnection::reconnect() {
-    {
-        std::lock_guard lock(mutex_);
-        attemptDone_ = true;  // nobody waits: the outcome comes as onConnected or onDropped
-    }
     post([this](xmpp_conn_t *) {
-        reconnecting_ = true;
         if (xmpp_conn_is_disconnected(conn_)) startConnect();
     });
 }
 
 void XmppConnection::disconnect() {
-    if (!thread_.joinable()) return;
-    std::atomic<bool> done{false};
-    post([this, &done](xmpp_conn_t *conn) {
+    post([this](xmpp_conn_t *conn) {
+        if (closing_) return;
         closing_ = true;
         held_.clear();
         if (!xmpp_conn_is_disconnected(conn)) {
-            xmpp_send_raw_string(conn, "<presence type='unavailable'/>");
+            if (xmpp_conn_is_connected(conn)) xmpp_send_raw_string(conn, "<presence type='unavailable'/>");
             xmpp_disconnect(conn);
+            // What is queued goes to the socket now, as far as it takes it without waiting: the
+            // thread may stop next, and closing the socket then ends the stream for the server,
+            // whose answer nobody waits for.
+            for (int i = 0; i < 4 && xmpp_conn_send_queue_len(conn) > 0; ++i) xmpp_run_once(ctx_, 0);
         }
-        done = true;
     });
-    // Let the protocol thread write the closing stream before the caller goes on.
-    for (int i = 0; i < 200 && (!done || connected_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void XmppConnection::send(const XmlElement &stanza) {

@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,20 +22,27 @@ struct _xmpp_conn_t;
 // happened; send() may be called from the owner's thread at any time and queues the stanza for
 // the protocol thread, which wakes at once. Stream management (XEP-0198) is on: after a drop,
 // reconnect() resumes the stream when the server still holds it, and libstrophe sends again
-// what the server had not acknowledged.
+// what the server had not acknowledged. Nothing the owner's thread calls waits for the server.
 class XmppConnection final : public QObject, public XmppStream {
     Q_OBJECT
 public:
     explicit XmppConnection(QObject *parent = nullptr);
     ~XmppConnection() override;
 
-    // Opens the stream and waits for the session (bound resource) or a failure, at most
-    // `timeoutMs`. Events that arrive meanwhile wait for the owner's event loop.
-    Failure connectAndWait(const Settings &settings, int timeoutMs) override;
+    // Starts opening the stream on the protocol thread; the session or the failure comes to the
+    // owner's thread as onConnected or onDropped.
+    void open(const Settings &settings) override;
     // Opens the stream again after a drop, keeping the stream-management state (resumption).
     void reconnect() override;
-    // Closes the stream politely and waits (briefly) for it to end.
+    // Closes the stream politely: the protocol thread hands the closing stream to the socket,
+    // nobody waits for the server's answer, and nothing more is reported.
     void disconnect() override;
+    // Lets go of the connection without waiting for its protocol thread (see ServerStreams's
+    // release): the stream is closed, nothing more reaches the owner, and the object is deleted
+    // once its thread has ended. Deleting a connection instead waits for its thread.
+    static void retire(std::unique_ptr<XmppConnection> connection);
+    // The protocol thread has ended.
+    [[nodiscard]] bool hasStopped() const { return stopped_.load(); }
     [[nodiscard]] bool isConnected() const override { return connected_.load(); }
 
     void send(const XmlElement &stanza) override;
@@ -46,6 +53,8 @@ public:
 
 private:
     void run();
+    // The protocol thread ends once the jobs posted before this one have run.
+    void stopAfterQueuedJobs();
     void post(std::function<void(_xmpp_conn_t *)> job);
     void wake();
     void startConnect();
@@ -66,9 +75,9 @@ private:
     void *logger_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable stateChanged_;
     std::deque<std::function<void(_xmpp_conn_t *)>> jobs_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> stopped_{false};
     std::atomic<bool> connected_{false};
     std::atomic<int> socket_{-1};
     int wakeFd_ = -1;
@@ -76,7 +85,6 @@ private:
     bool everConnected_ = false;
     bool authFailed_ = false;
     bool resumed_ = false;
-    bool reconnecting_ = false;
     struct _xmpp_sm_t *smState_ = nullptr;
     bool closing_ = false;
     std::deque<QByteArray> held_;
@@ -84,8 +92,4 @@ private:
     std::mutex inboxMutex_;
     std::deque<std::function<void()>> inbox_;
     bool drainQueued_ = false;
-    // Shared under mutex_: the outcome connectAndWait waits for.
-    int attempt_ = 0;
-    bool attemptDone_ = false;
-    Failure attemptFailure_ = Failure::None;
 };

@@ -29,6 +29,8 @@ constexpr int kSessionSaveDelayMs = 500;
 
 XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent)
     : QObject(parent), client_(client), settings_(settings) {
+    signInTimer_.setSingleShot(true);
+    connect(&signInTimer_, &QTimer::timeout, this, [this] { finishSignIn(XmppStream::Failure::TimedOut); });
     reconnectTimer_.setSingleShot(true);
     connect(&reconnectTimer_, &QTimer::timeout, this, [this] {
         if (signedIn_ && connection_) connection_->reconnect();
@@ -89,8 +91,9 @@ QString XmppSession::roomOf(const QString &jid) const {
     return jid.mid(at + 1) == settings_.conferenceDomain && EMAccountRule::isMessagingId(node) ? node : QString();
 }
 
-EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) {
-    if (signedIn_) signOut();
+void XmppSession::signIn(const QString &account, const QString &password,
+                         std::function<void(const EMErrorOpt &)> done) {
+    if (signedIn_ || connection_) signOut();
     account_ = account;
     password_ = password;
     connection_ = settings_.streams->make(*this);
@@ -112,19 +115,32 @@ EMErrorOpt XmppSession::signIn(const QString &account, const QString &password) 
     s.resource = settings_.resource;
     s.host = settings_.host;
     s.port = settings_.port;
-    const XmppStream::Failure failure = connection_->connectAndWait(s, settings_.signInTimeoutMs);
-    if (failure != XmppStream::Failure::None) {
-        connection_.reset();
-        account_.clear();
-        password_.clear();
-        if (failure == XmppStream::Failure::Authentication)
-            return EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong account or password")};
-        return EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")};
-    }
-    return takeAccount();
+    signInDone_ = done ? std::move(done) : [](const EMErrorOpt &) {};
+    signInTimer_.start(settings_.signInTimeoutMs);
+    // A stream with nothing to wait for may be there before open() returns.
+    connection_->open(s);
 }
 
-EMErrorOpt XmppSession::takeAccount() {
+void XmppSession::finishSignIn(XmppStream::Failure failure) {
+    signInTimer_.stop();
+    const std::function<void(const EMErrorOpt &)> done = std::exchange(signInDone_, nullptr);
+    if (!done) return;
+    if (failure == XmppStream::Failure::None) {
+        takeAccount();
+        done(std::nullopt);
+        return;
+    }
+    settings_.streams->release(std::move(connection_));
+    account_.clear();
+    password_.clear();
+    // The caller may sign in again at once: nothing of this session is touched after it.
+    if (failure == XmppStream::Failure::Authentication)
+        done(EMError{EMErrorUserAuthenticationFailed, QStringLiteral("wrong account or password")});
+    else
+        done(EMError{EMErrorNetworkUnavailable, QStringLiteral("the messaging server cannot be reached")});
+}
+
+void XmppSession::takeAccount() {
     signedIn_ = true;
     reconnectDelayMs_ = 0;
     // A new stream carries no answer to an earlier one's requests.
@@ -132,7 +148,6 @@ EMErrorOpt XmppSession::takeAccount() {
     connection_->sessionBegins();
     loadState();
     makeHandlers();
-    return std::nullopt;
 }
 
 void XmppSession::makeHandlers() {
@@ -173,11 +188,13 @@ void XmppSession::startStream() {
 }
 
 void XmppSession::signOut() {
+    // A sign-in under way ends unheard: whoever signs out knows.
+    signInTimer_.stop();
+    signInDone_ = nullptr;
     if (!signedIn_ && !connection_) return;
     reconnectTimer_.stop();
     endSession();
-    if (connection_) connection_->disconnect();
-    connection_.reset();
+    settings_.streams->release(std::move(connection_));
     saveState();
     dropHandlers();
     account_.clear();
@@ -280,6 +297,10 @@ void XmppSession::dispatch(const XmlElement &stanza) {
 }
 
 void XmppSession::onConnected(bool resumed) {
+    if (signInDone_) {
+        finishSignIn(XmppStream::Failure::None);
+        return;
+    }
     if (!signedIn_) return;
     reconnectDelayMs_ = 0;
     client_->handleConnectionChanged(true);
@@ -288,6 +309,10 @@ void XmppSession::onConnected(bool resumed) {
 }
 
 void XmppSession::onDropped(XmppStream::Failure failure) {
+    if (signInDone_) {
+        finishSignIn(failure == XmppStream::Failure::None ? XmppStream::Failure::Network : failure);
+        return;
+    }
     if (!signedIn_) return;
     messages_->streamLost();
     calls_->streamLost();

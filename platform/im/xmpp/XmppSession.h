@@ -23,7 +23,8 @@ class XmppUploadHandler;
 // One client's life on the XMPP server: the stream, sign-in, reconnection with back-off and
 // stream resumption, the request/answer bookkeeping of <iq/>, and the routing of every stanza
 // to the handler of its concern. Handlers speak XMPP; the client and its managers only get
-// the messaging client's events (the delegates' calls) from them. Main thread only.
+// the messaging client's events (the delegates' calls) from them. Main thread only; nothing in
+// it waits for the server.
 class XmppSession final : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +33,11 @@ public:
     XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent = nullptr);
     ~XmppSession() override;
 
-    EMErrorOpt signIn(const QString &account, const QString &password);
+    // Opens a stream for the account and returns; `done` gets the outcome once the session is
+    // there, the server refused it or the settings' sign-in time-out passed (a refused password
+    // is EMErrorUserAuthenticationFailed, anything else EMErrorNetworkUnavailable). A session or a
+    // sign-in before ends first; signOut() ends this one without calling `done`.
+    void signIn(const QString &account, const QString &password, std::function<void(const EMErrorOpt &)> done);
     // The client took the account over: roster, presence, rooms, catch-up.
     void start();
     void signOut();
@@ -82,8 +87,10 @@ public:
 
 private:
     void dispatch(const XmlElement &stanza);
-    // Signed in with account_: the handlers are made and the kept state loaded.
-    EMErrorOpt takeAccount();
+    // The sign-in under way ends: signed in with account_ (the handlers made and the kept state
+    // loaded), or its stream let go.
+    void finishSignIn(XmppStream::Failure failure);
+    void takeAccount();
     // The end of a session: nothing pending any more.
     void endSession();
     void makeHandlers();
@@ -115,6 +122,9 @@ private:
     QList<std::function<void(bool failed)>> waitingForPing_;
     bool pingInFlight_ = false;
     bool answeredIq_ = false;
+    // The sign-in under way: its caller, and how long it may take.
+    std::function<void(const EMErrorOpt &)> signInDone_;
+    QTimer signInTimer_;
     QTimer reconnectTimer_;
     int reconnectDelayMs_ = 0;
     QTimer saveTimer_;

@@ -37,18 +37,21 @@ public:
     virtual ~XmppStream() = default;
 
     std::function<void(const XmlElement &stanza)> onStanza;
-    // `resumed`: the server kept the stream (nothing was lost); otherwise a new session began.
+    // The session is there (the resource bound), first after open() and again after each
+    // reconnect(). `resumed`: the server kept the stream (nothing was lost); otherwise a new
+    // session began.
     std::function<void(bool resumed)> onConnected;
-    // The stream ended without being asked to (not after disconnect()).
+    // The stream could not be opened, or ended without being asked to (not after disconnect()).
     std::function<void(Failure failure)> onDropped;
     // Everything that arrived together is handed over in one turn of the owner's loop; `run`
     // hands it over, in arrival order, and the owner may wrap it (one store transaction for the
     // burst). Unset: `run` is just called.
     std::function<void(const std::function<void()> &run)> onBurst;
 
-    // Opens the stream and waits for the session (bound resource) or a failure, at most
-    // `timeoutMs`.
-    virtual Failure connectAndWait(const Settings &settings, int timeoutMs) = 0;
+    // Starts opening the stream and returns: the outcome comes as onConnected or onDropped (a
+    // stream with nothing to wait for may report it before open() returns). Nothing here gives
+    // up: whoever waits long enough disconnects.
+    virtual void open(const Settings &settings) = 0;
     // Opens the stream again after a drop, keeping what lets the server resume it.
     virtual void reconnect() = 0;
     // Closes the stream politely.
@@ -72,6 +75,12 @@ public:
 
     // The stream of one sign-in of `session`.
     [[nodiscard]] virtual std::unique_ptr<XmppStream> make(XmppSession &session) = 0;
+    // Lets go of a stream of a session that ended or gave up its sign-in: closed (disconnect()) and
+    // deleted, without waiting for anything the stream still does. By default at once.
+    virtual void release(std::unique_ptr<XmppStream> stream) {
+        if (stream) stream->disconnect();
+        stream.reset();
+    }
     // Whether the server takes a connection, asked without blocking (at most the settings'
     // sign-in time-out); `done` runs once, later, on `context`'s thread, and not after `context`
     // is gone.

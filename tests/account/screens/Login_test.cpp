@@ -175,12 +175,20 @@ TEST_F(LoginScreen, WithTheGuideSeenLoginPushesTheTabRootEvenWhenMessagingFails)
     UserDefaults::standard().setString("Newguide", "guide");
     EMService::defaultService()->setOpensAccountsOnSignIn(false);
     server_.on(kEntry, "applogin.json", loginReply(server_));
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
     show();
     ui::type(phone(), "13800000000");
     ASSERT_TRUE(ui::tap("登录"));
     ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()); },
                             5000, "tab root"));
-    EXPECT_EQ(session_->loginType, 2u) << "the failed messaging sign-in is recorded";
+    // The failed messaging sign-in keeps nothing from the user: the address data loads, the
+    // user's chats are open, and the sign-in is tried again by itself.
+    ASSERT_TRUE(ui::waitFor([&] { return session_->loginType == 0u; }, 5000, "address data"));
+    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
+    EXPECT_GT(QX_EMChatManager::defaultQX_EMChatManager()->signInRetryDelayMs(), 0);
 }
 
 // A server may list a module it has not deployed with no address (""), or one no request can go

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "schedule/calendar/QX_RunningRootController.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "uikit/QX_TabBarItemBadge.h"
 
 #include "platform/map/MapManager.h"
@@ -413,7 +414,7 @@ TEST_F(Unread, SumsTheMessagingClientsConversations) {
     storeSignedInUser("10001");
     AppDelegate *session = launch();
     EMService *service = EMService::defaultService();
-    ASSERT_FALSE(EMClient::sharedClient()->loginWithUsername("110001", QX_EMChatManager::passwordForAccount("110001")));
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), "110001", QX_EMChatManager::passwordForAccount("110001")));
     service->deliverTextMessage("110002", "110001", "你好");
     service->deliverTextMessage("110002", "110001", "在吗");
     service->deliverTextMessage("110003", "110001", "收到");

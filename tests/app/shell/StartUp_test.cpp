@@ -7,6 +7,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/ReplyGate.h"
 #include "support/Sandbox.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_SelectedView.h"
 
@@ -114,7 +115,7 @@ TEST_F(StartUpTest, WithoutAMessagingServerTheInProcessServiceOpensTheUsersAccou
     EXPECT_TRUE(EMService::defaultService()->routedMessages().isEmpty());
 
     const QString account = QX_EMChatManager::accountForUserId("10001");
-    EXPECT_FALSE(EMClient::sharedClient()->loginWithUsername(account, QX_EMChatManager::passwordForAccount(account)))
+    EXPECT_FALSE(signInAndWait(*EMClient::sharedClient(), account, QX_EMChatManager::passwordForAccount(account)))
         << "the in-process service opens the account on its first sign-in";
     ui::processEvents(10);
     EXPECT_TRUE(EMClient::sharedClient()->chatManager()->getAllConversations().isEmpty());

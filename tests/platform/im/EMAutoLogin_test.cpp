@@ -3,6 +3,7 @@
 
 #include "WaitLimit.h"
 #include "tests/support/ScriptedServiceNetwork.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(EMAutoLoginTest, anUnreachableServerKeepsTheSignInForTheNextStart) {
     ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
     {
         EMClient first(&service);
-        ASSERT_FALSE(first.loginWithUsername(account, QStringLiteral("pw")));
+        ASSERT_FALSE(signInAndWait(first, account, QStringLiteral("pw")));
         first.setIsAutoLogin(true);
     }
     ScriptedServiceNetwork::of(service).drop(account);

@@ -2,6 +2,7 @@
 // the same ids, and nothing of the ended session acting on the new one. Played on the XMPP
 // transport without a server (the session keeps what it sends and takes answers handed to it),
 // as the fuzz targets use it between their inputs.
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tests/xmppsupport/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
@@ -111,7 +112,7 @@ QStringList namesAndIds(const QStringList &sent) {
 }
 
 TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
-    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
     const QStringList first = playSession(&completions, &sendError);
@@ -127,7 +128,7 @@ TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
     ASSERT_TRUE(sendError.has_value());
     EXPECT_EQ(sendError->code, EMErrorNetworkUnavailable);
 
-    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completionsAfter = completions_[1];
     EMErrorOpt &sendErrorAfter = sendErrors_[1];
     const QStringList again = playSession(&completionsAfter, &sendErrorAfter);
@@ -136,14 +137,14 @@ TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
 }
 
 TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
-    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
     (void)playSession(&completions, &sendError);
     // q3 is the archive query, q4 the ping after the text; neither was answered.
     ASSERT_FALSE(client_->logout(false));
     ASSERT_TRUE(ui::waitFor([&] { return completions == 1; }));
-    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     ui::spin();
     log_.lines.clear();
     (void)sentSinceLastLook();
@@ -164,7 +165,7 @@ TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
 // already says the same is left as it is (not written again), one that says anything else, or is
 // gone, is written.
 TEST_F(EMClientSignInAgain, theSignInRecordIsWrittenOnlyWhenItsTextChanges) {
-    ASSERT_FALSE(client_->loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+    ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     const QString record = Container::appData() + QStringLiteral("/im/signin.json");
     const auto read = [&] {
         QFile file(record);
@@ -220,7 +221,7 @@ protected:
             ASSERT_FALSE(service_.createAccount(account, EMAccountRule::passwordForAccount(account)));
         }
         client_.chatManager()->addDelegate(&log_);
-        ASSERT_FALSE(client_.loginWithUsername(kMe, EMAccountRule::passwordForAccount(kMe)));
+        ASSERT_FALSE(signInAndWait(client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     }
 
     EMService service_;
@@ -255,7 +256,7 @@ TEST_F(EMServiceMessages, forgettingMessagesDropsWhatWaitsOfflineAndKeepsSession
     StatusLog awayLog;
     EMClient away(&service_);
     away.chatManager()->addDelegate(&awayLog);
-    ASSERT_FALSE(away.loginWithUsername(other, EMAccountRule::passwordForAccount(other)));
+    ASSERT_FALSE(signInAndWait(away, other, EMAccountRule::passwordForAccount(other)));
     const QString later = service_.deliverTextMessage(kPeer, other, QStringLiteral("现在发的"));
     ASSERT_TRUE(ui::waitFor([&] { return awayLog.lines.contains(QStringLiteral("received ") + later); }));
     EXPECT_EQ(awayLog.lines, QStringList{QStringLiteral("received ") + later});

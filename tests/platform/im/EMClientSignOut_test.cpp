@@ -2,6 +2,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "WaitLimit.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ protected:
             ASSERT_FALSE(service_->createAccount(account, "pw" + account));
         }
         client_ = std::make_unique<EMClient>(service_.get());
-        ASSERT_FALSE(client_->loginWithUsername(kSignOutAlice, "pw" + kSignOutAlice));
+        ASSERT_FALSE(signInAndWait(*client_, kSignOutAlice, "pw" + kSignOutAlice));
     }
     void TearDown() override {
         EMService::setSignOutAcknowledgement({});
@@ -62,7 +63,7 @@ TEST_F(EMClientSignOutTest, WorkerReturnsWithoutTheMainThreadAndTheClientFollows
 TEST_F(EMClientSignOutTest, ASignInBeforeTheHandedOverSignOutRunsCompletesItFirst) {
     EXPECT_FALSE(logoutFromWorker(false));
     // Another account signs in before the main thread came to the sign-out.
-    EXPECT_FALSE(client_->loginWithUsername(kSignOutBob, "pw" + kSignOutBob));
+    EXPECT_FALSE(signInAndWait(*client_, kSignOutBob, "pw" + kSignOutBob));
     EXPECT_EQ(client_->currentUsername(), kSignOutBob);
     EXPECT_FALSE(service_->isSignedIn(kSignOutAlice));
     // The queued sign-out does not end the new sign-in.
@@ -87,7 +88,7 @@ TEST_F(EMClientSignOutTest, ASignOutEndsOnlyTheSignInItSaw) {
     ASSERT_TRUE(handshake->asked.tryAcquire(1, 10000));
     EMService::setSignOutAcknowledgement({});
     ASSERT_FALSE(client_->logout(false));
-    ASSERT_FALSE(client_->loginWithUsername(kSignOutAlice, "pw" + kSignOutAlice));
+    ASSERT_FALSE(signInAndWait(*client_, kSignOutAlice, "pw" + kSignOutAlice));
     handshake->answer.release();
     worker.join();
     EXPECT_FALSE(result);

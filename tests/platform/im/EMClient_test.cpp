@@ -8,6 +8,7 @@
 #include "platform/im/EMService.h"
 #include "WaitLimit.h"
 #include "tests/support/ScriptedServiceNetwork.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -113,7 +114,7 @@ protected:
     std::unique_ptr<EMClient> makeClient(const QString &account, Recorder &recorder) {
         auto client = std::make_unique<EMClient>(service_.get());
         listen(*client, recorder);
-        EXPECT_FALSE(client->loginWithUsername(account, "pw" + account));
+        EXPECT_FALSE(signInAndWait(*client, account, "pw" + account));
         return client;
     }
 
@@ -342,7 +343,7 @@ TEST_F(IMTest, HistorySurvivesANewClientOnTheSameContainer) {
     alice_.reset();
 
     EMClient bob(service_.get());
-    ASSERT_FALSE(bob.loginWithUsername(kBob, "pw" + kBob));
+    ASSERT_FALSE(signInAndWait(bob, kBob, "pw" + kBob));
     const auto conversations = bob.chatManager()->getAllConversations();
     ASSERT_EQ(conversations.size(), 1);
     EXPECT_EQ(conversations.first()->conversationId(), kAlice);
@@ -356,7 +357,7 @@ TEST_F(IMTest, HistorySurvivesANewClientOnTheSameContainer) {
         EXPECT_EQ(history[i]->direction, EMMessageDirectionReceive);
     }
     EMClient alice(service_.get());
-    ASSERT_FALSE(alice.loginWithUsername(kAlice, "pw" + kAlice));
+    ASSERT_FALSE(signInAndWait(alice, kAlice, "pw" + kAlice));
     auto sent = alice.chatManager()->getConversation(kBob, EMConversationTypeChat, false)->latestMessage();
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, EMMessageStatusSucceed);
@@ -569,20 +570,20 @@ TEST_F(IMTest, SignInElsewhereSignsTheClientOut) {
     ASSERT_TRUE(waitFor([&] { return log_.contains("bob:other device"); }));
     EXPECT_FALSE(bob_->isLoggedIn());
     EXPECT_TRUE(bob_->chatManager()->getAllConversations().isEmpty());
-    EXPECT_TRUE(bob_->loginWithUsername(kBob, "pw" + kBob) == std::nullopt);
+    EXPECT_TRUE(signInAndWait(*bob_, kBob, "pw" + kBob) == std::nullopt);
 }
 
 TEST_F(IMTest, SignInChecksTheAccountAndPassword) {
     EMClient client(service_.get());
-    EXPECT_EQ(client.loginWithUsername(kCarol, "wrong")->code, EMErrorUserAuthenticationFailed);
-    EXPECT_EQ(client.loginWithUsername("../100003", "pw")->code, EMErrorInvalidUsername);
-    EXPECT_EQ(client.loginWithUsername("123456", "pw")->code, EMErrorUserNotFound);
-    EXPECT_EQ(client.loginWithUsername(kCarol, "")->code, EMErrorInvalidPassword);
+    EXPECT_EQ(signInAndWait(client, kCarol, "wrong")->code, EMErrorUserAuthenticationFailed);
+    EXPECT_EQ(signInAndWait(client, "../100003", "pw")->code, EMErrorInvalidUsername);
+    EXPECT_EQ(signInAndWait(client, "123456", "pw")->code, EMErrorUserNotFound);
+    EXPECT_EQ(signInAndWait(client, kCarol, "")->code, EMErrorInvalidPassword);
     EXPECT_FALSE(client.isLoggedIn());
     service_->setOpensAccountsOnSignIn(true);
-    EXPECT_FALSE(client.loginWithUsername("123456", "pw"));
+    EXPECT_FALSE(signInAndWait(client, "123456", "pw"));
     EXPECT_EQ(client.currentUsername(), "123456");
-    EXPECT_EQ(client.loginWithUsername(kCarol, "pw" + kCarol)->code, EMErrorUserAlreadyLogin);
+    EXPECT_EQ(signInAndWait(client, kCarol, "pw" + kCarol)->code, EMErrorUserAlreadyLogin);
     // Signing out from a worker queue, as the app's logout does.
     EMErrorOpt result = EMError{};
     std::thread worker([&] { result = client.logout(true); });
@@ -610,7 +611,7 @@ TEST_F(IMTest, AutomaticSignInAfterARestart) {
     // After a sign-out nothing signs in by itself.
     {
         EMClient bob(service_.get());
-        ASSERT_FALSE(bob.loginWithUsername(kBob, "pw" + kBob));
+        ASSERT_FALSE(signInAndWait(bob, kBob, "pw" + kBob));
         bob.setIsAutoLogin(true);
         ASSERT_FALSE(bob.logout(true));
     }
@@ -663,7 +664,7 @@ TEST_F(IMTest, AnAccountOpenedBeforeItsSignInShowsItsStoreUntilTheSignInTakesItO
     QStringList log;
     Recorder events(&log, "bob");
     listen(bob, events);
-    ASSERT_FALSE(bob.loginWithUsername(kBob, "pw" + kBob));
+    ASSERT_FALSE(signInAndWait(bob, kBob, "pw" + kBob));
     ASSERT_TRUE(waitFor([&] { return events.messages.size() == 1; }));
     EXPECT_EQ(bob.chatManager()->getConversation(kAlice, EMConversationTypeChat, false), chat);
     EXPECT_EQ(chat->messagesCount(), 3);
@@ -719,7 +720,7 @@ TEST_F(IMTest, MessagesWaitForAnAccountThatIsAwayAndCountAsPushes) {
     ASSERT_FALSE(bob_->logout(true));
     EXPECT_TRUE(service_->deviceToken(kBob).isEmpty());
     ASSERT_FALSE(send(*alice_, textTo(kBob, "offline")));
-    ASSERT_FALSE(bob_->loginWithUsername(kBob, "pw" + kBob));
+    ASSERT_FALSE(signInAndWait(*bob_, kBob, "pw" + kBob));
     ASSERT_TRUE(waitFor([&] { return bobEvents_.messages.size() == 2; }));
     EXPECT_EQ(bobEvents_.messages.last()->bodyAs<EMTextMessageBody>()->text, "offline");
 }
@@ -748,7 +749,7 @@ TEST_F(IMTest, ADamagedStoreIsSetAsideAndANewOneStarted) {
         file.write(QByteArray(4096, 'x'));
     }
     EMClient bob(service_.get());
-    ASSERT_FALSE(bob.loginWithUsername(kBob, "pw" + kBob));
+    ASSERT_FALSE(signInAndWait(bob, kBob, "pw" + kBob));
     EXPECT_TRUE(bob.chatManager()->getAllConversations().isEmpty());
     const QStringList aside = QDir(QFileInfo(path).path()).entryList({"messages.db.damaged-*"});
     ASSERT_EQ(aside.size(), 1);

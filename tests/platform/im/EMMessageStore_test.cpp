@@ -4,6 +4,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -441,7 +442,7 @@ TEST(EMMessageStoreTest, aMessageUpdatedIntoANewConversationIsOneCommit) {
     const QString account = QStringLiteral("110031");
     ASSERT_FALSE(service.createAccount(account, QStringLiteral("pw")));
     EMClient client(&service);
-    ASSERT_FALSE(client.loginWithUsername(account, QStringLiteral("pw")));
+    ASSERT_FALSE(signInAndWait(client, account, QStringLiteral("pw")));
     const QString path = EMClient::storeFileOf(account);
 
     const int before = commitsInLog(path);

@@ -4,6 +4,7 @@
 #include "platform/im/EMService.h"
 
 #include "WaitLimit.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ TEST(EMServiceTransferTest, aLargeAttachmentReportsProgressBothWays) {
     EMClient receiver(&service);
     TransferDelegate events;
     receiver.chatManager()->addDelegate(&events);
-    ASSERT_FALSE(sender.loginWithUsername(QStringLiteral("110001"), QStringLiteral("pw1")));
-    ASSERT_FALSE(receiver.loginWithUsername(QStringLiteral("110002"), QStringLiteral("pw2")));
+    ASSERT_FALSE(signInAndWait(sender, QStringLiteral("110001"), QStringLiteral("pw1")));
+    ASSERT_FALSE(signInAndWait(receiver, QStringLiteral("110002"), QStringLiteral("pw2")));
 
     const QString path = Container::appData() + QStringLiteral("/big.bin");
     QByteArray data(8 * 1024 * 1024, '\0');

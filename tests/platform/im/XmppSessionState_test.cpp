@@ -1,6 +1,7 @@
 // The session's kept state (Application Support/im/<account>/xmpp.json): a file that cannot be
 // read as the state is set aside for inspection before the session writes a new one, as a damaged
 // message store is. Played on the XMPP transport without a server.
+#include "tests/xmppsupport/ClientSignIn.h"
 #include "tests/xmppsupport/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
@@ -56,7 +57,7 @@ TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) 
         }
         auto transport = std::make_unique<EMXmppTransport>(XmppLoopbackStream::settingsFor(QStringLiteral("im.example")));
         auto client = std::make_unique<EMClient>(transport.get());
-        ASSERT_FALSE(client->loginWithUsername(kStateAccount, EMAccountRule::passwordForAccount(kStateAccount)));
+        ASSERT_FALSE(signInAndWait(*client, kStateAccount, EMAccountRule::passwordForAccount(kStateAccount)));
         ASSERT_FALSE(client->logout(false));
         ui::spin();
         client.reset();

@@ -31,8 +31,8 @@
 //   friend <userId>          -> "friend 1|0|none": the user book's row as the address book shows it
 //   forget <userId>          the user book's row of that person deleted, as after a friend deletion
 //   circle <groupId>         -> "circle <name>" or "circle none": the stored circle
-//   say <groupId> <text>     a text into the circle's chat, sent as the chat screen sends it
-//                            -> "said" or "not said"
+//   say <groupId> <text>     a text into the circle's chat, sent as the chat screen sends it once
+//                            messaging knows the circle's room -> "said" or "not said"
 //   heard <groupId>          -> "heard <count>|<text>..." what people wrote in the circle (its
 //                            texts but the system's notices), oldest first
 //   notices <groupId>        -> "notices <count>|<sender> <kind> <description>..." the system
@@ -60,6 +60,12 @@
 //   sizes <conversation>     -> "sizes <count>|<length>..." the lengths of the one-to-one chat's texts
 //   delivered <conversation> -> "delivered <count>|<0|1> <text>..." the user's own texts in the
 //                            one-to-one chat, each with whether it is marked delivered
+//   marks                    -> "marks <count>|<text>..." the user's own rows of the chat on top that
+//                            show the resend mark, as drawn, oldest first
+//   resend <text>            a tap on the resend mark of the user's own row with that text in the
+//                            chat on top (its 重发 alert shows) -> "tapped"
+//   signout                  设置 opened on the tab shown, 退出登录 tapped and confirmed in its sheet
+//                            -> the "screen" answer
 //   avatars                  -> "avatars <count>|<picture>..." each row of the chat on top as drawn,
 //                            oldest first: the address its avatar shows ("-" for a row without one)
 //   cards                    -> "cards <count>|<name> <number> <picture>..." each business card of
@@ -92,6 +98,8 @@
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
 #include "account/QX_NewGuideController.h"
+#include "account/QX_SetupController.h"
+#include "account/QX_SetupView.h"
 #include "account/QX_WelcomeViewController.h"
 #include "app/Launch.h"
 #include "calls/QX_CallManger.h"
@@ -127,6 +135,7 @@
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
+#include "platform/im/EMGroupManager.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -154,6 +163,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -298,7 +308,32 @@ QString sendText(qint64 chatType, const QX_MessageUtilModel &model, const QStrin
     return answer;
 }
 
+// Whether the messaging client knows the circle's room, waiting for it a while: a phone just
+// signed in learns its rooms from the server after the sign-in, sooner than a user could type.
+bool roomKnown(const QString &groupId) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto known = [&groupId] {
+        for (const EMGroupPtr &group : EMClient::sharedClient()->groupManager()->getJoinedGroups()) {
+            if (group->groupId == groupId) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!known()) {
+        if (waited.elapsed() > 15000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
 QString say(const QString &groupId, const QString &text) {
+    if (!roomKnown(groupId)) {
+        return QStringLiteral("not said");
+    }
     const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(groupId);
     QX_MessageUtilModel model = QX_SendMessageUtil::getMessageUtilModelChatType(1, circle);
     model.IMGroupId = groupId;
@@ -459,19 +494,66 @@ QX_EMChatMessageView *topChatList() {
     return chat ? chat->chatListView() : nullptr;
 }
 
+// Each row of the chat on top as drawn, read as it is scrolled into view (cells are reused: one is
+// read before the next scroll); false from `visit` stops. The chat lays its list out anew when
+// the address data ends, so the list is asked for again after every turn of the event loop.
+void visitRowsOfTopChat(const std::function<bool(QX_EMChatMessageTableViewCell *)> &visit) {
+    const auto currentTable = []() -> TableView * {
+        QX_EMChatMessageView *list = topChatList();
+        return list ? list->chatTableView() : nullptr;
+    };
+    for (int row = 0; currentTable() && row < currentTable()->numberOfRows(0); ++row) {
+        currentTable()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
+        QCoreApplication::processEvents();
+        TableView *table = currentTable();
+        if (!visit(table ? qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow(IndexPath{0, row})) : nullptr)) {
+            return;
+        }
+    }
+}
+
+// The resend mark a row shows: the status button with its picture, where a finger reaches it.
+QWidget *resendMarkOf(QX_EMChatMessageTableViewCell *cell) {
+    QWidget *mark = cell ? cell->statusButton() : nullptr;
+    return mark && mark->objectName() == QLatin1String("msg_state_fail_resend") && reachableByFinger(mark) ? mark
+                                                                                                          : nullptr;
+}
+
+QString resendMarksOfTopChat() {
+    QStringList marked;
+    visitRowsOfTopChat([&marked](QX_EMChatMessageTableViewCell *cell) {
+        if (resendMarkOf(cell) && cell->message()) {
+            marked << QX_EMChatMessageRules::textOf(cell->message());
+        }
+        return true;
+    });
+    return QStringLiteral("marks ") + counted(marked);
+}
+
+QString tapResendMark(const QString &text) {
+    QString answer = QStringLiteral("error no resend mark on a row of ") + text;
+    visitRowsOfTopChat([&](QX_EMChatMessageTableViewCell *cell) {
+        QWidget *mark = resendMarkOf(cell);
+        if (!mark || !cell->message() || QX_EMChatMessageRules::textOf(cell->message()) != text) {
+            return true;
+        }
+        QTest::mouseClick(mark, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        answer = QStringLiteral("tapped");
+        return false;
+    });
+    return answer;
+}
+
 QString avatarsOfTopChat() {
-    QX_EMChatMessageView *list = topChatList();
-    if (!list) {
+    if (!topChatList()) {
         return QStringLiteral("error no chat on top");
     }
     QStringList pictures;
-    // Rows are read as they are scrolled into view (cells are reused).
-    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
-        list->chatTableView()->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Middle, false);
-        QCoreApplication::processEvents();
-        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow(IndexPath{0, row}));
+    visitRowsOfTopChat([&pictures](QX_EMChatMessageTableViewCell *cell) {
         pictures << (cell && cell->iconImage() ? cell->iconImage()->imageURL().toString() : QStringLiteral("-"));
-    }
+        return true;
+    });
     return QStringLiteral("avatars ") + counted(pictures);
 }
 
@@ -800,6 +882,34 @@ QString signInOnScreen(const QString &phone, const QString &password) {
     return QStringLiteral("error no 登录 button on screen");
 }
 
+AlertController *alertShowing();
+
+QString signOutInSettings() {
+    NavigationController *stack = shownStack();
+    if (!stack) {
+        return QStringLiteral("error no tab shown");
+    }
+    auto *settings = new QX_SetupController;
+    stack->pushViewController(settings, false);
+    QCoreApplication::processEvents();
+    QPushButton *exit = settings->setupView() ? settings->setupView()->findChild<QPushButton *>(QStringLiteral("exitBtn"))
+                                              : nullptr;
+    if (!exit || !reachableByFinger(exit)) {
+        return QStringLiteral("error no 退出登录 on screen");
+    }
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    AlertController *sheet = alertShowing();
+    for (QAbstractButton *button :
+         sheet ? sheet->findChildren<QAbstractButton *>(QStringLiteral("alertAction")) : QList<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("退出登录") && reachableByFinger(button)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return settledScreenLine();
+        }
+    }
+    return QStringLiteral("error no 退出登录 in the sheet");
+}
+
 AlertController *alertShowing() {
     Window *window = Application::shared().keyWindow();
     for (ViewController *presented : window ? window->presentedControllers() : QList<ViewController *>()) {
@@ -918,6 +1028,15 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("tapcard") && words.size() == 2) {
         return tapCard(words[1].toInt());
+    }
+    if (command == QLatin1String("marks")) {
+        return resendMarksOfTopChat();
+    }
+    if (command == QLatin1String("resend") && words.size() >= 2) {
+        return tapResendMark(words.mid(1).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("signout")) {
+        return signOutInSettings();
     }
     if (command == QLatin1String("conversations")) {
         QStringList ids;
