@@ -394,7 +394,9 @@ const char *const kStoreSchemaIndexes =
     "CREATE TRIGGER IF NOT EXISTS unread_on_conversation AFTER INSERT ON conversations BEGIN"
     " UPDATE conversations SET unreadCount = (SELECT COUNT(*) FROM messages"
     "  WHERE conversationId = NEW.conversationId AND isRead = 0 AND direction = 1)"
-    " WHERE conversationId = NEW.conversationId; END;";
+    " WHERE conversationId = NEW.conversationId; END;"
+    // How far each of the server's archives was read into this store.
+    "CREATE TABLE IF NOT EXISTS archive_positions(archive TEXT PRIMARY KEY, position TEXT NOT NULL);";
 // Each conversation's count from its messages: a file made before the counts were kept, or one whose
 // schema is made again, starts from what it holds.
 const char *const kStoreSchemaRecount =
@@ -440,6 +442,14 @@ bool EMMessageStore::createSchema() {
             return schema.isValid() && schema.step();
         }
     }
+    // A history made before the store kept its archive positions: they are still beside it.
+    {
+        SqliteStatement tables = db_.prepare(QStringLiteral(
+            "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'messages'),"
+            " (SELECT count(*) FROM sqlite_master WHERE name = 'archive_positions')"));
+        if (!tables.isValid() || !tables.step()) return false;
+        upgradedWithoutPositions_ = tables.columnInt(0) > 0 && tables.columnInt(1) == 0;
+    }
     // All of it or none: a file left half made (the process ended on the way) is made again, its
     // counts too, at the next opening.
     if (!db_.exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
@@ -453,6 +463,21 @@ bool EMMessageStore::createSchema() {
     if (made && db_.exec(QStringLiteral("COMMIT"))) return true;
     db_.exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+QString EMMessageStore::archivePosition(const QString &archive) {
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT position FROM archive_positions WHERE archive = ?"));
+    if (!s->isValid()) return {};
+    s->bindText(1, archive);
+    return s->step() ? s->columnText(0) : QString();
+}
+
+bool EMMessageStore::setArchivePosition(const QString &archive, const QString &position) {
+    if (position.isEmpty())
+        return db_.execute(QStringLiteral("DELETE FROM archive_positions WHERE archive = ?"), {archive});
+    return db_.execute(QStringLiteral("INSERT INTO archive_positions(archive, position) VALUES(?, ?)"
+                                      " ON CONFLICT(archive) DO UPDATE SET position = excluded.position"),
+                       {archive, position});
 }
 
 bool EMMessageStore::addColumnIfMissing(const char *table, const char *column, const char *definition) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // One signed-in account's conversations and messages in SQLite (kept open while signed in).
 // Loads hand out the live message object when someone still holds it, so a change made through
@@ -85,6 +86,16 @@ public:
     // the ids newly marked, oldest first.
     QStringList markDeliveredUpTo(const QString &messageId);
 
+    // How far the server's archives have been read into this store: one position per archive
+    // (the transport names them). They are kept in the store they describe, so a store started
+    // anew (a new phone, a damaged file set aside) reads the archives from their newest page
+    // again. An empty position removes the archive's.
+    [[nodiscard]] QString archivePosition(const QString &archive);
+    bool setArchivePosition(const QString &archive, const QString &position);
+    // True once, for a store that held messages before it kept the positions itself (they were
+    // kept beside it then, and are to be moved into it).
+    [[nodiscard]] bool takeUpgradedWithoutPositions() { return std::exchange(upgradedWithoutPositions_, false); }
+
 private:
     [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
@@ -97,5 +108,6 @@ private:
     SqliteDatabase db_;
     QHash<QString, std::weak_ptr<EMMessage>> live_;
     int batchDepth_ = 0;
+    bool upgradedWithoutPositions_ = false;
     bool batchOpen_ = false;  // the outermost BEGIN succeeded
 };

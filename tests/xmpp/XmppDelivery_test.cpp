@@ -4,11 +4,13 @@
 #include "tests/xmpp/XmppFixture.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/im/EMMessageStore.h"
 #include "tests/support/WaitLimit.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -257,6 +259,34 @@ TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
     EXPECT_EQ(delStoredTexts(later, kDelBen).size(), 4);
 }
 
+// Ben's message store is damaged on disk: it is set aside, and the new one catches up from the
+// archive's newest page as a new phone does (how far the old one had read went with it).
+TEST_F(XmppDelivery, aMessageStoreSetAsideCatchesUpFromTheArchive) {
+    EMClient *ann = signedIn(kDelAnn);
+    EMClient *ben = signedIn(kDelBen);
+    for (const QString &line : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
+        ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, line)));
+    }
+    ASSERT_FALSE(sendAndWait(ben, text(kDelBen, kDelAnn, QStringLiteral("收到"))));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(ben, kDelAnn).size() == 4; }));
+    settle(ben);
+    ASSERT_FALSE(ben->logout(false));
+    const QString file = EMClient::storeFileOf(kDelBen);
+    QFile store(file);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(QByteArray(8192, 'x'));
+    store.close();
+
+    EMClient *again = client();
+    ASSERT_FALSE(signInAndWait(*again, kDelBen, EMAccountRule::passwordForAccount(kDelBen)));
+    ASSERT_TRUE(waitFor([&] { return delStoredTexts(again, kDelAnn).size() == 4; }));
+    settle(again);
+    EXPECT_EQ(delStoredTexts(again, kDelAnn),
+              (QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("收到")}));
+    const QStringList aside = QFileInfo(file).dir().entryList({QFileInfo(file).fileName() + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+}
+
 TEST_F(XmppDelivery, aDeletedMessageStaysGoneWhenTheArchiveHandsItOverAgain) {
     EMClient *ann = signedIn(kDelAnn);
     EMClient *ben = signedIn(kDelBen);
@@ -270,9 +300,14 @@ TEST_F(XmppDelivery, aDeletedMessageStaysGoneWhenTheArchiveHandsItOverAgain) {
     ASSERT_EQ(held.size(), 2);
     ASSERT_TRUE(conversation->deleteMessageWithId(held.first()->messageId));
     ASSERT_FALSE(ben->logout(false));
-    // The device lost where it had read the archive to: the next sign-in takes its newest page,
-    // which still holds the deleted message.
-    QFile::remove(Container::appData() + QStringLiteral("/im/") + kDelBen + QStringLiteral("/xmpp.json"));
+    // The device lost where it had read the archive to (the server let that position expire): the
+    // next sign-in takes its newest page, which still holds the deleted message.
+    {
+        EMMessageStore store;
+        ASSERT_TRUE(store.open(EMClient::storeFileOf(kDelBen)));
+        ASSERT_FALSE(store.archivePosition(XmppSession::kOwnArchive).isEmpty());
+        ASSERT_TRUE(store.setArchivePosition(XmppSession::kOwnArchive, QString()));
+    }
 
     XmppEventLog log;
     EMClient *again = client(&log);

@@ -139,7 +139,7 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
     // (offline storage hands over what it kept, which is not all the archive holds) a
     // message is no mark of how far the archive was read.
     if (delivered && caughtUp_ && XmppMessageCodec::isPlainId(serverId))
-        session_.setState(QStringLiteral("archive"), QJsonObject{{"last", serverId}});
+        session_.setArchivePosition(XmppSession::kOwnArchive, serverId);
     return true;
 }
 
@@ -287,7 +287,7 @@ void XmppMessageHandler::sessionStarting() {
 }
 
 void XmppMessageHandler::catchUp() {
-    const QString last = session_.state(QStringLiteral("archive")).value(QStringLiteral("last")).toString();
+    const QString last = session_.archivePosition(XmppSession::kOwnArchive);
     queryArchive(last, last.isEmpty());
 }
 
@@ -320,7 +320,7 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
         const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kXmppNsRsm) : nullptr;
         const QString last = set ? set->childText(QStringLiteral("last")) : QString();
         if (!last.isEmpty() && XmppMessageCodec::isPlainId(last))
-            session_.setState(QStringLiteral("archive"), QJsonObject{{"last", last}});
+            session_.setArchivePosition(XmppSession::kOwnArchive, last);
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
         if (!firstRun && !complete && !last.isEmpty()) {
             queryArchive(last, false);

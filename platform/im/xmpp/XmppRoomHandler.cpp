@@ -195,7 +195,7 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
     if (!it->joined) {
         it->joined = true;
         it->retryMs = 0;
-        const QString last = session_.state(QStringLiteral("rooms")).value(groupId).toString();
+        const QString last = session_.archivePosition(groupId);
         catchUp(groupId, last, last.isEmpty());
         if (it->announce) {
             it->announce = false;
@@ -212,9 +212,7 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
     if (it == rooms_.end()) return;
     const EMGroupPtr group = snapshot(groupId, *it);
     rooms_.erase(it);
-    QJsonObject positions = session_.state(QStringLiteral("rooms"));
-    positions.remove(groupId);
-    session_.setState(QStringLiteral("rooms"), positions);
+    session_.setArchivePosition(groupId, QString());
     session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
 }
 
@@ -241,11 +239,8 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
         const XmlElement *fin = reply.child(QStringLiteral("fin"), kRoomNsMam);
         const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kRoomNsRsm) : nullptr;
         const QString last = set ? set->childText(QStringLiteral("last")) : QString();
-        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last) && rooms_.contains(groupId)) {
-            QJsonObject positions = session_.state(QStringLiteral("rooms"));
-            positions.insert(groupId, last);
-            session_.setState(QStringLiteral("rooms"), positions);
-        }
+        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last) && rooms_.contains(groupId))
+            session_.setArchivePosition(groupId, last);
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
         if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) {
             catchUp(groupId, last, false);
@@ -292,11 +287,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     const QString serverId = XmppMessageHandler::stanzaId(message, session_.roomJid(groupId));
     // As for one-to-one messages: the live stream marks the archive position only once this
     // stay in the room has caught up on its archive.
-    if (room->caughtUp && XmppMessageCodec::isPlainId(serverId)) {
-        QJsonObject positions = session_.state(QStringLiteral("rooms"));
-        positions.insert(groupId, serverId);
-        session_.setState(QStringLiteral("rooms"), positions);
-    }
+    if (room->caughtUp && XmppMessageCodec::isPlainId(serverId)) session_.setArchivePosition(groupId, serverId);
     const XmlElement *subject = message.child(QStringLiteral("subject"));
     if (subject && !message.child(QStringLiteral("body"))) return true;
     const QString nick = XmppSession::resourceOf(from);

@@ -170,6 +170,7 @@ void XmppSession::dropHandlers() {
 void XmppSession::start() {
     if (!signedIn_ || started_) return;
     started_ = true;
+    moveArchivePositionsIntoStore();
     startStream();
 }
 
@@ -349,6 +350,38 @@ QJsonObject XmppSession::state(const QString &key) const {
 void XmppSession::setState(const QString &key, const QJsonObject &value) {
     state_.insert(key, value);
     if (!saveTimer_.isActive()) saveTimer_.start();
+}
+
+QString XmppSession::archivePosition(const QString &archive) const {
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    return store ? store->archivePosition(archive) : QString();
+}
+
+void XmppSession::setArchivePosition(const QString &archive, const QString &position) {
+    if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
+        store->setArchivePosition(archive, position);
+}
+
+void XmppSession::moveArchivePositionsIntoStore() {
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    const QString own = state(QStringLiteral("archive")).value(QStringLiteral("last")).toString();
+    const QJsonObject rooms = state(QStringLiteral("rooms"));
+    if (own.isEmpty() && rooms.isEmpty()) {
+        if (store) (void)store->takeUpgradedWithoutPositions();
+        return;
+    }
+    // Positions beside a store that did not hold them describe a store that is gone.
+    if (store && store->takeUpgradedWithoutPositions()) {
+        store->beginBatch();
+        if (!own.isEmpty()) store->setArchivePosition(kOwnArchive, own);
+        for (auto it = rooms.constBegin(); it != rooms.constEnd(); ++it) {
+            if (!it.value().toString().isEmpty()) store->setArchivePosition(it.key(), it.value().toString());
+        }
+        store->endBatch();
+    }
+    state_.remove(QStringLiteral("archive"));
+    state_.remove(QStringLiteral("rooms"));
+    saveState();
 }
 
 QString XmppSession::stateFile() const {

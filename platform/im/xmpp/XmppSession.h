@@ -69,9 +69,15 @@ public:
     // ping); `failed` tells whether the stream was lost before that.
     void whenServerCaughtUp(std::function<void(bool failed)> done);
 
-    // Per-account state kept between runs (archive positions, roster snapshot).
+    // Per-account state kept between runs (the roster snapshot, the commands acted on).
     [[nodiscard]] QJsonObject state(const QString &key) const;
     void setState(const QString &key, const QJsonObject &value);
+    // How far an archive (the account's own: kOwnArchive; a room's: its group id, digits) has been read
+    // into the account's message store. The position lives in that store: a store started anew
+    // has none, and its archives are read from their newest page again.
+    static inline const QString kOwnArchive = QStringLiteral("own");
+    [[nodiscard]] QString archivePosition(const QString &archive) const;
+    void setArchivePosition(const QString &archive, const QString &position);
 
     [[nodiscard]] EMClient *client() const { return client_; }
     [[nodiscard]] XmppMessageHandler &messages() { return *messages_; }
@@ -104,6 +110,9 @@ private:
     [[nodiscard]] QString stateFile() const;
     void loadState();
     void saveState();
+    // A store made before it kept its archive positions takes those kept beside it; the state
+    // file keeps them no more.
+    void moveArchivePositionsIntoStore();
 
     EMClient *client_ = nullptr;
     XmppSettings settings_;
