@@ -2,10 +2,12 @@
 
 #include "core/AppDelegate.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/TextNumber.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 std::vector<void (*)()> &QX_StoreDB::sharedResets() {
@@ -79,6 +81,35 @@ bool QX_StoreDB::createTable() {
     if (path_.isEmpty()) {
         return false;
     }
+    bool damaged = false;
+    {
+        const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
+        // A file whose table is there may still be damaged further in (a half-written copy): it
+        // is looked at whole once, when the store is set up.
+        if (db && hasTable(*db)) {
+            damaged = SqliteDatabase::isDamagedFile(path_);
+            if (!damaged) {
+                return true;
+            }
+        }
+    }
+    // Only a file SQLite itself calls damaged is set aside (with its journal) for inspection, and
+    // the store starts empty beside it: what it held comes from the server again with the next
+    // load of that data. Any other failure (no space, no permission) leaves the file alone.
+    if (!damaged && (!QFileInfo::exists(path_) || !SqliteDatabase::isDamagedFile(path_))) {
+        return false;
+    }
+    SqliteDatabase::closeShared(path_);
+    const QString aside = DamagedFile::setAside(path_);
+    if (aside.isNull()) {
+        return false;
+    }
+    for (const QString &companion : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        if (QFileInfo::exists(path_ + companion)) {
+            QFile::rename(path_ + companion, aside + companion);
+        }
+    }
+    QFile::remove(path_ + QStringLiteral("-shm"));
     const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
     return db && hasTable(*db);
 }

@@ -54,7 +54,9 @@ public:
     // Sets the store up: for a per-user store, for the session's current user (folder, key, file
     // and table).
     void createTableAction();
-    // Creates the table when absent; false when the file cannot be opened or written.
+    // Creates the table when absent; false when the file cannot be opened or written. A file
+    // SQLite calls damaged is set aside ("<file>.damaged-<ms>", with its journal) and the store
+    // starts empty in its place.
     bool createTable();
 
     // "<id><key suffix>" of the user a per-user store is set up for; empty while it refuses, and

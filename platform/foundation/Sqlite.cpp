@@ -436,6 +436,29 @@ void SqliteDatabase::closeShared(const QString &path) {
     sharedConnections().erase(path);
 }
 
+bool SqliteDatabase::isDamagedFile(const QString &path) {
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                const auto *answer = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+                damaged = !answer || qstrcmp(answer, "ok") != 0;
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(check);
+    }
+    const int code = (db && rc != SQLITE_OK ? sqlite3_extended_errcode(db) : rc) & 0xff;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged = true;
+    sqlite3_close_v2(db);
+    return damaged;
+}
+
 SqliteDatabase::SharedBatch::SharedBatch() {
     ++sharedBatch().depth;
 }

@@ -132,6 +132,11 @@ public:
     // Closes this thread's kept connection to the file.
     static void closeShared(const QString &path);
 
+    // Whether SQLite itself calls the file damaged (corrupt, or not a database), asked on a
+    // connection of its own: the one answer on which a store may set its file aside. A lock held
+    // too long, no space or no permission is no damage.
+    [[nodiscard]] static bool isDamagedFile(const QString &path);
+
     // While a batch is open on this thread, each kept connection handed out (shared()) holds what
     // is written through it in one transaction, committed when the outermost batch ends: the
     // writes of a burst of messages cost each file one commit, not one a write. Meant for work

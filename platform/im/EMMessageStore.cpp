@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,7 +265,7 @@ bool EMMessageStore::open(const QString &path) {
     // Only a file SQLite itself calls damaged is set aside (with its write-ahead log, which may
     // hold the newest messages) for inspection, and an empty history started beside it. Any
     // other failure (a lock held too long, no space, no permission) leaves the file alone.
-    if (!QFile::exists(path) || !isDamagedDatabase(path)) {
+    if (!QFile::exists(path) || !SqliteDatabase::isDamagedFile(path)) {
         if (keptWal) {
             if (!QFile::exists(wal)) QFile::rename(walKept, wal);
             else QFile::remove(walKept);
@@ -285,29 +284,6 @@ bool EMMessageStore::open(const QString &path) {
     if (db_.open(path) && createSchema()) return true;
     db_.close();
     return false;
-}
-
-bool EMMessageStore::isDamagedDatabase(const QString &path) {
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    bool damaged = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt *check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-            if (rc == SQLITE_ROW) {
-                const auto *answer = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-                damaged = !answer || qstrcmp(answer, "ok") != 0;
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(check);
-    }
-    const int code = (db && rc != SQLITE_OK ? sqlite3_extended_errcode(db) : rc) & 0xff;
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged = true;
-    sqlite3_close_v2(db);
-    return damaged;
 }
 
 void EMMessageStore::close() {

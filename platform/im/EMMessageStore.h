@@ -97,7 +97,6 @@ public:
     [[nodiscard]] bool takeUpgradedWithoutPositions() { return std::exchange(upgradedWithoutPositions_, false); }
 
 private:
-    [[nodiscard]] static bool isDamagedDatabase(const QString &path);
     bool createSchema();
     bool addColumnIfMissing(const char *table, const char *column, const char *definition);
     bool deleteConversationRows(const QString &conversationId, bool deleteMessages);

@@ -1,16 +1,26 @@
 #include "tests/im/HubFixture.h"
 
 #include "account/QX_LoginController.h"
+#include "messages/QX_UserBookController.h"
+#include "messages/QX_UserBookTableViewCell.h"
+#include "messages/QX_UserBookView.h"
 #include "messages/QX_MessageServers.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/im/EMOptions.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/ScriptedNotificationSystem.h"
 #include "tests/support/ScriptedServiceNetwork.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -372,6 +382,75 @@ TEST_F(HubSignIn, SignedInElsewhereSignInAgainReloads) {
     EXPECT_TRUE(client()->isLoggedIn());
     EXPECT_EQ(session_.idUser, "12");
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
+}
+
+// The user book's file is damaged on disk (garbage over it, or only its first half left): the app
+// sets it aside for inspection and starts an empty book, and the next sign-in's address data fills
+// it again, so the address book lists the friends once more.
+TEST_F(HubSignIn, ADamagedUserBookIsSetAsideAndTheNextSignInFillsItAgain) {
+    QJsonArray friends;
+    for (int i = 0; i < 300; ++i) {
+        friends.append(QJsonObject{{"userId", QString::number(100 + i)},
+                                   {"name", i == 0 ? t("周远") : i == 1 ? t("安然") : QStringLiteral("同学%1").arg(i)},
+                                   {"isFriends", "1"}});
+    }
+    server_.on(kChatModule, "userbookinfo.json", ok(friends));
+    hub_->loginEMWithGroupListURLString(groupListUrl(), userBookUrl(), shieldUrl(), shieldParameters());
+    ASSERT_TRUE(waitUntilLoaded(0));
+    const QString file = book()->databasePath();
+    ASSERT_EQ(book()->getOneUserBookModelWithUserId("100").name, t("周远"));
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray whole = stored.readAll();
+    stored.close();
+    ASSERT_GT(whole.size(), 16 * 1024);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    for (const Case &c : {Case{"garbage", QByteArray(whole.size(), 'x')}, Case{"its first half", whole.left(whole.size() / 2)}}) {
+        SCOPED_TRACE(c.name);
+        // A new start of the app, with the damaged file.
+        QX_StoreDB::resetAllShared();
+        SqliteDatabase::closeShared(file);
+        for (const QString &left : QDir(QFileInfo(file).path()).entryList({QFileInfo(file).fileName() + ".damaged-*"})) {
+            ASSERT_TRUE(QFile::remove(QFileInfo(file).path() + "/" + left));
+        }
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(c.bytes);
+        stored.close();
+
+        EXPECT_TRUE(book()->getOneUserBookModelWithUserId("100").userId.isEmpty()) << "an empty book, not a wrong one";
+        const QStringList aside =
+            QDir(QFileInfo(file).path()).entryList({QFileInfo(file).fileName() + ".damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QFileInfo(file).path() + "/" + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes) << "the damaged file is kept as it was";
+
+        server_.clearRequests();
+        hub_->loginAction();
+        ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "queryshield.json").size() == 1; }));
+        waitHandled();
+        auto *addressBook = new QX_UserBookController(QX_UserBookController::AddressBook);
+        window_->setRootViewController(new NavigationController(addressBook));
+        ui::processEvents();
+        TableView *table = addressBook->userBookView()->tableView();
+        QStringList names;
+        for (const QString &letter : {QStringLiteral("A"), QStringLiteral("Z")}) {
+            const int section = int(addressBook->userBookView()->sectionDataArray().indexOf(letter));
+            ASSERT_GE(section, 0) << letter.toStdString();
+            table->scrollToRow(IndexPath{section, 0}, TableView::ScrollPosition::Middle, false);
+            ui::processEvents();
+            auto *cell = qobject_cast<QX_UserBookTableViewCell *>(table->cellForRow(IndexPath{section, 0}));
+            ASSERT_TRUE(cell);
+            names << ui::drawnText(cell->userNameLabel());
+        }
+        EXPECT_EQ(names, (QStringList{t("安然"), t("周远")}));
+        window_->setRootViewController(new ViewController);
+        ui::processEvents();
+    }
 }
 
 TEST_F(HubSignIn, PushOptionsCarryTheUsersNameAndTheSimpleBanner) {

@@ -319,15 +319,16 @@ TEST_F(IMStores, AUserFolderRemovedBetweenTwoOperationsIsMadeAgainWithoutTheOldR
     EXPECT_EQ(stored, QStringList{"2"});
 }
 
-TEST_F(IMStores, DamagedFileGivesEmptyResultsWithoutCrashing) {
+TEST_F(IMStores, ADamagedFileIsSetAsideAndTheBookStartsEmpty) {
     QDir().mkpath(documentsFile("12Data"));
     QFile file(documentsFile("12Data/12userBookCenters.db"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    book()->insertUserBookEntity(person("1", "Li"));
-    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("1").userId.isNull());
     EXPECT_TRUE(book()->getAllUserBookModelToDictionary().isEmpty());
+    book()->insertUserBookEntity(person("1", "Li"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("1").name, "Li");
+    EXPECT_EQ(QDir(documentsFile("12Data")).entryList({"12userBookCenters.db.damaged-*"}).size(), 1);
 }
 
 // Circles

@@ -112,7 +112,9 @@ TEST(StoreDB, AFileEmptiedInPlaceGetsItsTableBack) {
     EXPECT_EQ(store.notes(), QStringList{"new"});
 }
 
-TEST(StoreDB, ADamagedFileGivesNothingAndKeepsItsBytes) {
+// A file SQLite calls damaged is set aside with its bytes as they were, and the store starts
+// empty in its place: nothing of it is overwritten, and what is written now is kept.
+TEST(StoreDB, ADamagedFileIsSetAsideWithItsBytesAndTheStoreStartsAnew) {
     const QByteArray garbage(8192, 'x');
     {
         QFile file(documentsFile("notes.db"));
@@ -120,10 +122,13 @@ TEST(StoreDB, ADamagedFileGivesNothingAndKeepsItsBytes) {
         file.write(garbage);
     }
     NoteStore store(QStringLiteral("notes.db"), QStringLiteral("Notes"));
-    store.add(QStringLiteral("lost"));
-    store.addAll({QStringLiteral("one"), QStringLiteral("two")});
     EXPECT_EQ(store.notes(), QStringList{});
-    QFile file(documentsFile("notes.db"));
+    store.add(QStringLiteral("new"));
+    store.addAll({QStringLiteral("one"), QStringLiteral("two")});
+    EXPECT_EQ(store.notes(), (QStringList{"new", "one", "two"}));
+    const QStringList aside = QDir(Container::documents()).entryList({QStringLiteral("notes.db.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile file(documentsFile(aside.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
 }
