@@ -180,6 +180,8 @@ LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
         QString size;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
+        } else if (arg == QLatin1String("--check")) {
+            options.check = true;
         } else if (takeLaunchValue(QStringLiteral("--home"), arg, arguments, i, options.home, options.error) ||
                    takeLaunchValue(QStringLiteral("--config"), arg, arguments, i, options.config, options.error) ||
                    takeLaunchValue(QStringLiteral("--screenshot"), arg, arguments, i, options.screenshot,
@@ -219,11 +221,12 @@ LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {
 
 QString LaunchOptions::usage() {
     return QStringLiteral(
-        "usage: brevanto [--home DIR] [--config FILE] [--screenshot FILE] [--size WxH]\n"
+        "usage: brevanto [--home DIR] [--config FILE] [--screenshot FILE] [--size WxH] [--check]\n"
         "  --home DIR         the app's container (Documents, Library, tmp)\n"
         "  --config FILE      deployment settings (default: the bundle's config.json)\n"
         "  --screenshot FILE  run offscreen, save a picture once start-up settles, quit\n"
         "  --size WxH         window size in points (default 375x667)\n"
+        "  --check            check these options, the settings and the container, and quit\n"
         "  --help             print this usage\n");
 }
 

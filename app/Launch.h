@@ -18,6 +18,7 @@ struct LaunchOptions {
     QString screenshot;    // --screenshot FILE: offscreen picture once start-up settles, then quit
     QSize size{375, 667};  // --size WxH
     bool help = false;     // --help: print the usage and quit
+    bool check = false;    // --check: quit once the options, settings and container are found good
     bool offscreen = false;
     // Why the command line was not understood; empty when it was.
     QString error;

@@ -19,6 +19,10 @@ int main(int argc, char *argv[]) {
         std::fputs(qPrintable(LaunchOptions::usage()), stdout);
         return 0;
     }
+    // A script that starts servers for the app asks first whether the app would start.
+    if (options.check) {
+        return 0;
+    }
     options.prepareEnvironment();  // before QApplication: picks the offscreen platform if needed
     // Web pages need a GL context shared with the widgets, set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

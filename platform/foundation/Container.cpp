@@ -83,11 +83,11 @@ bool takesFiles(const QString &path) {
 
 QString Container::problemWithHome(const QString &home) {
     static const char *const kFolders[] = {"Documents", "Library", "Library/Caches", "Library/Preferences",
-                                           "Library/appdata", "tmp"};
+                                           "Library/appdata", "Library/appdata/im", "tmp"};
     // Where a file of the container goes (the folder, or the one it would be made in) must take
     // files; "Library" only holds folders.
     static const char *const kFileFolders[] = {"Documents", "Library/Caches", "Library/Preferences",
-                                               "Library/appdata", "tmp"};
+                                               "Library/appdata", "Library/appdata/im", "tmp"};
     const QFileInfo root(home);
     if (root.exists() && !root.isDir()) {
         return QStringLiteral("--home \"%1\" is not a folder").arg(home);

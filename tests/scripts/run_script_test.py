@@ -43,6 +43,33 @@ class RunScriptTest(unittest.TestCase):
                     self.assertEqual(done.returncode, 2)
                     self.assertEqual(done.stderr, 'run: --home "%s" is not a folder\n' % file.name)
 
+    def test_a_home_the_app_refuses_stops_the_run_before_anything_starts(self):
+        # The app (a stand-in) refuses the container, as it does one holding a file where it keeps
+        # a folder; nothing else of the run may start: no install, build or server, no hint.
+        with tempfile.TemporaryDirectory() as top:
+            build = os.path.join(top, 'build')
+            os.makedirs(build)
+            calls = os.path.join(top, 'calls')
+            program = os.path.join(build, 'brevanto')
+            with open(program, 'w') as stand_in:
+                stand_in.write('#!/bin/sh\necho "$@" >>"%s"\n'
+                               'echo "brevanto: --home \\"$3\\" cannot be used" >&2\nexit 2\n' % calls)
+            os.chmod(program, stat.S_IRWXU)
+            for name in ('devserver', 'messaging-server'):
+                other = os.path.join(build, name)
+                with open(other, 'w') as stand_in:
+                    stand_in.write('#!/bin/sh\necho %s >>"%s"\n' % (name, calls))
+                os.chmod(other, stat.S_IRWXU)
+            home = os.path.join(top, 'home')
+            environment = dict(os.environ, BUILD_DIR=build, DISPLAY=':0')
+            done = subprocess.run([RUN, '--home', home, '--size', '320x480'], capture_output=True, text=True,
+                                  timeout=30, env=environment)
+            self.assertEqual(done.returncode, 2)
+            self.assertEqual(done.stderr, 'brevanto: --home "%s" cannot be used\n' % home)
+            self.assertEqual(done.stdout, '')
+            with open(calls) as made:
+                self.assertEqual(made.read(), '--check --home %s --size 320x480\n' % home)
+
     def test_the_apps_options_go_before_or_after_the_run_folder(self):
         with tempfile.TemporaryDirectory() as top:
             run = os.path.join(top, 'run')

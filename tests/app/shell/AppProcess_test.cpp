@@ -180,7 +180,7 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("kept");
     plain.close();
-    for (const char *folder : {"documents-a-file", "library-a-file"}) {
+    for (const char *folder : {"documents-a-file", "library-a-file", "messages-a-file/Library/appdata"}) {
         ASSERT_TRUE(QDir().mkpath(top + "/" + folder));
     }
     QFile documents(top + "/documents-a-file/Documents");
@@ -189,6 +189,10 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
     QFile library(top + "/library-a-file/Library");
     ASSERT_TRUE(library.open(QIODevice::WriteOnly));
     library.close();
+    // Where the messaging client keeps each account's chats and its sign-in.
+    QFile messages(top + "/messages-a-file/Library/appdata/im");
+    ASSERT_TRUE(messages.open(QIODevice::WriteOnly));
+    messages.close();
     struct Case {
         QStringList arguments;
         QString message;
@@ -201,6 +205,9 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
                   "--home \"" + top + "/documents-a-file\" cannot be used: \"Documents\" in it is not a folder"},
              Case{{"--home", top + "/library-a-file"},
                   "--home \"" + top + "/library-a-file\" cannot be used: \"Library\" in it is not a folder"},
+             Case{{"--home", top + "/messages-a-file"}, "--home \"" + top +
+                                                           "/messages-a-file\" cannot be used: \"Library/appdata/im\" in "
+                                                           "it is not a folder"},
              Case{{"--home", "/proc"}, "--home \"/proc\" cannot be written"},
              Case{{"--home", "/proc/brevanto-home"}, "--home \"/proc/brevanto-home\" cannot be made"},
              Case{{"--screenshot", top}, "the screenshot \"" + top + "\" is a folder"},
