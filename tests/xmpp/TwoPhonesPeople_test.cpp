@@ -159,7 +159,9 @@ TEST_F(TwoPhonesPeople, ARequestShowsTheInboxDotOnThePhoneItWaitsFor) {
     };
     EXPECT_EQ(zhou.ask(QStringLiteral("dot")), QStringLiteral("dot 0"));
 
-    // A friend request (周远 asks for verification).
+    // A friend request (周远 asks for verification). The friendship ends once 周远's phone has read
+    // its friends (the address data after its sign-in), or that late read would bring 林晓 back.
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
     postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
     lin.ask(QStringLiteral("forget 10002"));
     ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend none")));
