@@ -113,6 +113,9 @@ TEST_F(CircleContactEvents, AFailedReloadNeitherRefreshesNorLosesTheCircles) {
     service_->raiseGroupEvent(kMe, EMGroupEventKind::ListUpdated, group_);
     settle();
     ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "grouplist.json").size() == 1; }));
+    // The refusal answered and handled before the list answers again: the route reads the flag
+    // when it answers, not when the request arrives.
+    ASSERT_TRUE(server_.waitUntilAllHandled());
     // The next successful reload is the marker: no refresh came before it.
     circleListFails_ = false;
     service_->raiseGroupEvent(kMe, EMGroupEventKind::Joined, group_);

@@ -1,5 +1,6 @@
 #include "LoadFailure.h"
 #include "PersonScreenFixture.h"
+#include "ReplyGate.h"
 
 #include "im/QX_EMGroupMemberEntity.h"
 #include "im/QX_FriendFlagNotice.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 
@@ -250,12 +252,19 @@ TEST_F(FriendScreenTest, FriendSettingsTable) {
 TEST_F(FriendScreenTest, AFailedSettingGoesBack) {
     book()->insertUserBookEntity(person("25", t("周远")));
     serve(friendRecord({{"isFriends", "1"}}));
-    server_.on(persontest::kChat, "friendsset.json", refusedReply());
+    // The refusal waits until the switch has been seen on: a refusal answered at once could come
+    // back while the tap is still being delivered.
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("friendsset"));
+    server_.on(persontest::kChat, "friendsset.json",
+               heldReply(gate, QStringLiteral("friendsset"), QJsonDocument(refusedReply()).toJson(QJsonDocument::Compact)));
     QX_EMFriendController *screen = open(0);
     QX_EMBSwitch *pin = setting(screen, 200)->switchs();
     ASSERT_TRUE(ui::tap(pin));
-    EXPECT_TRUE(pin->isOn());
     ASSERT_TRUE(waitForRequests("friendsset.json", 1));
+    EXPECT_TRUE(pin->isOn()) << "on while the server has not answered";
+    gate->release(QStringLiteral("friendsset"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
     ASSERT_TRUE(settle(screen));
     EXPECT_FALSE(pin->isOn()) << "the switch shows what the server keeps";
     EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").stick, QString());

@@ -110,6 +110,9 @@ protected:
 
     void TearDown() override {
         server_.server().clearRoutes();
+        // A reply under way may still run a route of the test, which can read members of a derived
+        // fixture (the development server's data): stopping waits for it, before those go.
+        server_.server().stop();
         delete window_;
         spin();
         session_.reset();

@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tools/devserver/lib/RandomDelay.h"
+
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -21,7 +24,12 @@ sockaddr_in tcpRelayLoopback(quint16 port) {
 
 }  // namespace
 
-TcpRelay::TcpRelay(quint16 targetPort) : targetPort_(targetPort) {
+std::unique_ptr<TcpRelay> TcpRelay::forDelaySweep(quint16 targetPort) {
+    const RandomDelay &sweep = RandomDelay::fromEnvironment();
+    return sweep.enabled() ? std::make_unique<TcpRelay>(targetPort, sweep.maxMs()) : nullptr;
+}
+
+TcpRelay::TcpRelay(quint16 targetPort, int maxDelayMs) : targetPort_(targetPort), maxDelayMs_(maxDelayMs) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = tcpRelayLoopback(0);
     socklen_t length = sizeof address;
@@ -103,21 +111,45 @@ void TcpRelay::accept() {
     links_.push_back({client, target});
 }
 
-bool TcpRelay::carry(int from, int to) {
-    char buffer[16384];
-    const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
-    if (got <= 0) {
-        return got < 0 && (errno == EAGAIN || errno == EINTR);
-    }
-    for (ssize_t sent = 0; sent < got;) {
-        const ssize_t n = ::send(to, buffer + sent, size_t(got - sent), MSG_NOSIGNAL);
+bool TcpRelay::sendAll(int to, const char *data, size_t size) {
+    for (size_t sent = 0; sent < size;) {
+        const ssize_t n = ::send(to, data + sent, size - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             return false;
         }
-        sent += n;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+bool TcpRelay::carry(int from, int to, HeldQueue &held) {
+    char buffer[16384];
+    const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        return got < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+    if (maxDelayMs_ <= 0) {
+        return sendAll(to, buffer, size_t(got));
+    }
+    // Never before what was read earlier on the same stream.
+    auto due = std::chrono::steady_clock::now() + RandomDelay::fromEnvironment().next();
+    if (!held.empty()) {
+        due = std::max(due, held.back().due);
+    }
+    held.push_back({due, std::string(buffer, size_t(got))});
+    return true;
+}
+
+bool TcpRelay::release(int to, HeldQueue &held, bool all) {
+    const auto now = std::chrono::steady_clock::now();
+    while (!held.empty() && (all || held.front().due <= now)) {
+        if (!sendAll(to, held.front().bytes.data(), held.front().bytes.size())) {
+            return false;
+        }
+        held.pop_front();
     }
     return true;
 }
@@ -134,7 +166,27 @@ void TcpRelay::run() {
             fds.push_back({link.client, POLLIN, 0});
             fds.push_back({link.target, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), 200) <= 0) {
+        // Wake for the first held piece that falls due.
+        int timeoutMs = 200;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto &[client, queues] : held_) {
+            for (const HeldQueue &queue : queues) {
+                if (!queue.empty()) {
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(queue.front().due - now).count();
+                    timeoutMs = std::clamp(int(left), 0, timeoutMs);
+                }
+            }
+        }
+        const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+        for (const Link &link : links) {
+            auto found = held_.find(link.client);
+            if (found != held_.end() && (!release(link.target, found->second[0], false) ||
+                                         !release(link.client, found->second[1], false))) {
+                ::shutdown(link.client, SHUT_RDWR);
+                ::shutdown(link.target, SHUT_RDWR);
+            }
+        }
+        if (ready <= 0) {
             continue;
         }
         if (fds[1].revents & POLLIN) {
@@ -147,9 +199,14 @@ void TcpRelay::run() {
         for (size_t i = 0; i < links.size(); ++i) {
             const pollfd &client = fds[2 + 2 * i];
             const pollfd &target = fds[3 + 2 * i];
-            const bool open = (!client.revents || carry(links[i].client, links[i].target)) &&
-                              (!target.revents || carry(links[i].target, links[i].client));
+            HeldQueue(&held)[2] = held_[links[i].client];
+            const bool open = (!client.revents || carry(links[i].client, links[i].target, held[0])) &&
+                              (!target.revents || carry(links[i].target, links[i].client, held[1]));
             if (!open) {
+                // What was read before the end still goes, then the end.
+                release(links[i].target, held[0], true);
+                release(links[i].client, held[1], true);
+                held_.erase(links[i].client);
                 const std::lock_guard guard(lock_);
                 for (auto it = links_.begin(); it != links_.end(); ++it) {
                     if (it->client == links[i].client) {

@@ -3,7 +3,12 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,9 +17,17 @@
 // carried so far as the network would (the sockets on both sides end at once, without a word on
 // either stream), and the relay goes on carrying new ones: a client that connects again gets
 // through (unless the relay refuses them: setRefusing).
+//
+// A relay made with a delay holds each piece it reads for a random 0 to maxDelayMs before it carries
+// it on, each direction of a connection in the order read: what comes late is late, never out of its
+// stream's order, while the connections overtake each other.
 class TcpRelay final {
 public:
-    explicit TcpRelay(quint16 targetPort);
+    explicit TcpRelay(quint16 targetPort, int maxDelayMs = 0);
+    // The random-delay sweep (docs/testing.md): a delaying relay to `targetPort` when
+    // BREVANTO_TEST_REPLY_DELAY asks for delays, else none; the messaging suites put their clients
+    // behind it.
+    [[nodiscard]] static std::unique_ptr<TcpRelay> forDelaySweep(quint16 targetPort);
     TcpRelay(const TcpRelay &) = delete;
     TcpRelay &operator=(const TcpRelay &) = delete;
     ~TcpRelay();
@@ -34,10 +47,21 @@ private:
         int target = -1;
     };
 
+    // What a direction of a link has read and not carried yet, each piece with its time to go.
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
+    using HeldQueue = std::deque<Held>;
+
     void run();
     void accept();
-    // Carries what is waiting on `from` to `to`; false when the link is over.
-    static bool carry(int from, int to);
+    // Carries what is waiting on `from` to `to` (or holds it in `held`, with a delay); false when
+    // the link is over.
+    bool carry(int from, int to, HeldQueue &held);
+    // Sends the pieces of `held` that are due (all when `all`); false when `to` failed.
+    static bool release(int to, HeldQueue &held, bool all);
+    static bool sendAll(int to, const char *data, size_t size);
     void wake();
 
     quint16 targetPort_ = 0;
@@ -49,5 +73,8 @@ private:
     std::atomic<int> connections_{0};
     std::mutex lock_;
     std::vector<Link> links_;
+    int maxDelayMs_ = 0;
+    // By the client's socket: [0] toward the target, [1] toward the client. The relay's thread only.
+    std::map<int, HeldQueue[2]> held_;
     std::thread thread_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/im/EMAccountRule.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/xmpp/XmppFixture.h"
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/prosody/ProsodyServer.h"
@@ -184,7 +185,9 @@ protected:
         environment_.remove(QStringLiteral("DISPLAY"));
         environment_.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment_.insert(QStringLiteral("BREVANTO_MESSAGINGHOST"), QStringLiteral("127.0.0.1"));
-        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGPORT"), QString::number(prosody_->clientPort()));
+        // The random-delay sweep puts the phones and outside clients behind a delaying relay.
+        sweep_ = TcpRelay::forDelaySweep(prosody_->clientPort());
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGPORT"), QString::number(clientPort()));
         environment_.insert(QStringLiteral("BREVANTO_MESSAGINGDOMAIN"), prosody_->domain());
         environment_.insert(QStringLiteral("BREVANTO_MESSAGINGCONFERENCEDOMAIN"), prosody_->conferenceDomain());
         environment_.insert(QStringLiteral("BREVANTO_MESSAGINGUPLOADSERVICE"), prosody_->uploadService());
@@ -204,6 +207,7 @@ protected:
             devServer_.terminate();
             devServer_.waitForFinished(kTwoPhonesStartMs);
         }
+        sweep_.reset();
         prosody_.reset();
     }
 
@@ -309,7 +313,7 @@ protected:
                                                   const QString &resource = QStringLiteral("script")) {
         XmppSettings settings;
         settings.host = QStringLiteral("127.0.0.1");
-        settings.port = prosody_->clientPort();
+        settings.port = clientPort();
         settings.domain = prosody_->domain();
         auto client = std::make_unique<XmppBareClient>();
         if (!client->connect(settings, account, password, resource)) {
@@ -345,7 +349,10 @@ protected:
     // A test of rooms someone else made lets every account make rooms (before SetUp).
     bool anyoneCreatesRooms_ = false;
     QTemporaryDir folder_;
+    // The port the clients reach the messaging server at.
+    [[nodiscard]] quint16 clientPort() const { return sweep_ ? sweep_->port() : prosody_->clientPort(); }
     std::unique_ptr<ProsodyServer> prosody_;
+    std::unique_ptr<TcpRelay> sweep_;
     QProcessEnvironment environment_;
     QProcess devServer_;
     QString base_;

@@ -256,7 +256,7 @@ protected:
         if (!prosody_->createAccount(probeAccount, EMAccountRule::passwordForAccount(probeAccount))) return false;
         XmppSettings settings;
         settings.host = QStringLiteral("127.0.0.1");
-        settings.port = prosody_->clientPort();
+        settings.port = clientPort();
         settings.domain = prosody_->domain();
         XmppBareClient probe;
         if (!probe.connect(settings, probeAccount, EMAccountRule::passwordForAccount(probeAccount))) return false;

@@ -189,7 +189,9 @@ protected:
         QString error;
         ASSERT_TRUE(server_->start(&error)) << qPrintable(error);
         settings_.host = QStringLiteral("127.0.0.1");
-        settings_.port = server_->clientPort();
+        // The random-delay sweep puts the clients behind a delaying relay; else they reach the server.
+        sweep_ = TcpRelay::forDelaySweep(server_->clientPort());
+        settings_.port = sweep_ ? sweep_->port() : server_->clientPort();
         settings_.domain = server_->domain();
         settings_.conferenceDomain = server_->conferenceDomain();
         settings_.uploadService = server_->uploadService();
@@ -206,6 +208,7 @@ protected:
         relays_.clear();
         delete transport_;
         transport_ = nullptr;
+        sweep_.reset();
         server_.reset();
     }
 
@@ -227,6 +230,12 @@ protected:
         EMClient *c = client(log);
         const EMErrorOpt error = signInAndWait(*c, account, EMAccountRule::passwordForAccount(account));
         EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
+        if (!error) {
+            // The session has read its roster (and gone online) before the test acts: a new device
+            // takes the first roster it reads as what there is, without an event for a friend or
+            // circle in it, so a friendship or circle made while that read is on its way raises none.
+            settle(c);
+        }
         return c;
     }
 
@@ -247,6 +256,9 @@ protected:
         EMClient *made = clients_.back().get();
         const EMErrorOpt error = signInAndWait(*made, account, EMAccountRule::passwordForAccount(account));
         EXPECT_FALSE(error) << (error ? qPrintable(error->errorDescription) : "");
+        if (!error) {
+            settle(made);
+        }
         return made;
     }
 
@@ -316,6 +328,7 @@ protected:
     bool anyoneCreatesRooms_ = false;
     QTemporaryDir folder_;
     std::unique_ptr<ProsodyServer> server_;
+    std::unique_ptr<TcpRelay> sweep_;
     XmppSettings settings_;
     EMXmppTransport *transport_ = nullptr;
     // The relays and their transports outlive the clients on them.

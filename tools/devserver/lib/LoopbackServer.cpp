@@ -1,4 +1,5 @@
 #include "tools/devserver/lib/LoopbackServer.h"
+#include "tools/devserver/lib/RandomDelay.h"
 
 #include <httplib.h>
 
@@ -617,6 +618,12 @@ LoopbackServer::Reply LoopbackServer::handle(Request request) {
     {
         const std::lock_guard lock(mutex_);
         requests_.append(request);
+    }
+    // The random-delay sweep of the tests: the request is recorded, its reply waits. The route is
+    // taken after the wait, so a test that took its routes away meanwhile is not called.
+    RandomDelay::fromEnvironment().wait();
+    {
+        const std::lock_guard lock(mutex_);
         handler = handlerFor(request);
         observer = observer_;
     }
