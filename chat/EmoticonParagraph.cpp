@@ -95,8 +95,6 @@ ParagraphPtr EmoticonParagraph::of(const QString &text, const Shape &shape) {
     return made;
 }
 
-void EmoticonParagraph::clearCache() { paragraphCache().clear(); }
-
 EmoticonParagraph::EmoticonParagraph(const QString &text, const Shape &shape) : text_(text), shape_(shape) {
     CharacterSizes &sizes = characterSizes(shape.fontSize, shape.textLimit);
     double x = shape.lineStart;

@@ -47,7 +47,6 @@ public:
 
     // The layout of `text` in `shape`, from the cache when it was laid out before.
     [[nodiscard]] static std::shared_ptr<const EmoticonParagraph> of(const QString &text, const Shape &shape);
-    static void clearCache();
 
     [[nodiscard]] const QString &text() const { return text_; }
     [[nodiscard]] const Shape &shape() const { return shape_; }

@@ -132,5 +132,28 @@ class RunScriptTest(unittest.TestCase):
                                                   'scripts/run --home %s\n' % (run, run))
 
 
+class DevBusyWeekTest(unittest.TestCase):
+    """scripts/dev-busy-week says what to do when the run is not there yet, instead of a traceback."""
+
+    def test_a_run_not_going_on_or_not_answering_yet_is_named(self):
+        script = os.path.join(TOP, 'scripts', 'dev-busy-week')
+        with tempfile.TemporaryDirectory() as run:
+            with open(os.path.join(run, 'run.env'), 'w') as env:
+                env.write('DEVSERVER_PORT=1\n')
+            done = subprocess.run([script, run], capture_output=True, text=True, timeout=30)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr, 'dev-busy-week: the run at %s is not going on; start it first: '
+                                          'scripts/run --home %s\n' % (run, run))
+            # The run holds its folder, its server does not listen yet.
+            with open(os.path.join(run, 'run.lock'), 'w') as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                done = subprocess.run([script, run], capture_output=True, text=True, timeout=30)
+            self.assertEqual(done.returncode, 1)
+            self.assertRegex(done.stderr, r'^dev-busy-week: the development server at 127\.0\.0\.1:1 did not take '
+                                          r'event 1 \(.*\); wait until scripts/run has printed its addresses, '
+                                          r'then run this again\n$')
+            self.assertNotIn('Traceback', done.stderr)
+
+
 if __name__ == '__main__':
     unittest.main()
