@@ -1,12 +1,14 @@
 // The user book keeps its file's connection and statements between operations. Measured as the chat
 // screens meet it: one person looked up by user id in a book of 5,000 people, the friend search
-// over the same book, and saving a downloaded book of 5,000 people as the sign-in does; and the
+// over the same book, saving a downloaded book of 5,000 people as the sign-in does, a name a message
+// claims checked against the same book (a claim is never another person's name); and the
 // sender store (a row for every message taken in) after 5,000 messages of 50 people: a sender's
 // row for a chat, and a sender's newest named row, as a circle chat's rows and the names ask.
 #include "core/AppDelegate.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/ui/Application.h"
@@ -37,13 +39,24 @@ void fillBook(QX_EMUserBookDB *book) {
     db.close();
 }
 
-void BM_UserBookLookupAmong5000(benchmark::State &state) {
+// User 12 signed in on a phone of its own, with the stores made anew, until it goes.
+struct SignedInPhone {
+    SignedInPhone() {
+        Container::setHome(home.path());
+        session.idUser = QStringLiteral("12");
+        Application::shared().setDelegate(&session);
+        QX_StoreDB::resetAllShared();
+    }
+    ~SignedInPhone() {
+        QX_StoreDB::resetAllShared();
+        Application::shared().setDelegate(nullptr);
+    }
     QTemporaryDir home;
-    Container::setHome(home.path());
     AppDelegate session;
-    session.idUser = QStringLiteral("12");
-    Application::shared().setDelegate(&session);
-    QX_StoreDB::resetAllShared();
+};
+
+void BM_UserBookLookupAmong5000(benchmark::State &state) {
+    const SignedInPhone phone;
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     fillBook(book);
 
@@ -53,18 +66,20 @@ void BM_UserBookLookupAmong5000(benchmark::State &state) {
         benchmark::DoNotOptimize(person.name);
         ++i;
     }
-    QX_StoreDB::resetAllShared();
-    Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookLookupAmong5000)->Unit(benchmark::kMicrosecond);
 
+void BM_ClaimedNameCheckedAmong5000(benchmark::State &state) {
+    const SignedInPhone phone;
+    fillBook(QX_EMUserBookDB::defaultUserBookDB());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QX_PersonNames::showableClaimedName(QStringLiteral("99999"), QStringLiteral("夜跑小王")));
+    }
+}
+BENCHMARK(BM_ClaimedNameCheckedAmong5000)->Unit(benchmark::kMicrosecond);
+
 void BM_UserBookSearchAmong5000(benchmark::State &state) {
-    QTemporaryDir home;
-    Container::setHome(home.path());
-    AppDelegate session;
-    session.idUser = QStringLiteral("12");
-    Application::shared().setDelegate(&session);
-    QX_StoreDB::resetAllShared();
+    const SignedInPhone phone;
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     fillBook(book);
 
@@ -75,19 +90,12 @@ void BM_UserBookSearchAmong5000(benchmark::State &state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
-    QX_StoreDB::resetAllShared();
-    Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSearchAmong5000)->Unit(benchmark::kMillisecond);
 
 // Goal: under 100 ms for 5,000 people.
 void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
-    QTemporaryDir home;
-    Container::setHome(home.path());
-    AppDelegate session;
-    session.idUser = QStringLiteral("12");
-    Application::shared().setDelegate(&session);
-    QX_StoreDB::resetAllShared();
+    const SignedInPhone phone;
     QList<QX_UserBookEntity> people;
     for (int i = 1; i <= kPeople; ++i) {
         QX_UserBookEntity person;
@@ -100,8 +108,6 @@ void BM_UserBookSaveOf5000AsSignInDoes(benchmark::State &state) {
     for (auto _ : state) {
         servers.saveDataWithDataMutArray(people);
     }
-    QX_StoreDB::resetAllShared();
-    Application::shared().setDelegate(nullptr);
 }
 BENCHMARK(BM_UserBookSaveOf5000AsSignInDoes)->Unit(benchmark::kMillisecond);
 

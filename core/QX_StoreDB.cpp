@@ -48,6 +48,7 @@ QString QX_StoreDB::userDataFolder(const QString &userId) {
 }
 
 void QX_StoreDB::createTableAction() {
+    ++writes_;
     ready_ = false;
     keyString_.clear();
     tableName_.clear();
@@ -132,10 +133,16 @@ QString QX_StoreDB::named(const QString &sql) const {
     return QString(sql).replace(QStringLiteral("{T}"), tableName_);
 }
 
+quint64 QX_StoreDB::writeCount() {
+    followCurrentUser();
+    return writes_;
+}
+
 void QX_StoreDB::run(const QStringList &statements, const QVariantList &values) {
     if (!followCurrentUser()) {
         return;
     }
+    ++writes_;
     const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
     if (!db) {
         return;
@@ -151,6 +158,7 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
     if (rowCount <= 0 || !valuesOf || !followCurrentUser()) {
         return;
     }
+    ++writes_;
     const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
     if (!db) {
         return;

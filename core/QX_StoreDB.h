@@ -92,6 +92,9 @@ protected:
     // instead of one each. A failure rolls the whole batch back.
     void runBatch(const QStringList &statements, qsizetype rowCount,
                   const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf);
+    // How many times the store has written or been set up again (for the current user, whom it
+    // follows first): what a reader keeps of the table is current while the count stays the same.
+    [[nodiscard]] quint64 writeCount();
     // Runs a query and hands each row to the visitor.
     void query(const QString &sql, const QVariantList &values,
                const std::function<void(const SqliteStatement &row)> &visit);
@@ -162,6 +165,7 @@ private:
     const QString keySuffixOrTable_;   // per user: the key suffix; whole phone: the table name
     const QString columnDefinitions_;
     QString userId_;      // the session id a per-user store was last set up for
+    quint64 writes_ = 0;  // writes and set-ups so far (writeCount)
     bool ready_ = false;  // set up successfully
     QString keyString_;
     QString tableName_;

@@ -84,24 +84,23 @@ QX_EMPeopleRows QX_EMPeopleDB::everyone() {
 }
 
 bool QX_EMPeopleDB::namesSomebodyElse(const QString &userId, const QString &nameKey) {
-    if (nameKey.isEmpty()) {
-        return false;
-    }
-    bool found = false;
-    query("SELECT name FROM {T} WHERE userId IS NOT ?", {bound(userId)},
-          [&](const SqliteStatement &row) { found = found || QX_LookAlike::nameKey(row.columnText(0)) == nameKey; });
-    return found;
+    return lookAlikes().namesSomebodyElse(userId, nameKey);
 }
 
 bool QX_EMPeopleDB::picturesSomebodyElse(const QString &userId, const QString &pictureKey) {
-    if (pictureKey.isEmpty()) {
-        return false;
+    return lookAlikes().picturesSomebodyElse(userId, pictureKey);
+}
+
+const QX_LookAlikeIndex &QX_EMPeopleDB::lookAlikes() {
+    const quint64 version = writeCount();
+    if (!lookAlikes_.isAt(version)) {
+        lookAlikes_.restart(version);
+        query("SELECT userId, name, image FROM {T}", {}, [&](const SqliteStatement &row) {
+            lookAlikes_.addName(row.columnText(0), row.columnText(1));
+            lookAlikes_.addPicture(row.columnText(0), row.columnText(2));
+        });
     }
-    bool found = false;
-    query("SELECT image FROM {T} WHERE userId IS NOT ?", {bound(userId)}, [&](const SqliteStatement &row) {
-        found = found || QX_LookAlike::pictureKey(row.columnText(0)) == pictureKey;
-    });
-    return found;
+    return lookAlikes_;
 }
 
 QX_EMPersonEntity QX_EMPeopleDB::personWith(const SqliteStatement &row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QX_StoreDB.h"
+#include "im/QX_LookAlike.h"
 
 #include <QHash>
 #include <QList>
@@ -57,4 +58,8 @@ public:
 
 private:
     [[nodiscard]] static QX_EMPersonEntity personWith(const SqliteStatement &row);
+    // The keys of every name and picture the store holds, read again after it changed.
+    [[nodiscard]] const QX_LookAlikeIndex &lookAlikes();
+
+    QX_LookAlikeIndex lookAlikes_;
 };

@@ -60,31 +60,29 @@ QHash<QString, QX_UserBookEntity> QX_EMUserBookDB::getAllUserBookModelsByUserId(
 }
 
 bool QX_EMUserBookDB::namesSomebodyElse(const QString &userId, const QString &nameKey) {
-    if (nameKey.isEmpty()) {
-        return false;
-    }
-    bool found = false;
-    query("SELECT remarkName, nickName, name, realName FROM {T} WHERE userId IS NOT ?", {bound(userId)},
-          [&](const SqliteStatement &row) {
-              for (int column = 0; column < 4 && !found; ++column) {
-                  found = QX_LookAlike::nameKey(row.columnText(column)) == nameKey;
-              }
-          });
-    return found;
+    return lookAlikes().namesSomebodyElse(userId, nameKey);
 }
 
 bool QX_EMUserBookDB::picturesSomebodyElse(const QString &userId, const QString &pictureKey) {
-    if (pictureKey.isEmpty()) {
-        return false;
+    return lookAlikes().picturesSomebodyElse(userId, pictureKey);
+}
+
+const QX_LookAlikeIndex &QX_EMUserBookDB::lookAlikes() {
+    const quint64 version = writeCount();
+    if (!lookAlikes_.isAt(version)) {
+        lookAlikes_.restart(version);
+        query("SELECT userId, remarkName, nickName, name, realName, imager, image, headPortrait FROM {T}", {},
+              [&](const SqliteStatement &row) {
+                  const QString userId = row.columnText(0);
+                  for (int column = 1; column <= 4; ++column) {
+                      lookAlikes_.addName(userId, row.columnText(column));
+                  }
+                  for (int column = 5; column <= 7; ++column) {
+                      lookAlikes_.addPicture(userId, row.columnText(column));
+                  }
+              });
     }
-    bool found = false;
-    query("SELECT imager, image, headPortrait FROM {T} WHERE userId IS NOT ?", {bound(userId)},
-          [&](const SqliteStatement &row) {
-              for (int column = 0; column < 3 && !found; ++column) {
-                  found = QX_LookAlike::pictureKey(row.columnText(column)) == pictureKey;
-              }
-          });
-    return found;
+    return lookAlikes_;
 }
 
 void QX_EMUserBookDB::deleteObjectWithUserId(const QString &userId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QX_StoreDB.h"
+#include "im/QX_LookAlike.h"
 #include "im/QX_UserBookEntity.h"
 
 #include <QHash>
@@ -78,4 +79,8 @@ private:
                  const std::function<void(const QX_UserBookEntity &)> &visit);
     [[nodiscard]] GroupedBook likeQuery(const QString &column, const QString &text,
                                         bool (*keep)(const QX_UserBookEntity &));
+    // The keys of every name and picture the book holds, read again after it changed.
+    [[nodiscard]] const QX_LookAlikeIndex &lookAlikes();
+
+    QX_LookAlikeIndex lookAlikes_;
 };

@@ -104,3 +104,46 @@ QString QX_LookAlike::pictureKey(const QString &address) {
     return scheme + QStringLiteral("://") + host + (port < 0 ? QString() : QLatin1Char(':') + QString::number(port)) +
            path;
 }
+
+void QX_LookAlikeIndex::restart(quint64 version) {
+    names_.clear();
+    pictures_.clear();
+    version_ = version;
+    filled_ = true;
+}
+
+void QX_LookAlikeIndex::addName(const QString &userId, const QString &name) {
+    const QString key = QX_LookAlike::nameKey(name);
+    if (!key.isEmpty()) {
+        names_.insert(key, userId);
+    }
+}
+
+void QX_LookAlikeIndex::addPicture(const QString &userId, const QString &picture) {
+    const QString key = QX_LookAlike::pictureKey(picture);
+    if (!key.isEmpty()) {
+        pictures_.insert(key, userId);
+    }
+}
+
+bool QX_LookAlikeIndex::namesSomebodyElse(const QString &userId, const QString &nameKey) const {
+    return heldByAnother(names_, userId, nameKey);
+}
+
+bool QX_LookAlikeIndex::picturesSomebodyElse(const QString &userId, const QString &pictureKey) const {
+    return heldByAnother(pictures_, userId, pictureKey);
+}
+
+bool QX_LookAlikeIndex::heldByAnother(const QMultiHash<QString, QString> &keys, const QString &userId,
+                                      const QString &key) {
+    if (key.isEmpty()) {
+        return false;
+    }
+    for (auto it = keys.constFind(key); it != keys.cend() && it.key() == key; ++it) {
+        // A row without a user id is nobody's in particular: somebody else's too.
+        if (it.value().isNull() || it.value() != userId) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMultiHash>
 #include <QString>
 
 // What a name or a picture a message claims is compared by, against the names and pictures the app
@@ -27,4 +28,28 @@ public:
     // trailing "/" dropped, and no user, query or fragment. An address that is no URL is its
     // text, trimmed. Empty for an empty address.
     [[nodiscard]] static QString pictureKey(const QString &address);
+};
+
+// The keys of the names and pictures a store holds, each with the user id of whom it is: a claim is
+// checked against thousands of people without normalising each of their names again. A store keeps
+// one and reads it again when its write count (QX_StoreDB::writeCount) moved.
+class QX_LookAlikeIndex final {
+public:
+    // Forgets every key; `version` is the write count of what is added next.
+    void restart(quint64 version);
+    [[nodiscard]] bool isAt(quint64 version) const { return filled_ && version_ == version; }
+    void addName(const QString &userId, const QString &name);
+    void addPicture(const QString &userId, const QString &picture);
+    // Whether a name (picture) of that key is somebody's but `userId`'s. An empty key is nobody's.
+    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &nameKey) const;
+    [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &pictureKey) const;
+
+private:
+    [[nodiscard]] static bool heldByAnother(const QMultiHash<QString, QString> &keys, const QString &userId,
+                                            const QString &key);
+
+    bool filled_ = false;
+    quint64 version_ = 0;
+    QMultiHash<QString, QString> names_;     // name key -> user id
+    QMultiHash<QString, QString> pictures_;  // picture key -> user id
 };

@@ -245,6 +245,44 @@ TEST_F(SenderNames, AClaimedPictureIsNobodyElsesUnderAnySpellingOfItsAddress) {
     }
 }
 
+// A claim is compared with what the stores hold when it is checked: a name or picture the user book
+// or the people the server named took on since the last check is somebody's, one they gave up is
+// free again, and another user's stores are another user's.
+TEST_F(SenderNames, AClaimIsComparedWithWhatTheStoresHoldNow) {
+    const auto nameShown = [](const QString &claim) { return QX_PersonNames::showableClaimedName("29", claim); };
+    const auto pictureShown = [](const QString &claim) { return QX_PersonNames::showableClaimedPicture("29", claim); };
+    EXPECT_EQ(nameShown(t("小钱")), t("小钱"));
+    EXPECT_EQ(nameShown("Sam Lee"), "Sam Lee");
+    EXPECT_EQ(pictureShown("http://img/40.png"), "http://img/40.png");
+
+    QX_EMPersonEntity named;
+    named.userId = "40";
+    named.name = t("小 钱");
+    named.image = "http://img/40.png?v=1";
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson(named);
+    QX_UserBookEntity friendRow;
+    friendRow.userId = "41";
+    friendRow.name = "SAM LEE";
+    friendRow.isFriends = "1";
+    book()->insertUserBookEntity(friendRow);
+    EXPECT_EQ(nameShown(t("小钱")), "") << "the people the server named";
+    EXPECT_EQ(pictureShown("http://img/40.png"), "");
+    EXPECT_EQ(nameShown("Sam Lee"), "") << "the user book";
+
+    book()->deleteObjectWithUserId("41");
+    EXPECT_EQ(nameShown("Sam Lee"), "Sam Lee") << "no longer in the user book";
+
+    // Another user signs in: 林晓's book and people are not theirs.
+    session_.idUser = "13";
+    session_.myName = t("周远");
+    EXPECT_EQ(nameShown(t("小钱")), t("小钱"));
+    EXPECT_EQ(nameShown(t("林晓")), t("林晓"));
+    EXPECT_EQ(nameShown(t("周 远")), "") << "the new user's own name";
+    session_.idUser = "12";
+    session_.myName = t("林晓");
+    EXPECT_EQ(nameShown(t("小钱")), "") << "林晓's people again";
+}
+
 // A person look-up that fails is asked again: with the next message of that person once its wait is
 // over (not before), and at once when the network comes back; the name then arrives. A circle's
 // member list that fails is asked again the same way.
