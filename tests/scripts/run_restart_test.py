@@ -125,6 +125,13 @@ class RunRestartTest(unittest.TestCase):
                 self.fail('user %s never asked this run for %s; the server saw:\n%s' % (user, missing, '\n'.join(lines)))
             time.sleep(0.2)
 
+    def assertClosed(self, window, name, log):
+        status = window.close()
+        if status != 0:
+            with open(log, encoding='utf-8', errors='replace') as text:
+                tail = text.read()[-4000:]
+            self.fail("the %s window ended with status %d; the windows' log ends:\n%s" % (name, status, tail))
+
     def test_a_run_started_again_at_once_serves_the_windows_signed_in_before(self):
         with tempfile.TemporaryDirectory() as top:
             home = os.path.join(top, 'run')
@@ -154,9 +161,9 @@ class RunRestartTest(unittest.TestCase):
                         if first_ports is None:
                             first_ports = ports
                         self.assertEqual(ports, first_ports)
-                        self.assertEqual(second.close(), 0)
+                        self.assertClosed(second, 'second', log)
                         second = None
-                        self.assertEqual(first.close(), 0)
+                        self.assertClosed(first, 'first', log)
                         first = None
                     finally:
                         for window in (second, first):
