@@ -337,7 +337,9 @@ TEST_F(TradeSearchResultsTest, NoPostsAndFailuresShowTheirNoticeAndBadRepliesKee
         answer(2);
         ui::pullDown(view()->resultTable());
         ASSERT_TRUE(waitForRows(10));
-        ASSERT_TRUE(server_.waitUntilAllArrived());
+        // The ten rows' reply answered and handled before the routes change: one still on its way
+        // would take the case's answer.
+        ASSERT_TRUE(server_.waitUntilAllHandled());
         for (const QString &endpoint : {kBySchool, kByDistance}) {
             server_.on(kTradeModule, endpoint, c.body, c.http);
         }

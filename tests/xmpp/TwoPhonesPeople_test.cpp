@@ -48,6 +48,24 @@ protected:
     }
 };
 
+// Waits until `phone` no longer holds `userId` as a friend: their row gone, or a row of their id
+// alone, which the app keeps for a sender of this app whose message it handles (one that comes
+// late, after the deletion), and which is no friend's.
+bool noLongerFriends(Phone &phone, const QString &userId) {
+    QString answer;
+    const bool gone = ui::waitFor(
+        [&] {
+            answer = phone.ask(QStringLiteral("friend ") + userId);
+            return answer == QLatin1String("friend none") || answer == QLatin1String("friend 0") ||
+                   answer == QLatin1String("friend");
+        },
+        kTwoPhonesAnswerMs, QStringLiteral("no longer friends"));
+    if (!gone) {
+        ADD_FAILURE() << "last answer: " << answer.toStdString();
+    }
+    return gone;
+}
+
 // Alice writes to 林晓 from a standard client: the quick-message tab lists the chat under her
 // address, the chat opens titled by it, and 林晓's answer reaches her. Nothing is kept under a
 // number made from the address.
@@ -110,7 +128,7 @@ TEST_F(TwoPhonesPeople, AFriendsDeletionLeavesTheOtherSidesAddressBook) {
     // As the person screen deletes: the chat module, then the row on the deleting phone.
     postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
     lin.ask(QStringLiteral("forget 10002"));
-    EXPECT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend none")));
+    EXPECT_TRUE(noLongerFriends(zhou, QStringLiteral("10001")));
     EXPECT_EQ(zhou.ask(QStringLiteral("addressbook")), QStringLiteral("addressbook 安然,静静,唐糖,王浩,张伟"));
     // The chat with her stays.
     EXPECT_TRUE(zhou.ask(QStringLiteral("chat 110001")).startsWith(QStringLiteral("chat 3|")));
@@ -164,7 +182,7 @@ TEST_F(TwoPhonesPeople, ARequestShowsTheInboxDotOnThePhoneItWaitsFor) {
     ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
     postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
     lin.ask(QStringLiteral("forget 10002"));
-    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend none")));
+    ASSERT_TRUE(noLongerFriends(zhou, QStringLiteral("10001")));
     postedData(lin.ask(QStringLiteral("post sendcheckmsg.json userId=10001 friendIdList=10002 content=还记得我吗")));
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("dot"), QStringLiteral("dot 1")));
     readInbox(zhou);
