@@ -310,7 +310,11 @@ QString sendText(qint64 chatType, const QX_MessageUtilModel &model, const QStrin
 
 // Whether the messaging client knows the circle's room, waiting for it a while: a phone just
 // signed in learns its rooms from the server after the sign-in, sooner than a user could type.
+// The wait is a third of what the tests give a command to be answered (15 s, both scaled alike by
+// BREVANTO_TEST_WAIT_SCALE), so a room that is not there any more ("not said") is answered well
+// before the test stops listening, however loaded the machine.
 bool roomKnown(const QString &groupId) {
+    const qint64 limitMs = 5000LL * qMax(1, qEnvironmentVariableIntValue("BREVANTO_TEST_WAIT_SCALE"));
     QElapsedTimer waited;
     waited.start();
     const auto known = [&groupId] {
@@ -322,7 +326,7 @@ bool roomKnown(const QString &groupId) {
         return false;
     };
     while (!known()) {
-        if (waited.elapsed() > 15000) {
+        if (waited.elapsed() > limitMs) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
