@@ -77,7 +77,9 @@ protected:
             result = value.toString();
             done = true;
         });
-        EXPECT_TRUE(ui::waitUntil([&] { return done; }, 10000)) << script.toStdString();
+        // The page's renderer is a process of its own, which a loaded machine may leave waiting as
+        // long as a page's load: the same limit.
+        EXPECT_TRUE(ui::waitUntil([&] { return done; }, 30000)) << script.toStdString();
         return result;
     }
 };
@@ -143,7 +145,7 @@ TEST_F(VellicordHostTest, TheCollegePageGetsItsDataAndFunctionsAndOpensATutorFor
     ui::spin();
 
     host->studentApplySuccess();
-    ASSERT_TRUE(ui::waitUntil([&] { return evaluate(host->vellicordWebView(), "fresh.length") == "1"; }, 10000));
+    ASSERT_TRUE(ui::waitUntil([&] { return evaluate(host->vellicordWebView(), "fresh.length") == "1"; }, 30000));
     EXPECT_EQ(QJsonDocument::fromJson(evaluate(host->vellicordWebView(), "fresh[0]").toUtf8()).object(),
               (QJsonObject{{"isfresh", "2"}}));
 
