@@ -22,11 +22,13 @@
 namespace {
 
 // Long enough that a sign-in waiting for it on the main thread stands out from any busy moment
-// of a loaded machine, short enough for two tries in a test.
-constexpr int kSilentSignInTimeoutMs = 3000;
+// of a loaded machine, short enough for two tries in a test. Both grow with the harness's waits
+// (the sanitizers' build is several times slower at everything, the work between two events too),
+// so a synchronous wait still stalls the window three times the longest stall allowed.
+const int kSilentSignInTimeoutMs = ui::scaledMs(3000);
 // The longest the window may go without taking a tap: a third of the time-out. A synchronous wait
 // for the server stalls it for the whole time-out at each try.
-constexpr qint64 kSilentLongestStallMs = kSilentSignInTimeoutMs / 3;
+const qint64 kSilentLongestStallMs = kSilentSignInTimeoutMs / 3;
 
 // The longest the event loop went without running a 5 ms timer.
 class StallMeter final {
