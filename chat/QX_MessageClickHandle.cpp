@@ -14,6 +14,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_AppRouteTable.h"
 #include "core/QX_BaseViewController.h"
+#include "im/QX_BusinessCard.h"
 #include "im/QX_ChatMessageHelper.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
@@ -116,10 +117,13 @@ void QX_MessageClickHandle::textMsgClicked(const EMMessagePtr &message, QX_BaseV
     }
     const QStringList fields = body->text.split(QLatin1Char(';'));
     if (fields.first() == QLatin1String("card@card") && fields.size() >= 6) {
-        if (fields.at(5) == QLatin1String("friend")) {
-            pushToFriendId(fields.at(1), viewController, commplectAction);
-        } else {
-            pushToCircle(fields.at(1), viewController, userId);
+        // The card opens the id it shows, read as the card reads it; a card whose id is no id
+        // opens nothing.
+        const QX_BusinessCard card = QX_BusinessCard::target(body->text);
+        if (!card.id.isEmpty() && !card.circle) {
+            pushToFriendId(card.id, viewController, commplectAction);
+        } else if (!card.id.isEmpty()) {
+            pushToCircle(card.id, viewController, userId);
         }
     } else if (fields.first() == QLatin1String("transpond@Vedio") && fields.size() >= 3) {
         if (QX_BaseViewController *detail = QX_AppRouteTable::screenForRoute(
@@ -176,10 +180,9 @@ void QX_MessageClickHandle::pushToFriendId(const QString &friendId, QX_BaseViewC
 
 void QX_MessageClickHandle::pushToCircle(const QString &circleId, QX_BaseViewController *viewController,
                                          const QString &userId) {
-    QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(circleId);
-    if (row.groupId.isEmpty()) {
-        row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId(circleId);
-    }
+    // By the server's circle id alone, as the card names its circle: a messaging group id that
+    // happened to equal the card's id would open a circle other than the one it shows.
+    const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId(circleId);
     const bool member = !row.groupId.trimmed().isEmpty();
     const int viewType = member ? (row.oldUserId == userId ? 0 : 1) : 4;
     auto *circle = new QX_EMGropController(viewType);

@@ -36,6 +36,7 @@ public:
                         const Action &commplectAction);
     void appFmtfmtTextMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
     void pushToFriendId(const QString &friendId, QX_BaseViewController *viewController, const Action &commplectAction);
+    // `circleId`: the server's circle id, as a card carries it.
     void pushToCircle(const QString &circleId, QX_BaseViewController *viewController, const QString &userId);
 
     // Opens the conversation's pictures (the list kept under "<id>images") at the tapped one. A

@@ -7,7 +7,6 @@
 #include "im/QX_LookAlike.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_PersonNames.h"
-#include "platform/foundation/TextNumber.h"
 
 namespace {
 
@@ -18,12 +17,6 @@ QString cardField(const QStringList &fields, int index) {
 }
 
 void fillPerson(QX_BusinessCard &card, const QString &claimedName, const QString &claimedPicture) {
-    if (!TextNumber::isDecimalId(card.id)) {
-        // Nobody's id: only a claim that is nobody's name stands.
-        card.name = QX_PersonNames::showableClaimedName(card.id, claimedName);
-        card.picture = QX_PersonNames::showableClaimedPicture(card.id, claimedPicture);
-        return;
-    }
     card.number = QX_MessageFormat::accountForUserId(card.id);
     if (QX_MessageFormat::isSystemSender(card.number)) {
         card.name = QX_ChatMessageHelper::kBrandName;
@@ -51,13 +44,10 @@ void fillPerson(QX_BusinessCard &card, const QString &claimedName, const QString
 }
 
 void fillCircle(QX_BusinessCard &card, const QString &claimedName, const QString &claimedPicture) {
-    const bool numbered = TextNumber::isDecimalId(card.id);
-    if (numbered) {
-        card.number = QX_MessageFormat::circleNumberForCircleId(card.id);
-    }
+    card.number = QX_MessageFormat::circleNumberForCircleId(card.id);
     const QList<QX_EMGroupEntity> circles = QX_EMGroupDB::defaultEMGroupDB()->getAllgroupListModelToArray();
     for (const QX_EMGroupEntity &circle : circles) {
-        if (numbered && circle.groupId == card.id) {
+        if (circle.groupId == card.id) {
             card.name = hasText(circle.groupName) ? circle.groupName : card.number;
             card.picture = circle.groupRealImageString();
             return;
@@ -83,12 +73,23 @@ void fillCircle(QX_BusinessCard &card, const QString &claimedName, const QString
 
 }  // namespace
 
-QX_BusinessCard QX_BusinessCard::of(const QString &text) {
+const QString QX_BusinessCard::kUnopenable = QStringLiteral("名片");
+
+QX_BusinessCard QX_BusinessCard::target(const QString &text) {
     const QStringList fields = QX_MessageFormat::fields(text);
     QX_BusinessCard card;
-    card.id = cardField(fields, 1);
+    card.id = QX_MessageFormat::idOf(fields.value(1));
     card.circle = fields.value(5) != QLatin1String("friend");
-    if (card.circle) {
+    return card;
+}
+
+QX_BusinessCard QX_BusinessCard::of(const QString &text) {
+    const QStringList fields = QX_MessageFormat::fields(text);
+    QX_BusinessCard card = target(text);
+    if (card.id.isEmpty()) {
+        card.name = kUnopenable;
+        card.number = QString(QLatin1String(""));
+    } else if (card.circle) {
         fillCircle(card, cardField(fields, 3), cardField(fields, 2));
     } else {
         fillPerson(card, cardField(fields, 3), cardField(fields, 2));

@@ -3,14 +3,10 @@
 #include "core/QX_BaseViewController.h"
 #include "im/QX_EMSettingServers.h"
 #include "im/QX_MessageFormat.h"
-#include "platform/foundation/TextNumber.h"
 
 #include <utility>
 
 namespace {
-
-// 18 digits plus 100000 stay inside the 64-bit range: the account is the number the id names.
-constexpr qsizetype kMaxIdDigits = 18;
 
 QX_ContactRoad::ChatEntry &chatEntry() {
     static QX_ContactRoad::ChatEntry entry;
@@ -28,10 +24,11 @@ bool QX_ContactRoad::hasChatEntry() {
 }
 
 QString QX_ContactRoad::accountForContactUserId(const QString &contactUserId) {
-    if (!TextNumber::isDecimalId(contactUserId, kMaxIdDigits) || TextNumber::integerValue(contactUserId) <= 0) {
+    const QString id = QX_MessageFormat::idOf(contactUserId);
+    if (id.isEmpty() || id == QLatin1String("0")) {
         return {};
     }
-    const QString account = QX_MessageFormat::accountForUserId(contactUserId);
+    const QString account = QX_MessageFormat::accountForUserId(id);
     return QX_MessageFormat::isSystemSender(account) ? QString() : account;
 }
 

@@ -40,8 +40,8 @@ public:
     static void setChatEntry(ChatEntry entry);
     [[nodiscard]] static bool hasChatEntry();
 
-    // The messaging account of `contactUserId`: id + 100000 for a positive decimal id of at most 18
-    // digits whose account is not a system sender, else the empty text.
+    // The messaging account of `contactUserId`: id + 100000 for a positive user id
+    // (QX_MessageFormat::idOf) whose account is not a system sender, else the empty text.
     [[nodiscard]] static QString accountForContactUserId(const QString &contactUserId);
     [[nodiscard]] static bool hasAccount(const QString &contactUserId) {
         return !accountForContactUserId(contactUserId).isEmpty();

@@ -45,6 +45,10 @@ QString QX_MessageFormat::circleNumberForCircleId(const QString &circleId) {
     return QString::number(TextNumber::saturatingAdd(TextNumber::integerValue(circleId), 1000000000));
 }
 
+QString QX_MessageFormat::idOf(const QString &text) {
+    return TextNumber::idText(text, kLargestId);
+}
+
 bool QX_MessageFormat::isSystemSender(const QString &account) {
     return account == QLatin1String("100000") || account == QLatin1String("100100");
 }

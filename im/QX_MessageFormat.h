@@ -45,6 +45,13 @@ public:
     // Whether the account (or user id) is such an address.
     [[nodiscard]] static bool isAddress(const QString &account);
     [[nodiscard]] static QString circleNumberForCircleId(const QString &circleId);
+    // The largest user id or circle id: 18 digits, so that its account and its circle number are
+    // numbers of their own, never the end of the range.
+    static constexpr qint64 kLargestId = 999'999'999'999'999'999;
+    // A user id or circle id that arrives as text from outside (a card, a link) in the app's one
+    // form (TextNumber::idText up to kLargestId: "010008" is "10008"); empty for a text that is
+    // no such id (empty, a sign, white space, a value beyond kLargestId).
+    [[nodiscard]] static QString idOf(const QString &text);
     // The system senders "100000" and "100100".
     [[nodiscard]] static bool isSystemSender(const QString &account);
 

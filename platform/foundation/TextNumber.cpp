@@ -67,3 +67,21 @@ bool TextNumber::isDecimalId(QStringView text, qsizetype maxLength) {
     }
     return true;
 }
+
+QString TextNumber::idText(QStringView text, qint64 largest) {
+    if (!isDecimalId(text)) {
+        return QString();
+    }
+    qsizetype first = 0;
+    while (first + 1 < text.size() && text.at(first) == u'0') {
+        ++first;
+    }
+    // A value beyond the 64-bit range reads as the range's end: its digits then differ from the
+    // text's, and it is no id.
+    const qint64 value = integerValue(text);
+    const QString form = QString::number(value);
+    if (value > largest || form != text.mid(first)) {
+        return QString();
+    }
+    return form;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -23,4 +24,10 @@ namespace TextNumber {
 // full-width, Arabic-Indic and other scripts' digits are not, nor are signs or white space.
 [[nodiscard]] bool isDecimalId(QStringView text,
                                qsizetype maxLength = std::numeric_limits<qsizetype>::max());
+// An id that arrives as text in its one form: the decimal digits of its value without leading
+// zeros ("010008" is "10008", "00" is "0"), when the text is an id as isDecimalId takes it (of
+// any length) whose value is at most `largest`. The empty text otherwise: a sign, white space,
+// another script's digits, a value beyond `largest`. Every place that reads an id compares,
+// stores and derives from this form, so two spellings of one id are one id.
+[[nodiscard]] QString idText(QStringView text, qint64 largest);
 }  // namespace TextNumber

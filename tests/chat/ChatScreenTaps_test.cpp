@@ -111,6 +111,8 @@ TEST_F(ChatScreenTapsTest, CardsOpenPersonAndCircleScreensByRelation) {
     addPerson(QStringLiteral("32"), QStringLiteral("路人"), QStringLiteral("0"));
     addCircle(QStringLiteral("70"), QStringLiteral("g70"), QStringLiteral("我的圈"), QStringLiteral("12"));
     addCircle(QStringLiteral("71"), QStringLiteral("g71"), QStringLiteral("别人的圈"), QStringLiteral("40"));
+    // A circle whose messaging group id is another circle's id: a card of 99 is still 99's.
+    addCircle(QStringLiteral("72"), QStringLiteral("99"), QStringLiteral("数字圈"), QStringLiteral("40"));
     struct Case {
         QString text;
         int personMode;  // -1 when a circle screen opens
@@ -122,7 +124,8 @@ TEST_F(ChatScreenTapsTest, CardsOpenPersonAndCircleScreensByRelation) {
         {QStringLiteral("card@card;32;;路人;2;friend"), 1, -1, QStringLiteral("32")},
         {QStringLiteral("card@card;33;;无;3;friend"), 1, -1, QStringLiteral("33")},
         {QStringLiteral("card@card;70;;我的圈;4;group"), -1, 0, QStringLiteral("70")},
-        {QStringLiteral("card@card;g71;;别人的圈;5;group"), -1, 1, QStringLiteral("71")},
+        {QStringLiteral("card@card;071;;别人的圈;5;group"), -1, 1, QStringLiteral("71")},
+        {QStringLiteral("card@card;0032;;路人;2;friend"), 1, -1, QStringLiteral("32")},
         {QStringLiteral("card@card;99;;外面;6;group"), -1, 4, QStringLiteral("99")},
     };
     for (const Case &c : cases) {
@@ -140,9 +143,14 @@ TEST_F(ChatScreenTapsTest, CardsOpenPersonAndCircleScreensByRelation) {
         }
         backToChat();
     }
-    tapBubble(textMessage(QStringLiteral("card@card;12;;我;7;friend")));
+    for (const QString &own : {QStringLiteral("card@card;12;;我;7;friend"), QStringLiteral("card@card;012;;我;7;friend")}) {
+        tapBubble(textMessage(own));
+        EXPECT_EQ(nav_->topViewController(), chat_) << own.toStdString();
+        EXPECT_EQ(takeNotice(), QStringLiteral("不能查看自己的名片")) << own.toStdString();
+    }
+    // A messaging group id is no card's id: the card opens nothing.
+    tapBubble(textMessage(QStringLiteral("card@card;g71;;别人的圈;5;group")));
     EXPECT_EQ(nav_->topViewController(), chat_);
-    EXPECT_TRUE(ui::visibleNotices().contains(QStringLiteral("不能查看自己的名片")));
 }
 
 TEST_F(ChatScreenTapsTest, VoiceTapsPlayOneMessageAndRememberThePlay) {

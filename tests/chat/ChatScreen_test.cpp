@@ -7,6 +7,7 @@
 #include "chat/MessageInputViewAddMore.h"
 #include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatCellMenuView.h"
+#include "chat/QX_EMChatMTCCardFileTypeView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
@@ -1088,6 +1089,100 @@ TEST_F(ChatScreenTest, ACirclesChatClosesWhenTheUserIsNoLongerInIt) {
         settle();
         EXPECT_EQ(nav_->viewControllers().size(), 1);
         EXPECT_TRUE(ui::visibleNotices().contains(c.notice)) << ui::visibleNotices().join('|').toStdString();
+    }
+}
+
+// The card the chat's last row draws, once that row is in view; null when it draws none.
+QX_EMChatMTCCardFileTypeView *lastCard(QX_EMChatMessageController *chat) {
+    TableView *table = chat->chatListView()->chatTableView();
+    const int last = int(chat->chatListView()->datasource().size()) - 1;
+    if (last < 0) {
+        return nullptr;
+    }
+    table->scrollToRow({0, last}, TableView::ScrollPosition::Bottom, false);
+    ui::processEvents();
+    auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, last}));
+    return cell && cell->cellView() ? cell->cellView()->cardFileView() : nullptr;
+}
+
+// A card of "040" is the card of 40: it shows 40's number and the name the server gives for 40,
+// and a tap opens 40's page, whatever name and number the card claims.
+TEST_F(ChatScreenTest, ACardWithLeadingZerosShowsAndOpensTheOneIdItCarries) {
+    server_.on(kChatModule, "searchfriends.json", [](const LoopbackServer::Request &request) {
+        QJsonArray found;
+        if (request.value(QStringLiteral("searchValue")) == QLatin1String("100040")) {
+            found.append(QJsonObject{{"userId", "40"}, {"name", QStringLiteral("钱多多")}});
+        }
+        LoopbackServer::Reply reply;
+        reply.body = QJsonDocument(ok(found)).toJson();
+        return reply;
+    });
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    service_->deliverTextMessage(kPeer, kMe, QStringLiteral("card@card;040;;Mallory8;110008;friend"),
+                                 singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+    settle();
+    QX_EMChatMTCCardFileTypeView *card = nullptr;
+    ASSERT_TRUE(ui::waitFor([&] {
+        card = lastCard(chat);
+        return card && ui::drawnText(card->nameLabel()) == QStringLiteral("钱多多");
+    }, 5000, "the card named by the server's answer about 40"));
+    EXPECT_EQ(ui::drawnText(card->numberLabel()), QStringLiteral("100040"));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("ChatScreen_card_leading_zero"));
+
+    ASSERT_TRUE(ui::tap(card));
+    ui::processEvents();
+    auto *person = qobject_cast<QX_EMFriendController *>(nav_->topViewController());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->friendId(), QStringLiteral("40"));
+    waitHandled();
+    QStringList asked;
+    for (const LoopbackServer::Request &request : server_.requests(kChatModule, "searchfriends.json")) {
+        asked << request.value(QStringLiteral("searchValue"));
+    }
+    EXPECT_TRUE(asked.contains(QStringLiteral("100040"))) << asked.join(' ').toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("110008"))) << "the number the card claims";
+}
+
+// A card whose id is no id (missing, signed, spaced, another script's digits, beyond the ids'
+// range) shows "名片" with no number and the kind's placeholder, nothing it claims, and a tap on it
+// opens nothing and asks the server nothing.
+TEST_F(ChatScreenTest, ACardWhoseIdIsNoIdShowsNoClaimAndOpensNothing) {
+    addPerson(QStringLiteral("26"), QStringLiteral("周远"));
+    addCircle(QStringLiteral("7"), QStringLiteral("g7"), QStringLiteral("篮球圈"), QStringLiteral("12"));
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    const QString cards[] = {
+        QStringLiteral("card@card;;http://img/26.png;Mallory;110026;friend"),
+        QStringLiteral("card@card;-26;http://img/26.png;Mallory;110026;friend"),
+        QStringLiteral("card@card; 26;;Mallory;110026;friend"),
+        QStringLiteral("card@card;２６;;Mallory;110026;friend"),
+        QStringLiteral("card@card;99999999999999999999;;Mallory;99999999999999999999;friend"),
+        QStringLiteral("card@card;1000000000000000000;;Mallory;1000000000000100000;friend"),
+        QStringLiteral("card@card;g7;http://img/c7.png;Mallory;1000000007;group"),
+        QStringLiteral("card@card;-7;;Mallory;1000000007;group"),
+    };
+    for (const QString &text : cards) {
+        SCOPED_TRACE(text.toStdString());
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        settle();
+        QX_EMChatMTCCardFileTypeView *card = lastCard(chat);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(ui::drawnText(card->nameLabel()), QStringLiteral("名片"));
+        EXPECT_EQ(ui::drawnText(card->numberLabel()), QString());
+        EXPECT_EQ(card->contentView()->imageURL(), QUrl());
+        ASSERT_TRUE(ui::tap(card));
+        ui::processEvents();
+        EXPECT_EQ(nav_->topViewController(), chat);
+    }
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("ChatScreen_cards_of_no_id"));
+    waitHandled();
+    // Only the chat's own friend, whom nothing names here, was looked up.
+    for (const LoopbackServer::Request &request : server_.requests()) {
+        if (request.endpoint != QLatin1String("searchfriends.json") ||
+            request.value(QStringLiteral("searchValue")) != QLatin1String("100025")) {
+            ADD_FAILURE() << request.endpoint.toStdString() << "?" << request.query.toStdString();
+        }
     }
 }
 

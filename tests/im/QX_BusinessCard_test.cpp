@@ -64,7 +64,14 @@ TEST_F(BusinessCards, TheIdDecidesTheNumberNameAndPicture) {
         {"somebody unknown, as the friend", t("card@card;41;http://IMG/25.png?v=1;周 远;100025;friend"), "100041",
          "", "100041"},
         {"somebody unknown, as the user", t("card@card;41;;林晓\u200b;1;friend"), "100041", "", "100041"},
-        {"no id", t("card@card;;;小钱;100025;friend"), t("小钱"), "", ""},
+        {"a friend's id with leading zeros", t("card@card;0025;http://x/1.png;小钱;1;friend"), t("周远"),
+         "http://img/25.png", "100025"},
+        {"no id", t("card@card;;;小钱;100025;friend"), t("名片"), "", ""},
+        {"a negative id", t("card@card;-41;http://img/41.png;小钱;100041;friend"), t("名片"), "", ""},
+        {"an id beyond the ids' range", t("card@card;99999999999999999999;;小钱;1;friend"), t("名片"), "", ""},
+        {"a circle's id with a leading zero", t("card@card;03;http://x/1.png;羽毛球社;1;group"), t("读书会"),
+         "http://img/c3.png", "1000000003"},
+        {"a circle's id that is no id", t("card@card;c3;http://img/c9.png;跑团;1000000003;group"), t("名片"), "", ""},
         {"a circle the user is in", t("card@card;3;http://x/1.png;羽毛球社;1;group"), t("读书会"),
          "http://img/c3.png", "1000000003"},
         {"an unknown circle, by its own card", t("card@card;9;http://img/c9.png;跑团;1;group"), t("跑团"),
@@ -89,6 +96,17 @@ TEST_F(BusinessCards, AnUnknownPersonIsLookedUpAndNamedByTheServer) {
     const QString text = t("card@card;40;;小钱;100040;friend");
     EXPECT_EQ(QX_BusinessCard::of(text).name, t("小钱"));
     ASSERT_TRUE(ui::waitFor([&] { return QX_BusinessCard::of(text).name == t("钱多多"); }, 5000, "the server's name"));
+    EXPECT_EQ(server_.requests(kChatModule, "searchfriends.json").size(), 1);
+}
+
+// An id spelled with leading zeros is the one id: the server's answer about 40 names the card of
+// "0040", and of "040" too, asked once.
+TEST_F(BusinessCards, AnIdWithLeadingZerosIsLookedUpAndNamedAsTheOneId) {
+    const QString text = t("card@card;0040;;小钱;100040;friend");
+    EXPECT_EQ(QX_BusinessCard::of(text).id, "40");
+    ASSERT_TRUE(ui::waitFor([&] { return QX_BusinessCard::of(text).name == t("钱多多"); }, 5000, "the server's name"));
+    EXPECT_EQ(QX_BusinessCard::of(t("card@card;040;;小钱;100040;friend")).name, t("钱多多"));
+    waitHandled();
     EXPECT_EQ(server_.requests(kChatModule, "searchfriends.json").size(), 1);
 }
 

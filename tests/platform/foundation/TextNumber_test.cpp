@@ -160,3 +160,38 @@ TEST(TextNumber, DecimalIdsAreAsciiDigitsOnlyUpToTheLengthAsked) {
         EXPECT_EQ(TextNumber::isDecimalId(c.text, c.maxLength), c.id) << c.text.toStdString() << " / " << c.maxLength;
     }
 }
+
+TEST(TextNumber, AnIdTakesOneFormWithoutLeadingZerosWithinItsRange) {
+    constexpr qint64 kLargest = 999'999'999'999'999'999;
+    struct Case {
+        QString text;
+        QString form;  // empty: no id
+    };
+    const Case cases[] = {
+        {QStringLiteral("10008"), QStringLiteral("10008")},
+        {QStringLiteral("010008"), QStringLiteral("10008")},
+        {QStringLiteral("0000000000000000000000000010008"), QStringLiteral("10008")},
+        {QStringLiteral("0"), QStringLiteral("0")},
+        {QStringLiteral("000"), QStringLiteral("0")},
+        {QStringLiteral("999999999999999999"), QStringLiteral("999999999999999999")},
+        {QStringLiteral("1000000000000000000"), QString()},
+        {QStringLiteral("9223372036854775807"), QString()},
+        {QStringLiteral("99999999999999999999"), QString()},
+        {QString(), QString()},
+        {QStringLiteral(""), QString()},
+        {QStringLiteral("-25"), QString()},
+        {QStringLiteral("+25"), QString()},
+        {QStringLiteral(" 25"), QString()},
+        {QStringLiteral("25 "), QString()},
+        {QStringLiteral("２５"), QString()},
+        {QStringLiteral("g25"), QString()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextNumber::idText(c.text, kLargest), c.form) << c.text.toStdString();
+    }
+    // The whole 64-bit range, its end included; a text beyond it is no id, though it reads as the end.
+    constexpr qint64 kEnd = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(TextNumber::idText(QStringLiteral("09223372036854775807"), kEnd), QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(TextNumber::idText(QStringLiteral("9223372036854775808"), kEnd), QString());
+    EXPECT_EQ(TextNumber::idText(QStringLiteral("99999999999999999999"), kEnd), QString());
+}
