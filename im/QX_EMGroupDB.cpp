@@ -46,6 +46,19 @@ void QX_EMGroupDB::replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles)
              });
 }
 
+bool QX_EMGroupDB::namesSomebodyElse(const QString &userId, const QString &nameKey) {
+    const quint64 version = writeCount();
+    if (!userCards_.isAt(version)) {
+        userCards_.restart(version);
+        // Rows learned from messages (other5) hold nothing the server said of the user.
+        const QString me = QX_IMStoreSupport::currentUserId();
+        for (const QX_EMGroupEntity &circle : getAllgroupListModelToArray()) {
+            userCards_.addName(me, circle.groupRemarkNameString());
+        }
+    }
+    return userCards_.namesSomebodyElse(userId, nameKey);
+}
+
 QHash<QString, QX_EMGroupEntity> QX_EMGroupDB::getAllgroupListModelsByEasemobGroupId() {
     QHash<QString, QX_EMGroupEntity> all;
     for (const QX_EMGroupEntity &row : rows("SELECT * FROM {T}", {})) {

@@ -2,6 +2,7 @@
 
 #include "core/QX_StoreDB.h"
 #include "im/QX_EMGroupEntity.h"
+#include "im/QX_LookAlike.h"
 
 #include <QHash>
 #include <QList>
@@ -44,6 +45,13 @@ public:
 
     [[nodiscard]] static QX_EMGroupEntity groupEntityWith(const SqliteStatement &row);
 
+    // Whether a name of that key (QX_LookAlike::nameKey) is the user's card in one of the circles
+    // of her list (groupRemarkNameString), a name the app shows for her, and `userId` is not the
+    // user. An empty key is nobody's.
+    [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &nameKey);
+
 private:
     [[nodiscard]] QList<QX_EMGroupEntity> rows(const QString &sql, const QVariantList &values);
+
+    QX_LookAlikeIndex userCards_;  // the user's card names, read again after the store changed
 };

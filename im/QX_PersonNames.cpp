@@ -144,8 +144,10 @@ bool QX_PersonNames::isSomebodyElsesName(const QString &userId, const QString &n
     if (session && session->idUser != userId && QX_LookAlike::nameKey(session->myName) == key) {
         return true;
     }
+    // The user's card in each of her circles is hers too.
     return QX_EMUserBookDB::defaultUserBookDB()->namesSomebodyElse(userId, key) ||
-           QX_EMPeopleDB::defaultPeopleDB()->namesSomebodyElse(userId, key);
+           QX_EMPeopleDB::defaultPeopleDB()->namesSomebodyElse(userId, key) ||
+           QX_EMGroupDB::defaultEMGroupDB()->namesSomebodyElse(userId, key);
 }
 
 bool QX_PersonNames::isSomebodyElsesPicture(const QString &userId, const QString &picture) {

@@ -61,8 +61,9 @@ public:
     [[nodiscard]] static QX_PersonLabel known(const QString &userId, const QX_UserBookEntity &bookRow,
                                               const QX_EMPeopleRows &people);
     // Whether the name (picture) is, by its key, that of somebody the app knows other than `userId`:
-    // the user, a person of the user book (their remark too), one the server named; for a name
-    // also the system ("系统消息", "100000", the app's own name) and another account's number.
+    // the user (for a name also her card in each of her circles), a person of the user book (their
+    // remark too), one the server named; for a name also the system ("系统消息", "100000", the
+    // app's own name) and another account's number.
     [[nodiscard]] static bool isSomebodyElsesName(const QString &userId, const QString &name);
     [[nodiscard]] static bool isSomebodyElsesPicture(const QString &userId, const QString &picture);
     // What a message (or a card) may name `userId` by while nothing the app knows of them does:

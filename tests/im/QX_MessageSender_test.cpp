@@ -272,11 +272,30 @@ TEST_F(SenderNames, AClaimIsComparedWithWhatTheStoresHoldNow) {
     book()->deleteObjectWithUserId("41");
     EXPECT_EQ(nameShown("Sam Lee"), "Sam Lee") << "no longer in the user book";
 
+    // The user's card in one of her circles is hers; a circle row learned from a message says
+    // nothing of her.
+    QX_EMGroupEntity photography;
+    photography.groupId = "4";
+    photography.easemobGroupId = "1000000000004";
+    photography.groupName = t("摄影协会");
+    photography.realName = t("林老师");
+    circles()->insertGroupModel(photography);
+    QX_EMGroupEntity learned;
+    learned.groupId = "5";
+    learned.easemobGroupId = "1000000000005";
+    learned.groupRemarkName = t("夜跑");
+    learned.other5 = "MessageAdd";
+    circles()->insertGroupModel(learned);
+    EXPECT_EQ(nameShown(t("林 老师")), "") << "her card in a circle";
+    EXPECT_EQ(QX_PersonNames::showableClaimedName("12", t("林老师")), t("林老师")) << "hers to claim";
+    EXPECT_EQ(nameShown(t("夜跑")), t("夜跑"));
+
     // Another user signs in: 林晓's book and people are not theirs.
     session_.idUser = "13";
     session_.myName = t("周远");
     EXPECT_EQ(nameShown(t("小钱")), t("小钱"));
     EXPECT_EQ(nameShown(t("林晓")), t("林晓"));
+    EXPECT_EQ(nameShown(t("林老师")), t("林老师"));
     EXPECT_EQ(nameShown(t("周 远")), "") << "the new user's own name";
     session_.idUser = "12";
     session_.myName = t("林晓");

@@ -160,7 +160,7 @@ TEST_F(TwoPhonesSenders, AStrangerClaimingAFriendsNameIsNamedAsHimselfOneToOne) 
 
 // Strangers (members of the running club, whom the phone cannot ask the server about: its requests
 // fail) write one-to-one, each claiming a name and a picture: a claim that looks like somebody the
-// phone knows, or the system, under another spelling (a character that shows nothing, a space,
+// phone knows (the user too, by her card in any of her circles), or the system, under another spelling (a character that shows nothing, a space,
 // other widths or case, another way of writing a picture's address) or that sets a direction is
 // not shown: the notice, the list and the chat's title give the sender's number, the chat no
 // picture. A claim that is nobody's stands. When the server answers again, the next message brings
@@ -190,6 +190,8 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsOneToOneShowTheSendersNumber) {
          {}, {}},
         {"a remark with a word joiner", QStringLiteral("周周\u2060"), {}, {}, {}},
         {"another account's number", QStringLiteral("１１０００２"), {}, {}, {}},
+        {"the user's card in a circle", QStringLiteral("林老师"), {}, {}, {}},
+        {"her card in another circle, spaced", QStringLiteral("林晓 跑步中"), {}, {}, {}},
         {"a name and picture of its own", QStringLiteral("夜跑小王"), QStringLiteral("http://127.0.0.1:9/own.png"),
          QStringLiteral("夜跑小王"), QStringLiteral("http://127.0.0.1:9/own.png")},
     };
@@ -227,8 +229,10 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsOneToOneShowTheSendersNumber) {
 
 // The same in a circle, on both phones at once: members of the running club (whose member list
 // neither phone can get) claim names. What each phone knows decides: 林晓's remark for 周远 is
-// "周周", his for her "小林", so a claim of "小林" is shown to 林晓 and not to 周远. Bubbles and
-// notices alike; when the server answers again, the next message names its sender.
+// "周周", his for her "小林", so a claim of "小林" is shown to 林晓 and not to 周远; her card in
+// 摄影协会 is hers on her phone, while 周远's, which has not read that circle's members, knows no
+// such name. Bubbles and notices alike; when the server answers again, the next message names its
+// sender.
 TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhones) {
     const QString club = QStringLiteral("1000000000005");
     Phone &lin = relayedPhone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"),
@@ -250,6 +254,7 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhone
         {"林晓 with an ideographic space", QStringLiteral("林\u3000晓"), {}, {}},
         {"林晓's remark for 周远", QStringLiteral("周周\u200c"), {}, QStringLiteral("周周\u200c")},
         {"周远's remark for 林晓", QStringLiteral("小林"), QStringLiteral("小林"), {}},
+        {"林晓's card in 摄影协会", QStringLiteral("林老师"), {}, QStringLiteral("林老师")},
         {"a right-to-left override", QStringLiteral("\u202e远周"), {}, {}},
         {"the app's name", QStringLiteral("ｂｒｅｖａｎｔｏ"), {}, {}},
         {"a name of its own", QStringLiteral("跑步达人"), QStringLiteral("跑步达人"), QStringLiteral("跑步达人")},
@@ -288,7 +293,7 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhone
     clients.front()->send(QStringLiteral("<message type='groupchat' to='%1' id='r-again'><body>集合了</body></message>").arg(roomOf(club)));
     for (Phone *phone : {&lin, &zhou}) {
         QString rows;
-        EXPECT_TRUE(ui::waitFor([&] { return (rows = phone->ask(QStringLiteral("rows %1 1").arg(club))).startsWith(QStringLiteral("rows 9|跑友11: 第1圈|")); },
+        EXPECT_TRUE(ui::waitFor([&] { return (rows = phone->ask(QStringLiteral("rows %1 1").arg(club))).startsWith(QStringLiteral("rows 10|跑友11: 第1圈|")); },
                                 kTwoPhonesAnswerMs, QStringLiteral("the member named by the server")))
             << rows.toStdString();
         EXPECT_TRUE(rows.endsWith(QStringLiteral("|跑友11: 集合了"))) << rows.toStdString();
