@@ -4,6 +4,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_MessageFormat.h"
 #include "im/QX_MessageSender.h"
 #include "im/QX_PersonNames.h"
 #include "platform/foundation/Dispatch.h"
@@ -73,6 +74,12 @@ void QX_ChatManager::_didReceiveMessages(const QList<EMMessagePtr> &messages) {
         if (message->chatType != EMChatTypeChat) {
             if (message->chatType == EMChatTypeGroupChat) {
                 QX_PersonNames::shared()->learnAbout(sender);
+                // The system tells a circle's room when somebody joined, left or was removed.
+                const auto *text = message->bodyAs<EMTextMessageBody>();
+                if (text && QX_MessageFormat::hasTag(text->text, QX_MessageFormat::kNoticeTag) &&
+                    QX_MessageFormat::isSystemSender(message->from)) {
+                    QX_PersonNames::shared()->membersChanged(message->to);
+                }
                 circleChatDelegateWithMessage(message);
                 messageVCDelegatesWithMessage(message);
             }

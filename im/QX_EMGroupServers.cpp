@@ -4,6 +4,7 @@
 #include "core/net/QX_ReplyEnvelope.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_IMStoreSupport.h"
+#include "im/QX_PersonNames.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,6 +49,7 @@ void QX_EMGroupServers::requestGroupListWithUrl(const QString &url, Succeed succ
                     }
                 }
                 groupDB()->replaceAllGroupModels(circles);
+                QX_PersonNames::shared()->circlesStored();
             }
             if (succeed) {
                 succeed(groupDB()->getAllgroupListModelToArray());

@@ -235,6 +235,7 @@ void QX_PersonNames::followUser() {
     memberLists_.clear();
     circleIds_.clear();
     waiting_.clear();
+    unknownCircles_.clear();
 }
 
 void QX_PersonNames::learnAbout(const QX_MessageSender &sender) {
@@ -273,14 +274,50 @@ void QX_PersonNames::learnAbout(const QX_MessageSender &sender) {
     }
     const QX_EMGroupEntity circle = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(chatId);
     if (!TextNumber::isDecimalId(circle.groupId)) {
-        // A circle the store does not hold has no list to ask for.
-        memberLists_[chatId].answered = true;
+        // A circle the store does not hold yet (its messages caught up before the circle list
+        // came in) has no list to ask for until it does (circlesStored); the person is looked up
+        // meanwhile.
+        unknownCircles_.insert(chatId);
         lookUp(userId);
         return;
     }
     waiting_.append({chatId, userId});
     circleIds_.insert(chatId, circle.groupId);
     askMembers(chatId, circle.groupId);
+}
+
+void QX_PersonNames::circlesStored() {
+    followUser();
+    QX_EMGroupDB *store = QX_EMGroupDB::defaultEMGroupDB();
+    for (const QString &chatId : QSet<QString>(unknownCircles_)) {
+        const QString circleId = store->getOnegroupListModelWithEasemobGroupId(chatId).groupId;
+        if (!TextNumber::isDecimalId(circleId)) {
+            continue;
+        }
+        unknownCircles_.remove(chatId);
+        if (isDue(memberLists_.value(chatId))) {
+            circleIds_.insert(chatId, circleId);
+            askMembers(chatId, circleId);
+        }
+    }
+}
+
+void QX_PersonNames::membersChanged(const QString &chatId) {
+    followUser();
+    // A list never asked for is asked when somebody in the circle needs it.
+    if (!memberLists_.contains(chatId) || !circleIds_.contains(chatId)) {
+        return;
+    }
+    Ask &members = memberLists_[chatId];
+    if (members.pending) {
+        // The answer under way may predate the change.
+        members.again = true;
+        return;
+    }
+    members.answered = false;
+    if (isDue(members)) {
+        askMembers(chatId, circleIds_.value(chatId));
+    }
 }
 
 void QX_PersonNames::lookUpOnce(const QString &userId) {
@@ -355,6 +392,8 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
     QPointer<QX_PersonNames> self(this);
     const auto answered = [self, chatId](bool listed) {
         Ask &members = self->memberLists_[chatId];
+        const bool again = listed && members.again;
+        members.again = false;
         if (listed) {
             members.pending = false;
             members.answered = true;
@@ -372,6 +411,11 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
             if (!listed || !hasText(QX_EMPeopleDB::defaultPeopleDB()->person(entry.second, chatId).userId)) {
                 self->lookUp(entry.second);
             }
+        }
+        if (again) {
+            // The circle's people changed while this answer was under way.
+            self->memberLists_[chatId].answered = false;
+            self->askMembers(chatId, self->circleIds_.value(chatId));
         }
     };
     const auto mine = [self, owner] {

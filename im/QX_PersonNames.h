@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -33,7 +34,9 @@ struct QX_PersonLabel {
 // The server is asked when a sender is someone nothing here names: for a circle message the
 // circle's member list, and for anyone still unnamed (one-to-one, or not in the list) the person
 // look-up by account. A person shown somewhere (a list row, a chat's title) whom nothing names is
-// looked up too. Each answer is kept (QX_EMPeopleDB), and each is asked for once a run; a request
+// looked up too. A circle's list is asked once the circle store holds the circle, however its
+// first message came, and again when its people changed. Each answer is kept (QX_EMPeopleDB), and
+// each is asked for once a run otherwise; a request
 // that failed is asked again on the next occasion (a message from them, a screen showing them, a
 // message in the circle) once its wait has passed, a wait that doubles from 1 s up to a minute
 // with each failure, and at once when the network comes back. When an answer comes, the open chat
@@ -75,6 +78,12 @@ public:
 
     // Asks the server about the message's sender when nothing here names them (see above).
     void learnAbout(const QX_MessageSender &sender);
+    // The circle list was stored: the member list of each circle whose messages came before the
+    // store held it is asked now.
+    void circlesStored();
+    // A circle's people changed (somebody joined, left or was removed, a card in it changed): its
+    // member list, if it was asked for this run, is asked again (after the answer under way).
+    void membersChanged(const QString &chatId);
     // The person look-up for a person (user id) shown somewhere whom nothing names: once a run,
     // or again after a failure (see above).
     void lookUpOnce(const QString &userId);
@@ -92,6 +101,7 @@ private:
         bool answered = false;
         int failures = 0;
         qint64 notBeforeMs = 0;  // a failed one waits until then (the app's clock)
+        bool again = false;      // asked again once the answer under way came (membersChanged)
     };
 
     QX_PersonNames();
@@ -118,5 +128,6 @@ private:
     QHash<QString, Ask> memberLists_;      // member lists by circle (messaging group id)
     QHash<QString, QString> circleIds_;    // the server's circle id of each circle asked about
     QList<QPair<QString, QString>> waiting_;  // (circle, user id) waiting for the circle's list
+    QSet<QString> unknownCircles_;         // circles with messages the circle store did not hold yet
     QList<std::shared_ptr<QX_EMSettingServers>> services_;  // requests under way
 };

@@ -2,7 +2,9 @@
 
 #include "circles/QX_EMGropController.h"
 #include "core/AppDelegate.h"
+#include "im/QX_EMGroupDB.h"
 #include "im/QX_EMSettingServers.h"
+#include "im/QX_PersonNames.h"
 #include "messages/QX_ChangeInfoView.h"
 #include "messages/QX_ChatChangeInfoServers.h"
 #include "platform/foundation/Dispatch.h"
@@ -189,6 +191,11 @@ void QX_ChangeInfoController::setMessageWithURLString(const QString &url, const 
         url, changeText,
         [this](int, bool) {
             showNoticeView(QStringLiteral("修改成功"));
+            if (editType_ == EditCircleCard) {
+                // The user's card in the circle changed: its member list is read again.
+                QX_PersonNames::shared()->membersChanged(
+                    QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId(groupId_).easemobGroupId);
+            }
             postEditNotifications();
             goBackLater();
         },

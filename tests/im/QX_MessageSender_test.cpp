@@ -5,12 +5,16 @@
 #include "im/QX_EMPeopleDB.h"
 #include "im/QX_MessageSender.h"
 #include "im/QX_PersonNames.h"
+#include "messages/QX_ChangeInfoController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimeZone>
 
 #include <atomic>
@@ -356,6 +360,94 @@ TEST_F(SenderNames, AFailedMemberListIsAskedAgain) {
     sayInCircle(kOther, t("有人吗"), claim("26", ""));
     ASSERT_TRUE(ui::waitFor([&] { return nameOf(first) == t("思雨"); }, 5000, "the circle's card name"));
     EXPECT_EQ(requestsTo("groupmemberlist.json"), 2);
+}
+
+// The circle's people change while the app holds its member list: the system's notice in the
+// circle's room (somebody joined, left, was removed) and the user's own change of her card there
+// have the list read again, after the answer under way if one is; a person's text shaped as a
+// notice, or a notice in a circle whose list was never read, reads nothing.
+TEST_F(SenderNames, TheSystemsNoticeOfAChangeInACircleReadsItsMembersAgain) {
+    const QString notice = t("xtxx@xtxx;{\"msgType\":\"circleUserEdit\",\"description\":\"王浩加入了圈子\"}");
+    const EMMessageExt system{{"fromId", "0"}, {"attribute", QStringLiteral("0;;;%1;Brevanto;;").arg(kCircle)}};
+    sayInCircle(kOther, t("大家好"), claim("26", ""));
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 1);
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("27", kCircle).userId, QString());
+
+    server_.on(kChatModule, "groupmemberlist.json",
+               ok(QJsonArray{QJsonObject{{"userId", "26"}, {"realName", t("陈思雨")}},
+                             QJsonObject{{"userId", "27"}, {"realName", t("王浩")}, {"circleNick", t("浩子")}}}));
+    sayInCircle(kOther, notice, claim("26", ""));
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 1) << "a person's notice";
+    sayInCircle(kSystem, notice, system);
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 2);
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("27", kCircle).name, t("浩子"));
+    EXPECT_EQ(QX_PersonNames::showableClaimedName("28", t("浩 子")), "");
+
+    // Two notices while the list is asked: it is read once more after the answer, not twice.
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("members");
+    server_.on(kChatModule, "groupmemberlist.json",
+               heldReply(gate, "members",
+                         QJsonDocument(ok(QJsonArray{QJsonObject{{"userId", "26"}, {"realName", t("陈思雨")}}})).toJson()));
+    sayInCircle(kSystem, notice, system);
+    sayInCircle(kSystem, notice, system);
+    sayInCircle(kSystem, notice, system);
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("groupmemberlist.json") == 3; }));
+    gate->release("members");
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("groupmemberlist.json") == 4; }));
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 4);
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("27", kCircle).userId, QString()) << "王浩 left the list";
+
+    // The user changes her own card in the circle, on its edit screen: the list is read again.
+    server_.on(kChatModule, "groupmemberlist.json",
+               ok(QJsonArray{QJsonObject{{"userId", "26"}, {"realName", t("陈思雨")}},
+                             QJsonObject{{"userId", "12"}, {"realName", t("林晓")}, {"circleNick", t("书虫")}}}));
+    server_.on(kChatModule, "editfriends.json", ok());
+    auto *nav = new NavigationController(new ViewController);
+    window_->setRootViewController(nav);
+    auto *edit = new QX_ChangeInfoController(QX_ChangeInfoController::CircleCard);
+    edit->setTextFieldText(t("书虫"));
+    edit->setGroupId("3");
+    edit->setEditType(QX_ChangeInfoController::EditCircleCard);
+    nav->pushViewController(edit, false);
+    ui::processEvents(6);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("完成"))));
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("groupmemberlist.json") == 5; }, 5000, "the list read again"));
+    waitHandled();
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("12", kCircle).name, t("书虫"));
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 5);
+
+    // Another circle, never asked about: its notice reads nothing.
+    service_->createGroup(t("羽毛球社"), kPeer, {kPeer, kMe}, "1000000000009");
+    addCircle("9", "1000000000009", t("羽毛球社"), "25", "0");
+    service_->deliverTextMessage(kSystem, "1000000000009", notice,
+                                 {{"fromId", "0"}, {"attribute", "0;;;1000000000009;Brevanto;;"}}, EMChatTypeGroupChat);
+    settle();
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 5);
+}
+
+// A circle's messages came before the circle list did (a phone just signed in catches up): once the
+// list is stored, the circle's member list is asked, and its cards name its people.
+TEST_F(SenderNames, ACircleHeardFromBeforeTheCircleListCameHasItsMembersReadOnceItIsKnown) {
+    circles()->deleteObjectWithGroupId("3");
+    server_.on(kChatModule, "searchfriends.json", failingWhile(std::make_shared<std::atomic<bool>>(true), {}));
+    const EMMessagePtr first = sayInCircle(kOther, t("大家好"), claim("26", ""));
+    waitHandled();
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 0) << "no circle to ask about yet";
+    EXPECT_EQ(nameOf(first), "100026");
+
+    server_.on(kChatModule, "grouplist.json",
+               ok(QJsonArray{QJsonObject{{"circleId", "3"}, {"easemobGroupId", kCircle}, {"circleName", t("读书会")},
+                                         {"oldUserId", "25"}}}));
+    hub_->requestAndRefreshEMGroupDataToDBWithSucceedBlock({}, {});
+    ASSERT_TRUE(ui::waitFor([&] { return nameOf(first) == t("陈思雨"); }, 5000, "the member list's name"));
+    EXPECT_EQ(requestsTo("groupmemberlist.json"), 1);
+    EXPECT_EQ(server_.requests(kChatModule, "groupmemberlist.json").first().value("groupId"), "3");
 }
 
 }  // namespace

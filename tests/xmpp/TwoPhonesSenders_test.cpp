@@ -302,6 +302,91 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhone
     EXPECT_EQ(zhou.quit(), 0);
 }
 
+// 刘洋 writes in 羽毛球社, so both phones read its members; then 周远 agrees to 赵敏 joining it. The
+// room's notice of the join has both phones read the members again: strangers who then claim her
+// name, under either spelling, are shown by their numbers.
+TEST_F(TwoPhonesSenders, AMembersNameIsNobodyElsesFromTheMomentSheJoined) {
+    const QString badminton = QStringLiteral("1000000000002");
+    const std::unique_ptr<XmppBareClient> liu = clientOf(QStringLiteral("110006"));
+    ASSERT_TRUE(liu);
+    Phone &lin = this->lin();
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(enterRoom(*liu, badminton, QStringLiteral("110006")).attr(QStringLiteral("type")), QStringLiteral("error"));
+    sayInRoom(*liu, badminton, QStringLiteral("周六几点开始？"));
+    const QString member = QStringLiteral("member %1 ").arg(badminton);
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(member + QStringLiteral("10006"), QStringLiteral("member 刘洋")));
+        EXPECT_EQ(phone->ask(member + QStringLiteral("10005")), QStringLiteral("member none"));
+    }
+
+    // 赵敏 has her account on the messaging server, as anyone who joins has.
+    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("110005"), EMAccountRule::passwordForAccount(QStringLiteral("110005"))));
+    const QString request = pendingRequest(zhou, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10005"));
+    ASSERT_FALSE(request.isEmpty());
+    postedData(zhou.ask(QStringLiteral("post systemtesting.json userId=10002 operationType=0 messageId=") + request));
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(QStringLiteral("notices ") + badminton,
+                                   QStringLiteral("notices 1|100000 circleUserEdit 赵敏加入了圈子")));
+        EXPECT_TRUE(phone->waitFor(member + QStringLiteral("10005"), QStringLiteral("member 赵敏")));
+    }
+
+    const QString zhouAddress = QStringLiteral("110002@") + prosody_->domain();
+    const std::unique_ptr<XmppBareClient> first = clientOf(QStringLiteral("110091"));
+    const std::unique_ptr<XmppBareClient> second = clientOf(QStringLiteral("110092"));
+    ASSERT_TRUE(first && second);
+    const QString claims[] = {QStringLiteral("赵敏"), QStringLiteral("赵 敏")};
+    for (int round = 0; round < 2; ++round) {
+        letTheNoticeGateOpen();
+        const int linBefore = bannerCount(lin);
+        const int zhouBefore = bannerCount(zhou);
+        first->send(claiming(QStringLiteral("chat"), zhouAddress, QStringLiteral("f-%1").arg(round), QStringLiteral("10091"),
+                             QStringLiteral("10002"), claims[round], {}, QStringLiteral("我是赵敏")));
+        second->send(claiming(QStringLiteral("chat"), linAddress(), QStringLiteral("s-%1").arg(round), QStringLiteral("10092"),
+                              QStringLiteral("10001"), claims[1 - round], {}, QStringLiteral("我是赵敏")));
+        EXPECT_EQ(nextBanner(zhou, zhouBefore), QStringLiteral("110091:发来一条新消息")) << claims[round].toStdString();
+        EXPECT_EQ(nextBanner(lin, linBefore), QStringLiteral("110092:发来一条新消息")) << claims[1 - round].toStdString();
+    }
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 丁一 writes in 摄影协会 while 周远's phone is not there yet. The phone, just signed in, takes the
+// message in while it cannot read its circles (the app's server is out of reach); once it reads
+// them, it reads that circle's members too: 林晓's card there, "林老师", is hers, and a stranger who
+// claims it is shown by number.
+TEST_F(TwoPhonesSenders, AFreshlySignedInPhoneReadsTheMembersOfACircleItHeardFromBeforeKnowingIt) {
+    const QString photography = QStringLiteral("1000000000004");
+    const std::unique_ptr<XmppBareClient> ding = clientOf(QStringLiteral("110009"));
+    ASSERT_TRUE(ding);
+    ASSERT_NE(enterRoom(*ding, photography, QStringLiteral("110009")).attr(QStringLiteral("type")), QStringLiteral("error"));
+    sayInRoom(*ding, photography, QStringLiteral("周末去湖边拍日落"));
+    // The room reflects what it keeps.
+    ASSERT_TRUE(ui::waitFor([&] { return !ding->received(QStringLiteral("message"), QStringLiteral("type"), QStringLiteral("groupchat")).isEmpty(); },
+                            kTwoPhonesAnswerMs, QStringLiteral("the room's copy of 丁一's message")));
+
+    relay().setRefusing(true);
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"), relayBase());
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("heard ") + photography, QStringLiteral("heard 1|周末去湖边拍日落")));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("addressdata"), QStringLiteral("addressdata 3")));
+    EXPECT_EQ(zhou.ask(QStringLiteral("circle ") + photography), QStringLiteral("circle none"));
+
+    relay().setRefusing(false);
+    EXPECT_EQ(zhou.ask(QStringLiteral("retry")), QStringLiteral("retrying"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("addressdata"), QStringLiteral("addressdata 0")));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("member %1 10001").arg(photography), QStringLiteral("member 林老师")));
+
+    letTheNoticeGateOpen();
+    const std::unique_ptr<XmppBareClient> stranger = clientOf(QStringLiteral("110093"));
+    ASSERT_TRUE(stranger);
+    const int before = bannerCount(zhou);
+    stranger->send(claiming(QStringLiteral("chat"), QStringLiteral("110002@") + prosody_->domain(), QStringLiteral("t-1"),
+                            QStringLiteral("10093"), QStringLiteral("10002"), QStringLiteral("林老师"), {}, QStringLiteral("周末见")));
+    EXPECT_EQ(nextBanner(zhou, before), QStringLiteral("110093:发来一条新消息"));
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
 // 陈思雨 sends 林晓 a card that shows 周远, his picture and his number but carries her own id, and one
 // of a circle 林晓 is in under another circle's name: each card shows the name, picture and number
 // of the id it carries, and opens that id.

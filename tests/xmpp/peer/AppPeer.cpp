@@ -38,6 +38,9 @@
 //   notices <groupId>        -> "notices <count>|<sender> <kind> <description>..." the system
 //                            notices in the circle's chat as the chat shows them, oldest first
 //   owner <groupId>          -> "owner <userId>" or "owner none": the stored circle's owner
+//   member <groupId> <userId>  -> "member <name>", "member -" (listed without a name) or
+//                            "member none": that person's row of the circle's member list as the
+//                            app keeps it from the server
 //   tell <userId> <text>     a text to that person, sent as the chat screen sends it
 //                            -> "told" or "not told"
 //   chat <conversation>      -> "chat <count>|<text>..." the one-to-one chat's texts, oldest first
@@ -94,6 +97,8 @@
 //   dot                      -> "dot 1|0": whether the quick-message tab shows the red dot on
 //                            "验证消息" (the tab is shown)
 //   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
+//   retry                    a tap on "确定" of the quick-message tab's bar that says the friends
+//                            and circles could not be read -> "retrying"
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -118,6 +123,7 @@
 #include "core/net/QX_NetworkHandle.h"
 #include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageSender.h"
 #include "im/QX_SendMessageUtil.h"
@@ -979,6 +985,21 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("notices") && words.size() == 2) {
         return QStringLiteral("notices ") + noticesOf(words[1]);
+    }
+    if (command == QLatin1String("member") && words.size() == 3) {
+        const QX_EMPersonEntity row = QX_EMPeopleDB::defaultPeopleDB()->person(words[2], words[1]);
+        return QStringLiteral("member ") + (row.userId.isEmpty() ? QStringLiteral("none")
+                                            : row.name.isEmpty() ? QStringLiteral("-")
+                                                                 : row.name);
+    }
+    if (command == QLatin1String("retry")) {
+        auto *tab = showTabRoot<QX_MessageViewController>();
+        QX_EMloginTypeView *bar = tab ? tab->loginTypeView() : nullptr;
+        if (!bar || !reachableByFinger(bar->markButton())) {
+            return QStringLiteral("error no retry bar on screen");
+        }
+        QTest::mouseClick(bar->markButton(), Qt::LeftButton);
+        return QStringLiteral("retrying");
     }
     if (command == QLatin1String("owner") && words.size() == 2) {
         const QX_EMGroupEntity row = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(words[1]);
