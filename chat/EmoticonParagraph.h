@@ -2,69 +2,96 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
 
-// The several-line layout of a chat text with emoticon tokens, worked out once per text and shape
-// and kept, so a bubble, its row height and its drawing share one walk of the text however long
-// it is.
+class QPainter;
+class QTextDocument;
+class QTextLayout;
+
+// The layout of a chat text with emoticon tokens, worked out once per text and shape and kept, so
+// a bubble, its row height and its drawing share one layout of the text however long it is.
 //
-// The walk places characters one after another from the line start: each character advances the
-// pen by its own measured width (system font of `fontSize`, measured within `textLimit`), and a
-// character that takes the pen past `textLimit` ends its line, the next line starting one such
-// character's height lower. A text piece sits 4 points below its line. A picture is a square of
-// `pictureSide` at the pen on the line itself and ends its line when the pen reaches
-// `pictureLimit`, the next line starting `pictureSide` lower.
+// The text is laid out whole by Qt's text layout, each token standing in it as one picture of
+// `pictureSide` points square: lines break only where the text's script lets them (between words,
+// between Chinese characters, inside a word too long for a line, never inside a character of
+// joined letters and marks), each run of text is shaped whole, and a text whose first strong
+// letter reads right to left is a right-to-left paragraph, its lines flush with the right edge of
+// its lines' box (a wrapped paragraph of one line is its own box, as its bubble shrinks to it). A line's spaces stay at its end, so no continuation line starts with one. A
+// picture stands centred on its line; a line of pictures alone is as tall as a line of the font.
 //
-// Positions are relative to where the first line starts (y 0): the callers add their own top.
+// Lines are stacked as the label painter stacks them: each on a whole point below the one above,
+// the first lowered by what its glyphs reach above it (marks above a Devanagari headline), and
+// the paragraph's height holds what the last line's glyphs reach below it.
+//
+// Positions are relative to the top left of the box the lines are laid out in; `lineStart` is
+// where a line's box begins across.
 class EmoticonParagraph final {
 public:
     struct Shape {
         double fontSize = 16;
-        double textLimit = 0;
-        double pictureLimit = 0;
+        // The room of a line: a wrapped paragraph breaks its lines to it; a paragraph of one line
+        // that is wider ends in "..." within it.
+        double lineWidth = 0;
         double lineStart = 8;
         double pictureSide = 20;
+        bool wrap = true;
 
         [[nodiscard]] bool operator==(const Shape &) const = default;
     };
-    // Characters of one text piece that share a line, drawn from (x, y): the top of the band the
-    // characters sit in.
-    struct Run {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        double x = 0;
-        double y = 0;
+    struct Line {
+        qsizetype start = 0;   // where the line begins in the text (a token counted whole)
+        qsizetype length = 0;  // how many characters of the text it shows
+        QRectF box;            // its glyphs' line: x from where its first glyph stands, its natural width
     };
-    // One token drawn as its picture at (x, y).
+    // One token drawn as its picture.
     struct Picture {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        double x = 0;
-        double y = 0;
+        QString token;
+        QRectF rect;
+        qsizetype line = 0;
     };
 
     // The layout of `text` in `shape`, from the cache when it was laid out before.
     [[nodiscard]] static std::shared_ptr<const EmoticonParagraph> of(const QString &text, const Shape &shape);
 
+    ~EmoticonParagraph();
+    EmoticonParagraph(const EmoticonParagraph &) = delete;
+    EmoticonParagraph &operator=(const EmoticonParagraph &) = delete;
+
     [[nodiscard]] const QString &text() const { return text_; }
     [[nodiscard]] const Shape &shape() const { return shape_; }
-    // Runs in reading order, so their y never decreases.
-    [[nodiscard]] const QList<Run> &runs() const { return runs_; }
+    [[nodiscard]] bool rightToLeft() const { return rightToLeft_; }
+    // Lines top to bottom; their tops never decrease.
+    [[nodiscard]] const QList<Line> &lines() const { return lines_; }
+    // Pictures line by line, so their lines never decrease.
     [[nodiscard]] const QList<Picture> &pictures() const { return pictures_; }
-    // Where the pen stands after the last piece (the walk's y, not the last band's).
-    [[nodiscard]] QPointF end() const { return end_; }
-    // The text of a run or a picture's token.
-    [[nodiscard]] QString textOf(const Run &run) const { return text_.mid(run.start, run.length); }
-    [[nodiscard]] QString tokenOf(const Picture &picture) const { return text_.mid(picture.start, picture.length); }
+    // The widest line's natural width.
+    [[nodiscard]] double width() const { return width_; }
+    // From 0 to what the last line's glyphs reach.
+    [[nodiscard]] double height() const { return height_; }
+    // Whether a paragraph of one line was shortened to end in "...".
+    [[nodiscard]] bool elided() const { return elided_; }
+    // What each line shows, in the order the text holds it, a picture written as its token.
+    [[nodiscard]] QStringList lineTexts() const;
+
+    // Draws the text of the lines that reach between `top` and `bottom` (paragraph coordinates)
+    // with the painter's font pen, the paragraph's origin at `origin`. Pictures are the caller's.
+    void drawText(QPainter &painter, const QPointF &origin, double top, double bottom) const;
 
 private:
     EmoticonParagraph(const QString &text, const Shape &shape);
 
     QString text_;
     Shape shape_;
-    QList<Run> runs_;
+    bool rightToLeft_ = false;
+    bool elided_ = false;
+    double width_ = 0;
+    double height_ = 0;
+    QList<Line> lines_;
     QList<Picture> pictures_;
-    QPointF end_;
+    QList<double> lineBottoms_;  // each line's bottom, for the lines a paint reaches
+    std::unique_ptr<QTextDocument> document_;
+    QTextLayout *layout_ = nullptr;  // the document's one block's
 };

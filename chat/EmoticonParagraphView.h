@@ -9,9 +9,8 @@
 #include <memory>
 
 // Draws an emoticon paragraph: one widget however long the text, painting only the lines that
-// are exposed. The paragraph's first line starts at `origin` inside the widget; characters are
-// drawn in the system font of the paragraph's size, in `color`, each 15-point band holding its
-// line's text centred.
+// are exposed. The paragraph's box starts at `origin` inside the widget; its text is drawn in the
+// system font of the paragraph's size, in `color`, and each token as its picture.
 class EmoticonParagraphView final : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +21,10 @@ public:
     [[nodiscard]] QPointF origin() const { return origin_; }
     [[nodiscard]] QColor color() const { return color_; }
     [[nodiscard]] QFont font() const { return font_; }
-    // The text of each line as it is drawn, a picture written as its token, top to bottom.
-    [[nodiscard]] QStringList lineTexts() const;
+    // The text of each line, in the order the text holds it, a picture written as its token.
+    [[nodiscard]] QStringList lineTexts() const { return paragraph_->lineTexts(); }
+    // Where each picture is drawn, in the widget's coordinates, and its token.
+    [[nodiscard]] QList<std::pair<QString, QRectF>> pictureRects() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,5 +34,4 @@ private:
     QPointF origin_;
     QColor color_;
     QFont font_;
-    double baseline_ = 0;  // below a band's top
 };

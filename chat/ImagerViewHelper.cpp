@@ -4,51 +4,12 @@
 #include "chat/NSString_ImagerHelper.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
-#include <QLabel>
-#include <QtMath>
 
 namespace {
-
-constexpr double kImagerBandHeight = 15;  // characters sit in a 15-point band
-const QString kImagerEllipsis = QStringLiteral("...");
-
-// One character label. The band is 15 points high; the label takes the font's full line height,
-// centred on the band, so no glyph is cut at the top or bottom.
-struct ImagerTextStyle {
-    QFont font;
-    QColor color;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    double lineHeight = kImagerBandHeight;
-
-    ImagerTextStyle(double size, const QColor &c, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
-        : font(TextMeasure::systemFont(size)), color(c), alignment(a),
-          lineHeight(std::max(kImagerBandHeight, double(QFontMetricsF(font).height()))) {}
-};
-
-QLabel *imagerCharacter(QWidget *parent, const QString &text, double x, double y, double width,
-                        const ImagerTextStyle &style) {
-    auto *label = new QLabel(text, parent);
-    label->setFont(style.font);
-    label->setAlignment(style.alignment);
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    label->setPalette(pal);
-    label->setGeometry(QX_KitScreen::pixelFrame(QRectF(x, y - (style.lineHeight - kImagerBandHeight) / 2,
-                                                       std::max(width, 1.0), style.lineHeight)));
-    return label;
-}
-
-ImageView *imagerPicture(QWidget *parent, const QString &token, double x, double y, double side) {
-    auto *picture = new ImageView(ImagerViewHelper::emoticonImage(token), parent);
-    picture->setGeometry(QX_KitScreen::pixelFrame(QRectF(x, y, side, side)));
-    return picture;
-}
 
 QWidget *imagerResultView(const QRectF &frame) {
     auto *view = new QWidget;
@@ -89,50 +50,32 @@ QPixmap ImagerViewHelper::emoticonImage(const QString &token) {
     return name.isEmpty() ? QPixmap() : Images::named(name);
 }
 
-QWidget *ImagerViewHelper::addImageViews() {
+QWidget *ImagerViewHelper::oneLine(const EmoticonParagraph::Shape &shape, const QRectF &frame,
+                                   const QColor &color) {
     parts_ = NSString_ImagerHelper::compentSting(string_);
-    QWidget *view = imagerResultView(QRectF(0, 0, width(), height()));
-    const double limit = width() - 16;
-    const ImagerTextStyle style(14, kImagerGrey);
-    double x = 0;
-    // The line ends before a picture or character would pass its limit, and the ellipsis takes the
-    // room left after the limit, so that it shows whole inside the line.
-    for (const QString &part : std::as_const(parts_)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            if (x + 18 > limit) {
-                imagerCharacter(view, kImagerEllipsis, x, 0, 14, style);
-                return view;
-            }
-            imagerPicture(view, part, x, 0, 18);
-            x += 18;
-            continue;
-        }
-        // A long text is walked only as far as it is shown.
-        bool full = false;
-        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
-            const QString character = part.mid(start, length);
-            const double w = NSString_ImagerHelper::contentRectWithStringWithFont(character, 14).width();
-            full = x + w > limit;
-            if (!full) {
-                imagerCharacter(view, character, x, 2, w, style);
-                x += w;
-            }
-            return !full;
-        });
-        if (full) {
-            imagerCharacter(view, kImagerEllipsis, x, 2, 14, style);
-            return view;
-        }
-    }
+    auto paragraph = EmoticonParagraph::of(string_, shape);
+    // The line stands in the middle of the view's height.
+    const QPointF origin(0, (frame.height() - paragraph->height()) / 2);
+    auto *view = new EmoticonParagraphView(std::move(paragraph), origin, color);
+    view->setGeometry(QX_KitScreen::pixelFrame(frame));
     return view;
 }
 
-EmoticonParagraph::Shape ImagerViewHelper::bubbleShape() {
+QWidget *ImagerViewHelper::addImageViews() {
     EmoticonParagraph::Shape shape;
-    shape.textLimit = TextMeasure::screenWidth() * 0.65 - 10 - 16;
-    // A picture starts a new line 10 points later than a character does, as the bubble and row
-    // sizes measure it (so the layout never grows past its bubble).
-    shape.pictureLimit = shape.textLimit + 10;
+    shape.fontSize = 14;
+    shape.pictureSide = 18;
+    shape.lineStart = 0;
+    shape.lineWidth = width() - 16;
+    shape.wrap = false;
+    return oneLine(shape, QRectF(0, 0, width(), height()), kImagerGrey);
+}
+
+EmoticonParagraph::Shape ImagerViewHelper::bubbleShape() {
+    // Lines start 8 points into the text's view and keep 8 points clear of its right edge in a
+    // bubble of several lines (0.65 of the screen less 8 wide).
+    EmoticonParagraph::Shape shape;
+    shape.lineWidth = TextMeasure::screenWidth() * 0.65 - 8 - 2 * shape.lineStart;
     return shape;
 }
 
@@ -145,52 +88,27 @@ QWidget *ImagerViewHelper::addImageViewsInMoreLines() {
     EmoticonParagraph::Shape shape = bubbleShape();
     double top = 3;
     if (ifCollectionShow_) {
-        shape.textLimit = ifDetailCShow_ ? width() - 16 : TextMeasure::screenWidth() - 60 - 16;
-        shape.pictureLimit = shape.textLimit;
+        shape.lineWidth = ifDetailCShow_ ? width() - 16 : TextMeasure::screenWidth() - 60 - 16;
         shape.lineStart = 0;
         top = 0;
     }
-    // One paragraph however long the text: measured once per text and shape, drawn line by line.
+    // One paragraph however long the text: laid out once per text and shape, drawn line by line.
     auto paragraph = EmoticonParagraph::of(string_, shape);
-    const QPointF end = paragraph->end() + QPointF(0, top);
-    labelHeight_ = end.y();
-    labelWidth_ = end.y() > 25 ? TextMeasure::screenWidth() * 0.65 : end.x();
+    const qsizetype lines = paragraph->lines().size();
+    labelHeight_ = top + (lines > 0 ? paragraph->lines().last().box.top() : 0);
+    labelWidth_ = lines > 1 ? TextMeasure::screenWidth() * 0.65 : shape.lineStart + paragraph->width();
     auto *view = new EmoticonParagraphView(std::move(paragraph), QPointF(0, top), QColor(Qt::black));
     view->setGeometry(QX_KitScreen::pixelFrame(frame));
     return view;
 }
 
 QWidget *ImagerViewHelper::addImageViewsWithOnrige_x(double x0, double fontSize) {
-    parts_ = NSString_ImagerHelper::compentSting(string_);
-    QWidget *view = imagerResultView(QRectF(x0, 0, width(), height()));
-    const double pictureLimit = width() - 16;
-    const double textLimit = width() - fontSize;
-    const ImagerTextStyle style(13, QColor(Qt::white), Qt::AlignCenter);
-    double x = 0;
-    for (const QString &part : std::as_const(parts_)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            imagerPicture(view, part, x, 0, 16);
-            x += 16;
-            if (x >= pictureLimit) {
-                imagerCharacter(view, kImagerEllipsis, x, 0, fontSize, style);
-                return view;
-            }
-            continue;
-        }
-        bool full = false;
-        double last = 0;
-        NSString_ImagerHelper::forEachCharacter(part, [&](qsizetype start, qsizetype length) {
-            const QString character = part.mid(start, length);
-            last = NSString_ImagerHelper::contentRectWithStringWithFont(character, fontSize).width();
-            imagerCharacter(view, character, x, 2, last, style);
-            x += last;
-            full = x > textLimit;
-            return !full;
-        });
-        if (full) {
-            imagerCharacter(view, kImagerEllipsis, x, 2, last, style);
-            return view;
-        }
-    }
-    return view;
+    EmoticonParagraph::Shape shape;
+    shape.fontSize = 13;
+    shape.pictureSide = 16;
+    shape.lineStart = 0;
+    // Room for the line as the banner measures it at `fontSize`.
+    shape.lineWidth = width() - std::max(16.0, fontSize);
+    shape.wrap = false;
+    return oneLine(shape, QRectF(x0, 0, width(), height()), QColor(Qt::white));
 }

@@ -10,11 +10,12 @@
 class QLabel;
 
 // Lays a chat text with emoticon tokens out as pictures and text, in three forms: one grey line
-// ending in "..." when it runs out of room (conversation rows; one label per character, at most
-// a line's worth), several wrapped lines with the measured size (chat bubbles; one paragraph), and one centred white line placed at an x
-// (the new-message banner). Tokens become the pictures that the bundle's emoticon table
-// ("emotion_list_imager.plist", token → picture name) names; a token without an entry keeps its
-// place as an empty picture. Every layout call builds a new view for the caller to add.
+// ending in "..." when it runs out of room (conversation rows), several wrapped lines with the
+// measured size (chat bubbles), and one white line placed at an x (the new-message banner). Each
+// is one paragraph (an EmoticonParagraphView) laid out whole, so every script is shaped and
+// broken into lines as it is anywhere else. Tokens become the pictures that the bundle's emoticon
+// table ("emotion_list_imager.plist", token → picture name) names; a token without an entry keeps
+// its place as an empty picture. Every layout call builds a new view for the caller to add.
 class ImagerViewHelper : public QWidget {
     Q_OBJECT
 public:
@@ -27,14 +28,15 @@ public:
     void setIfDetailCShow(bool on) { ifDetailCShow_ = on; }
     [[nodiscard]] bool ifDetailCShow() const { return ifDetailCShow_; }
 
-    // One line in the helper's bounds: 18-point pictures, 14-point grey characters, "..." where
-    // the line is full (frame width − 16).
+    // One line in the helper's bounds, in the middle of its height: 18-point pictures, 14-point
+    // grey text, ending in "..." where the text is wider than the frame width − 16.
     [[nodiscard]] QWidget *addImageViews();
-    // Wrapped lines: 20-point pictures, 16-point characters; records the laid-out size. The view
-    // is one paragraph (an EmoticonParagraphView), laid out once per text. A text without tokens
+    // Wrapped lines: 20-point pictures, 16-point text; records the laid-out size (the width, and
+    // where the last line starts). The paragraph is laid out once per text. A text without tokens
     // gives an empty view and leaves the recorded size as it was.
     [[nodiscard]] QWidget *addImageViewsInMoreLines();
-    // One centred white line at x: 16-point pictures, 13-point characters measured at `fontSize`.
+    // One white line at x: 16-point pictures, 13-point text, ending in "..." where it is wider
+    // than the frame width less `fontSize` (16 at least).
     [[nodiscard]] QWidget *addImageViewsWithOnrige_x(double x, double fontSize);
 
     // The size of the last several-line layout (0 before any).
@@ -52,6 +54,8 @@ public:
     [[nodiscard]] static QPixmap emoticonImage(const QString &token);
 
 private:
+    QWidget *oneLine(const EmoticonParagraph::Shape &shape, const QRectF &frame, const QColor &color);
+
     QString string_;
     bool ifCollectionShow_ = false;
     bool ifDetailCShow_ = false;

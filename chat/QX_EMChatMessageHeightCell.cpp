@@ -99,9 +99,9 @@ double QX_EMChatMessageHeightCell::cellHeightWithMessage(const EMMessagePtr &mes
 }
 
 QSizeF QX_EMChatMessageHeightCell::getLabelSizeWithString(const QString &text, const QString &timeString) {
-    // A row measures its layout from 5, 2 points below where the bubble measures its own.
-    const QPointF end = emoticonLayoutEnd(text, 5);
-    return {end.x(), end.y() + 50 + (timeString.isEmpty() ? 0 : 20)};
+    // The row holds the bubble (its label's size and 20) and 19 points more, and a time above it.
+    const QSizeF label = QX_EMChatMessageTableViewCell::getLabelSizeWithString(text);
+    return {label.width(), label.height() + 39 + (timeString.isEmpty() ? 0 : 20)};
 }
 
 double QX_EMChatMessageHeightCell::rowHeightWithMessage(const EMMessagePtr &message, const QString &timeString) {

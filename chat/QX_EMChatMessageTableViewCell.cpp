@@ -172,15 +172,19 @@ QString QX_EMChatMessageTableViewCell::voiceDurationText(int seconds) {
     return QString::asprintf("%d\"", seconds);
 }
 
-QPointF QX_EMChatMessageTableViewCell::emoticonLayoutEnd(const QString &text, double startY) {
-    // The same walk that draws the text in the bubble, taken from its cache.
-    return EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape())->end() + QPointF(0, startY);
+QSizeF QX_EMChatMessageTableViewCell::emoticonLayoutSize(const QString &text) {
+    // The same layout that draws the text in the bubble, taken from its cache.
+    const auto paragraph = EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape());
+    const double width = paragraph->lines().size() > 1 ? 0.65 * TextMeasure::screenWidth() - 8
+                                                       : paragraph->shape().lineStart + paragraph->width() + 5;
+    return {width, paragraph->height()};
 }
 
 QSizeF QX_EMChatMessageTableViewCell::getLabelSizeWithString(const QString &text) {
-    const QPointF end = emoticonLayoutEnd(text, 3);
-    const double width = end.y() > 20 ? 0.65 * TextMeasure::screenWidth() - 8 : end.x() + 5;
-    return {width, end.y() + 13};
+    // The text's view stands 5 points into the bubble, which is 20 points taller than this size;
+    // its paragraph starts 3 points into the view and keeps 4 points clear of the bubble's bottom.
+    const QSizeF layout = emoticonLayoutSize(text);
+    return {layout.width(), 5 + 3 + layout.height() + 4 - 20};
 }
 
 QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessagePtr &message) {

@@ -93,10 +93,10 @@ public:
 
 protected:
     void prepareForReuse() override;
-    // Where the emoticon layout of a text ends, from (8, startY), for a screen width W: a
-    // picture (20 points) that brings the pen to 0.65 W − 16 starts the next line 20 lower; a
-    // character (system font 16) that takes it past 0.65 W − 26 one character's height lower.
-    [[nodiscard]] static QPointF emoticonLayoutEnd(const QString &text, double startY);
+    // The emoticon layout of a text in a bubble: its width as the bubble takes it (0.65 of the
+    // screen less 8 once it wraps, else its line and 13 points of margin) and its paragraph's
+    // height.
+    [[nodiscard]] static QSizeF emoticonLayoutSize(const QString &text);
 
 private:
     QX_MessageServers *messageServers();

@@ -112,9 +112,10 @@ TEST_F(ChatCellTest, BubbleSizesByKindAndBoundary) {
         {"rich link of two", messages_.richLink({Messages::linkEntry("a", "b"), Messages::linkEntry("c", "d")}),
          {kCellS - 20, 140}},
         {"emoticon", messages_.text(QStringLiteral("[(smile)]")), {8 + 20 + 5 + 8, 3 + 13 + 20}},
-        // Eleven pictures fill a line: three lines take the bubble's full width and two more lines.
+        // Ten pictures fill a line: three lines take the bubble's full width and two more lines, each
+        // as tall as a line of text.
         {"emoticons over three lines", messages_.text(QStringLiteral("[(smile)]").repeated(30)),
-         {0.65 * kCellS - 8 + 8, 3 + 20 * 2 + 13 + 20}},
+         {0.65 * kCellS - 8 + 8, 3 + 24 * 2 + 13 + 20}},
         {"plain text", messages_.text(QStringLiteral("ab")), {17.703125 + 20, 22 + 20}},
         {"plain Chinese over two lines", messages_.text(QString(20, QChar(0x4E2D))), {15 * 15 + 20, 2 * 22 + 20}},
         {"picture 0x0", messages_.image(0, 0), {2 * kCellS / 9, kCellS / 3}},

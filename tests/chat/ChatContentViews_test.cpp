@@ -430,14 +430,14 @@ TEST_F(ChatContentViewTest, RowHeightsByKind) {
 
 TEST_F(ChatContentViewTest, EmoticonRowsAreMeasuredByTheirLayout) {
     const QSizeF one = QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]"), {});
-    EXPECT_EQ(one, QSizeF(28, 55));
+    EXPECT_EQ(one, QSizeF(33, 55));
     EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]"), "09:00")
                   .height(),
               75);
-    // Eleven tokens fill a line (8 + 11 × 20 reaches 0.65 × 375 − 16); the next starts 20 points lower.
+    // Ten tokens fill a line (0.65 × 375 − 24 holds 219.75 points), as tall as a line of text (24).
     const QSizeF lines =
         QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("[(smile)]").repeated(30), {});
-    EXPECT_EQ(lines.height(), 5 + 20 * 2 + 50);
+    EXPECT_EQ(lines.height(), 55 + 24 * 2);
     // A row whose text holds tokens takes that height; a tagged one its kind's.
     EXPECT_EQ(QX_EMChatMessageHeightCell::rowHeightWithMessage(messages_.text(QStringLiteral("hi [(smile)]")), {}),
               QX_EMChatMessageHeightCell::getLabelSizeWithString(QStringLiteral("hi [(smile)]"), {}).height());

@@ -25,13 +25,7 @@ struct TokenSplitCase {
     bool holdsToken;
 };
 
-QList<QLabel *> emoticonLabels(QWidget *view) {
-    return view->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
-}
-
-QList<ImageView *> emoticonPictures(QWidget *view) {
-    return view->findChildren<ImageView *>(Qt::FindDirectChildrenOnly);
-}
+const QColor kImagerGreyForTest(128, 128, 128);
 
 class EmoticonTextTest : public chatrender::ChatRenderTest {};
 
@@ -81,39 +75,51 @@ TEST(EmoticonTokens, MeasuresComeFromTheSharedMeasurer) {
 }
 
 TEST_F(EmoticonTextTest, OneLineEndsWithOneEllipsisWhateverCrossesTheLimit) {
-    // Two letters and a known token: two labels and one picture.
+    // Two letters and a known token: the letters drawn, the picture after them, 18 square, in
+    // the middle of the line's height.
     ImagerViewHelper helper(QRectF(0, 0, 200, 20));
     helper.setString(QStringLiteral("ab[(smile)]"));
     std::unique_ptr<QWidget> short_(helper.addImageViews());
-    EXPECT_EQ(emoticonLabels(short_.get()).size(), 2);
-    ASSERT_EQ(emoticonPictures(short_.get()).size(), 1);
-    EXPECT_FALSE(emoticonPictures(short_.get()).first()->image().isNull());
-    EXPECT_EQ(emoticonPictures(short_.get()).first()->geometry(), QRect(int(emoticonLabels(short_.get())[1]->geometry().right() + 1), 0, 18, 18));
+    auto *paragraph = qobject_cast<EmoticonParagraphView *>(short_.get());
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->geometry(), QRect(0, 0, 200, 20));
+    EXPECT_EQ(ui::drawnLines(paragraph), QStringList{"ab"});
+    EXPECT_EQ(paragraph->lineTexts(), QStringList{"ab[(smile)]"});
+    ASSERT_EQ(paragraph->pictureRects().size(), 1);
+    const QRectF picture = paragraph->pictureRects().first().second;
+    EXPECT_EQ(picture.size(), QSizeF(18, 18));
+    EXPECT_NEAR(picture.left(), ui::drawnInk(paragraph).right(), 1.5);
+    EXPECT_NEAR(picture.center().y(), 10, 1.5);
+    EXPECT_NE(paragraph->grab().toImage().pixelColor(picture.center().toPoint()).alpha(), 0) << "the picture is drawn";
+    EXPECT_EQ(paragraph->color(), kImagerGreyForTest);
+    EXPECT_EQ(paragraph->font().pixelSize(), 14);
 
     for (const QString &text : {QString(40, QLatin1Char('w')), QStringLiteral("[(smile)]").repeated(15)}) {
+        SCOPED_TRACE(text.toStdString());
         ImagerViewHelper narrow(QRectF(0, 0, 120, 20));
         narrow.setString(text);
         std::unique_ptr<QWidget> line(narrow.addImageViews());
-        QList<QWidget *> children = line->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        ASSERT_FALSE(children.isEmpty());
-        auto *last = qobject_cast<QLabel *>(children.last());
-        ASSERT_NE(last, nullptr) << text.toStdString();
-        EXPECT_EQ(last->text(), QStringLiteral("..."));
-        int ellipses = 0;
-        for (QLabel *label : emoticonLabels(line.get())) {
-            ellipses += label->text() == QStringLiteral("...");
+        auto *shown = qobject_cast<EmoticonParagraphView *>(line.get());
+        ASSERT_NE(shown, nullptr);
+        const QStringList lines = shown->lineTexts();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().endsWith(QStringLiteral("..."))) << lines.first().toStdString();
+        EXPECT_EQ(lines.first().count(QStringLiteral("...")), 1);
+        EXPECT_TRUE(text.startsWith(lines.first().chopped(3)));
+        EXPECT_TRUE(ui::drawnText(shown).endsWith(QStringLiteral("...")));
+        // The line runs up to its limit (width − 16), the ellipsis whole inside it.
+        QRectF drawn = ui::drawnInk(shown);
+        for (const auto &[token, rect] : shown->pictureRects()) {
+            drawn |= rect;
         }
-        EXPECT_EQ(ellipses, 1);
-        // The line runs up to its limit (width − 16) and the ellipsis stands whole inside it.
-        EXPECT_GT(last->geometry().x(), 120 - 16 - 18);
-        EXPECT_LE(last->geometry().right() + 1, 120);
+        EXPECT_GT(drawn.right(), 120 - 16 - 18 - 10);
+        EXPECT_LE(drawn.right(), 120 - 16 + 0.5);
     }
 }
 
 TEST_F(EmoticonTextTest, SeveralLinesAreOneParagraphThatRecordsItsSize) {
-    // System font 16: "o" 9.6875, "k" 8.828125, "中" 16 wide; every character 24 high. Lines
-    // start at 8; a character past 217.75 (0.65 × 375 − 26) ends its line, a picture reaching
-    // 227.75 ends its.
+    // System font 16: "o" 9.6875, "k" 8.828125, "中" 16 wide; a line of them 24 high. Lines
+    // start at 8 and hold 219.75 points (0.65 × 375 − 8, less 8 on either side).
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     EXPECT_EQ(helper.getLabelWidth(), 0);
     helper.setString(QStringLiteral("ok[(smile)]"));
@@ -126,33 +132,33 @@ TEST_F(EmoticonTextTest, SeveralLinesAreOneParagraphThatRecordsItsSize) {
     EXPECT_TRUE(paragraph->findChildren<QWidget *>().isEmpty()) << "one paragraph, no widget per character";
     EXPECT_EQ(paragraph->lineTexts(), QStringList{"ok[(smile)]"});
     ASSERT_EQ(paragraph->paragraph().pictures().size(), 1);
-    EXPECT_EQ(paragraph->paragraph().pictures().first().x, 26.515625);
+    EXPECT_EQ(paragraph->paragraph().pictures().first().rect, QRectF(26.515625, 2, 20, 20));
     EXPECT_EQ(paragraph->font().pixelSize(), 16);
     EXPECT_EQ(paragraph->color(), QColor(Qt::black));
 
-    // 40 characters: 14, 14 and 12 to a line, the picture after the last.
+    // 40 characters: 13 to a line, the picture after the last.
     helper.setString(QString(40, QChar(0x4E2D)) + QStringLiteral("[(smile)]"));
     std::unique_ptr<QWidget> wrapped(helper.addImageViewsInMoreLines());
-    EXPECT_EQ(helper.getLabelHeight(), 51);
+    EXPECT_EQ(helper.getLabelHeight(), 75);
     EXPECT_EQ(helper.getLabelWidth(), 243.75);
     paragraph = qobject_cast<EmoticonParagraphView *>(wrapped.get());
     ASSERT_NE(paragraph, nullptr);
     EXPECT_EQ(paragraph->lineTexts(),
-              (QStringList{QString(14, QChar(0x4E2D)), QString(14, QChar(0x4E2D)),
-                           QString(12, QChar(0x4E2D)) + QStringLiteral("[(smile)]")}));
+              (QStringList{QString(13, QChar(0x4E2D)), QString(13, QChar(0x4E2D)), QString(13, QChar(0x4E2D)),
+                           QString(1, QChar(0x4E2D)) + QStringLiteral("[(smile)]")}));
     QList<double> lineTops;
-    for (const EmoticonParagraph::Run &run : paragraph->paragraph().runs()) {
-        EXPECT_EQ(run.x, 8);
-        lineTops << run.y;
+    for (const EmoticonParagraph::Line &line : paragraph->paragraph().lines()) {
+        EXPECT_EQ(line.box.x(), 8);
+        lineTops << line.box.y();
     }
-    EXPECT_EQ(lineTops, (QList<double>{4, 28, 52}));
+    EXPECT_EQ(lineTops, (QList<double>{0, 24, 48, 72}));
 
     // Without a token the layout is empty and the recorded size stays.
     helper.setString(QStringLiteral("no token )] here"));
     std::unique_ptr<QWidget> empty(helper.addImageViewsInMoreLines());
     EXPECT_EQ(qobject_cast<EmoticonParagraphView *>(empty.get()), nullptr);
     EXPECT_TRUE(empty->findChildren<QWidget *>().isEmpty());
-    EXPECT_EQ(helper.getLabelHeight(), 51);
+    EXPECT_EQ(helper.getLabelHeight(), 75);
 }
 
 TEST_F(EmoticonTextTest, ParagraphDrawsItsLinesAndPictures) {
@@ -182,20 +188,21 @@ TEST_F(EmoticonTextTest, ParagraphDrawsItsLinesAndPictures) {
 }
 
 TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonIsOneParagraphMeasuredOnce) {
-    // One picture, then 12 characters on the first line and 14 on each further line: 100,000
-    // characters end 7,143 lines of 24 below the first.
+    // One picture, then 12 characters on the first line and 13 on each further line: 100,000
+    // characters take 7,693 lines of 24.
     const QString text = QStringLiteral("[(cool)]") + QString(100'000, QChar(0x4E2D));
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     helper.setString(text);
     std::unique_ptr<QWidget> view(helper.addImageViewsInMoreLines());
     auto *paragraph = qobject_cast<EmoticonParagraphView *>(view.get());
     ASSERT_NE(paragraph, nullptr);
-    EXPECT_EQ(helper.getLabelHeight(), 171435);
-    EXPECT_EQ(paragraph->paragraph().runs().size(), 7143);
-    EXPECT_EQ(paragraph->paragraph().runs().last().y, 171412);
-    // The bubble and the row are measured by the same walk, taken from the cache.
-    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(235.75, 171448));
-    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(8, 171487));
+    EXPECT_EQ(helper.getLabelHeight(), 184611);
+    EXPECT_EQ(paragraph->paragraph().lines().size(), 7693);
+    EXPECT_EQ(paragraph->paragraph().lines().last().box.y(), 184608);
+    EXPECT_EQ(paragraph->paragraph().height(), 184632);
+    // The bubble and the row are measured by the same layout, taken from the cache.
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(235.75, 184624));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(235.75, 184663));
     EXPECT_EQ(EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape()).get(), &paragraph->paragraph());
 
     // Opened in a chat: the bubble's text is one view holding no label.
@@ -207,7 +214,7 @@ TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonIsOneParagraphMeasuredOnce) 
     auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow({0, 0}));
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->cellView(), nullptr);
-    EXPECT_EQ(cell->cellView()->height(), 171468);
+    EXPECT_EQ(cell->cellView()->height(), 184644);
     EXPECT_EQ(cell->findChildren<EmoticonParagraphView *>().size(), 1);
     EXPECT_LT(cell->findChildren<QLabel *>().size(), 5) << "no label per character";
     list->chatTableView()->scrollToRow({0, 1}, TableView::ScrollPosition::Bottom, false);
@@ -220,11 +227,13 @@ TEST_F(EmoticonTextTest, BannerLineIsWhiteAndPlacedAtItsX) {
     helper.setString(QStringLiteral("[(H)]") + t("新消息"));
     std::unique_ptr<QWidget> line(helper.addImageViewsWithOnrige_x(30, 13));
     EXPECT_EQ(line->geometry().topLeft(), QPoint(30, 0));
-    EXPECT_EQ(emoticonPictures(line.get()).first()->size(), QSize(16, 16));
-    const QList<QLabel *> labels = emoticonLabels(line.get());
-    ASSERT_EQ(labels.size(), 3);
-    EXPECT_EQ(labels.first()->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(labels.first()->font().pixelSize(), 13);
+    auto *paragraph = qobject_cast<EmoticonParagraphView *>(line.get());
+    ASSERT_NE(paragraph, nullptr);
+    ASSERT_EQ(paragraph->pictureRects().size(), 1);
+    EXPECT_EQ(paragraph->pictureRects().first().second.size(), QSizeF(16, 16));
+    EXPECT_EQ(ui::drawnLines(paragraph), QStringList{t("新消息")});
+    EXPECT_EQ(paragraph->color(), QColor(Qt::white));
+    EXPECT_EQ(paragraph->font().pixelSize(), 13);
 }
 
 TEST_F(EmoticonTextTest, TextViewChoosesEmoticonsLinksOrPlainText) {
@@ -370,24 +379,25 @@ TEST_F(EmoticonTextTest, TappedLinksOpenWithASchemeInFront) {
 }
 
 TEST_F(EmoticonTextTest, LayoutWrapsWhereTheBubbleIsMeasured) {
-    // "a" 9 and "b" 9.875 wide, then ten pictures of 20: the pen ends at 226.875, short of the
-    // picture limit 227.75, so there is no second line in the layout nor in the bubble's size.
+    // "a" 9 and "b" 9.875 wide, then ten pictures of 20: 218.875 points, within a line's 219.75,
+    // so there is no second line in the layout nor in the bubble's size.
     const QString text = QStringLiteral("ab") + QStringLiteral("[(smile)]").repeated(10);
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     helper.setString(text);
     std::unique_ptr<QWidget> layout(helper.addImageViewsInMoreLines());
     EXPECT_EQ(helper.getLabelHeight(), 3);
     EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(231.875, 16));
-    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(226.875, 55));
-    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, QStringLiteral("09:00")), QSizeF(226.875, 75));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(231.875, 55));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, QStringLiteral("09:00")), QSizeF(231.875, 75));
 
-    // Thirty pictures: eleven to a line (the eleventh reaches 228), eight on the third.
+    // Thirty pictures: ten to a line (an eleventh would reach 220), each line as tall as a line of
+    // text (24).
     const QString pictures = QStringLiteral("[(smile)]").repeated(30);
     helper.setString(pictures);
     std::unique_ptr<QWidget> lines(helper.addImageViewsInMoreLines());
-    EXPECT_EQ(helper.getLabelHeight(), 43);
-    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(pictures), QSizeF(235.75, 56));
+    EXPECT_EQ(helper.getLabelHeight(), 51);
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(pictures), QSizeF(235.75, 64));
     EXPECT_EQ(qobject_cast<EmoticonParagraphView *>(lines.get())->lineTexts(),
-              (QStringList{QStringLiteral("[(smile)]").repeated(11), QStringLiteral("[(smile)]").repeated(11),
-                           QStringLiteral("[(smile)]").repeated(8)}));
+              (QStringList{QStringLiteral("[(smile)]").repeated(10), QStringLiteral("[(smile)]").repeated(10),
+                           QStringLiteral("[(smile)]").repeated(10)}));
 }

@@ -6,7 +6,9 @@
 #include "TextFit.h"
 
 #include "Text.h"
+#include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
+#include "tests/chat/EmoticonReading.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "core/QX_AppRouteTable.h"
 #include "messages/QX_MessageCell.h"
@@ -230,6 +232,79 @@ TEST_F(MessageTabTest, ARevocationSummaryKeepsItsWordsInOrderAfterARightToLeftNa
     EXPECT_EQ(ui::drawnLeftToRight(row->messageLab()), t("ةراس回撤一条消息"));
     EXPECT_EQ(ui::drawnLeftToRight(row->friendNameLab()), t("ةراس"));
     EXPECT_EQ(ui::textFitProblems(row), QStringList());
+}
+
+// Summaries with an emoticon among words of other scripts, on phones 320, 375 and 414 points wide:
+// each row's line reads in its text's direction (an Arabic one from the right) with the picture
+// where the token stands, its letters joined and its marks on their letters, and one too long
+// for the row ends in "..." after the words that fit, nothing of it cut.
+TEST_F(MessageTabTest, EmoticonSummariesReadInTheirScriptsOrder) {
+    const struct {
+        const char *account;
+        const char *id;
+        QString name;
+        QString text;
+        bool rightToLeft;
+        bool shortened;
+    } cases[] = {
+        {"100025", "25", t("周远"), t("مرحبا بكم[(cool)] في"), true, false},
+        {"100026", "26", t("王芳"),
+         t("पुस्तकालय में शनिवार[(cool)] दोपहर को पढ़ने वाले समूह की बैठक होगी कृपया अपनी नोटबुक साथ लाएं"), false, true},
+        {"100027", "27", t("李雷"),
+         t("مرحبا بكم في مجموعة[(cool)] القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"), true, true},
+        {"100028", "28", t("韩梅"), t("ห้องสมุดจะเปิด[(cool)]ให้บริการในวันเสาร์ตอนบ่ายสำหรับกลุ่มอ่านหนังสือ"), false, true},
+    };
+    for (const auto &c : cases) {
+        addPerson(QString::fromLatin1(c.id), c.name);
+        deliver(c.account, kMe, c.text, singleExt(QString::fromLatin1(c.id), c.name));
+    }
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        ui::setPhoneSize(phone);
+        openTab();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 wide").arg(c.name).arg(phone.width()).toStdString());
+            const int row = rowNamed(c.name);
+            ASSERT_GE(row, 0);
+            QX_MessageCell *shown = cell(row);
+            ASSERT_NE(shown, nullptr);
+            auto *line = qobject_cast<EmoticonParagraphView *>(shown->emoticonLine());
+            ASSERT_NE(line, nullptr);
+            const QList<QList<emoticonreading::Piece>> lines = emoticonreading::shownLines(line, 10);
+            ASSERT_EQ(lines.size(), 1);
+            QString read = emoticonreading::withoutSpaces(emoticonreading::readLine(lines.first(), c.rightToLeft));
+            const QString whole = emoticonreading::withoutSpaces(c.text);
+            EXPECT_EQ(read.endsWith(QStringLiteral("...")), c.shortened) << read.toStdString();
+            if (c.shortened) {
+                read.chop(3);
+                EXPECT_GT(read.size(), 4);
+                EXPECT_FALSE(emoticonreading::isMark(whole.at(read.size())))
+                    << "a letter's mark left after the dots";
+            }
+            EXPECT_TRUE(whole.startsWith(read)) << read.toStdString();
+            EXPECT_TRUE(read.contains(QStringLiteral("[(cool)]"))) << "the picture among the words";
+            EXPECT_EQ(ui::textFitProblems(shown), QStringList());
+            // Inside the summary's room, the pictures too, flush with the side the text starts on.
+            QRectF drawn = ui::drawnInk(line);
+            for (const auto &[token, rect] : line->pictureRects()) {
+                drawn |= rect;
+            }
+            const QRectF inRow(line->mapTo(shown, drawn.topLeft()), drawn.size());
+            const QRect room = shown->messageLab()->geometry();
+            EXPECT_GE(inRow.left(), room.left() - 0.5);
+            EXPECT_LE(inRow.right(), room.right() + 1 - 16 + 0.5);
+            EXPECT_GE(inRow.top(), room.top() - 4);
+            EXPECT_LE(inRow.bottom(), room.bottom() + 4);
+            if (c.rightToLeft && c.shortened) {
+                EXPECT_GT(inRow.right(), room.right() + 1 - 16 - 12) << "a right-to-left line starts at the right";
+            } else if (!c.rightToLeft) {
+                EXPECT_LT(inRow.left(), room.left() + 2) << "a left-to-right line starts at the left";
+            } else {
+                EXPECT_NEAR(inRow.right(), room.right() + 1 - 16, 2) << "a right-to-left line starts at the right";
+            }
+        }
+        ui::screenshot(QStringLiteral("messagetab-emoticon-scripts-%1").arg(phone.width()));
+    }
+    ui::setPhoneSize(QSize(375, 667));
 }
 
 // ---- the messaging state -------------------------------------------------------------------------

@@ -1,0 +1,191 @@
+// Texts of several scripts with an emoticon among their words, in a chat's bubbles on phones of
+// three widths and in the conversation list's summary line: where the lines break, how each line
+// reads, where the picture stands in it, and whether it all shows inside its bubble.
+
+#include "tests/im/HubFixture.h"
+
+#include "TextFit.h"
+#include "tests/chat/EmoticonReading.h"
+#include "chat/EmoticonParagraphView.h"
+#include "chat/QX_EMChatMessageController.h"
+#include "chat/QX_EMChatMessageTabCellView.h"
+#include "chat/QX_EMChatMessageTableViewCell.h"
+#include "chat/QX_EMChatMessageView.h"
+#include "chat/QX_EMChatTextTypeView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+using emoticonreading::Piece;
+using emoticonreading::isMark;
+using emoticonreading::readLine;
+using emoticonreading::shownLines;
+using emoticonreading::withoutSpaces;
+
+const QString kToken = QStringLiteral("[(cool)]");
+
+struct ScriptCase {
+    const char *what;
+    QString text;
+    bool rightToLeft;
+};
+
+class ChatEmoticonScripts : public HubFixture {
+protected:
+    void TearDown() override {
+        ui::setPhoneSize(QSize(375, 667));
+        HubFixture::TearDown();
+    }
+
+    // Checks what the bubble of `text` shows: `lines` are its lines as read.
+    static void checkReading(const ScriptCase &c, const QList<QList<Piece>> &lines) {
+        ASSERT_FALSE(lines.isEmpty());
+        QString read;
+        qsizetype at = 0;  // where in the text the next line begins
+        const QString text = c.text;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("line %1").arg(i + 1).toStdString());
+            const QString line = readLine(lines.at(i), c.rightToLeft);
+            ASSERT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.at(0).isSpace()) << "a line starts with a space: " << line.toStdString();
+            EXPECT_FALSE(isMark(line.at(0))) << "a line starts with a mark of the letter before it: "
+                                             << line.toStdString();
+            EXPECT_NE(line.back(), QChar(0x094D)) << "a conjunct split after its virama: " << line.toStdString();
+            // The line is the text's next words, and it ends where a line may end (the text's
+            // script says where: between words, around the picture, between Chinese characters).
+            while (at < text.size() && text.at(at).isSpace()) {
+                ++at;
+            }
+            qsizetype end = at;
+            for (qsizetype k = 0; k < line.size() && end < text.size();) {
+                if (text.at(end).isSpace() && !line.at(k).isSpace()) {
+                    ++end;
+                    continue;
+                }
+                EXPECT_EQ(text.at(end), line.at(k)) << "line " << line.toStdString() << " reads other than the text";
+                if (text.at(end) != line.at(k)) {
+                    return;
+                }
+                ++end;
+                ++k;
+            }
+            if (i + 1 < lines.size()) {
+                const bool atPicture = text.mid(end - kToken.size(), kToken.size()) == kToken ||
+                                       text.mid(end).trimmed().startsWith(kToken);
+                QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+                qsizetype next = end;
+                while (next < text.size() && text.at(next).isSpace()) {
+                    ++next;
+                }
+                breaks.setPosition(next);
+                EXPECT_TRUE(atPicture || breaks.isAtBoundary())
+                    << "line breaks inside a word: \"" << text.mid(std::max<qsizetype>(0, end - 6), 6).toStdString()
+                    << "|" << text.mid(end, 6).toStdString() << "\"";
+            }
+            read += line;
+            at = end;
+        }
+        EXPECT_EQ(withoutSpaces(read), withoutSpaces(text)) << "the whole text, in its order, the picture in its place";
+    }
+};
+
+// Devanagari (vowel signs, conjuncts joined by a virama), Thai (tone marks over vowels), Arabic (a
+// right-to-left paragraph), English with long words and Chinese, each with an emoticon among its
+// words, received in a chat on phones 320, 375 and 414 points wide. Each bubble's lines break only
+// where the script lets a line break, no line starts with a space or a mark, every line reads
+// in the paragraph's direction with the picture where the token stands in the text, and the whole
+// text shows inside the bubble as measured, with no empty line under it.
+TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture) {
+    const ScriptCase cases[] = {
+        {"Devanagari",
+         QStringLiteral("पुस्तकालय में शनिवार दोपहर को पढ़ने वाले समूह की बैठक[(cool)] होगी कृपया अपनी नोटबुक "
+                        "और स्वाध्याय की पुस्तकें साथ लाएं"),
+         false},
+        {"Thai",
+         QStringLiteral("ห้องสมุดจะเปิดให้บริการในวันเสาร์ตอนบ่าย[(cool)]สำหรับกลุ่มอ่านหนังสือ "
+                        "กรุณานำสมุดบันทึกของท่านมาด้วย"),
+         false},
+        {"Arabic",
+         QStringLiteral("مرحبا بكم[(cool)] في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"),
+         true},
+        {"English",
+         QStringLiteral("Please bring the extraordinarily comprehensive[(cool)] documentation to tomorrow's "
+                        "internationalization workshop"),
+         false},
+        {"Chinese",
+         QStringLiteral("明天下午三点在图书馆三楼报告厅开会[(cool)]，请大家提前十分钟到场，带上笔记本和上周的讲义。"),
+         false},
+    };
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        ui::setPhoneSize(phone);
+        auto *nav = new NavigationController(new ViewController);
+        window_->setRootViewController(nav);
+        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
+        chat->friendId = QStringLiteral("25");
+        nav->pushViewController(chat, false);
+        ui::processEvents(6);
+        const qsizetype first = chat->chatListView()->datasource().size();
+        for (const ScriptCase &c : cases) {
+            service_->deliverTextMessage(kPeer, kMe, c.text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        }
+        settle();
+        ASSERT_EQ(chat->chatListView()->datasource().size(), first + qsizetype(std::size(cases)));
+        TableView *table = chat->chatListView()->chatTableView();
+        for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+            const ScriptCase &c = cases[i];
+            SCOPED_TRACE(QStringLiteral("%1 at %2 wide").arg(QLatin1String(c.what)).arg(phone.width()).toStdString());
+            const int row = int(first + i);
+            table->scrollToRow({0, row}, TableView::ScrollPosition::Bottom, false);
+            ui::processEvents();
+            auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, row}));
+            ASSERT_NE(cell, nullptr);
+            QX_EMChatTextTypeView *textView = cell->cellView()->textView();
+            ASSERT_NE(textView, nullptr);
+            auto *paragraph = qobject_cast<EmoticonParagraphView *>(textView->emoticonView());
+            ASSERT_NE(paragraph, nullptr);
+
+            const QList<QList<Piece>> lines = shownLines(paragraph, 10);
+            EXPECT_GT(lines.size(), 1) << "the text wraps";
+            checkReading(c, lines);
+            // A right-to-left paragraph's lines stand flush with its right side, a left-to-right
+            // one's with its left.
+            double leftmost = 1e9;
+            double rightmost = -1e9;
+            for (const QList<Piece> &line : lines) {
+                leftmost = std::min(leftmost, line.first().left);
+                rightmost = std::max(rightmost, line.last().right);
+            }
+            const double side = c.rightToLeft ? lines.first().last().right : lines.first().first().left;
+            EXPECT_NEAR(side, c.rightToLeft ? rightmost : leftmost, 1.5) << "lines flush with the paragraph's start";
+
+            // Everything drawn shows inside the bubble's text, as it was measured: nothing cut,
+            // the pictures inside it, no empty line under the last.
+            EXPECT_EQ(ui::textFitProblems(), QStringList());
+            QRectF drawn = ui::drawnInk(paragraph);
+            for (const auto &[token, rect] : paragraph->pictureRects()) {
+                drawn |= rect;
+            }
+            QWidget *bubble = cell->cellView();
+            const QRectF inBubble(paragraph->mapTo(bubble, drawn.topLeft()), drawn.size());
+            const QRectF textBox(textView->mapTo(bubble, QPointF(0, 0)), QSizeF(textView->size()));
+            EXPECT_GE(inBubble.left(), textBox.left() - 0.5);
+            EXPECT_GE(inBubble.top(), textBox.top() - 0.5);
+            EXPECT_LE(inBubble.right(), textBox.right() + 0.5);
+            EXPECT_LE(inBubble.bottom(), bubble->height() + 0.5) << "past the bubble";
+            const double halfLine = QFontMetricsF(paragraph->font()).height() / 2;
+            EXPECT_LT(bubble->height() - inBubble.bottom(), halfLine) << "an empty line under the text";
+        }
+        table->scrollToRow({0, int(first)}, TableView::ScrollPosition::Top, false);
+        ui::processEvents();
+        ui::screenshot(QStringLiteral("ChatEmoticonScripts_%1").arg(phone.width()));
+    }
+}
+
+}  // namespace
