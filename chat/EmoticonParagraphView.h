@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 // Draws an emoticon paragraph: one widget however long the text, painting only the lines that
 // are exposed. The paragraph's box starts at `origin` inside the widget; its text is drawn in the

@@ -8,7 +8,6 @@
 #include "uikit/QX_KitScreen.h"
 #include "uikit/TextMeasure.h"
 
-
 namespace {
 
 QWidget *imagerResultView(const QRectF &frame) {

@@ -8,6 +8,7 @@
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MayBeKnowController.h"
 #include "messages/QX_MayBeKnowView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
