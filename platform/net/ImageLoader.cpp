@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/WebAddress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -47,7 +48,7 @@ QString ImageLoader::cachePathForURL(const QUrl &url) const {
 }
 
 QPixmap ImageLoader::cachedImage(const QUrl &url) {
-    if (!url.isValid() || url.isEmpty()) {
+    if (!WebAddress::isWeb(url)) {
         return {};
     }
     const QString key = keyFor(url);
@@ -86,10 +87,7 @@ void ImageLoader::storeImage(const QUrl &url, const QByteArray &data) {
 void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
     const QString key = keyFor(url);
     Waiter waiter{std::move(callback), context, context != nullptr};
-    const bool fetchable = url.isValid() && !url.isEmpty() &&
-                           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
-                            url.isLocalFile());
-    if (!fetchable) {
+    if (!WebAddress::isWeb(url)) {
         QTimer::singleShot(0, this, [url, w = std::move(waiter)]() mutable {
             if (w.callback && (!w.hadContext || w.context)) {
                 w.callback(QPixmap(), url);
@@ -111,21 +109,16 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
     if (inFlight) {
         return;
     }
-    if (url.isLocalFile()) {
-        QTimer::singleShot(0, this, [this, key, url] {
-            QFile file(url.toLocalFile());
-            QByteArray data;
-            if (file.open(QIODevice::ReadOnly)) {
-                data = file.readAll();
-            }
-            storeImage(url, data);
-            deliver(key, url, memory_.value(key));
-        });
-        return;
-    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = HttpClient::sharedManager()->get(request);
+    // A reply that says or turns out to be longer than any picture is given up at once: an endless
+    // one would otherwise be kept in memory until the app runs out of it.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxImageBytes || total > kMaxImageBytes) {
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
 }
 
@@ -134,7 +127,9 @@ void ImageLoader::finished(const QString &key, QNetworkReply *reply) {
     const QUrl url(key, QUrl::StrictMode);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap pix;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    // The whole of a long reply can arrive before its progress is told: it is not looked at either.
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
+        reply->bytesAvailable() <= kMaxImageBytes) {
         const QByteArray data = reply->readAll();
         storeImage(url, data);
         pix = memory_.value(key);

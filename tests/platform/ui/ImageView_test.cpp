@@ -1,3 +1,4 @@
+#include "RawReplyServer.h"
 #include "TestServer.h"
 #include "Ui.h"
 #include "platform/foundation/Clock.h"
@@ -7,9 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +34,60 @@ QByteArray redPng() {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// A picture longer than any the app shows: an uncompressed bitmap of 2700 x 2700 (about 21 MB).
+QByteArray hugeBitmap() {
+    QImage image(2700, 2700, QImage::Format_RGB888);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// Answers every request with a picture's start and then bytes without end, without a length, as
+// fast as the client takes them, up to kLimit; counts what it sent before the client went.
+class EndlessReplyServer {
+public:
+    static constexpr qint64 kLimit = 256LL * 1024 * 1024;
+    EndlessReplyServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
+                        socket->setProperty("answered", true);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/bmp\r\nConnection: close\r\n\r\n" +
+                                      hugeBitmap().left(64));
+                        more(socket);
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { more(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ended_ = true; });
+            }
+        });
+    }
+    [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless.bmp").arg(server_.serverPort()); }
+    [[nodiscard]] qint64 sent() const { return sent_; }
+    [[nodiscard]] bool ended() const { return ended_; }
+
+private:
+    void more(QTcpSocket *socket) {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > kChunk) {
+            return;
+        }
+        if (sent_ >= kLimit) {
+            socket->disconnectFromHost();
+            return;
+        }
+        sent_ += socket->write(QByteArray(kChunk, '\x5a'));
+    }
+    static constexpr int kChunk = 256 * 1024;
+    QTcpServer server_;
+    qint64 sent_ = 0;
+    bool ended_ = false;
+};
 
 QPixmap bluePlaceholder() {
     QPixmap pix(2, 2);
@@ -174,6 +239,94 @@ TEST_F(ImageViewTest, AnAwaitedImageShowsOnlyWhileItsTicketIsTheLatestRequest) {
     EXPECT_EQ(view.image().size(), QSize(2, 2));
     // The replaced address load ends here, not in the next test.
     ASSERT_TRUE(ui::waitFor([&] { return loader.diskCount() == 1; }, 5000, "replaced load stored"));
+}
+
+// The addresses the views get come from messages, cards and servers: one that names a local file
+// is never opened, whatever lies there (a picture, a pipe nobody writes to), and the view keeps its
+// placeholder. A reader of the pipe would show here: a writer opened without waiting finds it.
+TEST_F(ImageViewTest, LocalFilesAddressesAreNeverOpenedAndKeepThePlaceholder) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("red.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(redPng());
+    file.close();
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::atomic<bool> watching{true};
+    std::atomic<bool> pipeOpened{false};
+    std::thread watcher([&] {
+        while (watching) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                pipeOpened = true;
+                ::close(fd);  // the reader then meets the pipe's end
+            }
+            std::this_thread::yield();
+        }
+    });
+    const QString addresses[] = {
+        QUrl::fromLocalFile(picture).toString(),
+        QStringLiteral("file://") + picture,
+        QStringLiteral("FILE://") + picture,
+        QStringLiteral("file:") + picture,
+        QUrl::fromLocalFile(pipe).toString(),
+        picture,
+    };
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        bool done = false;
+        QPixmap got;
+        view.setImageWithURL(address, bluePlaceholder(), [&](const QPixmap &image) {
+            got = image;
+            done = true;
+        });
+        ASSERT_TRUE(ui::waitFor([&] { return done; }, 5000, "the refused load's end"));
+        EXPECT_TRUE(got.isNull());
+        EXPECT_FALSE(view.isLoading());
+        EXPECT_EQ(view.image().size(), QSize(2, 2));
+        EXPECT_EQ(view.image().toImage().pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_TRUE(loader.cachedImage(QUrl(address)).isNull());
+    }
+    watching = false;
+    watcher.join();
+    EXPECT_FALSE(pipeOpened) << "something opened the pipe to read it";
+    EXPECT_EQ(loader.memoryCount(), 0);
+    EXPECT_EQ(loader.diskCount(), 0);
+}
+
+// A reply longer than any picture the app shows is given up, whether it says its length or turns
+// out long as it arrives: the view keeps its placeholder and nothing is cached.
+TEST_F(ImageViewTest, AReplyLongerThanAnyPictureKeepsThePlaceholder) {
+    const QByteArray huge = hugeBitmap();
+    ASSERT_GT(huge.size(), ImageLoader::kMaxImageBytes);
+    server.onFile("img", "huge.bmp", huge, {}, "image/bmp");
+    RawReplyServer unsaid("HTTP/1.1 200 OK\r\nContent-Type: image/bmp\r\nConnection: close\r\n\r\n" + huge, true);
+    for (const QString &address : {url("huge.bmp"), unsaid.url(QStringLiteral("huge.bmp"))}) {
+        SCOPED_TRACE(address.toStdString());
+        bool done = false;
+        QPixmap got;
+        view.setImageWithURL(address, bluePlaceholder(), [&](const QPixmap &image) {
+            got = image;
+            done = true;
+        });
+        ASSERT_TRUE(ui::waitFor([&] { return done; }, 20000, "the long reply's end"));
+        EXPECT_TRUE(got.isNull());
+        EXPECT_EQ(view.image().size(), QSize(2, 2));
+    }
+    EXPECT_EQ(loader.memoryCount(), 0);
+    EXPECT_EQ(loader.diskCount(), 0);
+
+    // A reply without end is cut once it is longer than any picture, not read on.
+    EndlessReplyServer endless;
+    bool done = false;
+    view.setImageWithURL(endless.url(), bluePlaceholder(), [&](const QPixmap &image) {
+        EXPECT_TRUE(image.isNull());
+        done = true;
+    });
+    ASSERT_TRUE(ui::waitFor([&] { return done && endless.ended(); }, 20000, "the endless reply given up"));
+    EXPECT_LT(endless.sent(), 2 * ImageLoader::kMaxImageBytes);
+    EXPECT_EQ(view.image().size(), QSize(2, 2));
 }
 
 TEST_F(ImageViewTest, RemoveExpiredDropsFilesOlderThanTheLimitByTheClock) {
