@@ -20,6 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/WebAddress.h"
 
 #include <QPointer>
 
@@ -172,7 +173,7 @@ QString QX_PersonNames::showableClaimedName(const QString &userId, const QString
 }
 
 QString QX_PersonNames::showableClaimedPicture(const QString &userId, const QString &claim) {
-    if (!hasText(claim) || isSomebodyElsesPicture(userId, claim)) {
+    if (!hasText(claim) || !WebAddress::isWeb(claim) || isSomebodyElsesPicture(userId, claim)) {
         return QString(QLatin1String(""));
     }
     return claim;

@@ -71,8 +71,8 @@ public:
     [[nodiscard]] static bool isSomebodyElsesPicture(const QString &userId, const QString &picture);
     // What a message (or a card) may name `userId` by while nothing the app knows of them does:
     // the claimed name when it shows something, holds no control or direction character and is
-    // nobody else's (isSomebodyElsesName); the claimed picture when it is nobody else's. Empty
-    // otherwise.
+    // nobody else's (isSomebodyElsesName); the claimed picture when it is an http(s) address (never
+    // a local file's) and nobody else's. Empty otherwise.
     [[nodiscard]] static QString showableClaimedName(const QString &userId, const QString &claim);
     [[nodiscard]] static QString showableClaimedPicture(const QString &userId, const QString &claim);
 

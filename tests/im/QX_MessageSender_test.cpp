@@ -216,7 +216,8 @@ TEST_F(SenderNames, AnUnknownSendersOwnClaimFillsTheGap) {
 }
 
 // A picture is claimed by a sender nothing names: it stands unless it is a picture the app knows
-// of somebody else (周远's, the user's own), under whatever spelling of its address.
+// of somebody else (周远's, the user's own), under whatever spelling of its address, or no web
+// address at all (a local file's).
 TEST_F(SenderNames, AClaimedPictureIsNobodyElsesUnderAnySpellingOfItsAddress) {
     struct Case {
         const char *name;
@@ -240,6 +241,9 @@ TEST_F(SenderNames, AClaimedPictureIsNobodyElsesUnderAnySpellingOfItsAddress) {
         {"spaces around", " http://img/25.png ", ""},
         {"the user's own", "http://img/12.png?v=2", ""},
         {"another port", "http://img:8080/25.png", "http://img:8080/25.png"},
+        {"a local file", "file:///dev/zero", ""},
+        {"a local file by its path", "/dev/zero", ""},
+        {"another scheme", "ftp://img/29.png", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
