@@ -4,7 +4,6 @@
 #include "platform/web/WebView.h"
 
 #include <QLabel>
-#include <QUrl>
 
 QX_ProtocolViewController::QX_ProtocolViewController(QWidget *parent) : QX_BaseViewController(parent) {}
 
@@ -18,6 +17,6 @@ void QX_ProtocolViewController::layoutSubviews() {
     webView_->setPageBackgroundColor(Qt::white);
     const QString page = Container::bundleFile(QStringLiteral("html_protocol.htm"));
     if (!page.isEmpty()) {
-        webView_->loadUrl(QUrl::fromLocalFile(page));
+        webView_->loadLocalPage(page);
     }
 }

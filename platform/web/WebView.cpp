@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/net/WebAddress.h"
 #include "platform/ui/DragFollower.h"
 
 #include <QFile>
@@ -161,7 +162,16 @@ WebView::~WebView() {
 }
 
 void WebView::loadUrl(const QUrl &url) {
+    if (!WebAddress::isWeb(url)) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
     view_->load(url);
+}
+
+void WebView::loadLocalPage(const QString &path) {
+    view_->load(QUrl::fromLocalFile(path));
 }
 
 void WebView::loadHtml(const QString &html, const QUrl &baseUrl) {

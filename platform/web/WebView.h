@@ -37,7 +37,12 @@ public:
     // (a window manager then places the new one anew). Prepared, the window is made once.
     static void prepareWindow(QWidget *window);
 
+    // Loads a web page: http(s) addresses only. Any other one (a local file's among them) loads
+    // nothing and ends as a failed load (loadFinished(false), from the event loop): the addresses
+    // screens show come from servers and messages.
     void loadUrl(const QUrl &url);
+    // Loads a page the app itself ships or wrote, by its path.
+    void loadLocalPage(const QString &path);
     void loadHtml(const QString &html, const QUrl &baseUrl = {});
     void reload();
     void stop();

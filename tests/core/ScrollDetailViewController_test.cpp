@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "TestServer.h"
 #include "WaitLimit.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,17 @@ protected:
     }
     void TearDown() override { delete window_; }
 
+    // A page of the test's server with that title; its address.
     QString page(const QString &name, const QString &title) {
+        server_.on("web", name,
+                   QStringLiteral("<html><head><meta charset='utf-8'><title>%1</title></head><body>正文</body></html>")
+                       .arg(title)
+                       .toUtf8(),
+                   200, "text/html; charset=utf-8");
+        return server_.moduleUrl("web") + name;
+    }
+    // A page in a local file with that title; its path.
+    QString localPage(const QString &name, const QString &title) {
         QFile file(dir_.filePath(name));
         file.open(QIODevice::WriteOnly);
         file.write(QStringLiteral("<html><head><meta charset='utf-8'><title>%1</title></head><body>正文</body></html>")
@@ -48,6 +59,7 @@ protected:
         return web->title();
     }
 
+    TestServer server_;
     QTemporaryDir dir_;
     Window *window_ = nullptr;
     NavigationController *nav_ = nullptr;
@@ -56,9 +68,9 @@ protected:
 }  // namespace
 
 TEST_F(WebPageScreen, anAddressWithChineseAndSpacesLoadsUnderTheGivenTitle) {
-    const QString path = page(QStringLiteral("作业 预览.html"), QStringLiteral("preview-ok"));
+    const QString address = page(QStringLiteral("作业 预览.html"), QStringLiteral("preview-ok"));
     auto *screen = new ScrollDetailViewController;
-    screen->setWebViewUrl(QStringLiteral("file://") + path);
+    screen->setWebViewUrl(address);
     screen->setWebViewtitle(QStringLiteral("课件预览"));
     EXPECT_EQ(open(screen), QStringLiteral("preview-ok"));
     EXPECT_EQ(screen->navigationTitle(), QStringLiteral("课件预览"));
@@ -68,9 +80,20 @@ TEST_F(WebPageScreen, anAddressWithChineseAndSpacesLoadsUnderTheGivenTitle) {
 
 TEST_F(WebPageScreen, withoutATitleTheBarReadsBrevanto) {
     auto *screen = new ScrollDetailViewController;
-    screen->setWebViewUrl(QStringLiteral("file://") + page("plain.html", "plain"));
+    screen->setWebViewUrl(page("plain.html", "plain"));
     EXPECT_EQ(open(screen), QStringLiteral("plain"));
     EXPECT_EQ(screen->navigationTitle(), QStringLiteral("Brevanto"));
+}
+
+// The address comes from the server: one that names a local file loads nothing, under the title.
+TEST_F(WebPageScreen, aLocalFilesAddressLoadsNothing) {
+    const QString path = localPage("local.html", "local-page");
+    auto *screen = new ScrollDetailViewController;
+    screen->setWebViewUrl(QStringLiteral("file://") + path);
+    screen->setWebViewtitle(QStringLiteral("课件预览"));
+    EXPECT_EQ(open(screen), QString());
+    EXPECT_NE(screen->webView()->title(), QStringLiteral("local-page"));
+    EXPECT_EQ(screen->navigationTitle(), QStringLiteral("课件预览"));
 }
 
 TEST(WebPageAddress, escapingKeepsWhatMayStandInAnAddress) {

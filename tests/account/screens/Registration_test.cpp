@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/WebView.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -325,4 +326,9 @@ TEST_F(Registration, AgreementPageOpensFromStep1) {
     auto *page = qobject_cast<QX_ProtocolViewController *>(nav_->topViewController());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(ui::visibleTexts().contains("注册协议"));
+    // The page the app ships shows.
+    ASSERT_NE(page->webView(), nullptr);
+    EXPECT_TRUE(ui::waitFor([&] { return page->webView()->title() == QStringLiteral("Brevanto 用户许可协议"); }, 30000,
+                            "the agreement page"))
+        << page->webView()->title().toStdString();
 }

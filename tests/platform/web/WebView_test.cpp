@@ -67,7 +67,7 @@ TEST(WebView, pageCallsRegisteredNativeFunctionsAndNativeAnswersInThePage) {
         ++callCalls;
     });
     QSignalSpy finished(&view, &WebView::loadFinished);
-    view.loadUrl(QUrl::fromLocalFile(path));
+    view.loadLocalPage(path);
     ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_TRUE(finished.first().first().toBool());
 
@@ -92,7 +92,7 @@ TEST(WebView, aFunctionRegisteredLaterReachesTheOpenPageAndLaterPages) {
     view.resize(200, 200);
     view.show();
     QSignalSpy finished(&view, &WebView::loadFinished);
-    view.loadUrl(QUrl::fromLocalFile(first));
+    view.loadLocalPage(first);
     ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
 
     QStringList received;
@@ -102,7 +102,7 @@ TEST(WebView, aFunctionRegisteredLaterReachesTheOpenPageAndLaterPages) {
     ASSERT_TRUE(ui::waitUntil([&] { return received.size() == 1; }, 10000));
     EXPECT_EQ(received, QStringList{"now"});
 
-    view.loadUrl(QUrl::fromLocalFile(second));
+    view.loadLocalPage(second);
     ASSERT_TRUE(ui::waitUntil([&] { return received.size() == 2; }, 30000));
     EXPECT_EQ(received.last(), "again");
 
@@ -147,7 +147,7 @@ TEST(WebView, aLongPageScrollsUnderTheThinIndicatorAndKeepsItsWidth) {
     view.resize(375, 603);
     view.show();
     QSignalSpy finished(&view, &WebView::loadFinished);
-    view.loadUrl(QUrl::fromLocalFile(path));
+    view.loadLocalPage(path);
     ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_EQ(evaluate(view, "window.innerWidth - document.documentElement.clientWidth").toInt(), 0)
         << "no scroll bar takes width from the page";
@@ -189,7 +189,7 @@ TEST(WebView, aLongPageFollowsAFingersDragAndATapStillReachesIt) {
     view->setGeometry(0, 64, 375, 603);
     screen.show();
     QSignalSpy finished(view, &WebView::loadFinished);
-    view->loadUrl(QUrl::fromLocalFile(path));
+    view->loadLocalPage(path);
     ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
     QScrollBar *indicator = view->scrollIndicator();
     ASSERT_TRUE(ui::waitUntil([&] { return indicator->maximum() > 1000; }, 10000)) << indicator->maximum();
@@ -205,4 +205,32 @@ TEST(WebView, aLongPageFollowsAFingersDragAndATapStillReachesIt) {
     ASSERT_TRUE(ui::waitUntil([&] { return indicator->value() == 0; }, 10000)) << indicator->value();
     ASSERT_TRUE(ui::tap(view, QPoint(60, 40)));
     EXPECT_TRUE(ui::waitUntil([&] { return evaluate(*view, "tapped").toInt() == 1; }, 10000));
+}
+
+// Addresses a page is loaded by come from servers and messages: one that is no web address (a
+// local file's, another scheme's) loads nothing and ends as a failed load, the page beside it
+// never showing; the app's own pages load by their path.
+TEST(WebView, onlyWebAddressesLoadByAddressAndTheAppsOwnPagesByPath) {
+    QTemporaryDir dir;
+    const QString path = writePage(dir, "secret.html",
+                                   "<html><head><title>local-page</title></head><body>本地</body></html>");
+    WebView view;
+    view.resize(375, 603);
+    view.show();
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    for (const QUrl &address : {QUrl::fromLocalFile(path), QUrl(QStringLiteral("file:") + path),
+                                QUrl(QStringLiteral("ftp://127.0.0.1/secret.html")), QUrl(path)}) {
+        SCOPED_TRACE(address.toString().toStdString());
+        finished.clear();
+        view.loadUrl(address);
+        ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_FALSE(finished.first().first().toBool());
+        EXPECT_NE(view.title(), "local-page");
+        EXPECT_NE(evaluate(view, "document.body ? document.body.textContent : ''").toString(), QStringLiteral("本地"));
+    }
+    finished.clear();
+    view.loadLocalPage(path);
+    ASSERT_TRUE(ui::waitUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_EQ(view.title(), "local-page");
 }
