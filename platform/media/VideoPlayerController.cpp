@@ -67,7 +67,13 @@ void VideoPlayerController::setSource(const QUrl &url) {
 }
 
 void VideoPlayerController::play() {
-    if (source_.isEmpty() || state_ == State::Failed) {
+    if (state_ == State::Failed) {
+        return;
+    }
+    if (source_.isEmpty()) {
+        // An address refused before it got here (a server's that named no web address): the
+        // player says it cannot play rather than showing a black screen that never starts.
+        fail(QStringLiteral("there is no video to play"));
         return;
     }
     if (state_ == State::Ended) {

@@ -23,6 +23,7 @@ public:
     ~VideoPlayerController() override;
 
     // A local file ("file://" or a plain path) or an http(s) address; stops what was playing.
+    // Playing an empty source fails.
     void setSource(const QUrl &url);
     [[nodiscard]] QUrl source() const { return source_; }
     void play();

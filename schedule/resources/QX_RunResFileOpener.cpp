@@ -7,6 +7,7 @@
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/TextNumber.h"
 #include "platform/media/VideoPlayerView.h"
+#include "platform/net/WebAddress.h"
 #include "platform/share/DocumentInteractionController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
@@ -64,7 +65,8 @@ QUrl QX_RunResFileOpener::playerUrl(const QString &address, const QString &repla
     if (rewritten.contains(kResOpenUpload)) {
         rewritten.remove(kResOpenUpload);
     }
-    return ScrollDetailViewController::escapedUrl(rewritten);
+    const QUrl url = ScrollDetailViewController::escapedUrl(rewritten);
+    return WebAddress::isWeb(url) ? url : QUrl();
 }
 
 QX_RunResFileOpener::Plan QX_RunResFileOpener::coursewarePlan(const QX_RunResourcesEntity &file) {

@@ -73,7 +73,9 @@ public:
     // value. Empty (nothing opens) when no usable http(s) root is configured.
     [[nodiscard]] static QString documentPreviewUrl(const QString &fileAddress);
     // The address the player gets: every `from` replaced by "lomira-video" when the address holds
-    // `replaceWhen`, every "upload/" removed, the result percent-escaped as UTF-8.
+    // `replaceWhen`, every "upload/" removed, the result percent-escaped as UTF-8. Empty (the player
+    // then says it cannot play) unless that is an http(s) address: a server's address is never
+    // played as a local file.
     [[nodiscard]] static QUrl playerUrl(const QString &address, const QString &replaceWhen, const QString &from);
 
     // Shows the plan on `screen` (the detail screen with `shareResource` as its record when given).

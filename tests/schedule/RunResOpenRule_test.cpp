@@ -6,8 +6,10 @@
 #include "platform/media/VideoPlayerController.h"
 #include "platform/media/VideoPlayerView.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
+#include "tools/devserver/lib/DevPaths.h"
 #include "uikit/LTPhotoBrowser.h"
 
+#include <QFileInfo>
 #include <QUrlQuery>
 
 namespace {
@@ -239,6 +241,11 @@ TEST_F(RunResOpenRuleTest, VideoAddressRewritesDifferByScreen) {
          "http://h/lomira-video2/x/lomira-video2/a.mp4"},
         {"http://h/files/第一课 a.mp4", "http://h/files/%E7%AC%AC%E4%B8%80%E8%AF%BE%20a.mp4",
          "http://h/files/%E7%AC%AC%E4%B8%80%E8%AF%BE%20a.mp4"},
+        // No web address: nothing to play.
+        {"file:///dev/zero", "", ""},
+        {"file:///home/lomira-mobile2/upload/a.mp4", "", ""},
+        {"/home/lomira-mobile/a.mp4", "", ""},
+        {"ftp://h/lomira-mobile2/a.mp4", "", ""},
     };
     for (const Case &c : cases) {
         const QString address = QString::fromUtf8(c.address);
@@ -251,6 +258,25 @@ TEST_F(RunResOpenRuleTest, VideoAddressRewritesDifferByScreen) {
                   QString::fromUtf8(c.homework))
             << c.address;
     }
+}
+
+// The server names a courseware video by a local file's address (a video that lies on this
+// machine): the player opens and says it cannot play it; nothing local is played.
+TEST_F(RunResOpenRuleTest, AVideoNamedByALocalFilesAddressIsNotPlayed) {
+    const QString clip = devServerDataDir() + QStringLiteral("/lomira-mobile2/upload/demo.mp4");
+    ASSERT_TRUE(QFileInfo(clip).isFile());
+    QX_RunResourcesEntity file;
+    file.fileName = QStringLiteral("v.mp4");
+    file.downloadPath = QUrl::fromLocalFile(clip).toString();
+    file.sourseFileId = QStringLiteral("0");
+    file.eventSourseId = QStringLiteral("701");
+    QX_RunResFileOpener::openCourseware(host_, file, {});
+    auto *player = qobject_cast<VideoPlayerView *>(host_->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(ui::waitFor([&] { return ui::visibleTexts().contains(t("视频无法播放")); }, 10000,
+                            "the player's failure"));
+    EXPECT_EQ(player->player()->source(), QUrl());
+    EXPECT_EQ(player->player()->framesShown(), 0);
 }
 
 TEST_F(RunResOpenRuleTest, HomeworkPictureUploadedOnTheFormIsFoundUnderTheFileModule) {
