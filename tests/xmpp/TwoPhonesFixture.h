@@ -29,6 +29,15 @@
 #include <QUrlQuery>
 #include <iostream>
 #include <memory>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TWO_PHONES_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TWO_PHONES_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace two_phones {
 
@@ -41,8 +50,24 @@ inline const QString kSampleChat = QStringLiteral("周六下午去打羽毛球�
 // One app process and its command line (tests/xmpp/peer/AppPeer.cpp).
 class Phone final {
 public:
-    Phone(const QString &name, const QProcessEnvironment &environment, const QString &home)
+    // `memoryLimitBytes` (0: none) bounds the process's memory, so a phone that would take all the
+    // machine's memory fails soon instead: its address space, or under the address sanitizer
+    // (which reserves far more address space than it uses) its resident size, which the sanitizer
+    // watches itself.
+    Phone(const QString &name, QProcessEnvironment environment, const QString &home, qint64 memoryLimitBytes = 0)
         : name_(name), log_(home + QStringLiteral("/peer.log")) {
+        if (memoryLimitBytes > 0) {
+#if defined(TWO_PHONES_ADDRESS_SANITIZER)
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":hard_rss_limit_mb=") +
+                                   QString::number(memoryLimitBytes / (1024 * 1024)));
+#else
+            process_.setChildProcessModifier([memoryLimitBytes] {
+                const rlimit limit{rlim_t(memoryLimitBytes), rlim_t(memoryLimitBytes)};
+                ::setrlimit(RLIMIT_AS, &limit);
+            });
+#endif
+        }
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         // A phone started again on the same container adds to the log of its earlier runs.
@@ -301,7 +326,7 @@ protected:
     Phone &startWith(const QString &name, const QProcessEnvironment &environment) {
         const QString home = folder_.path() + QLatin1Char('/') + name;
         QDir().mkpath(home);
-        phones_.push_back(std::make_unique<Phone>(name, environment, home));
+        phones_.push_back(std::make_unique<Phone>(name, environment, home, phoneMemoryLimit_));
         Phone &made = *phones_.back();
         EXPECT_TRUE(made.started()) << ui::builtProgram(QStringLiteral("tests/brevanto_app_peer")).toStdString();
         return made;
@@ -348,6 +373,8 @@ protected:
     int hibernationSeconds_ = 60;
     // A test of rooms someone else made lets every account make rooms (before SetUp).
     bool anyoneCreatesRooms_ = false;
+    // The memory each phone started from now on may take (0: no limit; see Phone).
+    qint64 phoneMemoryLimit_ = 0;
     QTemporaryDir folder_;
     // The port the clients reach the messaging server at.
     [[nodiscard]] quint16 clientPort() const { return sweep_ ? sweep_->port() : prosody_->clientPort(); }

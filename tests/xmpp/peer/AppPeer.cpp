@@ -74,6 +74,11 @@
 //   cards                    -> "cards <count>|<name> <number> <picture>..." each business card of
 //                            the chat on top as drawn, oldest first (its name, its number, the
 //                            address its picture shows, "-" for its placeholder)
+//   cardpictures             -> "cardpictures <count>|<shown>..." what each business card's picture of
+//                            the chat on top shows, oldest first: "loading" while it waits for its
+//                            picture, "placeholder" for the card's placeholder, else "picture"
+//   avatarpictures           -> "avatarpictures <count>|<shown>..." the same for each row's avatar
+//                            ("-" for a row without one)
 //   tapcard <n>              a tap on the chat's n-th card (from 1) -> "opened <screen class> <id>":
 //                            the person's or circle's id the screen it opened shows
 //   conversations            -> "conversations <id>,<id>..." the conversations the client holds
@@ -146,6 +151,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/TabBarController.h"
@@ -567,6 +573,36 @@ QString avatarsOfTopChat() {
     return QStringLiteral("avatars ") + counted(pictures);
 }
 
+// What a picture view shows: "loading" while it waits for its picture, "placeholder" when what it
+// draws is one of `placeholders`, else "picture".
+QString pictureShown(const ImageView *view, const QList<QPixmap> &placeholders) {
+    if (view->isLoading()) {
+        return QStringLiteral("loading");
+    }
+    const QImage shown = view->image().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const QPixmap &placeholder : placeholders) {
+        if (!shown.isNull() && shown == placeholder.toImage().convertToFormat(QImage::Format_ARGB32)) {
+            return QStringLiteral("placeholder");
+        }
+    }
+    return QStringLiteral("picture");
+}
+
+QString avatarPicturesOfTopChat() {
+    if (!topChatList()) {
+        return QStringLiteral("error no chat on top");
+    }
+    // The chat's avatar placeholder: the person icon at the avatar's size.
+    const QPixmap placeholder =
+        Images::named(QStringLiteral("personIcon")).scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QStringList shown;
+    visitRowsOfTopChat([&](QX_EMChatMessageTableViewCell *cell) {
+        shown << (cell && cell->iconImage() ? pictureShown(cell->iconImage(), {placeholder}) : QStringLiteral("-"));
+        return true;
+    });
+    return QStringLiteral("avatarpictures ") + counted(shown);
+}
+
 // The card drawn in a row of the chat on top, once the row is scrolled into view; null for a row
 // without one (a file draws in the same view).
 QX_EMChatMTCCardFileTypeView *cardInRow(QX_EMChatMessageView *list, int row) {
@@ -593,6 +629,22 @@ QString cardsOfTopChat() {
         }
     }
     return QStringLiteral("cards ") + counted(shown);
+}
+
+QString cardPicturesOfTopChat() {
+    QX_EMChatMessageView *list = topChatList();
+    if (!list) {
+        return QStringLiteral("error no chat on top");
+    }
+    const QList<QPixmap> placeholders{Images::named(QStringLiteral("Brevanto_Icons_29")),
+                                      Images::named(QStringLiteral("groupIcon"))};
+    QStringList shown;
+    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
+        if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
+            shown << pictureShown(card->contentView(), placeholders);
+        }
+    }
+    return QStringLiteral("cardpictures ") + counted(shown);
 }
 
 void awaitNewTop(ViewController *top);
@@ -1050,6 +1102,12 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("cards")) {
         return cardsOfTopChat();
+    }
+    if (command == QLatin1String("cardpictures")) {
+        return cardPicturesOfTopChat();
+    }
+    if (command == QLatin1String("avatarpictures")) {
+        return avatarPicturesOfTopChat();
     }
     if (command == QLatin1String("tapcard") && words.size() == 2) {
         return tapCard(words[1].toInt());
