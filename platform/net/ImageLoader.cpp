@@ -17,6 +17,8 @@
 #include <QTimer>
 
 namespace {
+
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
 ImageLoader *instance = nullptr;
 constexpr int kMemoryLimit = 200;  // images kept in memory before the cache is emptied
 
@@ -112,10 +114,21 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = HttpClient::sharedManager()->get(request);
+    // Nothing reads the reply before it ends, so the network thread stops reading the socket a
+    // little past the longest picture however busy the main thread is (it reads in pieces, so a
+    // buffer of exactly that length may stop short of it), and the checks below see it too long.
+    reply->setReadBufferSize(kMaxImageBytes + kReadAheadBytes);
     // A reply that says or turns out to be longer than any picture is given up at once: an endless
     // one would otherwise be kept in memory until the app runs out of it.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxImageBytes || total > kMaxImageBytes) {
+            reply->abort();
+        }
+    });
+    // The progress is told at most every so often, and its last word may never come once the
+    // buffer is full; each arrival is told.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMaxImageBytes) {
             reply->abort();
         }
     });
