@@ -138,7 +138,7 @@ void QX_SetupServers::logOut(Block success, Block failed) {
     // on acting for the signed-out user (position posts, the messaging hub's sign-in again, the
     // unread badges).
     if (session) {
-        session->idUser = QString();
+        session->signOutUser();
         session->qualifiedResume = false;
         session->unreadMssageNum = QString();
         session->setFooterTitle(0);

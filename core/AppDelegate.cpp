@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "core/QX_ModuleTable.h"
 #include "core/QX_SessionCheck.h"
+#include "core/QX_SessionMark.h"
 #include "core/QX_UserLoginEntity.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
@@ -238,6 +239,9 @@ bool AppDelegate::isLogin() {
     }
     myName = record->name;
     myPortrait = record->portraitURL;
+    if (idUser != record->userId) {
+        QX_SessionMark::beginTurn();
+    }
     idUser = record->userId;
     phoneNumber = record->acountNum;
     return true;
@@ -246,11 +250,17 @@ bool AppDelegate::isLogin() {
 void AppDelegate::signInWithRecord(const QX_UserLoginEntity &record) {
     // A passed resume check belongs to the user who passed it.
     qualifiedResume = false;
+    QX_SessionMark::beginTurn();
     idUser = record.userId;
     myName = record.name;
     myPortrait = record.portraitURL;
     phoneNumber = record.acountNum;
     logInDate = NSDate_Common::nowTime(kLoginDatePattern);
+}
+
+void AppDelegate::signOutUser() {
+    QX_SessionMark::beginTurn();
+    idUser = QString();
 }
 
 void AppDelegate::showRootAfterSignIn(ViewController *screen) {

@@ -93,8 +93,12 @@ public:
     // session.
     bool isLogin();
 
-    // A login's session fields: id, name, portrait, account number and the login time.
+    // A login's session fields: id, name, portrait, account number and the login time. Work begun
+    // for an earlier sign-in no longer counts (QX_SessionMark).
     void signInWithRecord(const QX_UserLoginEntity &record);
+    // The user signs out: the id no longer acts, and what was begun for it no longer counts
+    // (QX_SessionMark). The rest of the session record waits for the next sign-in.
+    void signOutUser();
     // The end of every sign-in (the login and registration screens, a stored user going on from
     // the welcome pages, the guide's last page): `screen` becomes the window's root in place of
     // the sign-in screens, and whatever was presented over the old root goes with them (the login

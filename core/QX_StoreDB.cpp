@@ -1,6 +1,6 @@
 #include "core/QX_StoreDB.h"
 
-#include "core/AppDelegate.h"
+#include "core/QX_SessionMark.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Sqlite.h"
@@ -34,8 +34,7 @@ QX_StoreDB::QX_StoreDB(WholePhone location, QString columnDefinitions)
 }
 
 QString QX_StoreDB::currentUserId() {
-    const AppDelegate *session = AppDelegate::shared();
-    return session ? session->idUser : QString();
+    return QX_SessionMark::actingUserId();
 }
 
 QString QX_StoreDB::userDataFolder(const QString &userId) {

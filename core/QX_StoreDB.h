@@ -16,8 +16,10 @@ class SqliteStatement;
 // kind of store, and statements that always bind their values. Statements name the table "{T}".
 //
 // A per-user store keeps the signed-in user's data in Documents/<id>Data/<id><file suffix>, table
-// '%<id><key suffix>%'. It follows the session: before each operation it compares the session's
-// user id with the one it was set up for and sets itself up again when they differ, or when its
+// '%<id><key suffix>%'. It follows the user the work acts for (QX_SessionMark::actingUserId):
+// while a reply is handled, the user who asked for it, else the user signed in now. Before each
+// operation it compares that user id with the one it was set up for and sets itself up again
+// when they differ, or when its
 // file went away (a new container, the user's folder removed), so one user never reads or writes
 // another's data and writes never go into a file without the table. The id becomes part of a
 // path and a table name, so only a decimal id is accepted; with any other id (or nobody signed
@@ -51,7 +53,7 @@ public:
     // each case from new stores).
     static void resetAllShared();
 
-    // Sets the store up: for a per-user store, for the session's current user (folder, key, file
+    // Sets the store up: for a per-user store, for the user the work acts for (folder, key, file
     // and table).
     void createTableAction();
     // Creates the table when absent; false when the file cannot be opened or written. A file
@@ -65,7 +67,8 @@ public:
     // The database file; empty while a per-user store refuses.
     [[nodiscard]] QString databasePath() const { return path_; }
 
-    // The session's signed-in user id (empty when nobody is signed in).
+    // The user the work acts for: while a reply is handled the user who asked for it, else the
+    // user signed in now (empty when nobody is).
     [[nodiscard]] static QString currentUserId();
     // Documents/<id>Data, made when absent; empty when the id is not decimal digits or the folder
     // cannot be made.

@@ -437,7 +437,7 @@ void QX_EMChatManager::alertViewClickedButtonAtIndex(int buttonIndex) {
         }
     }
     if (session) {
-        session->idUser = QString();
+        session->signOutUser();
     }
 }
 

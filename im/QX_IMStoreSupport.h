@@ -5,7 +5,8 @@
 // Small rules shared by the messaging subsystem's records and services.
 namespace QX_IMStoreSupport {
 
-// The session's signed-in user id (empty when nobody is signed in).
+// The user the work acts for (QX_StoreDB::currentUserId): while a reply is handled the user who
+// asked for it, else the signed-in user (empty when nobody is signed in).
 [[nodiscard]] QString currentUserId();
 
 // Non-empty after trimming spaces at both ends.

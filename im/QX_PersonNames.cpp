@@ -227,11 +227,13 @@ void QX_PersonNames::followUser() {
     const QString me = QX_IMStoreSupport::currentUserId();
     // Another user, or another container (whose stores know nobody yet), starts afresh.
     const QString place = Container::documents();
-    if (me == userId_ && place == place_) {
+    // A sign-out in between too: the answers still awaited then are dropped when they come.
+    if (me == userId_ && place == place_ && session_.isCurrent()) {
         return;
     }
     userId_ = me;
     place_ = place;
+    session_ = QX_SessionMark::now();
     lookUps_.clear();
     memberLists_.clear();
     circleIds_.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QX_SessionMark.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -111,7 +113,8 @@ private:
     // Whether the request may go now: never asked, or failed and its wait over.
     [[nodiscard]] static bool isDue(const Ask &ask);
     static void failed(Ask &ask);
-    // Starts over when another user signed in (or the app's container changed).
+    // Starts over when another user signed in, the user signed out and in again, or the app's
+    // container changed.
     void followUser();
     void lookUp(const QString &userId);
     void askMembers(const QString &chatId, const QString &circleId);
@@ -124,6 +127,7 @@ private:
 
     QString userId_;                       // the user the requests below are of
     QString place_;                        // and the container
+    QX_SessionMark session_;               // and the sign-in
     QHash<QString, Ask> lookUps_;          // person look-ups by user id
     QHash<QString, Ask> memberLists_;      // member lists by circle (messaging group id)
     QHash<QString, QString> circleIds_;    // the server's circle id of each circle asked about

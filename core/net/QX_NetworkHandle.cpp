@@ -1,5 +1,6 @@
 #include "core/net/QX_NetworkHandle.h"
 
+#include "core/QX_SessionMark.h"
 #include "core/net/QX_BrevantoCrypto.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Dispatch.h"
@@ -22,6 +23,23 @@ public:
     explicit NetworkDetachedRequest(QObject *application) : QObject(application) {}
     QX_NetworkHandle handle;
 };
+
+// The handler of a request made now: it runs only while the sign-in the request was made for
+// lasts, and acts for that user (QX_SessionMark). A reply to a user who has signed out since is
+// dropped: it was asked for somebody else than whoever is signed in when it comes.
+template <class Handler>
+Handler heldToSession(Handler handler) {
+    if (!handler) {
+        return handler;
+    }
+    return [mark = QX_SessionMark::now(), handler = std::move(handler)](const auto &...arguments) {
+        if (!mark.isCurrent()) {
+            return;
+        }
+        const QX_SessionMark::Serving serving(mark);
+        handler(arguments...);
+    };
+}
 
 // A local path or a file URL as a local path.
 QString handleLocalPath(const QString &fileUrl) {
@@ -97,6 +115,8 @@ void QX_NetworkHandle::sendEnciphered(const QString &url, Fail fail,
 
 void QX_NetworkHandle::get(const QString &url, const QList<QPair<QString, QString>> &query,
                            Success success, Fail fail) {
+    success = heldToSession(std::move(success));
+    fail = heldToSession(std::move(fail));
     sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
         if (mode_ == ReplyMode::Json) {
             sessionMgr_->get(target, query, std::move(success), std::move(onFail));
@@ -121,6 +141,10 @@ void QX_NetworkHandle::XMLDataWithUrl(const QString &url, Success success, Fail 
 
 void QX_NetworkHandle::postJSONWithUrl(const QString &url, const Parameters &parameters,
                                        Success success, Fail fail) {
+    postForm(url, parameters, heldToSession(std::move(success)), heldToSession(std::move(fail)));
+}
+
+void QX_NetworkHandle::postForm(const QString &url, const Parameters &parameters, Success success, Fail fail) {
     sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
         if (mode_ == ReplyMode::Json) {
             sessionMgr_->postForm(target, parameters.fields(), std::move(success), std::move(onFail));
@@ -138,7 +162,11 @@ void QX_NetworkHandle::postJSONWithUrlDetached(const QString &url, const Paramet
         return;
     }
     auto *request = new NetworkDetachedRequest(app);
-    request->handle.postJSONWithUrl(
+    // Kept until its reply has come whoever is signed in then; the caller hears of it only while
+    // the sign-in it was made for lasts.
+    success = heldToSession(std::move(success));
+    fail = heldToSession(std::move(fail));
+    request->handle.postForm(
         url, parameters,
         [request, success = std::move(success)](const QJsonValue &reply) {
             request->deleteLater();
@@ -158,6 +186,8 @@ void QX_NetworkHandle::postUploadWithUrlFileData(const QString &url, const Param
                                                  const QByteArray &fileData, const QString &name,
                                                  const QString &fileName, const QString &fileType,
                                                  Success success, Fail fail) {
+    success = heldToSession(std::move(success));
+    fail = heldToSession(std::move(fail));
     sendEnciphered(url, std::move(fail), [&](const QString &target, Fail onFail) {
         if (mode_ == ReplyMode::Json) {
             sessionMgr_->postMultipart(target, parameters.fields(), fileData, name, fileName, fileType,
@@ -175,7 +205,7 @@ void QX_NetworkHandle::uploadFile(const QString &url, const Parameters &paramete
     mode_ = ReplyMode::Raw;
     QFile file(handleLocalPath(fileUrl));
     if (fileUrl.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        failLater(std::move(fail));
+        failLater(heldToSession(std::move(fail)));
         return;
     }
     postUploadWithUrlFileData(url, parameters, file.readAll(), QStringLiteral("uploadFile"),
@@ -203,6 +233,8 @@ void QX_NetworkHandle::sessionDownloadWithUrl(const QString &url,
     // Escape what is not legal in a URL, keeping its structure and existing escapes.
     const QString escaped = QString::fromLatin1(
         QUrl::toPercentEncoding(url, QByteArrayLiteral("!#$&'()*+,/:;=?@[]~%")));
+    success = heldToSession(std::move(success));
+    fail = heldToSession(std::move(fail));
     sendEnciphered(escaped, std::move(fail), [&](const QString &target, Fail onFail) {
         // Success only once the whole file is in place, with its path; a failure leaves no file.
         auto path = std::make_shared<QString>();

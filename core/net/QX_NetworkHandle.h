@@ -22,6 +22,10 @@ class QX_BrevantoCrypto;
 // is not called. Parameters are form fields sent in the order given (QX_FormParameters) and are
 // never enciphered.
 //
+// A reply (or failure) belongs to the sign-in its request was made for: when that user has signed
+// out since, neither handler runs; otherwise they run acting for that user (QX_SessionMark), so
+// what they store goes into the files of the user who asked.
+//
 // A handle whose URL cipher cannot be created (certificate missing or unusable), or whose URL
 // cannot be enciphered, fails the request; the next request tries to create the cipher again.
 class QX_NetworkHandle final {
@@ -95,6 +99,8 @@ private:
     void sendEnciphered(const QString &url, Fail fail,
                         const std::function<void(const QString &target, Fail fail)> &send);
     [[nodiscard]] std::function<void(const QByteArray &)> rawSuccess(Success success) const;
+    // postJSONWithUrl with the handlers as given (already held to their session).
+    void postForm(const QString &url, const Parameters &parameters, Success success, Fail fail);
     void get(const QString &url, const QList<QPair<QString, QString>> &query, Success success,
              Fail fail);
     void uploadFile(const QString &url, const Parameters &parameters, const QString &fileUrl,

@@ -1,8 +1,13 @@
+#include "core/AppDelegate.h"
+#include "core/QX_StoreDB.h"
+#include "core/QX_UserLoginEntity.h"
 #include "core/net/QX_BrevantoCrypto.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "core/net/QX_ReplyEnvelope.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Application.h"
+#include "support/ReplyGate.h"
 #include "support/ScriptedReachability.h"
 #include "tests/core/net/NetTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -374,6 +379,100 @@ TEST(NetworkHandle, CancelledRequestsCallNoHandler) {
     ASSERT_TRUE(next.wait());
     QCoreApplication::processEvents();
     EXPECT_FALSE(cancelled.done());
+}
+
+// A reply belongs to the sign-in its request was made for: once that user has signed out (and
+// whoever signed in since, the same user again too), neither of its handlers runs, whatever the
+// verb; while the sign-in lasts they run acting for the user who asked. A request made while
+// nobody was signed in (the sign-in's own) is heard by the session its reply begins.
+TEST(NetworkHandle, AReplyReachesItsHandlersOnlyWhileTheSignInItWasMadeForLasts) {
+    TestServer server;
+    auto gate = std::make_shared<ReplyGate>();
+    server.on(kSchedule, "held.json", heldReply(gate, "held", R"({"status":1})"));
+    server.on(kSchedule, "refused.json", heldReply(gate, "held", R"({"status":1})", "application/json", 500));
+    server.on(kSchedule, "held.pdf", heldReply(gate, "held", "%PDF", "application/pdf"));
+    AppDelegate session;
+    Application::shared().setDelegate(&session);
+    const auto signIn = [&](const char *userId) {
+        QX_UserLoginEntity record;
+        record.userId = QString::fromLatin1(userId);
+        session.signInWithRecord(record);
+    };
+
+    struct Verb {
+        const char *name;
+        std::function<void(QX_NetworkHandle &, std::function<void()> success, std::function<void()> fail)> send;
+    };
+    const QString base = server.moduleUrl(kSchedule);
+    const QList<Verb> verbs{
+        {"get", [&](QX_NetworkHandle &h, auto ok, auto no) {
+             h.JSONDataWithUrl(base + "held.json", [ok](const QJsonValue &) { ok(); }, no);
+         }},
+        {"get that fails", [&](QX_NetworkHandle &h, auto ok, auto no) {
+             h.JSONDataWithUrl(base + "refused.json", [ok](const QJsonValue &) { ok(); }, no);
+         }},
+        {"post", [&](QX_NetworkHandle &h, auto ok, auto no) {
+             h.postJSONWithUrl(base + "held.json", {{"userId", "10001"}}, [ok](const QJsonValue &) { ok(); }, no);
+         }},
+        {"detached post", [&](QX_NetworkHandle &, auto ok, auto no) {
+             QX_NetworkHandle::postJSONWithUrlDetached(base + "held.json", {{"userId", "10001"}},
+                                                       [ok](const QJsonValue &) { ok(); }, no);
+         }},
+        {"upload", [&](QX_NetworkHandle &h, auto ok, auto no) {
+             h.postUploadWithUrlFileData(base + "held.json", {}, "bytes", "file", "a.txt", "text/plain",
+                                         [ok](const QJsonValue &) { ok(); }, no);
+         }},
+        {"download", [&](QX_NetworkHandle &h, auto ok, auto no) {
+             h.sessionDownloadWithUrl(base + "held.pdf", [ok](const QString &) { ok(); }, no);
+         }},
+    };
+    struct Change {
+        const char *name;
+        const char *before;  // signed in when the request is made (null: nobody)
+        std::function<void()> meanwhile;
+        bool heard;
+    };
+    const QList<Change> changes{
+        {"signed in throughout", "10001", [] {}, true},
+        {"signed out", "10001", [&] { session.signOutUser(); }, false},
+        {"signed out, another signed in", "10001", [&] {
+             session.signOutUser();
+             signIn("10002");
+         }, false},
+        {"signed out, signed in again", "10001", [&] {
+             session.signOutUser();
+             signIn("10001");
+         }, false},
+        {"the sign-in's own request", nullptr, [&] { signIn("10002"); }, true},
+    };
+    for (const Change &change : changes) {
+        for (const Verb &verb : verbs) {
+            SCOPED_TRACE(std::string(change.name) + ", " + verb.name);
+            session.signOutUser();
+            if (change.before) {
+                signIn(change.before);
+            }
+            gate->hold("held");
+            int heard = 0;
+            QStringList actingFor;
+            QX_NetworkHandle handle;
+            const auto ran = [&] {
+                ++heard;
+                actingFor.append(QX_StoreDB::currentUserId());
+            };
+            verb.send(handle, ran, ran);
+            ASSERT_TRUE(server.waitForRequests(1));
+            change.meanwhile();
+            gate->release("held");
+            ASSERT_TRUE(server.waitUntilAllHandled());
+            EXPECT_EQ(heard, change.heard ? 1 : 0);
+            if (change.heard) {
+                EXPECT_EQ(actingFor, QStringList{change.before ? change.before : "10002"});
+            }
+            server.clearRequests();
+        }
+    }
+    Application::shared().setDelegate(nullptr);
 }
 
 TEST(NetworkHandle, ReachabilityHandlerReceivesStatusChanges) {
