@@ -59,9 +59,9 @@ QStringList onDisk(const QString &userId, const QString &file, const QString &ke
 }  // namespace
 
 // User 12 signs out while a reply the app asked for on 12's behalf is still on its way, and user
-// 13 signs in. When that reply comes, whatever it answers, nothing of it lands in 13's stores: 13
-// keeps its own friend, circle and shielded person, learns of nobody, and its address data stays
-// loaded.
+// 13 signs in. When that reply comes, whatever it answers, nothing of it lands in 13's stores and
+// 13's address data still shows as loading; once 13's own has come, 13 holds its own friend,
+// circle and shielded person alone, and has learnt of nobody.
 class HubAccountSwitch : public HubFixture {
 protected:
     bool signInFirst() const override { return false; }
@@ -125,7 +125,7 @@ protected:
     std::shared_ptr<ReplyGate> gate_ = std::make_shared<ReplyGate>();
 };
 
-TEST_F(HubAccountSwitch, ARepliesOfTheUserWhoSignedOutLandInNeitherTheNextUsersStoresNorItsState) {
+TEST_F(HubAccountSwitch, RepliesToTheUserWhoSignedOutLandInNeitherTheNextUsersStoresNorItsState) {
     struct Case {
         const char *name;
         const char *held;           // 12's request still on its way when 12 signs out
@@ -135,7 +135,8 @@ TEST_F(HubAccountSwitch, ARepliesOfTheUserWhoSignedOutLandInNeitherTheNextUsersS
         {"the user book", "userbookinfo.json", {}},
         {"the circle list", "grouplist.json", {}},
         {"the shield list", "queryshield.json", {}},
-        {"a reload of the circles", "grouplist.json", [this] { hub_->requestAndRefreshEMGroupDataToDBWithSucceedBlock({}, {}); }},
+        {"a reload of the circles", "grouplist.json",
+         [this] { hub_->requestAndRefreshEMGroupDataToDBWithSucceedBlock({}, {}); }},
         {"the look-up of a sender", "searchfriends.json", [] { QX_PersonNames::shared()->lookUpOnce("25"); }},
         {"the look-up of a new friend", "searchfriends.json",
          [] { QX_ContactManager::defaultContactManager()->_didReceiveAddedFromUsername("100028"); }},

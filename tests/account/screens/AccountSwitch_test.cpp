@@ -172,8 +172,9 @@ protected:
         TableView *bookTable = book->userBookView()->tableView();
         for (int section = 0; section < bookTable->numberOfSections(); ++section) {
             for (int row = 0; row < bookTable->numberOfRows(section); ++row) {
-                if (auto *cell = qobject_cast<QX_UserBookTableViewCell *>(bookTable->cellForRow(IndexPath{section, row}))) {
-                    *bookShown << ui::drawnText(cell->userNameLabel());
+                TableViewCell *cell = bookTable->cellForRow(IndexPath{section, row});
+                if (auto *person = qobject_cast<QX_UserBookTableViewCell *>(cell)) {
+                    *bookShown << ui::drawnText(person->userNameLabel());
                 }
             }
         }
