@@ -18,8 +18,6 @@ public:
 
     // The work may still act: it was made for no account, or its user's session goes on.
     [[nodiscard]] bool isCurrent() const;
-    // The user signed in when the mark was taken; empty for nobody.
-    [[nodiscard]] const QString &userId() const { return userId_; }
 
     // While one lives, the work being done acts for the mark's user (a reply handled for the user
     // who asked): the per-user stores open that user's files, not those of whoever is signed in.

@@ -19,11 +19,10 @@ class SqliteStatement;
 // '%<id><key suffix>%'. It follows the user the work acts for (QX_SessionMark::actingUserId):
 // while a reply is handled, the user who asked for it, else the user signed in now. Before each
 // operation it compares that user id with the one it was set up for and sets itself up again
-// when they differ, or when its
-// file went away (a new container, the user's folder removed), so one user never reads or writes
-// another's data and writes never go into a file without the table. The id becomes part of a
-// path and a table name, so only a decimal id is accepted; with any other id (or nobody signed
-// in) every operation does nothing and readers get an empty result.
+// when they differ, or when its file went away (a new container, the user's folder removed), so
+// one user never reads or writes another's data and writes never go into a file without the
+// table. The id becomes part of a path and a table name, so only a decimal id is accepted; with
+// any other id (or nobody signed in) every operation does nothing and readers get an empty result.
 //
 // A store of the whole phone keeps one file in Documents and a fixed table for every user.
 //
