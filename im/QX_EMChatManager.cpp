@@ -541,8 +541,13 @@ void QX_EMChatManager::didUpdateConversationList(const QList<EMConversationPtr> 
 }
 
 void QX_EMChatManager::didReceiveMessages(const QList<EMMessagePtr> &messages) {
+    // A message whose revocation came first is taken back at once: the screens never show it.
+    const QList<EMMessagePtr> kept = commands_->takeBackRevoked(messages);
+    if (kept.isEmpty()) {
+        return;
+    }
     if (auto *delegate = chatManagerDelegate_.get()) {
-        delegate->_didReceiveMessages(messages);
+        delegate->_didReceiveMessages(kept);
     }
 }
 

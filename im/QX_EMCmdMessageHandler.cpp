@@ -55,6 +55,21 @@ void showRollCallNotice(const QString &text) {
     }
 }
 
+// The id a revocation names, and the conversation its message lies in (the chat with the revoker,
+// or the circle); empty when the command names none.
+QString revokedIdOf(const EMMessagePtr &command, QString *conversationId) {
+    const QString messageId = cmdText(command->ext.value(QStringLiteral("msgId")));
+    if (!hasText(messageId) || (command->chatType != EMChatTypeChat && command->chatType != EMChatTypeGroupChat)) {
+        return {};
+    }
+    *conversationId = command->chatType == EMChatTypeChat ? command->from : command->to;
+    return messageId;
+}
+
+// Revocations kept waiting for their message: a catch-up brings a message and its revocation
+// within moments, so a few are plenty; the oldest goes first.
+constexpr qsizetype kAwaitedRevocations = 100;
+
 QX_EMCmdMessageHandler::RollCallPosterMaker &rollCallPosterMaker() {
     static QX_EMCmdMessageHandler::RollCallPosterMaker maker;
     return maker;
@@ -76,6 +91,15 @@ QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMess
     for (const EMMessagePtr &command : commands) {
         const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
         if (!body) {
+            continue;
+        }
+        if (command->isHistory) {
+            // Before this device knew of the conversation: the message it takes back came in again
+            // with the same look at the archive, and stays taken back. Nothing else is an order
+            // now (a roll call long over, a request the inbox lists anyway).
+            if (body->action == QX_MessageFormat::kRevokeTag) {
+                revoke(command);
+            }
             continue;
         }
         if (body->action == QX_MessageFormat::kRevokeTag) {
@@ -129,18 +153,68 @@ bool QX_EMCmdMessageHandler::removeRevokeMessageWithChatter(const QString &conve
     return conversation && conversation->deleteMessageWithId(messageId);
 }
 
-void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
-    const QString messageId = cmdText(command->ext.value(QStringLiteral("msgId")));
-    if (!hasText(messageId) || (command->chatType != EMChatTypeChat && command->chatType != EMChatTypeGroupChat)) {
+void QX_EMCmdMessageHandler::awaitRevoked(const EMMessagePtr &command) {
+    QString conversationId;
+    const QString messageId = revokedIdOf(command, &conversationId);
+    if (messageId.isEmpty()) {
         return;
     }
-    // The message lies in the chat with the revoker (a single chat) or in the circle.
-    const QString conversationId = command->chatType == EMChatTypeChat ? command->from : command->to;
+    awaitedRevocations_.append(
+        {EMClient::sharedClient()->currentUsername(), conversationId, messageId, command});
+    while (awaitedRevocations_.size() > kAwaitedRevocations) {
+        awaitedRevocations_.removeFirst();
+    }
+}
+
+QList<EMMessagePtr> QX_EMCmdMessageHandler::takeBackRevoked(const QList<EMMessagePtr> &messages) {
+    if (awaitedRevocations_.isEmpty()) {
+        return messages;
+    }
+    const QString account = EMClient::sharedClient()->currentUsername();
+    QList<EMMessagePtr> kept;
+    for (const EMMessagePtr &message : messages) {
+        qsizetype found = -1;
+        for (qsizetype i = 0; message && i < awaitedRevocations_.size(); ++i) {
+            const AwaitedRevocation &awaited = awaitedRevocations_.at(i);
+            const bool named = message->sentId() == awaited.messageId ||
+                               (QX_MessageFormat::isSystemSender(awaited.command->from) &&
+                                message->messageId == awaited.messageId);
+            if (awaited.account == account && awaited.conversationId == message->conversationId && named &&
+                (message->from == awaited.command->from || QX_MessageFormat::isSystemSender(awaited.command->from))) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            kept.append(message);
+            continue;
+        }
+        const EMMessagePtr command = awaitedRevocations_.takeAt(found).command;
+        if (!takeBack(command)) {
+            kept.append(message);
+        }
+    }
+    return kept;
+}
+
+void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
+    if (!takeBack(command)) {
+        // Not here (yet): the catch-up may bring it after its revocation.
+        awaitRevoked(command);
+    }
+}
+
+bool QX_EMCmdMessageHandler::takeBack(const EMMessagePtr &command) {
+    QString conversationId;
+    const QString messageId = revokedIdOf(command, &conversationId);
+    if (messageId.isEmpty()) {
+        return false;
+    }
     EMClient *client = EMClient::sharedClient();
     const EMConversationPtr conversation = client->chatManager()->getConversation(
         conversationId, static_cast<EMConversationType>(command->chatType), false);
     if (!conversation) {
-        return;
+        return false;
     }
     // The id is the one the revoker gave its message; another sender may have used the same.
     EMMessagePtr revoked = conversation->loadMessageFromSender(command->from, messageId);
@@ -148,13 +222,13 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
         revoked = conversation->loadMessageWithId(messageId);
     }
     if (!revoked) {
-        return;
+        return false;
     }
     if (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from)) {
-        return;
+        return false;
     }
     if (!removeRevokeMessageWithChatter(conversationId, command->chatType, revoked->messageId)) {
-        return;
+        return false;
     }
 
     // Named as the conversation list names the revoker, never by what the command claims; the
@@ -175,6 +249,7 @@ void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
     notice->localTime = command->localTime;
     client->chatManager()->updateMessage(notice);
     hub_->didReceiveMessages({notice});
+    return true;
 }
 
 // ---- roll call -------------------------------------------------------------------------------

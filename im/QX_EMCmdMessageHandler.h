@@ -20,7 +20,10 @@ class ViewController;
 //   road like a received message. The name is the revoker's as the conversation list names them
 //   (QX_MessageSender::knownName), never the command's own claim. Only the message's own sender,
 //   in the conversation the message belongs to, or a system account may take a message back; any
-//   other revocation changes nothing;
+//   other revocation changes nothing. A revocation that comes before the message it names (the
+//   catch-up reads offline storage before the archive, and may read the live stream meanwhile)
+//   waits for it: when the message comes in, it is taken back as if it had come first
+//   (takeBackRevoked);
 // - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
 //   posted to "insertAttenceBymember.json"; once the server took it the user is told that the
 //   position went out, and a refusal is shown with its text. Only the system accounts call the
@@ -29,6 +32,9 @@ class ViewController;
 //   location permission or a failed fix sends nothing and shows "定位失败". Two roll calls before
 //   the fix give one answer, for the second.
 // Every other command, revocations included, goes on to the screens, once per event.
+// A command from a device's first look at an archive (EMMessage::isHistory) tells what happened
+// before the device knew of it: a revocation there still takes its message back (the message came
+// in again with that look), nothing else is acted on or goes on to the screens.
 //
 // It also signs the user in from a class card of a chat ("insertEventSignInfo.json").
 //
@@ -52,6 +58,10 @@ public:
     // Acts on the commands in order; returns the ones the screens are to hear of.
     [[nodiscard]] QList<EMMessagePtr> handleCmdMessages(const QList<EMMessagePtr> &commands);
 
+    // The messages just received but those a revocation that came before them names, which are
+    // taken back now (the revocation's notice takes their place).
+    [[nodiscard]] QList<EMMessagePtr> takeBackRevoked(const QList<EMMessagePtr> &messages);
+
     // Deletes the message from the conversation; true when the client deleted it.
     bool removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType, const QString &messageId);
     void beginLocService();
@@ -66,7 +76,12 @@ public:
     [[nodiscard]] LocationService *locService() const { return locService_; }
 
 private:
+    // Takes the message back, or keeps the revocation until its message comes.
     void revoke(const EMMessagePtr &command);
+    // True when it took the message back.
+    bool takeBack(const EMMessagePtr &command);
+    // Keeps a revocation whose message has not come (yet) for the signed-in account.
+    void awaitRevoked(const EMMessagePtr &command);
     // The roll call's uuid when the command is a roll call (whoever sent it).
     [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
     // Whether a roll call is still live: its time is the server's stamp when it waited there, else
@@ -82,4 +97,11 @@ private:
     QString lat_;
     QString uuid_;
     QList<std::shared_ptr<QX_RollCallPoster>> services_;
+    struct AwaitedRevocation {
+        QString account;         // who was signed in when it came
+        QString conversationId;  // where the message belongs
+        QString messageId;       // the id the revoker gave it
+        EMMessagePtr command;
+    };
+    QList<AwaitedRevocation> awaitedRevocations_;  // oldest first, at most kAwaitedRevocations
 };

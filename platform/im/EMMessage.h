@@ -72,6 +72,9 @@ public:
     // The id the server's archive gave it (XEP-0359 stanza-id): one message that came by two
     // roads (offline storage, a live stream, the archive) carries the same one.
     QString serverId;
+    // A command read from a device's first look at an archive: it tells what happened before this
+    // device (or this store) knew of the conversation, so it is a record, not an order. Never stored.
+    bool isHistory = false;
 
     // The id the message goes by on the wire: receipts, read marks and revocations name it.
     [[nodiscard]] const QString &sentId() const { return wireId.isEmpty() ? messageId : wireId; }

@@ -143,6 +143,52 @@ TEST_F(CommandMessages, ARevocationByAnyoneButTheMessagesSenderChangesNothing) {
     EXPECT_TRUE(heard_.contains(t("circle REVOKE_FLAG;Li回撤一条消息")));
 }
 
+// A revocation that comes before its message (the catch-up hands over what waited offline before
+// the archive brings older messages) takes the message back when it comes: the screens hear only
+// the notice. Another sender's message under the same id stays.
+TEST_F(CommandMessages, ARevocationThatCameBeforeItsMessageTakesItBackWhenItComes) {
+    service_->deliverCmdMessage(kPeer, kMe, "REVOKE_FLAG", revokeExt("25", "Li", "early-1"));
+    settle();
+    heard_.clear();
+    const auto textWithId = [](const char *from, const QString &text) {
+        auto m = EMMessage::create(kMe, QString::fromLatin1(from), kMe, EMTextMessageBody{text});
+        m->messageId = "early-1";
+        return m;
+    };
+    ASSERT_FALSE(service_->deliverMessage(textWithId(kOther, t("别人的"))));
+    ASSERT_FALSE(service_->deliverMessage(textWithId(kPeer, t("说错了"))));
+    service_->deliverTextMessage(kPeer, kMe, t("后来的"), singleExt("25", "Li"));
+    settle();
+    EXPECT_EQ(storedTexts(kOther), QStringList{t("别人的")});
+    EXPECT_EQ(storedTexts(kPeer), (QStringList{t("REVOKE_FLAG;Li回撤一条消息"), t("后来的")}));
+    EXPECT_EQ(heard_, (QStringList{t("single 别人的"), t("single REVOKE_FLAG;Li回撤一条消息"), t("single 后来的")}));
+}
+
+// Commands from a device's first look at an archive tell what happened before the device knew
+// of the conversation: a revocation among them still takes back the message that look brought
+// again, while a roll call (however recent) is not answered and nothing goes on to the screens.
+TEST_F(CommandMessages, HistoryOnlyTakesBackItsMessages) {
+    const QString id = service_->deliverTextMessage(kPeer, kMe, t("说错了"), singleExt("25", "Li"));
+    settle();
+    heard_.clear();
+    const auto history = [](const EMMessagePtr &m) {
+        m->isHistory = true;
+        m->timestamp = Clock::nowMs();
+        return m;
+    };
+    hub_->didReceiveCmdMessages({history(command(kPeer, "REVOKE_FLAG", revokeExt("25", "Li", id))),
+                                 history(command(kSystem, rollCall("old"))),
+                                 history(command(kSystem, "{\"msg\":\"验证消息\",\"messageType\":\"0\"}"))});
+    EXPECT_EQ(storedTexts(kPeer), QStringList{t("REVOKE_FLAG;Li回撤一条消息")});
+    EXPECT_EQ(heard_, QStringList{t("single REVOKE_FLAG;Li回撤一条消息")});
+    // The marker: a live roll call once no fix is sought any more, answered once every answer
+    // before it went out.
+    ASSERT_TRUE(ui::waitFor([&] { return !hub_->commandHandler()->locService(); }, 5000, "no fix sought"));
+    hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
+    ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }, 5000, "marker"));
+    EXPECT_EQ(answers(), QStringList{"mark"});
+}
+
 TEST_F(CommandMessages, TwoSendersUsingOneIdEachTakeBackOnlyTheirOwn) {
     service_->createGroup(t("读书会"), kPeer, {kPeer, kOther, kMe}, "1000000000003");
     const QString shared = service_->deliverTextMessage(kPeer, "1000000000003", "peer's", singleExt("25", "Li"),

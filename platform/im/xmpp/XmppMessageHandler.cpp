@@ -181,12 +181,13 @@ bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, 
     }
     // Call signals are the call handler's; the room handler takes invitations.
     if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return false;
-    deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, serverId, archived);
+    deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, serverId, archived,
+            archived && archiveFirstRun_);
     return true;
 }
 
 void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType,
-                                 qint64 timestamp, const QString &serverId, bool archived) {
+                                 qint64 timestamp, const QString &serverId, bool archived, bool firstLook) {
     EMClient *client = session_.client();
     EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
     const auto store = client->store();
@@ -201,19 +202,29 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
         (stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr ||
          (fromOurClient && m->bodyType() != EMMessageBodyTypeCmd));
     if (m->bodyType() == EMMessageBodyTypeCmd) {
-        // A command from a device's first look at the archive is history, not an order.
-        if (archived && archiveFirstRun_) return;
         // The archive's id tells one command that came by two roads; without one, the
         // sender's own id (of that sender: another may use the same) is all there is.
         const QString key = !serverId.isEmpty() ? QStringLiteral("s:") + serverId
                             : !m->wireId.isEmpty() ? from + QLatin1Char(' ') + m->wireId
                                                    : QString();
-        if (!key.isEmpty() && seenCommand(key)) return;
+        if (firstLook) {
+            // A command from a device's first look at the archive is history, not an order. It
+            // still goes up, marked so, even when an earlier session acted on it: the messages of
+            // that page are taken in anew (a new phone, a store set aside), and what the history
+            // says of them (a message taken back) holds for them again. One this session took in
+            // already (offline storage hands it over first) went up then. No later road makes it
+            // an order.
+            if (!key.isEmpty() && sessionCommands_.contains(key)) return;
+            m->isHistory = true;
+            if (!key.isEmpty()) (void)seenCommand(key);
+        } else if (!key.isEmpty() && seenCommand(key)) {
+            return;
+        }
     } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store, fromOurClient)) {
         return;
     }
     chats->receiveMessage(m);
-    if (wantsReceipt && !(archived && archiveFirstRun_)) {
+    if (wantsReceipt && !firstLook) {
         // The live stream delivers in order, so for our own client one receipt for the newest
         // message of a burst covers the burst (it takes it so). What waited at the server comes
         // in no order the receiver can tell (offline storage first, then the archive's part,
@@ -274,6 +285,7 @@ void XmppMessageHandler::sendReceipt(const QString &to, const QString &id) {
 }
 
 bool XmppMessageHandler::seenCommand(const QString &id) {
+    sessionCommands_.insert(id);
     if (seenCommands_.contains(id)) return true;
     seenCommands_.append(id);
     while (seenCommands_.size() > kXmppSeenCommands) seenCommands_.removeFirst();
@@ -282,6 +294,7 @@ bool XmppMessageHandler::seenCommand(const QString &id) {
 }
 
 void XmppMessageHandler::sessionStarting() {
+    sessionCommands_.clear();
     caughtUp_ = false;
     archivePending_ = true;
 }

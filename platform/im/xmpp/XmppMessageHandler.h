@@ -26,9 +26,10 @@ public:
     bool handle(const XmlElement &stanza);
     // A message read from a room (live or from its archive); `archived` ones get no receipts.
     // `serverId`: the archive's id for it (empty when unknown), which tells a message that
-    // came twice.
+    // came twice. `firstLook`: read from a device's first look at that archive (its newest page,
+    // for a new phone or a store started anew), whose commands are history.
     void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
-                 const QString &serverId, bool archived);
+                 const QString &serverId, bool archived, bool firstLook);
     // A message this account sent (from this device or another), read from an archive: stored
     // as sent in `conversation` when this device does not hold it yet (a new phone, a lost store).
     void restoreSent(const XmlElement &stanza, const QString &conversation, int chatType, qint64 timestamp,
@@ -72,6 +73,7 @@ private:
     bool caughtUp_ = false;  // this session has read the archive up to its end
     bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet
     QStringList seenCommands_;
+    QSet<QString> sessionCommands_;  // the commands this session took in, by the same keys
     struct PendingReceipt {
         QString to;
         QString id;

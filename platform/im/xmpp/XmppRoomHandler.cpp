@@ -275,10 +275,10 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
                                                 serverId.size() <= 256 ? serverId : QString());
             return true;
         }
-        if (command && (firstRun || real.isEmpty())) return true;
+        if (command && real.isEmpty()) return true;
         session_.messages().deliver(*inner, real.isEmpty() ? XmppSession::bareOf(from) + QLatin1Char('/') + XmppSession::resourceOf(inner->attr(QStringLiteral("from"))) : real,
                                     groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
-                                    serverId.size() <= 256 ? serverId : QString(), true);
+                                    serverId.size() <= 256 ? serverId : QString(), true, firstRun);
         return true;
     }
     if (message.attr(QStringLiteral("type")) != QLatin1String("groupchat")) return false;
@@ -304,7 +304,7 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         if (own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd))) return true;
     }
     session_.messages().deliver(message, real.isEmpty() ? from : real, groupId, EMChatTypeGroupChat,
-                                XmppMessageHandler::delayStamp(message), serverId, false);
+                                XmppMessageHandler::delayStamp(message), serverId, false, false);
     return true;
 }
 
