@@ -15,12 +15,34 @@ namespace {
 const QString kJmiNs = QStringLiteral("urn:xmpp:jingle-message:0");
 const QString kJingleNs = QStringLiteral("urn:xmpp:jingle:1");
 const QString kRtpNs = QStringLiteral("urn:xmpp:jingle:apps:rtp:1");
+const QString kPingNs = QStringLiteral("urn:xmpp:ping");
 // A proposal older than this (it waited at the server) does not ring any more.
 constexpr qint64 kCallStaleMs = 60 * 1000;
+// How often the other party's device in a call is asked whether it is there (one ping at a time).
+constexpr int kCallLivenessMs = 1000;
+
+// An error the server gives for a device that is not there (any longer). Our clients answer
+// pings; an error of another kind comes from a device that is there.
+bool deviceAbsent(const XmlElement &reply) {
+    const XmlElement *error = reply.child(QStringLiteral("error"));
+    if (!error) return false;
+    for (const XmlElement &c : error->children()) {
+        const QString condition = c.name();
+        if (condition == QLatin1String("service-unavailable") || condition == QLatin1String("recipient-unavailable") ||
+            condition == QLatin1String("item-not-found") || condition == QLatin1String("remote-server-not-found") ||
+            condition == QLatin1String("gone"))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
-XmppCallHandler::XmppCallHandler(XmppSession &session) : session_(session) {}
+XmppCallHandler::XmppCallHandler(XmppSession &session) : session_(session) {
+    clock_.start();
+    liveness_.setInterval(kCallLivenessMs);
+    QObject::connect(&liveness_, &QTimer::timeout, [this] { checkDevices(); });
+}
 
 QString XmppCallHandler::reasonName(EMCallEndReason reason, bool accepted) {
     switch (reason) {
@@ -70,7 +92,7 @@ QString XmppCallHandler::start(const QString &remote, EMCallType type, EMError *
     if (session_.accountOf(session_.jidOf(remote)).isEmpty() || remote == session_.account())
         return fail(EMErrorInvalidUsername, QStringLiteral("invalid callee"));
     const QString id = Uuid::create();
-    calls_.insert(id, Call{remote, true, false});
+    calls_.insert(id, Call{remote, QString(), true, false});
     auto session = std::make_shared<EMCallSession>(id, remote, type, true);
     session_.client()->callManager()->registerOutgoing(session);
     XmlElement message(QStringLiteral("message"));
@@ -146,8 +168,9 @@ bool XmppCallHandler::handle(const XmlElement &message) {
         const EMCallType type = description && description->attr(QStringLiteral("media")) == QLatin1String("video")
                                     ? EMCallTypeVideo
                                     : EMCallTypeVoice;
-        calls_.insert(id, Call{remote, false, false});
+        calls_.insert(id, Call{remote, QString(), false, false});
         signal(remote, QStringLiteral("ringing"), id);
+        watch(id, message.attr(QStringLiteral("from")));
         manager->handleIncoming(id, remote, type);
         manager->handleConnected(id);
         return true;
@@ -162,6 +185,8 @@ bool XmppCallHandler::handle(const XmlElement &message) {
     } else if (kind == QLatin1String("proceed")) {
         if (it->isCaller && !it->accepted) {
             it->accepted = true;
+            // The device that answered is the one in the call; the others stop ringing.
+            watch(id, message.attr(QStringLiteral("from")));
             manager->handleAccepted(id);
         }
     } else if (kind == QLatin1String("reject")) {
@@ -177,4 +202,85 @@ bool XmppCallHandler::handle(const XmlElement &message) {
 void XmppCallHandler::streamLost() {
     const QStringList ids = calls_.keys();
     for (const QString &id : ids) terminate(id, EMCallEndReasonFailed);
+}
+
+void XmppCallHandler::handlePresence(const XmlElement &presence) {
+    if (presence.attr(QStringLiteral("type")) != QLatin1String("unavailable")) return;
+    const QString from = presence.attr(QStringLiteral("from"));
+    if (XmppSession::resourceOf(from).isEmpty()) return;
+    QStringList gone;
+    for (auto it = calls_.cbegin(); it != calls_.cend(); ++it) {
+        if (it->device == from) gone.append(it.key());
+    }
+    for (const QString &id : gone) deviceGone(id);
+}
+
+void XmppCallHandler::watch(const QString &sessionId, const QString &device) {
+    auto it = calls_.find(sessionId);
+    // Only a device of the other party's address, named in full, can be asked.
+    if (it == calls_.end() || XmppSession::resourceOf(device).isEmpty() ||
+        session_.accountOf(XmppSession::bareOf(device)) != it->remote)
+        return;
+    it->device = device;
+    it->pingSentMs = -1;
+    // The server tells the device when this session ends (the receiver of a directed presence
+    // hears of its sender's end); the other side does the same for us. A friend hears it anyway,
+    // anyone else (a stranger's call) only so.
+    XmlElement presence(QStringLiteral("presence"));
+    presence.setAttr(QStringLiteral("to"), device);
+    presence.addChild(QStringLiteral("client"), QStringLiteral("urn:brevanto:client:0"));
+    session_.send(presence);
+    ping(sessionId);
+    if (!liveness_.isActive()) liveness_.start();
+}
+
+void XmppCallHandler::checkDevices() {
+    const qint64 now = clock_.elapsed();
+    const qint64 limit = session_.settings().signInTimeoutMs;
+    QStringList silent;
+    QStringList due;
+    bool watching = false;
+    for (auto it = calls_.cbegin(); it != calls_.cend(); ++it) {
+        if (it->device.isEmpty()) continue;
+        watching = true;
+        if (it->pingSentMs < 0) due.append(it.key());
+        else if (now - it->pingSentMs > limit) silent.append(it.key());
+    }
+    if (!watching) {
+        liveness_.stop();
+        return;
+    }
+    for (const QString &id : silent) deviceGone(id);
+    // While the stream is away nothing can be asked (a lost stream ends the calls anyway).
+    if (!session_.isConnected()) return;
+    for (const QString &id : due) ping(id);
+}
+
+void XmppCallHandler::ping(const QString &sessionId) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end() || it->device.isEmpty() || !session_.isConnected()) return;
+    it->pingSentMs = clock_.elapsed();
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    iq.setAttr(QStringLiteral("to"), it->device);
+    iq.addChild(QStringLiteral("ping"), kPingNs);
+    const QString device = it->device;
+    session_.sendIq(iq, [this, sessionId, device](const XmlElement &reply, bool ok) {
+        auto call = calls_.find(sessionId);
+        if (call == calls_.end() || call->device != device) return;
+        // No answer at all: the session ended here (a lost stream ends the calls by itself).
+        if (reply.name().isEmpty()) return;
+        if (!ok && deviceAbsent(reply)) {
+            deviceGone(sessionId);
+            return;
+        }
+        call->pingSentMs = -1;
+    });
+}
+
+void XmppCallHandler::deviceGone(const QString &sessionId) {
+    if (!calls_.contains(sessionId)) return;
+    // As the other side's hang-up ends it; the end goes out too, so a device that only seemed
+    // gone (a slow network) ends the call as well.
+    (void)end(sessionId, EMCallEndReasonHangup);
 }

@@ -4,7 +4,9 @@
 #include "platform/im/EMError.h"
 #include "platform/im/xmpp/XmlElement.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
 
 class XmppSession;
 
@@ -13,6 +15,15 @@ class XmppSession;
 // answers with ringing and proceed or reject, the caller may retract, and either side finishes.
 // The end reason travels as a Jingle reason so both sides report the same one. No media is set
 // up: the call screens show their placeholders.
+//
+// The other party's device in the call (the caller's, or the callee's that answered) is watched
+// while the call lasts: when it goes (its unavailable presence: signed out, replaced by another
+// sign-in of that account, given up by the server) or stops answering pings for the messaging
+// time-out (`XmppSettings::signInTimeoutMs`: the app killed, the phone out of the network), the
+// call ends here as the other side's hang-up would end it. A device of the same address that
+// signs in again knows nothing of the call, so the device's session counts, not the address: each
+// side sends its presence to the other's device, and the server tells the receiver of a directed
+// presence when the session that sent it ends, between strangers too (friends hear it anyway).
 class XmppCallHandler final {
 public:
     explicit XmppCallHandler(XmppSession &session);
@@ -21,6 +32,9 @@ public:
     EMErrorOpt answer(const QString &sessionId);
     EMErrorOpt end(const QString &sessionId, EMCallEndReason reason);
     bool handle(const XmlElement &message);
+    // Presence of anyone (not a room's): a device in a call going away ends the call. Never
+    // takes the stanza (the roster reads it too).
+    void handlePresence(const XmlElement &presence);
     // Every call ends as failed when the stream is lost.
     void streamLost();
 
@@ -31,12 +45,22 @@ public:
 private:
     struct Call {
         QString remote;
+        QString device;  // the other party's device in the call (full address); empty until known
         bool isCaller = false;
         bool accepted = false;
+        qint64 pingSentMs = -1;  // when the ping to the device still unanswered went (on clock_)
     };
     void signal(const QString &remote, const QString &element, const QString &sessionId, const QString &reason = {});
     void terminate(const QString &sessionId, EMCallEndReason reason);
+    // The device takes part in the call from now on: watched until the call ends.
+    void watch(const QString &sessionId, const QString &device);
+    void checkDevices();
+    void ping(const QString &sessionId);
+    // The other party's device went: the call ends as their hang-up.
+    void deviceGone(const QString &sessionId);
 
     XmppSession &session_;
     QHash<QString, Call> calls_;
+    QElapsedTimer clock_;
+    QTimer liveness_;  // also the context of queued work that must die with the handler
 };

@@ -293,6 +293,7 @@ void XmppSession::dispatch(const XmlElement &stanza) {
     }
     if (name == QLatin1String("presence")) {
         if (rooms_->handlePresence(stanza)) return;
+        calls_->handlePresence(stanza);
         roster_->handlePresence(stanza);
     }
 }

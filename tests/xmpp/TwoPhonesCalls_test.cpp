@@ -1,0 +1,82 @@
+// A call between two phones (林晓 and 周远, each the whole app in its own process) when one phone
+// goes away during it: killed, or put out by a sign-in elsewhere. The other phone ends the call as
+// a hang-up (its words, its one record with the duration), and a new call from that account rings.
+#include "tests/xmpp/TwoPhonesFixture.h"
+
+namespace {
+
+using namespace two_phones;
+
+class TwoPhonesCalls : public TwoPhones {
+protected:
+    // 林晓 calls 周远 and he answers: both show the call going.
+    static void callAnswered(Phone &lin, Phone &zhou) {
+        ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
+        EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));
+        ASSERT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|小林邀请您进行语音聊天...|")));
+        EXPECT_EQ(zhou.ask(QStringLiteral("tap accept")), QStringLiteral("tapped accept"));
+        ASSERT_TRUE(lin.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 1 0|正在和周远语音通话中...|00:")));
+        ASSERT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 1 2|正在和小林语音通话中...|00:")));
+    }
+    // 周远's phone ended the call as a hang-up: the call view gone, one voice record with the
+    // duration in the chat with 林晓.
+    static void endedAsHangUp(Phone &zhou) {
+        EXPECT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+        QString records;
+        EXPECT_TRUE(zhou.waitForPrefix(QStringLiteral("records 110001"), QStringLiteral("records 1|"), &records));
+        EXPECT_TRUE(records.startsWith(QStringLiteral("records 1|musice@musice;语音时长：00:"))) << records.toStdString();
+    }
+    // 林晓 (on `lin`) calls 周远 again: it rings on his phone, not turned away as busy; she cancels.
+    static void nextCallRings(Phone &lin, Phone &zhou) {
+        EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|小林邀请您进行语音聊天...|")));
+        EXPECT_EQ(lin.ask(QStringLiteral("view")), QStringLiteral("view 1 0|正在等待周远接受语音聊天...|"));
+        EXPECT_EQ(lin.ask(QStringLiteral("tap cancel")), QStringLiteral("tapped cancel"));
+        EXPECT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+        EXPECT_FALSE(lin.ask(QStringLiteral("records 110002")).contains(QStringLiteral("占线忙碌")));
+    }
+};
+
+// 林晓's app is killed during an answered call (the server holds its stream a minute for it to come
+// back). 周远's phone ends the call as her hang-up once her phone stops answering; started again,
+// her phone calls him and it rings.
+TEST_F(TwoPhonesCalls, APhoneKilledDuringACallEndsItOnTheOtherAsAHangUp) {
+    Phone *lin = &phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    callAnswered(*lin, zhou);
+    ASSERT_FALSE(HasFatalFailure());
+
+    lin->kill();
+    endedAsHangUp(zhou);
+
+    lin = &start(QStringLiteral("lin"));
+    ASSERT_TRUE(lin->waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend 1")));
+    nextCallRings(*lin, zhou);
+
+    EXPECT_EQ(lin->quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 林晓 signs in on another phone during an answered call, which puts her first phone out: 周远's
+// phone ends the call as her hang-up, and her new phone's call rings there.
+TEST_F(TwoPhonesCalls, ASignInElsewhereDuringACallEndsItOnTheOtherAsAHangUp) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    callAnswered(lin, zhou);
+    ASSERT_FALSE(HasFatalFailure());
+
+    Phone &other = phone(QStringLiteral("other"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("alert"), QStringLiteral("alert 您已被迫下线|您的账号在其他地方登录！|取消,重新登录")));
+    endedAsHangUp(zhou);
+
+    ASSERT_TRUE(other.waitFor(QStringLiteral("friend 10002"), QStringLiteral("friend 1")));
+    nextCallRings(other, zhou);
+
+    EXPECT_EQ(other.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+}  // namespace
