@@ -120,6 +120,11 @@ TEST_F(TwoPhonesCatchUp, ARevocationCaughtUpBeforeItsMessageKeepsTheMessageAway)
             outsideClient(QStringLiteral("110001"), EMAccountRule::passwordForAccount(QStringLiteral("110001")),
                           QStringLiteral("desk"));
         ASSERT_TRUE(desk);
+        // The server has taken the desk's presence (it goes first on that stream) once it answers
+        // what the desk sent after it: from then on what comes for 林晓 goes to the desk.
+        desk->send(QStringLiteral("<iq type='get' id='desk-ready'><ping xmlns='urn:xmpp:ping'/></iq>"));
+        ASSERT_TRUE(ui::waitFor([&] { return !desk->received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("desk-ready")).isEmpty(); },
+                                kTwoPhonesAnswerMs, QStringLiteral("the desk client online")));
         chen->send(textTo(QStringLiteral("chat"), linAddress(), QStringLiteral("u-2"), QStringLiteral("第二句")));
         chen->send(textTo(QStringLiteral("chat"), linAddress(), QStringLiteral("u-3"), QStringLiteral("第三句")));
         ASSERT_TRUE(ui::waitFor([&] { return !desk->received(QStringLiteral("message"), QStringLiteral("id"), QStringLiteral("u-3")).isEmpty(); },

@@ -3,12 +3,17 @@
 // The two accounts are strangers (no roster between them): nothing but the call links them.
 #include "tests/xmpp/XmppFixture.h"
 
+#include "tests/support/WaitLimit.h"
+
 namespace {
 
 const QString kEndsCaller = QStringLiteral("100031");
 const QString kEndsCallee = QStringLiteral("100032");
-// The messaging time-out of these clients: a device that does not answer this long is gone.
-constexpr int kEndsTimeoutMs = 3000;
+// The messaging time-out of these clients: a device that does not answer this long is gone. It
+// grows with the harness's waits (sanitizer runs), where a client answers that much later.
+int endsTimeoutMs() {
+    return 3000 * ui::waitLimitScale();
+}
 
 enum class DeviceGoes { Killed, SignedOut, SignedInElsewhere };
 
@@ -25,7 +30,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        settings_.signInTimeoutMs = kEndsTimeoutMs;
+        settings_.signInTimeoutMs = endsTimeoutMs();
         delete transport_;
         transport_ = new EMXmppTransport(settings_);
     }
@@ -69,7 +74,7 @@ TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
     }
     }
     const QString hungUp = QStringLiteral("call ended %1").arg(int(EMCallEndReasonHangup));
-    ASSERT_TRUE(waitFor([&] { return stayerLog.has(hungUp); }, 3 * kEndsTimeoutMs + 15000)) << stayerLog.lines.join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return stayerLog.has(hungUp); }, 3 * endsTimeoutMs() + 15000)) << stayerLog.lines.join('\n').toStdString();
     EXPECT_EQ(stayerLog.count(hungUp), 1);
     EXPECT_TRUE(staying->isConnected());
 }
