@@ -5,6 +5,8 @@
 
 #include "tests/support/WaitLimit.h"
 
+#include <QThread>
+
 namespace {
 
 const QString kEndsCaller = QStringLiteral("100031");
@@ -23,7 +25,7 @@ struct CallEndCase {
     DeviceGoes how;
 };
 
-class XmppCallEnds : public XmppFixture, public ::testing::WithParamInterface<CallEndCase> {
+class XmppCallPeers : public XmppFixture {
 protected:
     void SetUp() override {
         XmppFixture::SetUp();
@@ -35,6 +37,8 @@ protected:
         transport_ = new EMXmppTransport(settings_);
     }
 };
+
+class XmppCallEnds : public XmppCallPeers, public ::testing::WithParamInterface<CallEndCase> {};
 
 TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
     const CallEndCase c = GetParam();
@@ -77,6 +81,46 @@ TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
     ASSERT_TRUE(waitFor([&] { return stayerLog.has(hungUp); }, 3 * endsTimeoutMs() + 15000)) << stayerLog.lines.join('\n').toStdString();
     EXPECT_EQ(stayerLog.count(hungUp), 1);
     EXPECT_TRUE(staying->isConnected());
+}
+
+// This phone's own event loop is held up longer than the time-out (a busy or stopped process):
+// the other device's answer waits behind it, so the call goes on, and ends when hung up.
+TEST_F(XmppCallPeers, aPhoneHeldUpLongerThanTheTimeOutKeepsItsCall) {
+    XmppEventLog callerLog;
+    XmppEventLog calleeLog;
+    EMClient *caller = signedIn(kEndsCaller, &callerLog);
+    EMClient *callee = signedIn(kEndsCallee, &calleeLog);
+    EMError error;
+    const EMCallSessionPtr call = caller->callManager()->makeVoiceCall(kEndsCallee, &error);
+    ASSERT_TRUE(call) << qPrintable(error.errorDescription);
+    ASSERT_TRUE(waitFor([&] { return calleeLog.has(QStringLiteral("call incoming ") + kEndsCaller + QStringLiteral(" 0")); }));
+    EXPECT_FALSE(callee->callManager()->answerCall(call->sessionId));
+    ASSERT_TRUE(waitFor([&] { return callerLog.has(QStringLiteral("call accepted")) && calleeLog.has(QStringLiteral("call accepted")); }));
+    // Both phones live in this process: holding its thread holds up both, as a phone stopped
+    // for that long is held up (this is the behaviour under test, not a wait).
+    QThread::msleep(static_cast<unsigned long>(endsTimeoutMs() + 2000));
+    // The server answers each phone twice after it: by then each phone's check, overdue when the
+    // hold ended, has run, and any end it made has been taken in on its own side.
+    const auto pingsAnswered = [&] {
+        int answered = 0;
+        for (EMClient *c : {caller, callee}) {
+            XmppSession *session = XmppSessions::of(*dynamic_cast<EMXmppTransport *>(c->transport()), c);
+            if (session) {
+                session->whenServerCaughtUp([&answered](bool) { ++answered; });
+            }
+        }
+        return waitFor([&] { return answered == 2; });
+    };
+    ASSERT_TRUE(pingsAnswered());
+    ASSERT_TRUE(pingsAnswered());
+    const QString hungUp = QStringLiteral("call ended %1").arg(int(EMCallEndReasonHangup));
+    EXPECT_FALSE(callerLog.has(hungUp)) << callerLog.lines.join('\n').toStdString();
+    EXPECT_FALSE(calleeLog.has(hungUp)) << calleeLog.lines.join('\n').toStdString();
+
+    EXPECT_FALSE(caller->callManager()->endCall(call->sessionId, EMCallEndReasonHangup));
+    ASSERT_TRUE(waitFor([&] { return callerLog.has(hungUp) && calleeLog.has(hungUp); }));
+    EXPECT_EQ(callerLog.count(hungUp), 1);
+    EXPECT_EQ(calleeLog.count(hungUp), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -231,19 +231,27 @@ void XmppCallHandler::watch(const QString &sessionId, const QString &device) {
     presence.addChild(QStringLiteral("client"), QStringLiteral("urn:brevanto:client:0"));
     session_.send(presence);
     ping(sessionId);
-    if (!liveness_.isActive()) liveness_.start();
+    if (!liveness_.isActive()) {
+        lastCheckMs_ = clock_.elapsed();
+        liveness_.start();
+    }
 }
 
 void XmppCallHandler::checkDevices() {
     const qint64 now = clock_.elapsed();
     const qint64 limit = session_.settings().signInTimeoutMs;
+    // A check that comes late found this phone busy (its event loop held up, the process stopped):
+    // the answer may be waiting behind that, so the wait starts again from now.
+    const bool late = now - lastCheckMs_ > 2 * kCallLivenessMs;
+    lastCheckMs_ = now;
     QStringList silent;
     QStringList due;
     bool watching = false;
-    for (auto it = calls_.cbegin(); it != calls_.cend(); ++it) {
+    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
         if (it->device.isEmpty()) continue;
         watching = true;
         if (it->pingSentMs < 0) due.append(it.key());
+        else if (late) it->pingSentMs = now;
         else if (now - it->pingSentMs > limit) silent.append(it.key());
     }
     if (!watching) {

@@ -62,5 +62,6 @@ private:
     XmppSession &session_;
     QHash<QString, Call> calls_;
     QElapsedTimer clock_;
+    qint64 lastCheckMs_ = 0;  // when the devices were last checked, or the checks began (on clock_)
     QTimer liveness_;  // also the context of queued work that must die with the handler
 };
