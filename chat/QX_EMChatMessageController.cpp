@@ -1092,7 +1092,7 @@ QX_MessageClickHandle *QX_EMChatMessageController::messageTap() {
     return messageTap_;
 }
 
-void QX_EMChatMessageController::_messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+void QX_EMChatMessageController::_messageCellClicked(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
     // A class card's sign-in prompt goes to the hub, which checks that a system account sent it.
     if (QX_EMChatManager::defaultQX_EMChatManager()->uploadPostionWithVCForRichMediaMessage(this, message)) {
         return;
@@ -1107,16 +1107,22 @@ void QX_EMChatMessageController::_messageCellClicked(const EMMessagePtr &message
                                      });
 }
 
-void QX_EMChatMessageController::_playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
-    _messageCellClicked(message, cell);
+void QX_EMChatMessageController::_playVideoMsg(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
+    _messageCellClicked(std::move(message), cell);
 }
 
-void QX_EMChatMessageController::_downloadFile(quint64 fileType, const EMMessagePtr &message,
+void QX_EMChatMessageController::_downloadFile(quint64 fileType, EMMessagePtr message,
                                                QX_EMChatMessageTableViewCell *cell) {
-    _messageTapActionWith(fileType, message, cell);
+    _messageTapActionWith(fileType, std::move(message), cell);
 }
 
-void QX_EMChatMessageController::_messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+void QX_EMChatMessageController::_messageCellShown(QX_EMChatMessageTableViewCell *cell) {
+    if (messageTap_) {
+        messageTap_->cellShown(cell);
+    }
+}
+
+void QX_EMChatMessageController::_messageTapActionWith(quint64 fileType, EMMessagePtr message,
                                                        QX_EMChatMessageTableViewCell *) {
     cancleKeyBoardAction();
     QPointer<QX_EMChatMessageController> self(this);

@@ -150,11 +150,11 @@ public:
     void _deleteMessageWithMsg(const EMMessagePtr &message, const IndexPath &indexPath) override;
     void _copyTextMessageWithMsgText(const QString &text) override;
     void _FriendiconTapActionWithMessageFriendId(const QString &account) override;
-    void _playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
-    void _downloadFile(quint64 fileType, const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
-    void _messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
-    void _messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
-                               QX_EMChatMessageTableViewCell *cell) override;
+    void _playVideoMsg(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
+    void _downloadFile(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
+    void _messageCellClicked(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
+    void _messageTapActionWith(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
+    void _messageCellShown(QX_EMChatMessageTableViewCell *cell) override;
 
     // File preview (texts and pictures in an overlay under the navigation bar).
     void loadDocument(const QString &path, QWidget *view, quint64 fileType) override;

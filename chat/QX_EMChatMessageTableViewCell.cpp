@@ -496,15 +496,17 @@ void QX_EMChatMessageTableViewCell::setSmallVioceActionWithMessage(const EMMessa
     label->show();
 }
 
+// The message is copied at the tap: the handler may draw the rows again, and this cell then
+// holds another row's message.
 void QX_EMChatMessageTableViewCell::messageTapAction() {
     if (QX_EMChatMessageTableViewCellDelegate *d = delegate()) {
-        d->messageCellTapWithMessage(message_, this);
+        d->messageCellTapWithMessage(EMMessagePtr(message_), this);
     }
 }
 
 void QX_EMChatMessageTableViewCell::messageTapActionWith(QX_EMUITapGestureRecognizer *recognizer) {
     if (QX_EMChatMessageTableViewCellDelegate *d = delegate()) {
-        d->messageTapActionWith(recognizer ? recognizer->fileType() : 8, message_, this);
+        d->messageTapActionWith(recognizer ? recognizer->fileType() : 8, EMMessagePtr(message_), this);
     }
 }
 

@@ -20,11 +20,12 @@ class QX_MessageServers;
 class QX_EMChatMessageTableViewCellDelegate {
 public:
     virtual ~QX_EMChatMessageTableViewCellDelegate() = default;
-    virtual void messageCellTapWithMessage(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    // The message is the one the cell showed at the tap, handed over as a value of its own: what
+    // the handler does may draw the rows again, and the cell then shows another row.
+    virtual void messageCellTapWithMessage(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(message) Q_UNUSED(cell)
     }
-    virtual void messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
-                                      QX_EMChatMessageTableViewCell *cell) {
+    virtual void messageTapActionWith(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(fileType) Q_UNUSED(message) Q_UNUSED(cell)
     }
     virtual void _iconTapActionWithMessageFriendId(const QString &account) { Q_UNUSED(account) }

@@ -134,6 +134,9 @@ TableViewCell *QX_EMChatMessageView::cellForRow(TableView *tableView, const Inde
         bubble->setIndexPath(path);
     }
     cell->setDelegate(this);
+    if (QX_EMChatMessageViewDelegate *d = delegate()) {
+        d->_messageCellShown(cell);
+    }
     return cell;
 }
 
@@ -369,17 +372,17 @@ void QX_EMChatMessageView::messageCellLong(QX_IndexLongPressGestureRecognizer *r
     menu->raise();
 }
 
-void QX_EMChatMessageView::messageCellTapWithMessage(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+void QX_EMChatMessageView::messageCellTapWithMessage(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
     if (QX_EMChatMessageViewDelegate *d = delegate()) {
-        d->_messageCellClicked(message, cell);
+        d->_messageCellClicked(std::move(message), cell);
     }
 }
 
-void QX_EMChatMessageView::messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
+void QX_EMChatMessageView::messageTapActionWith(quint64 fileType, EMMessagePtr message,
                                                 QX_EMChatMessageTableViewCell *cell) {
     fileType_ = fileType;
     if (QX_EMChatMessageViewDelegate *d = delegate()) {
-        d->_messageTapActionWith(fileType, message, cell);
+        d->_messageTapActionWith(fileType, std::move(message), cell);
     }
 }
 

@@ -29,19 +29,24 @@ public:
         Q_UNUSED(message) Q_UNUSED(indexPath)
     }
     virtual void _copyTextMessageWithMsgText(const QString &text) { Q_UNUSED(text) }
-    virtual void _playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    // The bubble actions get the message acted on as a value of their own, never a reference into
+    // a row: acting may draw the rows again (a download sets its row spinning), and a cell then
+    // shows another row. The cell is the one showing the message at the call, for what is drawn
+    // in it at once.
+    virtual void _playVideoMsg(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(message) Q_UNUSED(cell)
     }
-    virtual void _downloadFile(quint64 fileType, const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    virtual void _downloadFile(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(fileType) Q_UNUSED(message) Q_UNUSED(cell)
     }
-    virtual void _messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    virtual void _messageCellClicked(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(message) Q_UNUSED(cell)
     }
-    virtual void _messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
-                                       QX_EMChatMessageTableViewCell *cell) {
+    virtual void _messageTapActionWith(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) {
         Q_UNUSED(fileType) Q_UNUSED(message) Q_UNUSED(cell)
     }
+    // A row was drawn (anew, or again) with the cell.
+    virtual void _messageCellShown(QX_EMChatMessageTableViewCell *cell) { Q_UNUSED(cell) }
     virtual void _FriendiconTapActionWithMessageFriendId(const QString &account) { Q_UNUSED(account) }
 };
 
@@ -114,9 +119,8 @@ public:
     void scrollViewWillBeginDragging(ScrollView *scrollView) override;
 
     // QX_EMChatMessageTableViewCellDelegate
-    void messageCellTapWithMessage(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override;
-    void messageTapActionWith(quint64 fileType, const EMMessagePtr &message,
-                              QX_EMChatMessageTableViewCell *cell) override;
+    void messageCellTapWithMessage(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
+    void messageTapActionWith(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override;
     void _iconTapActionWithMessageFriendId(const QString &account) override;
 
     // QX_EMChatCellMenuViewDelegate: each choice acts on the message that was pressed, found

@@ -91,7 +91,7 @@ QX_EMFileManager *QX_MessageClickHandle::fileManger() {
 
 // ---- dispatch and text taps ------------------------------------------------------------------------
 
-void QX_MessageClickHandle::messageCellClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
+void QX_MessageClickHandle::messageCellClicked(EMMessagePtr message, QX_BaseViewController *viewController,
                                                const QString &userId, const QString &imGroupOrFriendId,
                                                QX_EMChatMessageTableViewCell *cell, const Action &commplectAction) {
     if (!message) {
@@ -345,11 +345,8 @@ void QX_MessageClickHandle::prepareAnimation(const EMMessagePtr &message, QX_EMC
     animationImg_->raise();
 }
 
-void QX_MessageClickHandle::startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
-    const EMVoiceMessageBody *body = message->bodyAs<EMVoiceMessageBody>();
-    playing_ = true;
-    voiceTime_ = 0;
-    prepareAnimation(message, cell);
+void QX_MessageClickHandle::showPlaying(QX_EMChatMessageTableViewCell *cell) {
+    prepareAnimation(lastMsg_, cell);
     if (QX_EMChatMessageTabCellView *bubble = cell ? cell->cellView() : nullptr) {
         if (QX_EMChatMTCSmallVoiceTypeView *voice = bubble->smallVoiceView()) {
             if (voice->contentImageView()) {
@@ -361,6 +358,28 @@ void QX_MessageClickHandle::startVoice(const EMMessagePtr &message, QX_EMChatMes
     if (animationImg_ && cell) {
         animationImg_->startAnimating();
     }
+}
+
+QX_EMChatMessageTableViewCell *QX_MessageClickHandle::lastMessageCell() const {
+    const EMMessagePtr shown = lastCell_ ? lastCell_->message() : EMMessagePtr();
+    return shown && lastMsg_ && shown->messageId == lastMsg_->messageId ? lastCell_.data() : nullptr;
+}
+
+void QX_MessageClickHandle::cellShown(QX_EMChatMessageTableViewCell *cell) {
+    const EMMessagePtr shown = cell ? cell->message() : EMMessagePtr();
+    if (!playing_ || !shown || !lastMsg_ || shown->messageId != lastMsg_->messageId) {
+        return;
+    }
+    // The playing message's row drawn again: its new bubble plays on.
+    lastCell_ = cell;
+    showPlaying(cell);
+}
+
+void QX_MessageClickHandle::startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) {
+    const EMVoiceMessageBody *body = message->bodyAs<EMVoiceMessageBody>();
+    playing_ = true;
+    voiceTime_ = 0;
+    showPlaying(cell);
     // Nothing is heard when the file cannot be played, but the bubble still runs its time.
     if (body && AudioPlayer::shared().play(body->localPath).ok()) {
         ProximitySensor::shared().setMonitoringEnabled(true);
@@ -387,7 +406,9 @@ void QX_MessageClickHandle::stopVoice() {
         AudioPlayer::shared().stop();
         ProximitySensor::shared().setMonitoringEnabled(false);
     }
-    if (QX_EMChatMessageTabCellView *bubble = lastCell_ ? lastCell_->cellView() : nullptr) {
+    // Only the bubble of the message that played: the cell may show another row by now.
+    QX_EMChatMessageTableViewCell *cell = lastMessageCell();
+    if (QX_EMChatMessageTabCellView *bubble = cell ? cell->cellView() : nullptr) {
         if (QX_EMChatMTCSmallVoiceTypeView *voice = bubble->smallVoiceView()) {
             if (voice->contentImageView()) {
                 voice->contentImageView()->setImage(Images::named(
@@ -420,7 +441,7 @@ void QX_MessageClickHandle::proximitySensorChanged(bool near) {
 
 // ---- files ---------------------------------------------------------------------------------------
 
-void QX_MessageClickHandle::fileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
+void QX_MessageClickHandle::fileMsgClicked(EMMessagePtr message, QX_BaseViewController *viewController,
                                            quint64 fileType, const Action &beginAction, const Action &succeedAction,
                                            const TextAction &errorAction, const TextAction &otherAction) {
     const EMFileMessageBody *body = message ? message->bodyAs<EMFileMessageBody>() : nullptr;
@@ -451,7 +472,7 @@ void QX_MessageClickHandle::fileMsgClicked(const EMMessagePtr &message, QX_BaseV
     detailFileMsgClicked(message, viewController, fileType, beginAction, succeedAction, errorAction, otherAction);
 }
 
-void QX_MessageClickHandle::detailFileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
+void QX_MessageClickHandle::detailFileMsgClicked(EMMessagePtr message, QX_BaseViewController *viewController,
                                                  quint64 fileType, const Action &beginAction,
                                                  const Action &succeedAction, const TextAction &errorAction,
                                                  const TextAction &otherAction) {

@@ -28,8 +28,10 @@ public:
     explicit QX_MessageClickHandle(EMConversationPtr conversation, QObject *parent = nullptr);
     ~QX_MessageClickHandle() override;
 
-    // imGroupOrFriendId: the circle's messaging group id, or the friend's user id.
-    void messageCellClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &userId,
+    // imGroupOrFriendId: the circle's messaging group id, or the friend's user id. The message
+    // taken as a value of its own (here and by the file taps): the actions may draw the chat's rows
+    // again, and a cell then holds another row's message.
+    void messageCellClicked(EMMessagePtr message, QX_BaseViewController *viewController, const QString &userId,
                             const QString &imGroupOrFriendId, QX_EMChatMessageTableViewCell *cell,
                             const Action &commplectAction);
     void textMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &userId,
@@ -48,10 +50,12 @@ public:
     void locationMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
     void videoMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController);
     void voiceMsgClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
-    void fileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, quint64 fileType,
+    // A row drawn with `cell`: the playing voice message's row, drawn again, shows it playing.
+    void cellShown(QX_EMChatMessageTableViewCell *cell);
+    void fileMsgClicked(EMMessagePtr message, QX_BaseViewController *viewController, quint64 fileType,
                         const Action &beginAction, const Action &succeedAction, const TextAction &errorAction,
                         const TextAction &otherAction);
-    void detailFileMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController, quint64 fileType,
+    void detailFileMsgClicked(EMMessagePtr message, QX_BaseViewController *viewController, quint64 fileType,
                               const Action &beginAction, const Action &succeedAction, const TextAction &errorAction,
                               const TextAction &otherAction);
 
@@ -81,6 +85,10 @@ private:
     void stopVoice();
     void startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
     void prepareAnimation(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
+    void showPlaying(QX_EMChatMessageTableViewCell *cell);
+    // The cell when it still shows the voice message last played (cells are drawn again with
+    // other rows), else null.
+    [[nodiscard]] QX_EMChatMessageTableViewCell *lastMessageCell() const;
     [[nodiscard]] bool isOwnMessage(const EMMessagePtr &message) const;
     void timerVoiceAction();
     [[nodiscard]] QX_EMFileManager *fileManger();

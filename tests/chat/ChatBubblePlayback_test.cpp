@@ -187,3 +187,65 @@ TEST_F(ChatBubblePlaybackTest, VoiceBubblesPlayOneAtATimeAnimateAndRememberThePl
 }
 
 }  // namespace
+
+namespace {
+
+// The rows on screen drawn again while a voice message plays (a text sent meanwhile draws them
+// again, and each cell may then show another row): the playing message's row plays on, and when
+// the sound ends only that row gets its icon back.
+TEST_F(ChatBubblePlaybackTest, APlayingVoiceKeepsItsRowWhenTheRowsAreDrawnAgain) {
+    for (int i = 0; i < 3; ++i) {
+        storeText(QStringLiteral("t%1").arg(i), QStringLiteral("第%1句").arg(i));
+    }
+    storeVoice(QStringLiteral("va"), 4);
+    storeVoice(QStringLiteral("vb"), 2);
+    storeText(QStringLiteral("t9"), QStringLiteral("收到"));
+    openChat();
+    TableView *table = chat_->chatListView()->chatTableView();
+    const auto cellOf = [table](const QString &id) -> QX_EMChatMessageTableViewCell * {
+        for (TableViewCell *cell : table->visibleCells()) {
+            auto *row = qobject_cast<QX_EMChatMessageTableViewCell *>(cell);
+            if (row && row->message() && row->message()->messageId == id) {
+                return row;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(cellOf(QStringLiteral("va")), nullptr);
+    ASSERT_NE(cellOf(QStringLiteral("vb")), nullptr);
+    ASSERT_TRUE(ui::tap(cellOf(QStringLiteral("va"))->cellView()));
+    ui::processEvents();
+    QX_MessageClickHandle *handle = chat_->messageTap();
+    ASSERT_NE(handle->playingMessage(), nullptr);
+
+    chat_->msgInputView()->keyboardViewText()->setPlainText(QStringLiteral("我在听"));
+    chat_->msgInputView()->sendTextStr();
+    settle();
+    ASSERT_EQ(chat_->chatListView()->datasource().size(), 7);
+    EXPECT_EQ(handle->playingMessage()->messageId, QStringLiteral("va"));
+    QX_EMChatMessageTableViewCell *a = cellOf(QStringLiteral("va"));
+    QX_EMChatMessageTableViewCell *b = cellOf(QStringLiteral("vb"));
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(handle->animationImg(), nullptr);
+    EXPECT_EQ(handle->animationImg()->parentWidget(), a->cellView());
+    EXPECT_TRUE(handle->animationImg()->isVisible());
+    EXPECT_TRUE(handle->animationImg()->isAnimating());
+    EXPECT_TRUE(staticIcon(a)->image().isNull());
+    EXPECT_TRUE(isSelected(a));
+    EXPECT_FALSE(isSelected(b));
+    EXPECT_FALSE(staticIcon(b)->image().isNull());
+
+    // The sound ends: the row that played gets its icon back; no other row is touched.
+    const qint64 icon = staticIcon(b)->image().cacheKey();
+    advance(5500);
+    EXPECT_EQ(handle->playingMessage(), nullptr);
+    a = cellOf(QStringLiteral("va"));
+    b = cellOf(QStringLiteral("vb"));
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(isSelected(a));
+    EXPECT_FALSE(staticIcon(a)->image().isNull());
+    EXPECT_FALSE(handle->animationImg() && handle->animationImg()->isVisible());
+    EXPECT_EQ(staticIcon(b)->image().cacheKey(), icon);
+}
+
+}  // namespace

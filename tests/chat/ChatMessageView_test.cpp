@@ -31,18 +31,18 @@ struct ChatListSpy : QX_EMChatMessageViewDelegate {
         deletedRows << indexPath.row;
     }
     void _copyTextMessageWithMsgText(const QString &text) override { copied << text; }
-    void _playVideoMsg(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override {
+    void _playVideoMsg(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override {
         played << message;
         playedCell = cell;
     }
-    void _downloadFile(quint64 fileType, const EMMessagePtr &message, QX_EMChatMessageTableViewCell *) override {
+    void _downloadFile(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *) override {
         downloads << qMakePair(fileType, message);
     }
-    void _messageCellClicked(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell) override {
+    void _messageCellClicked(EMMessagePtr message, QX_EMChatMessageTableViewCell *cell) override {
         clicked << message;
         clickedCell = cell;
     }
-    void _messageTapActionWith(quint64 fileType, const EMMessagePtr &message, QX_EMChatMessageTableViewCell *) override {
+    void _messageTapActionWith(quint64 fileType, EMMessagePtr message, QX_EMChatMessageTableViewCell *) override {
         fileTaps << qMakePair(fileType, message);
     }
     void _FriendiconTapActionWithMessageFriendId(const QString &account) override { avatars << account; }
