@@ -4,6 +4,7 @@
 
 #include "TradeFixture.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "trade/detail/QX_TradeBuyDetailController.h"
@@ -43,6 +44,34 @@ protected:
                              .toJson();
             return reply;
         });
+    }
+    // The posts of these ids, in this order, on one page (held while "list" is).
+    void answerPostsInOrder(const QList<int> &ids) {
+        server_.on(kTradeModule, kMyBuyList, [this, ids](const TestServer::Request &) {
+            gate_.waitWhileHeld("list");
+            QJsonArray list;
+            for (const int id : ids) {
+                list.append(QJsonObject{{"buyId", QString::number(id)},
+                                        {"commodityName", QStringLiteral("求购台灯%1").arg(id - 200)},
+                                        {"price", "30"},
+                                        {"browseCnt", "3"},
+                                        {"publishTime", "2026-03-09 07:30:00"},
+                                        {"commodityStatus", "1"}});
+            }
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1},
+                                                   {"page", QJsonObject{{"pageCount", 1}, {"totalCount", int(ids.size())}}},
+                                                   {"data", QJsonObject{{"list", list}}}})
+                             .toJson();
+            return reply;
+        });
+    }
+    QStringList titles() const {
+        QStringList out;
+        for (const QX_TradeMyBuyEntity &entity : view()->myBuyArray()) {
+            out << entity.commodityName;
+        }
+        return out;
     }
     void open() {
         screen_ = new QX_TradeMyBuyViewController;
@@ -207,6 +236,49 @@ TEST_F(TradeMyBuyTest, DeleteAndRefreshCarryTheBuyIdAndSayReloadBuyData) {
         EXPECT_EQ(reloads, 4);
         noticeGone();
     }
+}
+
+// The list loaded again while a refresh's answer or the delete sheet waits, the posts in another
+// order: the new date lands on the refreshed post's row, and the delete takes the post whose 删除
+// was tapped.
+TEST_F(TradeMyBuyTest, AnActionWaitingWhileTheListReloadsActsOnThePostItWasFor) {
+    answerPosts(3);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    const auto reloadWith = [&](const QList<int> &ids, const QStringList &shown) {
+        answerPostsInOrder(ids);
+        NotificationCenter::defaultCenter().post(QStringLiteral("reloadBuyData"));
+        ASSERT_TRUE(ui::waitFor([&] { return titles() == shown; }, 5000, shown.join(",")));
+        ui::spin();
+    };
+    server_.on(kTradeModule, "refreshbuy.json", [this](const TestServer::Request &) {
+        gate_.waitWhileHeld("refresh");
+        return LoopbackServer::Reply{200, "application/json", R"({"status":1,"msg":"2026-03-08 08:00:05"})"};
+    });
+    gate_.hold("refresh");
+    ASSERT_TRUE(ui::tap(cell(2)->refreshBtn()));
+    reloadWith({202, 200, 201}, {"求购台灯2", "求购台灯0", "求购台灯1"});
+    gate_.hold("list");
+    gate_.release("refresh");
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
+    ui::spin();
+    EXPECT_EQ(cell(0)->timeLabel()->text(), "2026-03-08");
+    EXPECT_EQ(cell(1)->timeLabel()->text(), "07:30");
+    EXPECT_EQ(cell(2)->timeLabel()->text(), "07:30");
+    gate_.release("list");
+    waitHandled();
+    noticeGone();
+
+    server_.on(kTradeModule, "delbuy.json", R"({"status":1,"msg":"删除成功"})");
+    ASSERT_TRUE(ui::tap(cell(0)->deleteBtn()));
+    ui::spin();
+    reloadWith({200, 201, 202}, {"求购台灯0", "求购台灯1", "求购台灯2"});
+    answerPostsInOrder({200, 201});
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("删除成功"); }));
+    ASSERT_EQ(server_.requests(kTradeModule, "delbuy.json").size(), 1);
+    EXPECT_EQ(server_.requests(kTradeModule, "delbuy.json").first().form,
+              (QList<QPair<QString, QString>>{{"userId", "12"}, {"buyId", "202"}}));
 }
 
 TEST_F(TradeMyBuyTest, EditOpensTheAskToBuyReleaseAndARowItsDetail) {

@@ -8,6 +8,7 @@
 
 #include "ScrollGestures.h"
 #include "TextFit.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -52,6 +53,37 @@ protected:
                              .toJson();
             return reply;
         });
+    }
+
+    // The posts of these ids, in this order, on one page (held while "page-1" is).
+    void answerPostsInOrder(const QList<int> &ids) {
+        server_.on(kTradeModule, kMySellList, [this, ids](const TestServer::Request &) {
+            gate_.waitWhileHeld(QStringLiteral("page-1"));
+            QJsonArray list;
+            for (const int id : ids) {
+                list.append(QJsonObject{{"onSaleId", QString::number(id)},
+                                        {"commodityName", QStringLiteral("台灯%1").arg(id - 100)},
+                                        {"price", "1200"},
+                                        {"picPath", ""},
+                                        {"browseCnt", 7},
+                                        {"publishTime", "2026-03-01 10:00:00"},
+                                        {"commodityStatus", "1"}});
+            }
+            LoopbackServer::Reply reply;
+            reply.body = QJsonDocument(QJsonObject{{"status", 1},
+                                                   {"page", QJsonObject{{"pageCount", 1}, {"totalCount", int(ids.size())}}},
+                                                   {"data", QJsonObject{{"list", list}}}})
+                             .toJson();
+            return reply;
+        });
+    }
+    // The titles of the rows, top down.
+    QStringList titles() const {
+        QStringList out;
+        for (const QX_TradeMySellEntity &entity : view()->mySellArray()) {
+            out << entity.commodityName;
+        }
+        return out;
     }
 
     QX_TradeMySellViewController *open() {
@@ -388,6 +420,67 @@ TEST_F(TradeMySellTest, RefreshWritesTheNewDateIntoTheRow) {
                   (QList<QPair<QString, QString>>{{"userId", "12"}, {"sellId", "100"}}));
         noticeGone();
     }
+}
+
+// The list is loaded again while an action waits (another screen's change reloads it, and the
+// posts come in another order, or without the one acted on): the refresh's new date lands on the
+// row of the post it refreshed, the confirmed delete deletes the post whose 删除 was tapped, and
+// a post that left the list meanwhile is neither written into nor deleted.
+TEST_F(TradeMySellTest, AnActionWaitingWhileTheListReloadsActsOnThePostItWasFor) {
+    answerPosts(3);
+    open();
+    ASSERT_TRUE(waitForRows(3));
+    ASSERT_EQ(titles(), (QStringList{"台灯0", "台灯1", "台灯2"}));
+    const auto reloadWith = [&](const QList<int> &ids, const QStringList &shown) {
+        answerPostsInOrder(ids);
+        NotificationCenter::defaultCenter().post(QStringLiteral("reloadSellData"));
+        ASSERT_TRUE(ui::waitFor([&] { return titles() == shown; }, 5000, shown.join(",")));
+        ui::spin();
+    };
+
+    // 刷新 of 台灯0, its answer held while the posts come again in the other order.
+    server_.on(kTradeModule, "refreshsell.json", [this](const TestServer::Request &) {
+        gate_.waitWhileHeld(QStringLiteral("refresh"));
+        return LoopbackServer::Reply{200, "application/json", R"({"status":1,"msg":"2026-03-09 08:00:05"})"};
+    });
+    gate_.hold(QStringLiteral("refresh"));
+    ASSERT_TRUE(ui::tap(button(0, "刷新")));
+    reloadWith({102, 101, 100}, {"台灯2", "台灯1", "台灯0"});
+    // The reload the refresh sets off waits until the rows have been looked at.
+    gate_.hold(QStringLiteral("page-1"));
+    gate_.release(QStringLiteral("refresh"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("刷新成功！"); }));
+    ui::spin();
+    EXPECT_EQ(cell(0)->timeLabel()->text(), "2026-03-01");
+    EXPECT_EQ(cell(1)->timeLabel()->text(), "2026-03-01");
+    EXPECT_EQ(cell(2)->timeLabel()->text(), "2026-03-09");
+    gate_.release(QStringLiteral("page-1"));
+    waitHandled();
+    noticeGone();
+
+    // 删除 of 台灯1 (the middle row), the list loaded again in another order while the sheet is up.
+    server_.on(kTradeModule, "delsell.json", R"({"status":1,"msg":"删除成功"})");
+    ASSERT_TRUE(ui::tap(button(1, "删除")));
+    ui::spin();
+    reloadWith({101, 100, 102}, {"台灯1", "台灯0", "台灯2"});
+    answerPostsInOrder({100, 102});
+    ASSERT_TRUE(ui::tapAlertAction("删除"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("删除成功"); }));
+    ASSERT_EQ(asked("delsell.json").size(), 1);
+    EXPECT_EQ(asked("delsell.json").first().form, (QList<QPair<QString, QString>>{{"userId", "12"}, {"sellId", "101"}}));
+    ASSERT_TRUE(ui::waitFor([&] { return titles() == QStringList{"台灯0", "台灯2"}; }));
+    waitHandled();
+    noticeGone();
+
+    // A post that left the list while its sheet was up is not deleted, nor another in its place.
+    ASSERT_TRUE(ui::tap(button(1, "删除")));
+    ui::spin();
+    reloadWith({100}, {"台灯0"});
+    ASSERT_TRUE(ui::tapAlertAction("删除"));
+    ui::spin();
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(asked("delsell.json").size(), 1);
+    EXPECT_EQ(titles(), QStringList{"台灯0"});
 }
 
 // Refused and failed actions say so and change nothing.

@@ -23,8 +23,12 @@ void QX_TradeMyBuyView::changeMyBuyWith(const QList<QX_TradeMyBuyEntity> &rows) 
     table()->reloadData();
 }
 
-void QX_TradeMyBuyView::refreshMyBuyCellForIndexPath(const IndexPath &path, const QString &time) {
-    if (auto *cell = qobject_cast<QX_TradeMyBuyCell *>(table()->cellForRow(path))) {
+void QX_TradeMyBuyView::refreshMyBuyCellForBuyId(const QString &id, const QString &time) {
+    const int row = rowOfId(id);
+    if (row < 0) {
+        return;
+    }
+    if (auto *cell = qobject_cast<QX_TradeMyBuyCell *>(table()->cellForRow({0, row}))) {
         cell->timeLabel()->setText(time);
     }
 }
@@ -41,6 +45,10 @@ void QX_TradeMyBuyView::updateMybuyIndexPathRow(qint64 row) {
     if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
         delegate->updateMyBuyStatusIndexPathRow(row);
     }
+}
+
+QString QX_TradeMyBuyView::rowId(int row) const {
+    return row >= 0 && row < myBuyArray_.size() ? myBuyArray_.at(row).buyId : QString();
 }
 
 void QX_TradeMyBuyView::fillCell(TableViewCell *cell, const IndexPath &path) {

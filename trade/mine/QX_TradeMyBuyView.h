@@ -36,7 +36,9 @@ public:
 
     void getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount, bool isAddMore);
     void changeMyBuyWith(const QList<QX_TradeMyBuyEntity> &rows);
-    void refreshMyBuyCellForIndexPath(const IndexPath &path, const QString &time);
+    // Puts `time` into the time label of the row of the post with this id, when it is on screen
+    // (the list may have been loaded again since the post's row was tapped).
+    void refreshMyBuyCellForBuyId(const QString &id, const QString &time);
 
     [[nodiscard]] const QList<QX_TradeMyBuyEntity> &myBuyArray() const { return myBuyArray_; }
     [[nodiscard]] qint64 buyPageNow() const { return pageNow(); }
@@ -49,6 +51,7 @@ public:
     void updateMybuyIndexPathRow(qint64 row) override;
 
 protected:
+    [[nodiscard]] QString rowId(int row) const override;
     [[nodiscard]] int rowCount() const override { return int(myBuyArray_.size()); }
     void fillCell(TableViewCell *cell, const IndexPath &path) override;
     void rowSelected(int row) override;

@@ -118,15 +118,17 @@ void QX_TradeMyBuyViewController::refreshMyBuyStatusIndexPath(const IndexPath &p
     if (!takeRow(path.row)) {
         return;
     }
+    const QString buyId = myBuyEntity_.buyId;
     QX_TradeMineStyle::sendChange(
         this, myBuyServer_.get(), &QX_TradeMyCenterServer::changeMyBuyStatesWithUrl,
         ipTradeAddress + QStringLiteral("refreshbuy.json"),
-        {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), myBuyEntity_.buyId}},
-        QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The new publish date. An answer without one (other words, nothing) leaves the date
-            // shown until the reload this change sets off brings the new one.
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("buyId"), buyId}},
+        QStringLiteral("刷新失败！"), [this, buyId](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The new publish date, on the row of the post refreshed wherever it stands now (the
+            // list may have been loaded again meanwhile). An answer without one (other words,
+            // nothing) leaves the date shown until the reload this change sets off brings the new one.
             if (const QString day = QX_TradeMineStyle::refreshedDate(dataDict.changeMsg()); !day.isEmpty()) {
-                myBuyView_->refreshMyBuyCellForIndexPath(path, day);
+                myBuyView_->refreshMyBuyCellForBuyId(buyId, day);
             }
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadBuyData);
             showNoticeView(QStringLiteral("刷新成功！"));

@@ -26,8 +26,12 @@ void QX_TradeMySellView::changeMySellWith(const QList<QX_TradeMySellEntity> &row
     table()->reloadData();
 }
 
-void QX_TradeMySellView::refreshMySellCellForIndexPath(const IndexPath &path, const QString &time) {
-    if (auto *cell = qobject_cast<QX_TradeMySellCell *>(table()->cellForRow(path))) {
+void QX_TradeMySellView::refreshMySellCellForSellId(const QString &id, const QString &time) {
+    const int row = rowOfId(id);
+    if (row < 0) {
+        return;
+    }
+    if (auto *cell = qobject_cast<QX_TradeMySellCell *>(table()->cellForRow({0, row}))) {
         cell->timeLabel()->setText(time);
     }
 }
@@ -50,6 +54,10 @@ void QX_TradeMySellView::updateMySellIndexPathRow(qint64 row) {
     if (QX_TradeMySellViewDelegate *delegate = delegate_.get()) {
         delegate->updateMySellStatusIndexPathRow(row);
     }
+}
+
+QString QX_TradeMySellView::rowId(int row) const {
+    return row >= 0 && row < mySellArray_.size() ? mySellArray_.at(row).onSaleId : QString();
 }
 
 void QX_TradeMySellView::fillCell(TableViewCell *cell, const IndexPath &path) {

@@ -37,7 +37,9 @@ public:
 
     void getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount, bool isAddMore);
     void changeMySellWith(const QList<QX_TradeMySellEntity> &rows);
-    void refreshMySellCellForIndexPath(const IndexPath &path, const QString &time);
+    // Puts `time` into the time label of the row of the post with this id, when it is on screen
+    // (the list may have been loaded again since the post's row was tapped).
+    void refreshMySellCellForSellId(const QString &id, const QString &time);
 
     [[nodiscard]] const QList<QX_TradeMySellEntity> &mySellArray() const { return mySellArray_; }
     [[nodiscard]] qint64 sellPageNow() const { return pageNow(); }
@@ -51,6 +53,7 @@ public:
     void updateMySellIndexPathRow(qint64 row) override;
 
 protected:
+    [[nodiscard]] QString rowId(int row) const override;
     [[nodiscard]] int rowCount() const override { return int(mySellArray_.size()); }
     void fillCell(TableViewCell *cell, const IndexPath &path) override;
     void rowSelected(int row) override;

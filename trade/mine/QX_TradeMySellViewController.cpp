@@ -151,15 +151,17 @@ void QX_TradeMySellViewController::refreshMySellStatusIndexPath(const IndexPath 
     if (!takeRow(path.row)) {
         return;
     }
+    const QString sellId = mySellEntity_.onSaleId;
     QX_TradeMineStyle::sendChange(
         this, mySellServer_.get(), &QX_TradeMyCenterServer::changeMySellStatesWithUrl,
         ipTradeAddress + QStringLiteral("refreshsell.json"),
-        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), mySellEntity_.onSaleId}},
-        QStringLiteral("刷新失败！"), [this, path](const QX_TradeMyCenterServer::DataDict &dataDict) {
-            // The new publish date. An answer without one (other words, nothing) leaves the date
-            // shown until the reload this change sets off brings the new one.
+        {{QStringLiteral("userId"), userId()}, {QStringLiteral("sellId"), sellId}},
+        QStringLiteral("刷新失败！"), [this, sellId](const QX_TradeMyCenterServer::DataDict &dataDict) {
+            // The new publish date, on the row of the post refreshed wherever it stands now (the
+            // list may have been loaded again meanwhile). An answer without one (other words,
+            // nothing) leaves the date shown until the reload this change sets off brings the new one.
             if (const QString day = QX_TradeMineStyle::refreshedDate(dataDict.changeMsg()); !day.isEmpty()) {
-                mySellView_->refreshMySellCellForIndexPath(path, day);
+                mySellView_->refreshMySellCellForSellId(sellId, day);
             }
             NotificationCenter::defaultCenter().post(QX_TradeRootViewController::kReloadSellData);
             showNoticeView(QStringLiteral("刷新成功！"));

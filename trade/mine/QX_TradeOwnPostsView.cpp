@@ -99,14 +99,34 @@ void QX_TradeOwnPostsView::loadMoreRefreshData() {
 }
 
 void QX_TradeOwnPostsView::askDelete(qint64 row) {
-    deleteRow_ = row;
-    // The row deleted is the one stored now, whatever happens to the list meanwhile.
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    deleteId_ = rowId(int(row));
+    // The post deleted is the one asked for, wherever the list has it by the time the sheet is
+    // answered; nothing when it is no longer there.
     QPointer<QX_TradeOwnPostsView> self(this);
     deleteConfirm_.show([self] {
-        if (self) {
-            self->deleteConfirmed(self->deleteRow_);
+        if (!self) {
+            return;
+        }
+        const int now = self->rowOfId(self->deleteId_);
+        if (now >= 0) {
+            self->deleteConfirmed(now);
         }
     });
+}
+
+int QX_TradeOwnPostsView::rowOfId(const QString &id) const {
+    if (id.isEmpty()) {
+        return -1;
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        if (rowId(row) == id) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 int QX_TradeOwnPostsView::numberOfRows(TableView *tableView, int section) {

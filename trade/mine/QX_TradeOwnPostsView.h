@@ -11,7 +11,8 @@
 // the next page while the counter is below the count, one request per page: a second pull while
 // it is on its way asks nothing; the counter moves on only once that page has come; after the
 // last page the footer says there is no more), the deselect of a tapped row, and the delete
-// confirmation of the row stored when it was asked.
+// confirmation of the post whose row was asked: the list may be loaded again while the sheet is
+// up, so the post is found by its id when the delete is confirmed (none when it left the list).
 class QX_TradeOwnPostsView : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -26,8 +27,10 @@ public:
 
     void loadRefreshData();
     void loadMoreRefreshData();
-    // The confirmation for the delete of row `row`.
+    // The confirmation for the delete of the post of row `row`.
     void askDelete(qint64 row);
+    // The row of the post with this id now; -1 when no row has it.
+    [[nodiscard]] int rowOfId(const QString &id) const;
     // The screen loads the first page again: a page still on its way belongs to the old rows.
     // Returns the load's generation; an answer of an older one is not shown (isCurrent).
     quint64 listReloading();
@@ -46,7 +49,8 @@ public:
     [[nodiscard]] TableView *table() const { return table_; }
     [[nodiscard]] qint64 pageNow() const { return pageNow_; }
     [[nodiscard]] qint64 pageCount() const { return pageCount_; }
-    [[nodiscard]] qint64 deleteRow() const { return deleteRow_; }
+    // Where the post the delete sheet was asked for stands now; -1 when it left the list.
+    [[nodiscard]] qint64 deleteRow() const { return rowOfId(deleteId_); }
     [[nodiscard]] QWidget *blackView() const { return deleteConfirm_.blackView(); }
     [[nodiscard]] AlertController *actionSheet() const { return deleteConfirm_.actionSheet(); }
 
@@ -63,6 +67,8 @@ protected:
     // What each list fills in. Not pure: the table may still ask for its rows while the list is
     // being destroyed, after the derived part has gone.
     [[nodiscard]] virtual int rowCount() const { return 0; }
+    // The id of the post of a row.
+    [[nodiscard]] virtual QString rowId(int row) const { Q_UNUSED(row) return {}; }
     virtual void fillCell(TableViewCell *cell, const IndexPath &path) { Q_UNUSED(cell) Q_UNUSED(path) }
     virtual void rowSelected(int row) { Q_UNUSED(row) }
     virtual void refreshAsked() {}
@@ -74,7 +80,7 @@ private:
     TableView *table_ = nullptr;
     qint64 pageNow_ = 1;
     qint64 pageCount_ = 0;
-    qint64 deleteRow_ = -1;
+    QString deleteId_;
     quint64 generation_ = 0;
     bool pageOnItsWay_ = false;
     QX_TradeDeleteConfirm deleteConfirm_;
