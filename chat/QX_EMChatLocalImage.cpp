@@ -1,6 +1,7 @@
 #include "chat/QX_EMChatLocalImage.h"
 
 #include "platform/im/EMMessage.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
+#include <QUrl>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -77,6 +80,19 @@ QPixmap chatLocalImageRemember(const QString &key, const QImage &image) {
     return pixmap;
 }
 
+// Remote addresses of bubble pictures: those that failed, and those being watched for the outcome
+// of their request (the rows that asked may be gone by then). A new round forgets both; an
+// outcome of the round before is not kept.
+struct ChatRemotePictures {
+    QSet<QString> failed;
+    QSet<QString> watched;
+    quint64 round = 0;
+};
+ChatRemotePictures &chatRemotePictures() {
+    static ChatRemotePictures pictures;
+    return pictures;
+}
+
 void chatLocalImageArrived(const QString &key, const QImage &image) {
     const QPixmap pixmap = chatLocalImageRemember(key, image);
     const QList<ChatLocalImageWaiter> waiters = chatLocalImageWaiters().take(key);
@@ -129,8 +145,42 @@ void QX_EMChatLocalImage::showPicture(ImageView *view, const EMImageMessageBody 
     }
     const QSize shown = view->size();
     if (!showImageAtPath(view, body.localPath, shown) && !showImageAtPath(view, body.thumbnailLocalPath, shown)) {
-        view->setImageWithURL(body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
+        showRemotePicture(view, body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
     }
+}
+
+void QX_EMChatLocalImage::showRemotePicture(ImageView *view, const QString &address, const QPixmap &placeholder) {
+    if (!view) {
+        return;
+    }
+    ChatRemotePictures &pictures = chatRemotePictures();
+    if (pictures.failed.contains(address)) {
+        view->setImage(placeholder);
+        return;
+    }
+    if (!pictures.watched.contains(address)) {
+        pictures.watched.insert(address);
+        // Shares the one request of the address with the view.
+        const quint64 round = pictures.round;
+        ImageLoader::shared().load(QUrl(address), [address, round](const QPixmap &image, const QUrl &) {
+            ChatRemotePictures &now = chatRemotePictures();
+            if (now.round != round) {
+                return;
+            }
+            now.watched.remove(address);
+            if (image.isNull()) {
+                now.failed.insert(address);
+            }
+        });
+    }
+    view->setImageWithURL(address, placeholder);
+}
+
+void QX_EMChatLocalImage::forgetFailedAddresses() {
+    ChatRemotePictures &pictures = chatRemotePictures();
+    pictures.failed.clear();
+    pictures.watched.clear();
+    ++pictures.round;
 }
 
 void QX_EMChatLocalImage::clearCache() {

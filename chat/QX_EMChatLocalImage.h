@@ -27,5 +27,13 @@ public:
     // with the placeholder "default_imageview.jpg" meanwhile (one sent from another device, or
     // restored after the store was lost, has no file here).
     static void showPicture(ImageView *view, const EMImageMessageBody &body);
+    // A bubble's picture from its remote address, `placeholder` meanwhile. An address that could
+    // not be had (gone from the server, or no address the web knows) is remembered: rows are made
+    // anew as the list scrolls, and each would ask for it again; its bubble keeps the placeholder
+    // until forgetFailedAddresses().
+    static void showRemotePicture(ImageView *view, const QString &address, const QPixmap &placeholder);
+    // The chat asks again for the addresses that failed when it builds its list (it opens, or the
+    // messaging service is back after it was away).
+    static void forgetFailedAddresses();
     static void clearCache();
 };

@@ -76,7 +76,7 @@ void QX_EMChatMTCMapVideoTypeView::setEMChatMessageTabCellViewWithMessage(const 
         photoHeight_ = photoWidth_ * 1.1;
         ImageView *view = makeContentView(QRectF(0, 0, frameWidth(), frameHeight()));
         if (!QX_EMChatLocalImage::showImageAtPath(view, video->thumbnailLocalPath, view->size())) {
-            view->setImageWithURL(video->thumbnailRemotePath, Images::named(QStringLiteral("tupian")));
+            QX_EMChatLocalImage::showRemotePicture(view, video->thumbnailRemotePath, Images::named(QStringLiteral("tupian")));
         }
         auto *play = new ImageView(Images::named(QStringLiteral("video_download_btn_nor")), view);
         play->setGeometry(QX_KitScreen::pixelFrame(

@@ -2,6 +2,7 @@
 
 #include "calls/QX_CallManger.h"
 #include "chat/QX_ChatWholeTextController.h"
+#include "chat/QX_EMChatLocalImage.h"
 #include "chat/QX_EMChatMessageRules.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_GroupListController.h"
@@ -250,6 +251,8 @@ void QX_EMChatMessageController::layoutSubviews() {
         return;
     }
     delete chatListView_.data();
+    // Pictures that could not be had are asked for again by the rows made now.
+    QX_EMChatLocalImage::forgetFailedAddresses();
     QString c = isCircleChat() ? IMGroupId : singleConversationId();
     if (brevanoConversation && chatScreenHasText(brevanoConversation->conversationId())) {
         c = brevanoConversation->conversationId();

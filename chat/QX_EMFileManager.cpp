@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
+const QString QX_EMFileManager::kDownloadFailed = QStringLiteral("文件下载失败！");
 
-const QString kFileManagerFailed = QStringLiteral("文件下载失败！");
+namespace {
 
 QString fileManagerMessageFolder(const QString &messageId) {
     QString stem;
@@ -113,7 +113,7 @@ void QX_EMFileManager::asyncDownloadMessageAttachments(const EMMessagePtr &messa
                                   message->bodyType() == EMMessageBodyTypeVideo);
     if (!messaging || !kind) {
         if (failed) {
-            failed(kFileManagerFailed);
+            failed(kDownloadFailed);
         }
         return;
     }
@@ -126,7 +126,7 @@ void QX_EMFileManager::asyncDownloadMessageAttachments(const EMMessagePtr &messa
             EMFileMessageBody *body = m ? m->fileBody() : nullptr;
             if (error || !body || !QFileInfo(body->localPath).isFile()) {
                 if (failed) {
-                    failed(kFileManagerFailed);
+                    failed(kDownloadFailed);
                 }
                 return;
             }
@@ -141,7 +141,7 @@ void QX_EMFileManager::asyncDownloadMessageAttachments(const EMMessagePtr &messa
                 } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
                            !fileManagerMove(body->localPath, target)) {
                     if (failed) {
-                        failed(kFileManagerFailed);
+                        failed(kDownloadFailed);
                     }
                     return;
                 }

@@ -27,6 +27,9 @@ public:
     using Failed = std::function<void(const QString &text)>;
     using Progress = std::function<void(int percent)>;
 
+    // What a failed download says: "文件下载失败！".
+    static const QString kDownloadFailed;
+
     explicit QX_EMFileManager(QObject *parent = nullptr);
 
     // The client that downloads (the shared one when none is set).

@@ -220,11 +220,28 @@ void QX_MessageClickHandle::imageMsgClicked(const EMMessagePtr &message, QX_Base
     }
     QPointer<QX_MessageClickHandle> self(this);
     QPointer<QX_BaseViewController> screen(viewController);
-    pictures_->addImageToImageArrayWithMessage(message, chatKind, [self, screen, message, imgOrFId] {
-        if (self && screen) {
+    pictures_->addImageToImageArrayWithMessage(message, chatKind, [self, screen, message, imgOrFId](bool came) {
+        if (!self || !screen) {
+            return;
+        }
+        if (came) {
             self->showPictures(message, screen, imgOrFId);
+        } else {
+            self->showMissingPicture(message, screen, imgOrFId);
         }
     });
+}
+
+void QX_MessageClickHandle::showMissingPicture(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                                               const QString &imgOrFId) {
+    const EMImageMessageBody *body = message->bodyAs<EMImageMessageBody>();
+    auto *viewer = new QX_EMImageViewController;
+    viewer->friendId = imgOrFId;
+    viewer->currentLocalImage = body->localPath;
+    viewer->currentImage = body->remotePath;
+    // No pages of the other pictures: the viewer would open at one of them as if it were this one.
+    viewController->presentViewController(viewer, false);
+    viewer->showNoticeView(QX_EMFileManager::kDownloadFailed);
 }
 
 void QX_MessageClickHandle::showPictures(const EMMessagePtr &message, QX_BaseViewController *viewController,

@@ -43,7 +43,9 @@ public:
 
     // Opens the conversation's pictures (the list kept under "<id>images") at the tapped one. A
     // picture the list does not hold (the user's own on a device that did not send it, one whose
-    // download failed) is fetched and listed first, as a received one is when it comes.
+    // download failed) is fetched and listed first, as a received one is when it comes; when it
+    // cannot be had, the viewer shows its placeholder alone and says the download failed, never
+    // another picture.
     void imageMsgClicked(const EMMessagePtr &message, QX_BaseViewController *viewController,
                          const QString &imgOrFId);
     // Shows the shared place on the map screen.
@@ -82,6 +84,8 @@ public:
 
 private:
     void showPictures(const EMMessagePtr &message, QX_BaseViewController *viewController, const QString &imgOrFId);
+    void showMissingPicture(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                            const QString &imgOrFId);
     void stopVoice();
     void startVoice(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);
     void prepareAnimation(const EMMessagePtr &message, QX_EMChatMessageTableViewCell *cell);

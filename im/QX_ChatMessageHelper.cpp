@@ -221,11 +221,11 @@ QSizeF QX_ChatMessageHelper::imageDisplaySize(const QSize &picture, const QSize 
 }
 
 void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind,
-                                                           std::function<void()> done) {
+                                                           std::function<void(bool came)> done) {
     EMClient *client = client_ ? client_.data() : EMClient::sharedClient();
     if (!message || !client || !client->chatManager()) {
         if (done) {
-            done();
+            done(false);
         }
         return;
     }
@@ -240,7 +240,7 @@ void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &m
                 addImageWithMessage(downloaded, chatKind);
             }
             if (done) {
-                done();
+                done(!error);
             }
         });
 }

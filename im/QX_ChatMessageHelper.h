@@ -70,9 +70,10 @@ public:
 
     // ---- picture list -------------------------------------------------------------------------
     // Downloads the picture of the message and then adds it (chat kind 0 single, 1 circle);
-    // `done` runs after (also when the download failed and nothing was added).
+    // `done` runs after, told whether the picture came (when the download failed nothing was
+    // added).
     void addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind,
-                                         std::function<void()> done = {});
+                                         std::function<void(bool came)> done = {});
     // Adds the downloaded picture once: [local path, "%f" width, "%f" height].
     void addImageWithMessage(const EMMessagePtr &message, int chatKind) const;
     // The settings key of a conversation's picture list: the peer id followed by "images".

@@ -1,5 +1,6 @@
 #include "ChatMediaFixture.h"
 
+#include "chat/QX_EMChatMTabCellPictureTypeView.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMImageViewController.h"
 #include "chat/QX_EMZoomView.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "uikit/QX_ZoomScrollView.h"
 
 #include <QDir>
@@ -150,22 +152,45 @@ TEST_F(ChatImageViewerTest, AlbumRefusingTheWriteShowsOnlyTheFailure) {
     EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("保存图片失败")});
 }
 
-TEST_F(ChatImageViewerTest, UnlistedOrMissingPicturesOpenTheFirstPageOrThePlaceholder) {
-    const QList<EMMessagePtr> pictures = storePictures(3);
+// A picture the conversation's list does not hold, on a phone that has not got its file (its
+// history restored from the server), whose file the server no longer has: the tap opens the viewer
+// at that picture's placeholder alone and says the download failed, with the list of the other
+// pictures or without one; never at another picture.
+TEST_F(ChatImageViewerTest, APictureThatCannotBeHadShowsItsPlaceholderAndSaysSo) {
+    server_.on(QStringLiteral("files"), QStringLiteral("gone.jpg"), QByteArray("gone"), 410);
+    storePictures(3);
+    EMImageMessageBody gone;
+    gone.remotePath = server_.moduleUrl(QStringLiteral("files")) + QStringLiteral("gone.jpg");
+    gone.displayName = QStringLiteral("gone.jpg");
+    gone.size = QSize(300, 200);
+    storeReceived(gone, QStringLiteral("gone"));
     openChat();
-    // A picture the list does not hold, and that is neither on the phone nor to be fetched, opens
-    // the first page.
-    EMImageMessageBody stray;
-    stray.localPath = Container::tmp() + QStringLiteral("/elsewhere.png");
-    auto message = EMMessage::create(kPeer, kPeer, kMe, stray);
-    chat_->_messageCellClicked(message, nullptr);
-    ASSERT_TRUE(ui::waitFor([this] { return viewer() != nullptr; }));
-    ui::processEvents(6);
-    EXPECT_EQ(viewer()->currentIndex(), 0);
-    EXPECT_EQ(viewer()->visiblePage(), 0);
-    viewer()->backAction();
-    ui::processEvents(6);
-    ASSERT_EQ(viewer(), nullptr);
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "the other pictures listed" : "no list");
+        if (!listed) {
+            UserDefaults::standard().removeObjectForKey(QStringLiteral("25images"));
+        }
+        tapPicture(3);
+        ASSERT_TRUE(ui::waitFor([this] { return viewer() != nullptr; }));
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("文件下载失败！")});
+        EXPECT_EQ(viewer()->imageMutArray(), QVariantList{QStringLiteral("tupian")});
+        EXPECT_EQ(viewer()->visiblePage(), 0);
+        QX_EMZoomView *placeholder = viewer()->pageAt(0);
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->iconImageView()->image().cacheKey(), Images::named(QStringLiteral("tupian")).cacheKey());
+        EXPECT_EQ(viewer()->pageAt(1), nullptr);
+        if (listed) {
+            ui::screenshot(QStringLiteral("ChatScreen_image_viewer_gone"));
+        }
+        // Nothing was listed for it.
+        EXPECT_EQ(UserDefaults::standard().arrayForKey(QStringLiteral("25images")).size(), listed ? 3 : 0);
+        ASSERT_TRUE(ui::tap(placeholder->scrollView()));
+        waitOutDoubleTap();
+        EXPECT_EQ(viewer(), nullptr);
+        Clock::advance(2100);
+        ui::spin();
+    }
 
     // A damaged list, and a picture on the phone: the picture is listed and shown.
     UserDefaults::standard().setObject(QStringLiteral("25images"), QVariantList{QStringLiteral("x"), 5});
@@ -174,22 +199,48 @@ TEST_F(ChatImageViewerTest, UnlistedOrMissingPicturesOpenTheFirstPageOrThePlaceh
     ASSERT_EQ(viewer()->imageMutArray().size(), 1);
     EXPECT_EQ(viewer()->pageAt(0)->urlString(), Container::tmp() + QStringLiteral("/pic1.png"));
     EXPECT_FALSE(viewer()->pageAt(0)->iconImageView()->image().isNull());
-    viewer()->backAction();
-    ui::processEvents(6);
-    ASSERT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(ui::visibleNotices().isEmpty());
+}
 
-    // No list, and a picture that cannot be had: the placeholder, and a tap still closes.
-    UserDefaults::standard().removeObjectForKey(QStringLiteral("25images"));
-    chat_->_messageCellClicked(message, nullptr);
-    ASSERT_TRUE(ui::waitFor([this] { return viewer() != nullptr; }));
-    ui::processEvents(6);
-    EXPECT_EQ(viewer()->imageMutArray(), QVariantList{QStringLiteral("tupian")});
-    QX_EMZoomView *placeholder = viewer()->pageAt(0);
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_FALSE(placeholder->iconImageView()->image().isNull());
-    ASSERT_TRUE(ui::tap(placeholder->scrollView()));
-    waitOutDoubleTap();
-    EXPECT_EQ(viewer(), nullptr);
+// The bubble of a picture whose file the server no longer has shows the placeholder, and its
+// address is asked for once however often its row comes back into view; the chat built again (as
+// when it opens, or messaging is back) asks once more.
+TEST_F(ChatImageViewerTest, APictureTheServerNoLongerHasIsAskedForOnceWhileItsRowComesAndGoes) {
+    server_.on(QStringLiteral("files"), QStringLiteral("gone.jpg"), QByteArray("gone"), 410);
+    EMImageMessageBody gone;
+    gone.remotePath = server_.moduleUrl(QStringLiteral("files")) + QStringLiteral("gone.jpg");
+    gone.displayName = QStringLiteral("gone.jpg");
+    gone.size = QSize(300, 200);
+    storeReceived(gone, QStringLiteral("gone"));
+    for (int i = 0; i < 20; ++i) {
+        storeReceived(EMTextMessageBody{QStringLiteral("第%1句").arg(i)}, QStringLiteral("t%1").arg(i));
+    }
+    const auto asked = [this] { return server_.requests(QStringLiteral("files"), QStringLiteral("gone.jpg")).size(); };
+    const QPixmap placeholder = Images::named(QStringLiteral("default_imageview.jpg"));
+    const auto shownPicture = [this]() -> ImageView * {
+        QX_EMChatMessageTableViewCell *cell = showRow(0);
+        QX_EMChatMessageTabCellView *bubble = cell ? cell->cellView() : nullptr;
+        QX_EMChatMTabCellPictureTypeView *content = bubble ? bubble->contentImageView() : nullptr;
+        return content ? content->contentView() : nullptr;
+    };
+    for (const int opening : {1, 2}) {
+        SCOPED_TRACE(opening);
+        openChat();
+        ASSERT_NE(shownPicture(), nullptr);
+        ASSERT_TRUE(ui::waitFor([&] { return asked() == opening; }));
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        ui::processEvents();
+        for (int pass = 0; pass < 5; ++pass) {
+            showRow(20);
+            ImageView *picture = shownPicture();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->image().cacheKey(), placeholder.cacheKey());
+        }
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        EXPECT_EQ(asked(), opening);
+        nav_->popViewController(false);
+        ui::spin();
+    }
 }
 
 }  // namespace
