@@ -266,9 +266,9 @@ void QX_EMChatMessageController::layoutSubviews() {
     messageNumber_ = kPageSize;
     const QList<EMMessagePtr> history =
         QX_ChatMessageManager::defaultChatMessageManager()->getHistoryChatMessageWithConversationId(c, messageNumber_);
-    chatListView_ = new QX_EMChatMessageView(
-        QRectF(contentRect().adjusted(0, 0, 0, -kChatScreenInputBarHeight)), isCircleChat() ? 1 : 0,
-        history, this);
+    // Built again while the keyboard is up (messaging came back while the user types): the list
+    // keeps above the raised bar.
+    chatListView_ = new QX_EMChatMessageView(QRectF(listFrame()), isCircleChat() ? 1 : 0, history, this);
     chatListView_->setObjectName(QStringLiteral("chatListView"));
     chatListView_->setAutoFillBackground(false);
     chatListView_->setDelegate(this);
@@ -611,13 +611,18 @@ void QX_EMChatMessageController::viewWillDisappear(bool animated) {
 
 // ---- keyboard and layout ---------------------------------------------------------------------------
 
+QRect QX_EMChatMessageController::listFrame() const {
+    const QRect content = contentRect();
+    return {0, content.top(), content.width(),
+            qMax(0, int(qRound(content.height() - listBottomTaken_ - kChatScreenInputBarHeight)))};
+}
+
 void QX_EMChatMessageController::setListFrame(double bottomTaken, bool animated) {
+    listBottomTaken_ = bottomTaken;
     if (!chatListView_) {
         return;
     }
-    const QRect content = contentRect();
-    const QRect frame(0, content.top(), content.width(),
-                      qRound(content.height() - bottomTaken - kChatScreenInputBarHeight));
+    const QRect frame = listFrame();
     if (animated) {
         ViewAnimation::animate(chatListView_, "geometry", frame, kChatScreenSlideMs);
     } else {

@@ -186,7 +186,10 @@ private:
     void closeForEndedCircle(int reason);
     void keyboardWillShown(const QVariantMap &userInfo);
     void keyboardWillBeHidden();
+    // The list's frame with `bottomTaken` points above the input bar taken (the keyboard's, a
+    // panel's); kept, so the list built again keeps the room.
     void setListFrame(double bottomTaken, bool animated);
+    [[nodiscard]] QRect listFrame() const;
     void scrollToLastRow(TableView::ScrollPosition position, bool animated);
     [[nodiscard]] QString singleConversationId() const;
     // A single chat's friend is the peer of the conversation handed in, when there is one; true
@@ -222,6 +225,8 @@ private:
     // How many of the newest messages the list holds (those that came while it was open too).
     int messageNumber_ = kPageSize;
     bool covered_ = false;  // disappeared since it last appeared
+    // The room the keyboard or a panel of the input bar takes below the list now.
+    double listBottomTaken_ = 0;
     // Covered by a message's whole text: back from reading it, the chat stays where it was.
     bool readingWholeText_ = false;
     QPointer<QX_EMChatMessageView> chatListView_;
