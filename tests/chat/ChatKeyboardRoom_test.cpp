@@ -36,6 +36,7 @@ protected:
     // The phone starts with messaging away: the user's stored chats open, the address data loads,
     // and the sign-in is tried again and again.
     void startWithMessagingAway() {
+        client()->logout(false);
         ScriptedServiceNetwork::of(*service_).drop(kMe);
         const QString chat = server_.moduleUrl(kChatModule);
         hub_->loginEMWithGroupListURLString(chat + "grouplist.json?userId=12", chat + "userbookinfo.json?userId=12&userType=2",
@@ -45,7 +46,7 @@ protected:
         ASSERT_FALSE(client()->isLoggedIn());
         const EMConversationPtr conversation = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, true);
         ASSERT_NE(conversation, nullptr);
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = int(conversation->messagesCount()) + 1; i <= 12; ++i) {
             auto message = EMMessage::create(kPeer, kPeer, kMe, EMTextMessageBody{QStringLiteral("第%1条").arg(i)});
             message->messageId = QStringLiteral("h%1").arg(i);
             message->direction = EMMessageDirectionReceive;
@@ -90,51 +91,70 @@ protected:
     NavigationController *nav_ = nullptr;
 };
 
+// On each phone the keyboard's height (216 points, 226 from 414 wide) is taken from the list:
+// the bar (50 high) sits on the keyboard, the list ends under the bar's top line (as it does
+// without the keyboard), and the last row ends with the list.
 TEST_F(ChatKeyboardRoomTest, TheRowsStayAboveTheRaisedBarWhenMessagingComesBack) {
-    startWithMessagingAway();
-    auto *chat = new QX_EMChatMessageController(0, QStringLiteral("周周"));
-    chat->friendId = QStringLiteral("25");
-    nav_->pushViewController(chat, false);
-    ASSERT_TRUE(ui::waitFor([chat] { return chat->msgInputView() != nullptr && chat->chatListView() != nullptr; }));
-    ui::processEvents();
-    ASSERT_EQ(chat->chatListView()->datasource().size(), 12);
+    struct Phone {
+        QSize size;
+        QRect bar;       // with the keyboard up
+        QRect list;
+        QRect barDown;   // without it
+        QRect listDown;
+    };
+    const Phone phones[] = {
+        {{375, 667}, {0, 401, 375, 50}, {0, 64, 375, 338}, {0, 617, 375, 50}, {0, 64, 375, 554}},
+        {{320, 480}, {0, 214, 320, 50}, {0, 64, 320, 151}, {0, 430, 320, 50}, {0, 64, 320, 367}},
+        {{414, 736}, {0, 460, 414, 50}, {0, 64, 414, 397}, {0, 686, 414, 50}, {0, 64, 414, 623}},
+    };
+    for (const Phone &phone : phones) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(phone.size.width()).arg(phone.size.height()).toStdString());
+        nav_->popToRootViewController(false);
+        ui::spin();
+        ui::setPhoneSize(phone.size);
+        startWithMessagingAway();
+        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("周周"));
+        chat->friendId = QStringLiteral("25");
+        nav_->pushViewController(chat, false);
+        ASSERT_TRUE(ui::waitFor([chat] { return chat->msgInputView() != nullptr && chat->chatListView() != nullptr; }));
+        ui::processEvents();
+        ASSERT_EQ(chat->chatListView()->datasource().size(), 12);
 
-    MessageInputViewText *box = chat->msgInputView()->keyboardViewText();
-    ASSERT_TRUE(ui::tap(box));
-    ASSERT_TRUE(ui::type(box, QStringLiteral("draft two")));
-    settleSlides();
-    ASSERT_TRUE(Keyboard::shared().isVisible());
-    // On a 375 × 667 phone the keyboard takes 216 points: the bar (50 high) sits on it at 401,
-    // the list ends at 402 (under the bar's top line, as without the keyboard), and the last row
-    // ends with the list.
-    const Layout typing = layoutOf(chat);
-    EXPECT_EQ(typing.bar, QRect(0, 401, 375, 50));
-    EXPECT_EQ(typing.list, QRect(0, 64, 375, 338));
-    EXPECT_EQ(typing.lastRowEnd, 402);
+        MessageInputViewText *box = chat->msgInputView()->keyboardViewText();
+        ASSERT_TRUE(ui::tap(box));
+        ASSERT_TRUE(ui::type(box, QStringLiteral("draft two")));
+        settleSlides();
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+        const Layout typing = layoutOf(chat);
+        EXPECT_EQ(typing.bar, phone.bar);
+        EXPECT_EQ(typing.list, phone.list);
+        EXPECT_EQ(typing.lastRowEnd, phone.list.bottom() + 1);
 
-    // Messaging comes back: the hub signs in, loads the address data, and the chat builds its list.
-    const QX_EMChatMessageView *before = chat->chatListView();
-    ScriptedServiceNetwork::of(*service_).restore(kMe);
-    ASSERT_TRUE(ui::waitFor([chat, before] { return chat->chatListView() != before; }, 8000, "the list built again"));
-    ASSERT_TRUE(client()->isLoggedIn());
-    settleSlides();
+        // Messaging comes back: the hub signs in, loads the address data, and the chat builds its
+        // list again.
+        const QX_EMChatMessageView *before = chat->chatListView();
+        ScriptedServiceNetwork::of(*service_).restore(kMe);
+        ASSERT_TRUE(ui::waitFor([chat, before] { return chat->chatListView() != before; }, 8000, "the list built again"));
+        ASSERT_TRUE(client()->isLoggedIn());
+        settleSlides();
 
-    EXPECT_TRUE(Keyboard::shared().isVisible());
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("draft two"));
-    EXPECT_EQ(chat->chatListView()->datasource().size(), 12);
-    const Layout back = layoutOf(chat);
-    EXPECT_EQ(back.bar, QRect(0, 401, 375, 50));
-    EXPECT_EQ(back.list, QRect(0, 64, 375, 338));
-    EXPECT_EQ(back.lastRowEnd, 402);
-    ui::screenshot(QStringLiteral("ChatScreen_keyboard_after_reconnect"));
+        EXPECT_TRUE(Keyboard::shared().isVisible());
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("draft two"));
+        EXPECT_EQ(chat->chatListView()->datasource().size(), 12);
+        const Layout back = layoutOf(chat);
+        EXPECT_EQ(back.bar, phone.bar);
+        EXPECT_EQ(back.list, phone.list);
+        EXPECT_EQ(back.lastRowEnd, phone.list.bottom() + 1);
+        ui::screenshot(QStringLiteral("ChatScreen_keyboard_after_reconnect_%1").arg(phone.size.width()));
 
-    // The keyboard goes: the list takes its room back, down to the bar.
-    Keyboard::shared().dismiss();
-    settleSlides();
-    const Layout closed = layoutOf(chat);
-    EXPECT_EQ(closed.bar, QRect(0, 617, 375, 50));
-    EXPECT_EQ(closed.list, QRect(0, 64, 375, 554));
-    EXPECT_EQ(closed.lastRowEnd, 618);
+        // The keyboard goes: the list takes its room back, down to the bar.
+        Keyboard::shared().dismiss();
+        settleSlides();
+        const Layout closed = layoutOf(chat);
+        EXPECT_EQ(closed.bar, phone.barDown);
+        EXPECT_EQ(closed.list, phone.listDown);
+        EXPECT_EQ(closed.lastRowEnd, phone.listDown.bottom() + 1);
+    }
 }
 
 }  // namespace
