@@ -4,7 +4,6 @@
 #include "platform/ui/ScrollView.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QResizeEvent>
 
 LoadMoreFooter::LoadMoreFooter(std::function<void()> action, QWidget *parent)
@@ -90,16 +89,5 @@ void LoadMoreFooter::setHasMoreData(bool hasMore) {
         setState(State::NoMoreData);
     } else if (state_ != State::Idle || failed_) {
         setState(State::Idle);
-    }
-}
-
-void LoadMoreFooter::mousePressEvent(QMouseEvent *event) {
-    event->accept();
-}
-
-void LoadMoreFooter::mouseReleaseEvent(QMouseEvent *event) {
-    event->accept();
-    if (rect().contains(event->position().toPoint())) {
-        beginLoading();
     }
 }

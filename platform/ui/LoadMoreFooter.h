@@ -14,7 +14,9 @@ class QLabel;
 // A list tells it after each page it shows whether more may follow (setHasMoreData): after the
 // last page it says so and asks for nothing, and a new first page with more behind it makes it
 // ready again. A page that did not come (endLoadingWithFailure) leaves it ready with
-// "加载失败，点击或上拉重试": the next pull or tap asks again.
+// "加载失败，点击或上拉重试": the next pull or tap asks again. The footer takes no press of its
+// own: the scroll view under it does, so a pull that starts on the footer drags the list, and a
+// tap on it (ScrollView) begins loading.
 class LoadMoreFooter final : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +45,6 @@ public:
     [[nodiscard]] bool isFooterHidden() const { return footerHidden_; }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -465,7 +465,12 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event) {
         endDrag();
     } else {
         forgetPressInEnclosingViews();
-        tapAt(mapFromGlobal(event->globalPosition().toPoint()));
+        const QPoint point = mapFromGlobal(event->globalPosition().toPoint());
+        if (loadMoreFooter_ && loadMoreFooter_->isVisible() && loadMoreFooter_->geometry().contains(point)) {
+            loadMoreFooter_->beginLoading();  // a tap on the footer asks as a pull would
+        } else {
+            tapAt(point);
+        }
     }
 }
 
@@ -523,6 +528,17 @@ void ScrollView::endDrag() {
         return;
     }
     if (!decelerate) {
+        if (refreshing) {
+            // Released exactly where the open header rests (a pull of just its height): nothing
+            // moves, but the refresh the header now shows runs all the same, as after a move.
+            Dispatch::async(
+                [self] {
+                    if (self && self->refreshHeader_ && self->refreshHeader_->isRefreshing()) {
+                        self->refreshHeader_->runAction();
+                    }
+                },
+                this);
+        }
         checkLoadMore();
         reportRest();
         return;

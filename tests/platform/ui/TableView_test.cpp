@@ -1,3 +1,4 @@
+#include "TextFit.h"
 #include "Ui.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/LoadMoreFooter.h"
@@ -290,6 +291,92 @@ TEST_F(TableViewTest, PullToRefreshAndLoadMore) {
     EXPECT_EQ(table.loadMoreFooter()->text(), "没有更多数据了");
     table.loadMoreFooter()->beginLoading();
     EXPECT_EQ(loads, 2);
+}
+
+// A pull released at the header's height, just short of it or just past it, in windows of the
+// three phone sizes: from the height on it refreshes, the header saying so until the list ends
+// the refresh, and the next pull refreshes again; short of it nothing is asked. Released exactly
+// at the height the content rests where the open header holds it, with nothing left to move.
+TEST(TablePullRelease, FromTheHeadersHeightOnItRefreshesAndTheNextPullDoesToo) {
+    const QSize windows[] = {{320, 480}, {375, 667}, {414, 736}};
+    const int pulls[] = {RefreshHeader::kHeight - 1, RefreshHeader::kHeight, RefreshHeader::kHeight + 1};
+    for (const QSize &window : windows) {
+        for (const int pull : pulls) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, pulled %3").arg(window.width()).arg(window.height()).arg(pull).toStdString());
+            TableView table(TableView::Style::Plain);
+            table.resize(window);
+            table.show();
+            Rows rows(30);
+            table.setDataSource(&rows);
+            table.setDelegate(&rows);
+            int refreshes = 0;
+            table.setRefreshHeader(new RefreshHeader([&] { ++refreshes; }));
+            auto *words = table.refreshHeader()->findChild<QLabel *>();
+            ASSERT_NE(words, nullptr);
+
+            ui::dragScrollView(&table, QPoint(0, -pull), false);
+            EXPECT_EQ(ui::drawnText(words), pull >= RefreshHeader::kHeight ? "松开立即刷新" : "下拉可以刷新");
+            ui::release();
+            ui::processEvents();
+            if (pull < RefreshHeader::kHeight) {
+                EXPECT_EQ(refreshes, 0);
+                EXPECT_EQ(table.contentOffset().y(), 0);
+                EXPECT_FALSE(table.refreshHeader()->isVisible());
+                continue;
+            }
+            EXPECT_EQ(refreshes, 1);
+            EXPECT_EQ(table.contentOffset().y(), -RefreshHeader::kHeight);
+            EXPECT_EQ(ui::drawnText(words), "正在刷新数据中...");
+            table.refreshHeader()->endRefreshing();
+            ui::processEvents();
+            EXPECT_EQ(table.contentOffset().y(), 0);
+            EXPECT_FALSE(table.refreshHeader()->isVisible());
+
+            ui::dragScrollView(&table, QPoint(0, -pull));
+            EXPECT_EQ(refreshes, 2) << "the next pull";
+            EXPECT_EQ(ui::drawnText(words), "正在刷新数据中...");
+        }
+    }
+}
+
+// A pull-up that starts on the footer, in windows of the three phone sizes: after a page that
+// did not come the footer at the list's end says so, and a finger put down on it and pushed up
+// drags the list and asks again, as from a row; a tap on it asks again too.
+TEST(TableFooterPress, APullUpStartingOnTheFooterAsksAgainAndATapDoesToo) {
+    const QSize windows[] = {{320, 480}, {375, 667}, {414, 736}};
+    for (const QSize &window : windows) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(window.width()).arg(window.height()).toStdString());
+        TableView table(TableView::Style::Plain);
+        table.resize(window);
+        table.show();
+        Rows rows(30);
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        int loads = 0;
+        table.setLoadMoreFooter(new LoadMoreFooter([&] {
+            ++loads;
+            table.loadMoreFooter()->endLoadingWithFailure();
+        }));
+        LoadMoreFooter *footer = table.loadMoreFooter();
+        ui::dragScrollView(&table, table.maximumContentOffset());
+        ASSERT_EQ(loads, 1);
+        auto *words = footer->findChild<QLabel *>();
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(ui::drawnText(words), "加载失败，点击或上拉重试");
+        EXPECT_EQ(footer->geometry().bottom() + 1, table.height()) << "the footer at the list's end";
+
+        const QPoint start(footer->width() / 2, LoadMoreFooter::kHeight / 2);
+        ASSERT_TRUE(ui::drag(footer, start, start - QPoint(0, 120), 12));
+        ui::processEvents();
+        EXPECT_EQ(loads, 2) << "the pull from the footer";
+        EXPECT_EQ(table.contentOffset(), table.maximumContentOffset()) << "the list springs back";
+        EXPECT_EQ(table.indexPathsForSelectedRows(), QList<IndexPath>());
+
+        ASSERT_TRUE(ui::tap(footer));
+        ui::processEvents();
+        EXPECT_EQ(loads, 3) << "a tap on the footer";
+        EXPECT_EQ(table.indexPathsForSelectedRows(), QList<IndexPath>());
+    }
 }
 
 // A page that comes back (or fails) while the finger still pushes the footer up leaves the footer
