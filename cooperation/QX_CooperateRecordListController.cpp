@@ -54,7 +54,9 @@ void QX_CooperateRecordListController::addRefreshAction() {
     }));
 }
 
-void QX_CooperateRecordListController::dataRequest() { requestPage(tableView_->paging().askFirst()); }
+// The same list every time (the user's own records): asked again, the rows shown stay the list's
+// until page 1 comes, and a pull-down that fails leaves a pull-up to go on after them.
+void QX_CooperateRecordListController::dataRequest() { requestPage(tableView_->paging().askAgain()); }
 
 void QX_CooperateRecordListController::requstDataActionWithRefreshAction() {
     if (const QX_ListPaging::Ask ask = tableView_->paging().askMore()) {

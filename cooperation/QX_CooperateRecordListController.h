@@ -11,8 +11,9 @@ class QX_CooperateServers;
 // The user's own project lists (collected, applied for): ten rows a page in a grouped table
 // without view counts, pull-down for page 1 again, pull-up for the next page. An empty list says
 // so (the list's own words); a failed page says "网络错误！", and a failed first page leaves the
-// list saying that it failed, tried again by a tap on the text or a pull-down. A row opens the
-// project. The page number advances only once a page has arrived.
+// list saying that it failed, tried again by a tap on the text or a pull-down; a failed pull-down
+// keeps the rows, and the next pull-up asks for the page after them. A row opens the project. The
+// page number advances only once a page has arrived.
 class QX_CooperateRecordListController : public QX_BaseViewController, public QX_CooperateTableViewDelegate {
     Q_OBJECT
 public:
@@ -20,7 +21,8 @@ public:
     ~QX_CooperateRecordListController() override;
 
     void layoutSubviews() override;
-    // Page 1, replacing the rows.
+    // Page 1, replacing the rows when it comes (opening, a pull-down, a change of the records);
+    // the rows shown stay until then, and after a failure.
     void dataRequest() override;
     // The page after the last one that arrived, appended.
     void requstDataActionWithRefreshAction();

@@ -226,6 +226,31 @@ TEST_F(ChatScreenTest, APullAfterAHundredArrivalsBringsTheThirtyJustOlderAndKeep
     EXPECT_EQ(shownTexts(chat), history + arrived + QStringList{QStringLiteral("盖住时来的")});
 }
 
+// A pull released exactly at the refresh header's height, where it reads "松开立即刷新", brings
+// the thirty older messages and the header closes; the next such pull goes on further back.
+TEST_F(ChatScreenTest, APullReleasedAtTheHeadersHeightBringsOlderMessagesAndTheNextPullToo) {
+    storeHistory(70);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    ASSERT_EQ(shownTexts(chat).first(), QStringLiteral("第41条"));
+    TableView *table = chat->chatListView()->chatTableView();
+    RefreshHeader *header = table->refreshHeader();
+    ASSERT_NE(header, nullptr);
+    auto *words = header->findChild<QLabel *>();
+    ASSERT_NE(words, nullptr);
+    for (const char *oldest : {"第11条", "第1条"}) {
+        SCOPED_TRACE(oldest);
+        ui::scrollInStrokes(table, table->minimumContentOffset());
+        ui::dragScrollView(table, table->minimumContentOffset() - QPoint(0, RefreshHeader::kHeight), false);
+        EXPECT_EQ(ui::drawnText(words), QStringLiteral("松开立即刷新"));
+        ui::release();
+        ASSERT_TRUE(ui::waitFor([table] { return !table->refreshHeader()->isRefreshing(); }));
+        ui::processEvents();
+        EXPECT_EQ(shownTexts(chat).first(), QString::fromUtf8(oldest));
+        EXPECT_FALSE(header->isVisible()) << "the header closed";
+    }
+}
+
 TEST_F(ChatScreenTest, TitleComesFromTheUserBookAndSystemAccountsHaveNoPersonButton) {
     addPerson(QStringLiteral("25"), QStringLiteral("陈伟"));
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"), QStringLiteral("传入的标题"));

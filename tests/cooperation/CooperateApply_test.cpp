@@ -238,6 +238,71 @@ TEST_F(CooperateApplyTest, CollectionsAndApplications) {
     waitHandled();
 }
 
+// A pull-down of the collections or the applications that fails keeps the rows shown, and the
+// next pull-up asks for the page after them and adds it below.
+TEST_F(CooperateApplyTest, AFailedPullDownKeepsTheRecordsAndAPullUpGoesOnFromThem) {
+    const struct {
+        const char *endpoint;
+        std::function<QX_CooperateRecordListController *()> make;
+    } lists[] = {
+        {"querycollect.json", [] { return new QX_cooperateCollectionController; }},
+        {"queryapply.json", [] { return new QX_cooperateApplicationController; }},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.endpoint);
+        const QString endpoint = QString::fromLatin1(list.endpoint);
+        const auto pagesAsked = [&] {
+            QStringList pages;
+            for (const auto &request : coopSent(endpoint)) {
+                pages << QUrlQuery(request.query).queryItemValue("pageNow");
+            }
+            return pages;
+        };
+        const auto rowTexts = [](QX_CooperateRecordListController *screen) {
+            QStringList names;
+            for (const QX_CooperateEntity &record : screen->tableView()->datasourceArr) {
+                names << record.projectName;
+            }
+            return names;
+        };
+        serveCoop(endpoint, okArray(projects(1, 10)));
+        QX_CooperateRecordListController *screen = list.make();
+        push(screen);
+        ASSERT_TRUE(ui::waitFor([&] { return screen->tableView()->datasourceArr.size() == 10; }));
+        serveCoop(endpoint, okArray(projects(11, 10)));
+        ui::pullUp(screen->tableView());
+        ASSERT_TRUE(ui::waitFor([&] { return screen->tableView()->datasourceArr.size() == 20; }));
+        waitHandled();
+
+        serveCoopRaw(endpoint, R"({"status":1,"data":[]})", 500);
+        ui::pullDown(screen->tableView());
+        EXPECT_EQ(takeNotice(), "网络错误！");
+        ASSERT_TRUE(ui::waitFor([&] { return !screen->tableView()->refreshHeader()->isRefreshing(); }));
+        EXPECT_EQ(rowTexts(screen).size(), 20);
+        EXPECT_EQ(UITableView_EmptyData::failureView(screen->tableView()), nullptr);
+
+        serveCoop(endpoint, okArray(projects(21, 4)));
+        ui::pullUp(screen->tableView());
+        ASSERT_TRUE(ui::waitFor([&] { return coopSent(endpoint).size() == 4; }));
+        waitHandled();
+        EXPECT_EQ(pagesAsked(), (QStringList{"1", "2", "1", "3"}));
+        QStringList expected;
+        for (int i = 1; i <= 24; ++i) {
+            expected << QStringLiteral("项目%1").arg(i);
+        }
+        EXPECT_EQ(rowTexts(screen), expected);
+        EXPECT_EQ(screen->pageNow(), 3);
+        // What the list draws at its end: the last row added, and the footer saying no more follow.
+        ui::scrollInStrokes(screen->tableView(), screen->tableView()->maximumContentOffset());
+        EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("项目24")));
+        EXPECT_EQ(ui::drawnText(screen->tableView()->loadMoreFooter()->findChild<QLabel *>()),
+                  QStringLiteral("没有更多数据了"));
+        nav_->popToRootViewController(false);
+        ui::spin();
+        server_.clearRequests();
+    }
+}
+
 // An empty collection or application list says it is empty, in its own words; a failed first
 // page says it failed instead, and a tap on that text asks again.
 TEST_F(CooperateApplyTest, EmptyAndFailedRecordListsSaySo) {

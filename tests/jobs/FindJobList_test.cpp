@@ -126,6 +126,51 @@ TEST_F(FindJobListTest, PagesGrowByTenAtPageOneAndRepliesReplaceTheRows) {
     EXPECT_TRUE(list_->listTableView()->dataSourceArray().isEmpty());
 }
 
+// On every phone: a pull released exactly at the refresh header's height asks for the list again
+// and the header closes with the reply; after a longer list that did not come, a pull-up that
+// starts on the footer saying so asks for it again.
+TEST_F(FindJobListTest, APullAtTheHeadersHeightAndAPullUpFromTheFailedFooterAsk) {
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        delete window_;
+        window_ = nullptr;
+        ui::spin();
+        server_.clearRequests();
+        ui::setPhoneSize(phone);
+        server_.on(kHrModule, "searchjob.json", jobPage(10));
+        open();
+        tabs_->setTabBarHidden(true);  // as the job search under the list keeps it
+        ui::spin();
+        ASSERT_TRUE(waitForLoads(1));
+        QX_FindJobApplyAndCollectTableView *table = list_->listTableView();
+
+        server_.on(kHrModule, "searchjob.json", jobPage(9));
+        ui::pullDownBy(table, RefreshHeader::kHeight);
+        ASSERT_TRUE(waitForLoads(2));
+        EXPECT_EQ(sent().last().query.section("pageIndex=", 1), "1&pageSize=10");
+        EXPECT_EQ(table->dataSourceArray().size(), 9);
+        EXPECT_FALSE(table->refreshHeader()->isVisible()) << "the header closed";
+
+        server_.on(kHrModule, "searchjob.json", jobPage(10));
+        ui::pullDown(table);
+        ASSERT_TRUE(waitForLoads(3));
+        server_.on(kHrModule, "searchjob.json", QByteArray("{}"), 500);
+        ui::pullUp(table);
+        ASSERT_TRUE(waitForLoads(4));
+        EXPECT_EQ(takeNotice(), "数据加载失败，请稍后再试");
+        auto *footerWords = table->loadMoreFooter()->findChild<QLabel *>();
+        ASSERT_NE(footerWords, nullptr);
+        EXPECT_EQ(ui::drawnText(footerWords), QStringLiteral("加载失败，点击或上拉重试"));
+
+        server_.on(kHrModule, "searchjob.json", jobPage(20));
+        ui::pullUpFromFooter(table);
+        ASSERT_TRUE(waitForLoads(5));
+        EXPECT_EQ(sent().last().query.section("pageIndex=", 1), "1&pageSize=20");
+        EXPECT_EQ(table->dataSourceArray().size(), 20);
+        ui::screenshot(QStringLiteral("jobs_result_list_pulled_from_footer_%1").arg(phone.width()));
+    }
+}
+
 // Rows of long, English, mixed and markup-shaped texts: each text whole or ending in "…", the view count clear
 // of the salary and the place, nothing cut.
 TEST_F(FindJobListTest, LongTextsStayWithinTheirRows) {

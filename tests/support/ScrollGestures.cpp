@@ -83,6 +83,24 @@ void pullDown(TableView *table) {
     spin();
 }
 
+void pullDownBy(TableView *table, int distance) {
+    scrollInStrokes(table, table->minimumContentOffset());
+    dragScrollView(table, table->minimumContentOffset() - QPoint(0, distance));
+    spin();
+}
+
+void pullUpFromFooter(TableView *table) {
+    scrollInStrokes(table, table->maximumContentOffset());
+    LoadMoreFooter *footer = table->loadMoreFooter();
+    if (!footer || !footer->isVisible()) {
+        ADD_FAILURE() << "pullUpFromFooter: no footer in view";
+        return;
+    }
+    const QPoint start(footer->width() / 2, LoadMoreFooter::kHeight / 2);
+    drag(footer, start, start - QPoint(0, 120), 12);
+    spin();
+}
+
 void pullUp(TableView *table) {
     const QPoint end = table->maximumContentOffset();
     scrollInStrokes(table, QPoint(end.x(), qMax(table->minimumContentOffset().y(), end.y() - 100)));

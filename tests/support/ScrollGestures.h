@@ -26,10 +26,15 @@ void scrollIntoView(QWidget *widget);
 
 // The finger brings the list back to its top and pulls it down past its refresh control.
 void pullDown(TableView *table);
+// The same, released `distance` points down from the top (the header's height: where the header
+// reads "松开立即刷新" and its open inset holds the content right where the finger left it).
+void pullDownBy(TableView *table, int distance);
 // The finger brings the list near its end and pushes it up past the load-more footer, so the
 // footer comes into full view even where it already was.
 void pullUp(TableView *table);
-// The same pull, but the finger stays down once the footer is in view: `whileHeld` runs (an
+// The finger brings the list to its end, goes down on the footer there and pushes it up 120 points.
+void pullUpFromFooter(TableView *table);
+// The same pull as pullUp, but the finger stays down once the footer is in view: `whileHeld` runs (an
 // answer arrives, say), then the finger pushes on another hundred points in small moves and lifts.
 void pullUpHolding(TableView *table, const std::function<void()> &whileHeld);
 
