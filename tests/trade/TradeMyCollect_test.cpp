@@ -134,6 +134,50 @@ TEST_F(TradeMyCollectTest, OpeningAsksForBothFirstPagesAndEachTabPagesOnItsOwn) 
     EXPECT_EQ(detail->buyId(), "2002");
 }
 
+// A pull-up while a tab's pull-down is on its way asks nothing; a pull-down that fails keeps the
+// tab's rows, and the next pull-up asks for the page after them.
+TEST_F(TradeMyCollectTest, APullUpWaitsForThePullDownAndGoesOnFromTheRowsAfterAFailedOne) {
+    answerCollections(25, 3);
+    open();
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10 && view()->buyArray().size() == 3; }));
+    ui::pullUp(view()->sellTableView());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 20; }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    const auto sellPages = [&] {
+        QStringList pages;
+        for (const TestServer::Request &r : asked(kCollectList)) {
+            if (r.queryValue("typeId") == "1") {
+                pages << r.queryValue("pageNow");
+            }
+        }
+        return pages;
+    };
+    gate_.hold("lists");
+    ui::pullDown(view()->sellTableView());
+    ASSERT_TRUE(ui::waitFor([&] { return sellPages().size() == 3; }));
+    ui::pullUp(view()->sellTableView());
+    gate_.release("lists");
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10; }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(sellPages(), QStringList({"1", "2", "1"}));
+
+    ui::pullUp(view()->sellTableView());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 20; }));
+    server_.on(kTradeModule, kCollectList, "{}", 500);
+    ui::pullDown(view()->sellTableView());
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(view()->sellArray().size(), 20);
+    answerCollections(25, 3);
+    ui::pullUp(view()->sellTableView());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 25; }));
+    EXPECT_EQ(sellPages(), QStringList({"1", "2", "1", "2", "1", "3"}));
+    EXPECT_EQ(view()->sellArray().at(10).commodityId, "1010");
+    EXPECT_EQ(view()->sellArray().last().commodityId, "1024");
+    EXPECT_EQ(view()->sellTableView()->loadMoreFooter()->text(), "没有更多数据了");
+}
+
 TEST_F(TradeMyCollectTest, EachReloadNotificationReloadsPageOneOfItsTab) {
     answerCollections(25, 12);
     open();

@@ -603,6 +603,43 @@ TEST_F(TradeMySellTest, AFailedPullUpIsAskedAgain) {
     EXPECT_EQ(screen_->mySellArray().size(), 20) << "screen and view read one row list";
 }
 
+// A pull-up while the pull-down's page 1 is on its way asks nothing: a page after the old rows
+// would land after the new page 1 (rows 21–25 after rows 1–10, page 2 skipped for good). Once page
+// 1 came, a pull-up asks for page 2 and the rows follow each other.
+TEST_F(TradeMySellTest, APullUpWhilePageOneIsOnItsWayAsksNothingAndTheListGoesOnFromIt) {
+    answerPosts(25);
+    open();
+    ASSERT_TRUE(waitForRows(10));
+    ui::pullUp(view()->mySellTab());
+    ASSERT_TRUE(waitForRows(20));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    gate_.hold("page-1");
+    gate_.hold("page-3");
+    ui::pullDown(view()->mySellTab());
+    ASSERT_TRUE(ui::waitFor([&] { return pagesAsked().size() == 3; }));
+    ui::pullUp(view()->mySellTab());
+    gate_.release("page-1");
+    ASSERT_TRUE(waitForRows(10));
+    gate_.release("page-3");
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    ui::spin();
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "1"}));
+    EXPECT_EQ(view()->mySellArray().size(), 10);
+
+    ui::pullUp(view()->mySellTab());
+    ASSERT_TRUE(waitForRows(20));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "1", "2"}));
+    QStringList names;
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) {
+        names << view()->mySellArray().at(i).commodityName;
+        expected << QStringLiteral("台灯%1").arg(i);
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(view()->sellPageNow(), 2);
+}
+
 // A refused or misshapen page is a failed one: the rows stay and the failure text shows, never
 // "暂无数据" as for a list that is really empty.
 TEST_F(TradeMySellTest, ARefusedPageSaysItFailedAndKeepsTheRows) {

@@ -8,14 +8,16 @@ QX_TradeMyBuyView::QX_TradeMyBuyView(const QRect &frame, QWidget *parent)
                             QX_TradeMyBuyCell::kHeight, QStringLiteral("确定删除"), QStringLiteral("确定")},
                            parent) {}
 
-void QX_TradeMyBuyView::getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount, bool isAddMore) {
+bool QX_TradeMyBuyView::getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount,
+                                                     const QX_ListPaging::Ask &ask) {
     // A page without rows counts like any page.
-    if (isAddMore) {
-        myBuyArray_.append(rows);
-    } else {
-        myBuyArray_ = rows;
-    }
-    pageArrived(pageCount, isAddMore, true);
+    return pageCame(ask, pageCount, [this, &rows, &ask] {
+        if (ask.isFirst()) {
+            myBuyArray_ = rows;
+        } else {
+            myBuyArray_.append(rows);
+        }
+    });
 }
 
 void QX_TradeMyBuyView::changeMyBuyWith(const QList<QX_TradeMyBuyEntity> &rows) {
@@ -70,9 +72,9 @@ void QX_TradeMyBuyView::refreshAsked() {
     }
 }
 
-void QX_TradeMyBuyView::pageAsked(qint64 page) {
+void QX_TradeMyBuyView::pageAsked(const QX_ListPaging::Ask &ask) {
     if (QX_TradeMyBuyViewDelegate *delegate = delegate_.get()) {
-        delegate->refreshMyBuyDataWithPageNow(page);
+        delegate->refreshMyBuyDataWithPageNow(ask);
     }
 }
 

@@ -12,7 +12,8 @@ class QX_TradeMyBuyViewDelegate {
 public:
     virtual ~QX_TradeMyBuyViewDelegate() = default;
     virtual void refreshMyBuyData() {}
-    virtual void refreshMyBuyDataWithPageNow(qint64 page) { Q_UNUSED(page) }
+    // The page `ask` of the list's paging, after the rows shown.
+    virtual void refreshMyBuyDataWithPageNow(const QX_ListPaging::Ask &ask) { Q_UNUSED(ask) }
     virtual void deleteMyBuyStatusIndexPathRow(qint64 row) { Q_UNUSED(row) }
     virtual void refreshMyBuyStatusIndexPath(const IndexPath &path) { Q_UNUSED(path) }
     virtual void updateMyBuyStatusIndexPathRow(qint64 row) { Q_UNUSED(row) }
@@ -34,7 +35,10 @@ public:
     void setDelegate(QX_TradeMyBuyViewDelegate *delegate) { delegate_ = delegate; }
     void setCellSelectDelegate(QX_TradeMyBuyViewCellDidSelectDelegate *delegate) { cellSelectDelegate_ = delegate; }
 
-    void getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount, bool isAddMore);
+    // The rows of `ask` came, with the server's count of pages: they replace the rows (page 1) or
+    // follow them. False for an answer of a list asked again since (the rows are dropped).
+    bool getValueMyBuyDataWithDataArr(const QList<QX_TradeMyBuyEntity> &rows, qint64 pageCount,
+                                      const QX_ListPaging::Ask &ask);
     void changeMyBuyWith(const QList<QX_TradeMyBuyEntity> &rows);
     // Puts `time` into the time label of the row of the post with this id, when it is on screen
     // (the list may have been loaded again since the post's row was tapped).
@@ -56,7 +60,7 @@ protected:
     void fillCell(TableViewCell *cell, const IndexPath &path) override;
     void rowSelected(int row) override;
     void refreshAsked() override;
-    void pageAsked(qint64 page) override;
+    void pageAsked(const QX_ListPaging::Ask &ask) override;
     void deleteConfirmed(qint64 row) override;
 
 private:

@@ -18,7 +18,6 @@ QX_TradeMyBuyViewController::QX_TradeMyBuyViewController(QWidget *parent)
 QX_TradeMyBuyViewController::~QX_TradeMyBuyViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
 void QX_TradeMyBuyViewController::viewDidLoad() {
-    buyPageNow_ = 1;
     isShowLoad_ = true;
     QX_BaseViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, QX_TradeRootViewController::kReloadBuyData,
@@ -34,57 +33,55 @@ void QX_TradeMyBuyViewController::layoutSubviews() {
     myBuyView_->show();
 }
 
-void QX_TradeMyBuyViewController::dataRequest() {
-    buyPageNow_ = 1;
-    requestMyBuyDateIsAddMore(false);
-}
+// Page 1 of the same list every time (opening, a pull-down, a change of the user's own): the rows
+// shown stay the list's until it comes, and after a failure.
+void QX_TradeMyBuyViewController::dataRequest() { requestMyBuyDateIsAddMore(myBuyView_->paging().askAgain()); }
 
 QString QX_TradeMyBuyViewController::userId() const {
     const AppDelegate *session = appDelegate();
     return session ? session->idUser : QString();
 }
 
-void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(bool isAddMore) {
+void QX_TradeMyBuyViewController::requestMyBuyDateIsAddMore(const QX_ListPaging::Ask &ask) {
+    if (!ask) {
+        return;
+    }
+    buyPageNow_ = ask.page;
     const QString url = QX_UrlQuery::urlWithEndpoint(ipTradeAddress, QStringLiteral("querybuy.json"),
                                                      {{QStringLiteral("userId"), userId()},
-                                                      {QStringLiteral("pageNow"), QString::number(buyPageNow_)},
+                                                      {QStringLiteral("pageNow"), QString::number(ask.page)},
                                                       {QStringLiteral("pageSize"), QStringLiteral("10")}});
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
-    const quint64 generation = isAddMore ? myBuyView_->generation() : myBuyView_->listReloading();
     myBuyServer_->requestMyBuyDataWithUrl(
         url,
-        [this, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, ask](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
-            if (!myBuyView_->isCurrent(generation)) {
-                return;  // a page of the rows before the list was loaded again
-            }
-            if (!isAddMore) {
-                myBuyView_->firstPageCame();
+            if (!myBuyView_->isCurrent(ask)) {
+                return;  // a page of the rows before the list was asked again
             }
             if (dataDict.totalCount.toLongLong() == 0) {
-                if (isAddMore) {
-                    myBuyView_->pageFailed();
-                }
+                // Nothing to show: the rows shown stay, and the next pull asks again.
+                myBuyView_->pageEnded(ask, myBuyView_->pageCount());
                 showNoticeView(QStringLiteral("暂无数据"));
                 return;
             }
-            myBuyView_->getValueMyBuyDataWithDataArr(dataDict.myBuyArr, dataDict.pageCount.toLongLong(), isAddMore);
+            myBuyView_->getValueMyBuyDataWithDataArr(dataDict.myBuyArr, dataDict.pageCount.toLongLong(), ask);
         },
-        [this, isAddMore, generation] {
+        [this, ask] {
             stopLoading();
-            myBuyView_->requestFailed(isAddMore, generation);
-            showNoticeView(QStringLiteral("网络错误！"));
+            if (myBuyView_->pageFailed(ask)) {
+                showNoticeView(QStringLiteral("网络错误！"));
+            }
         });
 }
 
 void QX_TradeMyBuyViewController::refreshMyBuyData() { dataRequest(); }
 
-void QX_TradeMyBuyViewController::refreshMyBuyDataWithPageNow(qint64 page) {
-    buyPageNow_ = page;
-    requestMyBuyDateIsAddMore(true);
+void QX_TradeMyBuyViewController::refreshMyBuyDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    requestMyBuyDateIsAddMore(ask);
 }
 
 bool QX_TradeMyBuyViewController::takeRow(qint64 row) {

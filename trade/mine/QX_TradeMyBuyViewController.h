@@ -26,12 +26,13 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    // Page `buyPageNow`, replacing the rows (NO) or appended (YES).
-    void requestMyBuyDateIsAddMore(bool isAddMore);
+    // The page `ask` of the list's paging: page 1 replacing the rows when it comes, a further page
+    // after them.
+    void requestMyBuyDateIsAddMore(const QX_ListPaging::Ask &ask);
 
     // QX_TradeMyBuyViewDelegate
     void refreshMyBuyData() override;
-    void refreshMyBuyDataWithPageNow(qint64 page) override;
+    void refreshMyBuyDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void deleteMyBuyStatusIndexPathRow(qint64 row) override;
     void refreshMyBuyStatusIndexPath(const IndexPath &path) override;
     void updateMyBuyStatusIndexPathRow(qint64 row) override;

@@ -73,63 +73,49 @@ TableView *QX_TradeMyCollectView::makeTable(qint64 index, int x) {
     return table;
 }
 
-void QX_TradeMyCollectView::getValueMyCollectViewSells(const QList<QX_TradeEntity> &rows, qint64 pageCount,
-                                                       bool isAddMore) {
-    rowsArrived(0, rows, pageCount, isAddMore);
+bool QX_TradeMyCollectView::getValueMyCollectViewSells(const QList<QX_TradeEntity> &rows, qint64 pageCount,
+                                                       const QX_ListPaging::Ask &ask) {
+    return rowsArrived(0, rows, pageCount, ask);
 }
 
-void QX_TradeMyCollectView::getValueMyCollectViewBuys(const QList<QX_TradeEntity> &rows, qint64 pageCount,
-                                                      bool isAddMore) {
-    rowsArrived(1, rows, pageCount, isAddMore);
+bool QX_TradeMyCollectView::getValueMyCollectViewBuys(const QList<QX_TradeEntity> &rows, qint64 pageCount,
+                                                      const QX_ListPaging::Ask &ask) {
+    return rowsArrived(1, rows, pageCount, ask);
 }
 
-void QX_TradeMyCollectView::rowsArrived(qint64 index, const QList<QX_TradeEntity> &rows, qint64 pageCount,
-                                        bool isAddMore) {
+bool QX_TradeMyCollectView::rowsArrived(qint64 index, const QList<QX_TradeEntity> &rows, qint64 pageCount,
+                                        const QX_ListPaging::Ask &ask) {
     Tab &t = tab(index);
-    t.pageCount = pageCount;
-    if (isAddMore) {
-        t.rows.append(rows);
-        // The page the pull-up asked for has come.
-        ++t.pageNow;
-        t.pageOnItsWay = false;
-    } else {
+    if (!t.paging.pageCame(ask, pageCount)) {
+        return false;
+    }
+    if (ask.isFirst()) {
         t.rows = rows;
-        t.pageNow = 1;
+    } else {
+        t.rows.append(rows);
     }
     if (t.table) {
         t.table->reloadData();
-        t.table->loadMoreFooter()->setHasMoreData(t.pageNow < t.pageCount);
     }
+    showPaging(index);
+    return true;
 }
 
-void QX_TradeMyCollectView::requestFailed(qint64 index, bool isAddMore, quint64 generation) {
-    if (!isCurrent(index, generation)) {
-        return;
+bool QX_TradeMyCollectView::pageFailed(qint64 index, const QX_ListPaging::Ask &ask) {
+    if (!tab(index).paging.pageFailed(ask)) {
+        return false;
     }
-    if (isAddMore) {
-        pageFailed(index);
-        // The footer says so; the next pull or tap asks for the page again.
-        if (TableView *table = tab(index).table) {
-            table->loadMoreFooter()->endLoadingWithFailure();
-        }
-        return;
-    }
+    showPaging(index);
+    return true;
+}
+
+void QX_TradeMyCollectView::showPaging(qint64 index) {
     QPointer<QX_TradeMyCollectView> self(this);
-    UITableView_EmptyData::setLoadFailed(tab(index).table, true, [self, index] {
+    tab(index).paging.showOn(tab(index).table, [self, index] {
         if (QX_TradeMyCollectViewDelegate *delegate = self ? self->delegate_.get() : nullptr) {
             delegate->refreshMyCollectDataCurrentIndex(index);
         }
     });
-}
-
-void QX_TradeMyCollectView::firstPageCame(qint64 index) {
-    UITableView_EmptyData::setLoadFailed(tab(index).table, false);
-}
-
-quint64 QX_TradeMyCollectView::listReloading(qint64 index) {
-    Tab &t = tab(index);
-    t.pageOnItsWay = false;
-    return ++t.generation;
 }
 
 void QX_TradeMyCollectView::leadButtonClick(qint64 index) {
@@ -164,10 +150,11 @@ void QX_TradeMyCollectView::loadMoreCollectData(qint64 index) {
         current->refreshHeader()->endRefreshing();
     }
     Tab &t = tab(index);
-    QX_TradeMyCollectViewDelegate *delegate = delegate_.get();
-    if (t.pageNow < t.pageCount && !t.pageOnItsWay && delegate) {
-        t.pageOnItsWay = true;
-        delegate->refreshMyCollectDataWithPageNow(t.pageNow + 1, index);
+    // Nothing while a page of the tab (its page 1 too) is on its way, nor after its last page.
+    if (QX_TradeMyCollectViewDelegate *delegate = delegate_.get()) {
+        if (const QX_ListPaging::Ask ask = t.paging.askMore()) {
+            delegate->refreshMyCollectDataWithPageNow(ask, index);
+        }
     }
     if (t.table) {
         t.table->loadMoreFooter()->endLoading();

@@ -22,8 +22,6 @@ QX_TradeMyCollectViewController::~QX_TradeMyCollectViewController() {
 }
 
 void QX_TradeMyCollectViewController::viewDidLoad() {
-    sellPageNow_ = 1;
-    buyPageNow_ = 1;
     viewIndex_ = 0;
     isShowLoad_ = true;
     isFirst_ = true;
@@ -43,40 +41,40 @@ void QX_TradeMyCollectViewController::layoutSubviews() {
 }
 
 void QX_TradeMyCollectViewController::dataRequest() {
-    sellDataRequestIsAddMore(false);
-    buyDataRequestIsAddMore(false);
+    refreshMySellCollectData();
+    refreshMyBuyCollectData();
 }
 
-void QX_TradeMyCollectViewController::sellDataRequestIsAddMore(bool isAddMore) { request(0, isAddMore); }
+void QX_TradeMyCollectViewController::sellDataRequestIsAddMore(const QX_ListPaging::Ask &ask) { request(0, ask); }
 
-void QX_TradeMyCollectViewController::buyDataRequestIsAddMore(bool isAddMore) { request(1, isAddMore); }
+void QX_TradeMyCollectViewController::buyDataRequestIsAddMore(const QX_ListPaging::Ask &ask) { request(1, ask); }
 
-void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
+void QX_TradeMyCollectViewController::request(qint64 index, const QX_ListPaging::Ask &ask) {
+    if (!ask) {
+        return;
+    }
     const AppDelegate *session = appDelegate();
     const QString url = QX_UrlQuery::urlWithEndpoint(
         ipTradeAddress, QStringLiteral("querycollection.json"),
         {{QStringLiteral("userId"), session ? session->idUser : QString()},
          {QStringLiteral("typeId"), index == 1 ? QStringLiteral("2") : QStringLiteral("1")},
-         {QStringLiteral("pageNow"), QString::number(index == 1 ? buyPageNow_ : sellPageNow_)},
+         {QStringLiteral("pageNow"), QString::number(ask.page)},
          {QStringLiteral("pageSize"), QStringLiteral("10")}});
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
     QX_TradeMyCenterServer *server = index == 1 ? buyServer_.get() : sellServer_.get();
-    const quint64 generation = isAddMore ? myCollectView_->generation(index) : myCollectView_->listReloading(index);
     server->requestMyCollectDataWithUrl(
         url,
-        [this, index, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, index, ask](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
-            if (!myCollectView_->isCurrent(index, generation)) {
-                return;  // a page of the rows before the tab was loaded again
+            if (!myCollectView_->isCurrent(index, ask)) {
+                return;  // a page of the rows before the tab was asked again
             }
             const bool accepted = QX_ReplyEnvelope::isSuccessStatus(dataDict.status);
             if (!accepted) {
-                myCollectView_->requestFailed(index, isAddMore, generation);
-            } else if (!isAddMore) {
-                myCollectView_->firstPageCame(index);
+                myCollectView_->pageFailed(index, ask);
             }
             if (index == 0) {
                 if (!accepted) {
@@ -86,8 +84,7 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
                 if (dataDict.totalCount.toLongLong() == 0 && isFirst_) {
                     showNoticeView(QStringLiteral("暂无数据！"));
                 }
-                myCollectView_->getValueMyCollectViewSells(dataDict.dataArr, dataDict.pageCount.toLongLong(),
-                                                           isAddMore);
+                myCollectView_->getValueMyCollectViewSells(dataDict.dataArr, dataDict.pageCount.toLongLong(), ask);
                 return;
             }
             if (!accepted) {
@@ -97,23 +94,24 @@ void QX_TradeMyCollectViewController::request(qint64 index, bool isAddMore) {
                 return;
             }
             isFirst_ = false;
-            myCollectView_->getValueMyCollectViewBuys(dataDict.dataArr, dataDict.pageCount.toLongLong(), isAddMore);
+            myCollectView_->getValueMyCollectViewBuys(dataDict.dataArr, dataDict.pageCount.toLongLong(), ask);
         },
-        [this, index, isAddMore, generation] {
+        [this, index, ask] {
             stopLoading();
-            myCollectView_->requestFailed(index, isAddMore, generation);
-            showNoticeView(QStringLiteral("网络错误！"));
+            if (myCollectView_->pageFailed(index, ask)) {
+                showNoticeView(QStringLiteral("网络错误！"));
+            }
         });
 }
 
+// Page 1 of the tab's own list, the same every time: its rows stay until it comes, and after a
+// failure.
 void QX_TradeMyCollectViewController::refreshMySellCollectData() {
-    sellPageNow_ = 1;
-    sellDataRequestIsAddMore(false);
+    sellDataRequestIsAddMore(myCollectView_->paging(0).askAgain());
 }
 
 void QX_TradeMyCollectViewController::refreshMyBuyCollectData() {
-    buyPageNow_ = 1;
-    buyDataRequestIsAddMore(false);
+    buyDataRequestIsAddMore(myCollectView_->paging(1).askAgain());
 }
 
 void QX_TradeMyCollectViewController::backClick() {
@@ -139,13 +137,11 @@ void QX_TradeMyCollectViewController::refreshMyCollectDataCurrentIndex(qint64 in
     }
 }
 
-void QX_TradeMyCollectViewController::refreshMyCollectDataWithPageNow(qint64 page, qint64 index) {
+void QX_TradeMyCollectViewController::refreshMyCollectDataWithPageNow(const QX_ListPaging::Ask &ask, qint64 index) {
     if (index == 0) {
-        sellPageNow_ = page;
-        sellDataRequestIsAddMore(true);
+        sellDataRequestIsAddMore(ask);
     } else if (index == 1) {
-        buyPageNow_ = page;
-        buyDataRequestIsAddMore(true);
+        buyDataRequestIsAddMore(ask);
     }
 }
 

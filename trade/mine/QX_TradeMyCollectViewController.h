@@ -23,15 +23,17 @@ public:
     void backClick() override;
     void viewWillDisappear(bool animated) override;
 
-    void sellDataRequestIsAddMore(bool isAddMore);
-    void buyDataRequestIsAddMore(bool isAddMore);
+    // The page `ask` of the sell or ask-to-buy tab's paging: page 1 replacing the tab's rows when
+    // it comes, a further page after them.
+    void sellDataRequestIsAddMore(const QX_ListPaging::Ask &ask);
+    void buyDataRequestIsAddMore(const QX_ListPaging::Ask &ask);
     void refreshMySellCollectData();
     void refreshMyBuyCollectData();
 
     // QX_TradeMyCollectViewDelegate
     void leadButtonClickWithLeadIndex(qint64 index) override;
     void refreshMyCollectDataCurrentIndex(qint64 index) override;
-    void refreshMyCollectDataWithPageNow(qint64 page, qint64 index) override;
+    void refreshMyCollectDataWithPageNow(const QX_ListPaging::Ask &ask, qint64 index) override;
     void myCollectCellDidSelectTradeID(const QString &tradeId, qint64 index) override;
 
     [[nodiscard]] QX_TradeMyCollectView *myCollectView() const { return myCollectView_; }
@@ -41,10 +43,8 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void request(qint64 index, bool isAddMore);
+    void request(qint64 index, const QX_ListPaging::Ask &ask);
 
-    qint64 sellPageNow_ = 1;
-    qint64 buyPageNow_ = 1;
     qint64 viewIndex_ = 0;
     bool isShowLoad_ = true;
     bool isFirst_ = true;

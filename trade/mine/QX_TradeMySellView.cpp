@@ -8,17 +8,19 @@ QX_TradeMySellView::QX_TradeMySellView(const QRect &frame, QWidget *parent)
                             QX_TradeMySellCell::kHeight, QStringLiteral("确定删除？"), QStringLiteral("删除")},
                            parent) {}
 
-void QX_TradeMySellView::getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount, bool isAddMore) {
-    // A page without rows leaves the shown rows as they are.
-    const bool rowsChanged = !rows.isEmpty();
-    if (rowsChanged) {
-        if (isAddMore) {
-            mySellArray_.append(rows);
-        } else {
-            mySellArray_ = rows;
-        }
+bool QX_TradeMySellView::getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount,
+                                                       const QX_ListPaging::Ask &ask) {
+    // A page without rows leaves the shown rows, and the pages shown, as they are.
+    if (rows.isEmpty()) {
+        return pageEnded(ask, pageCount);
     }
-    pageArrived(pageCount, isAddMore, rowsChanged);
+    return pageCame(ask, pageCount, [this, &rows, &ask] {
+        if (ask.isFirst()) {
+            mySellArray_ = rows;
+        } else {
+            mySellArray_.append(rows);
+        }
+    });
 }
 
 void QX_TradeMySellView::changeMySellWith(const QList<QX_TradeMySellEntity> &rows) {
@@ -79,9 +81,9 @@ void QX_TradeMySellView::refreshAsked() {
     }
 }
 
-void QX_TradeMySellView::pageAsked(qint64 page) {
+void QX_TradeMySellView::pageAsked(const QX_ListPaging::Ask &ask) {
     if (QX_TradeMySellViewDelegate *delegate = delegate_.get()) {
-        delegate->refreshMySellDataWithPageNow(page);
+        delegate->refreshMySellDataWithPageNow(ask);
     }
 }
 

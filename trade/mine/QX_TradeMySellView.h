@@ -12,7 +12,8 @@ class QX_TradeMySellViewDelegate {
 public:
     virtual ~QX_TradeMySellViewDelegate() = default;
     virtual void refreshMySellData() {}
-    virtual void refreshMySellDataWithPageNow(qint64 page) { Q_UNUSED(page) }
+    // The page `ask` of the list's paging, after the rows shown.
+    virtual void refreshMySellDataWithPageNow(const QX_ListPaging::Ask &ask) { Q_UNUSED(ask) }
     virtual void takeOffMySellStatusIndexPathRow(qint64 row) { Q_UNUSED(row) }
     virtual void deleteMySellStatusIndexPathRow(qint64 row) { Q_UNUSED(row) }
     virtual void refreshMySellStatusIndexPath(const IndexPath &path) { Q_UNUSED(path) }
@@ -35,7 +36,10 @@ public:
     void setDelegate(QX_TradeMySellViewDelegate *delegate) { delegate_ = delegate; }
     void setCellSelectDelegate(QX_TradeMySellViewCellDidSelectDelegate *delegate) { cellSelectDelegate_ = delegate; }
 
-    void getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount, bool isAddMore);
+    // The rows of `ask` came, with the server's count of pages: they replace the rows (page 1) or
+    // follow them. False for an answer of a list asked again since (the rows are dropped).
+    bool getValueMySellDataWithDataArr(const QList<QX_TradeMySellEntity> &rows, qint64 pageCount,
+                                      const QX_ListPaging::Ask &ask);
     void changeMySellWith(const QList<QX_TradeMySellEntity> &rows);
     // Puts `time` into the time label of the row of the post with this id, when it is on screen
     // (the list may have been loaded again since the post's row was tapped).
@@ -58,7 +62,7 @@ protected:
     void fillCell(TableViewCell *cell, const IndexPath &path) override;
     void rowSelected(int row) override;
     void refreshAsked() override;
-    void pageAsked(qint64 page) override;
+    void pageAsked(const QX_ListPaging::Ask &ask) override;
     void deleteConfirmed(qint64 row) override;
 
 private:

@@ -20,7 +20,6 @@ QX_TradeMySellViewController::~QX_TradeMySellViewController() {
 }
 
 void QX_TradeMySellViewController::viewDidLoad() {
-    sellPageNow_ = 1;
     isShowLoad_ = true;
     QX_BaseViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, QX_TradeRootViewController::kReloadSellData,
@@ -36,58 +35,55 @@ void QX_TradeMySellViewController::layoutSubviews() {
     mySellView_->show();
 }
 
-void QX_TradeMySellViewController::dataRequest() {
-    sellPageNow_ = 1;
-    requestMySellDateIsAddMore(false);
-}
+// Page 1 of the same list every time (opening, a pull-down, a change of the user's own): the rows
+// shown stay the list's until it comes, and after a failure.
+void QX_TradeMySellViewController::dataRequest() { requestMySellDateIsAddMore(mySellView_->paging().askAgain()); }
 
 QString QX_TradeMySellViewController::userId() const {
     const AppDelegate *session = appDelegate();
     return session ? session->idUser : QString();
 }
 
-void QX_TradeMySellViewController::requestMySellDateIsAddMore(bool isAddMore) {
+void QX_TradeMySellViewController::requestMySellDateIsAddMore(const QX_ListPaging::Ask &ask) {
+    if (!ask) {
+        return;
+    }
+    sellPageNow_ = ask.page;
     const QString url = QX_UrlQuery::urlWithEndpoint(ipTradeAddress, QStringLiteral("queryonsale.json"),
                                                      {{QStringLiteral("userId"), userId()},
-                                                      {QStringLiteral("pageNow"), QString::number(sellPageNow_)},
+                                                      {QStringLiteral("pageNow"), QString::number(ask.page)},
                                                       {QStringLiteral("pageSize"), QStringLiteral("10")}});
     if (isShowLoad_) {
         startLoading();
         isShowLoad_ = false;
     }
-    const quint64 generation = isAddMore ? mySellView_->generation() : mySellView_->listReloading();
     mySellServer_->requestMySellDataWithUrl(
         url,
-        [this, isAddMore, generation](const QX_TradeMyCenterServer::DataDict &dataDict) {
+        [this, ask](const QX_TradeMyCenterServer::DataDict &dataDict) {
             stopLoading();
-            if (!mySellView_->isCurrent(generation)) {
-                return;  // a page of the rows before the list was loaded again
-            }
-            if (!isAddMore) {
-                mySellView_->firstPageCame();
+            if (!mySellView_->isCurrent(ask)) {
+                return;  // a page of the rows before the list was asked again
             }
             if (dataDict.totalCount.toLongLong() == 0) {
-                if (isAddMore) {
-                    mySellView_->pageFailed();
-                }
+                // Nothing to show: the rows shown stay, and the next pull asks again.
+                mySellView_->pageEnded(ask, mySellView_->pageCount());
                 showNoticeView(QStringLiteral("暂无数据"));
                 return;
             }
-            mySellView_->getValueMySellDataWithDataArr(dataDict.mySellArr, dataDict.pageCount.toLongLong(),
-                                                       isAddMore);
+            mySellView_->getValueMySellDataWithDataArr(dataDict.mySellArr, dataDict.pageCount.toLongLong(), ask);
         },
-        [this, isAddMore, generation] {
+        [this, ask] {
             stopLoading();
-            mySellView_->requestFailed(isAddMore, generation);
-            showNoticeView(QStringLiteral("数据请求失败！"));
+            if (mySellView_->pageFailed(ask)) {
+                showNoticeView(QStringLiteral("数据请求失败！"));
+            }
         });
 }
 
 void QX_TradeMySellViewController::refreshMySellData() { dataRequest(); }
 
-void QX_TradeMySellViewController::refreshMySellDataWithPageNow(qint64 page) {
-    sellPageNow_ = page;
-    requestMySellDateIsAddMore(true);
+void QX_TradeMySellViewController::refreshMySellDataWithPageNow(const QX_ListPaging::Ask &ask) {
+    requestMySellDateIsAddMore(ask);
 }
 
 bool QX_TradeMySellViewController::takeRow(qint64 row) {

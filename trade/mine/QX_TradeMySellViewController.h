@@ -26,12 +26,13 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    // Page `sellPageNow`, replacing the rows (NO) or appended (YES).
-    void requestMySellDateIsAddMore(bool isAddMore);
+    // The page `ask` of the list's paging: page 1 replacing the rows when it comes, a further page
+    // after them.
+    void requestMySellDateIsAddMore(const QX_ListPaging::Ask &ask);
 
     // QX_TradeMySellViewDelegate
     void refreshMySellData() override;
-    void refreshMySellDataWithPageNow(qint64 page) override;
+    void refreshMySellDataWithPageNow(const QX_ListPaging::Ask &ask) override;
     void takeOffMySellStatusIndexPathRow(qint64 row) override;
     void deleteMySellStatusIndexPathRow(qint64 row) override;
     void refreshMySellStatusIndexPath(const IndexPath &path) override;

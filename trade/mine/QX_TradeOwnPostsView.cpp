@@ -31,49 +31,41 @@ QX_TradeOwnPostsView::QX_TradeOwnPostsView(const QRect &frame, const Look &look,
     }));
 }
 
-void QX_TradeOwnPostsView::pageArrived(qint64 pageCount, bool isAddMore, bool rowsChanged) {
-    pageCount_ = pageCount;
-    if (isAddMore) {
-        pageOnItsWay_ = false;
+bool QX_TradeOwnPostsView::pageCame(const QX_ListPaging::Ask &ask, qint64 pageCount,
+                                    const std::function<void()> &takeRows) {
+    if (!paging_.pageCame(ask, pageCount)) {
+        return false;
     }
-    if (rowsChanged) {
-        // The page the pull-up asked for has come.
-        pageNow_ = isAddMore ? pageNow_ + 1 : 1;
-        table_->reloadData();
-    }
-    if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
-        footer->setHasMoreData(pageNow_ < pageCount_);
-    }
+    takeRows();
+    table_->reloadData();
+    showPaging();
+    return true;
 }
 
-quint64 QX_TradeOwnPostsView::listReloading() {
-    pageOnItsWay_ = false;
-    return ++generation_;
+bool QX_TradeOwnPostsView::pageEnded(const QX_ListPaging::Ask &ask, qint64 pageCount) {
+    if (!paging_.pageEnded(ask, pageCount)) {
+        return false;
+    }
+    showPaging();
+    return true;
 }
 
-void QX_TradeOwnPostsView::pageFailed() { pageOnItsWay_ = false; }
+bool QX_TradeOwnPostsView::pageFailed(const QX_ListPaging::Ask &ask) {
+    if (!paging_.pageFailed(ask)) {
+        return false;
+    }
+    showPaging();
+    return true;
+}
 
-void QX_TradeOwnPostsView::requestFailed(bool isAddMore, quint64 generation) {
-    if (!isCurrent(generation)) {
-        return;
-    }
-    if (isAddMore) {
-        pageFailed();
-        // The footer says so; the next pull or tap asks for the page again.
-        if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
-            footer->endLoadingWithFailure();
-        }
-        return;
-    }
+void QX_TradeOwnPostsView::showPaging() {
     QPointer<QX_TradeOwnPostsView> self(this);
-    UITableView_EmptyData::setLoadFailed(table_, true, [self] {
+    paging_.showOn(table_, [self] {
         if (self) {
             self->refreshAsked();
         }
     });
 }
-
-void QX_TradeOwnPostsView::firstPageCame() { UITableView_EmptyData::setLoadFailed(table_, false); }
 
 void QX_TradeOwnPostsView::loadRefreshData() {
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
@@ -89,9 +81,9 @@ void QX_TradeOwnPostsView::loadMoreRefreshData() {
     if (RefreshHeader *header = table_->refreshHeader()) {
         header->endRefreshing();
     }
-    if (pageNow_ < pageCount_ && !pageOnItsWay_) {
-        pageOnItsWay_ = true;
-        pageAsked(pageNow_ + 1);
+    // Nothing while a page (page 1 of a pull-down too) is on its way, nor after the last page.
+    if (const QX_ListPaging::Ask ask = paging_.askMore()) {
+        pageAsked(ask);
     }
     if (LoadMoreFooter *footer = table_->loadMoreFooter()) {
         footer->endLoading();
