@@ -15,6 +15,15 @@ QX_ListPaging::Ask QX_ListPaging::askAgain() {
     return {1, load_};
 }
 
+QX_ListPaging::Ask QX_ListPaging::askShown() {
+    if (pageNow_ == 0 || !shownAreAsked_) {
+        return askAgain();
+    }
+    ++load_;
+    asked_ = pageNow_;
+    return {asked_, load_, true};
+}
+
 QX_ListPaging::Ask QX_ListPaging::askMore() {
     if (asked_ > 0) {
         return {};
@@ -50,9 +59,9 @@ bool QX_ListPaging::pageFailed(const Ask &ask) {
         return false;
     }
     asked_ = 0;
-    // The list shown asked again and did not come: it stays as it was, and the next pull-up asks
-    // for the page after its rows.
-    failedPage_ = ask.isFirst() && shownAreAsked_ ? 0 : ask.page;
+    // The list shown asked again (page 1, or its pages as one) and did not come: it stays as it
+    // was, and the next pull-up asks for the page after its rows.
+    failedPage_ = ask.replaces() && shownAreAsked_ ? 0 : ask.page;
     return true;
 }
 

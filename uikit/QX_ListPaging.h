@@ -13,7 +13,9 @@ class TableView;
 // asking for the first page again (open, pull-down, a new query or filter) drops the replies of
 // every page asked before it. Until a first page has come, or after the first page of a new list
 // failed, a pull asks for the first page again. A pull-down of the list shown that fails leaves it
-// as it was: its rows are still the list's, and a pull-up asks for the page after them.
+// as it was: its rows are still the list's, and a pull-up asks for the page after them. A list
+// that asks its pages shown again in one answer on a pull-down (askShown) counts that answer as
+// those pages.
 //
 // A list keeps one of these per row list (a screen with two tabs over one table keeps two) and
 // sends each request with the Ask it got; its reply handlers report back with the same Ask and
@@ -21,9 +23,12 @@ class TableView;
 class QX_ListPaging final {
 public:
     struct Ask {
-        qint64 page = 0;   // 0: nothing to ask
-        quint64 load = 0;  // which load of the list the page belongs to
+        qint64 page = 0;     // 0: nothing to ask
+        quint64 load = 0;    // which load of the list the page belongs to
+        bool whole = false;  // pages 1 to `page` in one answer (askShown)
         [[nodiscard]] bool isFirst() const { return page == 1; }
+        // Its rows replace the list's (page 1, or the pages shown asked again as one).
+        [[nodiscard]] bool replaces() const { return page == 1 || whole; }
         explicit operator bool() const { return page > 0; }
     };
 
@@ -33,6 +38,11 @@ public:
     // The first page of the list shown again (a pull-down, a reload of the same list), replacing
     // the rows when it comes; while it has not come they stay the list's.
     Ask askAgain();
+    // The pages shown again in one answer (pages 1 to pageNow(), for a list whose server gives as
+    // many rows as asked), replacing the rows when it comes; while it has not come they stay the
+    // list's, and a failure leaves them so. The first page (askAgain) while the list shows none of
+    // its own.
+    Ask askShown();
     // A pull-up or a tap on the footer: the page after the last one shown while the list has one
     // and none is on its way; the first page while no first page has come. Otherwise nothing.
     Ask askMore();

@@ -9,7 +9,6 @@
 #include "platform/ui/TabBarController.h"
 #include "schedule/calendar/QX_RunningRootServers.h"
 #include "uikit/QX_IndexPathButton.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,20 +45,26 @@ void QX_RunningCouseDeatilController::layoutSubviews() {
     QPointer<QX_RunningCouseDeatilController> self(this);
     list->setRefreshHeader(new RefreshHeader([self] {
         if (self) {
-            self->dataRequestWithCurrentPage(self->currentPage_, true);
+            self->dataRequestWithCurrentPage(self->paging_.askShown());
         }
     }));
     list->setLoadMoreFooter(new LoadMoreFooter([self] {
-        if (self) {
-            self->dataRequestWithCurrentPage(self->currentPage_ + 1, false);
+        if (!self) {
+            return;
+        }
+        if (const QX_ListPaging::Ask ask = self->paging_.askMore()) {
+            self->dataRequestWithCurrentPage(ask);
+        } else if (LoadMoreFooter *footer = self->couseView_->listTableView()->loadMoreFooter()) {
+            footer->endLoading();  // the list's pages are on their way
         }
     }));
 }
 
 void QX_RunningCouseDeatilController::viewWillAppear(bool animated) {
     Q_UNUSED(animated)
+    // The pages shown stay counted: back from a screen that covered this one, a pull-up asks for
+    // the page after them (counting from 1 again brought page 2 a second time under page 3).
     firstEnter_ = true;
-    currentPage_ = 1;
     if (TabBarController *tabs = tabBarController()) {
         tabs->setTabBarHidden(true);
     }
@@ -96,9 +101,9 @@ void QX_RunningCouseDeatilController::stopRefreshControls() {
     }
 }
 
-void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEntity> &courses, bool replace,
-                                                  int rowsAsked) {
-    if (replace) {
+void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEntity> &courses,
+                                                  const QX_ListPaging::Ask &ask) {
+    if (ask.replaces()) {
         dataSource_.clear();
         couseView_->dataSource().clear();
     }
@@ -106,13 +111,7 @@ void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEnt
     couseView_->dataSource().append(courses);
     couseView_->listTableView()->reloadData();
     stopRefreshControls();
-    if (replace) {
-        UITableView_EmptyData::setLoadFailed(couseView_->listTableView(), false);
-    }
-    // A short answer was the last page: the footer says so and asks for nothing more.
-    if (LoadMoreFooter *footer = couseView_->listTableView()->loadMoreFooter()) {
-        footer->setHasMoreData(courses.size() >= rowsAsked);
-    }
+    showPaging();
     // Only a search that found nothing says so; a page past the end leaves the rows to speak.
     if (dataSource_.isEmpty() && !firstEnter_) {
         showNoticeView(kRunCouseNoneText);
@@ -120,93 +119,65 @@ void QX_RunningCouseDeatilController::showCourses(const QList<QX_RunningCouseEnt
     firstEnter_ = false;
 }
 
-void QX_RunningCouseDeatilController::dataRequest() {
-    currentPage_ = 1;
-    const quint64 generation = ++generation_;
-    startLoading();
+void QX_RunningCouseDeatilController::showPaging() {
+    // A list without rows whose first page failed says so; a tap asks again.
     QPointer<QX_RunningCouseDeatilController> self(this);
-    dataServers().requestRunningCouseDataWithUrl(
-        QX_RunningRootServers::couseListUrl(ipRunAddress),
-        listParameters(QStringLiteral("1"), QString::number(kRunCousePageSize)),
-        [self, generation](const QList<QX_RunningCouseEntity> &courses) {
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
-            if (generation != self->generation_) {
-                return;
-            }
-            self->showCourses(courses, true, kRunCousePageSize);
-        },
-        [self, generation](const QString &text) {
-            if (!self) {
-                return;
-            }
-            self->stopLoading();
-            if (generation == self->generation_) {
-                self->listFailed(true, text);
-            }
-        });
+    paging_.showOn(couseView_->listTableView(), [self] {
+        if (self) {
+            self->dataRequestWithCurrentPage(self->paging_.askShown());
+        }
+    });
 }
 
-void QX_RunningCouseDeatilController::listFailed(bool firstPage, const QString &text) {
-    stopRefreshControls();
-    TableView *list = couseView_->listTableView();
-    if (firstPage) {
-        // A list without rows says it failed, never that there are no courses; a tap asks again.
-        QPointer<QX_RunningCouseDeatilController> self(this);
-        UITableView_EmptyData::setLoadFailed(list, true, [self] {
-            if (self) {
-                self->dataRequestWithCurrentPage(self->currentPage_, true);
-            }
-        });
-    } else if (LoadMoreFooter *footer = list->loadMoreFooter()) {
-        // The page did not come: the footer says so, and the next pull asks for it again.
-        footer->endLoadingWithFailure();
+void QX_RunningCouseDeatilController::dataRequest() { dataRequestWithCurrentPage(paging_.askFirst()); }
+
+void QX_RunningCouseDeatilController::dataRequestWithCurrentPage(const QX_ListPaging::Ask &ask) {
+    if (!ask) {
+        return;
     }
-    showNoticeView(text);
-}
-
-void QX_RunningCouseDeatilController::dataRequestWithCurrentPage(int page, bool refresh) {
-    // A refresh asks again for every page the list holds, in one answer; a pull-up for the page
-    // after them, which counts once it has brought rows.
-    const int rowsAsked = refresh ? currentPage_ * kRunCousePageSize : kRunCousePageSize;
-    const QString pageNow = refresh ? QStringLiteral("1") : QString::number(page);
-    const quint64 generation = refresh ? ++generation_ : generation_;
+    // The pages shown asked again come in one answer of as many rows; a further page alone.
+    const int rowsAsked = ask.whole ? int(ask.page) * kRunCousePageSize : kRunCousePageSize;
+    const QString pageNow = ask.whole ? QStringLiteral("1") : QString::number(ask.page);
     startLoading();
     QPointer<QX_RunningCouseDeatilController> self(this);
     dataServers().requestRunningCouseDataWithUrl(
         QX_RunningRootServers::couseListUrl(ipRunAddress), listParameters(pageNow, QString::number(rowsAsked)),
-        [self, refresh, page, rowsAsked, generation](const QList<QX_RunningCouseEntity> &courses) {
+        [self, ask, rowsAsked](const QList<QX_RunningCouseEntity> &courses) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation != self->generation_) {
+            if (!self->paging_.isCurrent(ask)) {
                 return;  // a page of a list searched or refreshed since
             }
-            if (!refresh && !courses.isEmpty()) {
-                self->currentPage_ = page;
+            if (courses.isEmpty() && !ask.replaces()) {
+                // A page past the end: the list ends with the pages shown.
+                self->paging_.pageEnded(ask, ask.page - 1);
+            } else {
+                // A short answer was the last page: the footer says so and asks for nothing more.
+                self->paging_.pageCame(ask, courses.size() >= rowsAsked ? ask.page + 1 : ask.page);
             }
-            self->showCourses(courses, refresh, rowsAsked);
+            self->showCourses(courses, ask);
         },
-        [self, refresh, generation](const QString &text) {
+        [self, ask](const QString &text) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation != self->generation_) {
+            if (!self->paging_.pageFailed(ask)) {
                 return;  // a page of a list searched or refreshed since
             }
-            // A page that did not arrive is asked for again by the next pull-up.
-            self->listFailed(refresh, text);
+            // The rows stay; a further page is asked again by the next pull, the footer saying it
+            // failed, and a first page that failed leaves a list without rows saying so.
+            self->stopRefreshControls();
+            self->showPaging();
+            self->showNoticeView(text);
         });
 }
 
 void QX_RunningCouseDeatilController::searchBtnAction(QPushButton *button) {
     Q_UNUSED(button)
-    currentPage_ = 1;
-    dataRequestWithCurrentPage(1, true);
+    dataRequestWithCurrentPage(paging_.askFirst());
 }
 
 void QX_RunningCouseDeatilController::searchBtnActionSearchBar(QLineEdit *searchBar, const QString &searchText) {
@@ -215,8 +186,7 @@ void QX_RunningCouseDeatilController::searchBtnActionSearchBar(QLineEdit *search
         return;
     }
     firstEnter_ = true;
-    currentPage_ = 1;
-    dataRequestWithCurrentPage(1, true);
+    dataRequestWithCurrentPage(paging_.askFirst());
 }
 
 void QX_RunningCouseDeatilController::_applyButtonAction(QX_IndexPathButton *button) {

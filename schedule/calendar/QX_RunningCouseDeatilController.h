@@ -3,6 +3,7 @@
 #include "core/QX_BaseViewController.h"
 #include "core/net/QX_NetworkHandle.h"
 #include "schedule/calendar/QX_RunningCouseDeatilView.h"
+#include "uikit/QX_ListPaging.h"
 #include "uikit/QX_UISearchBarAndButtonView.h"
 
 #include <QRect>
@@ -31,9 +32,10 @@ public:
     void layoutSubviews() override;
     void dataRequest() override;
 
-    // Later loads: page `page` appended; `refresh` reloads pages 1 to currentPage in one request.
-    // After a short answer (the last page) the footer says there is no more.
-    void dataRequestWithCurrentPage(int page, bool refresh);
+    // The page `ask` of the list's paging: page 1 of a new search, the pages shown again in one
+    // request (a pull-down), replacing the rows; a further page appended. After a short answer
+    // (the last page) the footer says there is no more.
+    void dataRequestWithCurrentPage(const QX_ListPaging::Ask &ask);
     // Confirms an application, then sends it.
     void _applyButtonAction(QX_IndexPathButton *button) override;
     void applyButtonAction(QX_IndexPathButton *button);
@@ -41,7 +43,8 @@ public:
     void searchBtnAction(QPushButton *button) override;
     void searchBtnActionSearchBar(QLineEdit *searchBar, const QString &searchText) override;
 
-    [[nodiscard]] int currentPage() const { return currentPage_; }
+    // The pages the list holds (0 before the first came).
+    [[nodiscard]] int currentPage() const { return int(paging_.pageNow()); }
     [[nodiscard]] bool firstEnter() const { return firstEnter_; }
     [[nodiscard]] const QList<QX_RunningCouseEntity> &dataSource() const { return dataSource_; }
     [[nodiscard]] QX_RunningCouseDeatilView *couseView() const { return couseView_; }
@@ -55,19 +58,15 @@ private:
     [[nodiscard]] QString keywords() const;
     [[nodiscard]] QX_NetworkHandle::Parameters listParameters(const QString &pageNow, const QString &pageSize) const;
     void stopRefreshControls();
-    // One answer shown: replacing the rows or appended to them, `rowsAsked` being what was asked.
-    void showCourses(const QList<QX_RunningCouseEntity> &courses, bool replace, int rowsAsked);
+    // One answer shown: replacing the rows or appended to them, as `ask` says.
+    void showCourses(const QList<QX_RunningCouseEntity> &courses, const QX_ListPaging::Ask &ask);
+    // The footer, and a failed first page of a list without rows, as the paging says.
+    void showPaging();
     void keyboardWillShow(const Notification &notification);
     void keyboardWillHide();
 
-    // The pages the list holds.
-    // A load failed: a first page (or refresh) leaves a list without rows saying so, a further page
-    // says so in the footer; either way `text` shows and the next pull or tap asks again.
-    void listFailed(bool firstPage, const QString &text);
-
-    int currentPage_ = 1;
-    // Moves on with every new first page: a page of the list before is dropped.
-    quint64 generation_ = 0;
+    // The pages the list holds, the page on its way, and which search they belong to.
+    QX_ListPaging paging_;
     bool firstEnter_ = true;
     QList<QX_RunningCouseEntity> dataSource_;
     QX_RunningCouseDeatilView *couseView_ = nullptr;

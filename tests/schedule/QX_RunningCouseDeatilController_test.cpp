@@ -204,6 +204,34 @@ TEST_F(RunCouseTest, OnePullAsksOncePastTheLastPageTheListEnds) {
     EXPECT_EQ(listRequests().last().formValue("pageSize"), "40") << "the two pages held";
 }
 
+// Back from a screen that covered the search (another screen pushed over it and popped), the
+// pages shown stay counted: a pull-up asks for the page after them, never page 2 again under
+// them, and a pull-down asks for every page shown.
+TEST_F(RunCouseTest, BackFromACoveringScreenAPullUpGoesOnAfterThePagesShown) {
+    serveCourses(45);
+    openSearch();
+    ASSERT_TRUE(waitForRows(20));
+    pullUp();
+    ASSERT_TRUE(waitForRows(40));
+    nav_->pushViewController(new QX_BaseViewController, false);
+    spin();
+    nav_->popViewController(false);
+    spin();
+    pullUp();
+    ASSERT_TRUE(waitForListRequests(3));
+    ASSERT_TRUE(ui::waitFor([&] { return !stillLoading(couse_); }, 5000, "page answered"));
+    spin();
+    EXPECT_EQ(listRequests().last().formValue("pageNow"), "3");
+    ASSERT_EQ(couse_->dataSource().size(), 45);
+    EXPECT_EQ(couse_->dataSource().at(40).eventName, t("课程 41"));
+    EXPECT_EQ(couse_->dataSource().last().eventName, t("课程 45"));
+    pullDown();
+    ASSERT_TRUE(waitForListRequests(4));
+    ASSERT_TRUE(ui::waitFor([&] { return !list()->refreshHeader()->isRefreshing(); }, 5000, "refresh"));
+    EXPECT_EQ(listRequests().last().formValue("pageSize"), "60");
+    EXPECT_EQ(couse_->dataSource().size(), 45);
+}
+
 TEST_F(RunCouseTest, AFailedLoadMoreAsksForTheSamePageAgain) {
     serveWeeks({});
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);

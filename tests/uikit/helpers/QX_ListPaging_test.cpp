@@ -83,8 +83,10 @@ TEST(QX_ListPaging, AFailedPullDownKeepsTheListAndAPullUpGoesOnFromIt) {
     };
     const auto failAgain = [](QX_ListPaging &paging) { ASSERT_TRUE(paging.pageFailed(paging.askAgain())); };
     const auto failNew = [](QX_ListPaging &paging) { ASSERT_TRUE(paging.pageFailed(paging.askFirst())); };
+    const auto failShown = [](QX_ListPaging &paging) { ASSERT_TRUE(paging.pageFailed(paging.askShown())); };
     const QList<Case> cases = {
         {"a failed pull-down", failAgain, 4, false},
+        {"a failed pull-down of the pages shown as one", failShown, 4, false},
         {"two failed pull-downs", [&](QX_ListPaging &p) { failAgain(p); failAgain(p); }, 4, false},
         {"a new list's failed first page", failNew, 1, true},
         {"a pull-down over a failed new list", [&](QX_ListPaging &p) { failNew(p); failAgain(p); }, 1, true},
@@ -105,6 +107,35 @@ TEST(QX_ListPaging, AFailedPullDownKeepsTheListAndAPullUpGoesOnFromIt) {
     ASSERT_TRUE(empty.pageFailed(empty.askAgain()));
     EXPECT_TRUE(empty.firstPageFailed());
     EXPECT_EQ(empty.askMore().page, 1);
+}
+
+// The pages shown asked again as one answer: the last page shown, replacing the rows; while it is
+// on its way nothing more is asked and a page asked before it is dropped; once it came the next
+// pull asks for the page after it. A list that shows no page of its own asks its first page.
+TEST(QX_ListPaging, ThePagesShownAskedAgainAsOneCountAsThosePages) {
+    QX_ListPaging paging;
+    ASSERT_TRUE(paging.pageCame(paging.askFirst(), 5));
+    ASSERT_TRUE(paging.pageCame(paging.askMore(), 5));
+    const Ask third = paging.askMore();
+    const Ask shown = paging.askShown();
+    EXPECT_EQ(shown.page, 2);
+    EXPECT_TRUE(shown.whole);
+    EXPECT_TRUE(shown.replaces());
+    EXPECT_FALSE(paging.askMore()) << "the pages shown are on their way";
+    EXPECT_FALSE(paging.pageCame(third, 5)) << "a page asked before them";
+    EXPECT_TRUE(paging.pageCame(shown, 5));
+    EXPECT_EQ(paging.pageNow(), 2);
+    EXPECT_EQ(paging.askMore().page, 3);
+
+    QX_ListPaging empty;
+    const Ask first = empty.askShown();
+    EXPECT_EQ(first.page, 1);
+    EXPECT_FALSE(first.whole);
+    QX_ListPaging replaced;
+    ASSERT_TRUE(replaced.pageCame(replaced.askFirst(), 5));
+    ASSERT_TRUE(replaced.pageCame(replaced.askMore(), 5));
+    ASSERT_TRUE(replaced.pageFailed(replaced.askFirst()));
+    EXPECT_EQ(replaced.askShown().page, 1) << "the rows shown are of the list before a new query";
 }
 
 TEST(QX_ListPaging, APagePastTheEndChangesNothingShown) {
