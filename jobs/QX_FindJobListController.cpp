@@ -4,7 +4,6 @@
 #include "jobs/QX_FindJobServers.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
-#include "uikit/UITableView_EmptyData.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,8 +30,7 @@ void QX_FindJobListController::layoutSubviews() {
 }
 
 void QX_FindJobListController::dataRequest() {
-    pageCount_ = 10;
-    dataRequestWithRefreshBool(false, pageCount_);
+    dataRequestWithRefreshBool(false, paging_.askFirst());
     addRefreshAction();
 }
 
@@ -54,14 +52,20 @@ void QX_FindJobListController::headerAction() {
     if (LoadMoreFooter *footer = listTableView_->loadMoreFooter()) {
         footer->endLoading();
     }
-    dataRequestWithRefreshBool(true, pageCount_);
+    // The size shown again (not reset).
+    dataRequestWithRefreshBool(true, paging_.askShown());
 }
 
 void QX_FindJobListController::footerAction() {
     if (RefreshHeader *header = listTableView_->refreshHeader()) {
         header->endRefreshing();
     }
-    dataRequestWithRefreshBool(true, pageCount_ + 10);
+    // Ten rows more than the list shown; nothing while a load is on its way.
+    if (const QX_ListPaging::Ask ask = paging_.askMore()) {
+        dataRequestWithRefreshBool(true, ask);
+    } else if (LoadMoreFooter *footer = listTableView_->loadMoreFooter()) {
+        footer->endLoading();
+    }
 }
 
 void QX_FindJobListController::endRefreshing() {
@@ -73,59 +77,58 @@ void QX_FindJobListController::endRefreshing() {
     }
 }
 
-void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh, qint64 rows) {
+void QX_FindJobListController::showPaging() {
+    // A list without rows says it failed, never that nothing was found; a tap asks again.
+    QPointer<QX_FindJobListController> self(this);
+    paging_.showOn(listTableView_, [self] {
+        if (self) {
+            self->dataRequestWithRefreshBool(false, self->paging_.askShown());
+        }
+    });
+}
+
+void QX_FindJobListController::dataRequestWithRefreshBool(bool refresh, const QX_ListPaging::Ask &ask) {
+    if (!ask) {
+        return;
+    }
+    const qint64 rows = ask.page * kPageStep;
     const QString url = URLString_ + QStringLiteral("&pageIndex=%1&pageSize=%2").arg(QStringLiteral("1")).arg(rows);
     if (!refresh) {
         startLoading();
     }
-    const quint64 generation = ++generation_;
     QPointer<QX_FindJobListController> self(this);
     dataServers()->requestFindJobApplyListWithURL(
         url,
-        [self, rows, generation](const QList<QX_FindJobEntity> &jobs) {
+        [self, rows, ask](const QList<QX_FindJobEntity> &jobs) {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation != self->generation_) {
+            // Each load asks for the whole list so far: fewer jobs than asked for are all there are.
+            if (!self->paging_.pageCame(ask, jobs.size() >= rows ? ask.page + 1 : ask.page)) {
                 return;  // a list asked for before a later load
             }
-            self->pageCount_ = rows;
             // From the first reply on, an empty list says so.
             self->listTableView_->setEmptyMessage(QStringLiteral("没有您搜索的内容"));
-            UITableView_EmptyData::setLoadFailed(self->listTableView_, false);
             self->listTableView_->findJobMyResumeGetDateWithDataArray(jobs);
             if (jobs.isEmpty()) {
                 self->showNoticeView(QStringLiteral("没有您搜索的内容"));
             }
             self->endRefreshing();
-            // Each load asks for the whole list so far: fewer jobs than asked for are all there are.
-            if (LoadMoreFooter *footer = self->listTableView_->loadMoreFooter()) {
-                footer->setHasMoreData(jobs.size() >= rows);
-            }
+            self->showPaging();
         },
-        [self, rows, generation] {
+        [self, ask] {
             if (!self) {
                 return;
             }
             self->stopLoading();
-            if (generation != self->generation_) {
+            if (!self->paging_.pageFailed(ask)) {
                 return;
             }
+            // The rows stay: a longer list that did not come is asked again by the next pull (the
+            // footer says so), a failed first load leaves the list saying it failed.
             self->endRefreshing();
-            if (rows > self->pageCount_) {
-                // The longer list did not come: the footer says so, the next pull asks again.
-                if (LoadMoreFooter *footer = self->listTableView_->loadMoreFooter()) {
-                    footer->endLoadingWithFailure();
-                }
-            } else {
-                // A list without rows says it failed, never that nothing was found; a tap asks again.
-                UITableView_EmptyData::setLoadFailed(self->listTableView_, true, [self] {
-                    if (self) {
-                        self->dataRequestWithRefreshBool(false, self->pageCount_);
-                    }
-                });
-            }
+            self->showPaging();
             self->showNoticeView(QStringLiteral("数据加载失败，请稍后再试"));
         });
 }
