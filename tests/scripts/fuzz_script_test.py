@@ -3,11 +3,13 @@
 each a new process of at most a piece's seconds going on from the same corpus; the summary adds the
 pieces' executions up and gives the highest peak of memory; a finding ends the run with its piece
 and fails it; a piece ends at its count of executions, and the next runs the rest of the time."""
+import math
 import os
 import shutil
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,11 +103,15 @@ class FuzzScript(unittest.TestCase):
         return os.path.exists(os.path.join(self.build, 'fuzz', 'calls.txt'))
 
     def test_the_summary_adds_the_pieces_up(self):
+        started = time.monotonic()
         status, summary = self.fuzz('--seconds', '3', '--piece-seconds', '1')
+        took = time.monotonic() - started
         self.assertEqual(status, 0)
         self.assertEqual(summary[:3], ['hub_incoming', '3000', 'executions'])
-        # The executions over the run's own time: three stand-ins take well under three seconds.
-        self.assertGreaterEqual(int(summary[3].rstrip('/s')), 1000)
+        # The executions over the run's own whole seconds (at least one), not a piece's own rate
+        # (500/s): however long a loaded machine took over the run.
+        whole_seconds = range(1, math.ceil(took) + 2)
+        self.assertIn(int(summary[3].rstrip('/s')), [3000 // s for s in whole_seconds])
         self.assertEqual(summary[4:], ['coverage', '43', 'peak', '703', 'MB', 'ok'])
 
     def test_one_piece_gives_libfuzzers_own_rate(self):

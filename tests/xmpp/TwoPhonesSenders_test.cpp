@@ -158,6 +158,10 @@ TEST_F(TwoPhonesSenders, AStrangerClaimingAFriendsNameIsNamedAsHimselfOneToOne) 
     EXPECT_EQ(lin.quit(), 0);
 }
 
+// The tables of look-alike claims wait for the notice gate at every claim: a suite of their own, so
+// that ctest runs them beside the other cases instead of after them in one process.
+class TwoPhonesLookAlikeClaims : public TwoPhonesSenders {};
+
 // Strangers (members of the running club, whom the phone cannot ask the server about: its requests
 // fail) write one-to-one, each claiming a name and a picture: a claim that looks like somebody the
 // phone knows (the user too, by her card in any of her circles), or the system, under another spelling (a character that shows nothing, a space,
@@ -165,7 +169,7 @@ TEST_F(TwoPhonesSenders, AStrangerClaimingAFriendsNameIsNamedAsHimselfOneToOne) 
 // not shown: the notice, the list and the chat's title give the sender's number, the chat no
 // picture. A claim that is nobody's stands. When the server answers again, the next message brings
 // the sender's name.
-TEST_F(TwoPhonesSenders, LookAlikeClaimsOneToOneShowTheSendersNumber) {
+TEST_F(TwoPhonesLookAlikeClaims, OneToOneShowTheSendersNumber) {
     Phone &lin = relayedPhone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"),
                               QStringLiteral("110002"));
     ASSERT_FALSE(HasFailure());
@@ -233,7 +237,7 @@ TEST_F(TwoPhonesSenders, LookAlikeClaimsOneToOneShowTheSendersNumber) {
 // 摄影协会 is hers on her phone, while 周远's, which has not read that circle's members, knows no
 // such name. Bubbles and notices alike; when the server answers again, the next message names its
 // sender.
-TEST_F(TwoPhonesSenders, LookAlikeClaimsInACircleShowTheMembersNumberOnBothPhones) {
+TEST_F(TwoPhonesLookAlikeClaims, InACircleShowTheMembersNumberOnBothPhones) {
     const QString club = QStringLiteral("1000000000005");
     Phone &lin = relayedPhone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"),
                               QStringLiteral("110002"));
