@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -132,9 +133,12 @@ TEST_F(ChatKeyboardRoomTest, TheRowsStayAboveTheRaisedBarWhenMessagingComesBack)
 
         // Messaging comes back: the hub signs in, loads the address data, and the chat builds its
         // list again.
-        const QX_EMChatMessageView *before = chat->chatListView();
+        // The old list is deleted before the new one is made, which may take its address: the
+        // list was built again once the old one is gone and a new one stands.
+        const QPointer<QX_EMChatMessageView> before = chat->chatListView();
         ScriptedServiceNetwork::of(*service_).restore(kMe);
-        ASSERT_TRUE(ui::waitFor([chat, before] { return chat->chatListView() != before; }, 8000, "the list built again"));
+        ASSERT_TRUE(ui::waitFor([chat, &before] { return before.isNull() && chat->chatListView() != nullptr; }, 8000,
+                                "the list built again"));
         ASSERT_TRUE(client()->isLoggedIn());
         settleSlides();
 

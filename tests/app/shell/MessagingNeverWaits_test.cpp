@@ -119,9 +119,12 @@ TEST_F(MessagingNeverWaits, TheWindowAnswersWhileTheSignInWaitsForASilentServerA
         SCOPED_TRACE(c.name);
         session_.reset();
         freshProcess();
-        StallMeter meter;
         c.enter();
         ASSERT_FALSE(HasFatalFailure());
+        // From here on: the start itself builds the whole window on the main thread, which a loaded
+        // machine stretches past any bound, while every try after the first is made by the running
+        // event loop, where a synchronous wait for the server would stall it the whole time-out.
+        StallMeter meter;
         // Two tries of the hub's, each given up after the time-out, the second after the retry's wait.
         QX_EMChatManager *hub = QX_EMChatManager::defaultQX_EMChatManager();
         ASSERT_TRUE(ui::waitFor([&] { return hub->signInCount() >= 2 && hub->signInRetryDelayMs() >= 2000; },
