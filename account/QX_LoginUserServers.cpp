@@ -4,12 +4,12 @@
 #include "core/QX_SessionCheck.h"
 #include "core/RecordFill.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <cstdio>
 
 const QString QX_LoginUserServers::kNetworkFailure = QStringLiteral("网络异常");
 const QString QX_LoginUserServers::kLoginFailure = QStringLiteral("登录异常");
@@ -45,18 +45,7 @@ public:
             QFile::remove(path);
             return;
         }
-        const QString temporary = path + QStringLiteral(".restoring");
-        QFile file(temporary);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            file.write(recordBytes_) == recordBytes_.size() && file.flush()) {
-            file.close();
-            if (std::rename(QFile::encodeName(temporary).constData(),
-                            QFile::encodeName(path).constData()) == 0) {
-                return;
-            }
-        }
-        file.close();
-        QFile::remove(temporary);
+        AtomicFile::save(path, recordBytes_);
     }
 
 private:
@@ -98,7 +87,9 @@ void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const
 
     UserDefaults &settings = UserDefaults::standard();
     settings.setString(kCertKey, fields.value(kCertKey).toString());
-    settings.synchronize();
+    // A certificate that did not reach the disk (a full one) would leave the next start with the
+    // session's old one: that login is as unsaved as one whose module table failed.
+    const bool certStored = settings.synchronize();
 
     QX_UserLoginEntity record;
     record.userId = fillText(fields, QStringLiteral("userId"));
@@ -109,7 +100,7 @@ void storeLogin(const QX_ReplyEnvelope &envelope, const QString &phoneNum, const
     // The record's own write does not decide the outcome.
     record.archive();
 
-    if (!QX_ModuleTable::write(*modules)) {
+    if (!certStored || !QX_ModuleTable::write(*modules)) {
         before.restore();
         if (failed) {
             failed(QX_LoginUserServers::kLoginFailure);

@@ -7,6 +7,7 @@
 #include "core/AppDelegate.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "messages/QX_EMSearchByNumberController.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMService.h"
@@ -339,7 +340,10 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     if (!options.screenshot.isEmpty()) {
         whenStartupSettled(session->window, kLaunchScreenshotMaxWaitMs, [path = options.screenshot] {
             Window *key = Application::shared().keyWindow();
-            const bool ok = key && key->grab().save(path);
+            // A picture cut short by a full disk is no screenshot: it is written whole or not at all.
+            AtomicFile file(path);
+            QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+            const bool ok = key && file.open() && writer.write(key->grab().toImage()) && file.commit();
             std::fprintf(stderr, "brevanto: %s %s\n", ok ? "screenshot written to" : "could not write",
                          qPrintable(path));
             QCoreApplication::exit(ok ? 0 : 1);

@@ -9,6 +9,7 @@
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
 #include "messages/QX_EMVerificationMessageController.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Dispatch.h"
@@ -27,7 +28,6 @@
 #include "uikit/UIImage_Common.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -499,10 +499,9 @@ void QX_EMGropController::pictureChosen(const MediaImage &picture) {
 void QX_EMGropController::uploadIcon(const QImage &upright) {
     const QByteArray data = iconJpegData(upright);
     const QString fileName = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".jpg");
-    QFile copy(Container::documentsFile(fileName));
-    if (copy.open(QIODevice::WriteOnly)) {
-        copy.write(data);
-    }
+    // The copy kept on the phone is not what the upload sends: a copy that cannot be written
+    // (a full disk) is only missing.
+    AtomicFile::save(Container::documentsFile(fileName), data);
     startLoading();
     dataServers()->setGroupIconImageWithURLString(
         ipChatAddress + QStringLiteral("updategroupimage.json"), QX_EMSettingServers::updategroupimageForm(me(), groupId_),

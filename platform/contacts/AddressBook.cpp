@@ -1,6 +1,7 @@
 #include "platform/contacts/AddressBook.h"
 
 #include "platform/contacts/VCardReader.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/Dispatch.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace {
 const char *const kAddressBookService = PrivacyAccess::kContacts;
@@ -68,11 +68,9 @@ bool AddressBook::importVCard(const QString &sourcePath, QString *error) {
         }
         return false;
     }
-    const QString target = bookPath();
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile out(target);
+    AtomicFile out(bookPath());
     // Copied as it streams: a book is not held in memory whole.
-    bool copied = source.seek(0) && out.open(QIODevice::WriteOnly);
+    bool copied = source.seek(0) && out.open();
     while (copied && !source.atEnd()) {
         const QByteArray chunk = source.read(kAddressBookCopyChunk);
         copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();

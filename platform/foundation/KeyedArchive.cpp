@@ -1,9 +1,8 @@
 #include "platform/foundation/PropertyList.h"
 
-#include <QDir>
+#include "platform/foundation/AtomicFile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <plist/plist.h>
@@ -71,12 +70,7 @@ public:
         const QByteArray data(bytes, static_cast<qsizetype>(length));
         plist_to_bin_free(bytes);
 
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            return false;
-        }
-        return file.commit();
+        return AtomicFile::save(path, data);
     }
 
 private:

@@ -1,10 +1,9 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/AtomicFile.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -201,19 +200,6 @@ QVariant fromNode(plist_t node, int depth) {
     return {};
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 }  // namespace
 
 std::optional<QVariant> PropertyList::readFile(const QString &path) {
@@ -268,5 +254,5 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value, Format 
     if (bytes.isEmpty()) {
         return false;
     }
-    return writeAtomically(path, bytes);
+    return AtomicFile::save(path, bytes);
 }

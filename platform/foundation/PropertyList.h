@@ -28,13 +28,14 @@ public:
     [[nodiscard]] static std::optional<QVariant> readFile(const QString &path);
     [[nodiscard]] static std::optional<QVariant> fromData(const QByteArray &data);
     [[nodiscard]] static QByteArray toData(const QVariant &value, Format format = Format::Xml);
-    // Writes through a temporary file and a rename, so a failed write leaves the old file.
+    // Writes through AtomicFile: a failed write leaves the old file and returns false.
     static bool writeFile(const QString &path, const QVariant &value, Format format = Format::Xml);
 };
 
 // A keyed archive in the platform's shape ("$archiver", "$objects", "$top" with "root"),
 // written as a binary property list. It holds one record of named text fields, or a
-// dictionary of text to text. An archive whose root is nothing reads back as nothing.
+// dictionary of text to text. An archive whose root is nothing reads back as nothing. Each write
+// goes through AtomicFile: false, and the old file as it was, when it failed.
 class KeyedArchive final {
 public:
     // Record of text fields, written under its class name.

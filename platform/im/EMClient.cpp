@@ -1,5 +1,6 @@
 #include "platform/im/EMClient.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 
 namespace {
@@ -132,17 +132,20 @@ void EMClient::finishSignIn(quint64 number, EMErrorOpt error, const QString &tok
     attempt_.reset();
     signInUnderWay_ = false;
     EMTransport *t = transport();
+    bool refusedHere = false;
     if (!error) {
         // An automatic sign-in goes on with the stored token unless the service gave a new one.
         if (!token.isEmpty() || !attempt.automatic) token_ = token;
         if ((error = signInAs(attempt.account))) {
+            refusedHere = true;
             if (t) t->signOut(this, token_, false);
             token_.clear();
         }
     }
     if (error && attempt.automatic) {
-        // A server out of reach now does not undo the sign-in: the next start tries again.
-        if (error->code != EMErrorNetworkUnavailable) clearSignIn();
+        // A server out of reach now, or an account this device cannot open now (a full disk, a
+        // folder in the way), does not undo the sign-in: the next start tries again.
+        if (error->code != EMErrorNetworkUnavailable && !refusedHere) clearSignIn();
         // An account opened before its sign-in stays open.
         if (!store_) account_.clear();
         token_.clear();
@@ -299,11 +302,8 @@ void EMClient::saveSignIn() const {
         current.read(bytes.size() + 1) == bytes)
         return;
     current.close();
-    QDir().mkpath(QFileInfo(signInFile()).path());
-    QSaveFile file(signInFile());
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(bytes);
-    file.commit();
+    // A failed write keeps the record stored before.
+    AtomicFile::save(signInFile(), bytes);
 }
 
 void EMClient::clearSignIn() const {

@@ -1,10 +1,10 @@
 #include "platform/im/EMMessage.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -37,9 +37,7 @@ QString imageSuffix(const QByteArray &data) {
 }
 
 bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(data) == data.size();
+    return AtomicFile::save(path, data);
 }
 
 }  // namespace

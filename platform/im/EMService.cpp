@@ -1,5 +1,6 @@
 #include "platform/im/EMService.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/Uuid.h"
@@ -520,8 +521,8 @@ void EMService::submitSend(EMClient *client, const EMMessagePtr &message, Progre
 
 bool EMService::copyReporting(const QString &source, const QString &target, const std::function<void(int)> &percent) {
     QFile in(source);
-    QFile out(target);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    AtomicFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open();
     const qint64 total = ok ? in.size() : 0;
     qint64 copied = 0;
     int reported = 0;
@@ -537,9 +538,9 @@ bool EMService::copyReporting(const QString &source, const QString &target, cons
         }
     }
     ok = ok && in.error() == QFile::NoError;
-    out.close();
-    if (!ok) QFile::remove(target);
-    return ok;
+    // Whole or not at all: a target cut short by a full disk is never left as the attachment.
+    if (!ok) out.cancel();
+    return ok && out.commit();
 }
 
 void EMService::storeInBackground(const QString &file, const QString &thumbnail, Progress progress,

@@ -1,10 +1,10 @@
 #include "platform/media/AmrCodec.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/WavFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -41,8 +41,7 @@ std::optional<T> amrFail(MediaError *error, MediaError reason) {
 }
 
 MediaError amrWriteWhole(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!AtomicFile::save(path, bytes)) {
         return MediaError::failed(QStringLiteral("cannot write %1").arg(path));
     }
     return MediaError::none();

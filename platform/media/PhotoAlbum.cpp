@@ -1,5 +1,6 @@
 #include "platform/media/PhotoAlbum.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <memory>
@@ -131,15 +131,15 @@ void PhotoAlbum::saveImage(const QImage &image, Saved completion) {
         QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".jpg");
         for (int n = 1; QFileInfo::exists(path); ++n)
             path = folder + QLatin1Char('/') + stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
+        AtomicFile file(path);
+        if (!file.open()) {
             error = file.errorString();
         } else {
             QImageWriter writer(&file, "jpeg");
             writer.setQuality(100);
             if (!writer.write(image)) {
                 error = writer.errorString();
-                file.cancelWriting();
+                file.cancel();
             } else if (!file.commit()) {
                 error = file.errorString();
             }

@@ -1,7 +1,8 @@
 #include "platform/media/WavFile.h"
 
+#include "platform/foundation/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -114,13 +115,7 @@ MediaError WavFile::write(const QString &path, const PcmAudio &audio) {
     if (!audio.format.isValid()) {
         return MediaError::badInput(QStringLiteral("invalid PCM format"));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return MediaError::failed(QStringLiteral("cannot write %1").arg(path));
-    }
-    file.write(header(audio.format, quint32(audio.samples.size())));
-    file.write(audio.samples);
-    if (!file.commit()) {
+    if (!AtomicFile::save(path, header(audio.format, quint32(audio.samples.size())) + audio.samples)) {
         return MediaError::failed(QStringLiteral("cannot write %1").arg(path));
     }
     return MediaError::none();

@@ -15,12 +15,12 @@ MediaError WavWriter::open() {
         return MediaError::badInput(QStringLiteral("invalid PCM format"));
     }
     if (!file_.open(QIODevice::WriteOnly)) {
-        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.fileName()));
+        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.path()));
     }
     const QByteArray header = WavFile::header(format_, 0);
     if (file_.write(header) != header.size()) {
         cancel();
-        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.fileName()));
+        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.path()));
     }
     return MediaError::none();
 }
@@ -40,7 +40,7 @@ MediaError WavWriter::append(const QByteArray &samples) {
     }
     if (file_.write(chunk) != chunk.size()) {
         failed_ = true;
-        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.fileName()));
+        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.path()));
     }
     dataBytes_ += whole;
     return MediaError::none();
@@ -53,15 +53,12 @@ MediaError WavWriter::commit() {
     const QByteArray header = WavFile::header(format_, quint32(dataBytes_));
     if (failed_ || !file_.seek(0) || file_.write(header) != header.size() || !file_.commit()) {
         cancel();
-        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.fileName()));
+        return MediaError::failed(QStringLiteral("cannot write %1").arg(file_.path()));
     }
     return MediaError::none();
 }
 
 void WavWriter::cancel() {
-    if (file_.isOpen()) {
-        file_.cancelWriting();
-        file_.commit();  // after cancelWriting this only removes the temporary file
-    }
+    file_.cancel();
     partialFrame_.clear();
 }

@@ -3,7 +3,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/PcmAudio.h"
 
-#include <QSaveFile>
+#include "platform/foundation/AtomicFile.h"
 #include <QString>
 
 // Writes a WAV file as samples arrive, keeping only the file open, not the samples. The file
@@ -27,10 +27,10 @@ public:
     [[nodiscard]] qint64 dataBytes() const { return dataBytes_; }
     [[nodiscard]] qint64 durationMs() const { return format_.msForBytes(dataBytes_); }
     [[nodiscard]] const PcmFormat &format() const { return format_; }
-    [[nodiscard]] QString path() const { return file_.fileName(); }
+    [[nodiscard]] QString path() const { return file_.path(); }
 
 private:
-    QSaveFile file_;
+    AtomicFile file_;
     PcmFormat format_;
     QByteArray partialFrame_;
     qint64 dataBytes_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/net/ImageLoader.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/net/HttpClient.h"
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -78,12 +78,8 @@ void ImageLoader::storeImage(const QUrl &url, const QByteArray &data) {
         memory_.clear();
     }
     memory_.insert(keyFor(url), pix);
-    QDir().mkpath(cacheDirectory());
-    QSaveFile file(cachePathForURL(url));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.commit();
-    }
+    // A picture that cannot be written (a full disk) is only not kept: the next start loads it again.
+    AtomicFile::save(cachePathForURL(url), data);
 }
 
 void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {

@@ -1,6 +1,7 @@
 #include "schedule/resources/QX_RunHomeworkController.h"
 
 #include "core/AppDelegate.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -12,7 +13,6 @@
 #include "uikit/QX_FormScrollView.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -176,12 +176,11 @@ void QX_RunHomeworkController::keepUploadedCopy(const QX_RunHomeworkFileEntity &
         return;
     }
     QX_DonwloadManager().createCacheDirectory();
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A copy that could not be written whole (a full disk) is not there at all, so the row
+    // downloads the file instead of showing a cut one as complete.
+    if (!AtomicFile::save(path, jpeg)) {
         return;
     }
-    copy.write(jpeg);
-    copy.close();
     bool ok = false;
     const quint64 size = file.fileSize.toULongLong(&ok);
     QX_DownloadSizeStore::setSize(QX_DonwloadManager::cacheDirectory(), QFileInfo(path).fileName(),

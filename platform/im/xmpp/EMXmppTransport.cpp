@@ -1,5 +1,6 @@
 #include "platform/im/xmpp/EMXmppTransport.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMAccountRule.h"
@@ -11,12 +12,9 @@
 #include "platform/im/xmpp/XmppSession.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <memory>
 #include <utility>
@@ -111,12 +109,10 @@ EMPushOptions EMXmppTransport::pushOptions(const EMClient *client) const {
 
 void EMXmppTransport::setPushOptions(EMClient *client, const EMPushOptions &options) {
     if (client->currentUsername().isEmpty()) return;
-    QDir().mkpath(QFileInfo(pushOptionsFile(client)).path());
-    QSaveFile file(pushOptionsFile(client));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(QJsonObject{{"nickname", options.nickname}, {"displayStyle", options.displayStyle}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    // A failed write keeps the options stored before.
+    AtomicFile::save(pushOptionsFile(client),
+                     QJsonDocument(QJsonObject{{"nickname", options.nickname}, {"displayStyle", options.displayStyle}})
+                         .toJson(QJsonDocument::Compact));
 }
 
 void EMXmppTransport::send(EMClient *client, const EMMessagePtr &message, Progress progress, SendDone done) {

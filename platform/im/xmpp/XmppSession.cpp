@@ -1,5 +1,6 @@
 #include "platform/im/xmpp/XmppSession.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
@@ -12,10 +13,8 @@
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -410,9 +409,7 @@ void XmppSession::loadState() {
 void XmppSession::saveState() {
     saveTimer_.stop();
     if (account_.isEmpty()) return;
-    QDir().mkpath(QFileInfo(stateFile()).path());
-    QSaveFile file(stateFile());
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(state_).toJson(QJsonDocument::Compact));
-    file.commit();
+    // A write that fails (a full disk) keeps the last state the file holds; what changed since
+    // stays in memory and goes with the next save.
+    AtomicFile::save(stateFile(), QJsonDocument(state_).toJson(QJsonDocument::Compact));
 }

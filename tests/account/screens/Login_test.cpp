@@ -1,5 +1,6 @@
 #include "tests/app/shell/ShellFixture.h"
 
+#include "FullDisk.h"
 #include "TextFit.h"
 #include "ReplyGate.h"
 
@@ -7,6 +8,7 @@
 #include "account/QX_NewGuideController.h"
 #include "account/QX_RegistAndChangePwdController.h"
 #include "app/QX_RootTabBarController.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -16,10 +18,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 
 #include <memory>
@@ -477,4 +482,55 @@ TEST_F(LoginScreen, AMalformedReplyShowsTheFailureTextAndStoresNothing) {
     ASSERT_TRUE(ui::waitFor([&] { return login.isNull(); }, 5000, "signed in"));
     EXPECT_EQ(session_->idUser, "10001");
     EXPECT_EQ(QX_UserLoginEntity::unarchive()->userId, "10001");
+}
+
+// The user signed out, the disk filled up, and the user signs in again: nothing of the login can
+// be stored, so the screen says the login failed and stays, and what the last login stored (the
+// certificate and every other setting, the module table) is there for the next one, whole.
+TEST_F(LoginScreen, ALoginOnAFullDiskSaysItFailedAndKeepsWhatTheLastLoginStored) {
+    storeSignedInUser();
+    UserDefaults::standard().setString("userName", "13800000000");
+    ASSERT_TRUE(QX_UserLoginEntity::archiveSignedOut());
+    const QStringList kept = {Container::preferences() + "/settings.plist", QX_UserLoginEntity::archivePath(),
+                              QX_ModuleTable::path()};
+    QList<QByteArray> before;
+    for (const QString &path : kept) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        before.append(file.readAll());
+    }
+    QJsonObject reply = loginReply(server_);
+    QJsonObject data = reply.value("data").toObject();
+    data.insert("cert", "CERT-2");
+    reply.insert("data", data);
+    server_.on(kEntry, "applogin.json", reply);
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    QX_LoginController *login = show();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(phone()->text(), "13800000000");
+    ui::type(password(), "123456");
+    ASSERT_TRUE(ui::tap("登录"));
+    const bool told = ui::waitFor([] { return ui::visibleNotices().contains("登录异常"); }, 5000, "the failure text");
+    disk.release();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(nav_->topViewController(), login) << "still on the sign-in screen";
+    EXPECT_TRUE(session_->idUser.isNull());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        QFile file(kept[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept[i].toStdString();
+        EXPECT_EQ(file.readAll(), before[i]) << kept[i].toStdString();
+    }
+    UserDefaults::reset();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("cert"), "CERT-1");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("userName"), "13800000000");
+    EXPECT_EQ(QX_ModuleTable::read().value_or(QX_ModuleTable::Table{}).value("lomira-chat-mobile2"),
+              server_.moduleUrl("lomira-chat-mobile2"));
+
+    // With room again the same login goes through.
+    ASSERT_TRUE(ui::tap("登录"));
+    ASSERT_TRUE(ui::waitFor([&] { return session_->idUser == "10001"; }, 5000, "signed in"));
+    UserDefaults::reset();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("cert"), "CERT-2");
 }

@@ -1,0 +1,169 @@
+#include "platform/foundation/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString savingName(const QString &path) {
+    return path + QStringLiteral(".saving-") +
+           QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16).rightJustified(6, QLatin1Char('0'));
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(QString path) : path_(std::move(path)) {}
+
+AtomicFile::~AtomicFile() {
+    drop();
+}
+
+bool AtomicFile::open(OpenMode mode) {
+    if (isOpen() || (mode & ReadOnly) || (mode & Append) || !(mode & WriteOnly)) {
+        setErrorString(QStringLiteral("cannot open \"%1\" that way").arg(path_));
+        return false;
+    }
+    failed_ = false;
+    const QFileInfo target(path_);
+    if (target.isDir()) {
+        setErrorString(QStringLiteral("\"%1\" is a folder").arg(path_));
+        return false;
+    }
+    if (!QDir().mkpath(target.absolutePath())) {
+        setErrorString(QStringLiteral("cannot make the folder of \"%1\"").arg(path_));
+        return false;
+    }
+    // A name another save of the same file took meanwhile is tried again; anything else (no
+    // folder, no right to write, no space for one more file) is the answer.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto file = std::make_unique<QFile>(savingName(path_));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file_ = std::move(file);
+            break;
+        }
+        if (!file->exists()) {
+            setErrorString(QStringLiteral("cannot write \"%1\": %2").arg(path_, file->errorString()));
+            return false;
+        }
+    }
+    if (!file_) {
+        setErrorString(QStringLiteral("cannot write \"%1\"").arg(path_));
+        return false;
+    }
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 AtomicFile::size() const {
+    return file_ ? file_->size() : 0;
+}
+
+bool AtomicFile::seek(qint64 pos) {
+    if (!file_ || !QIODevice::seek(pos)) {
+        return false;
+    }
+    if (!file_->seek(pos)) {
+        fail(file_->errorString());
+        return false;
+    }
+    return true;
+}
+
+qint64 AtomicFile::readData(char *, qint64) {
+    return -1;
+}
+
+qint64 AtomicFile::writeData(const char *data, qint64 size) {
+    if (failed_ || !file_) {
+        return -1;
+    }
+    const qint64 written = file_->write(data, size);
+    if (written != size) {
+        fail(file_->errorString());
+        return -1;
+    }
+    return written;
+}
+
+void AtomicFile::fail(const QString &reason) {
+    if (!failed_) {
+        failed_ = true;
+        setErrorString(QStringLiteral("cannot write \"%1\": %2").arg(path_, reason));
+    }
+}
+
+bool AtomicFile::commit() {
+    if (!isOpen() || !file_) {
+        if (!failed_) {
+            setErrorString(QStringLiteral("\"%1\" is not open").arg(path_));
+        }
+        return false;
+    }
+    // A write that went into the buffer only fails here, at the flush.
+    if (!failed_ && !file_->flush()) {
+        fail(file_->errorString());
+    }
+    // Some file systems cannot sync (EINVAL); what they hold is as written as it can be.
+    if (!failed_ && ::fdatasync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        fail(systemReason(errno));
+    }
+    const QString written = file_->fileName();
+    file_->close();
+    if (!failed_ && file_->error() != QFileDevice::NoError) {
+        fail(file_->errorString());
+    }
+    file_.reset();
+    QIODevice::close();
+    if (!failed_) {
+        const QFileInfo old(path_);
+        if (old.exists() && !old.isSymLink()) {
+            QFile::setPermissions(written, old.permissions());
+        }
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path_).constData()) != 0) {
+            fail(systemReason(errno));
+        }
+    }
+    if (failed_) {
+        QFile::remove(written);
+        return false;
+    }
+    return true;
+}
+
+void AtomicFile::cancel() {
+    drop();
+}
+
+void AtomicFile::close() {
+    drop();
+}
+
+void AtomicFile::drop() {
+    if (!file_) {
+        return;
+    }
+    const QString written = file_->fileName();
+    file_->close();
+    file_.reset();
+    QFile::remove(written);
+    QIODevice::close();
+}
+
+bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *error) {
+    AtomicFile file(path);
+    const bool ok = file.open() && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && error) {
+        *error = file.errorString();
+    }
+    return ok;
+}
