@@ -5,7 +5,9 @@
 #include "chat/QX_EMChatMessageController.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "core/AppDelegate.h"
+#include "core/QX_UserLoginEntity.h"
 #include "core/refdb/QX_SqliteManager.h"
+#include "im/QX_AccountPaths.h"
 #include "messages/QX_EMSearchByNumberController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
@@ -210,6 +212,22 @@ LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
         options.error = screenshotProblem(options.screenshot);
     }
     return options;
+}
+
+QString LaunchOptions::problemWithStoredAccount() const {
+    if (!home.isEmpty()) {
+        Container::setHome(home);
+    }
+    const std::optional<QX_UserLoginEntity> user = QX_UserLoginEntity::unarchive();
+    const std::optional<Container::KeptPath> inTheWay = user ? QX_AccountPaths::inTheWay(user->userId) : std::nullopt;
+    if (!inTheWay) {
+        return {};
+    }
+    const QString container = home.isEmpty() ? QStringLiteral("the container \"%1\"").arg(Container::home())
+                                             : QStringLiteral("--home \"%1\"").arg(home);
+    return QStringLiteral("%1 cannot be used: \"%2\" in it is not a %3, and the signed-in user %4 keeps one there")
+        .arg(container, QDir(Container::home()).relativeFilePath(inTheWay->path),
+             inTheWay->isFolder ? QStringLiteral("folder") : QStringLiteral("file"), user->userId);
 }
 
 LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {

@@ -27,6 +27,11 @@ struct LaunchOptions {
     static LaunchOptions fromArguments(const QStringList &arguments);
     static LaunchOptions fromArguments(int argc, char *argv[]);
     [[nodiscard]] static QString usage();
+    // Why the container of the options (their home, set first when given) cannot keep what the
+    // stored session's account keeps, or the empty text: the start signs that account in, and
+    // something else at one of its paths (a folder where its message store goes, a file where its
+    // folder goes) is refused as one at the container's own paths is.
+    [[nodiscard]] QString problemWithStoredAccount() const;
     void prepareEnvironment();
 };
 

@@ -19,6 +19,10 @@ int main(int argc, char *argv[]) {
         std::fputs(qPrintable(LaunchOptions::usage()), stdout);
         return 0;
     }
+    if (const QString problem = options.problemWithStoredAccount(); !problem.isEmpty()) {
+        std::fprintf(stderr, "brevanto: %s\n", qPrintable(problem));
+        return 2;
+    }
     // A script that starts servers for the app asks first whether the app would start.
     if (options.check) {
         return 0;

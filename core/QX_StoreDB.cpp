@@ -46,6 +46,21 @@ QString QX_StoreDB::userDataFolder(const QString &userId) {
     return QDir().mkpath(folder) ? folder : QString();
 }
 
+QList<Container::KeptPath> QX_StoreDB::keptPathsOf(const QString &userId) {
+    if (!TextNumber::isDecimalId(userId)) {
+        return {};
+    }
+    const QString folder = QDir(Container::documents()).filePath(userId + QStringLiteral("Data"));
+    QList<Container::KeptPath> paths{{folder, true}};
+    // The folder holds the stores' files alone: whatever of the user's is in it must be a file.
+    const QStringList entries = QDir(folder).entryList(
+        {userId + QLatin1Char('*')}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        paths.append({QDir(folder).filePath(entry), false});
+    }
+    return paths;
+}
+
 void QX_StoreDB::createTableAction() {
     ++writes_;
     ready_ = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Container.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -72,6 +75,10 @@ public:
     // Documents/<id>Data, made when absent; empty when the id is not decimal digits or the folder
     // cannot be made.
     [[nodiscard]] static QString userDataFolder(const QString &userId);
+    // What the per-user stores keep for the user, without making anything: Documents/<id>Data,
+    // and in it every store file of the user ("<id>…", each with its journal), which are files.
+    // Nothing for an id that is not decimal digits.
+    [[nodiscard]] static QList<Container::KeptPath> keptPathsOf(const QString &userId);
 
 protected:
     struct PerUser {

@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/QX_ModuleTable.h"
 #include "core/net/QX_UrlQuery.h"
+#include "im/QX_AccountPaths.h"
 #include "im/QX_AddressListServers.h"
 #include "im/QX_ChatManager.h"
 #include "im/QX_ContactManager.h"
@@ -161,6 +162,10 @@ bool QX_EMChatManager::signIn(std::function<void()> signedIn) {
     if (client->isLoggedIn() && client->currentUsername() != account) {
         client->logout(false);
     }
+    // Where the account's files cannot be kept, messaging stays off and the user is told why.
+    if (!client->isLoggedIn() && QX_AccountPaths::refuseWhatIsInTheWay(userId)) {
+        return false;
+    }
     // What the phone holds of the user shows while messaging signs in, and stays when it cannot:
     // the chats, the badge, and what the user writes meanwhile (it fails, with its resend mark).
     if (!client->isLoggedIn()) {
@@ -203,6 +208,10 @@ void QX_EMChatManager::resumeSessionSignIn() {
         return;
     }
     signedInElsewhere_ = false;
+    if (QX_AccountPaths::refuseWhatIsInTheWay(userId)) {
+        chainFailed(2);
+        return;
+    }
     const QString account = accountForUserId(userId);
     EMClient *client = EMClient::sharedClient();
     // What the store holds shows while the sign-in waits for the server.

@@ -116,6 +116,16 @@ QString Container::problemWithHome(const QString &home) {
     return {};
 }
 
+std::optional<Container::KeptPath> Container::firstInTheWay(const QList<KeptPath> &paths) {
+    for (const KeptPath &kept : paths) {
+        const QFileInfo info(kept.path);
+        if (info.exists() && (kept.isFolder ? !info.isDir() : !info.isFile())) {
+            return kept;
+        }
+    }
+    return std::nullopt;
+}
+
 QString Container::home() { return ensured(homePath()); }
 
 // One stat() of the folder alone: a folder that is there has its home, and a missing one is

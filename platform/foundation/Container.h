@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The app's sandbox: a home folder holding Documents, Library/Caches, Library/Preferences,
 // Library/appdata and tmp, plus the read-only bundle of resources. Folders are created on first use.
@@ -21,6 +23,17 @@ public:
     // folders in it, is something other than a folder, or it cannot be made or written. Makes the
     // home when it is missing, as its first use would.
     [[nodiscard]] static QString problemWithHome(const QString &home);
+
+    // A path the app keeps something at, and whether a folder or a file goes there.
+    struct KeptPath {
+        QString path;
+        bool isFolder = false;
+        friend bool operator==(const KeptPath &, const KeptPath &) = default;
+    };
+    // The first of `paths` that something else stands in: a folder or anything but a file where a
+    // file goes, anything but a folder where a folder goes. nullopt when each is what goes there,
+    // or missing (it is made when it is needed).
+    [[nodiscard]] static std::optional<KeptPath> firstInTheWay(const QList<KeptPath> &paths);
 
     [[nodiscard]] static QString home();
     [[nodiscard]] static QString documents();

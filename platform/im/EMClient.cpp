@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMChatManager.h"
@@ -64,7 +65,14 @@ EMErrorOpt EMClient::initializeWithOptions(const EMOptions &options) {
         return EMError{EMErrorInvalidAppkey, QStringLiteral("no application key")};
     QFile file(signInFile());
     if (!loggedIn_ && file.open(QIODevice::ReadOnly)) {
-        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
+        file.close();
+        // A record that cannot be read is kept beside for inspection, as a damaged store is; the
+        // next sign-in writes a new one.
+        if (file.size() > 0 && (error.error != QJsonParseError::NoError || !document.isObject()))
+            DamagedFile::setAside(signInFile());
+        const QJsonObject o = document.object();
         if (o.value("autoLogin").toBool() && EMAccountRule::isMessagingId(o.value("account").toString())) {
             account_ = o.value("account").toString();
             token_ = o.value("token").toString();
@@ -195,6 +203,10 @@ EMErrorOpt EMClient::openStoredAccount(const QString &account) {
 
 EMErrorOpt EMClient::openStoreOf(const QString &account) {
     if (store_ && account_ == account) return std::nullopt;
+    // Something else where the account's files go is not worked around (a folder in place of the
+    // store would only fail to open, again at every try): the error names it.
+    if (const std::optional<Container::KeptPath> inTheWay = Container::firstInTheWay(keptPathsOf(account)))
+        return EMError{EMErrorFileInvalid, QStringLiteral("\"%1\" is in the way").arg(inTheWay->path)};
     auto store = std::make_shared<EMMessageStore>();
     const QString file = storeFileOf(account);
     QDir().mkpath(QFileInfo(file).path());
@@ -219,6 +231,21 @@ void EMClient::probeService(std::function<void(bool reachable)> done) {
 
 QString EMClient::storeFileOf(const QString &account) {
     return Container::appData() + QStringLiteral("/im/") + account + QStringLiteral("/messages.db");
+}
+
+QList<Container::KeptPath> EMClient::keptPathsOf(const QString &account) {
+    const QString folder = QFileInfo(storeFileOf(account)).path();
+    const QString store = storeFileOf(account);
+    return {{QFileInfo(folder).path(), true},
+            {folder, true},
+            {store, false},
+            {store + QStringLiteral("-wal"), false},
+            {store + QStringLiteral("-shm"), false},
+            {store + QStringLiteral("-journal"), false},
+            {folder + QStringLiteral("/xmpp.json"), false},
+            {folder + QStringLiteral("/push.json"), false},
+            {folder + QStringLiteral("/files"), true},
+            {signInFile(), false}};
 }
 
 EMErrorOpt EMClient::signInAs(const QString &account) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Container.h"
 #include "platform/im/EMDelegateList.h"
 #include "platform/im/EMError.h"
 #include "platform/im/EMOptions.h"
@@ -58,6 +59,10 @@ public:
     static void resetSharedClient();
     // The message store of an account on this device.
     [[nodiscard]] static QString storeFileOf(const QString &account);
+    // What the device keeps for an account, in the order a sign-in makes them: the messaging
+    // folder and the account's folder, the message store with its companions, the session state,
+    // the push options, the attachments' folder, and the container's sign-in record.
+    [[nodiscard]] static QList<Container::KeptPath> keptPathsOf(const QString &account);
 
     // Keeps the options; when the automatic sign-in was switched on for a signed-in account,
     // signs that account in again shortly after and reports didAutoLoginWithError once it ends.

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -101,7 +102,13 @@ EMPushOptions EMXmppTransport::pushOptions(const EMClient *client) const {
     EMPushOptions options;
     QFile file(pushOptionsFile(client));
     if (client->currentUsername().isEmpty() || !file.open(QIODevice::ReadOnly)) return options;
-    const QJsonObject o = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
+    file.close();
+    // Options that cannot be read are kept beside for inspection; the next change writes new ones.
+    if (file.size() > 0 && (error.error != QJsonParseError::NoError || !document.isObject()))
+        DamagedFile::setAside(pushOptionsFile(client));
+    const QJsonObject o = document.object();
     options.nickname = o.value(QStringLiteral("nickname")).toString();
     options.displayStyle = o.value(QStringLiteral("displayStyle")).toInt();
     return options;

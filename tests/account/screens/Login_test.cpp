@@ -534,3 +534,71 @@ TEST_F(LoginScreen, ALoginOnAFullDiskSaysItFailedAndKeepsWhatTheLastLoginStored)
     UserDefaults::reset();
     EXPECT_EQ(UserDefaults::standard().stringForKey("cert"), "CERT-2");
 }
+
+// What the user's account keeps on the phone has something else in its place: the login goes
+// through (the week comes from the server), but messaging does not start for the account, and an
+// alert names the path instead of a 快信 that stays empty. Once it is moved away, the 快信 tab's
+// retry signs messaging in.
+TEST_F(LoginScreen, ALoginWhoseAccountsFilesHaveSomethingInTheirPlaceIsToldThePath) {
+    UserDefaults::standard().setString("Newguide", "guide");
+    server_.on(kEntry, "applogin.json", loginReply(server_));
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
+    const QString im = Container::appData() + "/im/";
+    struct Case {
+        const char *what;
+        QString path;
+        bool folder;  // a folder is put there, else a file
+        QString message;
+    };
+    const Case cases[] = {
+        {"a folder in place of the message store", im + "110001/messages.db", true,
+         "“" + im + "110001/messages.db”不是文件，消息和通讯录无法保存。请移走它后重试。"},
+        {"a file in place of the account's messaging folder", im + "110001", false,
+         "“" + im + "110001”不是文件夹，消息和通讯录无法保存。请移走它后重试。"},
+        {"a file in place of the user's data folder", Container::documents() + "/10001Data", false,
+         "“" + Container::documents() + "/10001Data”不是文件夹，消息和通讯录无法保存。请移走它后重试。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        session_.reset();
+        freshProcess();
+        EMService::defaultService()->setOpensAccountsOnSignIn(true);
+        QFile::remove(QX_UserLoginEntity::archivePath());
+        QDir(im).removeRecursively();
+        QDir(Container::documents() + "/10001Data").removeRecursively();
+        QFile::remove(Container::documents() + "/10001Data");
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(c.path + "/inside"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        ASSERT_NE(show(), nullptr);
+        ui::type(phone(), "13800000000");
+        ui::type(password(), "123456");
+        ASSERT_TRUE(ui::tap("登录"));
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().title == "无法保存此账号的数据"; }, 5000, "the alert"));
+        EXPECT_EQ(ui::readAlert().message, c.message);
+        EXPECT_EQ(ui::readAlert().actions, QStringList{"确定"});
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("login-account-path-in-the-way-%1").arg(int(&c - cases)));
+        EXPECT_EQ(session_->idUser, "10001") << "the login itself went through";
+        EXPECT_EQ(session_->loginType, 2u) << "the 快信 tab offers the retry";
+        EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+        EXPECT_EQ(QFileInfo(c.path).isDir(), c.folder) << "left as it was";
+        ASSERT_TRUE(ui::tapAlertAction("确定"));
+    }
+
+    // Moved away, the retry on the 快信 tab signs in.
+    ASSERT_TRUE(QFile::remove(Container::documents() + "/10001Data"));
+    ASSERT_TRUE(ui::tap("快信"));
+    ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>("EMloginTypeView") != nullptr; }, 5000, "the retry"));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("确定")));
+    ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->isLoggedIn(); }, 5000, "messaging"));
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
+    EXPECT_EQ(ui::readAlert().present, false);
+}

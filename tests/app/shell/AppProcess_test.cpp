@@ -237,6 +237,55 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
     EXPECT_TRUE(QFileInfo(top + "/new/home/Documents").isDir());
 }
 
+// What the signed-in user's account keeps (its messaging folder and message store, its data
+// folder) is checked with the container: something else in its place stops the app, a check too,
+// with the path, as a file in place of one of the container's own folders does.
+TEST_F(AppProcessTest, SomethingInTheWayOfTheSignedInAccountsFilesStopsTheAppWithThePath) {
+    signIn();
+    const QString home = Sandbox::homePath();
+    struct Case {
+        const char *what;
+        QString inside;  // the path in the home
+        bool folder;     // a folder is put there, else a file
+        QString message;
+    };
+    const Case cases[] = {
+        {"a folder in place of the message store", "Library/appdata/im/110001/messages.db", true,
+         "\"Library/appdata/im/110001/messages.db\" in it is not a file, and the signed-in user 10001 keeps one there"},
+        {"a file in place of the account's messaging folder", "Library/appdata/im/110001", false,
+         "\"Library/appdata/im/110001\" in it is not a folder, and the signed-in user 10001 keeps one there"},
+        {"a file in place of the user's data folder", "Documents/10001Data", false,
+         "\"Documents/10001Data\" in it is not a folder, and the signed-in user 10001 keeps one there"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = home + "/" + c.inside;
+        ASSERT_TRUE(QDir(home + "/Library/appdata/im").removeRecursively());
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        for (const QStringList &arguments : {QStringList{"--check"}, QStringList{"--screenshot", home + "/shot.png"}}) {
+            start(arguments);
+            EXPECT_EQ(finish(), 2);
+            EXPECT_EQ(stderr_, "brevanto: --home \"" + home + "\" cannot be used: " + c.message + "\n");
+        }
+        EXPECT_FALSE(QFile::exists(home + "/shot.png"));
+        EXPECT_EQ(QFileInfo(path).isDir(), c.folder) << "left as it was";
+        if (c.folder) {
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+    }
+    start({"--check"});
+    EXPECT_EQ(finish(), 0) << stderr_.toStdString();
+}
+
 TEST_F(AppProcessTest, TerminationSignalsEndTheRunWithStatusZero) {
     signIn();
     for (const int signal : {SIGTERM, SIGINT}) {

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,4 +78,34 @@ TEST(XmppSessionState, AStateFileThatCannotBeReadIsKeptAsideBeforeItIsReplaced) 
                 << "a good state is read and kept";
         }
     }
+}
+
+// The other files the client keeps beside the session's state, the sign-in record and the push
+// options, are set aside in the same way when they cannot be read, and written anew.
+TEST(XmppSessionState, ASignInRecordOrPushOptionsThatCannotBeReadAreKeptAside) {
+    const QString im = Container::appData() + QStringLiteral("/im/");
+    const QString folder = im + kStateAccount;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray damaged("{\"account\":\"1000", 16);
+    for (const QString &path : {im + QStringLiteral("signin.json"), folder + QStringLiteral("/push.json")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto transport = std::make_unique<EMXmppTransport>(XmppLoopbackStream::settingsFor(QStringLiteral("im.example")));
+    auto client = std::make_unique<EMClient>(transport.get());
+    ASSERT_FALSE(client->initializeWithOptions(EMOptions::optionsWithAppkey(QStringLiteral("brevanto#app"))));
+    ASSERT_FALSE(signInAndWait(*client, kStateAccount, EMAccountRule::passwordForAccount(kStateAccount)));
+    client->setIsAutoLogin(true);
+    ASSERT_FALSE(client->setApnsNickname(QStringLiteral("林晓")));
+
+    for (const auto &[place, name] : {std::pair{im, QStringLiteral("signin.json")},
+                                      std::pair{folder, QStringLiteral("push.json")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList aside = QDir(place).entryList({name + QStringLiteral(".damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(stateFileBytes(QDir(place).filePath(aside.first())), damaged);
+        EXPECT_TRUE(QJsonDocument::fromJson(stateFileBytes(QDir(place).filePath(name))).isObject()) << "written anew";
+    }
+    EXPECT_EQ(transport->pushOptions(client.get()).nickname, QStringLiteral("林晓"));
 }
