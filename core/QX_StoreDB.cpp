@@ -152,30 +152,35 @@ quint64 QX_StoreDB::writeCount() {
     return writes_;
 }
 
-void QX_StoreDB::run(const QStringList &statements, const QVariantList &values) {
+bool QX_StoreDB::run(const QStringList &statements, const QVariantList &values) {
     if (!followCurrentUser()) {
-        return;
+        return false;
     }
     ++writes_;
     const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
     if (!db) {
-        return;
+        return false;
     }
     hasTable(*db);
+    bool ok = true;
     for (const QString &sql : statements) {
-        db->execute(named(sql), values);
+        ok = db->execute(named(sql), values) && ok;
     }
+    return ok;
 }
 
-void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
+bool QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
                           const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf) {
-    if (rowCount <= 0 || !valuesOf || !followCurrentUser()) {
-        return;
+    if (rowCount <= 0 || !valuesOf) {
+        return true;
+    }
+    if (!followCurrentUser()) {
+        return false;
     }
     ++writes_;
     const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
     if (!db) {
-        return;
+        return false;
     }
     hasTable(*db);
     std::vector<SqliteCachedStatement> prepared;
@@ -200,7 +205,7 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
     }
     prepared.clear();
     if (!begun) {
-        return;
+        return false;
     }
     if (ok) {
         ok = db->commitTransaction();
@@ -208,6 +213,7 @@ void QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,
     if (!ok) {
         db->rollbackTransaction();
     }
+    return ok;
 }
 
 void QX_StoreDB::query(const QString &sql, const QVariantList &values,

@@ -94,12 +94,13 @@ protected:
     QX_StoreDB(WholePhone location, QString columnDefinitions);
     ~QX_StoreDB() = default;
 
-    // Runs the statements, each with the same values, one after the other.
-    void run(const QStringList &statements, const QVariantList &values = {});
+    // Runs the statements, each with the same values, one after the other; false when the store
+    // refuses or one of them failed (a full disk: what it would have changed stays as it was).
+    bool run(const QStringList &statements, const QVariantList &values = {});
     // Runs the statements once for each of `rowCount` rows, with the values `valuesOf(row,
     // statement)`, all in one transaction: thousands of records are written with one sync
-    // instead of one each. A failure rolls the whole batch back.
-    void runBatch(const QStringList &statements, qsizetype rowCount,
+    // instead of one each. A failure rolls the whole batch back, and is false.
+    bool runBatch(const QStringList &statements, qsizetype rowCount,
                   const std::function<QVariantList(qsizetype row, qsizetype statement)> &valuesOf);
     // How many times the store has written or been set up again (for the current user, whom it
     // follows first): what a reader keeps of the table is current while the count stays the same.

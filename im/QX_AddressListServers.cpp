@@ -39,7 +39,14 @@ void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succee
                 entities.append(entity);
                 friendIds.append(entity.userId);
             }
-            saveDataWithDataMutArray(entities);
+            // A list the phone could not keep (a full disk) is a failed load: the book stays as it
+            // was, and the address data says so instead of going on as if it were current.
+            if (!saveDataWithDataMutArray(entities)) {
+                if (failed) {
+                    failed();
+                }
+                return;
+            }
             // The reply is the whole friend list: whoever is missing from it is no friend any
             // more. A reply without a list says nothing about anybody.
             if (envelope.data().isArray()) {
@@ -56,10 +63,10 @@ void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succee
         });
 }
 
-void QX_AddressListServers::saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities) {
+bool QX_AddressListServers::saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities) {
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     book->createTableAction();
-    book->replaceUserBookEntities(entities);
+    return book->replaceUserBookEntities(entities);
 }
 
 QX_FriendList QX_AddressListServers::friendList(const QX_EMUserBookDB::GroupedBook &groups) {

@@ -34,8 +34,9 @@ public:
     // GET of the URL; each element of "data" is saved as a friend (isFriends "1"), friends missing
     // from the list become non-friends, then the friend list is reported.
     void requestAddressListWithUrl(const QString &url, Succeed succeed, Failed failed);
-    // Saves each record as delete-then-insert into the current user's book.
-    void saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities);
+    // Saves each record as delete-then-insert into the current user's book; false when the book
+    // could not be written (it stays as it was).
+    bool saveDataWithDataMutArray(const QList<QX_UserBookEntity> &entities);
     // Friends (flag false: isFriends contains "1") or others (true: contains "0"), black-listed
     // people left out.
     [[nodiscard]] QX_FriendList loadDataWithUserBookDBWithFriendFlage(bool flag);

@@ -248,16 +248,16 @@ void QX_EMSettingServers::deleteGroupListMemberWithUrl(const QString &url,
 
 // ---- local rows ----------------------------------------------------------------------------------
 
-void QX_EMSettingServers::updateFriendIdWithStickString(const QString &friendId, const QString &text) {
-    userDB()->updateUserIdWithStickString(friendId, text);
+bool QX_EMSettingServers::updateFriendIdWithStickString(const QString &friendId, const QString &text) {
+    return userDB()->updateUserIdWithStickString(friendId, text);
 }
 
-void QX_EMSettingServers::updateFriendIdWithDisturbListString(const QString &friendId, const QString &text) {
-    userDB()->updateUserIdWithDisturbListString(friendId, text);
+bool QX_EMSettingServers::updateFriendIdWithDisturbListString(const QString &friendId, const QString &text) {
+    return userDB()->updateUserIdWithDisturbListString(friendId, text);
 }
 
-void QX_EMSettingServers::updateFriendIdWithblackListString(const QString &friendId, const QString &text) {
-    userDB()->updateUserIdWithBlackListString(friendId, text);
+bool QX_EMSettingServers::updateFriendIdWithblackListString(const QString &friendId, const QString &text) {
+    return userDB()->updateUserIdWithBlackListString(friendId, text);
 }
 
 void QX_EMSettingServers::updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity) {

@@ -93,9 +93,10 @@ public:
                                        ShieldSuccess success, Failed failed);
 
     // ---- local rows -------------------------------------------------------------------------
-    void updateFriendIdWithStickString(const QString &friendId, const QString &text);
-    void updateFriendIdWithDisturbListString(const QString &friendId, const QString &text);
-    void updateFriendIdWithblackListString(const QString &friendId, const QString &text);
+    // False when the phone could not keep the change (its row stays as it was).
+    bool updateFriendIdWithStickString(const QString &friendId, const QString &text);
+    bool updateFriendIdWithDisturbListString(const QString &friendId, const QString &text);
+    bool updateFriendIdWithblackListString(const QString &friendId, const QString &text);
     // Replaces the circle's row when the record has an IM group id; posts "refreshGroupList"
     // either way.
     void updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity);

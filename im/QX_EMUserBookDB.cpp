@@ -24,9 +24,9 @@ void QX_EMUserBookDB::insertUserBookEntity(const QX_UserBookEntity &entity) {
     insertRecord(entity, QX_UserBookEntity::columns());
 }
 
-void QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &entities) {
+bool QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &entities) {
     const auto &columns = QX_UserBookEntity::columns();
-    runBatch({"DELETE FROM {T} WHERE userId = ?", insertOf(namesOf(columns))}, entities.size(),
+    return runBatch({"DELETE FROM {T} WHERE userId = ?", insertOf(namesOf(columns))}, entities.size(),
              [&](qsizetype row, qsizetype statement) {
                  const QX_UserBookEntity &entity = entities.at(row);
                  return statement == 0 ? QVariantList{bound(entity.userId)} : valuesOf(entity, columns);
@@ -109,20 +109,20 @@ void QX_EMUserBookDB::updataUserIconImage(const QString &image, const QString &u
     run({"update {T} set image = ? where userId = ?"}, {bound(image), bound(userId)});
 }
 
-void QX_EMUserBookDB::updateUserIdWithStickString(const QString &userId, const QString &value) {
-    run({"update {T} set stick = ? where userId = ?"}, {bound(value), bound(userId)});
+bool QX_EMUserBookDB::updateUserIdWithStickString(const QString &userId, const QString &value) {
+    return run({"update {T} set stick = ? where userId = ?"}, {bound(value), bound(userId)});
 }
 
-void QX_EMUserBookDB::updateUserIdWithDisturbListString(const QString &userId, const QString &value) {
-    run({"update {T} set disturb = ? where userId = ?"}, {bound(value), bound(userId)});
+bool QX_EMUserBookDB::updateUserIdWithDisturbListString(const QString &userId, const QString &value) {
+    return run({"update {T} set disturb = ? where userId = ?"}, {bound(value), bound(userId)});
 }
 
-void QX_EMUserBookDB::updateUserIdWithBlackListString(const QString &userId, const QString &value) {
-    run({"update {T} set blacklist = ? where userId = ?"}, {bound(value), bound(userId)});
+bool QX_EMUserBookDB::updateUserIdWithBlackListString(const QString &userId, const QString &value) {
+    return run({"update {T} set blacklist = ? where userId = ?"}, {bound(value), bound(userId)});
 }
 
-void QX_EMUserBookDB::updateUserIdWithFriendremarkNameString(const QString &userId, const QString &value) {
-    run({"update {T} set remarkName = ? where userId = ?"}, {bound(value), bound(userId)});
+bool QX_EMUserBookDB::updateUserIdWithFriendremarkNameString(const QString &userId, const QString &value) {
+    return run({"update {T} set remarkName = ? where userId = ?"}, {bound(value), bound(userId)});
 }
 
 QX_EMUserBookDB::GroupedBook QX_EMUserBookDB::getAllUserBookModelToDictionary() {

@@ -31,8 +31,9 @@ public:
     QX_EMUserBookDB();
 
     void insertUserBookEntity(const QX_UserBookEntity &entity);
-    // Stores each person in place of any row with the same user id, all in one write.
-    void replaceUserBookEntities(const QList<QX_UserBookEntity> &entities);
+    // Stores each person in place of any row with the same user id, all in one write; false when
+    // it could not be written (the book stays as it was).
+    bool replaceUserBookEntities(const QList<QX_UserBookEntity> &entities);
     // Friends ("isFriends" "1") whose user id is not in the list become non-friends ("0"); their
     // rows stay, with every other field, for the names of earlier chats.
     void markFriendsNotIn(const QStringList &userIds);
@@ -52,10 +53,11 @@ public:
     void updataUserId(const QString &oldId, const QString &newId);
     void updataUserName(const QString &name, const QString &userId);
     void updataUserIconImage(const QString &image, const QString &userId);
-    void updateUserIdWithStickString(const QString &userId, const QString &value);
-    void updateUserIdWithDisturbListString(const QString &userId, const QString &value);
-    void updateUserIdWithBlackListString(const QString &userId, const QString &value);
-    void updateUserIdWithFriendremarkNameString(const QString &userId, const QString &value);
+    // False when the change could not be written (the row stays as it was).
+    bool updateUserIdWithStickString(const QString &userId, const QString &value);
+    bool updateUserIdWithDisturbListString(const QString &userId, const QString &value);
+    bool updateUserIdWithBlackListString(const QString &userId, const QString &value);
+    bool updateUserIdWithFriendremarkNameString(const QString &userId, const QString &value);
 
     [[nodiscard]] GroupedBook getAllUserBookModelToDictionary();
     // People (not black-listed: blacklist exactly "0") whose remark, real, nick or name contains

@@ -28,6 +28,7 @@
 
 namespace {
 const QString kFriendRequestFailed = QStringLiteral("数据请求失败！");
+const QString kFriendSettingNotKept = QStringLiteral("设置成功，但未能保存到本机");
 const QString kFriendSettingsTitle = QStringLiteral("好友设置");
 const QString kFriendDetailsTitle = QStringLiteral("详细资料");
 constexpr int kFriendReturnMs = 1000;
@@ -254,21 +255,24 @@ void QX_EMFriendController::saveFriendSetting(QX_EMBSwitch *switchs, int editTyp
         [this](int type, const QString &changeText) {
             stopLoading();
             NotificationCenter &center = NotificationCenter::defaultCenter();
+            bool kept = false;
             if (type == 0) {
-                dataSeverse()->updateFriendIdWithStickString(friendId_, changeText);
+                kept = dataSeverse()->updateFriendIdWithStickString(friendId_, changeText);
                 userEntity_.stick = changeText;
                 center.post(QStringLiteral("refreshAddressList"));
             } else if (type == 1) {
-                dataSeverse()->updateFriendIdWithDisturbListString(friendId_, changeText);
+                kept = dataSeverse()->updateFriendIdWithDisturbListString(friendId_, changeText);
                 userEntity_.disturb = changeText;
                 center.post(QStringLiteral("refreshAddressList"));
             } else {
-                dataSeverse()->updateFriendIdWithblackListString(friendId_, changeText);
+                kept = dataSeverse()->updateFriendIdWithblackListString(friendId_, changeText);
                 userEntity_.blacklist = changeText;
                 center.post(QStringLiteral("refreshAddressList"));
                 center.post(QStringLiteral("refreshBlackListVC"));
             }
-            showNoticeView(QStringLiteral("设置成功"));
+            // The server took the change; a phone that could not keep it (a full disk) shows the
+            // old setting elsewhere until the next address data, and says so now.
+            showNoticeView(kept ? QStringLiteral("设置成功") : kFriendSettingNotKept);
         },
         [this, guard, on](const QString &) {
             stopLoading();

@@ -107,8 +107,9 @@ bool EMChatManager::updateMessage(const EMMessagePtr &message) {
     if (store) store->beginBatch();
     EMConversationPtr c = getConversation(message->conversationId, conversationTypeFor(message->chatType), true);
     const bool updated = c && c->updateMessage(message);
-    if (store) store->endBatch();
-    return updated;
+    // Written only with the batch's commit, which a full disk can refuse.
+    const bool committed = !store || store->endBatch();
+    return updated && committed;
 }
 
 bool EMChatManager::importMessages(const QList<EMMessagePtr> &messages) {
@@ -145,11 +146,21 @@ void EMChatManager::sendMessage(const EMMessagePtr &message, Progress progress, 
     message->status = EMMessageStatusDelivering;
     // Kept with the account's messages also while its sign-in waits for the service: the send
     // then fails, and the message stays in its chat to be sent again.
+    QPointer<EMChatManager> self(this);
     if (client_->store()) {
         if (message->from.isEmpty()) message->from = client_->currentUsername();
-        if (!storeIfKnown(message)) updateMessage(message);
+        if (!storeIfKnown(message) && !updateMessage(message)) {
+            // A message the phone cannot keep (a full disk) is not sent: it would be in the other
+            // person's chat and gone from this one. It fails as a send does, with its resend mark,
+            // and what the store held stays as it was.
+            const EMError error{EMErrorFileInvalid, QStringLiteral("the message could not be stored")};
+            QMetaObject::invokeMethod(
+                this, [self, message, progress, completion, error] {
+                    if (self) self->finishSend(message, error, progress, completion);
+                }, Qt::QueuedConnection);
+            return;
+        }
     }
-    QPointer<EMChatManager> self(this);
     transport->send(client_, message, progress, [self, message, progress, completion](const EMErrorOpt &error) {
         if (self) self->finishSend(message, error, progress, completion);
     });

@@ -300,12 +300,16 @@ void EMMessageStore::beginBatch() {
     if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.execute(QStringLiteral("BEGIN"));
 }
 
-void EMMessageStore::endBatch() {
-    if (batchDepth_ == 0) return;
+bool EMMessageStore::endBatch() {
+    if (batchDepth_ == 0) return true;
     if (--batchDepth_ == 0 && batchOpen_) {
         batchOpen_ = false;
-        if (!db_.execute(QStringLiteral("COMMIT"))) db_.exec(QStringLiteral("ROLLBACK"));
+        if (!db_.execute(QStringLiteral("COMMIT"))) {
+            db_.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
     }
+    return true;
 }
 
 namespace {

@@ -45,9 +45,11 @@ public:
     bool deleteConversation(const QString &conversationId, bool deleteMessages);
 
     // Everything written between these two calls goes in one transaction (calls nest; the
-    // outermost pair counts): a burst of messages costs one commit, not one each.
+    // outermost pair counts): a burst of messages costs one commit, not one each. endBatch() is
+    // false when it ended the outermost pair and its commit failed (a full disk): nothing of the
+    // batch was written.
     void beginBatch();
-    void endBatch();
+    bool endBatch();
 
     // Inserts or updates by message id (an update keeps the message's place in the history).
     bool saveMessage(const EMMessagePtr &message);

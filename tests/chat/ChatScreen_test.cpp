@@ -1,5 +1,6 @@
 #include "tests/im/HubFixture.h"
 
+#include "FullDisk.h"
 #include "RecipientPicker.h"
 
 #include "TextFit.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/TextNumber.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/Sqlite.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -39,6 +41,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -615,6 +618,61 @@ TEST_F(ChatScreenTest, FailedSendIsResentAsTheSameMessageAfterConfirming) {
     EXPECT_EQ(chat->chatListView()->datasource().first()->messageId, failed->messageId);
     EXPECT_EQ(chat->chatListView()->datasource().first()->status, EMMessageStatusSucceed);
     EXPECT_EQ(drawnResendMarks(chat), 0);
+}
+
+// A message the phone cannot keep (the disk is full) is not sent, as it would be in the other
+// person's chat and gone from this one after the next opening: it shows the resend mark as a send
+// that failed on the way, what the chat held before is all there and readable, and once there is
+// room a resend sends it.
+TEST_F(ChatScreenTest, AMessageTheFullDiskCannotKeepIsNotSentAndShowsTheResendMark) {
+    storeHistory(2);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    settle();
+    ASSERT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条")}));
+    const qsizetype routed = service_->routedMessages().size();
+
+    // The store's log folded back into its file, so that the message needs room the disk does not
+    // have (a log still as long as before takes it in the room it already holds).
+    {
+        SqliteDatabase store;
+        ASSERT_TRUE(store.open(EMClient::storeFileOf(kMe)));
+        ASSERT_TRUE(store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    ASSERT_EQ(QFileInfo(EMClient::storeFileOf(kMe) + "-wal").size(), 0);
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    chat->msgInputView()->keyboardViewText()->setPlainText(QStringLiteral("存不下"));
+    chat->msgInputView()->sendTextStr();
+    const bool failed = ui::waitFor(
+        [chat] {
+            const QList<EMMessagePtr> &shown = chat->chatListView()->datasource();
+            return shown.size() == 3 && shown.last()->status == EMMessageStatusFailed;
+        },
+        5000, "the failed send");
+    settle();
+    disk.release();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条"), QStringLiteral("存不下")}));
+    EXPECT_EQ(drawnResendMarks(chat), 1);
+    EXPECT_EQ(service_->routedMessages().size(), routed) << "nothing went to the other person";
+    const EMConversationPtr stored = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    ASSERT_NE(stored, nullptr);
+    QStringList kept;
+    for (const EMMessagePtr &message : stored->loadMessagesStartFromId(QString(), 10, EMMessageSearchDirectionUp)) {
+        kept << message->messageId;
+    }
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("h1"), QStringLiteral("h2")}));
+
+    IndexPathButton button;
+    button.setMessage(chat->chatListView()->datasource().last());
+    chat->_statusButtonAction(&button);
+    ui::processEvents();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("确定")));
+    settle();
+    EXPECT_EQ(chat->chatListView()->datasource().last()->status, EMMessageStatusSucceed);
+    EXPECT_EQ(drawnResendMarks(chat), 0);
+    EXPECT_EQ(service_->routedMessages().size(), routed + 1);
 }
 
 // A burst of messages into the open chat, a person's and a circle's, handed over in one turn of

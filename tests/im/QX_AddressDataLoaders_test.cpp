@@ -7,6 +7,7 @@
 
 #include "core/AppDelegate.h"
 #include "platform/ui/Application.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 
@@ -134,6 +135,29 @@ TEST_F(AddressDataLoaders, ASecondDownloadReplacesPeopleByIdAndKeepsTheOthers) {
     SqliteStatement count = db.prepare("SELECT count(*) FROM '%" + book->keyString() + "%'");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.columnInt(0), 300);
+}
+
+// A user book the phone cannot keep (the disk is full) is a failed load, as one the server did
+// not give: the address data says so (its failure, the 快信 tab's retry) instead of going on with a
+// book it did not store, and the book as it was is all there.
+TEST_F(AddressDataLoaders, AUserBookTheFullDiskCannotTakeFailsTheLoadAndKeepsTheBook) {
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"msg":"","data":[{"userId":"5","name":"周远"}]})"));
+    QX_AddressListServers servers;
+    ASSERT_TRUE(loadBook(servers));
+    server_.on(kChat, "userbookinfo.json", json(R"({"status":1,"msg":"","data":[
+        {"userId":"5","name":"周远远"},{"userId":"6","name":"林晓"}]})"));
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    const bool loaded = loadBook(servers);
+    disk.release();
+    EXPECT_FALSE(loaded);
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("5").name, "周远");
+    EXPECT_TRUE(book->getOneUserBookModelWithUserId("6").userId.isNull());
+
+    ASSERT_TRUE(loadBook(servers)) << "with room again";
+    EXPECT_EQ(book->getOneUserBookModelWithUserId("6").name, "林晓");
 }
 
 TEST_F(AddressDataLoaders, FriendSearchFindsStrangersThatAreNotBlackListed) {

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LoadFailure.h"
 #include "PersonScreenFixture.h"
 #include "ReplyGate.h"
@@ -269,6 +270,26 @@ TEST_F(FriendScreenTest, AFailedSettingGoesBack) {
     EXPECT_FALSE(pin->isOn()) << "the switch shows what the server keeps";
     EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").stick, QString());
     EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+}
+
+// The server takes the change but the phone cannot keep it (the disk is full): the notice says
+// so instead of a plain 设置成功, and the user book holds the setting it held.
+TEST_F(FriendScreenTest, ASettingThePhoneCannotKeepSaysSo) {
+    book()->insertUserBookEntity(person("25", t("周远")));
+    const QString before = book()->getOneUserBookModelWithUserId("25").disturb;
+    serve(friendRecord({{"isFriends", "1"}}));
+    server_.on(persontest::kChat, "friendsset.json", okReply());
+    QX_EMFriendController *screen = open(0);
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    ASSERT_TRUE(ui::tap(setting(screen, 201)->switchs()));
+    const bool answered = waitForRequests("friendsset.json", 1) && server_.waitUntilAllHandled() && settle(screen);
+    const QString notice = takeNotice();
+    disk.release();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(notice, t("设置成功，但未能保存到本机"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").disturb, before);
 }
 
 TEST_F(FriendScreenTest, ShieldingAStranger) {
