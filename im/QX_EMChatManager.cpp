@@ -169,7 +169,11 @@ bool QX_EMChatManager::signIn(std::function<void()> signedIn) {
     // What the phone holds of the user shows while messaging signs in, and stays when it cannot:
     // the chats, the badge, and what the user writes meanwhile (it fails, with its resend mark).
     if (!client->isLoggedIn()) {
-        client->openStoredAccount(account);
+        // A store the phone cannot open (no room on a full disk for its log) is a failure the 快信
+        // tab says, with its retry, not an empty list of chats.
+        if (client->openStoredAccount(account)) {
+            return false;
+        }
         recountUnread();
     }
     QPointer<QX_EMChatManager> self(this);
@@ -214,8 +218,12 @@ void QX_EMChatManager::resumeSessionSignIn() {
     }
     const QString account = accountForUserId(userId);
     EMClient *client = EMClient::sharedClient();
-    // What the store holds shows while the sign-in waits for the server.
-    client->openStoredAccount(account);
+    // What the store holds shows while the sign-in waits for the server; a store that cannot be
+    // opened is said on the 快信 tab, whose retry starts again.
+    if (client->openStoredAccount(account)) {
+        chainFailed(2);
+        return;
+    }
     recountUnread();
     if (client->isLoggedIn() && client->currentUsername() == account) {
         return;

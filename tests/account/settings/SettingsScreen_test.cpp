@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TextFit.h"
 #include "SettingsFixture.h"
 
@@ -6,6 +7,7 @@
 #include "account/QX_SetupServers.h"
 #include "me/about/QX_AboutController.h"
 #include "platform/foundation/Container.h"
+#include "platform/im/EMService.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBar.h"
 #include "uikit/QX_FieldButton.h"
@@ -184,5 +186,70 @@ TEST_F(SettingsScreen, LogoutThatCannotWriteTheRecordStaysSignedInWithANotice) {
     EXPECT_NE(qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()), nullptr);
     EXPECT_EQ(session_->idUser, "10001");
     ui::processEvents();
+    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+}
+
+// The disk filled up: a sign-out cannot write the signed-out record and says so (the user stays
+// signed in), and the next start, on the same full disk, starts signed in with everything the
+// session keeps as it was. The chats' store cannot be opened there (its log has no room): the 快信
+// tab says so with its retry instead of an empty list, and once there is room the retry shows the
+// chats the phone held.
+TEST_F(SettingsScreen, AFullDiskKeepsTheSessionThroughASignOutAndAStartAndTheChatsSaySo) {
+    for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
+        server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
+    }
+    ASSERT_NE(openSettings(), nullptr);
+    EMService::defaultService()->deliverTextMessage("110002", "110001", QStringLiteral("周末去爬山吗"));
+    ASSERT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->chatManager()->getAllConversations().size() == 1; },
+                            5000, "the chat stored"));
+    const QStringList kept = {Container::preferences() + "/settings.plist", Container::documentsFile("userLogin.plist"),
+                              Container::documentsFile("modulesFile.plist"), Container::appData() + "/im/signin.json"};
+    const auto contents = [&kept] {
+        QList<QByteArray> all;
+        for (const QString &path : kept) {
+            QFile file(path);
+            all.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return all;
+    };
+    const QList<QByteArray> before = contents();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        ASSERT_FALSE(before[i].isEmpty()) << kept[i].toStdString();
+    }
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
+    ASSERT_TRUE(ui::tapAlertAction("退出登录"));
+    const QString signOutNotice = takeNotice();
+    // The process ends; the next one starts on the same full disk (the messaging service, the
+    // other side, goes on).
+    session_.reset();
+    Application::reset();
+    QX_EMChatManager::reset();
+    EMClient::resetSharedClient();
+    launch();
+    const bool said = ui::waitFor([this] { return session_->loginType == 2u; }, 5000, "the chats' failure");
+    const bool signedIn = tabRootIsTheRoot();
+    const QList<QByteArray> after = contents();
+    disk.release();
+    EXPECT_EQ(signOutNotice, "退出失败，请重试！");
+    ASSERT_TRUE(signedIn);
+    ASSERT_TRUE(said);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << kept[i].toStdString();
+    }
+    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+
+    auto *root = qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
+    root->setSelectedIndex(1);
+    ui::processEvents();
+    ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>("EMloginTypeView") != nullptr; }, 5000, "the retry"));
+    EXPECT_TRUE(ui::find<QWidget>("EMDataFailed") != nullptr);
+    EXPECT_FALSE(ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")));
+    ui::screenshot(QStringLiteral("full-disk-chats-cannot-be-opened"));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("确定")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")); }, 5000,
+                            "the chats the phone held"));
     EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
 }
