@@ -35,7 +35,10 @@ bool AtomicFile::open(OpenMode mode) {
         return false;
     }
     failed_ = false;
-    const QFileInfo target(path_);
+    // A link is kept, and what it points to is written (a book set up as a link to a file elsewhere).
+    const QFileInfo link(path_);
+    target_ = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path_;
+    const QFileInfo target(target_);
     if (target.isDir()) {
         setErrorString(QStringLiteral("\"%1\" is a folder").arg(path_));
         return false;
@@ -47,7 +50,7 @@ bool AtomicFile::open(OpenMode mode) {
     // A name another save of the same file took meanwhile is tried again; anything else (no
     // folder, no right to write, no space for one more file) is the answer.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        auto file = std::make_unique<QFile>(savingName(path_));
+        auto file = std::make_unique<QFile>(savingName(target_));
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file_ = std::move(file);
             break;
@@ -125,11 +128,11 @@ bool AtomicFile::commit() {
     file_.reset();
     QIODevice::close();
     if (!failed_) {
-        const QFileInfo old(path_);
-        if (old.exists() && !old.isSymLink()) {
+        const QFileInfo old(target_);
+        if (old.exists()) {
             QFile::setPermissions(written, old.permissions());
         }
-        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path_).constData()) != 0) {
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target_).constData()) != 0) {
             fail(systemReason(errno));
         }
     }

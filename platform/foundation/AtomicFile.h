@@ -18,7 +18,8 @@ class QFile;
 //
 // Written as any device (an image writer, a WAV writer that goes back to its header) and then
 // committed, or in one call with save(). The new file is "<path>.saving-<random>"; one left by a
-// process that ended in the middle is never read.
+// process that ended in the middle is never read. A link at the path stays: the file it points to
+// is the one replaced.
 class AtomicFile final : public QIODevice {
 public:
     explicit AtomicFile(QString path);
@@ -53,6 +54,7 @@ private:
     void drop();
 
     QString path_;
+    QString target_;  // the file written: the path, or what a link there points to
     std::unique_ptr<QFile> file_;
     bool failed_ = false;
 };

@@ -165,3 +165,14 @@ TEST(KeptFiles, AFolderWhereTheFileGoesIsRefusedAndKept) {
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
     EXPECT_EQ(leftovers(Container::documents()), QStringList());
 }
+
+TEST(KeptFiles, ALinkAtThePathStaysAndWhatItPointsToIsReplaced) {
+    const QString real = Container::tmp() + "/elsewhere.vcf";
+    const QString link = Container::documents() + "/book.vcf";
+    ASSERT_TRUE(AtomicFile::save(real, "old"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(AtomicFile::save(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(keptBytes(real), "new");
+    EXPECT_EQ(leftovers(Container::tmp()), QStringList());
+}
