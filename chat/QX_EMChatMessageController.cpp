@@ -194,6 +194,14 @@ void QX_EMChatMessageController::closeForEndedCircle(int reason) {
     NavigationController *nav = navigationController();
     const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>();
     qsizetype index = stack.indexOf(this);
+    // A screen under the chat that closes for the same cause (an event's detail, for the event's
+    // circle) closes this one with it and says why once.
+    for (qsizetype i = 0; i < index; ++i) {
+        const auto *below = qobject_cast<const QX_BaseViewController *>(stack.at(i));
+        if (below && below->closesForEndedCircle(IMGroupId, reason)) {
+            return;
+        }
+    }
     // The circle's own screen under the chat (it opened the chat) shows a circle that is no
     // longer the user's: it goes too.
     for (qsizetype i = 0; i < index && !groupId.isEmpty(); ++i) {

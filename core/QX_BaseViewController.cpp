@@ -293,6 +293,12 @@ void QX_BaseViewController::showNoticeView(const QString &text) {
     viewNetError_->showIn(host, kNoticeSeconds);
 }
 
+bool QX_BaseViewController::closesForEndedCircle(const QString &imGroupId, int reason) const {
+    Q_UNUSED(imGroupId)
+    Q_UNUSED(reason)
+    return false;
+}
+
 bool QX_BaseViewController::gestureRecognizerShouldBegin(GestureRecognizer *recognizer) {
     Q_UNUSED(recognizer)
     if (childViewControllers().size() == 1) {

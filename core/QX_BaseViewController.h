@@ -98,6 +98,12 @@ public:
     void setViewNetError(NoticeView *notice) { viewNetError_ = notice; }
     [[nodiscard]] AppDelegate *appDelegate() const;
 
+    // Whether this screen closes, with every screen over it, when the user's place in the
+    // messaging group `imGroupId` ends for `reason` (an EMGroupLeaveReason): a screen over it that
+    // would close for the same cause leaves the closing and its words to this one. None does by
+    // default.
+    [[nodiscard]] virtual bool closesForEndedCircle(const QString &imGroupId, int reason) const;
+
     // Refuses the gesture while this screen holds exactly one child controller or while the
     // one-day schedule list is on top of the stack.
     bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;

@@ -205,18 +205,25 @@ void QX_RunCreatActivityServer::requestRunEventDetailWithUrl(const QString &url,
         });
 }
 
-bool QX_RunCreatActivityServer::isGoneRefusal(const QString &msg) {
-    return msg.contains(QStringLiteral("时段不存在")) || msg.contains(QStringLiteral("事件不存在"));
+QX_RunCreatActivityServer::Gone QX_RunCreatActivityServer::goneRefusal(const QString &msg) {
+    if (msg.contains(QStringLiteral("您不是该事件的成员"))) {
+        return Gone::NotMember;
+    }
+    if (msg.contains(QStringLiteral("时段不存在")) || msg.contains(QStringLiteral("事件不存在"))) {
+        return Gone::Deleted;
+    }
+    return Gone::No;
 }
 
 void QX_RunCreatActivityServer::requestRunEventTimeDetailWithUrl(const QString &url, EventTimeSuccess success,
-                                                                 RequestFailed failed, RequestFailed gone) {
+                                                                 RequestFailed failed, GoneReply gone) {
     network().JSONDataWithUrl(
         url,
         [success, gone](const QJsonValue &reply) {
             const QX_ReplyEnvelope envelope(reply);
-            if (gone && reply.isObject() && !envelope.isSuccess() && isGoneRefusal(envelope.msg())) {
-                gone();
+            const Gone said = reply.isObject() && !envelope.isSuccess() ? goneRefusal(envelope.msg()) : Gone::No;
+            if (gone && said != Gone::No) {
+                gone(said);
                 return;
             }
             if (success) {

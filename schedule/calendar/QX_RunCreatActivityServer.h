@@ -29,6 +29,10 @@ public:
     using EventTimeSuccess = std::function<void(const QString &status, const QX_RunEventTimeEntity &eventTime)>;
     using UnitSuccess = std::function<void(const QString &status, const QStringList &units)>;
     using RequestFailed = std::function<void()>;
+    // What a refusal says of the event the user asked about: nothing of the kind, the event (or
+    // the period) is no more, or the user is no longer one of its people.
+    enum class Gone { No, Deleted, NotMember };
+    using GoneReply = std::function<void(Gone gone)>;
 
     // What the save validation refuses with: notices for the screen's 2-second notice, in order
     // (a notice asked for while another is visible does not show), or one hint.
@@ -74,13 +78,14 @@ public:
     void uploadRunCreatActivityWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                        StatusSuccess success, RequestFailed failed);
     void requestRunEventDetailWithUrl(const QString &url, EventDetailSuccess success, RequestFailed failed);
-    // One period's detail. With `gone` set, a refusal that says the period or its event does
-    // not exist (isGoneRefusal: the server's answer once the event was deleted, or the user
-    // taken out of its groups) calls `gone` instead of `success`.
+    // One period's detail. With `gone` set, a refusal that says the period or its event is no
+    // more for the user (goneRefusal: the server's answer once the event was deleted, or the user
+    // taken out of its groups) calls `gone` with what it said instead of `success`.
     void requestRunEventTimeDetailWithUrl(const QString &url, EventTimeSuccess success, RequestFailed failed,
-                                          RequestFailed gone = {});
-    // Whether a refusal's words say the period or the event does not exist.
-    [[nodiscard]] static bool isGoneRefusal(const QString &msg);
+                                          GoneReply gone = {});
+    // What a refusal's words say of the event: "时段不存在" and "事件不存在" that it was deleted,
+    // "您不是该事件的成员" that the user is no longer one of its people.
+    [[nodiscard]] static Gone goneRefusal(const QString &msg);
     void deleteRunActivityWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameter,
                                   StatusSuccess success, RequestFailed failed);
     // The organisation names of "data", in reply order, duplicates kept.

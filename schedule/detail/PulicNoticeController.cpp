@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "schedule/detail/QX_RunEventGone.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 #include "uikit/UITableView_EmptyData.h"
 
@@ -54,6 +55,9 @@ void PulicNoticeController::requestNotices() {
         [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                if (QX_RunEventGone::closeIfGone(self, self->eventId_, text)) {
+                    return;
+                }
                 // The notices shown stay; a list without any says it failed, and a tap asks again.
                 UITableView_EmptyData::setLoadFailed(self->pulicNoticeView_->publicNoticeTableView(), true, [self] {
                     if (self) {
@@ -81,7 +85,9 @@ void PulicNoticeController::creatNotice(const QString &text) {
         [self](const QString &failure) {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(failure);
+                if (!QX_RunEventGone::closeIfGone(self, self->eventId_, failure)) {
+                    self->showNoticeView(failure);
+                }
             }
         });
 }
@@ -119,7 +125,9 @@ void PulicNoticeController::deleteNotice(const QString &eventNoticeId) {
         [self](const QString &failure) {
             if (self) {
                 self->stopLoading();
-                self->showNoticeView(failure);
+                if (!QX_RunEventGone::closeIfGone(self, self->eventId_, failure)) {
+                    self->showNoticeView(failure);
+                }
             }
         });
 }

@@ -2,6 +2,8 @@
 
 #include "core/AppDelegate.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "im/QX_GroupManger.h"
+#include "platform/im/EMGroup.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextNumber.h"
@@ -56,6 +58,7 @@ int pageCountOfText(const QString &text) {
 
 const QString QX_RunActivityMsgController::kLoadFailed = QStringLiteral("数据获取失败！");
 const QString QX_RunActivityMsgController::kEventDeleted = QStringLiteral("该事件已被删除！");
+const QString QX_RunActivityMsgController::kNotMember = QStringLiteral("您不是该事件的成员");
 const QString QX_RunActivityMsgController::kDeleteFailed = QStringLiteral("删除事件失败！");
 const QString QX_RunActivityMsgController::kNetworkError = QStringLiteral("网络错误！");
 
@@ -65,8 +68,9 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
     signManger_->stepFaildBlock = [this](QX_RunActCheckSignManger::SignStep step, const QString &message) {
         switch (step) {
         case QX_RunActCheckSignManger::SignStep::Groups:
-            if (QX_RunCreatActivityServer::isGoneRefusal(message)) {
-                eventVanished();
+            if (const auto gone = QX_RunCreatActivityServer::goneRefusal(message);
+                gone != QX_RunCreatActivityServer::Gone::No) {
+                eventVanished(gone);
                 break;
             }
             // The screen closes with this refusal: its own notice would go with it, so the
@@ -83,6 +87,11 @@ QX_RunActivityMsgController::QX_RunActivityMsgController(QWidget *parent)
             showNoticeView(QStringLiteral("定位失败..."));
             break;
         case QX_RunActCheckSignManger::SignStep::Request:
+            if (const auto gone = QX_RunCreatActivityServer::goneRefusal(message);
+                gone != QX_RunCreatActivityServer::Gone::No) {
+                eventVanished(gone);
+                break;
+            }
             showNoticeView(message);
             break;
         }
@@ -116,6 +125,14 @@ void QX_RunActivityMsgController::viewDidLoad() {
     center.addObserver(this, kActMsgUpdateRunningRootData, [this](const Notification &) { refreshEventDetail(); });
     center.addObserver(this, kActMsgUpdateEventResources, [this](const Notification &) { requestResourcesData(); });
     center.addObserver(this, kActMsgUpdateEventHomework, [this](const Notification &) { requestHomeworkData(); });
+    // Heard also while screens of the event cover this one: they close with it.
+    center.addObserver(this, QX_GroupManger::kLeftCircle, [this](const Notification &note) {
+        const int reason = note.userInfo.value(QStringLiteral("reason")).toInt();
+        if (closesForEndedCircle(note.userInfo.value(QStringLiteral("groupId")).toString(), reason)) {
+            eventVanished(reason == EMGroupLeaveReasonDestroyed ? QX_RunCreatActivityServer::Gone::Deleted
+                                                                : QX_RunCreatActivityServer::Gone::NotMember);
+        }
+    });
 }
 
 void QX_RunActivityMsgController::configureNavigation() {
@@ -183,12 +200,12 @@ void QX_RunActivityMsgController::dataRequest() {
                 self->periodFailed();
             }
         },
-        [self] {
+        [self](QX_RunCreatActivityServer::Gone gone) {
             // The server says the period or its event is no more (deleted, or the user taken out
             // of its groups).
             if (self) {
                 self->stopLoading();
-                self->eventVanished();
+                self->eventVanished(gone);
             }
         });
 }
@@ -210,24 +227,46 @@ bool QX_RunActivityMsgController::hasEvent() const {
     return actMsgPresent(timeEntity_.eventId);
 }
 
-void QX_RunActivityMsgController::eventVanished() {
-    if (isDelete_) {
+bool QX_RunActivityMsgController::isDetailOf(const QString &eventId) const {
+    return actMsgPresent(eventId) && (eventId == rootEntity_.eventId || eventId == timeEntity_.eventId);
+}
+
+bool QX_RunActivityMsgController::closesForEndedCircle(const QString &imGroupId, int reason) const {
+    // The user leaving the circle of their own accord leaves the event as it was.
+    return (reason == EMGroupLeaveReasonDestroyed || reason == EMGroupLeaveReasonBeRemoved) &&
+           actMsgPresent(imGroupId) && imGroupId == timeEntity_.easemobGroupId;
+}
+
+void QX_RunActivityMsgController::eventVanished(QX_RunCreatActivityServer::Gone gone) {
+    if (isDelete_ || gone == QX_RunCreatActivityServer::Gone::No) {
         return;
     }
     isDelete_ = true;
-    showNoticeView(kEventDeleted);
+    if (QWidget *host = window()) {
+        NoticeView *notice = NoticeView::showText(
+            host, gone == QX_RunCreatActivityServer::Gone::NotMember ? kNotMember : kEventDeleted,
+            kActMsgClosingNoticeSeconds);
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     NotificationCenter::defaultCenter().post(kActMsgUpdateRunningRootData);
     QPointer<QX_RunActivityMsgController> self(this);
     Dispatch::after(
         1000,
         [self] {
             if (self) {
-                if (NavigationController *nav = self->navigationController()) {
-                    nav->popViewController(true);
-                }
+                self->closeWithItsScreens();
             }
         },
         this);
+}
+
+void QX_RunActivityMsgController::closeWithItsScreens() {
+    NavigationController *nav = navigationController();
+    const QList<ViewController *> stack = nav ? nav->viewControllers() : QList<ViewController *>();
+    const qsizetype index = stack.indexOf(this);
+    if (index > 0) {
+        nav->popToViewController(stack.at(index - 1), true);
+    }
 }
 
 void QX_RunActivityMsgController::refreshEventDetail() {
@@ -241,7 +280,7 @@ void QX_RunActivityMsgController::periodLoaded(const QString &status, const QX_R
     }
     stopLoading();
     if (!actMsgPresent(period.eventId)) {
-        eventVanished();
+        eventVanished(QX_RunCreatActivityServer::Gone::Deleted);
         return;
     }
     timeEntity_ = period;

@@ -2,6 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 #include "platform/share/DocumentInteractionController.h"
+#include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/calendar/QX_RunEventTimeEntity.h"
 #include "schedule/calendar/QX_RunningRootEntity.h"
 #include "schedule/detail/QX_RunActDetailMenuView.h"
@@ -18,7 +19,6 @@
 class LocationService;
 class QX_LoadStateView;
 class QX_RunActCheckSignManger;
-class QX_RunCreatActivityServer;
 class QX_RunResourcesServer;
 
 // The screen of one occurrence ("事件详情"), pushed by the week grid and the day list with the
@@ -26,7 +26,10 @@ class QX_RunResourcesServer;
 // content view and loads the event's courseware (and, for a teaching event, its homework) page
 // by page. Its menu edits the event in the editor or deletes it: the calendar is told which
 // periods went ("RunDeleteActLocalNoti") and to reload ("updateRunningRootData"), and the screen
-// closes. An event found deleted on the server shows "该事件已被删除！" and closes after 1 second.
+// closes. An event found gone on the server (deleted, or the user taken out of its groups), by
+// this screen or by one it opened (QX_RunEventGone), or the event's circle ending in messaging,
+// shows "该事件已被删除！" (or "您不是该事件的成员") once and closes after 1 second with every screen
+// over it.
 //
 // Roles (`detailType`, from the event type and the owner): 0, 2 and 5 own a management,
 // teaching or activity event; 1, 3 and 6 are its other members; 4 is a self-study event, an
@@ -43,6 +46,7 @@ class QX_RunActivityMsgController final : public QX_BaseViewController,
 public:
     static const QString kLoadFailed;       // "数据获取失败！"
     static const QString kEventDeleted;     // "该事件已被删除！"
+    static const QString kNotMember;        // "您不是该事件的成员"
     static const QString kDeleteFailed;     // "删除事件失败！"
     static const QString kNetworkError;     // "网络错误！"
 
@@ -62,6 +66,15 @@ public:
     [[nodiscard]] bool isManger() const { return isManger_; }
     [[nodiscard]] bool ifSystmeCouse() const { return ifSystmeCouse_; }
     [[nodiscard]] bool isDelete() const { return isDelete_; }
+    // Whether this screen shows the event of `eventId` (as opened, or as loaded).
+    [[nodiscard]] bool isDetailOf(const QString &eventId) const;
+    // The event is no more for the user (`gone`: deleted, or the user no longer one of its
+    // people): the words once, on the window, as this screen may lie under others of its event;
+    // the calendar reloads; a second later this screen closes with every screen over it. Nothing
+    // more once the event is gone.
+    void eventVanished(QX_RunCreatActivityServer::Gone gone);
+    // The event's circle: its end, or the user's removal from it, closes this screen.
+    [[nodiscard]] bool closesForEndedCircle(const QString &imGroupId, int reason) const override;
     [[nodiscard]] qint64 paNow() const { return paNow_; }
     [[nodiscard]] qint64 homePaNow() const { return homePaNow_; }
     [[nodiscard]] qint64 pageSize() const { return pageSize_; }
@@ -155,8 +168,8 @@ private:
     void periodLoaded(const QString &status, const QX_RunEventTimeEntity &period);
     // The period did not come: a page that shows none says so and asks again at a tap.
     void periodFailed();
-    // The event is no more: "该事件已被删除！", the calendar reloads, the screen closes a second later.
-    void eventVanished();
+    // Back to the screen this one was opened from, with every screen over it.
+    void closeWithItsScreens();
     // Whether the period came: what the screen opens needs its event.
     [[nodiscard]] bool hasEvent() const;
     void refreshEventDetail();

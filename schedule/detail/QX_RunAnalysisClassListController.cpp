@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "schedule/detail/QX_RunAnalysisResultController.h"
+#include "schedule/detail/QX_RunEventGone.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QLabel>
@@ -40,6 +41,9 @@ void QX_RunAnalysisClassListController::dataRequest() {
         [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                if (QX_RunEventGone::closeIfGone(self, self->activityEntity_.eventId, text)) {
+                    return;
+                }
                 // Not "an event without groups": the chooser says it failed, a tap asks again.
                 self->listLoadEnded(self->classListView_->tableView(), true);
                 self->showNoticeView(text);

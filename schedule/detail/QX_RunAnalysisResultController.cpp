@@ -3,6 +3,7 @@
 #include "core/AppDelegate.h"
 #include "schedule/detail/QX_RunAnalysisClassListController.h"
 #include "schedule/detail/QX_RunAnalysisRusultView.h"
+#include "schedule/detail/QX_RunEventGone.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QLabel>
@@ -52,6 +53,9 @@ void QX_RunAnalysisResultController::dataRequest() {
         },
         [self](const QString &text) {
             if (self) {
+                if (QX_RunEventGone::closeIfGone(self, self->activityEntity_.eventId, text)) {
+                    return;
+                }
                 // The figures keep their dashes; the members' list says it failed, a tap asks again.
                 self->listLoadEnded(self->resultView_->tableView(), true);
                 self->showNoticeView(text);

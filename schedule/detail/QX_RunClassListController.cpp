@@ -9,6 +9,7 @@
 #include "schedule/detail/QX_CreateClassController.h"
 #include "schedule/detail/QX_RunActivityStuListController.h"
 #include "schedule/detail/QX_RunClassStuListController.h"
+#include "schedule/detail/QX_RunEventGone.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
 
 #include <QPushButton>
@@ -90,6 +91,7 @@ void QX_RunClassListController::viewWillAppear(bool animated) {
 
 void QX_RunClassListController::requestClassList() {
     startLoading();
+    ++groupsUnderWay_;
     QPointer<QX_RunClassListController> self(this);
     memberServers()->requestMineRootDataWithUrl(
         QX_RunMemberCenterServers::findByGroupListUrl(ipRunAddress, me(), timeEntity_.eventId),
@@ -97,6 +99,7 @@ void QX_RunClassListController::requestClassList() {
             if (!self) {
                 return;
             }
+            self->groupsAnswered(false);
             self->stopLoading();
             self->classArray_ = groups;
             self->listLoadEnded(self->classListView_->classListTableView(), false);
@@ -107,6 +110,11 @@ void QX_RunClassListController::requestClassList() {
                 return;
             }
             self->stopLoading();
+            const bool gone = QX_RunEventGone::closeIfGone(self, self->timeEntity_.eventId, text);
+            self->groupsAnswered(gone);
+            if (gone) {
+                return;
+            }
             // The groups shown stay; a list without any says it failed (below the chat buttons),
             // and a tap asks for both lists again.
             self->listLoadEnded(self->classListView_->classListTableView(), true, [self] {
@@ -144,8 +152,25 @@ void QX_RunClassListController::requestChatMembers() {
                 return;
             }
             self->stopLoading();
-            self->showNoticeView(kClassListChatFailed);
+            // An event found gone says so, not that its circle's members did not come: the word
+            // waits for the groups' answer under way, and goes once the event is known gone.
+            if (self->groupsUnderWay_ > 0) {
+                self->chatFailureHeld_ = true;
+            } else if (!QX_RunEventGone::isClosing(self, self->timeEntity_.eventId)) {
+                self->showNoticeView(kClassListChatFailed);
+            }
         });
+}
+
+void QX_RunClassListController::groupsAnswered(bool eventGone) {
+    groupsUnderWay_ = qMax(0, groupsUnderWay_ - 1);
+    if (groupsUnderWay_ > 0 || !chatFailureHeld_) {
+        return;
+    }
+    chatFailureHeld_ = false;
+    if (!eventGone && !QX_RunEventGone::isClosing(this, timeEntity_.eventId)) {
+        showNoticeView(kClassListChatFailed);
+    }
 }
 
 // ---- actions -------------------------------------------------------------------------------------

@@ -50,6 +50,9 @@ private:
     void addClassClick();
     void requestClassList();
     void requestChatMembers();
+    // A groups request answered (`eventGone`: with the event found gone): a failure of the
+    // circle's members held for it is told now, unless the event is gone.
+    void groupsAnswered(bool eventGone);
     // Whether the event has a circle (a system course has none): its chat and its members.
     [[nodiscard]] bool hasCircle() const;
     [[nodiscard]] QString me() const;
@@ -64,4 +67,6 @@ private:
     std::unique_ptr<QX_EMSettingServers> dataServers_;
     QX_RunMemberClassListView *classListView_ = nullptr;
     QPushButton *addButton_ = nullptr;
+    int groupsUnderWay_ = 0;
+    bool chatFailureHeld_ = false;
 };

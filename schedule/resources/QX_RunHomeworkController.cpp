@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "schedule/detail/QX_RunEventGone.h"
 #include "schedule/resources/QX_DonwloadManager.h"
 #include "schedule/resources/QX_DownloadSizeStore.h"
 #include "schedule/resources/QX_RunResFileOpener.h"
@@ -94,6 +95,9 @@ void QX_RunHomeworkController::requestHomeworkFiles() {
         [self](const QString &text) {
             if (self) {
                 self->stopLoading();
+                if (QX_RunEventGone::closeIfGone(self, self->eventId_, text)) {
+                    return;
+                }
                 // Not a blank homework: its title and description show, and while no files show
                 // their list says it failed, a tap asking again.
                 if (self->homeworkView_->homeworkTab()->numberOfRows(0) == 0) {

@@ -314,6 +314,39 @@ TEST_F(RunRollCallTest, AnEventGoneBeforeTheSignInSaysSoAndCloses) {
     EXPECT_TRUE(requestsTo(kRollCallMemberEndpoint).isEmpty());
 }
 
+// A member's 签到 after he was taken out of the event's groups, refused at the groups query or at
+// the sign-in itself: "您不是该事件的成员" once, the calendar reloads, and the screen closes a second
+// later as for a deleted event, rather than a notice over a detail that stays.
+TEST_F(RunRollCallTest, ASignInOfAMemberNoMoreSaysSoAndCloses) {
+    Clock::setNow(schedtest::at(2016, 9, 5, 8, 0));
+    NotificationCenter::defaultCenter().addObserver(nullptr, QStringLiteral("updateRunningRootData"),
+                                                   [this](const Notification &n) { posted_ << n.name; });
+    const QJsonObject refusal{{"status", 0}, {"msg", t("您不是该事件的成员")}};
+    for (const QString &refused : {kRollCallGroupsEndpoint, kRollCallMemberEndpoint}) {
+        SCOPED_TRACE(refused.toStdString());
+        posted_.clear();
+        server_.clearRequests();
+        server_.on(kModule, kRollCallGroupsEndpoint, QJsonObject{{"status", 1}, {"msg", "ok"}, {"data", rollCallGroups(2)}});
+        server_.on(kModule, kRollCallMemberEndpoint, QJsonObject{{"status", 1}, {"msg", "服务器说成功"}});
+        server_.on(kModule, refused, refusal);
+        openTeaching(QStringLiteral("10002"));
+        tapRollCall();
+        ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 5000, "notice"));
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t("您不是该事件的成员")});
+        EXPECT_EQ(posted_, QStringList{"updateRunningRootData"});
+        EXPECT_EQ(nav_->topViewController(), detail_.data());
+        Clock::advance(1000);
+        spin();
+        EXPECT_EQ(nav_->viewControllers().size(), 1);
+        EXPECT_EQ(ui::visibleNotices(), QStringList{t("您不是该事件的成员")});
+        EXPECT_EQ(requestsTo(kRollCallMemberEndpoint).size(), refused == kRollCallMemberEndpoint ? 1 : 0);
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+    }
+}
+
 // An event without groups: the owner's roll call still opens its results, with none to show,
 // and a member's sign-in still says it went through.
 TEST_F(RunRollCallTest, WithoutGroupsTheRollCallStillOpensItsResults) {

@@ -1,8 +1,9 @@
 // The development server toward the messaging server, as the development run starts it: what it
 // says of an option it does not take and when it cannot claim a circle's room, the circles of a
 // run folder used again, what the messaging server makes of the system's word to a person who has
-// no messaging account, and an event a user made: its circle renamed with it, and roll calls
-// answered while live, not when a phone catches one up after it ended.
+// no messaging account, and an event a user made: its circle renamed with it, roll calls
+// answered while live, not when a phone catches one up after it ended, and its screens on a
+// member's phone closing when the event goes.
 #include "tests/xmpp/TwoPhonesFixture.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 
@@ -99,16 +100,18 @@ protected:
     struct Made {
         QString eventId;
         QString eventTimeId;
-        QString circle;  // its messaging group
+        QString circle;   // its messaging group
+        QString groupId;  // its one group, with 周远 in it
     };
-    // The form of 林晓's activity of today at 10:00 as her event editor saves it: a new one
-    // (`made` empty), or hers again under another name.
-    QList<QPair<QString, QString>> activityForm(const QString &name, const Made &made = {}) {
+    // The form of 林晓's activity (or event of `type`) of today at 10:00 as her event editor saves
+    // it: a new one (`made` empty), or hers again under another name.
+    QList<QPair<QString, QString>> activityForm(const QString &name, const Made &made = {},
+                                                const QString &type = QStringLiteral("4")) {
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         const QJsonObject event{{"accountId", "10001"},
                                 {"eventId", made.eventId},
                                 {"eventName", name},
-                                {"eventType", "4"},
+                                {"eventType", type},
                                 {"eventTimeEntity", QJsonArray{QJsonObject{{"eventTimeId", made.eventTimeId},
                                                                            {"isAllDay", "0"},
                                                                            {"eventPlace", QStringLiteral("南门")},
@@ -118,9 +121,10 @@ protected:
         return {{QStringLiteral("jsonString"), QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))}};
     }
     // 林晓's new activity of today, with its period and its circle as her detail loads them.
-    Made madeActivity(const QString &name) {
+    Made madeActivity(const QString &name, const QString &type = QStringLiteral("4")) {
         Made made;
-        const QJsonObject saved = devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"), activityForm(name));
+        const QJsonObject saved =
+            devServerPost(QStringLiteral("lomira-schedule-mobile2/insertEventInfo.json"), activityForm(name, {}, type));
         EXPECT_EQ(saved.value(QLatin1String("status")).toInt(), 1) << QJsonDocument(saved).toJson().constData();
         made.eventId = saved.value(QLatin1String("data")).toObject().value(QLatin1String("eventId")).toString();
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -141,8 +145,9 @@ protected:
         return made;
     }
     // The activity, with 周远 put into its one group by 林晓's phone; his phone holds its circle.
-    Made activityWithZhou(Phone &lin, Phone &zhou) {
-        const Made made = madeActivity(QStringLiteral("周末爬山"));
+    Made activityWithZhou(Phone &lin, Phone &zhou, const QString &name = QStringLiteral("周末爬山"),
+                          const QString &type = QStringLiteral("4")) {
+        Made made = madeActivity(name, type);
         EXPECT_FALSE(made.circle.isEmpty());
         EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertGroupInfo.json userId=10001 eventId=%1 "
                                          "unitName= groupName=一组")
@@ -153,12 +158,12 @@ protected:
                                                      made.eventId))
                                       .toArray();
         EXPECT_EQ(groups.size(), 1);
-        const QString groupId = groups.first().toObject().value(QLatin1String("groupId")).toString();
+        made.groupId = groups.first().toObject().value(QLatin1String("groupId")).toString();
         EXPECT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertMemberByGroupInfo.json userId=10001 eventId=%1 "
                                          "groupId=%2 accountIds=10002")
-                              .arg(made.eventId, groupId)),
+                              .arg(made.eventId, made.groupId)),
                   QStringLiteral("post 1|添加成功|"));
-        EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle 周末爬山")));
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("circle ") + made.circle, QStringLiteral("circle ") + name));
         return made;
     }
     // 林晓 starts a roll call on the event, as her detail screen's 查签到 posts it.
@@ -245,6 +250,81 @@ TEST_F(DevServerEvents, ARollCallThePhoneCaughtUpAfterItEndedIsNotAnswered) {
     // told him of it.
     EXPECT_EQ(devServerLog().count(QStringLiteral("insertAttenceBymember.json")), 2) << devServerLog().toStdString();
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("noticed"), QStringLiteral("noticed 1|已发送您的位置用于摇一摇点名")));
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 周远 has his teaching event open, and over its detail 成员, 公告, a homework or the event's 群聊
+// (opened from 成员), when 林晓 deletes the event or takes him out of its group. Every screen of
+// the event closes at once, back to his week, and he is told why once: "该事件已被删除！" or "您不是
+// 该事件的成员", no word of the circle's end from the chat.
+TEST_F(DevServerEvents, AnEventThatGoesClosesEveryScreenOfItWithItsWordsOnce) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    const QString homework = QStringLiteral("第一次作业");
+    struct Case {
+        const char *what;
+        QStringList taps;   // from the detail, each tap and the screen it brings on top
+        QStringList tops;
+        QString title;      // the title of the screen on top then
+        bool deleted;       // else 周远 is taken out of the event's group
+    };
+    const QString groups = QStringLiteral("top QX_RunClassListController");
+    const QString chat = QStringLiteral("top chat ");
+    const Case cases[] = {
+        {"成员, deleted", {QStringLiteral("成员")}, {groups}, QStringLiteral("班组"), true},
+        {"公告, taken out", {QStringLiteral("公告")}, {QStringLiteral("top PulicNoticeController")}, QStringLiteral("公告"), false},
+        {"a homework, deleted", {QStringLiteral("作业"), homework},
+         {QStringLiteral("top QX_RunActivityMsgController"), QStringLiteral("top QX_RunHomeworkController")}, homework, true},
+        {"群聊, taken out", {QStringLiteral("成员"), QStringLiteral("群聊")}, {groups, chat}, QString(), false},
+        {"成员, taken out", {QStringLiteral("成员")}, {groups}, QStringLiteral("班组"), false},
+        {"公告, deleted", {QStringLiteral("公告")}, {QStringLiteral("top PulicNoticeController")}, QStringLiteral("公告"), true},
+        {"a homework, taken out", {QStringLiteral("作业"), homework},
+         {QStringLiteral("top QX_RunActivityMsgController"), QStringLiteral("top QX_RunHomeworkController")}, homework, false},
+        {"群聊, deleted", {QStringLiteral("成员"), QStringLiteral("群聊")}, {groups, chat}, QString(), true},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("数据结构%1").arg(++made);
+        const Made event = activityWithZhou(lin, zhou, name, QStringLiteral("2"));
+        ASSERT_FALSE(event.groupId.isEmpty());
+        ASSERT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/insertEventFileTitleInfo.json accountId=10001 "
+                                         "eventId=%1 title=%2 description= fileName= fileSize= filePath= isShare=0")
+                              .arg(event.eventId, homework)),
+                  QStringLiteral("post 1|发布成功|"));
+
+        ASSERT_EQ(zhou.ask(QStringLiteral("week ") + name), QStringLiteral("top QX_RunActivityMsgController"));
+        for (qsizetype i = 0; i < c.taps.size(); ++i) {
+            // A button of the detail takes the finger once the event came.
+            ASSERT_TRUE(zhou.waitForPrefix(QStringLiteral("touch ") + c.taps.at(i), c.tops.at(i)));
+        }
+        ASSERT_TRUE(zhou.waitFor(QStringLiteral("loading"), QStringLiteral("loading 0")));
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(zhou.ask(QStringLiteral("title")), QStringLiteral("title ") + c.title);
+        }
+        const QStringList before = zhou.ask(QStringLiteral("noticed")).section(QLatin1Char('|'), 1).split(
+            QLatin1Char('|'), Qt::SkipEmptyParts);
+
+        if (c.deleted) {
+            ASSERT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/deleteEventInfo.json userId=10001 eventId=") +
+                              event.eventId),
+                      QStringLiteral("post 1|删除成功|"));
+        } else {
+            ASSERT_EQ(lin.ask(QStringLiteral("post lomira-schedule-mobile2/upadteMemberList.json userId=10001 eventId=%1 "
+                                             "groupId=%2 accountIds=10002")
+                                  .arg(event.eventId, event.groupId))
+                          .section(QLatin1Char('|'), 0, 0),
+                      QStringLiteral("post 1"));
+        }
+        EXPECT_TRUE(zhou.waitFor(QStringLiteral("stack"), QStringLiteral("stack QX_RunningRootController")));
+        ASSERT_TRUE(zhou.waitFor(QStringLiteral("loading"), QStringLiteral("loading 0")));
+        const QStringList after = zhou.ask(QStringLiteral("noticed")).section(QLatin1Char('|'), 1).split(
+            QLatin1Char('|'), Qt::SkipEmptyParts);
+        EXPECT_EQ(after.mid(before.size()),
+                  QStringList{c.deleted ? QStringLiteral("该事件已被删除！") : QStringLiteral("您不是该事件的成员")});
+    }
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
 }

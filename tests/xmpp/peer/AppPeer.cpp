@@ -104,6 +104,12 @@
 //   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
 //   retry                    a tap on "确定" of the quick-message tab's bar that says the friends
 //                            and circles could not be read -> "retrying"
+//   week <name>              the schedule tab shown at its week, read again, and a tap on the
+//                            week's occurrence of that name once it is there -> the "top" answer
+//   touch <text>             a tap on what shows that text (a button, a label, a row's label) on
+//                            the screen on top, where a finger reaches it -> the "top" answer
+//   title                    -> "title <text>": the title of the screen on top
+//   stack                    -> "stack <class>,<class>...": the screens of the shown tab, root first
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -157,6 +163,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "schedule/calendar/QX_RunningEventButton.h"
+#include "schedule/calendar/QX_RunningRootController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ImageButton.h"
 
@@ -982,6 +990,68 @@ AlertController *alertShowing() {
     return nullptr;
 }
 
+// Shows the schedule tab at its week, reads the week again and taps the occurrence of that name
+// once the week shows it.
+QString openFromWeek(const QString &name) {
+    auto *week = showTabRoot<QX_RunningRootController>();
+    if (!week || !week->runRootView()) {
+        return QStringLiteral("error no schedule tab");
+    }
+    week->runningRootDataRequest();
+    const qint64 limitMs = 5000LL * qMax(1, qEnvironmentVariableIntValue("BREVANTO_TEST_WAIT_SCALE"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (week->weekRequestsUnderWay() > 0) {
+            continue;
+        }
+        for (QX_RunningEventButton *button : week->runRootView()->eventBtnArr()) {
+            // A narrow button of overlapping occurrences shows no text: the occurrence it opens
+            // tells which it is.
+            const std::optional<QX_RunningRootEntity> occurrence =
+                button ? week->runRootView()->addRepeatEventBtn(button) : std::nullopt;
+            if (!occurrence || !button->isVisible() || occurrence->eventName != name) {
+                continue;
+            }
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            awaitNewTop(week);
+            return topScreen();
+        }
+    }
+    return QStringLiteral("error no occurrence ") + name + QStringLiteral(" in the week");
+}
+
+// The text a widget shows: a button's or a label's.
+QString shownText(QWidget *widget) {
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        return button->text();
+    }
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        return label->text();
+    }
+    return {};
+}
+
+QString touch(const QString &text) {
+    NavigationController *stack = shownStack();
+    ViewController *top = stack ? stack->topViewController() : nullptr;
+    if (!top) {
+        return QStringLiteral("error no screen on top");
+    }
+    for (QWidget *widget : top->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || shownText(widget) != text || !reachableByFinger(widget)) {
+            continue;
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        return topScreen();
+    }
+    return QStringLiteral("error no ") + text + QStringLiteral(" on screen");
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -1143,6 +1213,26 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("back")) {
         return tapBack();
+    }
+    if (command == QLatin1String("week") && words.size() >= 2) {
+        return openFromWeek(words.mid(1).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("touch") && words.size() >= 2) {
+        return touch(words.mid(1).join(QLatin1Char(' ')));
+    }
+    if (command == QLatin1String("title")) {
+        NavigationController *stack = shownStack();
+        ViewController *top = stack ? stack->topViewController() : nullptr;
+        auto *title = top ? top->findChild<QLabel *>(QStringLiteral("titleLab")) : nullptr;
+        return QStringLiteral("title ") + (title ? title->text() : QString());
+    }
+    if (command == QLatin1String("stack")) {
+        NavigationController *stack = shownStack();
+        QStringList screens;
+        for (ViewController *screen : stack ? stack->viewControllers() : QList<ViewController *>()) {
+            screens << QString::fromLatin1(screen->metaObject()->className());
+        }
+        return QStringLiteral("stack ") + screens.join(QLatin1Char(','));
     }
     if (command == QLatin1String("shown")) {
         return shownInChat();
