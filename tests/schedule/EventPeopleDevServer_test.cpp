@@ -58,6 +58,42 @@ protected:
         EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "period detail"));
         return got;
     }
+    // What the event detail's period request gets: "ok:<event name>", "failed:<text>" for a
+    // refusal that says the event is no more for the user, or "failed" otherwise.
+    QString periodOf(const QString &userId, const QString &eventTimeId) {
+        QX_RunCreatActivityServer service;
+        QString out;
+        service.requestRunEventTimeDetailWithUrl(
+            QX_RunCreatActivityServer::queryEventTimeByTimeIdUrl(base(), userId, eventTimeId),
+            [&](const QString &status, const QX_RunEventTimeEntity &entity) {
+                out = status == "1" ? "ok:" + entity.eventName : QStringLiteral("failed");
+            },
+            [&] { out = "failed"; },
+            [&](QX_RunCreatActivityServer::Gone gone) {
+                out = gone == QX_RunCreatActivityServer::Gone::NotMember ? t("failed:您不是该事件的成员")
+                                                                         : t("failed:该事件不存在");
+            });
+        EXPECT_TRUE(ui::waitFor([&] { return !out.isEmpty(); }, 5000, "period"));
+        return out;
+    }
+    // The texts of the event's notice board as `userId` reads it, or "failed:<text>".
+    QStringList noticesOf(const QString &userId, const QString &eventId) {
+        QStringList out;
+        bool done = false;
+        servers_.getPublicNotice(QX_RunMemberCenterServers::findEventNoticeByeventIdListUrl(base(), userId, eventId),
+                                 [&](const QList<QX_RunPublicNoticeEntity> &list) {
+                                     for (const QX_RunPublicNoticeEntity &notice : list) {
+                                         out << notice.noticeContent;
+                                     }
+                                     done = true;
+                                 },
+                                 [&](const QString &text) {
+                                     out << "failed:" + text;
+                                     done = true;
+                                 });
+        EXPECT_TRUE(ui::waitFor([&] { return done; }, 5000, "notices"));
+        return out;
+    }
     // "name:count" of each group, or "failed:<text>".
     QStringList groups(const QString &userId, const QString &eventId) {
         QStringList out;
@@ -267,6 +303,50 @@ TEST_F(EventPeopleDevServer, TheSamplesOtherEventsAnswerTooAndAnUnknownOneDoesNo
               t("failed:您不是该事件的成员"));
 
     EXPECT_EQ(groups("10001", "999999"), QStringList{t("failed:事件不存在")});
+}
+
+// 周远 taken out of 林晓's activity reads neither its notices nor its period any more, and what he
+// is told says why: "您不是该事件的成员", while the event is still there for her. Once she deletes it,
+// its period is one that does not exist.
+TEST_F(EventPeopleDevServer, AMemberTakenOutIsNoLongerServedTheEventsNoticesOrPeriod) {
+    ASSERT_EQ(schedtest::saveDevActivity(base(), "10001", t("周末爬山")), "1");
+    const std::optional<QX_RunningRootEntity> made = occurrence("10001", t("周末爬山"));
+    ASSERT_TRUE(made.has_value());
+    const QString eventId = made->eventId;
+    EXPECT_EQ(post("insertGroupInfo.json", QX_RunMemberCenterServers::insertGroupInfoForm("10001", eventId, "", t("一组"))),
+              t("ok:创建成功"));
+    const QString groupId = groupIdOf("10001", eventId, t("一组"));
+    EXPECT_EQ(post("insertMemberByGroupInfo.json",
+                   QX_RunMemberCenterServers::insertMemberByGroupInfoForm("10001", eventId, groupId, "10002")),
+              t("ok:添加成功"));
+    bool published = false;
+    servers_.creatPulicNotice(QX_RunMemberCenterServers::postUrl(base(), "insertEventNoticeInfo.json"),
+                              QX_RunMemberCenterServers::insertEventNoticeInfoForm("10001", eventId, t("周六七点集合")),
+                              [&] { published = true; }, [&](const QString &) { published = true; });
+    ASSERT_TRUE(ui::waitFor([&] { return published; }, 5000, "published"));
+    EXPECT_EQ(noticesOf("10002", eventId), QStringList{t("周六七点集合")});
+    EXPECT_EQ(periodOf("10002", made->eventTimeId), t("ok:周末爬山"));
+    EXPECT_EQ(noticesOf("10003", eventId), QStringList{t("failed:您不是该事件的成员")});
+
+    bool removed = false;
+    servers_.deleteClass(QX_RunMemberCenterServers::upadteMemberListUrl(base(), "10001", eventId, groupId, "10002"),
+                         [&] { removed = true; }, [&] { removed = true; });
+    ASSERT_TRUE(ui::waitFor([&] { return removed; }, 5000, "removed"));
+    EXPECT_EQ(noticesOf("10002", eventId), QStringList{t("failed:您不是该事件的成员")});
+    EXPECT_EQ(periodOf("10002", made->eventTimeId), t("failed:您不是该事件的成员"));
+    EXPECT_EQ(noticesOf("10001", eventId), QStringList{t("周六七点集合")});
+    EXPECT_EQ(periodOf("10001", made->eventTimeId), t("ok:周末爬山"));
+
+    QX_RunCreatActivityServer editor;
+    QString deleted;
+    editor.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
+                                    QX_RunCreatActivityServer::deleteParameters("10001", eventId),
+                                    [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
+    ASSERT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
+    EXPECT_EQ(deleted, "1");
+    EXPECT_EQ(periodOf("10001", made->eventTimeId), t("failed:该事件不存在"));
+    EXPECT_EQ(periodOf("10002", made->eventTimeId), t("failed:该事件不存在"));
+    EXPECT_EQ(noticesOf("10002", eventId), QStringList{t("failed:事件不存在")});
 }
 
 }  // namespace

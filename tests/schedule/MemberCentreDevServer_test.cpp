@@ -172,6 +172,38 @@ TEST_F(MemberCentreDevServer, AnAnswerAfterTheRollCallsThirtySecondsIsRefused) {
     EXPECT_EQ(got->absenceCnt.toInt(), 2);
 }
 
+// A member's own 签到 answers the latest roll call only while it is live: one after the roll
+// call's 30 seconds is taken as a sign-in and leaves the ended roll call as it counted.
+TEST_F(MemberCentreDevServer, ASignInAfterTheRollCallEndedLeavesItAsItWas) {
+    std::atomic<qint64> now{1'473'000'000'000};
+    members_.setClock([&now] { return now.load(); });
+    const QString uuid = "7E2B4C91-5A3D-4F08-B6C2-9D1E0A7F3B58";
+    QString started;
+    servers_.checkCount(QX_RunMemberCenterServers::postUrl(base(), "insertAttenceByowner.json"),
+                        QX_RunMemberCenterServers::insertAttenceByownerForm("10001", "31", uuid, 116.39, 39.9, "44"),
+                        [&](const QString &msg) { started = msg; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return !started.isEmpty(); }));
+
+    struct Case {
+        const char *member;
+        qint64 afterMs;
+        const char *counted;  // "<present>/<absent>" of the roll call afterwards
+    };
+    const Case cases[] = {{"10002", 30 * 1000, "1/2"}, {"10003", 31 * 1000, "1/2"}, {"10006", 600 * 1000, "1/2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        now = 1'473'000'000'000 + c.afterMs;
+        EXPECT_EQ(post("insertEventSignInfo.json",
+                       QX_RunMemberCenterServers::insertEventSignInfoForm(c.member, "31", 116.39, 39.9, "44")),
+                  t("ok:签到成功"));
+        std::optional<QX_RunCheckCountResult> got;
+        servers_.queryCheckCountRes(QX_RunMemberCenterServers::findByAttencePageListUrl(base(), uuid, ""),
+                                    [&](const QX_RunCheckCountResult &result) { got = result; }, {});
+        ASSERT_TRUE(ui::waitFor([&] { return got.has_value(); }));
+        EXPECT_EQ(QString::number(got->normalCnt.toInt()) + "/" + QString::number(got->absenceCnt.toInt()), c.counted);
+    }
+}
+
 TEST_F(MemberCentreDevServer, ScoreFiguresAreTextsWithTheirDeviation) {
     std::optional<QJsonObject> reply;
     servers_.queryAnalysisRes(QX_RunMemberCenterServers::findScorePageListUrl(base(), "10001", "31", ""),

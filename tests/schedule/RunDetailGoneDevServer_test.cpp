@@ -1,7 +1,7 @@
 // An event that goes while its detail is open, against the development server as the development
 // run links its schedule, member centre and chat module: 周远 has the detail of 林晓's activity
-// open when she takes him out of its groups, or deletes it. The reload that follows says
-// "该事件已被删除！" and the screen closes.
+// open when she takes him out of its groups, or deletes it. The reload that follows says why
+// ("您不是该事件的成员", "该事件已被删除！") and the screen closes.
 
 #include "DetailTestSupport.h"
 #include "ScheduleDevServerSupport.h"
@@ -108,8 +108,10 @@ TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndClo
     struct Case {
         const char *what;
         bool deleted;  // else 周远 is taken out of its groups
+        QString words;
     };
-    const Case cases[] = {{"taken out of its groups", false}, {"deleted", true}};
+    const Case cases[] = {{"taken out of its groups", false, t("您不是该事件的成员")},
+                          {"deleted", true, t("该事件已被删除！")}};
     int made = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +131,7 @@ TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndClo
         }
         // His phone hears that his events changed (the event's circle let him go) and reloads.
         NotificationCenter::defaultCenter().post("updateRunningRootData");
-        ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(t("该事件已被删除！")); }, 5000, "notice"))
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.words); }, 5000, "notice"))
             << ui::visibleNotices().join(",").toStdString() << " " << server_.requests(kModule, kPeriodEndpoint).size();
         EXPECT_EQ(nav_->topViewController(), detail_.data());
         Clock::advance(1000);

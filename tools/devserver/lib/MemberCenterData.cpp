@@ -422,25 +422,28 @@ LoopbackServer::Reply MemberCenterData::startRollCall(const LoopbackServer::Requ
     return memberCentreOk(QJsonValue(), QStringLiteral("点名已开始"));
 }
 
+bool MemberCenterData::isMember(const Event &event, const QString &userId) const {
+    return membersOf(event).contains(userId) || (eventSource_ && eventSource_(event.eventId).attendees.contains(userId));
+}
+
 LoopbackServer::Reply MemberCenterData::signIn(const LoopbackServer::Request &request) {
     Event *e = event(request.value(QStringLiteral("eventId")));
     const QString me = actor(request);
-    const bool member = e && (membersOf(*e).contains(me) ||
-                              (eventSource_ && eventSource_(e->eventId).attendees.contains(me)));
-    if (!member) {
+    if (!e || !isMember(*e, me)) {
         return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
     }
     signIns_.append({{QStringLiteral("accountId"), me},
                      {QStringLiteral("eventId"), e->eventId},
                      {QStringLiteral("eventTimeId"), request.value(QStringLiteral("eventTimeId"))}});
-    // The sign-in is the member's answer to the latest roll call of the event that reaches them.
+    // The sign-in is the member's answer to the latest roll call of the event that reaches them,
+    // while that roll call is live: one that ended keeps whom it counted.
     RollCall *latest = nullptr;
     for (RollCall &call : rollCalls_) {
         if (call.eventId == e->eventId && call.answers.contains(me) && (!latest || call.started > latest->started)) {
             latest = &call;
         }
     }
-    if (latest) {
+    if (latest && nowMs() - latest->startedMs <= kRollCallLiveMs) {
         latest->answers[me].status = QStringLiteral("1");
     }
     return memberCentreOk(QJsonValue(), QStringLiteral("签到成功"));
@@ -547,6 +550,12 @@ LoopbackServer::Reply MemberCenterData::notices(const LoopbackServer::Request &r
     Event *e = event(request.value(QStringLiteral("eventId")));
     if (!e) {
         return memberCentreRefuse(QStringLiteral("事件不存在"));
+    }
+    // The board is for the event's people: its owner, its groups' members and whoever has it in
+    // their schedule; not for someone taken out of its groups.
+    const QString reader = actor(request);
+    if (reader != e->ownerId && !isMember(*e, reader)) {
+        return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
     }
     QJsonArray rows;
     for (const QJsonObject &notice : std::as_const(e->notices)) {

@@ -19,10 +19,12 @@
 // sample) and keeps every change for the run; any other event the schedule holds (setEventSource)
 // starts without groups, notices or scores. Only an event's owner changes its groups, members,
 // notices and roll-call marks. A member of its groups, or someone who has the event in their
-// schedule, signs in; the sign-in answers the event's latest roll call that reaches them, so the
-// owner's results count it. A phone's answer to a roll call counts only while the roll call is
-// live (kRollCallLiveMs from its start, the window the app answers in); a later one is refused
-// with "点名已结束". Score figures are texts, as the app reads them.
+// schedule, signs in; the sign-in answers the event's latest roll call that reaches them while it
+// is live, so the owner's results count it (a later sign-in leaves an ended roll call as it was).
+// A phone's answer to a roll call counts only while the roll call is live (kRollCallLiveMs from
+// its start, the window the app answers in); a later one is refused with "点名已结束". The notice
+// board is read by the event's owner and its people only. Score figures are texts, as the app
+// reads them.
 class MemberCenterData final {
 public:
     static constexpr const char *kModule = "lomira-schedule-mobile2";
@@ -103,6 +105,8 @@ private:
     [[nodiscard]] Event *event(const QString &eventId);
     // Everyone in the event's groups.
     [[nodiscard]] static QSet<QString> membersOf(const Event &event);
+    // Whether the user is in the event's groups or has the event in their schedule (under the lock).
+    [[nodiscard]] bool isMember(const Event &event, const QString &userId) const;
     // Keeps, for the request being served, who came into the event's groups and who left them
     // since `before`.
     void noteMembers(const Event &event, const QSet<QString> &before);

@@ -843,6 +843,16 @@ LoopbackServer::Reply ScheduleData::eventTimeByIdReply(const LoopbackServer::Req
     const Period *period = nullptr;
     const Event *shown = eventOfPeriodLocked(userId, eventTimeId, &period);
     if (!shown) {
+        // A period of an event someone else still has: the user was taken out of its people.
+        for (auto it = events_.cbegin(); it != events_.cend(); ++it) {
+            for (const Event &other : it.value()) {
+                for (const Period &p : other.periods) {
+                    if (p.eventTimeId == eventTimeId) {
+                        return json({{"status", 0}, {"msg", QStringLiteral("您不是该事件的成员")}});
+                    }
+                }
+            }
+        }
         return json({{"status", 0}, {"msg", QStringLiteral("时段不存在")}});
     }
     const Event &e = *shown;
