@@ -238,7 +238,9 @@ bool QX_RunActivityMsgController::closesForEndedCircle(const QString &imGroupId,
 }
 
 void QX_RunActivityMsgController::eventVanished(QX_RunCreatActivityServer::Gone gone) {
-    if (isDelete_ || gone == QX_RunCreatActivityServer::Gone::No) {
+    // While the user's own deletion is on its way, the circle's end and a reload that finds the
+    // event gone are its doing: its answer closes the screen, without news of a deletion.
+    if (isDelete_ || deleting_ || gone == QX_RunCreatActivityServer::Gone::No) {
         return;
     }
     isDelete_ = true;
@@ -830,6 +832,7 @@ void QX_RunActivityMsgController::deleteActTimeParts(const QStringList &timeIds)
     }
     QPointer<QX_RunActivityMsgController> self(this);
     const QString eventId = rootEntity_.eventId;
+    deleting_ = true;
     detailActServer().deleteRunActivityWithUrl(
         QX_RunCreatActivityServer::deleteEventInfoUrl(ipRunAddress),
         QX_RunCreatActivityServer::deleteParameters(userId(), eventId),
@@ -837,6 +840,7 @@ void QX_RunActivityMsgController::deleteActTimeParts(const QStringList &timeIds)
             if (!self) {
                 return;
             }
+            self->deleting_ = false;
             self->stopLoading();
             if (!QX_ReplyEnvelope::isSuccessStatus(status)) {
                 self->showNoticeView(kDeleteFailed);
@@ -859,6 +863,7 @@ void QX_RunActivityMsgController::deleteActTimeParts(const QStringList &timeIds)
         },
         [self] {
             if (self) {
+                self->deleting_ = false;
                 self->stopLoading();
                 self->showNoticeView(kNetworkError);
             }

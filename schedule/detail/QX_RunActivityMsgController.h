@@ -183,6 +183,7 @@ private:
     bool isManger_ = false;
     bool ifSystmeCouse_ = false;
     bool isDelete_ = false;
+    bool deleting_ = false;  // the user's deletion of the event is on its way
     qint64 paNow_ = 1;
     qint64 homePaNow_ = 1;
     qint64 pageSize_ = 10;

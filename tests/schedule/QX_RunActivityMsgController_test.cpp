@@ -1,6 +1,7 @@
 #include "DetailTestSupport.h"
 #include "LoadFailure.h"
 #include "TextFit.h"
+#include "tests/support/ReplyGate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -743,6 +744,50 @@ TEST_F(RunActivityMsgTest, DeletingAnEventOfThreePeriods) {
     EXPECT_EQ(posts_.first().userInfo.value("eventID").toString(), "501");
     EXPECT_EQ(posts_.first().object, nullptr);
     EXPECT_EQ(requestsTo(kPeriodEndpoint).size(), 1);
+}
+
+// The owner deletes her event: the server ends its circle before it answers, so her phone hears
+// that the circle ended and is told to reload, and the reload finds the period gone, while the
+// deletion's answer is still on its way. That is her own doing, not news of a deletion elsewhere:
+// no "该事件已被删除！", and the answer closes the screen.
+TEST_F(RunActivityMsgTest, TheOwnersOwnDeletionIsNotToldAsADeletionElsewhere) {
+    Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
+    serveCourseware(0);
+    serveHomework(0);
+    servePeriod(period("2", "10001"));
+    server_.on(kModule, kEventEndpoint,
+               QJsonObject{{"status", 1},
+                           {"data", QJsonObject{{"eventId", "501"},
+                                                {"eventTimeEntity", QJsonArray{QJsonObject{{"eventTimeId", "3005"}}}}}}});
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold(QStringLiteral("delete"));
+    server_.on(kModule, kDeleteEndpoint, heldReply(gate, QStringLiteral("delete"), R"({"status":1,"msg":"删除成功"})"));
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad());
+    openMenu();
+    ASSERT_TRUE(ui::tap(menuItem(t("删除"))));
+    ASSERT_TRUE(ui::tapAlertAction(t("删除")));
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kDeleteEndpoint).size() == 1; }, 5000, "the deletion"));
+
+    server_.on(kModule, kPeriodEndpoint, QJsonObject{{"status", 0}, {"msg", t("时段不存在")}});
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.post("updateRunningRootData");
+    center.post("leftCircle", nullptr, {{"groupId", "1000000000007"}, {"reason", 2}});
+    EXPECT_EQ(ui::visibleNotices(), QStringList());
+    // The reload's answer handled: it ends the loading veil the deletion and the reload put up.
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kPeriodEndpoint).size() == 2 && !schedtest::stillLoading(detail_); },
+                            5000, "the reload"));
+    spin();
+    EXPECT_EQ(ui::visibleNotices(), QStringList());
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+
+    gate->release(QStringLiteral("delete"));
+    ASSERT_TRUE(ui::waitFor([&] { return nav_->topViewController() != detail_.data(); }, 5000, "closed"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    Clock::advance(1000);
+    spin();
+    EXPECT_EQ(ui::visibleNotices(), QStringList());
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
 }
 
 TEST_F(RunActivityMsgTest, FailedDeletionsSayWhyAndKeepTheScreen) {
