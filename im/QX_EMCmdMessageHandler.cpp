@@ -11,6 +11,7 @@
 #include "im/QX_RollCallPoster.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -140,7 +141,10 @@ bool QX_EMCmdMessageHandler::isRollCall(const EMMessagePtr &command, QString *uu
 }
 
 bool QX_EMCmdMessageHandler::isLive(const EMMessage &rollCall) {
-    return Clock::nowMs() - rollCall.timestamp <= kRollCallLiveMs;
+    // A stamp of the server's is measured against the server's time: the phone's own clock may be
+    // set an hour off either way.
+    const qint64 now = rollCall.serverStamped ? ServerClock::nowMs() : Clock::nowMs();
+    return now - rollCall.timestamp <= kRollCallLiveMs;
 }
 
 // ---- revocation ------------------------------------------------------------------------------

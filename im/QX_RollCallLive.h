@@ -7,5 +7,6 @@
 // command that waited at the messaging server longer than this (the phone was off, or away from
 // the network) came after the roll call: the phone does not answer it, and the app's server
 // refuses an answer that comes later than this after the roll call began. Its age is the server's
-// stamp on a command that waited there (offline storage, the archive); one taken in live is new.
+// stamp on a command that waited there (offline storage, the archive), measured against the
+// server's time (ServerClock), not the phone's clock; one taken in live is new.
 inline constexpr qint64 kRollCallLiveMs = 30 * 1000;

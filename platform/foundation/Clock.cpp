@@ -17,6 +17,7 @@ struct ScheduledWork {
 
 bool g_fixed = false;
 qint64 g_fixedMs = 0;
+qint64 g_systemOffsetMs = 0;
 quint64 g_nextId = 1;
 // Kept in scheduling order; the earliest due entry is searched for on each step (the list is short).
 std::vector<ScheduledWork> g_scheduled;
@@ -34,11 +35,12 @@ std::vector<ScheduledWork>::iterator earliestDue(qint64 untilMs) {
 }  // namespace
 
 QDateTime Clock::now() {
-    return g_fixed ? QDateTime::fromMSecsSinceEpoch(g_fixedMs) : QDateTime::currentDateTime();
+    return g_fixed ? QDateTime::fromMSecsSinceEpoch(g_fixedMs)
+                   : QDateTime::currentDateTime().addMSecs(g_systemOffsetMs);
 }
 
 qint64 Clock::nowMs() {
-    return g_fixed ? g_fixedMs : QDateTime::currentMSecsSinceEpoch();
+    return g_fixed ? g_fixedMs : QDateTime::currentMSecsSinceEpoch() + g_systemOffsetMs;
 }
 
 double Clock::timeIntervalSince1970() {
@@ -83,7 +85,13 @@ void Clock::advance(qint64 ms) {
 
 void Clock::useSystemClock() {
     g_fixed = false;
+    g_systemOffsetMs = 0;
     g_scheduled.clear();
+}
+
+void Clock::setSystemOffset(qint64 ms) {
+    useSystemClock();
+    g_systemOffsetMs = ms;
 }
 
 bool Clock::isFixed() {

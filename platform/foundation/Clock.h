@@ -25,6 +25,9 @@ public:
     static void setNowMs(qint64 msSince1970);          // the same, in milliseconds since 1970
     static void advance(qint64 ms);                     // moves a frozen clock on, running due work
     static void useSystemClock();
+    // The system clock, running, but set wrong by `ms` (negative: behind): a phone whose owner set
+    // its clock so. Timers stay real; useSystemClock() sets it right again.
+    static void setSystemOffset(qint64 ms);
     [[nodiscard]] static bool isFixed();
 
     // Virtual-time scheduling for the dispatch and timer code (see above). `work` runs at `dueMs`

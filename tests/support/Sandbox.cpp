@@ -3,6 +3,7 @@
 #include "ScriptedReachability.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
 #include "platform/foundation/Dispatch.h"
@@ -39,6 +40,7 @@ public:
         Container::setHome(g_home->path());
         Dispatch::reset();
         Clock::useSystemClock();
+        ServerClock::reset();
         UserDefaults::reset();
         NotificationCenter::reset();
         DeploymentConfig::reset();

@@ -21,11 +21,13 @@
 #include "im/QX_ContactRoad.h"
 #include "im/QX_ContactManager.h"
 #include "im/QX_EMChatManager.h"
+#include "im/QX_EMCmdMessageHandler.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/im/EMTransport.h"
@@ -42,6 +44,7 @@
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -79,6 +82,8 @@ protected:
         // This phone: the app's shared client over its own XMPP transport, with the hub.
         EMTransport::setDefaultTransport(new EMXmppTransport(settings_));
         open(kXmppHubMe);
+        beforeSignIn();
+        ASSERT_FALSE(HasFatalFailure());
         const EMErrorOpt signIn =
             signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
         ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
@@ -86,6 +91,8 @@ protected:
         QX_ChatMessageManager *listener = QX_ChatMessageManager::defaultChatMessageManager();
         listener->setRefreshSingleBlock([this](const EMMessagePtr &m) { heard_ << m->bodyAs<EMTextMessageBody>()->text; });
     }
+    // Runs before the phone signs in to the messaging server (its account made).
+    virtual void beforeSignIn() {}
     void TearDown() override {
         resetHub();
         EMTransport::setDefaultTransport(nullptr);
@@ -443,5 +450,69 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     EXPECT_TRUE(texts("100000").isEmpty());
     EXPECT_TRUE(server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json").isEmpty());
 }
+
+// A phone whose clock is set an hour ahead of the servers' or an hour behind. The messaging
+// server and the app's server keep the true time.
+class XmppHubWrongClock : public XmppHub, public ::testing::WithParamInterface<qint64> {
+protected:
+    void beforeSignIn() override {
+        Clock::setSystemOffset(GetParam());
+        // The roll call the phone was off for a moment: it catches it up at its sign-in.
+        commands_ = std::make_unique<DevMessagingCommands>(component(), QHash<QString, QString>{{"12", QStringLiteral("林晓")}});
+        ASSERT_EQ(commands_->run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "caught-up"}}).value("status").toInt(), 1);
+    }
+    void TearDown() override {
+        commands_.reset();
+        XmppHub::TearDown();
+    }
+    QStringList answered() const {
+        QStringList uuids;
+        for (const TestServer::Request &request : server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json")) {
+            for (const auto &field : request.form) {
+                if (field.first == "uuid") {
+                    uuids << field.second;
+                }
+            }
+        }
+        return uuids;
+    }
+    // Signed in again, with everything that waited at the server taken in and acted on.
+    void signInAgain() {
+        const EMErrorOpt signIn =
+            signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
+        ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
+        settle(EMClient::sharedClient());
+        ASSERT_TRUE(waitFor([] { return !QX_EMChatManager::defaultQX_EMChatManager()->commandHandler()->locService(); }));
+    }
+
+    std::unique_ptr<DevMessagingCommands> commands_;
+};
+
+// A roll call's age is measured on the servers' clock: one the phone caught up a moment after it
+// began is answered, one caught up after its 30 seconds is not, and one taken in live is, however
+// wrong the phone's clock.
+TEST_P(XmppHubWrongClock, ARollCallIsAnsweredWhileLiveOnTheServersClock) {
+    ASSERT_TRUE(waitFor([&] { return answered() == QStringList{"caught-up"}; })) << answered().join(' ').toStdString();
+
+    // Off while the next roll call began, and on again after its 30 seconds.
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    ASSERT_EQ(commands_->run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "over"}}).value("status").toInt(), 1);
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(ui::waitFor([&] { return since.hasExpired(31 * 1000); }, 60 * 1000, "the roll call's end"));
+    signInAgain();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The marker: a roll call while the phone is on, answered after anything the phone sent
+    // for the one that was over.
+    ASSERT_EQ(commands_->run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "live"}}).value("status").toInt(), 1);
+    ASSERT_TRUE(waitFor([&] { return answered().contains("live"); }));
+    EXPECT_EQ(answered(), (QStringList{"caught-up", "live"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(HourOff, XmppHubWrongClock, ::testing::Values(qint64(3600 * 1000), qint64(-3600 * 1000)),
+                         [](const ::testing::TestParamInfo<qint64> &info) {
+                             return std::string(info.param > 0 ? "Ahead" : "Behind");
+                         });
 
 }  // namespace

@@ -184,8 +184,8 @@ bool ProsodyServer::writeConfig(QString *error) {
     cfg += QStringLiteral("log = { { levels = { min = \"%2\" }, to = \"file\", filename = %1 } }\n")
                .arg(luaString(folder + QStringLiteral("/prosody.log")), level);
     cfg += QStringLiteral(
-        "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"smacks\", \"mam\", \"offline\", "
-        "\"posix\" }\n");
+        "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"time\", \"smacks\", \"mam\", "
+        "\"offline\", \"posix\" }\n");
     cfg += QStringLiteral("modules_disabled = { \"s2s\", \"tls\" }\n");
     // A dropped stream waits a while (a minute unless told) for its device to resume it.
     cfg += QStringLiteral("smacks_hibernation_time = %1\n").arg(qMax(1, options_.hibernationSeconds));

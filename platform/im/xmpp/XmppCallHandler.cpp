@@ -1,6 +1,6 @@
 #include "platform/im/xmpp/XmppCallHandler.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
@@ -159,7 +159,7 @@ bool XmppCallHandler::handle(const XmlElement &message) {
     if (remote.isEmpty() || remote == session_.account() || !XmppMessageCodec::isPlainId(id)) return true;
     // A signal that waited at the server belongs to a call that is over.
     const qint64 stamp = XmppMessageHandler::delayStamp(message);
-    if (stamp > 0 && Clock::nowMs() - stamp > kCallStaleMs) return true;
+    if (stamp > 0 && ServerClock::nowMs() - stamp > kCallStaleMs) return true;
     const QString kind = signalElement->name();
     EMCallManager *manager = session_.client()->callManager();
     if (kind == QLatin1String("propose")) {

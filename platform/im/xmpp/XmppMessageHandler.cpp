@@ -1,6 +1,6 @@
 #include "platform/im/xmpp/XmppMessageHandler.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -46,9 +46,9 @@ qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
     const qint64 ms = when.toMSecsSinceEpoch();
     if (stamp.contains(QLatin1Char('.'))) return ms;
     // A stamp in whole seconds (offline storage writes them so) only says the message came within
-    // that second. It is taken as the second's end (never later than now), so that a message which
-    // waited at the server sorts after one taken in live earlier in the same second.
-    return qMin(ms + 999, qMax(ms, Clock::nowMs()));
+    // that second. It is taken as the second's end (never later than the server's now), so that a
+    // message which waited at the server sorts after one taken in live earlier in the same second.
+    return qMin(ms + 999, qMax(ms, ServerClock::nowMs()));
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {
@@ -192,7 +192,10 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
     const auto store = client->store();
     if (!m || !store) return;
-    if (timestamp > 0) m->timestamp = timestamp;
+    if (timestamp > 0) {
+        m->timestamp = timestamp;
+        m->serverStamped = true;
+    }
     m->serverId = serverId;
     EMChatManager *chats = client->chatManager();
     const bool fromOurClient = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr;

@@ -1,8 +1,10 @@
 #include "platform/im/xmpp/XmppSession.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
@@ -23,6 +25,8 @@ constexpr int kSessionFirstRetryMs = 250;
 constexpr int kSessionMaxRetryMs = 30000;
 // Per-account state is written at most this often.
 constexpr int kSessionSaveDelayMs = 500;
+// Entity time: the server says what time it is.
+const QString kXmppNsTime = QStringLiteral("urn:xmpp:time");
 
 }  // namespace
 
@@ -174,6 +178,10 @@ void XmppSession::start() {
 }
 
 void XmppSession::startStream() {
+    // The server's time first: what waited for this phone comes with the server's stamps, and its
+    // age is judged on the server's clock. The server answers in order, so its time is known
+    // before the roster's answer, and so before anything that waited offline.
+    askServerTime();
     // Roster first (it names the rooms), then presence (the server hands over what waited
     // offline), then the archives, once the server has flushed the offline messages.
     messages_->sessionStarting();
@@ -184,6 +192,28 @@ void XmppSession::startStream() {
         whenServerCaughtUp([this](bool failed) {
             if (!failed && signedIn_) messages_->catchUp();
         });
+    });
+}
+
+void XmppSession::askServerTime() {
+    XmlElement iq(QStringLiteral("iq"));
+    iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
+    iq.setAttr(QStringLiteral("to"), settings_.domain);
+    iq.addChild(QStringLiteral("time"), kXmppNsTime);
+    const qint64 asked = Clock::nowMs();
+    const QString domain = settings_.domain;
+    sendIq(iq, [asked, domain](const XmlElement &reply, bool ok) {
+        if (!ok) return;
+        // Only the server speaks for its time.
+        const QString from = reply.attr(QStringLiteral("from"));
+        if (!from.isEmpty() && from != domain) return;
+        const XmlElement *time = reply.child(QStringLiteral("time"), kXmppNsTime);
+        const QString utc = time ? time->childText(QStringLiteral("utc")).trimmed() : QString();
+        if (!utc.endsWith(QLatin1Char('Z'))) return;
+        const QDateTime when = QDateTime::fromString(utc, Qt::ISODateWithMs);
+        if (!when.isValid()) return;
+        // A time without a fraction of a second was cut to its second.
+        ServerClock::learn(when.toMSecsSinceEpoch(), asked, Clock::nowMs(), utc.contains(QLatin1Char('.')) ? 1 : 1000);
     });
 }
 

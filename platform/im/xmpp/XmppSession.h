@@ -105,6 +105,8 @@ private:
     void onDropped(XmppStream::Failure failure);
     void scheduleReconnect();
     void startStream();
+    // Asks the server's time, which ServerClock learns.
+    void askServerTime();
     void failPendingIqs();
     void sendPing();
     [[nodiscard]] QString stateFile() const;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The servers' time, as this phone last learnt it. The phone's own clock (Clock) may be set
+// wrong by any amount; what the servers stamp (a message that waited at the messaging server, a
+// roll call's start) is on their clock. The difference between the two is learnt from what a
+// server says of its time in a reply, and an age of something the server stamped is measured
+// against nowMs() here, never against the phone's clock. Until a server has said its time the
+// phone's clock stands in.
+class ServerClock final {
+public:
+    // The servers' time now, in milliseconds since 1970.
+    [[nodiscard]] static qint64 nowMs();
+    // How far the servers' clock is ahead of the phone's (negative: behind); 0 until learnt.
+    [[nodiscard]] static qint64 offsetMs();
+    [[nodiscard]] static bool isKnown();
+
+    // A server said its time was `serverMs` in the answer to a request sent at `askedMs` and
+    // answered at `answeredMs` (both on the phone's clock). `resolutionMs` is how finely the
+    // server gave it (1000 for a time in whole seconds, which it truncated): the server's
+    // moment is taken as the middle of the round trip and of that second.
+    static void learn(qint64 serverMs, qint64 askedMs, qint64 answeredMs, qint64 resolutionMs = 1);
+
+    // Forgets what was learnt (a test's fresh process).
+    static void reset();
+};
