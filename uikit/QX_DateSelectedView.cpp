@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/NSDate_Common.h"
 #include "uikit/QX_KitButton.h"
@@ -237,9 +238,15 @@ void QX_DateSelectedView::showInView(QWidget *view, bool animated) {
     if (!view) {
         return;
     }
+    // It belongs to the screen that opened it (the window's front screen when placed on the
+    // window), and goes when that screen goes.
+    QWidget *screen = ScreenBound::screenOf(view);
     setParent(view);
     raise();
     show();
+    if (screen && screen != view->window()) {
+        ScreenBound::bind(this, screen, [this] { removeNow(); });
+    }
     if (animated) {
         fadeIn();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitPickerToolbar.h"
@@ -96,6 +97,8 @@ QX_KitButton *makeDimmingButton(QWidget *parent, const QRect &frame) {
     button->setObjectName(QStringLiteral("sheetDimming"));
     button->setGeometry(frame);
     button->setBackgroundColor(QColor(0, 0, 0, 77));
+    // A tap on the dimmed area leaves; the keys leave with Escape and pass over it.
+    Overlay::passOver(button);
     return button;
 }
 
@@ -650,13 +653,12 @@ void QX_SelectedView::placeOverWindow() {
     if (!window || window == this) {
         return;
     }
-    if (opener && opener != window && opener != openedIn_) {
-        if (openedIn_) {
-            openedIn_->removeEventFilter(this);
+    if (!openedIn_) {
+        // It belongs to the screen that opened it, also when that placed it on the window.
+        openedIn_ = ScreenBound::screenOf(opener);
+        if (openedIn_ != window) {
+            ScreenBound::bind(this, openedIn_, [this] { removeAction(); });
         }
-        openedIn_ = opener;
-        opener->installEventFilter(this);
-        connect(opener, &QObject::destroyed, this, &QX_SelectedView::removeAction);
     }
     if (parentWidget() != window) {
         setParent(window);
@@ -676,14 +678,6 @@ void QX_SelectedView::placeOverWindow() {
         datePicker_->setGeometry(0, h - kDatePickerHeight, w, kDatePickerHeight);
     }
     raise();
-}
-
-bool QX_SelectedView::eventFilter(QObject *watched, QEvent *event) {
-    // The screen it was opened in went away under it (a push or pop the program made).
-    if (watched == openedIn_ && event->type() == QEvent::Hide && !event->spontaneous() && isVisible()) {
-        removeAction();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void QX_SelectedView::removeAction() {

@@ -22,8 +22,9 @@ class QX_KitPickerToolbar;
 //
 // Wherever it is opened from (a screen, a form, the window), it shows over its whole window: the
 // panel at the bottom of the window, everything above it dimmed and blocked (the navigation bar
-// too). It goes with the widget it was opened in: when that is hidden or deleted while the sheet
-// is up, the sheet is removed as by a tap on the dimmed area.
+// too). It belongs to the screen that opened it (see ScreenBound; opened on the window, to the
+// screen at the window's front): when that is hidden or deleted while the sheet is up, the sheet
+// is removed as by a tap on the dimmed area.
 class QX_SelectedView : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -112,9 +113,6 @@ public:
 
     void setVisible(bool visible) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Lays the sheet over the whole window of the widget it is opened in.
     void placeOverWindow();
@@ -158,7 +156,8 @@ private:
     QX_KitButton *completeButton_ = nullptr;
     QX_KitDatePicker *datePicker_ = nullptr;
     QX_KitPickerToolbar *toolbar_ = nullptr;
-    // The widget it was opened in, when that is not its window.
+    // The screen (or view of one) it belongs to: the one it was opened in, else the window's
+    // front screen as it showed.
     QPointer<QWidget> openedIn_;
     bool dateForm_ = false;
     bool removed_ = false;

@@ -4,6 +4,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_KitPickerToolbar.h"
 #include "uikit/QX_KitPickerView.h"
@@ -217,7 +218,12 @@ void QX_ToolbarPickView::didSelectRow(int row, int component) {
 void QX_ToolbarPickView::show() {
     Window *window = Application::shared().keyWindow();
     if (window) {
+        // It belongs to the screen in front as it opens, and goes as by Escape when that goes.
+        QWidget *screen = ScreenBound::screenOf(window);
         setParent(window);
+        if (screen && screen != window) {
+            ScreenBound::bind(this, screen, [this] { remove(); });
+        }
     }
     raise();
     QWidget::show();

@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/QX_ImageButton.h"
@@ -98,6 +99,10 @@ void BrevantShare::shareWithContent(const ShareParams &params) {
 
     QWidget *backdrop = plainView(window, QX_KitScreen::rgb(128, 128, 128, 0.4));
     backdrop->setObjectName(QStringLiteral("shareBackdrop"));
+    // The panel belongs to the screen in front as it opens, and goes when that screen goes.
+    if (QWidget *screen = ScreenBound::screenOf(window); screen && screen != window) {
+        ScreenBound::bind(backdrop, screen, [] { cancelWithRemoveShareView(); });
+    }
     UIView_Common::setTag(backdrop, kBackdropTag);
     backdrop->setGeometry(0, 0, width, height - panelHeight);
     // What it dims takes no key either while the panel is up.

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <map>
@@ -68,22 +69,65 @@ bool covers(const QWidget *overlay, const QWidget *widget) {
     return siblings.indexOf(branch) < siblings.indexOf(overlay) && drawn.intersects(rectInWindow(widget));
 }
 
+const char *const kPassedOver = "overlayPassedOver";
+
 bool isTabKey(const QKeyEvent *key) {
     return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// What Tab visits in an overlay: its buttons and text fields on screen.
+bool isArrowKey(const QKeyEvent *key) {
+    const int k = key->key();
+    return (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
+           !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// What Tab visits in an overlay: its buttons and text fields on screen, but those the keys pass
+// over.
 QList<QWidget *> tabRing(const QWidget *overlay) {
     QList<QWidget *> ring;
     for (QWidget *w : overlay->findChildren<QWidget *>()) {
-        if (w->isVisible() && w->isEnabled() && !w->isWindow() &&
+        if (w->isVisible() && w->isEnabled() && !w->isWindow() && !w->property(kPassedOver).toBool() &&
             (qobject_cast<QAbstractButton *>(w) || Keyboard::isTextInput(w))) {
             ring.append(w);
         }
     }
     return ring;
 }
+
+// The ring drawn around the control the keys reached: over it, the control's own size, letting
+// the finger through.
+class FocusRing final : public QWidget {
+public:
+    explicit FocusRing(QWidget *control) : QWidget(control) {
+        setObjectName(QStringLiteral("overlayFocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(control->rect());
+        control->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        // The accent's ring, lined inside with white, so it shows on a white control and on a
+        // blue one alike.
+        painter.setPen(QPen(Overlay::focusRingColor(), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 3, 3);
+    }
+};
 
 class OverlayKeyboard final : public QObject {
 public:
@@ -151,12 +195,36 @@ private:
 
     OverlayKeyboard() : QObject(qApp) {
         qApp->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (ring_ && ring_->parentWidget() != now) {
+                delete ring_;
+            }
+            Entry *cover = now ? topCovering(now, true) : nullptr;
+            if (!cover) {
+                return;
+            }
+            if (isInside(old, cover->overlay)) {
+                // The focus slipped out of the overlay's own controls (Qt moved it along the
+                // window's chain): it goes back where it was, and is no place to return to.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, back = QPointer<QWidget>(old), overlay = QPointer<QWidget>(cover->overlay)] {
+                        auto found = overlay ? entries_.find(overlay.data()) : entries_.end();
+                        if (found == entries_.end() || !overlay->isVisible()) {
+                            return;
+                        }
+                        if (back && back->isVisible() && back->isEnabled() && isInside(back, overlay)) {
+                            back->setFocus(Qt::OtherFocusReason);
+                        } else {
+                            takeFocus(found->second, nullptr);
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             // The program (or Qt, as a focused widget goes) put the focus beneath an overlay:
             // the overlay takes it back once the change is done, and keeps it for later.
-            if (now && topCovering(now, true)) {
-                QMetaObject::invokeMethod(this, [this] { reclaimFocus(); }, Qt::QueuedConnection);
-            }
+            QMetaObject::invokeMethod(this, [this] { reclaimFocus(); }, Qt::QueuedConnection);
         });
     }
 
@@ -288,8 +356,13 @@ private:
         if (!holder) {
             return false;
         }
-        if (event->type() != QEvent::InputMethod && isTabKey(static_cast<QKeyEvent *>(event))) {
-            return actOn(*holder, event);
+        if (event->type() != QEvent::InputMethod) {
+            const auto *pressed = static_cast<QKeyEvent *>(event);
+            // A button hands an arrow on along the window's chain, out of the overlay: the
+            // arrows move among the overlay's own controls instead.
+            if (isTabKey(pressed) || (isArrowKey(pressed) && qobject_cast<QAbstractButton *>(receiver))) {
+                return actOn(*holder, event);
+            }
         }
         // A key no widget of the overlay took goes no further.
         return receiver == holder->overlay && actOn(*holder, event);
@@ -303,14 +376,19 @@ private:
         const auto *key = static_cast<const QKeyEvent *>(event);
         QPointer<QWidget> overlay = entry.overlay;
         QWidget *focus = overlay->window()->focusWidget();
-        if (isTabKey(key)) {
+        if (isTabKey(key) || (isArrowKey(key) && !Keyboard::isTextInput(focus))) {
             const QList<QWidget *> ring = tabRing(overlay);
             if (!ring.isEmpty()) {
-                const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                const bool forward = isTabKey(key) ? key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
+                                                   : key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
                 const qsizetype at = ring.indexOf(focus);
                 const qsizetype next = at < 0 ? (forward ? 0 : ring.size() - 1)
                                               : (at + (forward ? 1 : ring.size() - 1)) % ring.size();
-                ring.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                QWidget *reached = ring.at(next);
+                reached->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                if (reached->hasFocus() && ring_.data() == nullptr) {
+                    ring_ = new FocusRing(reached);
+                }
             }
             return true;
         }
@@ -336,6 +414,8 @@ private:
 
     // Ordered by address, which nothing reads: references stay valid while others come and go.
     std::map<const QObject *, Entry> entries_;
+    // Drawn around the control the keys reached while it has the focus.
+    QPointer<QWidget> ring_;
 };
 
 }  // namespace
@@ -348,4 +428,15 @@ void Overlay::install(QWidget *overlay, Keys keys) {
 
 QWidget *Overlay::coveringOverlay(const QWidget *widget) {
     return OverlayKeyboard::shared().coveringOverlay(widget);
+}
+
+void Overlay::passOver(QWidget *control) {
+    if (control) {
+        control->setProperty(kPassedOver, true);
+    }
+}
+
+QColor Overlay::focusRingColor() {
+    // The app's accent blue.
+    return QColor(52, 141, 254);
 }

@@ -18,13 +18,17 @@ struct OverlayKeys {
 //   the overlay is drawn (a focused field there keeps its text, a focused button does not repeat
 //   its action; a field beside a panel at the bottom stays the user's);
 // - an interactive overlay takes the focus as it shows (its first text field, else the overlay
-//   itself). Tab and Backtab move the focus only among its own buttons and fields; Enter presses
-//   the button that has the focus, else gives the overlay's default action; Escape gives its
-//   cancel; no other key goes past it. A key that still meets a widget it covers (the program put
-//   the focus there) acts on the overlay instead, which takes the focus back;
+//   itself). Tab and Backtab move the focus only among its own buttons and fields (not those the
+//   keys pass over, such as a dimmed area a tap leaves by), and so do the arrow keys from a button
+//   (down and right forward, up and left back); the button the keys reached is drawn with a
+//   focus ring. Enter presses the button that has the focus, else gives the overlay's default
+//   action; Escape gives its cancel; no other key goes past it. A key that still meets a widget it
+//   covers (the program put the focus there) acts on the overlay instead, which takes the focus
+//   back;
 // - when it goes (hidden or deleted), the focus goes back to the widget that had it as the
-//   overlay showed (a focus the program gave beneath it meanwhile counts instead), when that is
-//   still on screen; a widget under another overlay waits for that one in turn.
+//   overlay showed (a focus the program gave beneath it meanwhile counts instead; one that left the
+//   overlay's own controls for what it covers does not), when that is still on screen; a widget
+//   under another overlay waits for that one in turn.
 // A veil that answers no key (interactive false) takes no focus: it only keeps the keys from what
 // it covers.
 class Overlay final {
@@ -39,4 +43,11 @@ public:
 
     // The overlay on screen that is drawn over `widget` (the top one where several are), else null.
     [[nodiscard]] static QWidget *coveringOverlay(const QWidget *widget);
+
+    // A control of an overlay that the keys pass over: neither Tab nor an arrow stops on it (a
+    // dimmed area that a tap leaves by; Escape leaves for the keys).
+    static void passOver(QWidget *control);
+
+    // The colour of the ring around the control the keys reached (lined inside with white).
+    [[nodiscard]] static QColor focusRingColor();
 };

@@ -39,6 +39,8 @@ void QX_RunActCheckCountView::layoutCheckSubViews() {
                                        kBoxHeight),
                                  this);
     backView_->setBackgroundColor(Qt::white);
+    // The box only keeps taps from the dimmed frame: the keys pass over it.
+    Overlay::passOver(backView_);
     backView_->setCornerRadius(kCheckCountCornerRadius);
     // What lies in the box keeps inside its rounded corners: the two buttons along its bottom are
     // square.

@@ -1,3 +1,4 @@
+#include "FocusDrawn.h"
 #include "Ui.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Keyboard.h"
@@ -219,6 +220,50 @@ TEST_F(OverlayKeysTest, TheLoadingVeilKeepsKeysFromTheScreen) {
     EXPECT_EQ(Overlay::coveringOverlay(field), nullptr);
     ui::pressKeys(QStringLiteral("c"));
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
+// The arrows move the focus among the alert's own buttons, whichever button they start from, and
+// the button they reached is drawn focused; once the alert is gone the focus is where it was
+// before it, not where an arrow went.
+TEST_F(OverlayKeysTest, ArrowsStayInsideTheAlertAndTheFocusGoesBackWhereItWas) {
+    ASSERT_TRUE(ui::tap(button));
+    ASSERT_EQ(alertsUp(), 1);
+    auto *alert = qobject_cast<AlertController *>(window.presentedControllers().last());
+    ASSERT_NE(alert, nullptr);
+    ui::pressKey(Qt::Key_Tab);
+    auto *first = qobject_cast<QPushButton *>(focus());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(ui::drawnFocused(first)) << "the first stop of Tab shows its focus";
+    ui::pressKey(Qt::Key_Tab);
+    auto *second = qobject_cast<QPushButton *>(focus());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QStringLiteral("确定"));
+    EXPECT_TRUE(ui::drawnFocused(second));
+    EXPECT_FALSE(ui::drawnFocused(first)) << "only the control with the focus is drawn so";
+
+    struct Step {
+        Qt::Key key;
+        QPushButton *reached;
+    };
+    const Step steps[] = {{Qt::Key_Right, first}, {Qt::Key_Down, second}, {Qt::Key_Up, first},
+                          {Qt::Key_Left, second}, {Qt::Key_Down, first},  {Qt::Key_Right, second}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.reached->text().toStdString() + " after the key " + std::to_string(int(step.key)));
+        ui::pressKey(step.key);
+        ui::spin();
+        EXPECT_EQ(focus(), step.reached);
+        EXPECT_TRUE(ui::drawnFocused(step.reached));
+    }
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(alertsUp(), 1);
+
+    ui::pressKey(Qt::Key_Escape);
+    ui::spin();
+    EXPECT_EQ(ran, QStringList{"取消"});
+    EXPECT_EQ(alertsUp(), 0);
+    EXPECT_EQ(focus(), button) << "the focus is back on the button that opened the alert";
+    EXPECT_FALSE(ui::drawnFocused(button));
 }
 
 }  // namespace
