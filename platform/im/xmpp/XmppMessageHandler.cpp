@@ -1,6 +1,6 @@
 #include "platform/im/xmpp/XmppMessageHandler.h"
 
-#include "platform/foundation/ServerClock.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -46,9 +46,12 @@ qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
     const qint64 ms = when.toMSecsSinceEpoch();
     if (stamp.contains(QLatin1Char('.'))) return ms;
     // A stamp in whole seconds (offline storage writes them so) only says the message came within
-    // that second. It is taken as the second's end (never later than the server's now), so that a
-    // message which waited at the server sorts after one taken in live earlier in the same second.
-    return qMin(ms + 999, qMax(ms, ServerClock::nowMs()));
+    // that second. It is taken as the second's end, never later than now on the clock that stamps
+    // the messages taken in live (the phone's), so that a message which waited at the server sorts
+    // after one taken in live earlier in the same second and before one taken in live after it.
+    // (The servers' clock as learnt is only known to within its second: capped by it, a message
+    // restored from the archive could sort after a live one that came later.)
+    return qMin(ms + 999, qMax(ms, Clock::nowMs()));
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {

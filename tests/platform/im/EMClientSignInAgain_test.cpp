@@ -72,15 +72,18 @@ protected:
         ui::spin();
     }
 
-    // The start of a session as the server plays it (an empty roster, the ping answered), then
+    // The start of a session as the server plays it (its time, an empty roster, the ping answered), then
     // a text sent to the peer and one received from it. What the session sent, step by step.
     QStringList playSession(int *completions, EMErrorOpt *sendError) {
         QStringList sent;
         ui::spin();
         sent += sentSinceLastLook();
-        receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
+        receive(QStringLiteral("<iq type='result' id='q1'><time xmlns='urn:xmpp:time'><tzo>Z</tzo>"
+                               "<utc>2026-12-17T08:00:00.000Z</utc></time></iq>"));
         sent += sentSinceLastLook();
-        receive(QStringLiteral("<iq type='result' id='q2'/>"));
+        receive(QStringLiteral("<iq type='result' id='q2'><query xmlns='jabber:iq:roster'/></iq>"));
+        sent += sentSinceLastLook();
+        receive(QStringLiteral("<iq type='result' id='q3'/>"));
         sent += sentSinceLastLook();
         auto message = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{QStringLiteral("明天见")});
         message->messageId = QStringLiteral("m1");
@@ -116,10 +119,12 @@ TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
     const QStringList first = playSession(&completions, &sendError);
-    // The roster first, then presence and the ping, the archive query, the text and its ping.
-    EXPECT_EQ(first, (QStringList{QStringLiteral("iq q1 jabber:iq:roster"), QStringLiteral("presence  urn:brevanto:client:0"),
-                                  QStringLiteral("iq q2 urn:xmpp:ping"), QStringLiteral("iq q3 urn:xmpp:mam:2"),
-                                  QStringLiteral("message m1 "), QStringLiteral("iq q4 urn:xmpp:ping")}));
+    // The server's time and the roster first, then presence and the ping, the archive query, the
+    // text and its ping.
+    EXPECT_EQ(first, (QStringList{QStringLiteral("iq q1 urn:xmpp:time"), QStringLiteral("iq q2 jabber:iq:roster"),
+                                  QStringLiteral("presence  urn:brevanto:client:0"), QStringLiteral("iq q3 urn:xmpp:ping"),
+                                  QStringLiteral("iq q4 urn:xmpp:mam:2"), QStringLiteral("message m1 "),
+                                  QStringLiteral("iq q5 urn:xmpp:ping")}));
     ASSERT_EQ(completions, 0);  // the ping after the text is not answered yet
 
     ASSERT_FALSE(client_->logout(false));
@@ -141,7 +146,7 @@ TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
     (void)playSession(&completions, &sendError);
-    // q3 is the archive query, q4 the ping after the text; neither was answered.
+    // q4 is the archive query, q5 the ping after the text; neither was answered.
     ASSERT_FALSE(client_->logout(false));
     ASSERT_TRUE(ui::waitFor([&] { return completions == 1; }));
     ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
@@ -149,16 +154,16 @@ TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
     log_.lines.clear();
     (void)sentSinceLastLook();
 
-    receive(QStringLiteral("<iq type='result' id='q4'/>"));
-    receive(QStringLiteral("<iq type='error' id='q3'/>"));
+    receive(QStringLiteral("<iq type='result' id='q5'/>"));
+    receive(QStringLiteral("<iq type='error' id='q4'/>"));
     // The marker: a message taken in after the stale answers.
     receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p2'><body>在吗</body></message>"));
     ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received p2")); }));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(log_.lines, QStringList{QStringLiteral("received p2")});
     // The new session's own roster request is still the one waiting.
-    receive(QStringLiteral("<iq type='result' id='q1'><query xmlns='jabber:iq:roster'/></iq>"));
-    EXPECT_EQ(namesAndIds(sentSinceLastLook()), (QStringList{QStringLiteral("presence "), QStringLiteral("iq q2")}));
+    receive(QStringLiteral("<iq type='result' id='q2'><query xmlns='jabber:iq:roster'/></iq>"));
+    EXPECT_EQ(namesAndIds(sentSinceLastLook()), (QStringList{QStringLiteral("presence "), QStringLiteral("iq q3")}));
 }
 
 // The sign-in record is saved at every sign-in and change of the automatic sign-in; a record that
