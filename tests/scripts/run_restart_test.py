@@ -2,6 +2,7 @@
 """The development run started again at once in the same folder keeps its ports, so the windows
 signed in at an earlier run (the first window's container, the run folder, and the second window's)
 load the week and the me tab from the new run's server with the module addresses they got at sign-in.
+A run after a killed script closes the window that script left open on the container.
 The real scripts/run, servers and app: the window is the app with a command line on standard input
 (tests/xmpp/peer/AppPeer.cpp), put in place of brevanto through RUN_APP.
     run_restart_test.py BUILD_DIR"""
@@ -81,6 +82,16 @@ class Window:
                 raise AssertionError('%s answers %r, not %r' % (command, answer, expected))
             time.sleep(0.2)
 
+    def output_ends(self, seconds):
+        """Whether the window's output closes within the time (what it says before passed over)."""
+        deadline = time.monotonic() + seconds * SCALE
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                return False
+            if not os.read(self.process.stdout.fileno(), 4096):
+                return True
+
     def close(self):
         """The window closed: the app ends at the end of its input, and the script after it
         (the first window's script once the run's servers have stopped)."""
@@ -98,6 +109,24 @@ class Window:
         self.process.wait()
         for stream in (self.process.stdin, self.process.stdout, self.log):
             stream.close()
+
+
+def windows_on(container):
+    """The numbers of the windows (the command-line app) running on the container."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/cmdline' % entry, 'rb') as cmdline:
+                args = cmdline.read().split(b'\0')
+            with open('/proc/%s/stat' % entry) as stat:
+                state = stat.read().rpartition(')')[2].split()[0]
+        except OSError:
+            continue
+        if state != 'Z' and args[0].endswith(b'brevanto_app_peer') and args[1:3] == [b'--home', container.encode()]:
+            found.append(int(entry))
+    return found
 
 
 def run_env(home):
@@ -125,6 +154,14 @@ class RunRestartTest(unittest.TestCase):
                 self.fail('user %s never asked this run for %s; the server saw:\n%s' % (user, missing, '\n'.join(lines)))
             time.sleep(0.2)
 
+    def sign_in(self, window):
+        """The first window of a new run folder signs in as the first sample account."""
+        window.wait_for('screen', 'screen NavigationController|0|QX_WelcomeViewController')
+        self.assertEqual(window.ask('skip', ''), 'screen NavigationController|0|QX_LoginController')
+        self.assertEqual(window.ask('signin 13800000000 123456', ''), 'tapped')
+        window.wait_for('screen', 'screen NavigationController|0|QX_NewGuideController')
+        self.assertEqual(window.ask('guide', ''), TABS)
+
     def assertClosed(self, window, name, log):
         status = window.close()
         if status != 0:
@@ -144,11 +181,7 @@ class RunRestartTest(unittest.TestCase):
                     second = None
                     try:
                         if start == 0:
-                            first.wait_for('screen', 'screen NavigationController|0|QX_WelcomeViewController')
-                            self.assertEqual(first.ask('skip', ''), 'screen NavigationController|0|QX_LoginController')
-                            self.assertEqual(first.ask('signin 13800000000 123456', ''), 'tapped')
-                            first.wait_for('screen', 'screen NavigationController|0|QX_NewGuideController')
-                            self.assertEqual(first.ask('guide', ''), TABS)
+                            self.sign_in(first)
                         else:
                             first.wait_for('screen', TABS)
                         self.wait_for_loaded(home, '10001')
@@ -169,6 +202,42 @@ class RunRestartTest(unittest.TestCase):
                         for window in (second, first):
                             if window:
                                 window.kill()
+
+    def test_a_run_after_its_script_was_killed_leaves_one_window_signed_in(self):
+        # The script killed (kill -9) leaves its servers and its window running; the next run in the
+        # folder closes that window as it stops those servers, and its own window is the only one
+        # on the container, signed in.
+        with tempfile.TemporaryDirectory() as top:
+            home = os.path.join(top, 'run')
+            log = os.path.join(top, 'windows.log')
+            again_log = os.path.join(top, 'again.log')
+            first = Window(['--home', home], log)
+            again = None
+            try:
+                self.sign_in(first)
+                first.wait_for('signed-in', 'signed-in 1')
+                left = windows_on(home)
+                self.assertEqual(len(left), 1)
+                os.kill(first.process.pid, signal.SIGKILL)
+                first.process.wait()
+
+                again = Window(['--home', home], again_log)
+                again.wait_for('screen', TABS)
+                # The window left open ended: its output (the killed script's pipe) closes.
+                self.assertTrue(first.output_ends(30), 'the window left open runs still')
+                self.assertEqual(len(windows_on(home)), 1)
+                self.assertNotIn(left[0], windows_on(home))
+                again.wait_for('signed-in', 'signed-in 1')
+                self.assertNotIn('您已被迫下线', again.ask('noticed', 'noticed'))
+                with open(again_log, encoding='utf-8', errors='replace') as text:
+                    said = text.read()
+                self.assertNotIn('No such file', said)
+                self.assertClosed(again, 'new', again_log)
+                again = None
+            finally:
+                for window in (again, first):
+                    if window:
+                        window.kill()
 
 
 if __name__ == '__main__':

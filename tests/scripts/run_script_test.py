@@ -2,7 +2,7 @@
 """scripts/run refuses --second and --home without a folder with its usage and status 2, before it
 installs, builds or starts anything; takes the app's options before or after its own, in either of
 the forms the app takes; and starts a second window with them (the program a stand-in) only while
-the run is going on."""
+the run is going on, one at a time."""
 import fcntl
 import os
 import stat
@@ -113,6 +113,48 @@ class RunScriptTest(unittest.TestCase):
                     self.assertEqual(done.returncode, 0, done.stderr)
                     lines = [line for line in done.stdout.splitlines()[1:] if not line.startswith('no display')]
                     self.assertEqual(lines, home + passed)
+
+    def test_one_second_window_at_a_time(self):
+        # A second window open on the container: another would sign the same account in beside it.
+        with tempfile.TemporaryDirectory() as top:
+            run = os.path.join(top, 'run')
+            os.makedirs(os.path.join(run, 'second', 'Pictures'))
+            with open(os.path.join(run, 'second', 'Pictures', 'photo.png'), 'wb') as photo:
+                photo.write(b'png')
+            with open(os.path.join(run, 'run.env'), 'w') as env:
+                env.write('DEVSERVER_PORT=1\n')
+            lock = open(os.path.join(run, 'run.lock'), 'w')
+            self.addCleanup(lock.close)
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            # The app: says it is open, and stays so until its input ends.
+            build = os.path.join(top, 'build')
+            os.makedirs(build)
+            program = os.path.join(build, 'brevanto')
+            with open(program, 'w') as stand_in:
+                stand_in.write('#!/bin/sh\necho open\nread line\nexit 0\n')
+            os.chmod(program, stat.S_IRWXU)
+            environment = dict(os.environ, BUILD_DIR=build, DISPLAY=':0')
+            open_window = subprocess.Popen([RUN, '--second', run], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE, text=True, env=environment)
+            self.addCleanup(open_window.kill)
+            self.assertEqual(open_window.stdout.readline(),
+                             'second window: 13800000001 (messaging account 110002), container %s/second\n' % run)
+            self.assertEqual(open_window.stdout.readline(), 'open\n')
+            done = subprocess.run([RUN, '--second', run], capture_output=True, text=True, timeout=30,
+                                  env=environment, stdin=subprocess.DEVNULL)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr, 'run: the second window of the run at %s is open (process %d): '
+                                          'close it first\n' % (run, open_window.pid))
+            self.assertEqual(done.stdout, '')
+            # Closed, it lets the next one open.
+            open_window.stdin.close()
+            self.assertEqual(open_window.wait(timeout=30), 0)
+            open_window.stdout.close()
+            open_window.stderr.close()
+            done = subprocess.run([RUN, '--second', run], capture_output=True, text=True, timeout=30,
+                                  env=environment, stdin=subprocess.DEVNULL)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(done.stdout.splitlines()[1:], ['open'])
 
     def test_a_second_window_needs_a_run_that_is_going_on(self):
         done = subprocess.run([RUN, '--second', '/nonexistent/run'], capture_output=True, text=True, timeout=30)
