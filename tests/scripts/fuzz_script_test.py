@@ -2,7 +2,8 @@
 """scripts/fuzz with stand-ins for the fuzz binaries: a run longer than a piece is made of pieces,
 each a new process of at most a piece's seconds going on from the same corpus; the summary adds the
 pieces' executions up and gives the highest peak of memory; a finding ends the run with its piece
-and fails it; a piece ends at its count of executions, and the next runs the rest of the time."""
+and fails it; a piece ends at its count of executions, and the next runs the rest of the time; an
+option without its value is refused."""
 import math
 import os
 import shutil
@@ -136,6 +137,23 @@ class FuzzScript(unittest.TestCase):
                 run = subprocess.run([FUZZ, '--no-build', *args, 'hub_incoming'], capture_output=True,
                                      text=True, env=env, cwd=TOP, check=False)
                 self.assertEqual(run.returncode, 2)
+                self.assertFalse(self.calls_made())
+
+    def test_an_option_without_its_value_is_refused(self):
+        # As the length options: said on standard error, status 2, nothing run.
+        for args, message in ((['--seconds', '5', '--jobs'], 'fuzz: --jobs needs a value (see --help)\n'),
+                              (['--seconds', '5', '--jobs='], 'fuzz: --jobs needs a value (see --help)\n'),
+                              (['--jobs', '--seconds', '5'], 'fuzz: --jobs needs a value (see --help)\n'),
+                              (['--seconds', '5', '--nice'], 'fuzz: --nice needs a value (see --help)\n'),
+                              (['--seconds'], 'fuzz: --seconds needs a value (see --help)\n'),
+                              (['--seconds', '5', '--jobs', 'two'], 'fuzz: --jobs: not a count: two\n'),
+                              (['--seconds', '5', '--nice', 'low'], 'fuzz: --nice: not a priority: low\n')):
+            with self.subTest(args=args):
+                env = dict(os.environ, FUZZ_BUILD_DIR=self.build)
+                run = subprocess.run([FUZZ, '--no-build', *args], capture_output=True, text=True, env=env,
+                                     cwd=TOP, check=False)
+                self.assertEqual(run.returncode, 2)
+                self.assertEqual(run.stderr, message)
                 self.assertFalse(self.calls_made())
 
 
