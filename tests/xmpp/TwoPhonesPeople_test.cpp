@@ -124,14 +124,16 @@ TEST_F(TwoPhonesPeople, AFriendsDeletionLeavesTheOtherSidesAddressBook) {
     const QString before = zhou.ask(QStringLiteral("addressbook"));
     // 周远 calls 林晓 "小林" (his remark for her).
     ASSERT_EQ(before, QStringLiteral("addressbook 安然,静静,小林,唐糖,王浩,张伟"));
+    // Their chat of the sample, caught up from the server's archive after the sign-in.
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("chat 110001"), QStringLiteral("chat 3|") + kSampleChat));
 
     // As the person screen deletes: the chat module, then the row on the deleting phone.
     postedData(lin.ask(QStringLiteral("post frienddeleversion6.json userId=10001 friendId=10002")));
     lin.ask(QStringLiteral("forget 10002"));
     EXPECT_TRUE(noLongerFriends(zhou, QStringLiteral("10001")));
     EXPECT_EQ(zhou.ask(QStringLiteral("addressbook")), QStringLiteral("addressbook 安然,静静,唐糖,王浩,张伟"));
-    // The chat with her stays.
-    EXPECT_TRUE(zhou.ask(QStringLiteral("chat 110001")).startsWith(QStringLiteral("chat 3|")));
+    // The chat with her stays, whole.
+    EXPECT_EQ(zhou.ask(QStringLiteral("chat 110001")), QStringLiteral("chat 3|") + kSampleChat);
 
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
