@@ -92,14 +92,8 @@ bool QX_EMPeopleDB::picturesSomebodyElse(const QString &userId, const QString &p
 }
 
 const QX_LookAlikeIndex &QX_EMPeopleDB::lookAlikes() {
-    const quint64 version = writeCount();
-    if (!lookAlikes_.isAt(version)) {
-        lookAlikes_.restart(version);
-        query("SELECT userId, name, image FROM {T}", {}, [&](const SqliteStatement &row) {
-            lookAlikes_.addName(row.columnText(0), row.columnText(1));
-            lookAlikes_.addPicture(row.columnText(0), row.columnText(2));
-        });
-    }
+    lookAlikes_.follow(writeCount(), QStringLiteral("SELECT userId, name, image FROM {T}"), 1,
+                       [this](const QString &sql, const auto &visit) { query(sql, {}, visit); });
     return lookAlikes_;
 }
 

@@ -68,20 +68,11 @@ bool QX_EMUserBookDB::picturesSomebodyElse(const QString &userId, const QString 
 }
 
 const QX_LookAlikeIndex &QX_EMUserBookDB::lookAlikes() {
-    const quint64 version = writeCount();
-    if (!lookAlikes_.isAt(version)) {
-        lookAlikes_.restart(version);
-        query("SELECT userId, remarkName, nickName, name, realName, imager, image, headPortrait FROM {T}", {},
-              [&](const SqliteStatement &row) {
-                  const QString userId = row.columnText(0);
-                  for (int column = 1; column <= 4; ++column) {
-                      lookAlikes_.addName(userId, row.columnText(column));
-                  }
-                  for (int column = 5; column <= 7; ++column) {
-                      lookAlikes_.addPicture(userId, row.columnText(column));
-                  }
-              });
-    }
+    // The four names a person is called by, then the three pictures a row may show.
+    lookAlikes_.follow(writeCount(),
+                       QStringLiteral("SELECT userId, remarkName, nickName, name, realName, imager, image, headPortrait "
+                                      "FROM {T}"),
+                       4, [this](const QString &sql, const auto &visit) { query(sql, {}, visit); });
     return lookAlikes_;
 }
 

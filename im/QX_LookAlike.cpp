@@ -1,5 +1,6 @@
 #include "im/QX_LookAlike.h"
 
+#include "platform/foundation/Sqlite.h"
 #include "uikit/TextDirection.h"
 
 #include <QUrl>
@@ -103,6 +104,23 @@ QString QX_LookAlike::pictureKey(const QString &address) {
     }
     return scheme + QStringLiteral("://") + host + (port < 0 ? QString() : QLatin1Char(':') + QString::number(port)) +
            path;
+}
+
+void QX_LookAlikeIndex::follow(quint64 version, const QString &sql, int nameColumns, const StoreQuery &runQuery) {
+    if (isAt(version)) {
+        return;
+    }
+    restart(version);
+    runQuery(sql, [&](const SqliteStatement &row) {
+        const QString userId = row.columnText(0);
+        for (int column = 1; column < row.columnCount(); ++column) {
+            if (column <= nameColumns) {
+                addName(userId, row.columnText(column));
+            } else {
+                addPicture(userId, row.columnText(column));
+            }
+        }
+    });
 }
 
 void QX_LookAlikeIndex::restart(quint64 version) {

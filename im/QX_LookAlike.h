@@ -3,6 +3,10 @@
 #include <QMultiHash>
 #include <QString>
 
+#include <functional>
+
+class SqliteStatement;
+
 // What a name or a picture a message claims is compared by, against the names and pictures the app
 // knows: two spellings a reader cannot tell apart have one key, so a claim cannot pass as somebody
 // else by a character that shows nothing, a space, another width or case, or another way of
@@ -35,6 +39,14 @@ public:
 // one and reads it again when its write count (QX_StoreDB::writeCount) moved.
 class QX_LookAlikeIndex final {
 public:
+    // Runs one of a store's queries, handing each row to the visitor.
+    using StoreQuery =
+        std::function<void(const QString &sql, const std::function<void(const SqliteStatement &row)> &visit)>;
+
+    // Reads a store's names and pictures again through `runQuery` unless the index holds them at
+    // the store's write count `version` already: `sql` gives each row's user id first, then
+    // `nameColumns` names, then its pictures.
+    void follow(quint64 version, const QString &sql, int nameColumns, const StoreQuery &runQuery);
     // Forgets every key; `version` is the write count of what is added next.
     void restart(quint64 version);
     [[nodiscard]] bool isAt(quint64 version) const { return filled_ && version_ == version; }
