@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// The overlay the chat screen puts over a previewed picture or document: one tap anywhere
-// removes it.
+// An overlay over a previewed picture or document: one tap anywhere removes it. No screen shows
+// it.
 class QX_EMFileMessageTapView final : public QWidget {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 #include "uikit/QX_KitLongPressRecognizer.h"
 
 // A long press that carries the index path of its row (on a table's cell, the row the cell
-// shows now).
+// shows now). No screen's list uses it.
 class IndexPathLongPressGestureRecognizer : public QX_KitLongPressRecognizer {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 // A flow layout whose section headers stay pinned below a top bar of height `naviHeight` while
 // their section scrolls under it, and are pushed up when the section ends:
 // header y = min(section bottom − header height, max(content offset y + naviHeight, natural y)).
+// No screen's list is laid out by it.
 class QX_CollectionViewFlowLayout : public CollectionViewFlowLayout {
 public:
     QX_CollectionViewFlowLayout() = default;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // An icon-and-label row of a drop-down menu with two optional bottom lines; the owner fills the
-// icon and text and shows one of the lines.
+// icon and text and shows one of the lines. No screen shows one.
 class QX_ImageLabelView : public QWidget {
     Q_OBJECT
 public:

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A label with fixed insets: its text is drawn from 15 points in and 5 points down, as wide as
-// the screen less 20, whatever its bounds. Used as a 40-point list section header.
+// the screen less 20, whatever its bounds, as a 40-point list section header would be. No screen
+// shows one.
 class QX_InsertUILabel : public QLabel {
     Q_OBJECT
 public:

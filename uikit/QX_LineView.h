@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// A plain view that carries an index.
+// A plain view that carries an index. No screen shows one.
 class QX_LineView : public QWidget {
     Q_OBJECT
 public:

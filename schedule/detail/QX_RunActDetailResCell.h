@@ -7,7 +7,7 @@ class QLabel;
 
 // A resource row with an 80 × 80 picture at (10, 10) in a 1-point border, a title (14 pt) at
 // (100, 10) and a detail text (12 pt, any number of lines) at (100, 40), both as wide as the
-// screen less 110 points.
+// screen less 110 points. No screen shows it.
 class QX_RunActDetailResCell final : public TableViewCell {
     Q_OBJECT
 public:

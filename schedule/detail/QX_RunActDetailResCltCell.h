@@ -22,7 +22,8 @@ public:
 
 // One resource thumbnail of a photo grid: a w × w picture at the top left on white with a
 // 1-point border, w = (screen width − 40) / 3; a long press reports the cell's index path, and a
-// delete badge can be put on it.
+// delete badge can be put on it. No screen shows it: the activity's detail view answers its
+// delegate but makes none.
 class QX_RunActDetailResCltCell final : public CollectionViewCell {
     Q_OBJECT
 public:

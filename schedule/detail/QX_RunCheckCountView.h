@@ -5,7 +5,7 @@
 class QLabel;
 
 // A full-screen "shake" picture: the two halves of a logo part to uncover a picture behind them
-// and close again.
+// and close again. No screen shows it.
 class QX_RunCheckCountView final : public QWidget {
     Q_OBJECT
 public:

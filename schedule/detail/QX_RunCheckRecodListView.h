@@ -12,7 +12,8 @@ public:
     virtual void didSelect(const QX_RunRecodeTimeEntity &record) { Q_UNUSED(record) }
 };
 
-// The dates of an event's roll calls, one row "yyyy-MM-dd weeks" each.
+// The dates of an event's roll calls, one row "yyyy-MM-dd weeks" each. Only the screen
+// QX_RunRecodTimeListController shows it, which no screen opens.
 class QX_RunCheckRecodListView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

@@ -7,7 +7,8 @@
 
 class QX_RunMemberCenterServers;
 
-// "点名记录": the dates on which an event held roll calls. A tapped date opens nothing yet.
+// "点名记录": the dates on which an event held roll calls. A tapped date opens nothing yet. No
+// screen opens it.
 class QX_RunRecodTimeListController final : public QX_BaseViewController, public RunCheckRecodListViewDelegate {
     Q_OBJECT
 public:

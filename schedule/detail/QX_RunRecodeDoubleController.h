@@ -2,7 +2,7 @@
 
 #include "core/QX_BaseViewController.h"
 
-// "点名记录" of one roll call; it shows only its title and requests nothing.
+// "点名记录" of one roll call; it shows only its title and requests nothing. No screen opens it.
 class QX_RunRecodeDoubleController final : public QX_BaseViewController {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ class QTextEdit;
 
 // A read-or-edit homework form without actions: the name and description rows as the table's
 // header and one resource file row per file. Editing is switched off as a whole when the form is
-// only shown.
+// only shown. No screen shows it.
 class QX_RunHomeWorkView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

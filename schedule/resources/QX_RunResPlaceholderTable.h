@@ -7,7 +7,8 @@
 #include <QVariant>
 
 // A page of the resource manager that nothing fills yet: ten 80-point rows showing the page's
-// text; a tap only deselects the row.
+// text; a tap only deselects the row. Only the resource manager (QX_RunResourcesController) and
+// its upload list (QX_RunResourcesListController) show these pages, and no screen opens them.
 class QX_RunResPlaceholderTable : public TableView, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -52,7 +53,7 @@ public:
         : QX_RunResPlaceholderTable(frame, QStringLiteral("上传资源"), parent) {}
 };
 
-// "下载资源".
+// "下载资源". Nothing shows it.
 class QX_RunResourcesDownloadView final : public QX_RunResPlaceholderTable {
     Q_OBJECT
 public:

@@ -12,7 +12,8 @@ class ScrollView;
 
 // The tab header of the resource manager: one tab per title, each a sixth of the width at most
 // (more than six scroll sideways), a 2-point line under the selected tab. Tabs react on
-// touch-down; the block gets the tab's number (from 1).
+// touch-down; the block gets the tab's number (from 1). Only the resource manager
+// (QX_RunResourcesController) shows it, which no screen opens.
 class QX_RunResourcesLeadView final : public QWidget {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@ class QX_RunResourcesView;
 class QX_RunShareResourcesView;
 
 // The resource manager's content: the tab header and the three pages "我的资源", "共享资源" and
-// "本地文件".
+// "本地文件". Only the resource manager (QX_RunResourcesController) shows it, which no screen opens.
 class QX_RunResourcesMangerView final : public QWidget {
     Q_OBJECT
 public:

@@ -9,7 +9,8 @@
 class QX_RunResourcesLeadView;
 
 // The resource manager's paging area under its tab header: a tab shows its page at once, and a
-// swipe that comes to rest selects the tab of the page shown.
+// swipe that comes to rest selects the tab of the page shown. Only the resource manager
+// (QX_RunResourcesController) shows it, which no screen opens.
 class QX_RunResourcesView final : public QWidget, public ScrollViewDelegate {
     Q_OBJECT
 public:

@@ -36,6 +36,7 @@ private:
 };
 
 // The public-resource browser's list, with pull-down reload and pull-up paging to the page count.
+// Only the browser (QX_RunShareResController) shows it, which no screen opens.
 class QX_RunShareResView final : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
