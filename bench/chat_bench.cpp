@@ -5,7 +5,8 @@
 // cache's memory emptied first) and cached, and a full scroll pass from the first row to the last
 // in frames of 40 points (a quick fling at 60 frames a second). Each frame moves the table, lets it
 // bring in and configure the rows that come into view, and repaints the window; the pass reports the
-// mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms. The
+// mean, worst and 99th-percentile frame and how many frames took longer than 8 and 16 ms; the
+// set-up of each long text's row and the worst frame that brings one into view are reported apart. The
 // program starts as the app does (its font, the font database loaded); cells are set up as in a
 // chat's list: after the list prepared the rows' first uses and the table asked every row's height.
 #include "chat/ChatCellPreparation.h"
@@ -250,6 +251,10 @@ void cellConfiguration(benchmark::State &state, bool cold) {
     // The worst set-up of each message kind (the twelve kinds repeat every twelve rows).
     std::vector<double> worstOfKind(12, 0.0);
     std::vector<double> slowOfKind(12, 0.0);
+    // The worst set-up of each long text's row.
+    double worstLongText = 0;
+    double worstLongChinese = 0;
+    double worstLongLink = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // The table asks every row's height when the list loads, before it sets up a cell: each
@@ -276,6 +281,13 @@ void cellConfiguration(benchmark::State &state, bool cold) {
             eachCpu.push_back(cpu);
             worstOfKind[size_t(row % 12)] = std::max(worstOfKind[size_t(row % 12)], cpu);
             slowOfKind[size_t(row % 12)] += cpu > 1 ? 1 : 0;
+            if (row == kChatBenchLongText) {
+                worstLongText = std::max(worstLongText, cpu);
+            } else if (row == kChatBenchLongChinese) {
+                worstLongChinese = std::max(worstLongChinese, cpu);
+            } else if (row == kChatBenchLongLink) {
+                worstLongLink = std::max(worstLongLink, cpu);
+            }
             chatBenchFlush();
         }
     }
@@ -287,6 +299,9 @@ void cellConfiguration(benchmark::State &state, bool cold) {
     state.counters["cells_over_1ms_cpu"] =
         double(std::count_if(eachCpu.begin(), eachCpu.end(), [](double ms) { return ms > 1; })) /
         double(state.iterations());
+    state.counters["long_text_cpu_ms"] = worstLongText;
+    state.counters["long_chinese_cpu_ms"] = worstLongChinese;
+    state.counters["long_link_cpu_ms"] = worstLongLink;
     static const char *const kinds[] = {"text", "emoticon", "picture", "voice", "video", "place",
                                         "file", "card", "call", "notice", "richlink", "link"};
     for (size_t kind = 0; kind < worstOfKind.size(); ++kind) {
@@ -309,6 +324,8 @@ void scrollPass(benchmark::State &state, bool cold) {
     ChatBenchWorld world;
     std::vector<double> frames;
     std::vector<double> cpuFrames;
+    // The frames that brought a long text's row into view (processor time).
+    std::vector<double> longRowFrames;
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) {
@@ -329,6 +346,12 @@ void scrollPass(benchmark::State &state, bool cold) {
             }
             table->setContentOffset(QPoint(0, 0));
         }
+        // The tops of the long texts' rows: the frame in which one comes into view sets it up.
+        std::vector<int> longTops;
+        for (const int row : {kChatBenchLongText, kChatBenchLongChinese, kChatBenchLongLink}) {
+            longTops.push_back(table->rectForRow({0, row}).top());
+        }
+        const int viewHeight = table->height();
         state.ResumeTiming();
         const int bottom = table->maximumContentOffset().y();
         for (int y = 0; y <= bottom; y += kChatBenchFrameStep) {
@@ -341,6 +364,11 @@ void scrollPass(benchmark::State &state, bool cold) {
             chatBenchFlush();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             cpuFrames.push_back(chatBenchThreadCpuMs() - cpuStart);
+            for (const int top : longTops) {
+                if (top < y + viewHeight && top >= y - kChatBenchFrameStep + viewHeight) {
+                    longRowFrames.push_back(cpuFrames.back());
+                }
+            }
         }
         state.PauseTiming();
         delete list;
@@ -362,6 +390,8 @@ void scrollPass(benchmark::State &state, bool cold) {
     state.counters["worst_frame_cpu_ms"] = cpuFrames.empty() ? 0 : cpuFrames.back();
     state.counters["p99_frame_cpu_ms"] =
         cpuFrames.empty() ? 0 : cpuFrames.at(std::min(cpuFrames.size() - 1, size_t(double(cpuFrames.size()) * 0.99)));
+    state.counters["long_row_frame_cpu_ms"] =
+        longRowFrames.empty() ? 0 : *std::max_element(longRowFrames.begin(), longRowFrames.end());
     state.counters["cpu_frames_over_8ms"] =
         double(std::count_if(cpuFrames.begin(), cpuFrames.end(), [](double ms) { return ms > 8; })) /
         double(state.iterations());
