@@ -2,7 +2,8 @@
 """The development run started again at once in the same folder keeps its ports, so the windows
 signed in at an earlier run (the first window's container, the run folder, and the second window's)
 load the week and the me tab from the new run's server with the module addresses they got at sign-in.
-A run after a killed script closes the window that script left open on the container.
+A run after a killed script closes the window that script left open on the container; a script
+ended by a signal closes its window itself.
 The real scripts/run, servers and app: the window is the app with a command line on standard input
 (tests/xmpp/peer/AppPeer.cpp), put in place of brevanto through RUN_APP.
     run_restart_test.py BUILD_DIR"""
@@ -237,6 +238,25 @@ class RunRestartTest(unittest.TestCase):
             finally:
                 for window in (again, first):
                     if window:
+                        window.kill()
+
+    def test_a_script_ended_by_a_signal_closes_its_window(self):
+        # A kill (or a closed terminal) of the script stops the servers and closes the window with
+        # them, which would otherwise stay signed in against servers that are gone.
+        with tempfile.TemporaryDirectory() as top:
+            home = os.path.join(top, 'run')
+            log = os.path.join(top, 'windows.log')
+            for signum, status in ((signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+                with self.subTest(signal=signum):
+                    window = Window(['--home', home], log)
+                    try:
+                        window.wait_for('screen', 'screen NavigationController|0|QX_WelcomeViewController')
+                        self.assertEqual(len(windows_on(home)), 1)
+                        os.kill(window.process.pid, signum)
+                        self.assertEqual(window.process.wait(timeout=30 * SCALE), status)
+                        self.assertTrue(window.output_ends(30), 'the window runs still')
+                        self.assertEqual(windows_on(home), [])
+                    finally:
                         window.kill()
 
 
