@@ -38,6 +38,9 @@ protected:
     }
     void TearDown() override {
         server_.server().clearRoutes();
+        // A handler taken before may still run on the server's thread, and the handlers use this
+        // fixture (its gate): they end before it goes.
+        EXPECT_TRUE(server_.server().waitForHandlers(ui::scaledMs(15'000))) << "a route's handler never ended";
         ui::spin();
         QX_SqliteManager::resetDataBase();
         HubFixture::TearDown();

@@ -571,6 +571,11 @@ void LoopbackServer::clearRoutes() {
     treeRoutes_.clear();
 }
 
+bool LoopbackServer::waitForHandlers(int limitMs) {
+    std::unique_lock lock(mutex_);
+    return handlerEnded_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return runningHandlers_ == 0; });
+}
+
 void LoopbackServer::setFallback(Handler handler) {
     const std::lock_guard lock(mutex_);
     fallback_ = std::move(handler);
@@ -626,9 +631,22 @@ LoopbackServer::Reply LoopbackServer::handle(Request request) {
         const std::lock_guard lock(mutex_);
         handler = handlerFor(request);
         observer = observer_;
+        if (handler) {
+            ++runningHandlers_;
+        }
     }
     // Handlers run outside the lock so that they may read the records or change routes.
-    const auto reply = handler ? handler(request) : notFound();
+    Reply reply;
+    if (handler) {
+        reply = handler(request);
+        {
+            const std::lock_guard lock(mutex_);
+            --runningHandlers_;
+        }
+        handlerEnded_.notify_all();
+    } else {
+        reply = notFound();
+    }
     if (observer) {
         observer(request, reply);
     }

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -117,6 +118,10 @@ public:
     void routeTree(const QString &module, const QString &prefix, Handler handler);
     void removeRoute(const QString &module, const QString &endpoint);
     void clearRoutes();
+    // Returns once no handler taken before is still running (at most `limitMs`): a fixture whose
+    // handlers use its own members waits for them after taking its routes away, before those
+    // members go. False when one still ran at the limit.
+    bool waitForHandlers(int limitMs);
     // Answers requests that no route matches; without one they get 404 {"status":0,"msg":"no route"}.
     void setFallback(Handler handler);
     // Called after every request has been answered (on the server thread).
@@ -172,6 +177,9 @@ private:
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
+    // Handlers running now, and the signal that one ended.
+    int runningHandlers_ = 0;
+    std::condition_variable handlerEnded_;
     QMap<QPair<QString, QString>, Handler> routes_;
     QMap<QPair<QString, QString>, Handler> treeRoutes_;  // (module, prefix)
     Handler fallback_;
