@@ -101,13 +101,21 @@ struct ServerCpu {
     double start_;
 };
 
+// Counts what one of our clients takes in of the current run only. Each pair is a new phone of
+// accounts the runs before used: while it settles, its first look at the archive hands their
+// messages over (its history). Counted as answers, they let the round-trip loop send as many
+// messages ahead of their answers (25 by the fourth run), so it timed the server's rate, not a
+// message and its answer. Nothing is counted before the run's mark is set.
 class BenchReceiver final : public EMChatManagerDelegate {
 public:
     void didReceiveMessages(const QList<EMMessagePtr> &list) override {
-        received += int(list.size());
-        if (echo) {
-            for (const EMMessagePtr &m : list) {
-                auto reply = EMMessage::create(m->from, echoFrom, m->from, EMTextMessageBody{QStringLiteral("回")});
+        for (const EMMessagePtr &m : list) {
+            const auto *text = m->bodyAs<EMTextMessageBody>();
+            if (!text || tag.isEmpty() || !text->text.startsWith(tag)) continue;
+            ++received;
+            if (echo) {
+                auto reply = EMMessage::create(m->from, echoFrom, m->from,
+                                               EMTextMessageBody{answerTag + text->text.mid(tag.size())});
                 echo->chatManager()->sendMessage(reply, {}, {});
             }
         }
@@ -116,17 +124,24 @@ public:
         ++receipts;
         acked += int(list.size());
     }
+    // The start of the texts this side counts: the run's own (until it is set, none).
+    QString tag;
     int received = 0;
     // Receipts taken in (each one covers the messages it lists) and the messages they covered.
     int receipts = 0;
     int acked = 0;
+    // Answers each message counted with a text of its own start and the rest of the message's.
     EMClient *echo = nullptr;
     QString echoFrom;
+    QString answerTag;
 };
 
 // Two of our clients, signed in over XMPP.
 struct OurPair {
     OurPair() {
+        // The texts of this run start with a mark no run before used.
+        static int runs = 0;
+        run = QStringLiteral(" #%1 ").arg(++runs);
         Container::setHome(home.path());
         BenchServer &s = BenchServer::shared();
         XmppSettings settings;
@@ -168,6 +183,7 @@ struct OurPair {
     std::unique_ptr<EMClient> ben;
     BenchReceiver annSide;
     BenchReceiver benSide;
+    QString run;
     bool ok = false;
 };
 
@@ -181,14 +197,19 @@ void BM_OurClientRoundTrip(benchmark::State &state) {
         state.SkipWithError("sign-in failed");
         return;
     }
+    const QString hello = QStringLiteral("你好") + pair.run;
+    const QString answer = QStringLiteral("回") + pair.run;
+    pair.benSide.tag = hello;
     pair.benSide.echo = pair.ben.get();
     pair.benSide.echoFrom = kBenchBen;
+    pair.benSide.answerTag = answer;
+    pair.annSide.tag = answer;
     int n = 0;
     const ServerCpu server(state, 2);
     for (auto _ : state) {
         const int expected = ++n;
         pair.ann->chatManager()->sendMessage(
-            EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{QStringLiteral("你好")}), {}, {});
+            EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{hello + QString::number(n)}), {}, {});
         if (!benchWaitFor([&] { return pair.annSide.received >= expected; })) {
             state.SkipWithError("no answer");
             return;
@@ -206,12 +227,14 @@ void BM_OurClientThroughput10k(benchmark::State &state) {
         state.SkipWithError("sign-in failed");
         return;
     }
+    const QString text = QStringLiteral("消息") + pair.run;
+    pair.benSide.tag = text;
     const ServerCpu server(state, kBenchBurst);
     for (auto _ : state) {
         const int expected = pair.benSide.received + kBenchBurst;
         for (int i = 0; i < kBenchBurst; ++i) {
             pair.ann->chatManager()->sendMessage(
-                EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{QStringLiteral("消息 %1").arg(i)}),
+                EMMessage::create(kBenchBen, kBenchAnn, kBenchBen, EMTextMessageBody{text + QString::number(i)}),
                 {}, {});
         }
         if (!benchWaitFor([&] { return pair.benSide.received >= expected; }, 60000)) {
