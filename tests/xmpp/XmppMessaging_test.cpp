@@ -39,6 +39,26 @@ TEST_F(XmppMessaging, aTextReachesTheOtherAccountWithItsExtension) {
     EXPECT_TRUE(ben->chatManager()->getMessageWithMessageId(m->messageId));
 }
 
+// The stream hands its owner stanzas only: stream management's requests and answers (one of each
+// goes with about every stanza either way) stay with the protocol library.
+TEST_F(XmppMessaging, theStreamsAcknowledgementsAreNotHandedOn) {
+    ASSERT_TRUE(server_->createAccount(QStringLiteral("alice"), QStringLiteral("secret")));
+    XmppBareClient alice;
+    ASSERT_TRUE(alice.connect(settings_, QStringLiteral("alice"), QStringLiteral("secret")));
+    const auto ping = [&alice](const QString &id) {
+        alice.send(QStringLiteral("<iq type='get' id='%1'><ping xmlns='urn:xmpp:ping'/></iq>").arg(id));
+    };
+    const auto answered = [&alice](const QString &id) { return !alice.received("iq", "id", id).isEmpty(); };
+    // Once the first ping is answered the server has turned stream management on; the second then
+    // goes with a request for an acknowledgement, which the server answers before the third ping.
+    ping(QStringLiteral("ack-1"));
+    ASSERT_TRUE(waitFor([&] { return answered(QStringLiteral("ack-1")); }));
+    ping(QStringLiteral("ack-2"));
+    ping(QStringLiteral("ack-3"));
+    ASSERT_TRUE(waitFor([&] { return answered(QStringLiteral("ack-3")); }));
+    for (const XmlElement &e : alice.got) EXPECT_NE(e.xmlns(), QStringLiteral("urn:xmpp:sm:3")) << e.toXml().constData();
+}
+
 TEST_F(XmppMessaging, everyBodyKindArrivesWithItsFieldsAndExtension) {
     XmppEventLog benLog;
     EMClient *ann = signedIn(kMsgAnn);

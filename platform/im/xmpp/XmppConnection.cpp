@@ -25,6 +25,9 @@
 
 namespace {
 
+// Stream management's namespace (its elements are the library's, not stanzas for the owner).
+constexpr const char *kStreamManagementNs = "urn:xmpp:sm:3";
+
 // The connection whose protocol thread this is (the socket callback has no user data).
 thread_local XmppConnection *tCurrentConnection = nullptr;
 
@@ -164,6 +167,10 @@ struct XmppConnection::Bridge {
 
     static int onStanza(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata) {
         auto *self = static_cast<XmppConnection *>(userdata);
+        // Stream management's requests and answers (one of each for about every stanza either
+        // side sends) are the library's business: handed on, each would wake the owner's thread
+        // and open a store transaction for nothing.
+        if (qstrcmp(xmpp_stanza_get_ns(stanza), kStreamManagementNs) == 0) return 1;
         self->deliverStanza(elementFromStanza(stanza));
         return 1;
     }
