@@ -17,6 +17,7 @@ namespace {
 const QString kColumns = QStringLiteral(
     "messageId, conversationId, fromUser, toUser, chatType, direction, timestamp, localTime, "
     "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body, wireId, serverId");
+const QStringList kColumnNames = kColumns.split(QStringLiteral(", "));
 
 QJsonObject fileJson(const EMFileMessageBody &b) {
     return QJsonObject{{"displayName", b.displayName},
@@ -544,19 +545,44 @@ bool EMMessageStore::deleteConversationRows(const QString &conversationId, bool 
 
 bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
     if (!m || m->messageId.isEmpty() || m->conversationId.isEmpty()) return false;
-    const bool ok = db_.execute(
-        QStringLiteral("INSERT INTO messages(") + kColumns +
-            QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(messageId) DO UPDATE SET"
-                           " conversationId=excluded.conversationId, fromUser=excluded.fromUser,"
-                           " toUser=excluded.toUser, chatType=excluded.chatType, direction=excluded.direction,"
-                           " timestamp=excluded.timestamp, localTime=excluded.localTime, isRead=excluded.isRead,"
-                           " isReadAcked=excluded.isReadAcked, isDeliverAcked=excluded.isDeliverAcked,"
-                           " status=excluded.status, ext=excluded.ext, bodyType=excluded.bodyType,"
-                           " body=excluded.body, wireId=excluded.wireId, serverId=excluded.serverId"),
-        {m->messageId, m->conversationId, m->from, m->to, int(m->chatType), int(m->direction),
-         m->timestamp, m->localTime, int(m->isRead), int(m->isReadAcked), int(m->isDeliverAcked),
-         int(m->status), QString::fromUtf8(encodeExt(m->ext)), int(m->bodyType()),
-         QString::fromUtf8(encodeBody(m->body)), m->wireId, m->serverId});
+    // In the order of kColumns.
+    const QVariantList values{m->messageId, m->conversationId, m->from, m->to, int(m->chatType), int(m->direction),
+                              m->timestamp, m->localTime, int(m->isRead), int(m->isReadAcked),
+                              int(m->isDeliverAcked), int(m->status), QString::fromUtf8(encodeExt(m->ext)),
+                              int(m->bodyType()), QString::fromUtf8(encodeBody(m->body)), m->wireId, m->serverId};
+    // A message stored before is written again only where it changed: a write that sets a column
+    // writes every index on it again (seven in all), so a send's new state alone wrote several
+    // pages of the log instead of the message's own one.
+    QStringList changed;
+    QVariantList changes;
+    bool stored = false;
+    {
+        SqliteCachedStatement row = db_.cached(QStringLiteral("SELECT ") + kColumns +
+                                               QStringLiteral(" FROM messages WHERE messageId = ?"));
+        if (!row->isValid() || !row->bindText(1, m->messageId)) return false;
+        stored = row->step();
+        if (row->hasError()) return false;
+        for (int column = 1; stored && column < values.size(); ++column) {
+            const QVariant &value = values.at(column);
+            const bool same = value.typeId() == QMetaType::QString ? row->columnText(column) == value.toString()
+                                                                    : !row->columnIsNull(column) &&
+                                                                          row->columnInt(column) == value.toLongLong();
+            if (same) continue;
+            changed.append(kColumnNames.at(column) + QStringLiteral(" = ?"));
+            changes.append(value);
+        }
+    }
+    bool ok = true;
+    if (!stored) {
+        ok = db_.execute(QStringLiteral("INSERT INTO messages(") + kColumns +
+                             QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                         values);
+    } else if (!changed.isEmpty()) {
+        changes.append(m->messageId);
+        ok = db_.execute(QStringLiteral("UPDATE messages SET ") + changed.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE messageId = ?"),
+                         changes);
+    }
     if (ok) remember(m);
     return ok;
 }

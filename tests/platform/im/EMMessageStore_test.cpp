@@ -60,7 +60,89 @@ int commitsInLog(const QString &databasePath) {
     return commits;
 }
 
+// The pages written into the store's write-ahead log since it was last reset (frames of other
+// salts are from before a reset).
+int pagesInLog(const QString &databasePath) {
+    QFile log(databasePath + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = log.readAll();
+    if (bytes.size() < 32) return 0;
+    const qsizetype frameSize = 24 + qsizetype(bigEndian32(bytes, 8));
+    int pages = 0;
+    for (qsizetype at = 32; at + frameSize <= bytes.size(); at += frameSize) {
+        if (bytes.mid(at + 8, 8) != bytes.mid(16, 8)) break;
+        ++pages;
+    }
+    return pages;
+}
+
 }  // namespace
+
+// A message saved again writes what changed of it and nothing else: a send's new state is the
+// message's own page of the log (the state is in no index), a save that changes nothing writes
+// nothing, and each field changed alone is what a fresh look at the file reads back.
+TEST(EMMessageStoreTest, aMessageSavedAgainWritesOnlyWhatChanged) {
+    const QString path = messageStorePath();
+    auto store = std::make_shared<EMMessageStore>();
+    ASSERT_TRUE(store->open(path));
+    EMConversation conversation(QStringLiteral("110002"), EMConversationTypeChat, store);
+    const EMMessagePtr sent = storedMessage(QStringLiteral("s1"), EMMessageDirectionSend, EMMessageStatusDelivering);
+    ASSERT_TRUE(conversation.insertMessage(sent));
+
+    int before = pagesInLog(path);
+    ASSERT_GE(before, 0);
+    sent->status = EMMessageStatusSucceed;
+    ASSERT_TRUE(store->saveMessage(sent));
+    EXPECT_EQ(pagesInLog(path), before + 1);
+    before = pagesInLog(path);
+    ASSERT_TRUE(store->saveMessage(sent));
+    EXPECT_EQ(pagesInLog(path), before);
+
+    const struct {
+        const char *field;
+        std::function<void(EMMessage &)> change;
+        std::function<bool(const EMMessage &)> readBack;
+    } changes[] = {
+        {"status", [](EMMessage &m) { m.status = EMMessageStatusFailed; },
+         [](const EMMessage &m) { return m.status == EMMessageStatusFailed; }},
+        {"delivered", [](EMMessage &m) { m.isDeliverAcked = true; }, [](const EMMessage &m) { return m.isDeliverAcked; }},
+        {"read", [](EMMessage &m) { m.isRead = false; }, [](const EMMessage &m) { return !m.isRead; }},
+        {"read mark sent", [](EMMessage &m) { m.isReadAcked = true; }, [](const EMMessage &m) { return m.isReadAcked; }},
+        {"time", [](EMMessage &m) { m.timestamp = 1700000000123; },
+         [](const EMMessage &m) { return m.timestamp == 1700000000123; }},
+        {"body", [](EMMessage &m) { m.body = EMTextMessageBody{QStringLiteral("改过的文字")}; },
+         [](const EMMessage &m) {
+             const auto *text = m.bodyAs<EMTextMessageBody>();
+             return text && text->text == QStringLiteral("改过的文字");
+         }},
+        {"extension", [](EMMessage &m) { m.ext.insert(QStringLiteral("em_key"), QStringLiteral("值")); },
+         [](const EMMessage &m) { return m.ext.value(QStringLiteral("em_key")).toString() == QStringLiteral("值"); }},
+        {"archive id", [](EMMessage &m) { m.serverId = QStringLiteral("srv-9"); },
+         [](const EMMessage &m) { return m.serverId == QStringLiteral("srv-9"); }},
+        {"wire id", [](EMMessage &m) { m.wireId = QStringLiteral("wire-9"); },
+         [](const EMMessage &m) { return m.wireId == QStringLiteral("wire-9"); }},
+        {"conversation", [](EMMessage &m) { m.conversationId = QStringLiteral("110003"); },
+         [](const EMMessage &m) { return m.conversationId == QStringLiteral("110003"); }},
+    };
+    int n = 0;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.field);
+        const QString id = QStringLiteral("c%1").arg(++n);
+        const EMMessagePtr m = storedMessage(id, EMMessageDirectionSend, EMMessageStatusSucceed);
+        m->isRead = true;
+        ASSERT_TRUE(conversation.insertMessage(m));
+        c.change(*m);
+        ASSERT_TRUE(store->saveMessage(m));
+        // A store of its own holds no message in memory: it reads the file.
+        EMMessageStore fresh;
+        ASSERT_TRUE(fresh.open(path));
+        const EMMessagePtr read = fresh.message(id);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(c.readBack(*read));
+        EXPECT_EQ(read->from, QStringLiteral("110001"));
+        fresh.close();
+    }
+}
 
 TEST(EMMessageStoreTest, onlyASendCutShortLoadsBackAsFailed) {
     const QString path = messageStorePath();
