@@ -353,7 +353,9 @@ TEST_F(TradeMyCollectTest, AFailedPullUpIsAskedAgain) {
     answerCollections(25, 3);
     open();
     ASSERT_TRUE(ui::waitFor([&] { return view()->sellArray().size() == 10; }));
-    ASSERT_TRUE(server_.waitUntilAllArrived());
+    // Both tabs' first pages answered before the list fails: a page that had only arrived takes
+    // the failing route when its answer is late, and its failure is not the pull-up's.
+    ASSERT_TRUE(server_.waitUntilAllHandled());
     server_.on(kTradeModule, kCollectList, "{}", 500);
     view()->sellTableView()->loadMoreFooter()->beginLoading();
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains("网络错误！"); }));

@@ -225,6 +225,9 @@ TEST_F(TwoPhones, CircleChangesReachTheOtherMemberAsSystemNoticesAndUpdateTheSto
     EXPECT_TRUE(lin.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 1|") + joined));
     ASSERT_TRUE(zhou.waitFor(QStringLiteral("circle ") + groupId, QStringLiteral("circle 周末读书")));
     EXPECT_EQ(zhou.ask(QStringLiteral("owner ") + groupId), QStringLiteral("owner 10001"));
+    // 周远 has his own join's notice before the circle changes: it comes with the room's history,
+    // stamped in whole seconds, and one that came after a later change would sort after it.
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("notices ") + groupId, QStringLiteral("notices 1|") + joined));
 
     postedData(lin.ask(QStringLiteral("post editfriends.json userId=10001 groupId=%1 editType=0 content=周末读书会").arg(circleId)));
     const QString renamed = QStringLiteral("100000 circleUserEdit 圈子名称已改为“周末读书会”");
