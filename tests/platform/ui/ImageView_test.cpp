@@ -89,6 +89,19 @@ private:
     bool ended_ = false;
 };
 
+// The most the kernel may hold of one loopback connection: its receiving and its sending socket's
+// largest buffers (the third figure of tcp_rmem and tcp_wmem), 8 MB where they cannot be read.
+qint64 largestSocketBuffers() {
+    qint64 total = 0;
+    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> figures =
+            file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += figures.size() == 3 ? figures.at(2).toLongLong() : 4 * 1024 * 1024;
+    }
+    return total;
+}
+
 QPixmap bluePlaceholder() {
     QPixmap pix(2, 2);
     pix.fill(Qt::blue);
@@ -325,7 +338,10 @@ TEST_F(ImageViewTest, AReplyLongerThanAnyPictureKeepsThePlaceholder) {
         done = true;
     });
     ASSERT_TRUE(ui::waitFor([&] { return done && endless.ended(); }, 20000, "the endless reply given up"));
-    EXPECT_LT(endless.sent(), 2 * ImageLoader::kMaxImageBytes);
+    // What was sent and not read lies in the kernel's buffers of the connection, which grow up to
+    // their system limits (32 MB for a receiving socket on some machines): the app read a picture's
+    // most and a little more, and the rest stayed there.
+    EXPECT_LT(endless.sent(), 2 * ImageLoader::kMaxImageBytes + largestSocketBuffers());
     EXPECT_EQ(view.image().size(), QSize(2, 2));
 }
 
