@@ -201,7 +201,7 @@ void BM_OneRowForOneIncomingMessage(benchmark::State &state) {
         message->direction = EMMessageDirectionReceive;
         (void)world.client().chatManager()->importMessages({message});
         state.ResumeTiming();
-        const int row = manager.moveConversationOfMessage(message);
+        const int row = manager.moveConversationOfMessage(message).to;
         const QX_MessageServers::Row made =
             servers.messageRowForConversation(manager.messArray().value(row), manager.rowSources());
         benchmark::DoNotOptimize(made.model.message);

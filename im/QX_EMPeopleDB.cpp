@@ -54,6 +54,13 @@ void QX_EMPeopleDB::replaceMembers(const QString &chatId, const QList<QX_EMPerso
              });
 }
 
+QStringList QX_EMPeopleDB::memberIds(const QString &chatId) {
+    QStringList ids;
+    query("SELECT userId FROM {T} WHERE chatId = ?", {peopleChat(chatId)},
+          [&](const SqliteStatement &row) { ids.append(row.columnText(0)); });
+    return ids;
+}
+
 QX_EMPersonEntity QX_EMPeopleDB::person(const QString &userId, const QString &chatId) {
     QX_EMPersonEntity found;
     query("SELECT * FROM {T} WHERE userId = ? AND chatId = ?", {bound(userId), peopleChat(chatId)},

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class SqliteStatement;
 
@@ -44,6 +45,8 @@ public:
     void keepPerson(const QX_EMPersonEntity &person);
     // The circle's member rows become these, in one write (members no longer listed go).
     void replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members);
+    // The user ids of the chat's rows.
+    [[nodiscard]] QStringList memberIds(const QString &chatId);
     // The person's row for that chat; a record with every field absent when there is none.
     [[nodiscard]] QX_EMPersonEntity person(const QString &userId, const QString &chatId);
     // The person's newest row that names them, whichever chat it is of; an empty record when none.

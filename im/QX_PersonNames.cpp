@@ -86,6 +86,9 @@ QX_PersonLabel labelFrom(const QString &userId, const QX_UserBookEntity &bookRow
 
 }  // namespace
 
+const QString QX_PersonNames::kNamedPeople = QStringLiteral("userIds");
+const QString QX_PersonNames::kNamedChat = QStringLiteral("chatId");
+
 QX_PersonNames::QX_PersonNames() {
     connect(&Reachability::shared(), &Reachability::statusChanged, this, [this](int status) {
         if (status != 0) {
@@ -378,7 +381,7 @@ void QX_PersonNames::lookUp(const QString &userId) {
             ask.pending = false;
             ask.answered = true;
             keepLookUpAnswer(userId, found);
-            tellScreens();
+            tellScreens({userId});
         },
         [self, mine, userId] {
             if (mine()) {
@@ -448,9 +451,16 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
                 row.image = hasText(member.imager) ? member.imager : QString(QLatin1String(""));
                 rows.append(row);
             }
-            QX_EMPeopleDB::defaultPeopleDB()->replaceMembers(chatId, rows);
+            // Who was a member goes by other sources now, who is one by this list.
+            QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
+            QStringList named = people->memberIds(chatId);
+            people->replaceMembers(chatId, rows);
+            for (const QX_EMPersonEntity &row : std::as_const(rows)) {
+                named.append(row.userId);
+            }
+            named.removeDuplicates();
             answered(true);
-            tellScreens();
+            tellScreens(named, chatId);
         },
         [self, handle, mine, answered](const QString &) {
             if (!self) {
@@ -481,8 +491,8 @@ void QX_PersonNames::release(const std::weak_ptr<QX_EMSettingServers> &service) 
         this);
 }
 
-void QX_PersonNames::tellScreens() {
+void QX_PersonNames::tellScreens(const QStringList &userIds, const QString &chatId) {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.post(QStringLiteral("refreshMessageAction"));
+    center.post(QStringLiteral("refreshMessageAction"), nullptr, {{kNamedPeople, userIds}, {kNamedChat, chatId}});
     center.post(QStringLiteral("refreshNavgationAction"));
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QX_EMSettingServers;
@@ -42,15 +43,21 @@ struct QX_PersonLabel {
 // that failed is asked again on the next occasion (a message from them, a screen showing them, a
 // message in the circle) once its wait has passed, a wait that doubles from 1 s up to a minute
 // with each failure, and at once when the network comes back. When an answer comes, the open chat
-// lays itself out and names itself again and the conversation list reads again
-// ("refreshMessageAction", "refreshNavgationAction"). An answer that arrives after the user
-// changed is dropped.
+// lays itself out and names itself again and the conversation list draws again the rows that
+// show the people it told of ("refreshMessageAction" naming them, "refreshNavgationAction"). An
+// answer that arrives after the user changed is dropped.
 //
 // A name or picture a message claims is compared with those the app knows by their keys
 // (QX_LookAlike), so a spelling that looks the same is the same.
 class QX_PersonNames final : public QObject {
     Q_OBJECT
 public:
+    // The user-info keys of the "refreshMessageAction" an answer posts: the people it told of
+    // (user ids: the one looked up, or a member list's people before and after it), and the chat
+    // of a member list.
+    static const QString kNamedPeople;  // "userIds"
+    static const QString kNamedChat;    // "chatId"
+
     [[nodiscard]] static QX_PersonNames *shared();
     // Forgets the look-ups made (a new run of the road, as tests and fuzz inputs start).
     static void reset();
@@ -120,8 +127,8 @@ private:
     void askMembers(const QString &chatId, const QString &circleId);
     // The network is back: what failed is asked again at once.
     void askAgain();
-    // The open chat and the conversation list read again.
-    static void tellScreens();
+    // The open chat and the conversation list read again what shows these people (and the chat).
+    static void tellScreens(const QStringList &userIds, const QString &chatId = QString());
     std::shared_ptr<QX_EMSettingServers> keptService();
     void release(const std::weak_ptr<QX_EMSettingServers> &service);
 

@@ -7,8 +7,10 @@
 #include "platform/im/EMChatManager.h"
 
 #include <QPair>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 QX_MessageVCManager::QX_MessageVCManager(EMClient *client) : client_(client) {}
 
@@ -74,46 +76,101 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
     return messArray_;
 }
 
-int QX_MessageVCManager::moveConversationOfMessage(const EMMessagePtr &message) {
-    const QString id = message ? message->conversationId : QString();
+qint64 QX_MessageVCManager::latestTime(const EMConversationPtr &conversation) const {
+    const EMMessagePtr latest = conversation ? sources_.latest.value(conversation->conversationId()) : nullptr;
+    return latest ? latest->timestamp : std::numeric_limits<qint64>::min();
+}
+
+QX_MessageVCManager::Placement QX_MessageVCManager::rebuilt() {
+    resortMessageSequence();
+    Placement placement;
+    placement.rebuilt = true;
+    return placement;
+}
+
+QX_MessageVCManager::Placement QX_MessageVCManager::moveConversationOfMessage(const EMMessagePtr &message) {
+    Placement placement;
+    if (!message) {
+        return placement;
+    }
+    const QString id = message->conversationId;
     const auto listed = std::find_if(messArray_.begin(), messArray_.end(), [&](const EMConversationPtr &c) {
         return c && c->conversationId() == id;
     });
-    if (listed == messArray_.end()) {
-        resortMessageSequence();
-        return -1;
+    EMConversationPtr conversation;
+    bool wasPinned = false;
+    if (listed != messArray_.end()) {
+        conversation = *listed;
+        wasPinned = isPinned(conversation);
+        placement.from = int(listed - messArray_.begin());
+        messArray_.erase(listed);
+    } else {
+        EMChatManager *chats = client() ? client()->chatManager() : nullptr;
+        const EMConversationType type = message->chatType == EMChatTypeGroupChat  ? EMConversationTypeGroupChat
+                                        : message->chatType == EMChatTypeChatRoom ? EMConversationTypeChatRoom
+                                                                                  : EMConversationTypeChat;
+        conversation = chats ? chats->getConversation(id, type, false) : nullptr;
+        if (!conversation) {
+            return placement;
+        }
     }
-    const EMConversationPtr conversation = *listed;
-    const int pinnedBefore = pinnedCount();
-    const bool wasPinned = isPinned(conversation);
     sources_.refresh(conversation);
     const EMMessagePtr latest = sources_.latest.value(id);
-    // The client orders its conversations by their latest message: this one now comes first
-    // unless its newest message is older than another listed one's. The pinned ones are looked
-    // at one by one; the others stand newest first (an order and each move keep them so), so the
-    // first of them but this one has the newest message among them, however long the list.
-    bool newest = latest != nullptr;
-    for (qsizetype i = 0; newest && i < messArray_.size(); ++i) {
-        const EMConversationPtr &other = messArray_.at(i);
-        if (other == conversation) {
+    if (!latest) {
+        // Nothing to list it by: a new one stays out, a listed one had its messages taken away.
+        return placement.from < 0 ? placement : rebuilt();
+    }
+    const bool pinned = isPinned(conversation);
+    if (placement.from >= 0 && pinned != wasPinned) {
+        return rebuilt();
+    }
+    // The pinned ones stand oldest first, the others newest first (an order and each placement
+    // keep them so): the place is found by halving, however long the list.
+    const qint64 time = latest->timestamp;
+    const int pinnedRows = pinnedCount();
+    const auto first = pinned ? messArray_.begin() : messArray_.begin() + pinnedRows;
+    const auto last = pinned ? messArray_.begin() + pinnedRows : messArray_.end();
+    const auto at = std::partition_point(first, last, [&](const EMConversationPtr &other) {
+        return pinned ? latestTime(other) < time : latestTime(other) > time;
+    });
+    if (at != last && latestTime(*at) == time) {
+        return rebuilt();
+    }
+    placement.to = int(at - messArray_.begin());
+    messArray_.insert(placement.to, conversation);
+    // The client's own order: newest first.
+    conversations_.removeOne(conversation);
+    const auto inClientOrder = std::partition_point(conversations_.begin(), conversations_.end(),
+                                                    [&](const EMConversationPtr &other) { return latestTime(other) > time; });
+    conversations_.insert(inClientOrder, conversation);
+    return placement;
+}
+
+QList<int> QX_MessageVCManager::refreshRowsShowing(const QList<EMConversationPtr> &conversations,
+                                                   const QStringList &userIds, const QString &chatId) {
+    QSet<QString> accounts;
+    for (const QString &userId : userIds) {
+        accounts.insert(QX_MessageFormat::accountForUserId(userId));
+    }
+    QList<int> rows;
+    for (int row = 0; row < conversations.size(); ++row) {
+        const EMConversationPtr &conversation = conversations.at(row);
+        if (!conversation) {
             continue;
         }
-        const EMMessagePtr theirs = sources_.latest.value(other->conversationId());
-        newest = !theirs || theirs->timestamp <= latest->timestamp;
-        if (i >= pinnedBefore) {
-            break;
+        const QString id = conversation->conversationId();
+        bool shows = id == chatId;
+        if (conversation->type() == EMConversationTypeGroupChat) {
+            // A circle's row names its newest message's sender when that message was taken back.
+            const EMMessagePtr latest = sources_.latest.value(id);
+            shows = shows || (latest && accounts.contains(latest->from));
+        } else {
+            shows = shows || accounts.contains(id);
+        }
+        if (shows) {
+            sources_.refresh(conversation);
+            rows.append(row);
         }
     }
-    if (!newest || isPinned(conversation) != wasPinned) {
-        resortMessageSequence();
-        return -1;
-    }
-    messArray_.erase(listed);
-    conversations_.removeOne(conversation);
-    conversations_.insert(0, conversation);
-    // Pinned ones stand in the reverse of the client's order, so the newest is the last of them;
-    // the others newest first, right below them.
-    const int row = wasPinned ? pinnedBefore - 1 : pinnedBefore;
-    messArray_.insert(row, conversation);
-    return row;
+    return rows;
 }

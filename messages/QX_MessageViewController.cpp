@@ -6,6 +6,7 @@
 #include "im/QX_EMChatManager.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageVCManager.h"
@@ -58,9 +59,17 @@ void QX_MessageViewController::viewDidLoad() {
     QX_BaseViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("markmessageasread"),
                                                     [this](const Notification &) { markMessagesAsRead(); });
-    // Someone's name or picture became known (a look-up ended): the rows read again.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("refreshMessageAction"),
-                                                    [this](const Notification &) { reloadList(); });
+    // Someone's name or picture became known (a look-up ended): the rows that show them read
+    // again, or every row when the notice names nobody.
+    NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("refreshMessageAction"), [this](const Notification &notice) {
+            if (notice.userInfo.contains(QX_PersonNames::kNamedPeople)) {
+                redrawRowsShowing(notice.userInfo.value(QX_PersonNames::kNamedPeople).toStringList(),
+                                  notice.userInfo.value(QX_PersonNames::kNamedChat).toString());
+            } else {
+                reloadList();
+            }
+        });
 }
 
 void QX_MessageViewController::configureNavigation() {
@@ -169,14 +178,51 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
             lastOfEach.prepend(*it);
         }
     }
+    QX_MessageVCManager *manager = messageVCMgr();
     // The list on screen is the one to move in (a deletion changed it since the last reload).
-    messageVCMgr()->messArray() = messageView_->messageArr();
+    manager->messArray() = messageView_->messageArr();
+    messageServers()->setRowSources(&manager->rowSources());
+    TableView *table = messageView_->msgTableView();
+    QList<EMConversationPtr> &shown = messageView_->messageArr();
+    bool rebuilt = false;
     for (const EMMessagePtr &message : std::as_const(lastOfEach)) {
-        messageVCMgr()->moveConversationOfMessage(message);
+        const QX_MessageVCManager::Placement placement = manager->moveConversationOfMessage(message);
+        rebuilt = rebuilt || placement.rebuilt;
+        if (rebuilt || placement.to < 0) {
+            continue;
+        }
+        // The table follows each step: the rows on screen that did not change stay as they are,
+        // and only the conversation's own row is drawn again.
+        const EMConversationPtr conversation = manager->messArray().at(placement.to);
+        if (placement.from == placement.to) {
+            table->reloadRows({IndexPath{0, placement.to}});
+            continue;
+        }
+        if (placement.from >= 0) {
+            shown.removeAt(placement.from);
+            table->deleteRows({IndexPath{0, placement.from}});
+        }
+        shown.insert(placement.to, conversation);
+        table->insertRows({IndexPath{0, placement.to}});
     }
-    messageView_->setMessageArr(messageVCMgr()->messArray());
+    if (rebuilt) {
+        messageView_->setMessageArr(manager->messArray());
+        table->reloadData();
+    }
+}
+
+void QX_MessageViewController::redrawRowsShowing(const QStringList &userIds, const QString &chatId) {
+    if (!messageView_) {
+        return;
+    }
     messageServers()->setRowSources(&messageVCMgr()->rowSources());
-    messageView_->msgTableView()->reloadData();
+    QList<IndexPath> rows;
+    for (const int row : messageVCMgr()->refreshRowsShowing(messageView_->messageArr(), userIds, chatId)) {
+        rows.append(IndexPath{0, row});
+    }
+    if (!rows.isEmpty()) {
+        messageView_->msgTableView()->reloadRows(rows);
+    }
 }
 
 void QX_MessageViewController::takeArrivedMessages() {

@@ -46,9 +46,12 @@ public:
     void markMessagesAsRead();
     // The conversations read afresh into the list.
     void reloadList();
-    // Messages came in: each one's conversation moves (once however many of its messages came),
-    // the other rows stay as they are.
+    // Messages came in: each one's conversation moves or comes in where the order puts it (once
+    // however many of its messages came), the other rows stay as they are.
     void takeMessages(const QList<EMMessagePtr> &messages);
+    // These people (user ids) were named anew, or the member list of the chat told of them: the
+    // rows that show them are drawn again, the others stay as they are.
+    void redrawRowsShowing(const QStringList &userIds, const QString &chatId);
 
     // QX_MessageViewDelegate
     void messageViewMayKnowBtnClicked(QAbstractButton *button) override;

@@ -5,6 +5,7 @@
 #include "tests/im/HubFixture.h"
 #include "TextFit.h"
 
+#include "ReplyGate.h"
 #include "Text.h"
 #include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
@@ -24,9 +25,12 @@
 #include "platform/ui/TableView.h"
 #include "uikit/QX_FieldButton.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
+
+#include <functional>
 
 namespace {
 
@@ -650,5 +654,232 @@ TEST_F(MessageTabTest, MarkMessageAsReadRecountsTheBadge) {
     NotificationCenter::defaultCenter().post("markmessageasread");
     EXPECT_EQ(recounts_, before + 1);
 }
+
+// ---- the rows after a change -------------------------------------------------------------------
+
+// The list on a phone of each size, as a finger uses it: the rows on screen as they stand (no
+// scrolling), a row's tap, a left swipe and its "删除".
+class MessageTabOnPhones : public MessageTabTest, public testing::WithParamInterface<QSize> {
+protected:
+    void SetUp() override {
+        MessageTabTest::SetUp();
+        ui::setPhoneSize(GetParam());
+        AppDelegate::setUnreadSource({});
+        Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    }
+    QX_MessageCell *shown(int row) const {
+        return qobject_cast<QX_MessageCell *>(table()->cellForRow(IndexPath{0, row}));
+    }
+    QString shownName(int row) const {
+        QX_MessageCell *c = shown(row);
+        return c ? c->friendNameLab()->text() : QStringLiteral("<none>");
+    }
+    // The cells of the rows on screen now, by row (null for a row off screen). Compared by address
+    // only: a row drawn again is a new cell, made while the old one still stood.
+    QList<QX_MessageCell *> shownCells() const {
+        QList<QX_MessageCell *> cells;
+        for (int r = 0; r < table()->numberOfRows(0); ++r) {
+            cells.append(shown(r));
+        }
+        return cells;
+    }
+    void toTop() {
+        table()->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::Top, false);
+        ui::processEvents(1);
+    }
+    // The conversation of the chat a tap on the row opens (empty when none opened), and back.
+    QString openedBy(int row) {
+        if (!tapRow(row)) {
+            return {};
+        }
+        auto *chat = qobject_cast<QX_EMChatMessageController *>(top());
+        const QString id = chat && chat->brevanoConversation ? chat->brevanoConversation->conversationId() : QString();
+        if (chat) {
+            back();
+        }
+        return id;
+    }
+    // A finger swipes the row to the left: its "删除" shows.
+    bool swipe(int row) {
+        QX_MessageCell *c = cell(row);
+        if (!c || !ui::drag(c, QPoint(c->width() - 30, 35), QPoint(30, 35))) {
+            return false;
+        }
+        ui::processEvents(2);
+        return ui::find<QPushButton>(t("删除")) != nullptr;
+    }
+    // A message of `from` stamped `at`, as one caught up from before others arrives.
+    void deliverAt(const char *from, const QString &text, const EMMessageExt &ext, qint64 at) {
+        auto message = EMMessage::create(kMe, QString::fromLatin1(from), kMe, EMTextMessageBody{text}, ext);
+        message->timestamp = at;
+        ASSERT_FALSE(service_->deliverMessagesTogether({message}));
+        settle();
+    }
+};
+
+// A message from somebody whose conversation is not listed (a new friend, one caught up from
+// before others, a pinned friend, a friend whose row was deleted) brings one row in where the
+// order puts it: the rows on screen stay the very rows they were, drawn once, and afterwards each
+// row opens its own chat and a swipe deletes its own conversation. Names in Chinese, English and
+// right to left.
+TEST_P(MessageTabOnPhones, ANewConversationComesInAtItsPlaceAndEveryRowStaysItsOwn) {
+    addPerson("25", t("周远"));
+    book()->updateUserIdWithStickString("25", "1");
+    addPerson("26", "Wang Fang");
+    addPerson("28", t("سارة"));
+    addPerson("29", t("韩梅"));
+    addPerson("30", t("李老师"));
+    book()->updateUserIdWithStickString("30", "1");
+    ASSERT_FALSE(service_->createAccount("100030", EMAccountRule::passwordForAccount("100030")));
+    const qint64 nine = Clock::nowMs();
+    deliver(kPeer, kMe, t("置顶"), singleExt("25", t("周远")));
+    deliver("100029", kMe, t("早"), singleExt("29", t("韩梅")));
+    deliver(kOther, kMe, "Morning", singleExt("26", "Wang Fang"));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("周远|置顶|1"), "Wang Fang|Morning|1", t("韩梅|早|1")}));
+
+    // Where the new row comes in, and the rows after it.
+    const auto comesIn = [&](const std::function<void()> &arrive, int row, const QStringList &after) {
+        toTop();
+        const QList<QX_MessageCell *> before = shownCells();
+        const int asked = table()->cellRequestCount();
+        arrive();
+        EXPECT_EQ(table()->numberOfRows(0), before.size() + 1);
+        EXPECT_EQ(table()->cellRequestCount() - asked, shown(row) ? 1 : 0) << "only the new row is drawn";
+        for (int r = 0; r < before.size(); ++r) {
+            const int now = r < row ? r : r + 1;
+            if (before.at(r) && shown(now)) {
+                EXPECT_EQ(shown(now), before.at(r)) << "the row of " << r << " stays as it was";
+            }
+        }
+        EXPECT_EQ(rows(), after);
+    };
+    comesIn([&] { deliver("100028", kMe, t("我到了"), singleExt("28", t("سارة"))); }, 1,
+            {t("周远|置顶|1"), t("سارة|我到了|1"), "Wang Fang|Morning|1", t("韩梅|早|1")});
+    // Caught up from 09:02:30, between 韩梅's message and Wang Fang's.
+    comesIn([&] { deliverAt("100027", t("补发"), singleExt("27", ""), nine + 150'000); }, 3,
+            {t("周远|置顶|1"), t("سارة|我到了|1"), "Wang Fang|Morning|1", t("100027|补发|1"), t("韩梅|早|1")});
+    // Pinned ones stand oldest first: after 周远.
+    comesIn([&] { deliver("100030", kMe, t("开会"), singleExt("30", t("李老师"))); }, 1,
+            {t("周远|置顶|1"), t("李老师|开会|1"), t("سارة|我到了|1"), "Wang Fang|Morning|1", t("100027|补发|1"),
+             t("韩梅|早|1")});
+    QX_MessageCell *arabic = cell(rowNamed(t("سارة")));
+    ASSERT_NE(arabic, nullptr);
+    EXPECT_EQ(ui::drawnLeftToRight(arabic->friendNameLab()), t("ةراس"));
+    EXPECT_EQ(ui::textFitProblems(arabic), QStringList());
+
+    const QStringList conversations{kPeer, "100030", "100028", kOther, "100027", "100029"};
+    for (int row = 0; row < conversations.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(openedBy(row), conversations.at(row));
+    }
+    ASSERT_TRUE(swipe(rowNamed("Wang Fang")));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除"))));
+    ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 5; }));
+    EXPECT_EQ(client()->chatManager()->getConversation(kOther, EMConversationTypeChat, false), nullptr);
+    EXPECT_NE(client()->chatManager()->getConversation("100027", EMConversationTypeChat, false), nullptr);
+    // Wang Fang writes again: a new row under the pinned ones, opened as hers. The others were
+    // read when their chats opened.
+    comesIn([&] { deliver(kOther, kMe, "Back again", singleExt("26", "Wang Fang")); }, 2,
+            {t("周远|置顶|"), t("李老师|开会|"), "Wang Fang|Back again|1", t("سارة|我到了|"), t("100027|补发|"),
+             t("韩梅|早|")});
+    EXPECT_EQ(openedBy(2), kOther);
+    ASSERT_TRUE(swipe(rowNamed(t("100027"))));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除"))));
+    ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 5; }));
+    EXPECT_EQ(client()->chatManager()->getConversation("100027", EMConversationTypeChat, false), nullptr);
+    EXPECT_EQ(rows(), (QStringList{t("周远|置顶|"), t("李老师|开会|"), "Wang Fang|Back again|", t("سارة|我到了|"),
+                                   t("韩梅|早|")}));
+}
+
+// The server answers about people whom nothing named: each answer draws again only the rows that
+// show that person (their one-to-one chat, named by the answer; for a circle's member list, the
+// chats of its members). A swipe open on another row stays open, and its "删除" deletes that row's
+// conversation; every row afterwards opens its own chat.
+TEST_P(MessageTabOnPhones, AnAnswerAboutAPersonDrawsTheirRowsAgainAndLeavesTheOthers) {
+    const QString circleId = QStringLiteral("1000000000003");
+    auto gate = std::make_shared<ReplyGate>();
+    gate->hold("100027");
+    gate->hold("100028");
+    gate->hold("members");
+    server_.on(kChatModule, "searchfriends.json", [gate](const LoopbackServer::Request &request) {
+        const QString account = request.value(QStringLiteral("searchValue"));
+        if (account != "100029") {
+            gate->waitWhileHeld(account);
+        }
+        const QHash<QString, QString> names{{"100027", "Li Lei"}, {"100028", t("سارة")}};
+        QJsonArray found;
+        if (names.contains(account)) {
+            found.append(QJsonObject{{"userId", QString::number(account.toInt() - 100000)}, {"name", names.value(account)}});
+        }
+        LoopbackServer::Reply reply;
+        reply.body = QJsonDocument(QJsonObject{{"status", 1}, {"msg", ""}, {"data", found}}).toJson();
+        return reply;
+    });
+    server_.on(kChatModule, "groupmemberlist.json", [gate](const LoopbackServer::Request &) {
+        gate->waitWhileHeld("members");
+        const QJsonArray members{QJsonObject{{"userId", "25"}, {"realName", t("周远")}},
+                                 QJsonObject{{"userId", "29"}, {"circleNick", t("陈思雨")}}};
+        LoopbackServer::Reply reply;
+        reply.body = QJsonDocument(QJsonObject{{"status", 1}, {"msg", ""}, {"data", members}}).toJson();
+        return reply;
+    });
+    addPerson("25", t("周远"));
+    addCircle("3", circleId, t("读书会"), "25");
+    service_->createGroup(t("读书会"), kPeer, {kMe, kPeer, "100029"}, circleId);
+    deliver(kPeer, kMe, t("早"), singleExt("25", t("周远")));
+    deliver("100029", kMe, t("你是？"), singleExt("29", ""));
+    deliver("100027", kMe, t("你好"), singleExt("27", ""));
+    deliver("100028", kMe, t("在吗"), singleExt("28", ""));
+    ASSERT_TRUE(ui::waitFor([] { return !QX_EMPeopleDB::defaultPeopleDB()->person("29", "").userId.isNull(); }));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("100028|在吗|1"), t("100027|你好|1"), t("100029|你是？|1"), t("周远|早|1")}));
+
+    toTop();
+    ASSERT_TRUE(swipe(1));
+    const QList<QX_MessageCell *> before = shownCells();
+    const int asked = table()->cellRequestCount();
+    gate->release("100028");
+    ASSERT_TRUE(ui::waitFor([&] { return shownName(0) == t("سارة"); }));
+    EXPECT_EQ(table()->cellRequestCount() - asked, 1);
+    for (int r = 1; r < before.size(); ++r) {
+        if (before.at(r) && shown(r)) {
+            EXPECT_EQ(shown(r), before.at(r)) << "row " << r << " stays as it was";
+        }
+    }
+    EXPECT_EQ(ui::drawnLeftToRight(shown(0)->friendNameLab()), t("ةراس"));
+    EXPECT_EQ(ui::textFitProblems(shown(0)), QStringList());
+    // The swipe on 100027's row is still open: its "删除" deletes that conversation.
+    EXPECT_EQ(table()->swipeActionTitles(), QStringList{t("删除")});
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除"))));
+    ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 3; }));
+    EXPECT_EQ(client()->chatManager()->getConversation("100027", EMConversationTypeChat, false), nullptr);
+    EXPECT_EQ(rows(), (QStringList{t("سارة|在吗|1"), t("100029|你是？|1"), t("周远|早|1")}));
+    gate->release("100027");
+    waitHandled();
+    EXPECT_EQ(rows(), (QStringList{t("سارة|在吗|1"), t("100029|你是？|1"), t("周远|早|1")}));
+
+    // 100029 speaks in the circle: its member list names them, and their own chat's row with it.
+    deliver("100029", circleId, t("大家好"), circleExt("29", "", circleId), EMChatTypeGroupChat);
+    ASSERT_EQ(rows(), (QStringList{t("读书会|大家好|1"), t("سارة|在吗|1"), t("100029|你是？|1"), t("周远|早|1")}));
+    toTop();
+    QX_MessageCell *const arabicRow = shown(1);
+    gate->release("members");
+    ASSERT_TRUE(ui::waitFor([&] { return shownName(2) == t("陈思雨"); }));
+    if (arabicRow && shown(1)) {
+        EXPECT_EQ(shown(1), arabicRow) << "a row of nobody on the list stays as it was";
+    }
+    const QStringList conversations{circleId, "100028", "100029", kPeer};
+    for (int row = 0; row < conversations.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(openedBy(row), conversations.at(row));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MessageTabOnPhones,
+                         testing::Values(QSize(320, 480), QSize(375, 667), QSize(414, 736)),
+                         [](const testing::TestParamInfo<QSize> &info) {
+                             return QStringLiteral("W%1").arg(info.param.width()).toStdString();
+                         });
 
 }  // namespace
