@@ -55,6 +55,8 @@ struct SignedInPhone {
     AppDelegate session;
 };
 
+// A read of a person's row from the file: each of the 5,000 is asked for in turn, and the book keeps
+// the rows it read only up to its size, so no look-up finds a kept row.
 void BM_UserBookLookupAmong5000(benchmark::State &state) {
     const SignedInPhone phone;
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();

@@ -210,7 +210,8 @@ void BM_OneRowForOneIncomingMessage(benchmark::State &state) {
 BENCHMARK(BM_OneRowForOneIncomingMessage)->Unit(benchmark::kMillisecond);
 
 // The store reads the rows make, alone: a pin look-up and a row look-up per conversation, and the
-// circle name of each circle.
+// circle name of each circle. The user book gives a row it read since it last changed without
+// reading it again: after the first pass its look-ups are kept rows.
 void BM_StoreReadsOf1000RowsAlone(benchmark::State &state) {
     MessagesBenchWorld world;
     const QList<EMConversationPtr> conversations = world.client().chatManager()->getAllConversations();

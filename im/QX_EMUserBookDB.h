@@ -37,8 +37,12 @@ public:
     // Friends ("isFriends" "1") whose user id is not in the list become non-friends ("0"); their
     // rows stay, with every other field, for the names of earlier chats.
     void markFriendsNotIn(const QStringList &userIds);
-    // The last matching row, or a record with every field absent.
+    // The last matching row, or a record with every field absent. A row read since the book last
+    // changed is given again without reading the file: a message's road asks for its sender's
+    // row at each step (the show filter, the names, the notice, the list).
     [[nodiscard]] QX_UserBookEntity getOneUserBookModelWithUserId(const QString &userId);
+    // How many times getOneUserBookModelWithUserId read the file.
+    [[nodiscard]] quint64 rowReadCount() const { return rowReads_; }
     // Every row by user id in one read (the last row of an id, as getOneUserBookModelWithUserId
     // gives it), for a list that would otherwise look each person up.
     [[nodiscard]] QHash<QString, QX_UserBookEntity> getAllUserBookModelsByUserId();
@@ -85,4 +89,9 @@ private:
     [[nodiscard]] const QX_LookAlikeIndex &lookAlikes();
 
     QX_LookAlikeIndex lookAlikes_;
+    // The rows getOneUserBookModelWithUserId read (an absent one as the empty record), while the
+    // book's write count is rowsVersion_.
+    QHash<QString, QX_UserBookEntity> rows_;
+    quint64 rowsVersion_ = 0;
+    quint64 rowReads_ = 0;
 };

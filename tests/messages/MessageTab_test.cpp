@@ -655,6 +655,56 @@ TEST_F(MessageTabTest, MarkMessageAsReadRecountsTheBadge) {
     EXPECT_EQ(recounts_, before + 1);
 }
 
+// A message reads its sender's user-book row at most once on its whole way with the list open
+// (the show filter, what its extension may say, the names, the desktop notice, the list's row):
+// once when the book changed since the row was last read, else not at all, whether it moves a
+// listed conversation, brings a new one in or comes in a circle. The rows show the names.
+TEST_F(MessageTabTest, AMessageReadsItsSendersUserBookRowOnce) {
+    AppDelegate::setUnreadSource({});
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    const QString circleId = QStringLiteral("1000000000003");
+    addPerson("25", t("周远"));
+    addPerson("26", "Wang Fang");
+    addPerson("29", t("韩梅"));
+    addPerson("30", t("李老师"));
+    addCircle("3", circleId, t("读书会"), "25");
+    service_->createGroup(t("读书会"), kPeer, {kMe, kPeer, kOther}, circleId);
+    deliver(kPeer, kMe, t("早"), singleExt("25", t("周远")));
+    deliver(kOther, kMe, "Morning", singleExt("26", "Wang Fang"));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{"Wang Fang|Morning|1", t("周远|早|1")}));
+
+    const struct {
+        bool bookChanged;  // somebody else's row was written just before
+        const char *from;
+        const char *to;
+        QString text;
+        EMMessageExt ext;
+        EMChatType type;
+        quint64 reads;
+        QStringList rows;
+    } cases[] = {
+        {true, kPeer, kMe, t("又来了"), singleExt("25", t("周远")), EMChatTypeChat, 1,
+         {t("周远|又来了|2"), "Wang Fang|Morning|1"}},
+        {false, kPeer, kMe, t("还在吗"), singleExt("25", t("周远")), EMChatTypeChat, 0,
+         {t("周远|还在吗|3"), "Wang Fang|Morning|1"}},
+        {false, "100029", kMe, t("新朋友"), singleExt("29", t("韩梅")), EMChatTypeChat, 1,
+         {t("韩梅|新朋友|1"), t("周远|还在吗|3"), "Wang Fang|Morning|1"}},
+        {true, kOther, "1000000000003", t("圈里说"), circleExt("26", "Wang Fang", circleId), EMChatTypeGroupChat, 1,
+         {t("读书会|圈里说|1"), t("韩梅|新朋友|1"), t("周远|还在吗|3"), "Wang Fang|Morning|1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        if (c.bookChanged) {
+            book()->updateUserIdWithDisturbListString("30", "0");
+        }
+        const quint64 before = book()->rowReadCount();
+        deliver(c.from, QString::fromLatin1(c.to), c.text, c.ext, c.type);
+        EXPECT_EQ(book()->rowReadCount() - before, c.reads);
+        EXPECT_EQ(rows(), c.rows);
+    }
+}
+
 // ---- the rows after a change -------------------------------------------------------------------
 
 // The list on a phone of each size, as a finger uses it: the rows on screen as they stand (no

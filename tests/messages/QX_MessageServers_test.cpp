@@ -150,8 +150,8 @@ TEST_F(ConversationList, PinnedFriendsAndCirclesHeadTheListInReverseOrder) {
 }
 
 // A message that comes in moves its conversation where the whole order would put it: to the top
-// of the ones not pinned when it is the newest, else the list is ordered again; a pinned one
-// stays among the pinned whatever its time.
+// of the ones not pinned when it is the newest, else to its place among them; a pinned one stays
+// among the pinned whatever its time.
 TEST_F(ConversationList, AMessageMovesItsConversationWhereTheOrderPutsIt) {
     QX_UserBookEntity pinned = person("31", "置顶");
     pinned.stick = "1";
@@ -169,7 +169,7 @@ TEST_F(ConversationList, AMessageMovesItsConversationWhereTheOrderPutsIt) {
     };
     const Step steps[] = {
         {"100034", 60, {"100031", "100034", "100032", "100033"}},
-        {"100033", 55, {"100031", "100034", "100033", "100032"}},  // older than the top: ordered again
+        {"100033", 55, {"100031", "100034", "100033", "100032"}},  // older than the top
         {"100031", 5, {"100031", "100034", "100033", "100032"}},
         {"100032", 70, {"100031", "100032", "100034", "100033"}},
     };
