@@ -551,9 +551,9 @@ void QX_EMChatManager::didLoginFromOtherDevice() {
 
 // ---- chat events -----------------------------------------------------------------------------
 
-void QX_EMChatManager::didUpdateConversationList(const QList<EMConversationPtr> &conversations) {
+void QX_EMChatManager::didUpdateConversationList(const EMConversationListChange &change) {
     if (auto *delegate = chatManagerDelegate_.get()) {
-        delegate->_didUpdateConversationList(conversations);
+        delegate->_didUpdateConversationList(change);
     }
 }
 

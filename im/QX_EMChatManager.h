@@ -35,7 +35,7 @@ class ViewController;
 class QX_EMChatManagerChatManagerDelegate {
 public:
     virtual ~QX_EMChatManagerChatManagerDelegate() = default;
-    virtual void _didUpdateConversationList(const QList<EMConversationPtr> &) {}
+    virtual void _didUpdateConversationList(const EMConversationListChange &) {}
     virtual void _didReceiveMessages(const QList<EMMessagePtr> &) {}
     virtual void _didReceiveCmdMessages(const QList<EMMessagePtr> &) {}
     virtual void _didReceiveHasReadAcks(const QList<EMMessagePtr> &) {}
@@ -249,7 +249,7 @@ public:
     void didAutoLoginWithError(const EMErrorOpt &error) override;
     void didLoginFromOtherDevice() override;
 
-    void didUpdateConversationList(const QList<EMConversationPtr> &conversations) override;
+    void didUpdateConversationList(const EMConversationListChange &change) override;
     void didReceiveMessages(const QList<EMMessagePtr> &messages) override;
     void didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override;
     void didReceiveHasReadAcks(const QList<EMMessagePtr> &messages) override;

@@ -354,8 +354,10 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
     store->saveMessage(m);
     if (isNew) {
-        const QList<EMConversationPtr> all = getAllConversations();
-        delegates_.forEach([&](EMChatManagerDelegate *d) { d->didUpdateConversationList(all); });
+        QPointer<EMChatManager> self(this);
+        const EMConversationListChange change(
+            [self] { return self ? self->getAllConversations() : QList<EMConversationPtr>(); });
+        delegates_.forEach([&](EMChatManagerDelegate *d) { d->didUpdateConversationList(change); });
     }
     const QList<EMMessagePtr> list{m};
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveMessages(list); });

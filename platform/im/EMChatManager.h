@@ -9,15 +9,34 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class EMClient;
 class EMMessageStore;
+
+// The account's conversations after their list changed (a conversation came), read when first
+// asked for: reading every conversation costs as much as there are, and a listener may not look.
+class EMConversationListChange {
+public:
+    explicit EMConversationListChange(std::function<QList<EMConversationPtr>()> read) : read_(std::move(read)) {}
+    // Newest activity first, as EMChatManager::getAllConversations gives them then.
+    [[nodiscard]] const QList<EMConversationPtr> &conversations() const {
+        if (!conversations_) {
+            conversations_ = read_ ? read_() : QList<EMConversationPtr>();
+        }
+        return *conversations_;
+    }
+
+private:
+    std::function<QList<EMConversationPtr>()> read_;
+    mutable std::optional<QList<EMConversationPtr>> conversations_;
+};
 
 // Chat events. Every method has an empty default; all are called on the main thread.
 class EMChatManagerDelegate {
 public:
     virtual ~EMChatManagerDelegate() = default;
-    virtual void didUpdateConversationList(const QList<EMConversationPtr> &) {}
+    virtual void didUpdateConversationList(const EMConversationListChange &) {}
     virtual void didReceiveMessages(const QList<EMMessagePtr> &) {}
     virtual void didReceiveCmdMessages(const QList<EMMessagePtr> &) {}
     virtual void didReceiveHasReadAcks(const QList<EMMessagePtr> &) {}
