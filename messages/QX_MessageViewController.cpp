@@ -180,35 +180,55 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
     }
     QX_MessageVCManager *manager = messageVCMgr();
     // The list on screen is the one to move in (a deletion changed it since the last reload).
-    manager->messArray() = messageView_->messageArr();
+    const QList<EMConversationPtr> before = messageView_->messageArr();
+    manager->messArray() = before;
     messageServers()->setRowSources(&manager->rowSources());
     TableView *table = messageView_->msgTableView();
-    QList<EMConversationPtr> &shown = messageView_->messageArr();
+    QSet<const EMConversation *> placed;
     bool rebuilt = false;
+    QX_MessageVCManager::Placement last;
     for (const EMMessagePtr &message : std::as_const(lastOfEach)) {
-        const QX_MessageVCManager::Placement placement = manager->moveConversationOfMessage(message);
-        rebuilt = rebuilt || placement.rebuilt;
-        if (rebuilt || placement.to < 0) {
-            continue;
+        last = manager->moveConversationOfMessage(message);
+        rebuilt = rebuilt || last.rebuilt;
+        if (!rebuilt && last.to >= 0) {
+            placed.insert(manager->messArray().at(last.to).get());
         }
-        // The table follows each step: the rows on screen that did not change stay as they are,
-        // and only the conversation's own row is drawn again.
-        const EMConversationPtr conversation = manager->messArray().at(placement.to);
-        if (placement.from == placement.to) {
-            table->reloadRows({IndexPath{0, placement.to}});
-            continue;
-        }
-        if (placement.from >= 0) {
-            shown.removeAt(placement.from);
-            table->deleteRows({IndexPath{0, placement.from}});
-        }
-        shown.insert(placement.to, conversation);
-        table->insertRows({IndexPath{0, placement.to}});
     }
+    const QList<EMConversationPtr> &after = manager->messArray();
     if (rebuilt) {
-        messageView_->setMessageArr(manager->messArray());
+        messageView_->setMessageArr(after);
         table->reloadData();
+        return;
     }
+    if (placed.isEmpty()) {
+        return;
+    }
+    // The table is told once for the whole turn: the rows on screen that did not change stay as
+    // they are, and only the rows of the conversations placed are drawn again.
+    if (placed.size() == 1 && last.from == last.to) {
+        messageView_->setMessageArr(after);
+        table->reloadRows({IndexPath{0, last.to}});
+        return;
+    }
+    QList<IndexPath> gone;
+    for (int row = 0; row < before.size(); ++row) {
+        if (placed.contains(before.at(row).get())) {
+            gone.append(IndexPath{0, row});
+        }
+    }
+    QList<IndexPath> come;
+    QList<EMConversationPtr> stayed;
+    for (int row = 0; row < after.size(); ++row) {
+        if (placed.contains(after.at(row).get())) {
+            come.append(IndexPath{0, row});
+        } else {
+            stayed.append(after.at(row));
+        }
+    }
+    messageView_->setMessageArr(stayed);
+    table->deleteRows(gone);
+    messageView_->setMessageArr(after);
+    table->insertRows(come);
 }
 
 void QX_MessageViewController::redrawRowsShowing(const QStringList &userIds, const QString &chatId) {
