@@ -140,8 +140,9 @@ QX_MessageVCManager::Placement QX_MessageVCManager::moveConversationOfMessage(co
     messArray_.insert(placement.to, conversation);
     // The client's own order: newest first.
     conversations_.removeOne(conversation);
-    const auto inClientOrder = std::partition_point(conversations_.begin(), conversations_.end(),
-                                                    [&](const EMConversationPtr &other) { return latestTime(other) > time; });
+    const auto inClientOrder = std::partition_point(
+        conversations_.begin(), conversations_.end(),
+        [&](const EMConversationPtr &other) { return latestTime(other) > time; });
     conversations_.insert(inClientOrder, conversation);
     return placement;
 }

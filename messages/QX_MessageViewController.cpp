@@ -217,18 +217,13 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
         }
     }
     QList<IndexPath> come;
-    QList<EMConversationPtr> stayed;
     for (int row = 0; row < after.size(); ++row) {
         if (placed.contains(after.at(row).get())) {
             come.append(IndexPath{0, row});
-        } else {
-            stayed.append(after.at(row));
         }
     }
-    messageView_->setMessageArr(stayed);
-    table->deleteRows(gone);
     messageView_->setMessageArr(after);
-    table->insertRows(come);
+    table->deleteAndInsertRows(gone, come);
 }
 
 void QX_MessageViewController::redrawRowsShowing(const QStringList &userIds, const QString &chatId) {

@@ -552,6 +552,26 @@ void TableView::reloadSections(const QList<int> &sections) {
 void TableView::insertRows(const QList<IndexPath> &paths) {
     ensureLayout();
     hideSwipeActions();
+    addRows(paths);
+    finishRowChange();
+}
+
+void TableView::deleteRows(const QList<IndexPath> &paths) {
+    ensureLayout();
+    hideSwipeActions();
+    removeRows(paths);
+    finishRowChange();
+}
+
+void TableView::deleteAndInsertRows(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted) {
+    ensureLayout();
+    hideSwipeActions();
+    removeRows(deleted);
+    addRows(inserted);
+    finishRowChange();
+}
+
+void TableView::addRows(const QList<IndexPath> &paths) {
     QList<IndexPath> sorted = paths;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -577,18 +597,9 @@ void TableView::insertRows(const QList<IndexPath> &paths) {
         }
     }
     visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
-    // The data source decides: a count that does not match what was inserted rebuilds all.
-    if (!countsMatchDataSource()) {
-        reloadData();
-        return;
-    }
-    recomputeTops();
-    layoutContent();
 }
 
-void TableView::deleteRows(const QList<IndexPath> &paths) {
-    ensureLayout();
-    hideSwipeActions();
+void TableView::removeRows(const QList<IndexPath> &paths) {
     QList<IndexPath> sorted = paths;
     std::sort(sorted.begin(), sorted.end(), [](const IndexPath &a, const IndexPath &b) { return b < a; });
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -631,6 +642,10 @@ void TableView::deleteRows(const QList<IndexPath> &paths) {
     for (TableViewCell *cell : going) {
         enqueue(cell);
     }
+}
+
+void TableView::finishRowChange() {
+    // The data source decides: a count that does not match what was changed rebuilds all.
     if (!countsMatchDataSource()) {
         reloadData();
         return;

@@ -117,10 +117,10 @@ public:
 // fit), reloadSections() those of its sections, reloadRows() those of its rows, insertRows() only
 // those of the new rows; deleteRows() asks none.
 //
-// insertRows/deleteRows/reloadRows change the table in place: the content offset stays, the cells
-// on screen whose rows did not change stay as they are (moved to their rows' new places), and the
-// data source is asked only for the cells of new and reloaded rows that are on screen, and of rows
-// that the change brought into view.
+// insertRows/deleteRows/deleteAndInsertRows/reloadRows change the table in place: the content
+// offset stays, the cells on screen whose rows did not change stay as they are (moved to their
+// rows' new places), and the data source is asked only for the cells of new and reloaded rows that
+// are on screen, and of rows that the change brought into view.
 //
 // Layout of the content, top to bottom: tableHeaderView, then per section header, rows, footer,
 // then tableFooterView. Plain style keeps a section's header pinned at the top while its rows
@@ -184,6 +184,10 @@ public:
     // paths are the rows' places after the insertion, deleted ones their places before.
     void insertRows(const QList<IndexPath> &paths);
     void deleteRows(const QList<IndexPath> &paths);
+    // Both as one change (rows moved): `deleted` are places before it, `inserted` places after it,
+    // and the data source reports the counts after both. The table lays out once, so no row is
+    // asked for that only the deletion would have brought into view.
+    void deleteAndInsertRows(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted);
 
     [[nodiscard]] int numberOfSections() const;
     [[nodiscard]] int numberOfRows(int section) const;
@@ -277,6 +281,12 @@ private:
     void recomputeTops() const;
     [[nodiscard]] int askHeight(const IndexPath &path) const;
     [[nodiscard]] bool countsMatchDataSource();
+    // The parts of insertRows and deleteRows: the rows' heights, the cells on screen and the
+    // selection follow the change; finishRowChange lays the table out (or reloads it when the
+    // data source's counts do not match).
+    void addRows(const QList<IndexPath> &paths);
+    void removeRows(const QList<IndexPath> &paths);
+    void finishRowChange();
     void recycle(TableViewCell *cell);
     void enqueue(TableViewCell *cell);
     void recycleAll();

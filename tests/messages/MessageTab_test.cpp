@@ -842,6 +842,84 @@ TEST_P(MessageTabOnPhones, ANewConversationComesInAtItsPlaceAndEveryRowStaysItsO
                                    t("韩梅|早|")}));
 }
 
+// A burst from people listed and not listed, handed over in one turn: each conversation comes in or
+// moves where the order puts it (one caught up from before others in the middle), the table draws
+// only their rows that are on screen, once, and every other row on screen stays the cell it was;
+// afterwards each row opens its own chat.
+TEST_P(MessageTabOnPhones, ABurstOfListedAndNewConversationsDrawsOnlyTheirRows) {
+    addPerson("25", t("周远"));
+    book()->updateUserIdWithStickString("25", "1");
+    QStringList names{t("周远")};
+    for (int id = 30; id <= 39; ++id) {
+        const QString account = QStringLiteral("1000%1").arg(id);
+        ASSERT_FALSE(service_->createAccount(account, EMAccountRule::passwordForAccount(account)));
+        addPerson(QString::number(id), t("同学%1").arg(id));
+    }
+    deliver(kPeer, kMe, t("置顶"), singleExt("25", t("周远")));
+    const qint64 first = Clock::nowMs();
+    for (int id = 30; id <= 36; ++id) {
+        deliver(QStringLiteral("1000%1").arg(id).toLatin1().constData(), kMe, t("第%1条").arg(id),
+                singleExt(QString::number(id), t("同学%1").arg(id)));
+    }
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("周远|置顶|1"), t("同学36|第36条|1"), t("同学35|第35条|1"), t("同学34|第34条|1"),
+                                   t("同学33|第33条|1"), t("同学32|第32条|1"), t("同学31|第31条|1"),
+                                   t("同学30|第30条|1")}));
+    toTop();
+    QHash<QString, QX_MessageCell *> before;
+    for (int row = 0; row < table()->numberOfRows(0); ++row) {
+        before.insert(tab_->messageView()->messageArr().at(row)->conversationId(), shown(row));
+    }
+    const int asked = table()->cellRequestCount();
+
+    QList<EMMessagePtr> burst;
+    qint64 stamp = Clock::nowMs();
+    const auto add = [&](const char *from, const QString &text, qint64 at) {
+        const QString id = QString::fromLatin1(from).mid(4);
+        auto message = EMMessage::create(kMe, QString::fromLatin1(from), kMe, EMTextMessageBody{text},
+                                         singleExt(id, t("同学%1").arg(id)));
+        message->timestamp = at;
+        burst.append(message);
+    };
+    add("100030", t("旧的动了"), stamp += 1000);
+    add("100037", t("新来的"), stamp += 1000);
+    // Caught up: sent just after 同学32's message, before 同学33's.
+    add("100038", t("补发"), first + 3 * 60'000 + 30'000);
+    add("100032", t("中间的"), stamp += 1000);
+    add("100039", t("最新"), stamp += 1000);
+    ASSERT_FALSE(service_->deliverMessagesTogether(burst));
+    settle();
+
+    const QStringList after{kPeer,    "100039", "100032", "100037", "100030", "100036",
+                            "100035", "100034", "100033", "100038", "100031"};
+    QStringList listed;
+    for (const EMConversationPtr &conversation : tab_->messageView()->messageArr()) {
+        listed << conversation->conversationId();
+    }
+    ASSERT_EQ(listed, after);
+    const QSet<QString> placed{"100039", "100032", "100037", "100030", "100038"};
+    int placedOnScreen = 0;
+    for (int row = 0; row < after.size(); ++row) {
+        if (!shown(row)) {
+            continue;
+        }
+        if (placed.contains(after.at(row))) {
+            ++placedOnScreen;
+        } else if (before.value(after.at(row))) {
+            EXPECT_EQ(shown(row), before.value(after.at(row))) << after.at(row).toStdString() << " stays as it was";
+        }
+    }
+    EXPECT_EQ(table()->cellRequestCount() - asked, placedOnScreen) << "only the rows placed, once";
+    EXPECT_EQ(rows(), (QStringList{t("周远|置顶|1"), t("同学39|最新|1"), t("同学32|中间的|2"), t("同学37|新来的|1"),
+                                   t("同学30|旧的动了|2"), t("同学36|第36条|1"), t("同学35|第35条|1"),
+                                   t("同学34|第34条|1"), t("同学33|第33条|1"), t("同学38|补发|1"),
+                                   t("同学31|第31条|1")}));
+    for (int row = 0; row < after.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(openedBy(row), after.at(row));
+    }
+}
+
 // The server answers about people whom nothing named: each answer draws again only the rows that
 // show that person (their one-to-one chat, named by the answer; for a circle's member list, the
 // chats of its members). A swipe open on another row stays open, and its "删除" deletes that row's

@@ -114,6 +114,25 @@ TEST_F(TableViewChangesTest, ChangesKeepTheCellsOfUnchangedRowsAndAskOnlyForNewO
             t.deleteRows(paths);
         };
     };
+    // Rows moved as one change: the items at `from` (places before) taken out, then `to` (places
+    // after) filled in ascending order with those items, in order, or new items (1000 + place).
+    const auto move = [](QList<int> from, QList<int> to) {
+        return [from, to](ChangingItems &data, TableView &t) {
+            QList<int> taken;
+            QList<IndexPath> deleted;
+            for (int i = int(from.size()) - 1; i >= 0; --i) {
+                taken.prepend(data.items[size_t(from[i])]);
+                data.remove(from[i]);
+                deleted.append({0, from[i]});
+            }
+            QList<IndexPath> inserted;
+            for (int i = 0; i < to.size(); ++i) {
+                data.insert(to[i], i < taken.size() ? taken[i] : 1000 + to[i]);
+                inserted.append({0, to[i]});
+            }
+            t.deleteAndInsertRows(deleted, inserted);
+        };
+    };
     QList<int> thirty;
     for (int r = 0; r < 30; ++r) {
         thirty.append(r);
@@ -132,6 +151,11 @@ TEST_F(TableViewChangesTest, ChangesKeepTheCellsOfUnchangedRowsAndAskOnlyForNewO
              t.reloadRows({{0, 3}});
          },
          1, {2003}},
+        {"a visible row moved to the top", 0, move({5}, {0}), 1, {5}},
+        {"a row below the view moved to the top", 0, move({200}, {0}), 1, {}},
+        {"a visible row moved below the view", 0, move({2}, {100}), 1, {2}},
+        {"two rows moved to the top and a new one under them", 0, move({7, 150}, {0, 1, 2}), 3, {7}},
+        {"a row moved within a scrolled view", 2000, move({45}, {43}), 1, {45}},
         {"a row out of view reloaded", 0,
          [](ChangingItems &data, TableView &t) {
              data.items[200] = 2000;
