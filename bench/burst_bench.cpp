@@ -7,7 +7,9 @@
 // included; the desktop notices are off, as their own rules are measured elsewhere. Goal: the
 // burst into many rows within 1.5 times the burst into few, and at most 2 ms a message. The
 // conversation list is also measured with 5,000 messages waiting unread where the bursts come in,
-// against none.
+// against none; with 50 senders at once, listed or new to the list (and the new ones' look-ups
+// answered), at 100 and 1,000 conversations; and with one message at a time, counting the reads
+// of the sender's user-book row.
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "core/AppDelegate.h"
@@ -16,9 +18,11 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
+#include "im/QX_PersonNames.h"
 #include "messages/QX_MessageView.h"
 #include "messages/QX_MessageViewController.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/im/EMAccountRule.h"
@@ -409,5 +413,190 @@ BENCHMARK(BM_BurstOf50IntoConversationListWithUnread)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchIterations(kBurstIterations));
+
+// How many times the user book read a person's row from its file so far (-1 where the book does not
+// count them).
+template <typename Book>
+double userBookReads(Book *book) {
+    if constexpr (requires { book->rowReadCount(); }) {
+        return double(book->rowReadCount());
+    } else {
+        return -1;
+    }
+}
+
+// The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each)
+// and 50 more friends without one. Each burst is one message from each of 50 senders: the 50 whose
+// conversations stand oldest (the bottom rows, moved to the top; `kind` 0), or the 50 friends not
+// listed (50 new rows; kind 1), and the same whose person look-ups are then answered one after
+// the other, each as the look-up tells the screens (kind 2). Between bursts (not measured) the
+// new conversations go again and the list is read again. Goal: the new senders into 1,000 rows
+// within 2 times the listed ones, and flat from 100 to 1,000 rows.
+void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const int kind = int(state.range(1));
+    BurstPhone phone;
+    BurstPhone::addFriends(rows + kBurst);
+    QList<EMMessagePtr> history;
+    for (int i = 0; i < rows; ++i) {
+        history.append(phone.message(QString::number(1000 + i), false, phone.next++));
+    }
+    phone.importRead(history);
+    auto *tab = new QX_MessageViewController;
+    phone.openWindow(tab);
+    phone.window->repaint();
+    burstFlush();
+    TableView *table = tab->messageView()->msgTableView();
+    EMChatManager *chats = EMClient::sharedClient()->chatManager();
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+
+    BurstFigures figures;
+    double reads = 0;
+    for (auto _ : state) {
+        QStringList senders;
+        const QList<EMConversationPtr> &listed = tab->messageView()->messageArr();
+        for (int i = 0; i < kBurst; ++i) {
+            senders.append(kind == 0 ? QX_MessageFormat::userIdForAccount(
+                                           listed.at(listed.size() - kBurst + i)->conversationId())
+                                     : QString::number(1000 + rows + i));
+        }
+        QList<EMMessagePtr> burst;
+        for (const QString &sender : std::as_const(senders)) {
+            burst.append(phone.message(sender, false, phone.next++));
+        }
+        const QString lastConversation = burst.last()->from;
+        const int expectedRows = kind == 0 ? rows : rows + kBurst;
+        const auto painted = [&] {
+            const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
+            return !list.isEmpty() && list.first()->conversationId() == lastConversation &&
+                   table->numberOfRows(0) == expectedRows && list.size() == expectedRows &&
+                   table->cellForRow({0, 0}) != nullptr;
+        };
+        const double readsBefore = userBookReads(book);
+        measureBurst(state, phone, figures, [&] {
+            BurstPhone::arrive(burst);
+            if (kind != 2) {
+                return;
+            }
+            // The look-ups' answers come one by one after the burst.
+            for (int turn = 0; turn < 10000 && !painted(); ++turn) {
+                burstFlush();
+            }
+            for (const QString &sender : std::as_const(senders)) {
+                QX_UserBookEntity found;
+                found.userId = sender;
+                found.name = QStringLiteral("新同学%1").arg(sender);
+                QX_PersonNames::keepLookUpAnswer(sender, found);
+                NotificationCenter::defaultCenter().post(
+                    QStringLiteral("refreshMessageAction"), nullptr,
+                    {{QStringLiteral("userIds"), QStringList{sender}}, {QStringLiteral("chatId"), QString()}});
+                NotificationCenter::defaultCenter().post(QStringLiteral("refreshNavgationAction"));
+                burstFlush();
+            }
+        }, painted);
+        reads += userBookReads(book) - readsBefore;
+        if (kind != 0) {
+            state.PauseTiming();
+            for (const QString &sender : std::as_const(senders)) {
+                chats->deleteConversation(QX_MessageFormat::accountForUserId(sender), true);
+            }
+            tab->reloadList();
+            phone.window->repaint();
+            burstFlush();
+            state.ResumeTiming();
+        }
+    }
+    figures.report(state);
+    state.counters["user_book_reads_per_message"] =
+        userBookReads(book) < 0 ? -1 : reads / (double(qMax<qint64>(1, figures.bursts)) * kBurst);
+}
+BENCHMARK(BM_BurstOf50SendersIntoConversationList)
+    ->ArgNames({"rows", "kind"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchIterations(kBurstIterations));
+
+// The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
+// messages come one at a time, each handed over in a turn of its own and painted before the next,
+// each from the conversation that stands oldest (the bottom row, moved to the top): what the list
+// costs a message that comes alone, the hub's road included (desktop notices off), and how often
+// the sender's user-book row is read from the file on the way (each sender's first message since
+// the book was read: once at most). Twenty messages first, not measured. Goal: 1 ms a message.
+void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    BurstPhone phone;
+    phone.addConversations(rows);
+    auto *tab = new QX_MessageViewController;
+    phone.openWindow(tab);
+    phone.window->repaint();
+    burstFlush();
+    TableView *table = tab->messageView()->msgTableView();
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    bool shown = true;
+    // One message from the bottom row, painted; its time goes into the figures when given.
+    const auto oneMessage = [&](double *wallMs, double *cpuMs) {
+        const QList<EMConversationPtr> &listed = tab->messageView()->messageArr();
+        const EMMessagePtr message =
+            phone.message(QX_MessageFormat::userIdForAccount(listed.last()->conversationId()), false, phone.next++);
+        const QString conversation = message->from;
+        const auto painted = [&] {
+            const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
+            return !list.isEmpty() && list.first()->conversationId() == conversation &&
+                   table->cellForRow({0, 0}) != nullptr;
+        };
+        QElapsedTimer wall;
+        const double cpu = burstThreadCpuMs();
+        wall.start();
+        BurstPhone::arrive({message});
+        for (int turn = 0; turn < 10000 && !painted(); ++turn) {
+            burstFlush();
+        }
+        phone.window->repaint();
+        burstFlush();
+        if (wallMs) {
+            *wallMs = double(wall.nsecsElapsed()) / 1e6;
+            *cpuMs = burstThreadCpuMs() - cpu;
+        }
+        shown = shown && painted();
+    };
+    for (int i = 0; i < 20; ++i) {
+        oneMessage(nullptr, nullptr);
+    }
+
+    double wallMs = 0;
+    double cpuMs = 0;
+    double reads = 0;
+    qint64 messages = 0;
+    for (auto _ : state) {
+        const double readsBefore = userBookReads(book);
+        double ms = 0;
+        double cpu = 0;
+        oneMessage(&ms, &cpu);
+        state.SetIterationTime(ms / 1e3);
+        wallMs += ms;
+        cpuMs += cpu;
+        reads += userBookReads(book) - readsBefore;
+        ++messages;
+    }
+    if (!shown) {
+        state.SkipWithError("a message's row was not shown");
+    }
+    const double n = double(qMax<qint64>(1, messages));
+    state.counters["per_message_ms"] = wallMs / n;
+    state.counters["cpu_per_message_ms"] = cpuMs / n;
+    state.counters["user_book_reads_per_message"] = userBookReads(book) < 0 ? -1 : reads / n;
+}
+BENCHMARK(BM_OneMessageAtATimeIntoConversationList)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchIterations(200));
 
 }  // namespace

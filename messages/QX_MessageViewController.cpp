@@ -186,12 +186,13 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
     TableView *table = messageView_->msgTableView();
     QSet<const EMConversation *> placed;
     bool rebuilt = false;
-    QX_MessageVCManager::Placement last;
+    QX_MessageVCManager::Placement last;  // of the conversation placed last
     for (const EMMessagePtr &message : std::as_const(lastOfEach)) {
-        last = manager->moveConversationOfMessage(message);
-        rebuilt = rebuilt || last.rebuilt;
-        if (!rebuilt && last.to >= 0) {
-            placed.insert(manager->messArray().at(last.to).get());
+        const QX_MessageVCManager::Placement placement = manager->moveConversationOfMessage(message);
+        rebuilt = rebuilt || placement.rebuilt;
+        if (!rebuilt && placement.to >= 0) {
+            placed.insert(manager->messArray().at(placement.to).get());
+            last = placement;
         }
     }
     const QList<EMConversationPtr> &after = manager->messArray();
@@ -211,15 +212,22 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
         return;
     }
     QList<IndexPath> gone;
-    for (int row = 0; row < before.size(); ++row) {
-        if (placed.contains(before.at(row).get())) {
-            gone.append(IndexPath{0, row});
-        }
-    }
     QList<IndexPath> come;
-    for (int row = 0; row < after.size(); ++row) {
-        if (placed.contains(after.at(row).get())) {
-            come.append(IndexPath{0, row});
+    if (placed.size() == 1) {
+        if (last.from >= 0) {
+            gone.append(IndexPath{0, last.from});
+        }
+        come.append(IndexPath{0, last.to});
+    } else {
+        for (int row = 0; row < before.size(); ++row) {
+            if (placed.contains(before.at(row).get())) {
+                gone.append(IndexPath{0, row});
+            }
+        }
+        for (int row = 0; row < after.size(); ++row) {
+            if (placed.contains(after.at(row).get())) {
+                come.append(IndexPath{0, row});
+            }
         }
     }
     messageView_->setMessageArr(after);
