@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -48,7 +49,23 @@ class XmppEventLog final : public EMClientDelegate,
                            public EMContactManagerDelegate,
                            public EMCallManagerDelegate {
 public:
+    XmppEventLog() = default;
+    XmppEventLog(const XmppEventLog &) = delete;
+    XmppEventLog &operator=(const XmppEventLog &) = delete;
+    // A log that goes before its clients (a test's own, while the fixture's clients sign out in its
+    // teardown) hears nothing more: what came later would be written into a log that is gone.
+    ~XmppEventLog() override {
+        for (const QPointer<EMClient> &client : clients_) {
+            if (!client) continue;
+            client->removeDelegate(this);
+            client->chatManager()->removeDelegate(this);
+            client->groupManager()->removeDelegate(this);
+            client->contactManager()->removeDelegate(this);
+            client->callManager()->removeDelegate(this);
+        }
+    }
     void listen(EMClient *client) {
+        clients_.append(client);
         client->addDelegate(this);
         client->chatManager()->addDelegate(this);
         client->groupManager()->addDelegate(this);
@@ -98,6 +115,9 @@ public:
     QList<EMMessagePtr> commands;
     int deliveredAcks = 0;  // receipts that marked something delivered
     EMCallSessionPtr lastCall;
+
+private:
+    QList<QPointer<EMClient>> clients_;
 };
 
 // A client that is not ours, as a standard XMPP client or someone's script would be: a bare
