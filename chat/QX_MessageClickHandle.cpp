@@ -232,13 +232,23 @@ void QX_MessageClickHandle::imageMsgClicked(const EMMessagePtr &message, QX_Base
     });
 }
 
-void QX_MessageClickHandle::showMissingPicture(const EMMessagePtr &message, QX_BaseViewController *viewController,
-                                               const QString &imgOrFId) {
+namespace {
+
+// The viewer opened at the tapped picture of the chat `imgOrFId`.
+QX_EMImageViewController *viewerAt(const EMMessagePtr &message, const QString &imgOrFId) {
     const EMImageMessageBody *body = message->bodyAs<EMImageMessageBody>();
     auto *viewer = new QX_EMImageViewController;
     viewer->friendId = imgOrFId;
     viewer->currentLocalImage = body->localPath;
     viewer->currentImage = body->remotePath;
+    return viewer;
+}
+
+}  // namespace
+
+void QX_MessageClickHandle::showMissingPicture(const EMMessagePtr &message, QX_BaseViewController *viewController,
+                                               const QString &imgOrFId) {
+    auto *viewer = viewerAt(message, imgOrFId);
     // No pages of the other pictures: the viewer would open at one of them as if it were this one.
     viewController->presentViewController(viewer, false);
     viewer->showNoticeView(QX_EMFileManager::kDownloadFailed);
@@ -246,11 +256,7 @@ void QX_MessageClickHandle::showMissingPicture(const EMMessagePtr &message, QX_B
 
 void QX_MessageClickHandle::showPictures(const EMMessagePtr &message, QX_BaseViewController *viewController,
                                          const QString &imgOrFId) {
-    const EMImageMessageBody *body = message->bodyAs<EMImageMessageBody>();
-    auto *viewer = new QX_EMImageViewController;
-    viewer->friendId = imgOrFId;
-    viewer->currentLocalImage = body->localPath;
-    viewer->currentImage = body->remotePath;
+    auto *viewer = viewerAt(message, imgOrFId);
     // Only well-formed entries reach the viewer: a damaged setting shows fewer pages, never a crash.
     QVariantList pictures;
     const QVariantList stored = UserDefaults::standard().arrayForKey(imgOrFId + QStringLiteral("images"));
