@@ -1,8 +1,11 @@
 // Opening a conversation that holds 100,000 messages and loading the newest 30, as the chat
-// screen does when it opens; and the conversation list's latest message and unread count.
+// screen does when it opens; the conversation list's latest message and unread count; and one
+// message written into that store, as each message sent or taken in is before anything else
+// happens to it.
 #include "platform/foundation/Container.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
 
 #include <benchmark/benchmark.h>
@@ -92,5 +95,26 @@ void BM_ConversationListSummary(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ConversationListSummary)->Unit(benchmark::kMillisecond);
+
+// One received text written into the store on its own, as the live stream takes a message in
+// (its row, its indexes, its conversation's count, one commit). A round trip between two phones
+// has four such writes on its way: each side keeps what it sends before the wire and what it
+// takes in before anyone hears of it.
+void BM_StoreOneMessage(benchmark::State &state) {
+    Fixture &f = fixture();
+    EMClient client(&f.service);
+    client.loginWithUsername(kOwner, QStringLiteral("pw"), {});
+    const std::shared_ptr<EMMessageStore> store = client.store();
+    // A conversation of its own, read (the summary above counts the others' unread).
+    const QString peer = QStringLiteral("100003");
+    qint64 n = 0;
+    for (auto _ : state) {
+        auto m = EMMessage::create(peer, peer, kOwner, EMTextMessageBody{QStringLiteral("回 %1").arg(++n)});
+        m->direction = EMMessageDirectionReceive;
+        m->isRead = true;
+        if (!store->saveMessage(m)) state.SkipWithError("not saved");
+    }
+}
+BENCHMARK(BM_StoreOneMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -134,6 +134,13 @@ struct XmppConnection::Bridge {
             // resumed stream); unread, it would cost a formatted line per stanza.
             static_cast<xmpp_log_t *>(self->logger_)->handler = nullptr;
             self->everConnected_ = true;
+            // The server counts a new session's stanzas from its stream-management request, which
+            // the library makes before it reports the session; a resumed stream goes on with the
+            // library's count, which is not ours.
+            if (self->resumed_) self->stopCounting();
+            self->written_ = 0;
+            self->acknowledged_ = 0;
+            self->countedFrom_ = 0;
             self->reportState(true, Failure::None);
             // What was sent while the stream was down goes now, in order.
             for (const QByteArray &xml : self->held_) self->sendNow(xml);
@@ -142,6 +149,8 @@ struct XmppConnection::Bridge {
         }
         if (event == XMPP_CONN_RAW_CONNECT) return;
         self->socket_ = -1;
+        // What waited for an acknowledgement is asked again on the next stream.
+        self->stopCounting();
         if (!self->closing_ && self->everConnected_) {
             // Stanzas queued but not yet written when the socket broke are neither on the wire
             // nor among those the library sends again on a resumed stream: they go again first
@@ -170,7 +179,10 @@ struct XmppConnection::Bridge {
         // Stream management's requests and answers (one of each for about every stanza either
         // side sends) are the library's business: handed on, each would wake the owner's thread
         // and open a store transaction for nothing.
-        if (qstrcmp(xmpp_stanza_get_ns(stanza), kStreamManagementNs) == 0) return 1;
+        if (qstrcmp(xmpp_stanza_get_ns(stanza), kStreamManagementNs) == 0) {
+            self->streamManagementElement(stanza);
+            return 1;
+        }
         self->deliverStanza(elementFromStanza(stanza));
         return 1;
     }
@@ -360,6 +372,7 @@ void XmppConnection::reportState(bool connected, Failure failure) {
 }
 
 void XmppConnection::startConnect() {
+    stopCounting();
     authFailed_ = false;
     resumed_ = false;
     static_cast<xmpp_log_t *>(logger_)->handler = &Bridge::onLog;
@@ -440,4 +453,51 @@ void XmppConnection::sendNow(const QByteArray &xml) {
     if (!stanza) return;
     xmpp_send(conn_, stanza);
     xmpp_stanza_release(stanza);
+    ++written_;
+}
+
+void XmppConnection::whenAcknowledged(std::function<void()> acknowledged, std::function<void()> unknown) {
+    post([this, acknowledged = std::move(acknowledged), unknown = std::move(unknown)](xmpp_conn_t *) mutable {
+        if (closing_) return;
+        // The library asks for an acknowledgement after each stanza once the server enabled
+        // stream management; what was written before has none of its own.
+        if (!counting_ || !connected_ || written_ == countedFrom_) {
+            toOwner(std::move(unknown));
+            return;
+        }
+        if (qint32(acknowledged_ - written_) >= 0) toOwner(std::move(acknowledged));
+        else ackWaits_.push_back({written_, std::move(acknowledged), std::move(unknown)});
+    });
+}
+
+void XmppConnection::streamManagementElement(xmpp_stanza_t *stanza) {
+    const char *name = xmpp_stanza_get_name(stanza);
+    if (qstrcmp(name, "a") == 0) {
+        bool ok = false;
+        const quint32 handled = QByteArray(xmpp_stanza_get_attribute(stanza, "h")).toUInt(&ok);
+        if (!ok || !counting_) return;
+        // More than was written: the count is not the server's, and what it says cannot be read.
+        if (qint32(handled - written_) > 0) stopCounting();
+        else acknowledgedUpTo(handled);
+    } else if (qstrcmp(name, "enabled") == 0) {
+        counting_ = !resumed_;
+        countedFrom_ = written_;
+    } else if (qstrcmp(name, "failed") == 0 || qstrcmp(name, "resumed") == 0) {
+        stopCounting();
+    }
+}
+
+void XmppConnection::acknowledgedUpTo(quint32 handled) {
+    acknowledged_ = handled;
+    // The count wraps at 2^32 as the server's does.
+    while (!ackWaits_.empty() && qint32(handled - ackWaits_.front().needed) >= 0) {
+        toOwner(std::move(ackWaits_.front().acknowledged));
+        ackWaits_.pop_front();
+    }
+}
+
+void XmppConnection::stopCounting() {
+    counting_ = false;
+    for (AckWait &wait : ackWaits_) toOwner(std::move(wait.unknown));
+    ackWaits_.clear();
 }

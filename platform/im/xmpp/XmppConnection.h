@@ -47,6 +47,10 @@ public:
 
     void send(const XmlElement &stanza) override;
     void sendRaw(const QByteArray &xml);
+    // Counted from the stanzas this connection wrote since the server enabled stream management
+    // on a new session (libstrophe asks for an acknowledgement after each of them); a resumed
+    // stream's count is the library's, so its waits are unknown until the next new session.
+    void whenAcknowledged(std::function<void()> acknowledged, std::function<void()> unknown) override;
 
     // The element of a stanza the protocol library parsed, as the stream hands it on.
     [[nodiscard]] static XmlElement elementFromStanza(_xmpp_stanza_t *stanza);
@@ -64,6 +68,11 @@ private:
     void toOwner(std::function<void()> event);
     void drainInbox();
     void reportState(bool connected, Failure failure);
+    // Stream management's answers on the protocol thread: the counting starts, an acknowledgement
+    // came, or the count can no longer be trusted (every wait then unknown).
+    void streamManagementElement(_xmpp_stanza_t *stanza);
+    void acknowledgedUpTo(quint32 handled);
+    void stopCounting();
 
     // The library's callbacks (protocol thread).
     struct Bridge;
@@ -88,6 +97,19 @@ private:
     struct _xmpp_sm_t *smState_ = nullptr;
     bool closing_ = false;
     std::deque<QByteArray> held_;
+    // Acknowledgement waits: whether the stanzas written are counted as the server counts them,
+    // how many were written (from the session's start), and the waits with the count each needs,
+    // oldest first.
+    bool counting_ = false;
+    quint32 written_ = 0;
+    quint32 countedFrom_ = 0;     // written_ when the server enabled it
+    quint32 acknowledged_ = 0;    // the server's latest count
+    struct AckWait {
+        quint32 needed;
+        std::function<void()> acknowledged;
+        std::function<void()> unknown;
+    };
+    std::deque<AckWait> ackWaits_;
     // Events for the owner's thread, in order; a drain is queued when the first one comes.
     std::mutex inboxMutex_;
     std::deque<std::function<void()>> inbox_;

@@ -260,6 +260,24 @@ void XmppSession::sendIq(XmlElement iq, IqReply reply) {
 }
 
 void XmppSession::whenServerCaughtUp(std::function<void(bool failed)> done) {
+    if (!connection_) {
+        waitForPing(std::move(done));
+        return;
+    }
+    // The acknowledgement the stream asks for after each stanza says as much as a ping's answer,
+    // without a request and its answer more for the server per message.
+    const quint64 key = nextAckWait_++;
+    waitingForAck_.insert(key, std::move(done));
+    connection_->whenAcknowledged(
+        [this, key] {
+            if (auto callback = waitingForAck_.take(key)) callback(false);
+        },
+        [this, key] {
+            if (auto callback = waitingForAck_.take(key)) waitForPing(std::move(callback));
+        });
+}
+
+void XmppSession::waitForPing(std::function<void(bool failed)> done) {
     waitingForPing_.append(std::move(done));
     if (!pingInFlight_) sendPing();
 }
@@ -371,6 +389,8 @@ void XmppSession::failPendingIqs() {
     const auto waiting = std::exchange(waitingForPing_, {});
     for (const auto &callback : waiting) callback(true);
     pingInFlight_ = false;
+    const auto waitingForAck = std::exchange(waitingForAck_, {});
+    for (const auto &callback : waitingForAck) callback(true);
 }
 
 QJsonObject XmppSession::state(const QString &key) const {

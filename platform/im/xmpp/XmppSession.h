@@ -65,8 +65,9 @@ public:
 
     void send(const XmlElement &stanza);
     void sendIq(XmlElement iq, IqReply reply);
-    // Calls `done` once the server has dealt with everything sent before this call (an answered
-    // ping); `failed` tells whether the stream was lost before that.
+    // Calls `done` once the server has dealt with everything sent before this call: the stream's
+    // acknowledgement of it where stream management counts it, else an answered ping; `failed`
+    // tells whether the stream was lost before that.
     void whenServerCaughtUp(std::function<void(bool failed)> done);
 
     // Per-account state kept between runs (the roster snapshot, the commands acted on).
@@ -109,6 +110,7 @@ private:
     void askServerTime();
     void failPendingIqs();
     void sendPing();
+    void waitForPing(std::function<void(bool failed)> done);
     [[nodiscard]] QString stateFile() const;
     void loadState();
     void saveState();
@@ -131,6 +133,10 @@ private:
     QHash<QString, IqReply> pendingIqs_;
     quint64 nextId_ = 1;
     QList<std::function<void(bool failed)>> waitingForPing_;
+    // Waits on the stream's acknowledgement, by key (the stream's answer names the key: a wait
+    // ended meanwhile, at a sign-out, is not answered twice).
+    QHash<quint64, std::function<void(bool failed)>> waitingForAck_;
+    quint64 nextAckWait_ = 0;
     bool pingInFlight_ = false;
     bool answeredIq_ = false;
     // The sign-in under way: its caller, and how long it may take.

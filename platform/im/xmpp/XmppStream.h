@@ -3,6 +3,7 @@
 #include "platform/im/xmpp/XmlElement.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,16 @@ public:
     virtual void disconnect() = 0;
     [[nodiscard]] virtual bool isConnected() const = 0;
     virtual void send(const XmlElement &stanza) = 0;
+    // Stream management's acknowledgements, where this stream counts them: `acknowledged` runs on
+    // the owner's thread, in its place among the stanzas that arrive, once the server has
+    // acknowledged every stanza sent before this call. The server acknowledges in order, after it
+    // has dealt with what came before and sent what that made it send (a refusal comes first).
+    // Where the stream cannot tell (no stream management, a resumed stream, the stream down or
+    // lost first), `unknown` runs instead, likewise in its place, and the caller asks otherwise.
+    virtual void whenAcknowledged(std::function<void()> acknowledged, std::function<void()> unknown) {
+        Q_UNUSED(acknowledged)
+        if (unknown) unknown();
+    }
 
     // A new session begins on this stream (sign-in): nothing sent before belongs to it.
     virtual void sessionBegins() {}
