@@ -227,7 +227,9 @@ void XmppConnection::stopAfterQueuedJobs() {
 
 void XmppConnection::retire(std::unique_ptr<XmppConnection> connection) {
     if (!connection) return;
-    // Nothing more reaches the owner, whatever the thread still finds.
+    // Nothing more reaches the owner, whatever the thread still finds or the inbox still holds
+    // (an acknowledgement's wait names its session, which may be gone).
+    connection->retired_ = true;
     connection->onStanza = nullptr;
     connection->onConnected = nullptr;
     connection->onDropped = nullptr;
@@ -319,6 +321,7 @@ void XmppConnection::deliverStanza(XmlElement element) {
 }
 
 void XmppConnection::toOwner(std::function<void()> event) {
+    if (retired_) return;
     {
         std::lock_guard lock(inboxMutex_);
         inbox_.push_back(std::move(event));
@@ -338,6 +341,7 @@ void XmppConnection::drainInbox() {
         events.swap(inbox_);
         drainQueued_ = false;
     }
+    if (retired_) return;
     QPointer<XmppConnection> self(this);
     const auto run = [&] {
         // An event may end this connection (a sign-out); what follows it is then dropped.

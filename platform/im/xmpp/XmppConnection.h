@@ -88,6 +88,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> stopped_{false};
     std::atomic<bool> connected_{false};
+    std::atomic<bool> retired_{false};
     std::atomic<int> socket_{-1};
     int wakeFd_ = -1;
     // Protocol-thread state.

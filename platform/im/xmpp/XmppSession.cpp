@@ -268,12 +268,15 @@ void XmppSession::whenServerCaughtUp(std::function<void(bool failed)> done) {
     // without a request and its answer more for the server per message.
     const quint64 key = nextAckWait_++;
     waitingForAck_.insert(key, std::move(done));
+    const QPointer<XmppSession> self(this);
     connection_->whenAcknowledged(
-        [this, key] {
-            if (auto callback = waitingForAck_.take(key)) callback(false);
+        [self, key] {
+            if (!self) return;
+            if (auto callback = self->waitingForAck_.take(key)) callback(false);
         },
-        [this, key] {
-            if (auto callback = waitingForAck_.take(key)) waitForPing(std::move(callback));
+        [self, key] {
+            if (!self) return;
+            if (auto callback = self->waitingForAck_.take(key)) self->waitForPing(std::move(callback));
         });
 }
 
