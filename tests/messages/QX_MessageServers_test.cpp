@@ -635,7 +635,8 @@ TEST_F(ConversationList, RetryResumesTheChainAtTheStepThatFailed) {
     const int before = completions;
     servers_->reqestIMDataWithmarkButtonActionWithUserBookURLString(userBook, groups, shield, shieldParameters);
     ASSERT_TRUE(server_.waitForRequests(1));
-    ui::processEvents(10);
+    // Its failure handled (an answer still on its way would land in the next step's chain).
+    ASSERT_TRUE(server_.waitUntilAllHandled());
     EXPECT_EQ(session_.loginType, 4u);
     EXPECT_EQ(completions, before);
 

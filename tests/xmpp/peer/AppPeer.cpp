@@ -862,8 +862,18 @@ void awaitNewTop(ViewController *top) {
 
 QString tapChatSettings() {
     NavigationController *stack = shownStack();
-    auto *chat = stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
-    QPushButton *button = chat ? chat->navigationButton() : nullptr;
+    QPointer<QX_EMChatMessageController> chat =
+        stack ? qobject_cast<QX_EMChatMessageController *>(stack->topViewController()) : nullptr;
+    // A chat just pushed is on top before it is shown (a loaded phone takes a few turns of its
+    // loop): its button is waited for while the chat stays on top.
+    QElapsedTimer shown;
+    shown.start();
+    while (chat && shown.elapsed() < 3000 && stack == shownStack() && stack->topViewController() == chat &&
+           !(chat->navigationButton() && chat->navigationButton()->isVisible())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QPushButton *button = chat && stack == shownStack() && stack->topViewController() == chat ? chat->navigationButton()
+                                                                                                : nullptr;
     if (!button || !button->isVisible()) {
         return QStringLiteral("error no chat settings button on screen");
     }
