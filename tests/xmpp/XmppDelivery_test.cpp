@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Container.h"
 #include "platform/im/EMMessageStore.h"
+#include "platform/im/xmpp/XmppConnection.h"
 #include "tests/support/WaitLimit.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
@@ -220,6 +221,48 @@ TEST_F(XmppDelivery, aSendTheServerRefusesFailsAndTheNextGoesThrough) {
     ASSERT_FALSE(sendAndWait(ann, text(kDelAnn, kDelBen, QStringLiteral("第二句"))));
     ASSERT_TRUE(waitFor([&] { return benLog.messages.size() == 2; }));
     EXPECT_EQ(delTexts(benLog.messages), (QStringList{QStringLiteral("第一句"), QStringLiteral("第二句")}));
+}
+
+// A wait for the server's acknowledgement names whoever waits, and a connection is let go of (a
+// sign-out, a restart) while waits are open: from then on nothing of it reaches anyone, neither
+// the acknowledgement nor the word that it will not come, also what it had queued already.
+TEST_F(XmppDelivery, aConnectionLetGoOfWhileSendsWaitForTheServerHandsNothingOver) {
+    open(kDelAnn);
+    auto connection = std::make_unique<XmppConnection>();
+    bool connected = false;
+    connection->onConnected = [&](bool) { connected = true; };
+    XmppStream::Settings s;
+    s.jid = kDelAnn + QLatin1Char('@') + settings_.domain;
+    s.password = EMAccountRule::passwordForAccount(kDelAnn);
+    s.resource = QStringLiteral("brevanto");
+    s.host = settings_.host;
+    s.port = settings_.port;
+    connection->open(s);
+    ASSERT_TRUE(waitFor([&] { return connected; }));
+    // Stream management enabled and counting: a first wait is answered by the acknowledgement.
+    // (Until the server's word that it counts comes, a wait is told it cannot be answered so.)
+    XmlElement presence(QStringLiteral("presence"));
+    bool counted = false;
+    for (int attempt = 0; attempt < 50 && !counted; ++attempt) {
+        connection->send(presence);
+        bool answered = false;
+        connection->whenAcknowledged([&] { answered = counted = true; }, [&] { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+    }
+    ASSERT_TRUE(counted);
+    int heard = 0;
+    for (int i = 0; i < 20; ++i) {
+        connection->send(presence);
+        connection->whenAcknowledged([&heard] { ++heard; }, [&heard] { ++heard; });
+    }
+    XmppConnection *const retired = connection.get();
+    XmppConnection::retire(std::move(connection));
+    ASSERT_TRUE(waitFor([&] { return retired->hasStopped(); }));
+    // Whatever the protocol thread handed over before it stopped was queued before this marker.
+    bool marker = false;
+    QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return marker; }));
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(XmppDelivery, aFreshDeviceRestoresWhatTheAccountSentFromTheArchive) {
