@@ -3,6 +3,7 @@
 #include "DesktopBus.h"
 #include "WaitLimit.h"
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 
 QString runOnDisplay(const QString &display, const QString &program, const QStringList &arguments) {
@@ -28,13 +29,19 @@ void showOnDisplay(QProcessEnvironment &environment, const QString &display) {
 }
 
 PrivateXServer::PrivateXServer() {
-    for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt) {
+    // Numbers 200 to 999, from a place of this process's own.
+    constexpr qint64 kFirst = 200;
+    constexpr qint64 kCount = 800;
+    const qint64 start = (QCoreApplication::applicationPid() * 37) % kCount;
+    for (int attempt = 0; attempt < 40 && display_.isEmpty(); ++attempt) {
+        const QString display = QLatin1Char(':') + QString::number(kFirst + (start + attempt * 53) % kCount);
         server_ = std::make_unique<QProcess>();
-        // -displayfd: the server picks a free number and writes it to standard output when ready.
+        // -displayfd: the server writes its number to standard output once it takes connections.
         const QString number = startAndReadFirstLine(
-            *server_, QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
-        const QString display = QLatin1Char(':') + number;
-        if (!number.isEmpty() && !runOnDisplay(display, "xdotool", {"getdisplaygeometry"}).isEmpty()) {
+            *server_, QStringLiteral("Xvfb"),
+            {display, "-displayfd", "1", "-screen", "0", "800x700x24", "-nolisten", "tcp"});
+        if (QLatin1Char(':') + number == display &&
+            !runOnDisplay(display, "xdotool", {"getdisplaygeometry"}).isEmpty()) {
             display_ = display;
         } else {
             stop();

@@ -17,10 +17,12 @@
 void showOnDisplay(QProcessEnvironment &environment, const QString &display);
 
 // An X server of the test's own (Xvfb on a free display number, no window manager), stopped with
-// the test; display() is empty when none could be started. A number it reports is used only once
-// a client reached it: two servers starting together beside a stale lock file (other test
-// processes start theirs at the same time) can both report the same number, and then only one of
-// them takes connections, so the loser is stopped and another one started.
+// the test; display() is empty when none could be started. Each server is asked for a number of
+// its own, spread by the test process's id, rather than left to pick the lowest free one: a server
+// looking for a free number makes its socket at each number it tries, which removes the socket of
+// a server other test processes started there at the same moment, and that server then takes no
+// connection. A taken number makes the server stop at once (it reads the number's lock first), and
+// a number is used only once a client reached it.
 class PrivateXServer final {
 public:
     PrivateXServer();
