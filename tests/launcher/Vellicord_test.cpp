@@ -152,7 +152,9 @@ TEST_F(VellicordHostTest, TheCollegePageGetsItsDataAndFunctionsAndOpensATutorFor
     // A second college page gets them again.
     evaluate(host->vellicordWebView(), "document.getElementById('next').click()");
     ASSERT_TRUE(waitForPage(host, "second.html", 1));
-    evaluate(host->vellicordWebView(), "call()");
+    // "call" closes the host, page and all: it runs after this evaluation has answered (the answer
+    // of a script that closed its own page may never come).
+    EXPECT_EQ(evaluate(host->vellicordWebView(), "setTimeout(call, 0), 1"), "1");
     ASSERT_TRUE(ui::waitFor([&] { return nav_->viewControllers().size() == 1; }, 10000, "host closed"));
 }
 
