@@ -764,11 +764,19 @@ QString openFromMessageTab(const QString &name) {
     if (!tab) {
         return QStringLiteral("error no quick-message tab");
     }
-    tab->reloadList();
-    const QStringList rows = messageTabRows(tab);
-    for (int row = 0; row < rows.size(); ++row) {
-        if (rows.at(row).section(QLatin1Char('|'), 0, 0) != name) {
-            continue;
+    // The list may move its rows while it is read (a message comes in): the row is looked for
+    // again until the cell under the tap is the named one.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        tab->reloadList();
+        const QStringList rows = messageTabRows(tab);
+        int row = -1;
+        for (int at = 0; at < rows.size() && row < 0; ++at) {
+            if (rows.at(at).section(QLatin1Char('|'), 0, 0) == name) {
+                row = at;
+            }
+        }
+        if (row < 0) {
+            return QStringLiteral("error no row named ") + name;
         }
         QPointer<TableView> table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
         if (!table) {
@@ -779,15 +787,18 @@ QString openFromMessageTab(const QString &name) {
         if (!table) {
             table = tab->messageView() ? tab->messageView()->msgTableView() : nullptr;
         }
-        QWidget *cell = table ? table->cellForRow(IndexPath{0, row}) : nullptr;
+        auto *cell = table ? qobject_cast<QX_MessageCell *>(table->cellForRow(IndexPath{0, row})) : nullptr;
         if (!cell) {
             return QStringLiteral("error row not drawn");
+        }
+        if (cell->friendNameLab()->text() != name) {
+            continue;
         }
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, cell->height() / 2));
         QCoreApplication::processEvents();
         return QStringLiteral("opened");
     }
-    return QStringLiteral("error no row named ") + name;
+    return QStringLiteral("error the row kept moving");
 }
 
 QString addressBook() {
