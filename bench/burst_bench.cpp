@@ -183,6 +183,8 @@ struct BurstPhone {
         store->endBatch();
     }
 
+    // The quick-message tab on screen, drawn once and settled.
+    QX_MessageViewController *openMessageTab();
     NavigationController *openWindow(ViewController *root) {
         window = std::make_unique<Window>(QSize(375, 667));
         auto *nav = new NavigationController(root);
@@ -327,15 +329,20 @@ BENCHMARK(BM_BurstOf50IntoOpenCircleChat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchIterations(kBurstIterations));
 
+QX_MessageViewController *BurstPhone::openMessageTab() {
+    auto *tab = new QX_MessageViewController;
+    openWindow(tab);
+    window->repaint();
+    burstFlush();
+    return tab;
+}
+
 // The quick-message tab on screen over the phone's conversations; each burst is 50 messages from
 // the five friends 1000 + `firstSender` onwards, in turn, and `between` runs after each burst, not
 // measured. The figures go into `state`.
 void burstIntoConversationList(benchmark::State &state, BurstPhone &phone, int firstSender,
                                const std::function<void(const QList<EMMessagePtr> &)> &between) {
-    auto *tab = new QX_MessageViewController;
-    phone.openWindow(tab);
-    phone.window->repaint();
-    burstFlush();
+    QX_MessageViewController *tab = phone.openMessageTab();
     TableView *table = tab->messageView()->msgTableView();
 
     BurstFigures figures;
@@ -442,10 +449,7 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
         history.append(phone.message(QString::number(1000 + i), false, phone.next++));
     }
     phone.importRead(history);
-    auto *tab = new QX_MessageViewController;
-    phone.openWindow(tab);
-    phone.window->repaint();
-    burstFlush();
+    QX_MessageViewController *tab = phone.openMessageTab();
     TableView *table = tab->messageView()->msgTableView();
     EMChatManager *chats = EMClient::sharedClient()->chatManager();
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
@@ -532,10 +536,7 @@ void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
     const int rows = int(state.range(0));
     BurstPhone phone;
     phone.addConversations(rows);
-    auto *tab = new QX_MessageViewController;
-    phone.openWindow(tab);
-    phone.window->repaint();
-    burstFlush();
+    QX_MessageViewController *tab = phone.openMessageTab();
     TableView *table = tab->messageView()->msgTableView();
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
     bool shown = true;
