@@ -14,7 +14,6 @@
 
 #include <QJsonObject>
 #include <QPointer>
-#include <atomic>
 
 const QString QX_SetupServers::kRequestFailure = QStringLiteral("数据请求失败！");
 const QString QX_SetupServers::kEmptyCache = QStringLiteral("暂无缓存");
@@ -110,22 +109,18 @@ void QX_SetupServers::logOut(Block success, Block failed) {
         return;
     }
 
-    // The sign-out is synchronous and may take its time; the root switch does not wait for it,
-    // and the worker does not wait for the main thread either (which may have stopped by then).
-    // The caller's block touches widgets, so it runs back on the main thread.
+    // The sign-out may take its time (the service acknowledges it); the root switch does not wait
+    // for it, and the worker waits for the service only: it neither holds the client, which may
+    // go meanwhile, nor waits for the main thread (which may have stopped by then). The client
+    // signs out back on the main thread, where the caller's block (it touches widgets) runs too.
     QPointer<EMClient> client = EMClient::sharedClient();
-    auto signedOut = std::make_shared<std::atomic<bool>>(false);
-    Dispatch::background(
-        [client, signedOut] {
-            if (EMClient *target = client.data()) {
-                *signedOut = !target->logout(true).has_value();
-            }
-        },
-        [signedOut, success = std::move(success)] {
-            if (*signedOut && success) {
-                success();
-            }
-        });
+    const EMClient::LogoutTicket ticket = client->beginLogout(true);
+    Dispatch::background([ticket] { EMClient::awaitLogout(ticket); },
+                         [client, ticket, success = std::move(success)] {
+                             if (client && !client->finishLogout(ticket).has_value() && success) {
+                                 success();
+                             }
+                         });
 
     AppDelegate *session = AppDelegate::shared();
     Window *window = session ? session->window.data() : Application::shared().keyWindow();

@@ -492,20 +492,25 @@ void QX_CallManger::answerCall() {
         return;
     }
     const QString sessionId = callSession_->sessionId;
-    EMCallManager *callManager = client()->callManager();
-    auto result = std::make_shared<EMErrorOpt>();
-    QPointer<QX_CallManger> self(this);
-    Dispatch::background([callManager, sessionId, result] { *result = callManager->answerCall(sessionId); },
-                         [self, result] {
-                             if (!self || !result->has_value()) {
-                                 return;
-                             }
-                             if ((*result)->code == EMErrorNetworkUnavailable) {
-                                 self->showAlert(QStringLiteral("没有网络连接"));
-                             } else {
-                                 self->hangupCallWithReason(EMCallEndReasonFailed);
-                             }
-                         });
+    // The answer goes after the tap's turn, from this thread: the messaging client lives here, and
+    // a worker holding it could outlive it, or wait for this thread while the app ends.
+    Dispatch::async(
+        [this, sessionId] {
+            // The call ended (and maybe another began) before its answer went.
+            if (!callSession_ || callSession_->sessionId != sessionId) {
+                return;
+            }
+            const EMErrorOpt error = client()->callManager()->answerCall(sessionId);
+            if (!error) {
+                return;
+            }
+            if (error->code == EMErrorNetworkUnavailable) {
+                showAlert(QStringLiteral("没有网络连接"));
+            } else {
+                hangupCallWithReason(EMCallEndReasonFailed);
+            }
+        },
+        this);
 }
 
 void QX_CallManger::stopAcallWithShowMessage(const QString &text) {

@@ -267,26 +267,44 @@ EMErrorOpt EMClient::logout(bool unbindDeviceToken) {
         signOut(unbindDeviceToken);
         return std::nullopt;
     }
-    const quint64 signIn = signIn_;
-    if (!loggedIn_ && !accountOpen_ && !signInUnderWay_) return std::nullopt;
-    if (loggedIn_) EMService::awaitSignOutAcknowledgement();
+    const LogoutTicket ticket = beginLogout(unbindDeviceToken);
+    if (!ticket.due) return std::nullopt;
+    awaitLogout(ticket);
     {
         QMutexLocker lock(&pendingMutex_);
-        pendingSignOut_ = PendingSignOut{signIn, unbindDeviceToken};
+        pendingSignOut_ = ticket;
     }
     // Posted to this object: dropped with it when the client is gone first.
     QMetaObject::invokeMethod(this, [this] { completePendingSignOut(); }, Qt::QueuedConnection);
     return std::nullopt;
 }
 
+EMClient::LogoutTicket EMClient::beginLogout(bool unbindDeviceToken) const {
+    LogoutTicket ticket;
+    ticket.signIn = signIn_;
+    ticket.due = loggedIn_ || accountOpen_ || signInUnderWay_;
+    ticket.acknowledged = loggedIn_;
+    ticket.unbindDeviceToken = unbindDeviceToken;
+    return ticket;
+}
+
+void EMClient::awaitLogout(const LogoutTicket &ticket) {
+    if (ticket.acknowledged) EMService::awaitSignOutAcknowledgement();
+}
+
+EMErrorOpt EMClient::finishLogout(const LogoutTicket &ticket) {
+    if (ticket.due && (loggedIn_ || accountOpen_ || attempt_) && ticket.signIn == signIn_)
+        signOut(ticket.unbindDeviceToken);
+    return std::nullopt;
+}
+
 void EMClient::completePendingSignOut() {
-    std::optional<PendingSignOut> pending;
+    std::optional<LogoutTicket> pending;
     {
         QMutexLocker lock(&pendingMutex_);
         pending = std::exchange(pendingSignOut_, std::nullopt);
     }
-    if (pending && (loggedIn_ || accountOpen_ || attempt_) && pending->signIn == signIn_)
-        signOut(pending->unbindDeviceToken);
+    if (pending) (void)finishLogout(*pending);
 }
 
 void EMClient::signOut(bool unbindDeviceToken) {

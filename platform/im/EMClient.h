@@ -99,6 +99,20 @@ public:
     // own sign-out is handed to its thread, where it completes with the next turn of the event
     // loop and before any later sign-in.
     EMErrorOpt logout(bool unbindDeviceToken);
+    // The same sign-out for a caller whose thread waits for the service while this client may go
+    // meanwhile (the app's logout): beginLogout() on the client's thread names the sign-in to
+    // end; awaitLogout() waits for the service's acknowledgement on any thread and touches no
+    // client; finishLogout() back on the client's thread ends that sign-in, unless another one
+    // began since. Only the client's thread ever holds the client.
+    struct LogoutTicket {
+        quint64 signIn = 0;
+        bool due = false;           // something to end: signed in, an account open, a sign-in under way
+        bool acknowledged = false;  // the service acknowledges the sign-out
+        bool unbindDeviceToken = false;
+    };
+    [[nodiscard]] LogoutTicket beginLogout(bool unbindDeviceToken) const;
+    static void awaitLogout(const LogoutTicket &ticket);
+    EMErrorOpt finishLogout(const LogoutTicket &ticket);
     // May be read from any thread.
     [[nodiscard]] bool isLoggedIn() const { return loggedIn_; }
     [[nodiscard]] bool isConnected() const;
@@ -174,12 +188,8 @@ private:
     std::atomic<quint64> signIn_ = 0;
     std::optional<SignInAttempt> attempt_;
     std::atomic<bool> signInUnderWay_ = false;
-    struct PendingSignOut {
-        quint64 signIn = 0;
-        bool unbindDeviceToken = false;
-    };
     QMutex pendingMutex_;
-    std::optional<PendingSignOut> pendingSignOut_;
+    std::optional<LogoutTicket> pendingSignOut_;
     bool autoLogin_ = false;
     // The automatic sign-in is posted and has not started.
     bool autoLoginQueued_ = false;

@@ -32,6 +32,7 @@
 #include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -494,6 +495,20 @@ TEST_F(CallManager, AnsweringAnIncomingVoiceCall) {
     ASSERT_TRUE(waitEnded(call));
     settle();
     EXPECT_EQ(records(kCallPeer), QStringList{"musice@musice;语音时长：00:05"});
+}
+
+// The answer waits for nothing on another thread: an app ending right after the tap waits for its
+// pool's threads without running its event loop, and nothing there waits for that loop. The answer
+// then goes from the window's thread.
+TEST_F(CallManager, AnAnswerLeavesNoThreadWaitingForTheWindow) {
+    const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+    // The app ends before its loop turns again after the tap (a finger's tap is taken in by a turn
+    // of the loop, so the button is clicked here directly).
+    view()->acceptBtn()->click();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "a worker waits for the window's thread";
+    ASSERT_TRUE(ui::waitFor([&] { return service_->callStatus(call) == EMCallSessionStatusAccepted; }));
+    EXPECT_TRUE(ui::waitFor([&] { return shown(view()->timeBtn()); }));
 }
 
 // What a finger meets at the middle of `widget` in the window is the widget (or a child of it),

@@ -4,6 +4,8 @@
 #include "account/QX_SetupServers.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/im/EMAccountRule.h"
+#include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -216,4 +218,29 @@ TEST_F(SetupServers, SlowSignOutLeavesTheMainThreadFree) {
     ack->answer.release();
     ASSERT_TRUE(ui::waitFor([&] { return successes == 1; }, 5000, "success block"));
     EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+}
+
+// The messaging client goes (another transport installed, the app ending its messaging) while the
+// logout waits for the service's acknowledgement: the waiting thread never held it, and the new
+// client signed in meanwhile stays signed in.
+TEST_F(SetupServers, AClientThatGoesWhileTheSignOutWaitsIsNotTouched) {
+    launchSignedIn();
+    const auto answer = std::make_shared<QSemaphore>();
+    const auto asked = std::make_shared<std::atomic<bool>>(false);
+    EMService::setSignOutAcknowledgement([answer, asked] {
+        *asked = true;
+        answer->tryAcquire(1, 10000);
+    });
+    int successes = 0;
+    QX_SetupServers::logOut([&] { ++successes; }, {});
+    ASSERT_TRUE(ui::waitFor([&] { return asked->load(); }, 5000, "sign-out under way"));
+    EMService::setSignOutAcknowledgement({});
+    EMClient::resetSharedClient();
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), QStringLiteral("110001"),
+                               EMAccountRule::passwordForAccount(QStringLiteral("110001"))));
+    answer->release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ui::processEvents(3);
+    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_EQ(successes, 0) << "no sign-out of the client that went";
 }

@@ -15,8 +15,8 @@ const QString kSignOutAlice = QStringLiteral("100001");
 const QString kSignOutBob = QStringLiteral("100002");
 }  // namespace
 
-// Signing out from a worker thread, as the app's logout does: the worker never waits for the
-// client's (main) thread, and the client's own sign-out follows on that thread.
+// Signing out from a worker thread: the worker never waits for the client's (main) thread, and
+// the client's own sign-out follows on that thread.
 class EMClientSignOutTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -516,7 +516,7 @@ TEST_F(IMTest, CallsAreAnsweredAndEndedWithEachReason) {
         EXPECT_EQ(incoming->sessionId, outgoing->sessionId);
         EXPECT_EQ(incoming->remoteUsername, kAlice);
 
-        // The answer is given from a worker queue, as the call screen does.
+        // The answer may be given from another thread: it runs on the client's while the caller waits.
         EMErrorOpt answer = EMError{};
         std::atomic<bool> answered{false};
         std::thread worker([&] {
@@ -584,7 +584,7 @@ TEST_F(IMTest, SignInChecksTheAccountAndPassword) {
     EXPECT_FALSE(signInAndWait(client, "123456", "pw"));
     EXPECT_EQ(client.currentUsername(), "123456");
     EXPECT_EQ(signInAndWait(client, kCarol, "pw" + kCarol)->code, EMErrorUserAlreadyLogin);
-    // Signing out from a worker queue, as the app's logout does.
+    // Signing out from a worker queue.
     EMErrorOpt result = EMError{};
     std::thread worker([&] { result = client.logout(true); });
     worker.join();
