@@ -2,6 +2,7 @@
 // incoming road (extension row, listener, badge), and the development server's commands (a system
 // notice, its revocation, a roll call) reach the phone through the messaging component.
 #include "tests/xmpp/XmppFixture.h"
+#include "tests/xmpp/XmppWiretap.h"
 #include "tests/support/Pictures.h"
 
 #include "calls/QX_CallManger.h"
@@ -30,6 +31,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/im/EMTransport.h"
 #include "platform/map/LocationService.h"
 #include "platform/ui/Application.h"
@@ -45,6 +47,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 namespace {
@@ -79,8 +82,13 @@ protected:
         PrivacyAccess::setStatus(PrivacyAccess::kLocation, PrivacyAccess::Status::Authorized);
         LocationService::setSource([] { return LocationCoordinate{31.23, 121.47}; });
 
-        // This phone: the app's shared client over its own XMPP transport, with the hub.
-        EMTransport::setDefaultTransport(new EMXmppTransport(settings_));
+        // This phone: the app's shared client over its own XMPP transport, with the hub; its
+        // streams go through a wiretap the test may listen in on.
+        XmppSettings phone = settings_;
+        wiretap_ = std::make_shared<XmppWiretap>(XmppStreams::server());
+        phone.streams = wiretap_;
+        XmppSessions::install(phone);
+        EMTransport::setDefaultTransport(new EMXmppTransport(phone));
         open(kXmppHubMe);
         beforeSignIn();
         ASSERT_FALSE(HasFatalFailure());
@@ -147,10 +155,17 @@ protected:
         return out;
     }
 
+    // The phone's signed-in session.
+    static XmppSession *phoneSession() {
+        const auto *transport = dynamic_cast<const EMXmppTransport *>(EMTransport::defaultTransport());
+        return transport ? XmppSessions::of(*transport, EMClient::sharedClient()) : nullptr;
+    }
+
     TestServer server_;
     std::unique_ptr<Window> window_;
     AppDelegate session_;
     QStringList heard_;
+    std::shared_ptr<XmppWiretap> wiretap_;
 };
 
 TEST_F(XmppHub, ASecondClientsMessageIsRecordedHeardAndCounted) {
@@ -451,6 +466,140 @@ TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHim
     EXPECT_TRUE(server_.requests("lomira-schedule-mobile2", "insertAttenceBymember.json").isEmpty());
 }
 
+// 周远 is 林晓's friend and both are in a circle from before her phone's first sign-in.
+class XmppHubForgedAnswers : public XmppHub {
+protected:
+    static inline const QString kCircle = QStringLiteral("1000000000211");
+    static inline const QString kForger = QStringLiteral("100030");
+
+    void beforeSignIn() override {
+        open(kXmppHubPeer);
+        ASSERT_TRUE(component().makeFriends(kXmppHubMe, kXmppHubPeer, QStringLiteral("林晓"), QStringLiteral("周远")));
+        ASSERT_TRUE(component().createCircle(kCircle, QStringLiteral("读书会"), {kXmppHubMe, kXmppHubPeer}));
+    }
+    static bool isRequest(const XmlElement &stanza) {
+        const QString type = stanza.attr(QStringLiteral("type"));
+        return stanza.name() == QLatin1String("iq") && (type == QLatin1String("get") || type == QLatin1String("set"));
+    }
+    // The answer a script would make up for `request`: a roster of the script's account alone, a
+    // time long past, an archive read to its end at a page of its own.
+    [[nodiscard]] QString forgedAnswerTo(const XmlElement &request) const {
+        QString payload;
+        if (request.child(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"))) {
+            payload = QStringLiteral("<query xmlns='jabber:iq:roster'><item jid='%1@%2' subscription='both'/></query>")
+                          .arg(kForger, settings_.domain);
+        } else if (request.child(QStringLiteral("time"), QStringLiteral("urn:xmpp:time"))) {
+            payload = QStringLiteral("<time xmlns='urn:xmpp:time'><utc>2001-01-01T00:00:00Z</utc><tzo>+00:00</tzo></time>");
+        } else if (request.child(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"))) {
+            payload = QStringLiteral("<fin xmlns='urn:xmpp:mam:2' complete='true'><set xmlns='http://jabber.org/protocol/rsm'>"
+                                     "<first>forged-first</first><last>forged-last</last></set></fin>");
+        }
+        return QStringLiteral("<iq type='result' id='%1' to='%2@%3/brevanto'>%4</iq>")
+            .arg(request.attr(QStringLiteral("id")), kXmppHubMe, settings_.domain, payload);
+    }
+    static void sendTo(EMClient *from, const QString &to, EMChatType type, const QString &body) {
+        auto m = EMMessage::create(to, from->currentUsername(), to, EMTextMessageBody{body});
+        m->chatType = type;
+        ASSERT_FALSE(sendAndWait(from, m));
+    }
+};
+
+// Another account's script answers each request of the phone's sign-in and catch-up (the roster,
+// the server's time, the archive of the account and of the circle) at the phone's address, before
+// the server does: the answers are not the server's, and change nothing. The friend stays in the
+// roster and the user book, the circle stays, the archives are read on from where the server's
+// own answers say, and the server's time is learnt from the server. No request id of one sign-in
+// comes again in the next.
+TEST_F(XmppHubForgedAnswers, AnswersFromAnotherAccountChangeNothing) {
+    befriendPeer();
+    XmppEventLog log;
+    log.listen(EMClient::sharedClient());
+    EMClient *peer = signedIn(kXmppHubPeer);
+    ASSERT_TRUE(waitFor([&] {
+        return peer->groupManager()->getJoinedGroups().size() == 1 &&
+               EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1;
+    }));
+    sendTo(peer, kXmppHubMe, EMChatTypeChat, QStringLiteral("一"));
+    sendTo(peer, kCircle, EMChatTypeGroupChat, QStringLiteral("圈里一"));
+    ASSERT_TRUE(waitFor([&] {
+        return texts(kXmppHubPeer).contains(QStringLiteral("一")) &&
+               texts(kCircle, EMConversationTypeGroupChat).contains(QStringLiteral("圈里一"));
+    }));
+    settle(EMClient::sharedClient());
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    sendTo(peer, kXmppHubMe, EMChatTypeChat, QStringLiteral("二"));
+    sendTo(peer, kCircle, EMChatTypeGroupChat, QStringLiteral("圈里二"));
+
+    open(kForger);
+    XmppBareClient script;
+    ASSERT_TRUE(script.connect(settings_, kForger, EMAccountRule::passwordForAccount(kForger)));
+    // Each request waits on its way to the server until the script's answer to it has come.
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    QHash<QString, XmlElement> asked;
+    QHash<QString, XmlElement> answered;
+    QSet<QString> forged;
+    wiretap_->holdSent = [&](const XmlElement &stanza) {
+        if (!isRequest(stanza)) return false;
+        asked.insert(stanza.attr(QStringLiteral("id")), stanza);
+        script.send(forgedAnswerTo(stanza));
+        return true;
+    };
+    wiretap_->passReceived = [&](XmlElement &stanza) {
+        const QString id = stanza.attr(QStringLiteral("id"));
+        if (stanza.name() != QLatin1String("iq") || !asked.contains(id)) return true;
+        if (XmppSession::bareOf(stanza.attr(QStringLiteral("from"))) == kForger + QLatin1Char('@') + settings_.domain) {
+            forged.insert(id);
+            wiretap_->letGo();
+        } else {
+            answered.insert(id, stanza);
+        }
+        return true;
+    };
+    ServerClock::reset();
+    const qsizetype firstSession = wiretap_->sent.size();
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
+    EXPECT_TRUE(waitFor([&] {
+        return texts(kXmppHubPeer).contains(QStringLiteral("二")) &&
+               texts(kCircle, EMConversationTypeGroupChat).contains(QStringLiteral("圈里二"));
+    }));
+    settle(EMClient::sharedClient());
+    ASSERT_TRUE(waitFor([&] { return answered.size() == asked.size(); }));
+    EXPECT_EQ(QSet<QString>(asked.keyBegin(), asked.keyEnd()), forged) << "every request had a forged answer first";
+
+    EXPECT_EQ(EMClient::sharedClient()->contactManager()->getContacts(), QStringList{kXmppHubPeer});
+    for (const QString &line : log.lines) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("added")) || line.startsWith(QStringLiteral("deleted")) ||
+                     line.startsWith(QStringLiteral("left")))
+            << qPrintable(line);
+    }
+    EXPECT_EQ(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("25").isFriends, QStringLiteral("1"));
+    EXPECT_EQ(EMClient::sharedClient()->groupManager()->getJoinedGroups().size(), 1);
+    // Each archive reads on from the last page of the server's answers.
+    QHash<QString, QString> lastPages;
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+        const XmlElement &request = asked.value(it.key());
+        if (!request.child(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"))) continue;
+        const XmlElement *fin = it->child(QStringLiteral("fin"), QStringLiteral("urn:xmpp:mam:2"));
+        const XmlElement *set = fin ? fin->child(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm")) : nullptr;
+        if (set && !set->childText(QStringLiteral("last")).isEmpty())
+            lastPages.insert(request.attr(QStringLiteral("to")), set->childText(QStringLiteral("last")));
+    }
+    XmppSession *session = phoneSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(lastPages.size(), 2);
+    EXPECT_EQ(session->archivePosition(XmppSession::kOwnArchive), lastPages.value(QString()));
+    EXPECT_EQ(session->archivePosition(kCircle), lastPages.value(kCircle + QStringLiteral("@conference.localhost")));
+    EXPECT_TRUE(ServerClock::isKnown());
+    EXPECT_LT(qAbs(ServerClock::offsetMs()), 60 * 1000);
+
+    QStringList ids;
+    for (const XmlElement &stanza : std::as_const(wiretap_->sent)) {
+        if (isRequest(stanza)) ids.append(stanza.attr(QStringLiteral("id")));
+    }
+    EXPECT_GT(wiretap_->sent.size(), firstSession);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << qPrintable(ids.join(QLatin1Char(' ')));
+}
+
 // A phone whose clock is set an hour ahead of the servers' or an hour behind. The messaging
 // server and the app's server keep the true time.
 class XmppHubWrongClock : public XmppHub, public ::testing::WithParamInterface<qint64> {
@@ -508,6 +657,56 @@ TEST_P(XmppHubWrongClock, ARollCallIsAnsweredWhileLiveOnTheServersClock) {
     ASSERT_EQ(commands_->run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", "live"}}).value("status").toInt(), 1);
     ASSERT_TRUE(waitFor([&] { return answered().contains("live"); }));
     EXPECT_EQ(answered(), (QStringList{"caught-up", "live"}));
+}
+
+// At a later sign-in the server's answer to the time request is lost on the way, or refused each
+// time: the phone keeps the difference it learnt before (the roll call it catches up is judged
+// by it, and answered), and asks again: after a lost answer until one comes, after refusals three
+// times in all.
+TEST_P(XmppHubWrongClock, ATimeAnswerThatFailsIsAskedAgainAndTheKnownTimeStays) {
+    ASSERT_TRUE(waitFor([&] { return answered() == QStringList{"caught-up"}; })) << answered().join(' ').toStdString();
+    struct Case {
+        const char *uuid;
+        bool refuse;  // each answer is turned into a refusal, else the first one is lost
+        int asks;
+    };
+    const Case cases[] = {{"after-a-lost-answer", false, 2}, {"after-refusals", true, 3}};
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uuid);
+        ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+        ASSERT_EQ(commands_->run("rollcall.json", {{"to", kXmppHubMe}, {"uuid", c.uuid}}).value("status").toInt(), 1);
+        QStringList asks;
+        int spoiled = 0;
+        int passed = 0;
+        wiretap_->holdSent = [&](const XmlElement &stanza) {
+            if (stanza.name() == QLatin1String("iq") && stanza.child(QStringLiteral("time"), QStringLiteral("urn:xmpp:time")))
+                asks.append(stanza.attr(QStringLiteral("id")));
+            return false;
+        };
+        wiretap_->passReceived = [&](XmlElement &stanza) {
+            if (stanza.name() != QLatin1String("iq") || !asks.contains(stanza.attr(QStringLiteral("id")))) return true;
+            if (!c.refuse && spoiled > 0) {
+                ++passed;
+                return true;
+            }
+            ++spoiled;
+            if (!c.refuse) return false;
+            stanza.setAttr(QStringLiteral("type"), QStringLiteral("error"));
+            stanza.addChild(QStringLiteral("error"))
+                .setAttr(QStringLiteral("type"), QStringLiteral("cancel"))
+                .addChild(QStringLiteral("service-unavailable"), QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+            return true;
+        };
+        signInAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitFor([&] { return answered().contains(c.uuid); })) << answered().join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return c.refuse ? spoiled == c.asks : passed == 1; }, 30 * 1000));
+        settle(EMClient::sharedClient());
+        EXPECT_EQ(asks.size(), c.asks);
+        EXPECT_LT(qAbs(ServerClock::offsetMs() + GetParam()), 60 * 1000);
+        wiretap_->unhook();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HourOff, XmppHubWrongClock, ::testing::Values(qint64(3600 * 1000), qint64(-3600 * 1000)),

@@ -324,6 +324,9 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
     else set.addChild(QStringLiteral("after")).setText(after);
     session_.sendIq(iq, [this, firstRun, after](const XmlElement &reply, bool ok) {
         if (!ok) {
+            // Ended with the session: nothing more is asked, and the next session reads on from
+            // the position.
+            if (reply.name().isEmpty()) return;
             // The position is no longer in the archive (expired): start from the newest page.
             if (!after.isEmpty()) {
                 queryArchive(QString(), true);

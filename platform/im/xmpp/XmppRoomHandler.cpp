@@ -233,7 +233,9 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
         archiveQueries_.remove(queryId);
         firstRunRooms_.remove(groupId);
         if (!ok) {
-            if (!after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true);
+            // The room refused a position it no longer holds (expired): its newest page instead.
+            // A query that ended with its session asks nothing more.
+            if (!reply.name().isEmpty() && !after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true);
             return;
         }
         const XmlElement *fin = reply.child(QStringLiteral("fin"), kRoomNsMam);

@@ -15,8 +15,10 @@
 #include "platform/im/xmpp/XmppRosterHandler.h"
 #include "platform/im/xmpp/XmppUploadHandler.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -27,6 +29,15 @@ constexpr int kSessionMaxRetryMs = 30000;
 constexpr int kSessionSaveDelayMs = 500;
 // Entity time: the server says what time it is.
 const QString kXmppNsTime = QStringLiteral("urn:xmpp:time");
+// A stream asks the server's time at most this often when no good answer comes.
+constexpr int kServerTimeAsks = 3;
+
+// Two addresses are the same when their bare parts match (the server folds the case of
+// accounts and domains) and their resources match exactly.
+bool sameAddress(const QString &a, const QString &b) {
+    return XmppSession::resourceOf(a) == XmppSession::resourceOf(b) &&
+           XmppSession::bareOf(a).compare(XmppSession::bareOf(b), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -41,6 +52,8 @@ XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(kSessionSaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { saveState(); });
+    serverTimeTimer_.setSingleShot(true);
+    connect(&serverTimeTimer_, &QTimer::timeout, this, [this] { askServerTime(true); });
 }
 
 XmppSession::~XmppSession() {
@@ -146,8 +159,6 @@ void XmppSession::finishSignIn(XmppStream::Failure failure) {
 void XmppSession::takeAccount() {
     signedIn_ = true;
     reconnectDelayMs_ = 0;
-    // A new stream carries no answer to an earlier one's requests.
-    nextId_ = 1;
     connection_->sessionBegins();
     loadState();
     makeHandlers();
@@ -181,7 +192,7 @@ void XmppSession::startStream() {
     // The server's time first: what waited for this phone comes with the server's stamps, and its
     // age is judged on the server's clock. The server answers in order, so its time is known
     // before the roster's answer, and so before anything that waited offline.
-    askServerTime();
+    askServerTime(false);
     // Roster first (it names the rooms), then presence (the server hands over what waited
     // offline), then the archives, once the server has flushed the offline messages.
     messages_->sessionStarting();
@@ -195,26 +206,37 @@ void XmppSession::startStream() {
     });
 }
 
-void XmppSession::askServerTime() {
+void XmppSession::askServerTime(bool again) {
+    serverTimeTimer_.stop();
+    if (!again) serverTimeAsks_ = 0;
+    if (!signedIn_ || serverTimeAsks_ >= kServerTimeAsks) return;
+    ++serverTimeAsks_;
+    // Only the latest ask counts: an answer to an earlier one that comes after all was measured
+    // over a longer round trip.
+    const quint64 ask = ++serverTimeAsk_;
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
     iq.setAttr(QStringLiteral("to"), settings_.domain);
     iq.addChild(QStringLiteral("time"), kXmppNsTime);
     const qint64 asked = Clock::nowMs();
-    const QString domain = settings_.domain;
-    sendIq(iq, [asked, domain](const XmlElement &reply, bool ok) {
-        if (!ok) return;
-        // Only the server speaks for its time.
-        const QString from = reply.attr(QStringLiteral("from"));
-        if (!from.isEmpty() && from != domain) return;
-        const XmlElement *time = reply.child(QStringLiteral("time"), kXmppNsTime);
-        const QString utc = time ? time->childText(QStringLiteral("utc")).trimmed() : QString();
-        if (!utc.endsWith(QLatin1Char('Z'))) return;
-        const QDateTime when = QDateTime::fromString(utc, Qt::ISODateWithMs);
-        if (!when.isValid()) return;
-        // A time without a fraction of a second was cut to its second.
-        ServerClock::learn(when.toMSecsSinceEpoch(), asked, Clock::nowMs(), utc.contains(QLatin1Char('.')) ? 1 : 1000);
+    sendIq(iq, [this, ask, asked](const XmlElement &reply, bool ok) {
+        // Ended with the session: the next one asks anew.
+        if (ask != serverTimeAsk_ || reply.name().isEmpty()) return;
+        serverTimeTimer_.stop();
+        if (!ok || !learnServerTime(reply, asked)) askServerTime(true);
     });
+    serverTimeTimer_.start(settings_.signInTimeoutMs);
+}
+
+bool XmppSession::learnServerTime(const XmlElement &reply, qint64 askedMs) {
+    const XmlElement *time = reply.child(QStringLiteral("time"), kXmppNsTime);
+    const QString utc = time ? time->childText(QStringLiteral("utc")).trimmed() : QString();
+    if (!utc.endsWith(QLatin1Char('Z'))) return false;
+    const QDateTime when = QDateTime::fromString(utc, Qt::ISODateWithMs);
+    if (!when.isValid()) return false;
+    // A time without a fraction of a second was cut to its second.
+    ServerClock::learn(when.toMSecsSinceEpoch(), askedMs, Clock::nowMs(), utc.contains(QLatin1Char('.')) ? 1 : 1000);
+    return true;
 }
 
 void XmppSession::signOut() {
@@ -223,10 +245,13 @@ void XmppSession::signOut() {
     signInDone_ = nullptr;
     if (!signedIn_ && !connection_) return;
     reconnectTimer_.stop();
+    serverTimeTimer_.stop();
     endSession();
     settings_.streams->release(std::move(connection_));
     saveState();
     dropHandlers();
+    // What the session's endings queued goes with it: whoever asked is gone.
+    sessionContext_ = std::make_unique<QObject>();
     account_.clear();
     password_.clear();
 }
@@ -249,19 +274,54 @@ void XmppSession::send(const XmlElement &stanza) {
 }
 
 void XmppSession::sendIq(XmlElement iq, IqReply reply) {
-    const QString id = QStringLiteral("q") + QString::number(nextId_++);
-    iq.setAttr(QStringLiteral("id"), id);
-    if (!connection_) {
-        QMetaObject::invokeMethod(this, [reply] { if (reply) reply(XmlElement(), false); }, Qt::QueuedConnection);
+    if (!signedIn_ || !connection_ || ending_) {
+        // No session to ask: the request ends unanswered, later (a session that ended meanwhile
+        // takes it along).
+        QMetaObject::invokeMethod(sessionContext_.get(), [reply = std::move(reply)] {
+            if (reply) reply(XmlElement(), false);
+        }, Qt::QueuedConnection);
         return;
     }
-    pendingIqs_.insert(id, std::move(reply));
+    const QString id = newRequestId();
+    iq.setAttr(QStringLiteral("id"), id);
+    pendingIqs_.insert(id, PendingIq{iq.attr(QStringLiteral("to")), std::move(reply)});
     send(iq);
 }
 
+QString XmppSession::newRequestId() const {
+    // 128 random bits: whoever sees some of the ids (a call's peer sees its pings) cannot tell the
+    // next ones, and none repeats while it waits.
+    QString id;
+    do {
+        quint64 bits[2];
+        QRandomGenerator::system()->fillRange(bits);
+        id = QString::number(bits[0], 16).rightJustified(16, QLatin1Char('0')) +
+             QString::number(bits[1], 16).rightJustified(16, QLatin1Char('0'));
+    } while (pendingIqs_.contains(id));
+    return id;
+}
+
+bool XmppSession::answersFor(const QString &asked, const QString &from) const {
+    const QString ownFull = ownJid() + QLatin1Char('/') + settings_.resource;
+    // The account's own requests (no address, or its own) and the server's are answered by the
+    // server, on the account's behalf or its own.
+    if (asked.isEmpty() || sameAddress(asked, ownJid()) || sameAddress(asked, settings_.domain)) {
+        return from.isEmpty() || sameAddress(from, ownJid()) || sameAddress(from, ownFull) ||
+               sameAddress(from, settings_.domain);
+    }
+    return sameAddress(from, asked);
+}
+
 void XmppSession::whenServerCaughtUp(std::function<void(bool failed)> done) {
-    if (!connection_) {
-        waitForPing(std::move(done));
+    if (ending_) {
+        // The session ends now: so does this wait, with the others.
+        waitingForPing_.append(std::move(done));
+        return;
+    }
+    if (!signedIn_ || !connection_) {
+        QMetaObject::invokeMethod(sessionContext_.get(), [done = std::move(done)] {
+            if (done) done(true);
+        }, Qt::QueuedConnection);
         return;
     }
     // The acknowledgement the stream asks for after each stanza says as much as a ping's answer,
@@ -286,7 +346,8 @@ void XmppSession::waitForPing(std::function<void(bool failed)> done) {
 }
 
 void XmppSession::sendPing() {
-    if (waitingForPing_.isEmpty()) return;
+    // While the session ends, the waits end with it (failPendingIqs).
+    if (waitingForPing_.isEmpty() || ending_ || !signedIn_ || !connection_) return;
     pingInFlight_ = true;
     auto callbacks = std::make_shared<QList<std::function<void(bool)>>>(std::move(waitingForPing_));
     waitingForPing_.clear();
@@ -309,10 +370,12 @@ void XmppSession::dispatch(const XmlElement &stanza) {
         const QString type = stanza.attr(QStringLiteral("type"));
         const QString id = stanza.attr(QStringLiteral("id"));
         if (type == QLatin1String("result") || type == QLatin1String("error")) {
-            const QString from = stanza.attr(QStringLiteral("from"));
             auto it = pendingIqs_.find(id);
             if (it == pendingIqs_.end()) return;
-            IqReply reply = std::move(it.value());
+            // Only whom it was asked answers a request: anyone else's answer is dropped, and the
+            // request waits on for the real one.
+            if (!answersFor(it->asked, stanza.attr(QStringLiteral("from")))) return;
+            IqReply reply = std::move(it->reply);
             pendingIqs_.erase(it);
             answeredIq_ = true;
             if (reply) reply(stanza, type == QLatin1String("result"));
@@ -385,15 +448,21 @@ void XmppSession::scheduleReconnect() {
 }
 
 void XmppSession::failPendingIqs() {
-    const auto pending = std::exchange(pendingIqs_, {});
-    for (const IqReply &reply : pending) {
-        if (reply) reply(XmlElement(), false);
+    // Each asker hears the end while it is still there; what it asks then is not sent, and a wait
+    // it begins then ends here too.
+    ending_ = true;
+    while (!pendingIqs_.isEmpty() || !waitingForPing_.isEmpty() || !waitingForAck_.isEmpty()) {
+        const auto pending = std::exchange(pendingIqs_, {});
+        for (const PendingIq &request : pending) {
+            if (request.reply) request.reply(XmlElement(), false);
+        }
+        pingInFlight_ = false;
+        const auto waiting = std::exchange(waitingForPing_, {});
+        for (const auto &callback : waiting) callback(true);
+        const auto waitingForAck = std::exchange(waitingForAck_, {});
+        for (const auto &callback : waitingForAck) callback(true);
     }
-    const auto waiting = std::exchange(waitingForPing_, {});
-    for (const auto &callback : waiting) callback(true);
-    pingInFlight_ = false;
-    const auto waitingForAck = std::exchange(waitingForAck_, {});
-    for (const auto &callback : waitingForAck) callback(true);
+    ending_ = false;
 }
 
 QJsonObject XmppSession::state(const QString &key) const {

@@ -28,6 +28,9 @@ class XmppUploadHandler;
 class XmppSession final : public QObject {
     Q_OBJECT
 public:
+    // The answer to a request: `ok` for a result. A request that got no answer because its
+    // session ended (a sign-out, another account's sign-in) gets an empty reply (no name) and
+    // asks nothing again.
     using IqReply = std::function<void(const XmlElement &reply, bool ok)>;
 
     XmppSession(EMClient *client, const XmppSettings &settings, QObject *parent = nullptr);
@@ -64,6 +67,11 @@ public:
     [[nodiscard]] static QString resourceOf(const QString &jid);
 
     void send(const XmlElement &stanza);
+    // Sends a request under an id nobody can guess and none other of this session has, and
+    // hands `reply` the answer of whom it was asked (its `to`; the account itself or the server
+    // when it has none); an answer from anyone else is dropped and the real one still taken. The
+    // request belongs to this session: a sign-out ends it (an empty reply, while its asker is
+    // still there), and one made while no session is there, or while one ends, is not sent.
     void sendIq(XmlElement iq, IqReply reply);
     // Calls `done` once the server has dealt with everything sent before this call: the stream's
     // acknowledgement of it where stream management counts it, else an answered ping; `failed`
@@ -106,8 +114,15 @@ private:
     void onDropped(XmppStream::Failure failure);
     void scheduleReconnect();
     void startStream();
-    // Asks the server's time, which ServerClock learns.
-    void askServerTime();
+    // Asks the server's time, which ServerClock learns: on every new stream, and again (a few
+    // times, not for ever) when the answer is a refusal, says no time, or does not come within
+    // the settings' time-out. What was learnt before stays until an answer replaces it.
+    void askServerTime(bool again);
+    [[nodiscard]] static bool learnServerTime(const XmlElement &reply, qint64 askedMs);
+    // Whether `from` may answer a request sent to `asked`.
+    [[nodiscard]] bool answersFor(const QString &asked, const QString &from) const;
+    [[nodiscard]] QString newRequestId() const;
+    // Ends every request and wait of the session; what those endings ask anew is not sent.
     void failPendingIqs();
     void sendPing();
     void waitForPing(std::function<void(bool failed)> done);
@@ -130,8 +145,21 @@ private:
     std::unique_ptr<XmppRosterHandler> roster_;
     std::unique_ptr<XmppUploadHandler> uploads_;
     std::unique_ptr<XmppCallHandler> calls_;
-    QHash<QString, IqReply> pendingIqs_;
-    quint64 nextId_ = 1;
+    struct PendingIq {
+        QString asked;  // the `to` of the request
+        IqReply reply;
+    };
+    QHash<QString, PendingIq> pendingIqs_;
+    // The requests of the session are ending: nothing more is asked.
+    bool ending_ = false;
+    // The context of what a session queued for later: replaced at its end, so nothing of an
+    // ended session runs after it.
+    std::unique_ptr<QObject> sessionContext_ = std::make_unique<QObject>();
+    // The server's time: the ask whose answer counts, how often this stream asked, and how long an
+    // answer may take.
+    quint64 serverTimeAsk_ = 0;
+    int serverTimeAsks_ = 0;
+    QTimer serverTimeTimer_;
     QList<std::function<void(bool failed)>> waitingForPing_;
     // Waits on the stream's acknowledgement, by key (the stream's answer names the key: a wait
     // ended meanwhile, at a sign-out, is not answered twice).
