@@ -28,6 +28,7 @@
 #include "im/QX_EMMessageExtDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
+#include "im/QX_MessageFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
@@ -599,6 +600,85 @@ TEST_F(XmppHubForgedAnswers, AnswersFromAnotherAccountChangeNothing) {
     EXPECT_GT(wiretap_->sent.size(), firstSession);
     EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << qPrintable(ids.join(QLatin1Char(' ')));
 }
+
+// Before 林晓's phone first signs in, 周远's own client (not ours: it sends what it likes in any
+// order) takes back a message before sending it, then writes 49 more, one-to-one (to her desk
+// client, which takes them, so they wait in the archive only) or in their circle. The revocation
+// lies just before the newest page of the archive (the server gives 50 at most), which holds the
+// message: the phone's first look reads that page, and the message is taken back all the same,
+// with its band in its place.
+class XmppHubRevokedBeforeItsPage : public XmppHub, public ::testing::WithParamInterface<bool> {
+protected:
+    static inline const QString kCircle = QStringLiteral("1000000000212");
+
+    [[nodiscard]] bool inCircle() const { return GetParam(); }
+    [[nodiscard]] QString conversation() const { return inCircle() ? kCircle : kXmppHubPeer; }
+    [[nodiscard]] EMConversationType conversationType() const {
+        return inCircle() ? EMConversationTypeGroupChat : EMConversationTypeChat;
+    }
+
+    void beforeSignIn() override {
+        open(kXmppHubPeer);
+        befriendPeer();
+        const QString type = inCircle() ? QStringLiteral("groupchat") : QStringLiteral("chat");
+        const QString to = inCircle() ? kCircle + QStringLiteral("@conference.localhost") : kXmppHubMe + QStringLiteral("@localhost");
+        XmppBareClient peer;
+        ASSERT_TRUE(peer.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+        XmppBareClient desk;
+        if (inCircle()) {
+            ASSERT_TRUE(component().createCircle(kCircle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer}));
+            const QString occupant = to + QLatin1Char('/') + kXmppHubPeer;
+            peer.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
+                          .arg(occupant));
+            ASSERT_TRUE(waitFor([&] { return !peer.received("presence", "from", occupant).isEmpty(); }));
+        } else {
+            ASSERT_TRUE(desk.connect(settings_, kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe), QStringLiteral("desk")));
+            // The server has the desk's presence once it answers what the desk sent after it.
+            desk.send(QStringLiteral("<iq type='get' id='desk-ready'><ping xmlns='urn:xmpp:ping'/></iq>"));
+            ASSERT_TRUE(waitFor([&] { return !desk.received("iq", "id", "desk-ready").isEmpty(); }));
+        }
+        const QString revocation = QStringLiteral(
+            "<message type='%1' to='%2' id='r-1'><origin-id xmlns='urn:xmpp:sid:0' id='r-1'/>"
+            "<em xmlns='urn:brevanto:message:0' kind='7'><ext>{&quot;msgId&quot;:&quot;odd-1&quot;,&quot;fromId&quot;:&quot;25&quot;}</ext>"
+            "<cmd action='REVOKE_FLAG'/></em><store xmlns='urn:xmpp:hints'/></message>");
+        const QString line = QStringLiteral("<message type='%1' to='%2' id='%3'><body>%4</body><origin-id xmlns='urn:xmpp:sid:0' id='%3'/></message>");
+        peer.send(revocation.arg(type, to));
+        peer.send(line.arg(type, to, QStringLiteral("odd-1"), QStringLiteral("收回的话")));
+        for (int i = 1; i <= 49; ++i) peer.send(line.arg(type, to, QStringLiteral("odd-l%1").arg(i), QStringLiteral("第%1句").arg(i)));
+        peer.send(QStringLiteral("<iq type='get' id='after-lines'><ping xmlns='urn:xmpp:ping'/></iq>"));
+        ASSERT_TRUE(waitFor([&] { return !peer.received("iq", "id", "after-lines").isEmpty(); }));
+        if (!inCircle()) {
+            ASSERT_TRUE(waitFor([&] { return !desk.received("message", "id", "odd-l49").isEmpty(); }));
+        }
+    }
+    [[nodiscard]] QList<EMMessagePtr> kept() const {
+        const EMConversationPtr c = EMClient::sharedClient()->chatManager()->getConversation(conversation(), conversationType(), false);
+        return c ? c->loadMessagesStartFromId({}, 200, EMMessageSearchDirectionUp) : QList<EMMessagePtr>();
+    }
+};
+
+TEST_P(XmppHubRevokedBeforeItsPage, AMessageRevokedBeforeItCameStaysTakenBackOnANewPhone) {
+    const auto revoked = [&] {
+        int notices = 0;
+        for (const EMMessagePtr &m : kept()) notices += QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? 1 : 0;
+        return notices;
+    };
+    ASSERT_TRUE(waitFor([&] { return revoked() == 1; })) << kept().size();
+    QStringList lines;
+    for (const EMMessagePtr &m : kept()) {
+        if (!QX_MessageFormat::isRevokeNoticeKey(m->messageId)) lines << m->bodyAs<EMTextMessageBody>()->text;
+    }
+    // Every line but the one taken back (those stamped in one second sort in no particular order).
+    QStringList written;
+    for (int i = 1; i <= 49; ++i) written << QStringLiteral("第%1句").arg(i);
+    EXPECT_EQ(QSet<QString>(lines.cbegin(), lines.cend()), QSet<QString>(written.cbegin(), written.cend()));
+    EXPECT_EQ(lines.size(), 49);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversations, XmppHubRevokedBeforeItsPage, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Circle" : "OneToOne");
+                         });
 
 // A phone whose clock is set an hour ahead of the servers' or an hour behind. The messaging
 // server and the app's server keep the true time.

@@ -131,8 +131,10 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
     // Archive results come from our own account (or carry no sender).
     if (const XmlElement *result = stanza.child(QStringLiteral("result"), kXmppNsMam)) {
         const QString from = XmppSession::bareOf(stanza.attr(QStringLiteral("from")));
-        if ((from.isEmpty() || from == session_.ownJid()) && result->attr(QStringLiteral("queryid")) == archiveQueryId_)
-            handleArchiveResult(*result);
+        const QString queryId = result->attr(QStringLiteral("queryid"));
+        if ((from.isEmpty() || from == session_.ownJid()) && !queryId.isEmpty() &&
+            (queryId == archiveQueryId_ || queryId == lookBackQueryId_))
+            handleArchiveResult(*result, queryId == lookBackQueryId_);
         return true;
     }
     const QString serverId = stanzaId(stanza, session_.ownJid());
@@ -159,7 +161,7 @@ QString XmppMessageHandler::stanzaId(const XmlElement &stanza, const QString &by
 }
 
 bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId,
-                                    bool archived) {
+                                    bool archived, bool lookingBack) {
     const QString fromAccount = session_.peerOf(XmppSession::bareOf(stanza.attr(QStringLiteral("from"))));
     const QString toJid = XmppSession::bareOf(stanza.attr(QStringLiteral("to")));
     if (fromAccount.isEmpty() || fromAccount == session_.account()) return false;
@@ -185,7 +187,7 @@ bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, 
     // Call signals are the call handler's; the room handler takes invitations.
     if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return false;
     deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, serverId, archived,
-            archived && archiveFirstRun_);
+            archived && (archiveFirstRun_ || lookingBack));
     return true;
 }
 
@@ -310,18 +312,23 @@ void XmppMessageHandler::catchUp() {
     queryArchive(last, last.isEmpty());
 }
 
-void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
-    archiveFirstRun_ = firstRun;
-    archiveQueryId_ = Uuid::create();
+XmlElement XmppMessageHandler::archiveQuery(const QString &queryId, const QString &edge, const QString &id) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     XmlElement &query = iq.addChild(QStringLiteral("query"), kXmppNsMam);
-    query.setAttr(QStringLiteral("queryid"), archiveQueryId_);
+    query.setAttr(QStringLiteral("queryid"), queryId);
     XmlElement &set = query.addChild(QStringLiteral("set"), kXmppNsRsm);
     set.addChild(QStringLiteral("max")).setText(QString::number(kXmppArchivePage));
+    set.addChild(edge).setText(id);
+    return iq;
+}
+
+void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
+    archiveFirstRun_ = firstRun;
+    archiveQueryId_ = Uuid::create();
     // A device's first run takes the newest page only; later runs go on from the last one seen.
-    if (after.isEmpty()) set.addChild(QStringLiteral("before"));
-    else set.addChild(QStringLiteral("after")).setText(after);
+    const XmlElement iq = after.isEmpty() ? archiveQuery(archiveQueryId_, QStringLiteral("before"), QString())
+                                          : archiveQuery(archiveQueryId_, QStringLiteral("after"), after);
     session_.sendIq(iq, [this, firstRun, after](const XmlElement &reply, bool ok) {
         if (!ok) {
             // Ended with the session: nothing more is asked, and the next session reads on from
@@ -351,7 +358,15 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
         archiveFirstRun_ = false;
         caughtUp_ = true;
         archiveEnded();
+        const QString first = set ? set->childText(QStringLiteral("first")) : QString();
+        if (firstRun && !complete && !first.isEmpty()) lookBack(first);
     });
+}
+
+void XmppMessageHandler::lookBack(const QString &before) {
+    lookBackQueryId_ = Uuid::create();
+    session_.sendIq(archiveQuery(lookBackQueryId_, QStringLiteral("before"), before),
+                    [this](const XmlElement &, bool) { lookBackQueryId_.clear(); });
 }
 
 void XmppMessageHandler::archiveEnded() {
@@ -360,20 +375,27 @@ void XmppMessageHandler::archiveEnded() {
     if ((!burstReceipts_.isEmpty() || !messageReceipts_.isEmpty()) && !receiptTimer_.isActive()) sendReceipts(false);
 }
 
-void XmppMessageHandler::handleArchiveResult(const XmlElement &result) {
+void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool lookingBack) {
     const XmlElement *forwarded = result.child(QStringLiteral("forwarded"), kXmppNsForward);
     const XmlElement *message = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
     if (!message) return;
+    // The page before a first look brings its commands from others only (history).
+    if (lookingBack) {
+        const XmlElement *own = message->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
+        if (!own || own->attr(QStringLiteral("kind")) != QString::number(int(EMMessageBodyTypeCmd))) return;
+    }
     const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
     if (message->attr(QStringLiteral("type")) == QLatin1String("groupchat")) return;
     const QString serverId = result.attr(QStringLiteral("id")).size() <= kXmppMaxServerId
                                  ? result.attr(QStringLiteral("id"))
                                  : QString();
-    if (session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("from")))) == session_.account())
-        restoreSent(*message, session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("to")))), EMChatTypeChat, stamp,
-                    serverId);
-    else
-        handleChat(*message, stamp, serverId, true);
+    if (session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("from")))) == session_.account()) {
+        if (!lookingBack)
+            restoreSent(*message, session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("to")))),
+                        EMChatTypeChat, stamp, serverId);
+    } else {
+        handleChat(*message, stamp, serverId, true, lookingBack);
+    }
 }
 
 void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &conversation, int chatType,

@@ -54,9 +54,18 @@ public:
 
 private:
     // True when it was a message (or mark) from another account to this one.
-    bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived);
-    void handleArchiveResult(const XmlElement &result);
+    // `lookingBack`: read from the page before a first look (its commands are history too).
+    bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived,
+                    bool lookingBack = false);
+    void handleArchiveResult(const XmlElement &result, bool lookingBack);
+    // Reads the archive after `after`, page by page to its end; a first run (no position) reads
+    // its newest page only, and then the commands of the page before it (lookBack).
     void queryArchive(const QString &after, bool firstRun);
+    // A first look reads the newest page, whose messages a revocation on the page before may name
+    // (a client that is not ours may send one before its message): that page's commands are read
+    // as history too, so such a message is taken back whichever page its revocation lies on.
+    void lookBack(const QString &before);
+    [[nodiscard]] static XmlElement archiveQuery(const QString &queryId, const QString &edge, const QString &id);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
     // Sends the receipts waiting; before the session has read the archive to its end only when
@@ -69,6 +78,7 @@ private:
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
     QString archiveQueryId_;
+    QString lookBackQueryId_;
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end
     bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet

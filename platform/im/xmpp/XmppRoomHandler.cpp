@@ -216,10 +216,8 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
     session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
 }
 
-void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun) {
-    const QString queryId = Uuid::create();
-    archiveQueries_.insert(queryId, groupId);
-    if (firstRun) firstRunRooms_.insert(groupId);
+XmlElement XmppRoomHandler::archiveQuery(const QString &groupId, const QString &queryId, const QString &edge,
+                                          const QString &id) const {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
     iq.setAttr(QStringLiteral("to"), session_.roomJid(groupId));
@@ -227,8 +225,16 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
     query.setAttr(QStringLiteral("queryid"), queryId);
     XmlElement &set = query.addChild(QStringLiteral("set"), kRoomNsRsm);
     set.addChild(QStringLiteral("max")).setText(QString::number(kRoomArchivePage));
-    if (after.isEmpty()) set.addChild(QStringLiteral("before"));
-    else set.addChild(QStringLiteral("after")).setText(after);
+    set.addChild(edge).setText(id);
+    return iq;
+}
+
+void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun) {
+    const QString queryId = Uuid::create();
+    archiveQueries_.insert(queryId, groupId);
+    if (firstRun) firstRunRooms_.insert(groupId);
+    const XmlElement iq = after.isEmpty() ? archiveQuery(groupId, queryId, QStringLiteral("before"), QString())
+                                          : archiveQuery(groupId, queryId, QStringLiteral("after"), after);
     session_.sendIq(iq, [this, groupId, queryId, firstRun, after](const XmlElement &reply, bool ok) {
         archiveQueries_.remove(queryId);
         firstRunRooms_.remove(groupId);
@@ -249,7 +255,20 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
             return;
         }
         if (rooms_.contains(groupId)) rooms_[groupId].caughtUp = true;
+        const QString first = set ? set->childText(QStringLiteral("first")) : QString();
+        if (firstRun && !complete && !first.isEmpty() && rooms_.contains(groupId)) lookBack(groupId, first);
     });
+}
+
+void XmppRoomHandler::lookBack(const QString &groupId, const QString &before) {
+    const QString queryId = Uuid::create();
+    archiveQueries_.insert(queryId, groupId);
+    lookBackQueries_.insert(queryId);
+    session_.sendIq(archiveQuery(groupId, queryId, QStringLiteral("before"), before),
+                    [this, queryId](const XmlElement &, bool) {
+                        archiveQueries_.remove(queryId);
+                        lookBackQueries_.remove(queryId);
+                    });
 }
 
 bool XmppRoomHandler::handleMessage(const XmlElement &message) {
@@ -266,10 +285,13 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const auto room = rooms_.constFind(groupId);
         const bool open = room != rooms_.constEnd() && room->nonAnonymous;
         const QString real = open ? speakerOf(realJidIn(*inner), XmppSession::resourceOf(inner->attr(QStringLiteral("from")))) : QString();
-        const bool firstRun = firstRunRooms_.contains(groupId);
+        const bool lookingBack = lookBackQueries_.contains(result->attr(QStringLiteral("queryid")));
+        const bool firstRun = lookingBack || firstRunRooms_.contains(groupId);
         const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));
         const QString serverId = result->attr(QStringLiteral("id"));
+        // The page before a first look brings its commands only (history).
+        if (lookingBack && !command) return true;
         if (real == session_.account()) {
             if (!command)
                 session_.messages().restoreSent(*inner, groupId, EMChatTypeGroupChat,

@@ -61,7 +61,15 @@ private:
     // One retry waits per join: a room that lets us go again before it is joined again keeps the
     // retry already waiting, and its wait.
     void rejoinLater(const QString &groupId);
+    // Reads the room's archive after `after`, page by page to its end; a first run (no position)
+    // reads its newest page only, and then the commands of the page before it (lookBack).
     void catchUp(const QString &groupId, const QString &after, bool firstRun);
+    // A first look reads the newest page, whose messages a revocation on the page before may name
+    // (a client that is not ours may send one before its message): that page's commands are read
+    // as history too, so such a message is taken back whichever page its revocation lies on.
+    void lookBack(const QString &groupId, const QString &before);
+    [[nodiscard]] XmlElement archiveQuery(const QString &groupId, const QString &queryId, const QString &edge,
+                                          const QString &id) const;
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
     // The account an occupant speaks as, from the real address the room gives for it: a person's
@@ -73,5 +81,6 @@ private:
     QObject retries_;  // the context of scheduled joins: they die with the handler
     QHash<QString, Room> rooms_;
     QHash<QString, QString> archiveQueries_;  // query id -> group id
+    QSet<QString> lookBackQueries_;           // the queries of the page before a first look
     QSet<QString> firstRunRooms_;
 };
